@@ -12,6 +12,7 @@
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "midgl_draw.h"
 #include "midgl_ground_roads.h"
 
@@ -25,7 +26,8 @@ constexpr MidParamId kParamMapRect = 0x100;
 constexpr MidParamId kParamChosenRoute = 0xb01;
 constexpr MidParamId kParamAllRoutes = 0x410;
 constexpr uint32_t kEngineChosenRoute = 21;
-constexpr int32_t kGuideRoutes = 4;
+constexpr int32_t kGuideRoutes = 4;  // route colours of their own
+constexpr int32_t kMostGuideRoutes = 260;
 constexpr int32_t kBlockedClass = 405;
 constexpr int32_t kGroundArrowFromLevel = 7;
 constexpr float kGroundArrowWidth = 16.0f;
@@ -79,18 +81,19 @@ void BeginMapRect2D() {
 
 // Map mode 2 without 3D city data: one pass on the ground.
 // The main map's roads on the ground are the world lines its pre-draw
-// fetched (ground points); the engine's flat lines carry none in map mode 2.
+// fetched (ground points). Flat line records hold screen points, which the
+// ground's calls would read as ground points past their end: other kinds
+// and a main map without world lines draw no roads there.
 MidViewLineSources GroundSources(MidViewLineSources sources, int32_t kind) {
   const MidGlFrameObjects& world = *MidGL_FrameObjects();
-  if (kind == 0 && world.worldLines != nullptr && world.worldLineCount > 0) {
-    sources.lines = static_cast<const tagMEKLINEOBJECT*>(world.worldLines);
-    sources.lineCount = world.worldLineCount;
-  }
+  const bool worldLines = kind == 0 && world.worldLines != nullptr && world.worldLineCount > 0;
+  sources.lines = worldLines ? static_cast<const tagMEKLINEOBJECT*>(world.worldLines) : nullptr;
+  sources.lineCount = worldLines ? world.worldLineCount : 0;
   return sources;
 }
 
 void DrawGroundPass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic,
-                    const MidViewLineSources& s) {
+                    const MidViewLineSources& s, int32_t layerCount) {
   DrawGroundRoads(mapObject, s.lines, s.lineCount, kind);
   DrawOneWays(frame, s.oneWays, s.oneWayCount);
   MidGL_DrawRoute25D(frame, s.path);
@@ -102,6 +105,7 @@ void DrawGroundPass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, 
       MidGL_DrawTrafficLinks25D(s.path->lines3D, s.path->line3DCount);
     }
   }
+  if (layerCount == 1) MidGL_DrawRouteArrows(frame, s.path);
   if (s.path != nullptr) DrawGroundTurnArrow(*s.path);
   BeginMapRect2D();
   DrawEvents(mapObject, frame, kind, s);
@@ -140,6 +144,7 @@ void DrawLayers(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int3
     if (i == layerCount - 1 && s.path != nullptr) {
       MidGL_DrawRouteArrows(frame, s.path);
       MidGL_DrawTurnArrow(&s.path->arrow, 0);
+      DrawEventIcons(mapObject, frame, s.path);
     }
   }
   DrawEvents(mapObject, frame, kind, s);
@@ -152,75 +157,108 @@ void SetRouteWords(int32_t multiRoute, int32_t routeId) {
   }
 }
 
-// Kinds 5 and 6: the routes of the route choice object, each with its route
-// arrows, the chosen one last with its traffic; with all routes shown the
-// others first.
-void DrawRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic,
-                     const MidViewState& view) {
+const tagMEKOVERVIEWDATA* RouteChoiceOf(const MidViewState& view) {
   const tagMEKOVERVIEWDATA* choice = view.frame.routeOverview6Valid != 0 ? view.routeOverview6 : nullptr;
-  if (choice == nullptr) return;
-  const bool all = kind == 5 || Param(kParamAllRoutes) == 1;
-  int32_t chosen = 0;
-  if (kind == 5) {
-    chosen = Param(kParamChosenRoute);
-    const int32_t index = MidView_GetSetting(kSettingRouteIndex);
-    const MidViewFrameState& words = view.frame;
-    if (index >= 0 && index < kGuideRoutes && index < words.routePathCount && words.routePaths != nullptr) {
-      SetRouteWords(1, words.routePaths[index].planKind);
-    }
-  } else {
-    chosen = int32_t(MEK_GetParam(kEngineChosenRoute));
-  }
-  const tagMEKLINEOBJECT* lines = kind == 5 ? view.lineObjects : choice->mapObjects.lines;
-  const int32_t lineCount = kind == 5 ? view.lineCount : choice->mapObjects.lineCount;
-  const int32_t trafficKind = kind == 5 ? 5 : 6;
-  DrawRoads(mapObject, lines, lineCount);
-  DrawOneWays(frame, nullptr, 0);
-  for (int32_t i = 0; all && choice->paths != nullptr && i < choice->pathCount; ++i) {
+  return choice != nullptr && choice->paths != nullptr && choice->pathCount > 0 ? choice : nullptr;
+}
+
+// The chosen route of a route list on top of the others: its traffic, route
+// arrows and events.
+void DrawChosenRoute(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t trafficKind, int32_t noTraffic,
+                     const tagMEKPATHOBJECT& path, int32_t index, bool eventsWhenDrawn) {
+  const int32_t drawn = MidGL_DrawRoute2D(mapObject, frame, &path, 0, 0);
+  if (eventsWhenDrawn && drawn == 1) DrawEventIcons(mapObject, frame, &path);
+  MidView_SetSelectedIndex(index);
+  if (noTraffic == 0) MidGL_DrawTraffic2D(trafficKind);
+  MidGL_DrawRouteArrows(frame, &path);
+  DrawEventIcons(mapObject, frame, &path);
+}
+
+// Kind 5 (and kind 6 with all routes shown): the roads, the routes of the
+// route-choice object whose id is not the chosen one, the chosen one on top,
+// then every route's events. Kind 5 shows the roads also without a
+// route-choice object.
+void DrawAllRoutes(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t noTraffic, int32_t chosen,
+                   const tagMEKOVERVIEWDATA* choice) {
+  for (int32_t i = 0; choice != nullptr && i < choice->pathCount; ++i) {
     if (choice->paths[i].planKind == chosen) continue;
     SetRouteWords(1, choice->paths[i].planKind);
     MidGL_DrawRoute2D(mapObject, frame, &choice->paths[i], 0, 0);
     MidGL_DrawRouteArrows(frame, &choice->paths[i]);
   }
-  for (int32_t i = 0; choice->paths != nullptr && i < choice->pathCount; ++i) {
+  for (int32_t i = 0; choice != nullptr && i < choice->pathCount; ++i) {
     if (choice->paths[i].planKind != chosen) continue;
     SetRouteWords(1, chosen);
-    const int32_t drawn = MidGL_DrawRoute2D(mapObject, frame, &choice->paths[i], 0, 0);
-    MidView_SetSelectedIndex(i);
-    if (noTraffic == 0) MidGL_DrawTraffic2D(trafficKind);
-    MidGL_DrawRouteArrows(frame, &choice->paths[i]);
-    if (!all && drawn == 1) DrawEventIcons(mapObject, frame, &choice->paths[i]);
+    DrawChosenRoute(mapObject, frame, kind, noTraffic, choice->paths[i], i, false);
     break;
   }
-  for (int32_t i = 0; all && choice->paths != nullptr && i < choice->pathCount; ++i) {
+  for (int32_t i = 0; choice != nullptr && i < choice->pathCount; ++i) {
     DrawEventIcons(mapObject, frame, &choice->paths[i]);
   }
 }
 
-// Kind 10: the overview's routes, each with its route arrows, the one at the
-// view's selected index last and with the route id 1, the others (not for the
-// product variant) with 0.
+// Kind 5: the view's roads and one-way arrows; the listed guide route
+// (setting 24) gives the current route id; the routes are the route-choice
+// object's, the chosen one by parameter 0xb01.
+void DrawRouteList(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTraffic, const MidViewState& view) {
+  const int32_t index = MidView_GetSetting(kSettingRouteIndex);
+  const MidViewFrameState& words = view.frame;
+  const bool listed = index >= 0 && index < kGuideRoutes && index < words.routePathCount && words.routePaths != nullptr;
+  SetRouteWords(1, listed ? words.routePaths[index].planKind : words.currentRouteId);
+  DrawRoads(mapObject, view.lineObjects, view.lineCount);
+  DrawOneWays(frame, words.oneWayArrows, words.oneWayArrowCount);
+  DrawAllRoutes(mapObject, frame, 5, noTraffic, Param(kParamChosenRoute), RouteChoiceOf(view));
+}
+
+// Kind 6: the route-choice object's roads and the route the engine chose
+// (its parameter 21); the other routes too while parameter 0x410 is 1.
+void DrawRouteChoice(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTraffic, const MidViewState& view) {
+  const tagMEKOVERVIEWDATA* choice = RouteChoiceOf(view);
+  if (choice == nullptr) return;
+  const int32_t chosen = int32_t(MEK_GetParam(kEngineChosenRoute));
+  DrawRoads(mapObject, choice->mapObjects.lines, choice->mapObjects.lineCount);
+  DrawOneWays(frame, nullptr, 0);
+  if (Param(kParamAllRoutes) == 1) return DrawAllRoutes(mapObject, frame, 6, noTraffic, chosen, choice);
+  for (int32_t i = 0; i < choice->pathCount; ++i) {
+    if (choice->paths[i].planKind != chosen) continue;
+    SetRouteWords(1, chosen);
+    DrawChosenRoute(mapObject, frame, 6, noTraffic, choice->paths[i], i, true);
+    break;
+  }
+}
+
+// The last position among the engine's guide routes that holds the guided
+// route; -1 when it is not among them.
+int32_t GuidedRoutePosition() {
+  std::array<tagMEKROUTE*, kMostGuideRoutes> routes{};
+  const int32_t listed = std::clamp(MEK_GetGuideRouteList(routes.data(), kMostGuideRoutes), 0, kMostGuideRoutes);
+  const auto guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  if (guided == nullptr) return -1;
+  const auto last = std::find(routes.rbegin() + (kMostGuideRoutes - listed), routes.rend(), guided);
+  return last == routes.rend() ? -1 : int32_t(routes.rend() - last) - 1;
+}
+
+// Kind 10: the overview's routes, each as the route of its index (route
+// colour class 45 + index, the guided one's index only below 4); the guided
+// route last, on top, with its traffic. The product variant shows the guided
+// route alone.
 void DrawRouteOverview(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTraffic, const MidViewState& view) {
   const tagMEKOVERVIEWDATA* overview = view.overview10;
   if (overview == nullptr) return;
   DrawRoads(mapObject, overview->mapObjects.lines, overview->mapObjects.lineCount);
   DrawOneWays(frame, nullptr, 0);
-  const int32_t selected = view.selectedIndex;
-  for (int32_t i = 0; !ProductVariant() && overview->paths != nullptr && i < overview->pathCount; ++i) {
-    if (i == selected) continue;
-    SetRouteWords(1, 0);
+  const int32_t routes = overview->paths != nullptr ? overview->pathCount : 0;
+  const int32_t guided = GuidedRoutePosition();
+  for (int32_t i = 0; !ProductVariant() && i < routes; ++i) {
+    if (i == guided) continue;
+    SetRouteWords(1, i);
     const int32_t drawn = MidGL_DrawRoute2D(mapObject, frame, &overview->paths[i], 0, 0);
     MidGL_DrawRouteArrows(frame, &overview->paths[i]);
     if (drawn == 1) DrawEventIcons(mapObject, frame, &overview->paths[i]);
   }
-  if (overview->paths == nullptr || selected < 0 || selected >= overview->pathCount) return;
-  SetRouteWords(1, 1);
-  if (MidGL_DrawRoute2D(mapObject, frame, &overview->paths[selected], 0, 0) == 1) {
-    DrawEventIcons(mapObject, frame, &overview->paths[selected]);
-  }
-  MidView_SetSelectedIndex(selected);
-  if (noTraffic == 0) MidGL_DrawTraffic2D(10);
-  MidGL_DrawRouteArrows(frame, &overview->paths[selected]);
+  if (guided < 0 || guided >= routes) return;
+  SetRouteWords(1, guided < kGuideRoutes ? guided : 0);
+  DrawChosenRoute(mapObject, frame, 10, noTraffic, overview->paths[guided], guided, true);
 }
 
 }  // namespace
@@ -229,20 +267,18 @@ extern "C" void MidGL_DrawLinePass(tagMEKMAPOBJECT* mapObject, MidBitmap* frame,
   const MidViewState* view = MidView_Current();
   if (view == nullptr) return;
   if (kind == 5 || kind == 6 || kind == 10) {
-    if (kind == 10) {
-      DrawRouteOverview(mapObject, frame, noTraffic, *view);
-    } else {
-      DrawRouteChoice(mapObject, frame, kind, noTraffic, *view);
-    }
+    if (kind == 5) DrawRouteList(mapObject, frame, noTraffic, *view);
+    if (kind == 6) DrawRouteChoice(mapObject, frame, noTraffic, *view);
+    if (kind == 10) DrawRouteOverview(mapObject, frame, noTraffic, *view);
     SetRouteWords(0, view->frame.currentRouteId);
     return;
   }
   const MidViewLineSources sources = MidView_LineSources(*view, kind);
-  const bool ground = view->mapMode == kMapMode25D && MidGL_FrameObjects()->threeDData == 0 &&
-                      (kind == 0 || kind == 2 || kind == 3 || kind == 8 || kind == 9 || kind == 12);
-  if (ground) return DrawGroundPass(mapObject, frame, kind, noTraffic, GroundSources(sources, kind));
   std::array<int32_t, kMaxLayers> layers;
   const int32_t layerCount =
       std::max(MidView_CollectLayers(sources.lines, sources.lineCount, sources.path, layers.data(), kMaxLayers, 0), 1);
+  const bool ground = view->mapMode == kMapMode25D && MidGL_FrameObjects()->threeDData == 0 &&
+                      (kind == 0 || kind == 2 || kind == 3 || kind == 8 || kind == 9 || kind == 12);
+  if (ground) return DrawGroundPass(mapObject, frame, kind, noTraffic, GroundSources(sources, kind), layerCount);
   DrawLayers(mapObject, frame, kind, noTraffic, sources, layerCount, layers);
 }

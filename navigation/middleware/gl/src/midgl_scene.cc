@@ -8,6 +8,9 @@
 #include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midgl_painters.h"
 #include "guidemid/midgl_services.h"
+#include "guidemid/midicon.h"
+#include "guidemid/midoverlay_canvas.h"
+#include "guidemid/midoverlay_content.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midoverlay_frame_layers.h"
 #include "guidemid/midtheme_state.h"
@@ -41,6 +44,47 @@ constexpr int32_t kSettingArrowWidth = 52;
 constexpr int32_t kSettingArrowOuterWidth = 53;
 constexpr int32_t kLabelClass = 66;
 constexpr int32_t kDrawDayParam = 0;
+constexpr MidParamId kParamMapRect = 0x100;
+constexpr MidParamId kParamBusDisplay = 0x1105;
+constexpr int32_t kBusSchemeShown = 2;
+constexpr int32_t kSkyPackLayout = 1;
+
+struct Rect {
+  int32_t x, y, width, height;
+};
+
+Rect MapRect() {
+  int32_t words[4] = {};  // left, top, right, bottom
+  QZMID_GetParam(kParamMapRect, words);
+  return {words[0], words[1], words[2] - words[0] + 1, words[3] - words[1] + 1};
+}
+
+// The bus guide lines on a 2D stage, then the 3D stage again.
+void DrawGuideLines(tagMEKMAPOBJECT* object, const ViewRecord& matrix, const Rect& rect) {
+  QRE_BeginDraw2D(rect.x, rect.y, rect.width, rect.height);
+  if (Param(kParamBusDisplay) == kBusSchemeShown && Param(kParamRouteHidden) != 1) MidCanvas_DrawBusScheme(object);
+  QRE_EndDraw2D();
+  QRE_BeginDraw3D(&matrix, rect.x, rect.y, rect.width, rect.height);
+}
+
+// The drawing engine's sky for a pack of layout 1; otherwise the sky picture
+// over the horizon the map object gives, on a 2D stage, then the 3D stage
+// again with a fresh view matrix.
+void DrawSkyOrMark(tagMEKMAPOBJECT* object, MidBitmap* frame, const Rect& rect) {
+  if (ProductVariant()) return;
+  if (MidImg_PackLayout() == kSkyPackLayout) {
+    QRE_DrawSkyES();
+    return;
+  }
+  tagMEKMAPOBJECTINFO info{};
+  if (MEK_GetMapObjectInfo(object, &info) == 0 || info.horizonWord <= 0) return;
+  QRE_BeginDraw2D(rect.x, rect.y, rect.width, rect.height);
+  MidFrame_DrawSky(object, frame);
+  QRE_EndDraw2D();
+  ViewRecord matrix{};
+  MEK_GetMatrixInfo(&matrix, object);
+  QRE_BeginDraw3D(&matrix, rect.x, rect.y, rect.width, rect.height);
+}
 
 bool SceneShown() { return MidGL_SceneWords()->sceneFlag != 0; }
 
@@ -90,6 +134,7 @@ MidGlSceneWords* MidGL_SceneWords(void) {
 void MidGL_DrawScene3D(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   const MidViewState* view = MidView_Current();
   if (view == nullptr || view->mapMode != kMapMode25D || ScaleLevel() < kSceneFromLevel || !SceneShown()) return;
+  const Rect rect = MapRect();
   tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : MEK_GetMainMapObject();
   ViewRecord matrix{};
   MEK_GetMatrixInfo(&matrix, object);
@@ -105,12 +150,14 @@ void MidGL_DrawScene3D(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   if (areas.count > 0) QRE_DrawGreenBelt(areas.records, areas.count, float(MidTheme_GetScale()));
   const tagMEKPATHOBJECT* path = view->frame.mainPath;
   MidGL_DrawRoute3D(frame, path);
+  DrawGuideLines(object, matrix, rect);
   DrawSceneTraffic(path);
   MidGL_DrawWorldLabels(objects.worldPoints, objects.worldPointCount);
   if (lines != nullptr && objects.worldLineCount > 0) {
     QRE_IsolationFence();
     QRE_IsolationPier();
   }
+  DrawSkyOrMark(object, frame, rect);
   MidGL_DrawGuideArrow3D(&matrix);
   if (!ProductVariant()) MidGL_DrawModels(areas.source, areas.count, &matrix);
   MidGL_DrawDestinationModel(object, path, path != nullptr ? 1 : 0);

@@ -2,8 +2,11 @@
 // pbuffer with the writer's theme: the route over the roads of frame kind 0,
 // one pass per draw layer (the drawing engine's list calls seen through a
 // link seam), the traffic stretch arrow of kind 9 by state, the route
-// choice of kind 6 with the chosen route on top and the route lists' route
-// arrows.
+// choice of kind 6 with the chosen route on top, the guide route overview of
+// kind 10 with the guided route on top (the engine's guide routes through a
+// link seam), the route list's roads and the route lists' route arrows.
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,31 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midview_frame_state.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 
 namespace {
+
+// The engine's guide routes and the guided one as a test sets them (none by
+// default).
+struct GuideRouteSeam {
+  std::vector<tagMEKROUTE*> listed;
+  tagMEKROUTE* guided = nullptr;
+};
+GuideRouteSeam& GuideRoutes() {
+  static GuideRouteSeam seam;
+  return seam;
+}
+
+// The event icon lists and direction marks the pass handed on since the
+// last clear (nothing drawn).
+struct HandedOn {
+  std::vector<const tagMEKPATHICON*> events;
+  std::vector<int32_t> markCounts;
+};
+HandedOn& Handed() {
+  static HandedOn handed;
+  return handed;
+}
 
 // The colours of the drawing engine's list calls since the last clear.
 std::vector<uint16_t>& ListColours() {
@@ -29,6 +55,25 @@ extern "C" int32_t __wrap_QRE_DrawPolygonLines2D(const MapPolyline* lines, const
                                                  int32_t width, uint16_t colour, int32_t texture) {
   ListColours().push_back(colour);
   return __real_QRE_DrawPolygonLines2D(lines, order, orderCount, width, colour, texture);
+}
+
+extern "C" int __wrap_MEK_GetGuideRouteList(tagMEKROUTE** out, int32_t n) {
+  const std::vector<tagMEKROUTE*>& listed = GuideRoutes().listed;
+  const auto copied = std::min<size_t>(listed.size(), size_t(std::max(n, 0)));
+  std::copy_n(listed.begin(), copied, out);
+  return int(copied);
+}
+extern "C" intptr_t __wrap_MEK_GetCurrentGuideRoute() { return reinterpret_cast<intptr_t>(GuideRoutes().guided); }
+extern "C" void __wrap_MidFrame_DrawGuidePointIcons(tagMEKMAPOBJECT*, MidBitmap*, const tagMEKPATHICON* events,
+                                                    int32_t count, int32_t, int32_t) {
+  if (events != nullptr && count > 0) Handed().events.push_back(events);
+}
+extern "C" int32_t __real_QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t count, int32_t texture,
+                                                  int32_t width, int32_t height, uint16_t colour);
+extern "C" int32_t __wrap_QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t count, int32_t texture,
+                                                  int32_t width, int32_t height, uint16_t colour) {
+  if (count > 0) Handed().markCounts.push_back(count);
+  return __real_QRE_DrawDirectionMark2D(marks, count, texture, width, height, colour);
 }
 
 namespace {
@@ -148,6 +193,40 @@ TEST_F(MidGlLinePassTest, OnePassPerDistinctDrawLayerAtMostTwenty) {
   }
 }
 
+// Kind 0: the main path's events once, on the last of its layers; on the
+// 2.5D ground (map mode 2 without 3D city data) its route arrows with one
+// layer only.
+TEST_F(MidGlLinePassTest, PathEventsOnTheLastLayerAndGroundRouteArrowsWithOneLayer) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  MidGL_ResetArrowIcons();  // no icon pack here: the route arrows as marks
+  tagMEKPATHICON event{};
+  tagMEKARROWOBJECT arrow = {200, 100, 0, {0, 0}};
+  struct Case {
+    int32_t mapMode;
+    std::vector<uint8_t> roadLayers;
+    size_t routeArrowCalls;
+  };
+  for (const Case& c : {Case{0, {0}, 1}, Case{0, {0, 3, 5}, 1}, Case{2, {0}, 1}, Case{2, {0, 3}, 0}}) {
+    ShowMainMap(c.roadLayers, 0);
+    path_.icons = &event;
+    path_.iconCount = 1;
+    path_.routeArrows = &arrow;
+    path_.routeArrowCount = 1;
+    MidView_Current()->mapMode = c.mapMode;
+    Handed() = HandedOn{};
+    QRE_BeginGLESRend(nullptr);
+    MidGL_DrawLinePass(nullptr, &frame_, 0, 0);
+    const std::string what = "map mode " + std::to_string(c.mapMode) + ", " + std::to_string(c.roadLayers.size()) +
+                             " layers";
+    EXPECT_EQ(Handed().markCounts.size(), c.routeArrowCalls) << what;
+    if (c.mapMode == 0) {
+      ASSERT_EQ(Handed().events.size(), 1u) << what;
+      EXPECT_EQ(Handed().events[0], &event) << what;
+    }
+  }
+  MidView_Current()->mapMode = 0;
+}
+
 // Kind 9: the stretch in the state's colour, (94, 0) for state 3 and
 // (405, 0) for states 4 and 5; no arrow for other states.
 TEST_F(MidGlLinePassTest, TrafficStretchArrowInTheColourOfItsState) {
@@ -214,6 +293,84 @@ TEST_F(MidGlLinePassTest, RouteChoiceDrawsTheChosenRouteLast) {
   }
   MidView_Current()->routeOverview6 = nullptr;
   MidView_Current()->frame.routeOverview6Valid = 0;
+}
+
+// Kind 5 draws the view's roads also while there is no route-choice object.
+TEST_F(MidGlLinePassTest, RouteListDrawsItsRoadsWithoutARouteChoiceObject) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ShowMainMap({0}, 0);
+  MidView_Current()->routeOverview6 = nullptr;
+  MidGL_DrawLinePass(nullptr, &frame_, 5, 0);
+  Read("guidemid_gl_route_list_roads");
+  EXPECT_EQ(At(200, 240), Colour(12));
+  EXPECT_EQ(At(400, 100), kWhite) << "no route without a route-choice object";
+  EXPECT_EQ(MidView_FrameState()->multiRoute, 0);
+}
+
+// Kind 10: the guided route is the last position of the engine's guide
+// routes that holds it (the view's selected index is not read); every route
+// is drawn as the route of its index (colour class 45 + index), the guided
+// one last with its traffic (class 401 for state 4), and with route id 0
+// from index 4 on. A route list without the guided route draws every route
+// in its own colour and no traffic.
+TEST_F(MidGlLinePassTest, GuideRouteOverviewDrawsTheGuidedRouteOnTopWithItsTraffic) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  std::map<MidParamId, int32_t> saved;
+  for (const MidParamId id : {0x417, 0x600, 0x601, 0x1113}) MidParam_Get(id, &saved[id]);
+  Set(35, 1);
+  SetParam(0x417, 0);
+  SetParam(0x600, 1);
+  SetParam(0x601, 1);
+  SetParam(0x1113, 1);
+  constexpr int32_t kJammed = 4;
+  std::vector<Segment> across = {MakeSegment({100, 240, 700, 240}, 0, kJammed)};
+  std::vector<Segment> down = {MakeSegment({400, 40, 400, 440}, 0, kJammed)};
+  std::vector<tagMEKPATHLINE> acrossRoute = Records(across), downRoute = Records(down);
+  tagMEKROUTE routes[5] = {};
+  ASSERT_NE(Colour(45), Colour(46));
+  ASSERT_NE(Colour(401), Colour(46));
+  struct Case {
+    int32_t routeCount;  // the down route is the last
+    int32_t guided;      // its position in the guide route list, -1 none
+    int32_t noTraffic;
+    uint16_t crossing, acrossOnly, downOnly;
+  };
+  const uint16_t traffic = Colour(401);
+  for (const Case& c : {Case{2, 1, 0, traffic, Colour(45), traffic}, Case{2, 0, 0, traffic, traffic, Colour(46)},
+                        Case{2, 1, 1, Colour(46), Colour(45), Colour(46)},
+                        Case{2, -1, 0, Colour(46), Colour(45), Colour(46)},
+                        Case{5, 4, 1, Colour(45), Colour(45), Colour(45)}}) {
+    const std::string what = std::to_string(c.routeCount) + " routes, guided " + std::to_string(c.guided) +
+                             ", no traffic " + std::to_string(c.noTraffic);
+    std::vector<tagMEKPATHOBJECT> paths(size_t(c.routeCount));
+    paths.front().lines = acrossRoute.data();
+    paths.front().lineCount = 1;
+    paths.back().lines = downRoute.data();
+    paths.back().lineCount = 1;
+    tagMEKOVERVIEWDATA overview{};
+    overview.paths = paths.data();
+    overview.pathCount = c.routeCount;
+    GuideRoutes().listed.clear();
+    for (int32_t i = 0; i < c.routeCount; ++i) GuideRoutes().listed.push_back(&routes[i]);
+    // The guided route stands first too: the last position holding it counts.
+    if (c.guided > 0) GuideRoutes().listed.front() = &routes[c.guided];
+    GuideRoutes().guided = c.guided >= 0 ? &routes[c.guided] : &routes[4];
+    MidViewState* view = MidView_Current();
+    view->overview10 = &overview;
+    view->selectedIndex = c.routeCount - 1 - std::max(c.guided, 0);  // a stale index, not the guided one
+    QRE_BeginGLESRend(nullptr);
+    MidGL_DrawLinePass(nullptr, &frame_, 10, c.noTraffic);
+    Read("guidemid_gl_route_overview_" + std::to_string(c.routeCount) + "_" + std::to_string(c.guided) + "_" +
+         std::to_string(c.noTraffic));
+    EXPECT_EQ(At(400, 240), c.crossing) << what;
+    EXPECT_EQ(At(200, 240), c.acrossOnly) << what;
+    EXPECT_EQ(At(400, 100), c.downOnly) << what;
+    if (c.guided >= 0) EXPECT_EQ(view->selectedIndex, c.guided) << what;
+    EXPECT_EQ(MidView_FrameState()->multiRoute, 0);
+    view->overview10 = nullptr;
+  }
+  GuideRoutes() = GuideRouteSeam{};
+  for (const auto& [id, value] : saved) MidParam_Set(id, &value);
 }
 
 // The route lists' route arrows (marks in class 42's colour, no icon pack

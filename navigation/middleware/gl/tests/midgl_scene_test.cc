@@ -1,17 +1,47 @@
 // The GL frame's 3D scene on the 800 x 480 pbuffer with the writer's theme,
 // inside a 3D stage looking down on the ground: the route's 3D segments in
 // the route and passed colours, the scene's gates (map mode 2, level 8, the
-// host's scene flag) and a landmark model drawn while another cannot load
-// (PNGs under <build>/frames/draw3d/guidemid_gl_scene_*).
+// host's scene flag), a landmark model drawn while another cannot load, and
+// the bus guide lines and the sky (the drawing engine's or the sky picture)
+// seen through link seams (PNGs under <build>/frames/draw3d/guidemid_gl_scene_*).
+#include <map>
 #include <string>
 #include <vector>
 
 #include "gl_ground_view.h"
 #include "gl_painters_fixture.h"
+#include "guidemid/midicon.h"
+#include "guidemid/midparam.h"
 #include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midgl_scene.h"
 #include "guidemid/midview_frame_state.h"
+#include "mapengine/mapengine.h"
 #include "mapwriter/model_buffer.h"
+
+namespace {
+
+// How often the scene called each seamed step since the last clear.
+std::map<std::string, int>& SceneSteps() {
+  static std::map<std::string, int> steps;
+  return steps;
+}
+
+}  // namespace
+
+extern "C" int32_t __real_QRE_DrawSkyES();
+extern "C" int32_t __wrap_QRE_DrawSkyES() {
+  ++SceneSteps()["engine sky"];
+  return __real_QRE_DrawSkyES();
+}
+extern "C" void __real_MidFrame_DrawSky(tagMEKMAPOBJECT* mapObject, MidBitmap* frame);
+extern "C" void __wrap_MidFrame_DrawSky(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
+  ++SceneSteps()["sky picture"];
+  __real_MidFrame_DrawSky(mapObject, frame);
+}
+extern "C" int32_t __wrap_MidCanvas_DrawBusScheme(tagMEKMAPOBJECT*) {
+  ++SceneSteps()["bus guide lines"];
+  return 1;
+}
 
 namespace {
 
@@ -142,6 +172,41 @@ TEST_F(MidGlSceneTest, LoadedModelDrawnWhileAnotherCannotLoad) {
   Read("guidemid_gl_scene_models");
   EXPECT_GT(Count(0, 0, kWidth, kHeight, Reddish), 0);  // the red model
   EXPECT_EQ(QRE_HasModelLoaded(99), 0);
+}
+
+// The bus guide lines while parameter 0x1105 is 2; the drawing engine's sky
+// for a pack of layout 1, else the sky picture while the map object has a
+// horizon.
+TEST_F(MidGlSceneTest, GuideLinesAndSkyOrSkyPictureByPackLayout) {
+  if (!StartScene(9)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  const int32_t savedHorizon = main->horizonY;
+  int32_t savedBus = 0;
+  MidParam_Get(0x1105, &savedBus);
+  struct Case {
+    uint16_t packMajor;
+    int32_t horizon, busDisplay;
+    int engineSky, skyPicture, guideLines;
+  };
+  for (const Case c : {Case{2, 0, 2, 1, 0, 1}, Case{0, 40, 1, 1, 0, 0}, Case{3, 40, 0, 0, 1, 0},
+                       Case{3, 0, 2, 0, 0, 1}}) {
+    MidImg_SetPackMajorVersion(c.packMajor);
+    main->horizonY = c.horizon;
+    const int32_t bus = c.busDisplay;
+    ASSERT_EQ(MidParam_Set(0x1105, &bus), kMidParamDone);
+    SceneSteps().clear();
+    QRE_BeginGLESRend(nullptr);
+    BeginThreeD(&view_);
+    MidGL_DrawScene3D(main, &frame_);
+    const std::string what = "pack major " + std::to_string(c.packMajor) + ", horizon " + std::to_string(c.horizon) +
+                             ", 0x1105 " + std::to_string(c.busDisplay);
+    EXPECT_EQ(SceneSteps()["engine sky"], c.engineSky) << what;
+    EXPECT_EQ(SceneSteps()["sky picture"], c.skyPicture) << what;
+    EXPECT_EQ(SceneSteps()["bus guide lines"], c.guideLines) << what;
+  }
+  MidImg_SetPackMajorVersion(0);
+  MidParam_Set(0x1105, &savedBus);
+  main->horizonY = savedHorizon;
 }
 
 }  // namespace

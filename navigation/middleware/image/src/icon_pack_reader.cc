@@ -11,7 +11,6 @@
 namespace midicon {
 namespace {
 
-constexpr uint16_t kFirstLayout2Version = 3;
 constexpr int64_t kLayout1Directory = 9;
 constexpr int64_t kLayout2Directory = 10;
 constexpr int32_t kLanguageRetryGroup = 3;

@@ -9,6 +9,8 @@
 
 namespace midicon {
 
+inline constexpr uint16_t kFirstLayout2Version = 3;
+
 struct PackFile {
   FILE* file;
   int64_t size;           // bytes of the file

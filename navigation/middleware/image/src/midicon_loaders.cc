@@ -49,6 +49,8 @@ uint16_t MidImg_ParsePackMajorVersion(const char* versionText, int32_t length) {
 
 void MidImg_SetPackMajorVersion(uint16_t major) { g_majorVersion = major; }
 
+int32_t MidImg_PackLayout(void) { return g_majorVersion < midicon::kFirstLayout2Version ? 1 : 2; }
+
 int32_t MidImg_OpenPack(const char* path) {
   MidImg_ClosePack();
   MidImgState* state = MidImg_GetState();

@@ -1,10 +1,12 @@
 // The guide-post list: its layout from the list pictures' regions (kind 6
 // with facility rectangles, other kinds with a second-part rectangle), the
 // font regions of both builders, rows past the count, and the row names,
-// distances and kind icons on the software frame.
+// distances and kind icons on the software frame, and the kind icons on the
+// GL ES frame, each kind its own picture.
 #include <cstring>
 #include <string>
 
+#include "draw3d/qre.h"
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_posts.h"
 #include "guidemid/midview_post_icons.h"
@@ -186,6 +188,40 @@ TEST_F(PostList, RowsOnTheSoftwareFrame) {
     EXPECT_EQ(frame_.At(4 + 16 * i + 12, 200), kBackground);
   }
   frame_.SavePng(rastertest::FrameName());
+}
+
+// On the GL ES frame the kind pictures are textures kept by their icon ids:
+// each kind keeps its own picture, drawn after the others and in a second
+// frame (the pictures then not loaded again).
+TEST_F(PostList, KindIconsOnAPbuffer) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  mapwriter::IconPack pack;
+  const uint16_t colours[3] = {0xF800, 0x07E0, 0x001F};  // kind 6, kinds 7-8, kind 9
+  for (uint32_t i = 0; i < 3; ++i) pack.pictures.push_back(mapwriter::SolidPicture(0x0A020001 + i, 12, 10, colours[i]));
+  OpenPack(pack);
+  ASSERT_TRUE(StartDrawingEngine());
+  SetParam(1, 0);
+  const MidPostListLayout layout{};
+  struct Case {
+    int32_t kind;
+    int red, green, blue;
+  };
+  const Case cases[] = {{9, 0, 0, 255}, {6, 255, 0, 0}, {7, 0, 255, 0}, {8, 0, 255, 0}, {9, 0, 0, 255}};
+  for (int32_t frame = 0; frame < 2; ++frame) {
+    QRE_BeginGLESRend(nullptr);  // white
+    QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+    for (int32_t i = 0; i < 5; ++i) {
+      const tagMEKGUIDEPOST post = Post(cases[i].kind, 1);
+      MidPost_DrawKindIcon(&post, &layout, 20 + 30 * i, 100);
+    }
+    const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture, "guidemid_overlay_painters_gl_post_kind_icons_" + std::to_string(frame));
+    for (int32_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << ", kind " << cases[i].kind << " at " << i);
+      ExpectRgb(picture, 20 + 30 * i + 6, 105, cases[i].red, cases[i].green, cases[i].blue);
+    }
+  }
+  StopDrawingEngine();
 }
 
 }  // namespace

@@ -33,14 +33,16 @@ extern "C" {
 
 int32_t MidView_LoadPostKindIcons(int32_t language, uint32_t* kind6, uint32_t* kind7, uint32_t* kind9) {
   if (MidView_Current() == nullptr) return 0;
-  if (language == g_loadedLanguage) return 1;
   const uint32_t base = language == 1 ? kBaseLanguage1 : language == 2 ? kBaseLanguage2 : kBaseOther;
-  if (!Reload(kMidViewPostKind6Image, base) || !Reload(kMidViewPostKind7Image, base + 1) ||
-      !Reload(kMidViewPostKind9Image, base + 2)) {
-    g_loadedLanguage = kNoLanguage;
-    return 0;
+  if (language != g_loadedLanguage) {
+    if (!Reload(kMidViewPostKind6Image, base) || !Reload(kMidViewPostKind7Image, base + 1) ||
+        !Reload(kMidViewPostKind9Image, base + 2)) {
+      g_loadedLanguage = kNoLanguage;
+      return 0;
+    }
+    g_loadedLanguage = language;
   }
-  g_loadedLanguage = language;
+  // Also for pictures loaded before: a caller keys its textures on the ids.
   Store(kind6, base);
   Store(kind7, base + 1);
   Store(kind9, base + 2);

@@ -142,6 +142,11 @@ TEST_F(MidViewPack, GuidePostKindPicturesByLanguage) {
   MidView_GetImage(kMidViewPostKind6Image)->width = 0;
   ASSERT_EQ(MidView_LoadPostKindIcons(1, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(MidView_GetImage(kMidViewPostKind6Image)->width, 0) << "the same language loads nothing";
+  uint32_t again[3] = {};
+  ASSERT_EQ(MidView_LoadPostKindIcons(1, &again[0], &again[1], &again[2]), 1);
+  EXPECT_EQ(std::vector<uint32_t>(again, again + 3), (std::vector<uint32_t>{0xa020004, 0xa020005, 0xa020006}))
+      << "the ids of the pictures loaded before";
+  EXPECT_EQ(MidView_GetImage(kMidViewPostKind6Image)->width, 0);
   MidView_ResetOverlayState();
   ASSERT_EQ(MidView_LoadPostKindIcons(1, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(widths(), (std::vector<int32_t>{4, 5, 6})) << "the view's destruction forgets the language";

@@ -39,7 +39,9 @@ void MidGL_DrawRouteList(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   }
   MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
   MidGL_DrawPoints(frame, view->pointObjects, view->pointCount);
+  midcompose::DrawFavorites(mapObject, frame);
   MidView_DrawHostElements();
+  midcompose::DrawTracks(frame);
   MidFrame_DrawCursorLine(mapObject, frame);
   MidFrame_DrawDestinationLine(mapObject, frame);
   MidSafe_DrawAlert(mapObject);

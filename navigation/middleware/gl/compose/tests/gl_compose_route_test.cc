@@ -1,13 +1,25 @@
-// The GL ES main map through the view's frame exports with the GL flag set
-// and a route the real engine plans and guides over the writer's city: the
-// route in its colour on its links, read back from the 800 x 480 pbuffer
-// (PNGs under <build>/frames/draw3d/guidemid_gl_compose_*).
+// The GL ES frame through the view's frame exports with the GL flag set and
+// a route the real engine plans and guides over the writer's city: the
+// route in its colour on its links, its route arrows, and every frame kind
+// once, read back from the 800 x 480 pbuffer (PNGs under
+// <build>/frames/draw3d/guidemid_gl_compose_*).
 #include <string>
 #include <vector>
 
 #include "frametest/city_route.h"
+#include "frametest/compose_map_palette.h"
 #include "frametest/compose_pack.h"
+#include "frametest/compose_traffic.h"
 #include "gl_compose_city_fixture.h"
+#include "guidemid/midguide.h"
+#include "guidemid/midguide_routes.h"
+#include "guidemid/midjourney.h"
+#include "guidemid/midview.h"
+#include "guidemid/midview_modes.h"
+#include "guidemid/midview_journey_overview.h"
+#include "guidemid/midview_zoom.h"
+#include "mapengine/mapengine_map.h"
+#include "mapengine/mapengine_route.h"
 
 namespace gltest {
 namespace {
@@ -91,6 +103,168 @@ TEST_F(GlComposeRouteTest, RouteArrowsAsIconsOrMarks) {
     }
     ASSERT_GT(onScreen, 0);
     EXPECT_EQ(marked, onScreen);
+  }
+}
+
+// Every frame kind once: the traffic city's jammed street guided with the
+// city route as a second guide route, a junction of it chosen, its jammed
+// stretch chosen, a bus scheme and journey points set, the overview kinds
+// on the whole frame; the map's roads, the routes (classes 41 and 45-48)
+// and the clear colour in colours of their own.
+class GlComposeKindsTest : public GlComposeRouteTest {
+ protected:
+  static constexpr uint32_t kRoutes = 0x40C0F8;  // classes 45-48, every route of a list
+  static constexpr uint16_t kFlagColour = 0xF81F;
+  static constexpr uint32_t kFlagRgb = 0xF800F8;
+
+  void SetUp() override {
+    GlComposeRouteTest::SetUp();
+    if (IsSkipped()) return;
+    // The fixture's pack again with the destination flag.
+    std::vector<mapwriter::PackPicture> pictures = frametest::CarPictures(kCarSteps, kCarSide, kCarColour);
+    pictures.push_back(frametest::Plain(kDestinationFlag, 8, 8, kFlagColour));
+    frametest::ClosePack();
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, pictures));
+    frametest::PaintMapClasses(&palette_);
+    for (int32_t c = 45; c <= 48; ++c) palette_.SetClass(c, kRoutes, painttest::kRouteOutline, 6, 10);
+    ASSERT_EQ(palette_.Fill(view_, 0), 1);
+    MidParam_Get(kParamOverviewRect, savedOverviewRect_);
+    const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
+    ASSERT_EQ(MidParam_Set(kParamOverviewRect, whole), kMidParamDone);
+  }
+  void TearDown() override {
+    MEK_StopGuide();
+    MEK_ClearGuideRoute();
+    MidView_SetBusSchemeOverview(nullptr, 0, 0);
+    QZMID_PreDrawMap(kBusSchemeKind);  // without a scheme: the scheme's map object destroyed
+    MidView_ReleaseJourneyOverview();
+    MidJourney_Reset();
+    MidParam_Set(kParamOverviewRect, savedOverviewRect_);
+    GlComposeRouteTest::TearDown();
+  }
+  // The middle of the jammed street, guided from near its start to near its
+  // end, after the city route as the first guide route.
+  mapwriter::Point GuideAlongTheJam() {
+    const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
+    const mapwriter::Point a = street.points.front(), b = street.points.back();
+    const mapwriter::Point ends[2] = {{a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10},
+                                      {b.x - (b.x - a.x) / 10, b.y - (b.y - a.y) / 10}};
+    tagMEKBINDROAD journey[2] = {};
+    for (int32_t i = 0; i < 2; ++i) {
+      tagMEKBINDROAD* bound = nullptr;
+      EXPECT_GT(MEK_GetBindRoad(&bound, ends[i].x, ends[i].y, -1), 0);
+      if (bound != nullptr) journey[i] = bound[0];
+    }
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = 2;
+    request.journey = journey;
+    auto* jammed = reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request));
+    tagMEKROUTE* city = frametest::PlanCityRoute(maps_, 0.2);
+    EXPECT_NE(jammed, nullptr);
+    EXPECT_NE(city, nullptr);
+    city_ = city;
+    EXPECT_EQ(MEK_AddGuideRoute(city), 1);
+    EXPECT_EQ(MEK_AddGuideRoute(jammed), 1);
+    EXPECT_EQ(MEK_StartGuide(jammed), 1);
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+  }
+  // The city route guided and its second maneuver chosen.
+  void ChooseCityManeuver() {
+    ASSERT_EQ(MEK_StartGuide(city_), 1);
+    tagQGUIDEROADLIST* roads = nullptr;
+    ASSERT_EQ(QZMID_GetGuideRoadList(0, 0, &roads), 0);
+    ASSERT_NE(roads, nullptr);
+    ASSERT_GT(roads->count, 1);
+    ASSERT_EQ(QZMID_ViewCross(roads->items[1].key), 0);
+  }
+  // The journey overview's journey points: the start and the destination.
+  static void SetJourney(mapwriter::Point from, mapwriter::Point to) {
+    MidJourney_Reset();
+    tagQPOI* points = MidJourney_RouteList();
+    points[0].x = from.x;
+    points[0].y = from.y;
+    points[6].x = to.x;
+    points[6].y = to.y;
+  }
+  int64_t Count(uint32_t rgb) const {
+    int64_t n = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) n += GlRgb(x, y) == rgb;
+    return n;
+  }
+  // Pixels of a picture's RGB565 colour, however the GL widened it.
+  int64_t Count565(uint16_t colour) const {
+    int64_t n = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) n += Gl565(x, y) == colour;
+    return n;
+  }
+
+ private:
+  static constexpr MidParamId kParamOverviewRect = 0x107;
+  static constexpr uint32_t kDestinationFlag = 0x4010002;
+  static constexpr int32_t kBusSchemeKind = 8;
+  int32_t savedOverviewRect_[4] = {};
+  tagMEKROUTE* city_ = nullptr;
+};
+
+// Each kind's pre-draw and draw results and a colour it shows; kinds 1 and 4
+// leave the frame as it was.
+TEST_F(GlComposeKindsTest, EveryFrameKindOnce) {
+  constexpr uint8_t kEarlier[4] = {0x30, 0x20, 0x10, 0xFF};  // blue, green, red, alpha
+  constexpr uint32_t kEarlierRgb = 0x102030;
+  ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(1002));
+  SetSetting(35, 1);  // traffic shown
+  const mapwriter::Point jam = GuideAlongTheJam();
+  ASSERT_EQ(MEK_GUIDE_UpdateTrafficInfo(0), 1);
+  Look(jam.x, jam.y, 8);
+  SetParam(0x403, 8);
+  tagQGUIDETMCLIST stretches{};
+  ASSERT_EQ(QZMID_GetGuideRoadTMCList(&stretches), 0);
+  ASSERT_GT(stretches.stretchCount, 0);
+  ASSERT_EQ(QZMID_ViewTmc(0), 0);
+  struct HostScheme {
+    const char* text;
+    int32_t words[4];
+  } scheme{"bus", {jam.x - 4000, jam.y + 4000, jam.x + 4000, jam.y - 4000}};
+  ASSERT_EQ(MidView_SetBusSchemeOverview(&scheme, kWidth, kHeight), 1);
+  view_->host.overviewWidth = kWidth;
+  view_->host.overviewHeight = kHeight;
+  StoreCar(jam.x, jam.y);
+  SetJourney({jam.x - 3000, jam.y - 3000}, {jam.x + 3000, jam.y + 3000});
+  struct Case {
+    int32_t kind, preDraw, draw;
+    uint32_t shown;  // a colour of the kind's frame
+    int64_t least;   // that many pixels of it at least
+  };
+  const Case cases[] = {
+      {0, 0, 0, kRouteMain, 500},
+      {1, 0, 3, kEarlierRgb, int64_t{kWidth} * kHeight},
+      {2, 0, 0, kRouteMain, 500},
+      {4, 0, 1, kEarlierRgb, int64_t{kWidth} * kHeight},
+      {5, 0, 0, frametest::kMapGround, 10000},
+      {6, 0, 0, kRoutes, 500},
+      {7, 0, 0, kRouteMain, 500},
+      {8, 0, 0, frametest::kMapGround, 10000},
+      {9, 0, 0, painttest::kBlocked, 50},
+      {10, 0, -1, kRoutes, 500},
+      {11, 0, 0, kRouteMain, 500},
+      {12, 0, 0, kFlagRgb, 40},
+      // Last, the city route guided: the engine makes no junction overview
+      // for a request without a screen, which is all the pre-draw hands it.
+      {3, 3, 3, kEarlierRgb, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    if (c.kind == 3) ASSERT_NO_FATAL_FAILURE(ChooseCityManeuver());
+    QRE_BeginGLESRend(kEarlier);
+    EXPECT_EQ(QZMID_PreDrawMap(c.kind), c.preDraw);
+    EXPECT_EQ(QZMID_DrawMap(c.kind), c.draw);
+    Read("compose_kind_" + std::to_string(c.kind));
+    EXPECT_GE(c.shown == kFlagRgb ? Count565(kFlagColour) : Count(c.shown), c.least);
+    if (c.kind == 3) EXPECT_EQ(Count(kEarlierRgb), 0) << "cleared";
+    EXPECT_EQ(view_->drawBusy, 0);
+    EXPECT_EQ(view_->preDrawBusy, 0);
   }
 }
 

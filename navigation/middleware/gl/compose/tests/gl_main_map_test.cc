@@ -32,6 +32,8 @@ constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr MidParamId kParamGlFlag = 0x1109;
 constexpr MidParamId kParamMapRect = 0x100;
 constexpr MidParamId kParamArrowIcons = 0x409;
+constexpr MidParamId kParamOverviewRect = 0x107;
+constexpr int32_t kRouteListKind = 5;
 constexpr uint32_t kEngineTriangles = 78;
 constexpr int32_t kEngineDrawTracks = 26;
 constexpr int32_t kEngineRecording = 27;
@@ -78,6 +80,7 @@ class GlMainMapTest : public RoadStyleTest {
     view_->autoDayNight = 0;
     ASSERT_NE(MidView_SetSetting(40, 1), -1);
     MidParam_Get(kParamMapRect, savedRect_);
+    MidParam_Get(kParamOverviewRect, savedOverviewRect_);
     const int32_t rect[4] = {0, 0, kWidth - 1, kHeight - 1};
     ASSERT_EQ(MidParam_Set(kParamMapRect, rect), kMidParamDone);
     MEK_SetParam(kEngineTriangles, 1);
@@ -100,6 +103,7 @@ class GlMainMapTest : public RoadStyleTest {
     MidView_ChooseGlPath();
     RoadStyleTest::TearDown();
     MidParam_Set(kParamMapRect, savedRect_);
+    MidParam_Set(kParamOverviewRect, savedOverviewRect_);
   }
   // The favourite icon and the given pictures, the view's images on them.
   void OpenPack(std::vector<mapwriter::PackPicture> pictures) {
@@ -174,6 +178,7 @@ class GlMainMapTest : public RoadStyleTest {
 
   draw3d_testing::Picture picture_;
   int32_t savedRect_[4] = {};
+  int32_t savedOverviewRect_[4] = {};
   bool packOpen_ = false;
 };
 
@@ -234,8 +239,9 @@ TEST_F(GlMainMapTest, AMissingCarArrowIconIsGivenUpForGood) {
 }
 
 // A favourite and a recorded track are drawn by the world order of the flat
-// map and on the 2.5D ground.
-TEST_F(GlMainMapTest, FavouriteAndTrackInTheWorldOrderAndOnTheGround) {
+// map, on the 2.5D ground and on the guide route list (kind 5), which draws
+// its roads also without a route-choice object.
+TEST_F(GlMainMapTest, FavouriteAndTrackInTheWorldOrderOnTheGroundAndOnTheRouteList) {
   const mapwriter::CityRoad& road = objects_.oneWays[0];
   const int32_t cx = (road.points.front().x + road.points.back().x) / 2;
   const int32_t cy = (road.points.front().y + road.points.back().y) / 2;
@@ -246,20 +252,33 @@ TEST_F(GlMainMapTest, FavouriteAndTrackInTheWorldOrderAndOnTheGround) {
   for (uint8_t i = 0; i < 4; ++i) {
     ASSERT_NO_FATAL_FAILURE(frametest::RecordTrackPoint(cx - Deg(0.0006) + i * Deg(0.0004), cy - Deg(0.0004), i));
   }
-  for (bool ground : {false, true}) {
-    SCOPED_TRACE(ground ? "2.5D ground" : "world order");
-    if (ground) {
-      ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
-      SetParam(0x400, 2);
-      ASSERT_NO_FATAL_FAILURE(LookAt(cx, cy, 11));
-      ASSERT_EQ(QZMID_PreDrawMap(0), 0);
-      ASSERT_EQ(view_->mapMode, 2);
-      ASSERT_EQ(MidGL_FrameObjects()->threeDData, 0);
+  const int32_t wholeFrame[4] = {0, 0, kWidth - 1, kHeight - 1};
+  ASSERT_EQ(MidParam_Set(kParamOverviewRect, wholeFrame), kMidParamDone);
+  enum class Form { kRouteList, kWorldOrder, kGround };
+  for (const Form form : {Form::kRouteList, Form::kWorldOrder, Form::kGround}) {
+    SCOPED_TRACE(form == Form::kRouteList ? "route list" : form == Form::kGround ? "2.5D ground" : "world order");
+    ASSERT_NO_FATAL_FAILURE(LookAt(cx, cy, 11));
+    if (form == Form::kRouteList) {
+      ASSERT_EQ(view_->routeOverview6, nullptr);
+      ASSERT_EQ(QZMID_PreDrawMap(kRouteListKind), 0);
+      ASSERT_EQ(QZMID_DrawMap(kRouteListKind), 0);
+      picture_ = draw3d_testing::ReadFrame();
+      draw3d_testing::SavePng(picture_, "guidemid_gl_main_map_user_marks_route_list");
+      int64_t roadPixels = 0;
+      for (int32_t i = 0; i < view_->lineCount; ++i) roadPixels += Count(To565(InnerRgb(view_->lineObjects[i].roadClass)));
+      EXPECT_GT(roadPixels, 2000);
     } else {
-      ASSERT_NO_FATAL_FAILURE(LookAt(cx, cy, 11));
-      ASSERT_NO_FATAL_FAILURE(PreDrawWorldOrder());
+      if (form == Form::kGround) {
+        ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+        SetParam(0x400, 2);
+        ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+        ASSERT_EQ(view_->mapMode, 2);
+        ASSERT_EQ(MidGL_FrameObjects()->threeDData, 0);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(PreDrawWorldOrder());
+      }
+      ASSERT_NO_FATAL_FAILURE(Draw(form == Form::kGround ? "user_marks_ground" : "user_marks_world_order"));
     }
-    ASSERT_NO_FATAL_FAILURE(Draw(ground ? "user_marks_ground" : "user_marks_world_order"));
     EXPECT_GE(Count(kFavoriteColour), kIconSide * kIconSide / 2);
     EXPECT_GE(Count(kTrackColour), 60);
   }

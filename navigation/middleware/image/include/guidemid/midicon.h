@@ -37,6 +37,8 @@ extern "C" {
 // none). MidImg_SetPackMajorVersion keeps it for the next lookups.
 uint16_t MidImg_ParsePackMajorVersion(const char* versionText, int32_t length);
 void MidImg_SetPackMajorVersion(uint16_t major);
+// The layout of the pack the kept major version names: 1 or 2.
+int32_t MidImg_PackLayout(void);
 
 // Opens path (under HANDSET_ROOT) as the pack and empties the icon cache.
 // 1, or 0 when there is no decoder state or the file cannot be opened (the

@@ -14,10 +14,10 @@ extern "C" {
 
 // Language 1 takes icons 0xa020004-6, 2 icons 0xa020007-9, any other
 // 0xa020001-3: the kind 6, kind 7-8 and kind 9 pictures are released and
-// loaded again, their ids written to the three pointers (null ones skipped).
-// 1, also without loading when the language is the one loaded last; 0
-// without a view or when a picture does not load (the language is then not
-// kept).
+// loaded again unless the language is the one loaded last; on 1 the
+// pictures' ids are written to the three pointers (null ones skipped),
+// loaded or not. 0 without a view or when a picture does not load (the
+// language is then not kept, the ids not written).
 int32_t MidView_LoadPostKindIcons(int32_t language, uint32_t* kind6, uint32_t* kind7, uint32_t* kind9);
 // Forgets the language loaded last: the next load reloads the pictures.
 void MidView_ForgetPostKindLanguage(void);
