@@ -29,13 +29,6 @@ struct Spoken {
 std::vector<Spoken> g_spoken;
 void Speak(const char* text, tagQSPEACHTEXT kind) { g_spoken.push_back({text, kind}); }
 
-std::string NmeaDegrees(double degrees, int wholeDigits) {
-  const int whole = static_cast<int>(degrees);
-  char text[32];
-  std::snprintf(text, sizeof text, "%0*d%07.4f", wholeDigits, whole, (degrees - whole) * 60.0);
-  return text;
-}
-
 constexpr double kStepMetres = 5;
 
 struct Fix {
@@ -96,15 +89,7 @@ class GuidedDrive : public GuideCity {
   // positioning's matched car handed on by the per-fix update, the maneuver
   // polled.
   void Drive(const Fix& fix, int second) {
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", 4 + second / 3600, second / 60 % 60, second % 60);
-    const std::string lat = NmeaDegrees(fix.y / 1e6, 2), lon = NmeaDegrees(fix.x / 1e6, 3);
-    char speed[16];
-    std::snprintf(speed, sizeof speed, "%.3f", kStepMetres * 3.6 / 1.852);  // knots: one step a second
-    char course[16];
-    std::snprintf(course, sizeof course, "%05.1f", fix.course);
-    std::string log = Sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,0.9,45.0,M,,M,,");
-    log += Sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E," + speed + "," + course + ",150625,,,A");
+    const std::string log = ReceiverFix(second, fix.x, fix.y, kStepMetres * 3.6, fix.course);  // one step a second
     MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
     const int32_t tick = 100000 + second * 1000;
     int32_t x = 0, y = 0, radius = 0;
@@ -225,9 +210,7 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
   ASSERT_EQ(QZMID_StartGuidance(), 0);
   const auto* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
   ASSERT_NE(guided, nullptr);
-  // Positioning reads an azimuth of 0 as none: due north the receiver says 360.
-  std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
-  for (Fix& f : fixes) f.course = f.course == 0 ? 360 : f.course;
+  const std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
 
   struct Leg {
     const char* name;
@@ -235,7 +218,7 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
     int fixes = 0, deviated = 0, pointBack = 0, checks = 0;
     int32_t firstRemaining = -1, lastRemaining = -1, firstPoint = -1, lastPoint = -1;
   };
-  Leg legs[] = {{"east", 90}, {"north", 360}, {"west", 270}, {"south", 180}};
+  Leg legs[] = {{"east", 90}, {"north", 0}, {"west", 270}, {"south", 180}};
   constexpr double kStraightDegrees = 1;
   int32_t lastPoint = -1;
   for (size_t i = 0; i < fixes.size(); ++i) {
@@ -290,5 +273,62 @@ TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
   EXPECT_EQ(QZMID_AddGuideRoute(again), 0);
   EXPECT_EQ(QZMID_GuideTheRoute(again), 0);
 }
+
+// A receiver prints a due-north course as "000.0". Guided up the street at
+// 116.33 E after turning left from the road along 39.94 N driving east, right
+// driving west (the route turns at 116.37 E to get there), or north along it
+// from the start: within three fixes of the turn (or of the start) the car
+// heads north and stays so, guidance never finds a deviation, and the
+// arrival is spoken.
+struct NorthDrive {
+  const char* name;
+  double startX, startY;
+};
+
+class DueNorthDrive : public GuidedDrive, public ::testing::WithParamInterface<NorthDrive> {};
+
+TEST_P(DueNorthDrive, ACourseOfZeroIsNorth) {
+  const NorthDrive& drive = GetParam();
+  const tagQPOI start = Poi(drive.startX, drive.startY), end = Poi(116.33, 39.955);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyStart, &start), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
+  int route = 0, count = 0;
+  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+  ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
+  ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
+  ASSERT_EQ(QZMID_StartGuidance(), 0);
+  const auto* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  ASSERT_NE(guided, nullptr);
+  const std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
+  size_t north = 0;  // the first fix of the street north
+  while (north < fixes.size() && fixes[north].course != 0) ++north;
+  ASSERT_LT(north, fixes.size());
+  ASSERT_LT(north, fixes.size() - 100) << "the street north is driven";
+
+  constexpr int32_t kNorth = 9000, kTolerance = 1000;  // 1/100 degree, counter-clockwise from east
+  constexpr size_t kFixesToTurn = 3;
+  int deviations = 0, offNorth = 0;
+  for (size_t i = 0; i < fixes.size(); ++i) {
+    Drive(fixes[i], static_cast<int>(i));
+    deviations += QZMID_CheckDeviate();
+    tagMEKLOCINFO car{};
+    MEK_LOC_GetLocInfo(&car);
+    int32_t off = std::abs(car.heading - kNorth) % 36000;
+    off = std::min(off, 36000 - off);
+    if (i + 1 >= north + kFixesToTurn && off > kTolerance) {
+      ADD_FAILURE() << "fix " << i - north << " up the street: heading " << car.heading / 100.0;
+      if (++offNorth > 5) break;
+    }
+  }
+  EXPECT_EQ(deviations, 0);
+  ASSERT_FALSE(g_spoken.empty());
+  EXPECT_EQ(g_spoken.back().kind, kQSpeechManeuver99) << "the arrival is spoken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, DueNorthDrive,
+                         ::testing::Values(NorthDrive{"LeftAfterDrivingEast", 116.31, 39.94},
+                                           NorthDrive{"RightAfterDrivingWest", 116.35, 39.94},
+                                           NorthDrive{"NorthFromTheStart", 116.33, 39.925}),
+                         [](const ::testing::TestParamInfo<NorthDrive>& info) { return std::string(info.param.name); });
 
 }  // namespace

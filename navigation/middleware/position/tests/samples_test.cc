@@ -124,6 +124,30 @@ TEST_F(PositionSamplesTest, DispatchSendsTheRecordAsTenSamples) {
   EXPECT_TRUE(g_transformCalls.empty());
 }
 
+// The engine reads an azimuth of 0 as none. A receiver prints "000.0" both
+// for due north while moving and for no course while standing: from walking
+// pace (3 km/h) on the course goes as north (the full circle), below it as
+// none; every other course as it came.
+TEST_F(PositionSamplesTest, ACourseOfZeroIsNorthWhileMoving) {
+  struct Case {
+    double speedKmh, course;
+    int32_t azimuth;
+  };
+  const Case cases[] = {{18, 0, 36000}, {3, 0, 36000},    {2.99, 0, 0},        {0, 0, 0},
+                        {18, 0.1, 10},  {18, 359.9, 35990}, {18, 360, 36000}, {18, 90, 9000}};
+  for (const Case& c : cases) {
+    tagQGPSDATA gps = Fix();
+    gps.speed = c.speedKmh;
+    gps.course = c.course;
+    QZMID_SetGpsInfo(&gps);
+    g_sent.clear();
+    QZMID_DispatchGps(5000);
+    ASSERT_EQ(g_sent.size(), 10u);
+    EXPECT_EQ(g_sent[1].type, 18);
+    EXPECT_EQ(g_sent[1].data.value.value, c.azimuth) << c.course << " at " << c.speedKmh << " km/h";
+  }
+}
+
 // The host's doubles are whatever it has: ones past the int32 range (or no
 // number at all) reach the summary and the samples held to the range (NaN as
 // 0), never as an undefined conversion.
@@ -263,14 +287,6 @@ TEST_F(PositionSamplesTest, HostSamplesByType) {
   EXPECT_EQ(QZMID_SetPulseData(nullptr, 0), 1);
 }
 
-std::string NmeaDegrees(double degrees, int wholeDigits) {
-  const int whole = static_cast<int>(degrees);
-  const double minutes = (degrees - whole) * 60.0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%0*d%07.4f", wholeDigits, whole, minutes);
-  return text;
-}
-
 // A receiver's log of a drive east along the writer's main road at 36 km/h,
 // one fix a second with noise of a few metres, parsed and dispatched fix by
 // fix into the positioning module, which asks for the roads it needs.
@@ -285,12 +301,7 @@ TEST_F(PositionSamplesTest, AGeneratedDriveLogReachesTheEngine) {
     const double east = 20.0 + 10.0 * second;
     const double noiseEast = noise(random), noiseNorth = noise(random);
     const mapwriter::Point truth = mapwriter::MetresFrom(mapwriter::kDriveOrigin, east + noiseEast, noiseNorth);
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", 4, 0, second);
-    const std::string lat = NmeaDegrees(truth.y / 1e6, 2);
-    const std::string lon = NmeaDegrees(truth.x / 1e6, 3);
-    std::string log = Sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,0.9,45.0,M,,M,,");
-    log += Sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E,19.438,090.0,150625,,,A");
+    const std::string log = ReceiverFix(second, truth.x, truth.y, 36, 90);
     fixes += MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
     const int32_t tick = 100000 + second * 1000;
     int32_t x = 0, y = 0, radius = 0;
