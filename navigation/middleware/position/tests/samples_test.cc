@@ -8,6 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midloc.h"
+#include "guidemid/midutil_exports.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/drive_network.h"
 #include "navi/bridge_records.h"
@@ -235,6 +236,46 @@ TEST_F(PositionSamplesTest, TheOffsetStepGetsTheFixInItsUnits) {
   EXPECT_EQ(now.x, 1000);
   EXPECT_EQ(now.y, 2000);
   EXPECT_EQ(now.eastWest, 'W');
+}
+
+// Start-up installs the shipped transform, the identity (the map data is in
+// WGS-84): every path through the offset step gives the position received,
+// but for the truncation of the transform's units (at most 1e-6 degree).
+TEST_F(PositionSamplesTest, StartUpInstallsTheIdentityOffset) {
+  MidLoc_InitGps();  // start-up, over the test's transform
+  const tagQGPSDATA gps = Fix();
+  QZMID_SetGpsInfo(&gps);
+  QZMID_DispatchGps(1);
+  EXPECT_TRUE(g_transformCalls.empty()) << "the test's transform was replaced";
+  ASSERT_EQ(g_sent.size(), 10u);
+  EXPECT_NEAR(g_sent[0].data.position.x, gps.x, 1);
+  EXPECT_NEAR(g_sent[0].data.position.y, gps.y, 1);
+  tagQGPSDATA sensor{};
+  MidLoc_GetSensorLocInfo(&sensor);
+  EXPECT_NEAR(sensor.x, gps.x, 1) << "the last converted position";
+  EXPECT_NEAR(sensor.y, gps.y, 1);
+
+  const tagMEKSIGNPOS host{{'E', 'N'}, {}, 0, 0, 116400000, 39900000, 9};
+  g_sent.clear();
+  QZMID_SetLocData(17, &host, sizeof host);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_NEAR(g_sent[0].data.position.x, host.receivedX, 1);
+  EXPECT_NEAR(g_sent[0].data.position.y, host.receivedY, 1);
+
+  tagQGPSDATA original = Fix();
+  original.x = 116410000;
+  original.y = 39910000;
+  ASSERT_EQ(QZMID_SetOriginalGpsInfo(&original), 0);
+  tagQGPSDATA kept{};
+  MidLoc_GetOriginalGpsInfo(&kept);
+  EXPECT_NEAR(kept.x, original.x, 1);
+  EXPECT_NEAR(kept.y, original.y, 1);
+
+  const tagQCOORD wgs{116420000, 39920000};
+  tagQCOORD converted{};
+  ASSERT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), 0);
+  EXPECT_NEAR(converted.x, wgs.x, 1);
+  EXPECT_NEAR(converted.y, wgs.y, 1);
 }
 
 TEST_F(PositionSamplesTest, HostSamplesByType) {

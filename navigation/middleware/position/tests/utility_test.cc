@@ -21,6 +21,8 @@ int32_t Identity(int32_t, uint32_t x, uint32_t y, int32_t, int32_t week, uint32_
   return 0;
 }
 
+int32_t Refuse(int32_t, uint32_t, uint32_t, int32_t, int32_t, uint32_t, uint32_t*, uint32_t*) { return 1; }
+
 tagMEKVERSION Version(uint16_t major, uint16_t fourth) {
   tagMEKVERSION v{};
   v.first = major;
@@ -112,11 +114,13 @@ TEST(PositionUtilityTest, MapCodesRoundTripAndTheNationalBounds) {
 TEST(PositionUtilityTest, WgsPointsThroughTheOffsetStep) {
   const tagQCOORD wgs{116320000, 39976866};
   tagQCOORD converted{};
-  EXPECT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), -1) << "no transform installed";
+  ASSERT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), 0) << "the shipped transform";
+  EXPECT_NEAR(converted.x, wgs.x, 1) << "the identity, but for the units' truncation";
+  EXPECT_NEAR(converted.y, wgs.y, 1);
+  MidLoc_SetOffsetTransform(&Refuse);
+  EXPECT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), -1) << "a refusing transform";
   MidLoc_SetOffsetTransform(&Identity);
   ASSERT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), 0);
-  EXPECT_NEAR(converted.x, wgs.x, 1);
-  EXPECT_NEAR(converted.y, wgs.y, 1);
   const tagQCOORD negative{-1, 5};
   EXPECT_EQ(QZMID_WGSToQZCoord(&negative, &converted), 1);
   // The transform's unsigned 32-bit units end past 1165.08 degrees: a point
