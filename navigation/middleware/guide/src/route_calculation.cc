@@ -27,6 +27,7 @@ namespace {
 constexpr int32_t kMaxRoutes = 4;
 constexpr int32_t kHighestRouteIndex = 3;
 constexpr int32_t kHistoryGroup = 7;
+constexpr int32_t kHistoryKind = 1;  // the favourites take kinds 1 to 12
 constexpr int32_t kAvoidNow = 1;  // the roads to avoid now, with the temporary ones
 
 // The engine's progress report: the host's heartbeat, and a stop when the
@@ -209,7 +210,7 @@ int QZMID_GuideTheRoute(int handle) {
   if (s.keepOutOfHistory != 0) {
     s.keepOutOfHistory = 0;
   } else if (s.recalculated == 0 && s.turnByTurn == 0) {
-    QZMID_AddFavorite(kHistoryGroup, 0, &s.store.points[kMidJourneyDestination]);
+    QZMID_AddFavorite(kHistoryGroup, kHistoryKind, &s.store.points[kMidJourneyDestination]);
   }
   std::memcpy(s.routeList, s.store.points, sizeof s.routeList);
   return midguide::SetGuideRouteJourney(route) > 0 ? 0 : kMidEngineFailed;

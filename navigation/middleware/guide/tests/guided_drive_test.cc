@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "guide_city.h"
+#include "guidemid/midfavorite.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_guide.h"
@@ -108,6 +109,7 @@ class GuidedDrive : public GuideCity {
     return reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
   }
   void TearDown() override {
+    MidFavorite_Cleanup();
     MEK_LOC_UnInit();
     GuideCity::TearDown();
   }
@@ -252,9 +254,24 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
   for (size_t k = 1; k < 4; ++k) EXPECT_GT(legs[k].lastPoint, legs[k - 1].firstPoint) << legs[k].name;
 }
 
+// The points of the history favourites.
+std::vector<std::pair<int32_t, int32_t>> History() {
+  constexpr int kHistory = 7;
+  tagQFAVORITELIST* list = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> points;
+  if (QZMID_GetFavoriteList(kHistory, &list) != 0) return points;
+  for (int i = 0; i < list->count; ++i) points.emplace_back(list->items[i].poi.x, list->items[i].poi.y);
+  return points;
+}
+
+// The guided route's destination enters the history favourites, once: the
+// route calculated again after leaving it adds nothing.
 TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
   const int route = PlanCityRoute(true);
   ASSERT_GT(route, 0);
+  const tagQPOI& destination = MidJourney_Store()->points[kMidJourneyDestination];
+  const std::vector<std::pair<int32_t, int32_t>> history = {{destination.x, destination.y}};
+  EXPECT_EQ(History(), history);
   // South along 116.29 E, against the route, which runs north, to the
   // east-west road at 39.94 N and along it.
   const std::vector<Fix> off =
@@ -272,6 +289,7 @@ TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
   EXPECT_EQ(MidJourney_IsRecalculated(), 1);
   EXPECT_EQ(QZMID_AddGuideRoute(again), 0);
   EXPECT_EQ(QZMID_GuideTheRoute(again), 0);
+  EXPECT_EQ(History(), history);
 }
 
 // A receiver prints a due-north course as "000.0". Guided up the street at
