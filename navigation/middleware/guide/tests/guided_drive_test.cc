@@ -21,6 +21,21 @@
 #include "navi/mek_route_records.h"
 #include "nmea_sentence.h"
 
+// The alert resets, counted on their way to the safety module.
+namespace {
+int g_cameraResets = 0, g_userResets = 0;
+}  // namespace
+extern "C" void __real_MidSafe_ResetCameraAlert(void);
+extern "C" void __wrap_MidSafe_ResetCameraAlert(void) {
+  ++g_cameraResets;
+  __real_MidSafe_ResetCameraAlert();
+}
+extern "C" void __real_MidSafe_ResetUserAlert(void);
+extern "C" void __wrap_MidSafe_ResetUserAlert(void) {
+  ++g_userResets;
+  __real_MidSafe_ResetUserAlert();
+}
+
 namespace {
 
 struct Spoken {
@@ -190,7 +205,10 @@ TEST_F(GuidedDrive, SpokenGuidanceOffConsumesThePrompts) {
   ASSERT_EQ(g_spoken.size(), 1u);
   EXPECT_EQ(g_spoken[0].kind, kQSpeechNaviSound);
   EXPECT_NE(g_spoken[0].text.find(mapwriter::Gbk("右转[=zhuan3]")), std::string::npos);
+  g_cameraResets = g_userResets = 0;
   EXPECT_EQ(QZMID_StopGuidance(), 0);
+  EXPECT_EQ(g_cameraResets, 1) << "no camera alert pending from the drive is spoken after it";
+  EXPECT_EQ(g_userResets, 1) << "nor a user point's";
   EXPECT_EQ(QZMID_GetManeuverInfo(nullptr), kMidEngineFailed) << "not guiding";
   EXPECT_EQ(QZMID_GetGuideFlags(&flags), kMidEngineNoData);
 }
@@ -252,6 +270,41 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
         << "the metres to the destination fall with the car";
   }
   for (size_t k = 1; k < 4; ++k) EXPECT_GT(legs[k].lastPoint, legs[k - 1].firstPoint) << legs[k].name;
+}
+
+// The upcoming maneuvers as the engine lists them: value 1 the maneuver
+// byte, value 2 the entry's first word (its distance), the point and the
+// road taken after it; never more than three, however many are asked for.
+TEST_F(GuidedDrive, UpcomingManeuversAsTheEngineListsThem) {
+  ASSERT_NE(Guided(), nullptr);
+  struct Case {
+    int capacity, result, count;
+  };
+  const Case cases[] = {{5, 0, 2}, {2, 0, 2}, {1, 0, 1}, {0, kMidBadArgument, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    tagQMANEUVERINFO entries[5] = {};
+    int count = -1;
+    ASSERT_EQ(QZMID_GetMultiManeuverInfo(entries, c.capacity, 0, &count), c.result);
+    ASSERT_EQ(count, c.count) << "the city route's right turn and arrival";
+    tagMEKMANEUVER engine[3] = {};
+    ASSERT_EQ(MEK_GetManeuvers(engine, 3, 0), 2);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(entries[i].key, static_cast<int8_t>(engine[i].code)) << i;
+      EXPECT_EQ(entries[i].type, engine[i].distance) << i;
+      EXPECT_EQ(entries[i].x, engine[i].x) << i;
+      EXPECT_EQ(entries[i].y, engine[i].y) << i;
+      EXPECT_STREQ(entries[i].nextRoadName, engine[i].text) << i;
+      EXPECT_STREQ(entries[i].roadName, "") << i;
+    }
+  }
+  int count = -1;
+  EXPECT_EQ(QZMID_GetMultiManeuverInfo(nullptr, 3, 0, &count), kMidBadArgument);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(QZMID_StopGuidance(), 0);
+  tagQMANEUVERINFO entries[3] = {};
+  EXPECT_EQ(QZMID_GetMultiManeuverInfo(entries, 3, 0, &count), kMidEngineNoData) << "not guiding";
+  EXPECT_EQ(count, 0);
 }
 
 // The points of the history favourites.

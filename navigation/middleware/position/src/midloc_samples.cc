@@ -27,6 +27,7 @@ constexpr int32_t kFullCircle = 36000;
 int32_t g_offsetOn = 1;
 int32_t g_convertedX = 0;
 int32_t g_convertedY = 0;
+tagQECOMPASSDATA g_compass{};  // the host's last e-compass record
 
 int32_t ReadParam(MidParamId id) {
   int32_t value = 0;
@@ -226,6 +227,7 @@ int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick) {
 int QZMID_SetECompassData(const tagQECOMPASSDATA* compass) {
   if (compass == nullptr) return kBadRecord;
   if (ReadParam(kCompassOff) == 1) return kInputOff;
+  g_compass = *compass;
   if (compass->valid != 0) {
     tagMEKSIGNDATA sample{};
     sample.compass = tagMEKSIGNCOMPASS{static_cast<int8_t>(compass->valid), {}, compass->value, compass->tick};
@@ -246,4 +248,9 @@ void MidLoc_GetConvertedPosition(int32_t* x, int32_t* y) {
 void MidLoc_ResetSamples(void) {
   g_offsetOn = 1;
   g_convertedX = g_convertedY = 0;
+  g_compass = tagQECOMPASSDATA{};
+}
+
+void MidLoc_GetECompassData(tagQECOMPASSDATA* out) {
+  if (out != nullptr) *out = g_compass;
 }

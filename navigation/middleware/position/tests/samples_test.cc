@@ -8,6 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midloc.h"
+#include "guidemid/midparam.h"
 #include "guidemid/midutil_exports.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/drive_network.h"
@@ -326,6 +327,41 @@ TEST_F(PositionSamplesTest, HostSamplesByType) {
   EXPECT_EQ(g_sent[2].data.gyro.interval, 100);
   EXPECT_EQ(g_sent[2].data.gyro.time, 700);
   EXPECT_EQ(QZMID_SetPulseData(nullptr, 0), 1);
+}
+
+// The e-compass record is kept whether or not its reading is valid (only a
+// valid one reaches the engine); switched off (registry id 0x1101) the
+// input is refused and the kept record stays; clean-up zeroes it.
+TEST_F(PositionSamplesTest, TheECompassRecordIsKept) {
+  struct Case {
+    tagQECOMPASSDATA record;
+    int32_t off, result;
+    size_t sent;
+    tagQECOMPASSDATA kept;
+  };
+  const Case cases[] = {{{600, 1, 27000}, 0, 0, 1, {600, 1, 27000}},
+                        {{601, 0, 1}, 0, 0, 0, {601, 0, 1}},
+                        {{602, 1, 9000}, 1, 9, 0, {601, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record.tick);
+    ASSERT_EQ(MidParam_Set(0x1101, &c.off), kMidParamDone);
+    g_sent.clear();
+    EXPECT_EQ(QZMID_SetECompassData(&c.record), c.result);
+    EXPECT_EQ(g_sent.size(), c.sent);
+    tagQECOMPASSDATA kept{};
+    MidLoc_GetECompassData(&kept);
+    EXPECT_EQ(kept.tick, c.kept.tick);
+    EXPECT_EQ(kept.valid, c.kept.valid);
+    EXPECT_EQ(kept.value, c.kept.value);
+  }
+  const int32_t on = 0;
+  ASSERT_EQ(MidParam_Set(0x1101, &on), kMidParamDone);
+  EXPECT_EQ(QZMID_SetECompassData(nullptr), 1);
+  MidLoc_ResetState();
+  tagQECOMPASSDATA kept{7, 7, 7};
+  MidLoc_GetECompassData(&kept);
+  EXPECT_EQ(kept.tick, 0);
+  EXPECT_EQ(kept.value, 0);
 }
 
 // A receiver's log of a drive east along the writer's main road at 36 km/h,

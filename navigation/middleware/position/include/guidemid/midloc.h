@@ -72,6 +72,9 @@ void MidGnssBin_Dispatch(int32_t count, int32_t tick);
 int32_t MidGnssBin_Parse(const uint8_t* data, size_t length, int32_t tick);
 int32_t MidLoc_OffsetBinaryFix(int32_t x, int32_t y, int32_t altitude, int32_t* outX, int32_t* outY);
 
+// The e-compass record QZMID_SetECompassData last took (zero after
+// clean-up).
+void MidLoc_GetECompassData(tagQECOMPASSDATA* out);
 // The position the last sample carried after the offset step.
 void MidLoc_GetConvertedPosition(int32_t* x, int32_t* y);
 void MidLoc_ResetSamples(void);
