@@ -118,6 +118,16 @@ class GuidedDrive : public GuideCity {
     QZMID_SetLocInfo(tick + 1000);  // the last step, handed to the map, guidance and the view
     QZMID_GetManeuverInfo(nullptr);
   }
+  // The route through the journey set, kept and guided; the guided route
+  // object.
+  static const tagMEKROUTE* GuideTheJourney() {
+    int route = 0, count = 0;
+    EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+    EXPECT_EQ(QZMID_AddGuideRoute(route), 0);
+    EXPECT_EQ(QZMID_GuideTheRoute(route), 0);
+    EXPECT_EQ(QZMID_StartGuidance(), 0);
+    return reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  }
   // The city route guided; the guided route object.
   const tagMEKROUTE* Guided() {
     EXPECT_GT(PlanCityRoute(true), 0);
@@ -223,12 +233,7 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
   ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyStart, &start), 0);
   ASSERT_EQ(QZMID_AddJourneyPoint(1, &north), 0);
   ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
-  int route = 0, count = 0;
-  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
-  ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
-  ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
-  ASSERT_EQ(QZMID_StartGuidance(), 0);
-  const auto* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  const tagMEKROUTE* guided = GuideTheJourney();
   ASSERT_NE(guided, nullptr);
   const std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
 
@@ -363,12 +368,7 @@ TEST_P(DueNorthDrive, ACourseOfZeroIsNorth) {
   const tagQPOI start = Poi(drive.startX, drive.startY), end = Poi(116.33, 39.955);
   ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyStart, &start), 0);
   ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
-  int route = 0, count = 0;
-  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
-  ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
-  ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
-  ASSERT_EQ(QZMID_StartGuidance(), 0);
-  const auto* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  const tagMEKROUTE* guided = GuideTheJourney();
   ASSERT_NE(guided, nullptr);
   const std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
   size_t north = 0;  // the first fix of the street north
