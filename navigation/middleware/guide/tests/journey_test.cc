@@ -6,6 +6,18 @@
 
 #include "guide_city.h"
 #include "guidemid/midparam.h"
+#include "mapengine/mapengine_route.h"
+
+// The engine's answer to a route request: scripted while set, else the
+// engine's own.
+namespace {
+bool g_scriptPlan = false;
+intptr_t g_planAnswer = 0;
+}  // namespace
+extern "C" intptr_t __real_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request);
+extern "C" intptr_t __wrap_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request) {
+  return g_scriptPlan ? g_planAnswer : __real_MEK_GetRoutePlan(request);
+}
 
 namespace {
 
@@ -170,6 +182,32 @@ TEST_F(JourneyTest, StartGuideRunsOnAKeptRoute) {
   EXPECT_EQ(QZMID_GetLastMissedWaypoint(&missed), kMidEngineFailed) << "no waypoint missed";
   EXPECT_EQ(missed, -7);
   EXPECT_EQ(QZMID_GetLastMissedWaypoint(nullptr), kMidBadArgument);
+}
+
+// The engine's refusals as the exports answer them, for a first calculation
+// and a recalculation; no route is handed out.
+TEST_F(JourneyTest, EngineRefusalsMapToTheExportsAnswers) {
+  struct Case {
+    intptr_t engine;
+    int start, again;
+  };
+  const Case cases[] = {{-1, 15, 15}, {-2, 17, 17}, {-3, 18, 18}, {-4, 3, 3},
+                        {-5, 0, 0},   {-6, 3, 0},   {0, 6, 6},    {-7, -1, -1}};
+  g_scriptPlan = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    g_planAnswer = c.engine;
+    int route = -1, count = -1;
+    EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), c.start);
+    EXPECT_EQ(route, 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(MidJourney_IsRecalculated(), 0);
+    route = -1;
+    EXPECT_EQ(QZMID_RouteRecalculate(&route), c.again);
+    EXPECT_EQ(route, 0);
+    EXPECT_EQ(MidJourney_IsRecalculated(), 1);
+  }
+  g_scriptPlan = false;
 }
 
 TEST_F(JourneyTest, AJourneyWithoutADestinationIsNoPlan) {
