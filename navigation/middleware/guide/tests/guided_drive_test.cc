@@ -7,6 +7,7 @@
 // calculated again from the car.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,8 @@ struct NorthDrive {
   const char* name;
   double startX, startY;
 };
+
+void PrintTo(const NorthDrive& drive, std::ostream* out) { *out << drive.name; }
 
 class DueNorthDrive : public GuidedDrive, public ::testing::WithParamInterface<NorthDrive> {};
 
