@@ -163,12 +163,8 @@ TEST_F(JourneyTest, RoutesArePlannedAndHeldByTheSlots) {
 // screen, the junction view closed, and no waypoint missed; unknown handles
 // and missing arguments refused.
 TEST_F(JourneyTest, StartGuideRunsOnAKeptRoute) {
-  const tagQPOI start = Poi(kStartX, kStartY), end = Poi(kEndX, kEndY);
-  ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
-  ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
-  int route = 0, count = 0;
-  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
-  ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
+  const int route = PlanCityRoute();  // kept in a slot
+  ASSERT_GT(route, 0);
   EXPECT_EQ(QZMID_StartGuide(route + 1), kMidEngineFailed) << "a handle naming nothing";
   EXPECT_EQ(QZMID_GetManeuverInfo(nullptr), kMidEngineFailed) << "not guiding";
   EXPECT_EQ(QZMID_SelectGuideRoute(route), 0);
@@ -176,7 +172,7 @@ TEST_F(JourneyTest, StartGuideRunsOnAKeptRoute) {
   EXPECT_EQ(QZMID_GetManeuverInfo(nullptr), 0) << "guiding";
   tagQPOI* journey = nullptr;
   ASSERT_EQ(QZMID_GetCurrentJourneyPoint(&journey), 0);
-  EXPECT_EQ(journey[kMidJourneyDestination].x, end.x) << "the route's own journey";
+  EXPECT_EQ(journey[kMidJourneyDestination].x, Deg(kEndX)) << "the route's own journey";
   EXPECT_EQ(QZMID_CloseZoomView(), 0);
   int missed = -7;
   EXPECT_EQ(QZMID_GetLastMissedWaypoint(&missed), kMidEngineFailed) << "no waypoint missed";
