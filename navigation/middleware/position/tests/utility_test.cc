@@ -48,6 +48,31 @@ TEST(PositionUtilityTest, VersionComparesReadTheHostsWay) {
   EXPECT_EQ(QZMID_GetMapVersion("/nonexistent/", &engine), 3);
 }
 
+// The engine against the map data: only the third number's hundreds count
+// (2010 and 2099 are one generation); as with two data versions the
+// engine's 1 (the first older) reads 2 and its 2 reads 1.
+TEST(PositionUtilityTest, EngineAgainstDataComparesTheGeneration) {
+  struct Case {
+    uint16_t engine, data;
+    int result;
+  };
+  const Case cases[] = {{2010, 2099, 0}, {2099, 2010, 0}, {2010, 2100, 2}, {2100, 2099, 1}};
+  for (const Case& c : cases) {
+    tagMEKVERSION engine{}, data{};
+    engine.first = data.first = 6;
+    engine.third = c.engine;
+    data.third = c.data;
+    int result = -1;
+    EXPECT_EQ(QZMID_EngineMapVerCompare(&engine, &data, &result), 0) << c.engine << " " << c.data;
+    EXPECT_EQ(result, c.result) << c.engine << " " << c.data;
+  }
+  int result = -1;
+  const tagMEKVERSION any{};
+  EXPECT_EQ(QZMID_EngineMapVerCompare(&any, nullptr, &result), 1);
+  EXPECT_EQ(QZMID_EngineMapVerCompare(&any, &any, nullptr), 1);
+  EXPECT_EQ(result, -1);
+}
+
 TEST(PositionUtilityTest, ResourceVersionsReadFromTheFilesText) {
   const platform::ScopedRoot root;
   struct Case {
