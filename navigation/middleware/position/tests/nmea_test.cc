@@ -1,7 +1,6 @@
 // NMEA text through the assemblers into the GPS record and the satellite
 // table, in both talker families.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -278,32 +277,19 @@ TEST_F(PositionNmeaTest, ResettingTheReceiverEmptiesTheSky) {
   EXPECT_NEAR(Gps().y, 48117300, 1) << "the position stays";
 }
 
-// The first ten rounds since the library was loaded: the round in which the
-// rule went wrong (0 for none).
-int FirstTenRoundsBroken() {
-  MidLoc_ResetState();
-  MidLoc_InitGps();
+TEST_F(PositionNmeaTest, TheFirstTenRoundsWithSatellitesCountAsFixes) {
   const std::string gga = Sentence("GPGGA,120000,3958.6120,N,11619.2000,E,1,04,,,M,,M,,");
   const std::string rmc = Sentence("GPRMC,120000,V,3958.6120,N,11619.2000,E,,,010120,,,A");
-  if (MidLoc_ParseNmea(kMidGpsModeGps, gga.c_str()) != 0 || MidLoc_ParseNmea(kMidGpsModeGps, rmc.c_str()) != 1 ||
-      Gps().status != 'A') {
-    return 1;
-  }
+  EXPECT_EQ(MidLoc_ParseNmea(kMidGpsModeGps, gga.c_str()), 0);
+  EXPECT_EQ(MidLoc_ParseNmea(kMidGpsModeGps, rmc.c_str()), 1);
+  EXPECT_EQ(Gps().status, 'A');
   for (int round = 2; round <= 10; ++round) {
     MidLoc_ParseNmea(kMidGpsModeGps, (gga + rmc).c_str());
-    if (Gps().status != 'A') return round;
+    EXPECT_EQ(Gps().status, 'A') << round;
   }
   MidLoc_ResetState();  // clean-up does not restart the count
   MidLoc_ParseNmea(kMidGpsModeGps, (gga + rmc).c_str());
-  return Gps().status == 'V' ? 0 : 11;
-}
-
-// The count runs for the life of the process, so the rounds are counted in
-// a process of their own (the threadsafe style starts the test binary
-// afresh), whatever ran before in this one.
-TEST_F(PositionNmeaTest, TheFirstTenRoundsWithSatellitesCountAsFixes) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(FirstTenRoundsBroken()), ::testing::ExitedWithCode(0), "") << "the round that went wrong";
+  EXPECT_EQ(Gps().status, 'V');
 }
 
 }  // namespace
