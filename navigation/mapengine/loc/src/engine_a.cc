@@ -14,6 +14,11 @@ namespace {
 constexpr int32_t kNoValue = -1;
 constexpr int32_t kStaleTime = 300000;     // ms behind the last match: start over
 constexpr int32_t kFixJump = 100;          // metres between records: refused
+// The way driven, for a fix without a course of its own: from the fix up to
+// this many records back (a longer base evens out the fixes' noise), at
+// least this many metres.
+constexpr int32_t kTravelledHeadingFixes = 3;
+constexpr int32_t kTravelledHeadingStep = 5;
 constexpr int32_t kSmoothFloor = 1000;     // 1/100 km/h
 constexpr int32_t kSmoothFrom = 800;
 constexpr int32_t kFewSatellites = 3;
@@ -218,6 +223,11 @@ bool EngineA::Intake(Positioning& m) {
   }
   if (r1 && r0.fix.x > 0 && r1->fix.x > 0 && Distance(r0.fix, r1->fix) > kFixJump) return false;
   r0.fixHeading = f.heading >= 0 ? f.heading : (r1 ? r1->fixHeading : kNoValue);
+  // A fix whose receiver gave no course carries the heading of the fix
+  // before, which after a turn points along the road left behind: the car
+  // heads the way it went over the last fixes instead, once it moved far
+  // enough to tell.
+  if (f.headingRepeated) TakeTravelledHeading(r0);
   r0.fixSpeed = f.speed >= 0 ? f.speed : (r1 ? r1->fixSpeed : kNoValue);
   r0.fixAltitude = f.altitude != kNoAltitude ? f.altitude : (r1 ? r1->fixAltitude : kNoAltitude);
   const bool usable = HasPosition(f) && f.heading >= 0;
@@ -258,6 +268,18 @@ bool EngineA::Intake(Positioning& m) {
     }
   }
   return usable;
+}
+
+void EngineA::TakeTravelledHeading(MatchRecord& r0) const {
+  if (r0.fix.x <= 0) return;
+  const int32_t back = std::min(count_ - 1, kTravelledHeadingFixes);
+  for (int32_t i = back; i >= 1; --i) {
+    const Point from = records_[static_cast<size_t>(i)].fix;
+    if (from.x > 0 && Distance(from, r0.fix) >= kTravelledHeadingStep) {
+      r0.fixHeading = Bearing(from, r0.fix);
+      return;
+    }
+  }
 }
 
 void EngineA::Corrections(Positioning& m) {

@@ -81,9 +81,13 @@ void ExtrapolateFix(const FixHistory& fixes, MatchRecord& record) {
   for (int i = 0; i <= kHeadingFixes; ++i) {
     if (fixes.fix(i).speed <= kHeadingSpeed) return;
   }
-  // Fix 2's heading is part of the second change, so it must be known too.
+  // Fix 2's heading is part of the second change, so it must be known too;
+  // a heading repeated from the fix before (the receiver gave none) tells no
+  // change.
+  for (int i = 0; i <= 2; ++i) {
+    if (fixes.fix(i).heading < 0 || fixes.fix(i).headingRepeated) return;
+  }
   const int32_t h0 = fixes.fix(0).heading, h1 = fixes.fix(1).heading, h2 = fixes.fix(2).heading;
-  if (h0 < 0 || h1 < 0 || h2 < 0) return;
   record.fixHeading = Normalise(h0 + (Turn(h1, h0) + Turn(h2, h1)) / 2);
 }
 

@@ -17,6 +17,7 @@ constexpr int32_t kStandingDrift = 4;   // metres
 void Empty(GpsFix& f) {
   f.x = f.y = -1;
   f.heading = -1;
+  f.headingRepeated = false;
   f.altitude = kNoAltitude;
   f.speed = -1;
   f.satellites = -1;
@@ -57,7 +58,9 @@ void FixHistory::AddToFix(int32_t type, const SampleStore& store, int32_t mode) 
       current.time = t;
     }
   }
-  if (sample != nullptr) TakeValues(type, *sample, mode);
+  if (sample == nullptr) return;
+  TakeValues(type, *sample, mode);
+  if (type == MEK_SIGN_AZIMUTH) current.headingRepeated = store.newestAzimuthRepeated();
 }
 
 void FixHistory::TakeValues(int32_t type, const tagMEKSIGNDATA& s, int32_t mode) {

@@ -58,6 +58,7 @@ int32_t SampleStore::ToHeading(const tagMEKSIGNDATA& sample) {
   int32_t azimuth = sample.value.value;
   if (azimuth > 0) azimuthMissing_ = false;
   if (azimuth < 0) azimuthMissing_ = true;
+  newestAzimuthRepeated_ = azimuth <= 0;
   if (azimuth <= 0) {
     const tagMEKSIGNDATA* newest = Peek(MEK_SIGN_AZIMUTH, 0);
     azimuth = newest ? HeadingToAzimuth(newest->value.value) : 0;

@@ -142,7 +142,7 @@ void SendFix(loc::Positioning& module, const Truth& truth, int32_t time, double 
   s.value = tagMEKSIGNVALUE{static_cast<int32_t>(speed * 360), time};
   Sign(module, MEK_SIGN_SPEED, &s);
   tagMEKSIGNDATA azimuth{};
-  azimuth.value = tagMEKSIGNVALUE{ToAzimuth(NoisyHeading(truth.heading, o, random)), time};
+  azimuth.value = tagMEKSIGNVALUE{o.noCourse ? 0 : ToAzimuth(NoisyHeading(truth.heading, o, random)), time};
   tagMEKSIGNDATA position{};
   position.position = tagMEKSIGNPOS{{'E', 'N'}, {}, fix.x, fix.y, fix.x, fix.y, time};
   if (azimuthFirst) Sign(module, MEK_SIGN_AZIMUTH, &azimuth);

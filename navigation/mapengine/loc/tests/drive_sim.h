@@ -29,6 +29,7 @@ struct DriveLeg {
 struct DriveOptions {
   uint32_t seed = 1;
   bool azimuthFirst = false;  // the azimuth sample before the position sample of a fix
+  bool noCourse = false;      // the receiver gives no course: every azimuth sample is 0 (none)
   double speed = 10;          // m/s
   double biasNorth = 0;       // metres every fix lies north of the truth
   std::vector<DriveLeg> legs;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -59,6 +60,34 @@ TEST(EngineATest, DriveAlongTheMainRoadAndTurnNorth) {
       // The auxiliary road 20 m beside the main road runs the same way.
       EXPECT_EQ(r.parallelKeysOnMain, (std::vector<int32_t>{mapwriter::kDriveAuxiliary}));
     }
+  }
+}
+
+// A receiver that gives no course (every azimuth 0, which the module reads
+// as none and fills with the azimuth before): the heading is the way the
+// car went between fixes, so the match follows the roads driven, round the
+// corner north too, and the car is shown heading along them.
+TEST(EngineATest, NoCourseHeadsTheWayDriven) {
+  for (const uint32_t seed : {1u, 2u, 3u}) {
+    DriveOptions options;
+    options.seed = seed;
+    options.noCourse = true;
+    const DriveResult r = DriveEngineA(options);
+    const auto offBy10 = std::count_if(r.headingError.begin(), r.headingError.end(), [](double e) { return e > 10; });
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ": acquired after " << r.acquisitionMs << " ms, "
+                                    << r.matchedAfterAcquisition << " of " << r.fixesAfterAcquisition
+                                    << " fixes on the true road, heading p90 "
+                                    << loctest::Percentile(r.headingError, 90) << ", " << offBy10
+                                    << " frames off by over 10 degrees");
+    // As with the receiver's course (3 to 5 s): the fixes' own way acquires
+    // the main road (with the repeated first heading, north, only the street
+    // north at 60 s).
+    EXPECT_LE(r.acquisitionMs, 5000);
+    EXPECT_GE(r.matchedAfterAcquisition, r.fixesAfterAcquisition - 6);
+    EXPECT_LE(loctest::Percentile(r.headingError, 90), 3.0);
+    // Round the corner: 6 frames (3 fixes) with the course, 9 to 11 without.
+    EXPECT_LE(offBy10, 12);
+    EXPECT_NEAR(r.last.heading, 9000, 1000);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midsafe_services.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_car.h"
@@ -155,6 +156,8 @@ int QZMID_StopGuide() {
   midguide::GuidanceState& g = midguide::Guidance();
   g.repeat[0] = '\0';
   g.info = tagMEKGUIDEINFO{};
+  MidSafe_ResetCameraAlert();
+  MidSafe_ResetUserAlert();
   MidTmcPrompt_Reset();
   MidView_SetSelectedIndex(-1);
   std::memset(midguide::Journey().routeList, 0, sizeof midguide::Journey().routeList);
@@ -205,8 +208,8 @@ int QZMID_GetMultiManeuverInfo(tagQMANEUVERINFO* buffer, int capacity, int pairO
   for (int i = 0; i < used; ++i) {
     tagQMANEUVERINFO& entry = buffer[i];
     entry = tagQMANEUVERINFO{};
-    entry.key = maneuvers[i].distance;
-    entry.type = static_cast<int8_t>(maneuvers[i].code);
+    entry.key = static_cast<int8_t>(maneuvers[i].code);  // value 1: the maneuver byte
+    entry.type = maneuvers[i].distance;                  // value 2: the entry's first word
     entry.x = maneuvers[i].x;
     entry.y = maneuvers[i].y;
     CopyBoundedGbkText(entry.nextRoadName, maneuvers[i].text);

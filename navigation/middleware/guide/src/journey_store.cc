@@ -19,6 +19,8 @@ constexpr int32_t kRoadCategory = 190200;  // the POI key of a road
 constexpr int32_t kMaxCandidates = 4;
 constexpr int32_t kEntranceSearchMetres = 500;
 constexpr int32_t kNoHeading = -1;
+constexpr int32_t kSlowSpeedKmh = 15;
+constexpr int32_t kSlowHeadingBit = 0x10000;
 
 bool IsSet(const tagQPOI& poi) { return poi.x > 0 && poi.y > 0; }
 
@@ -107,14 +109,17 @@ void RoadFromInfo(const MidJourneyRoadInfo& info, tagMEKBINDROAD* road) {
   CopyBoundedGbkText(road->name, info.name);
 }
 
-// Binds the start to the car: its position from the main view, its heading
-// from the fix when there is one.
+// Binds the start to the car: its position and heading from the main view;
+// a valid fix slower than 15 km/h marks the heading (bit 16) as a standing
+// car's. Binding by the main map object's road ids for the car is not built:
+// the engine's map object keeps none.
 int32_t BindStartToCar() {
   MidCarPosition car{};
   MidView_GetCarPosition(nullptr, &car);
   tagQGPSINFO gps{};
   QZMID_GetGpsInfo(&gps);
-  const int32_t heading = gps.valid == 1 ? car.heading : kNoHeading;
+  int32_t heading = car.heading;
+  if (gps.valid == 1 && gps.speed < kSlowSpeedKmh) heading |= kSlowHeadingBit;
   tagMEKBINDROAD* candidates = nullptr;
   int32_t count = MEK_GetBindRoad(&candidates, car.x, car.y, heading);
   if ((count <= 0 || candidates == nullptr) && heading != kNoHeading) {

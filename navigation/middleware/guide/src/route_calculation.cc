@@ -2,6 +2,7 @@
 // bound roads, single, multiple and re-calculated routes with the engine's
 // results mapped to the middleware's, the choice among alternatives, the
 // route handed to guidance and the cities whose map data is missing.
+#include <algorithm>
 #include <cstring>
 
 #include "guidemid/midfavorite.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int32_t kMaxRoutes = 4;
 constexpr int32_t kHighestRouteIndex = 3;
 constexpr int32_t kHistoryGroup = 7;
+constexpr int32_t kHistoryKind = 1;  // the favourites take kinds 1 to 12
 constexpr int32_t kAvoidNow = 1;  // the roads to avoid now, with the temporary ones
 
 // The engine's progress report: the host's heartbeat, and a stop when the
@@ -103,13 +105,22 @@ void MoveStartToCar() {
   s.store.roads[kMidJourneyStart].y = car.y;
 }
 
-// A planned route carries the journey it was planned through, so that its
-// information answers with those points before it is ever guided.
-int32_t KeepPlannedRoute(tagMEKROUTE* route) {
-  if (route == nullptr) return 0;
-  midguide::TrackPlannedRoute(route);
-  midguide::SetGuideRouteJourney(route);
-  return midguide::RouteHandle(route);
+// The routes of a plan carry the journey they were planned through, so that
+// their information answers with those points before they are ever guided;
+// the first of their consecutive handles (0 when every handle names a live
+// route).
+int32_t KeepPlannedRoutes(tagMEKROUTE* const* routes, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    midguide::TrackPlannedRoute(routes[i]);
+    midguide::SetGuideRouteJourney(routes[i]);
+  }
+  return midguide::NewRouteHandles(routes, count);
+}
+
+// A plan the engine made whose routes got no handle cannot reach the host.
+int32_t PlanResult(intptr_t result, int32_t handle, bool recalculation) {
+  if (result > 0 && handle == 0) return kMidNoMemory;
+  return MapRouteResult(result, recalculation);
 }
 
 }  // namespace
@@ -136,20 +147,22 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) {
   tagMEKROUTEREQUEST request = BuildRequest(0);
   s.idle = 0;
   intptr_t result = 0;
+  int32_t planned = 0;
   if (multi == 1) {
     tagMEKROUTE* routes[kMaxRoutes] = {};
     result = MEK_GetMultiRoutePlan(&request, routes);
-    for (tagMEKROUTE* r : routes) KeepPlannedRoute(r);
-    if (route != nullptr) *route = midguide::RouteHandle(routes[0]);
+    const auto made = std::find(routes, routes + kMaxRoutes, nullptr) - routes;
+    planned = KeepPlannedRoutes(routes, static_cast<int32_t>(made));
     if (count != nullptr) *count = static_cast<int>(result);
   } else {
     result = MEK_GetRoutePlan(&request);
-    const int32_t planned = result > 0 ? KeepPlannedRoute(reinterpret_cast<tagMEKROUTE*>(result)) : 0;
-    if (route != nullptr) *route = planned;
+    tagMEKROUTE* made = result > 0 ? reinterpret_cast<tagMEKROUTE*>(result) : nullptr;
+    planned = made != nullptr ? KeepPlannedRoutes(&made, 1) : 0;
     if (count != nullptr) *count = 1;
   }
+  if (route != nullptr) *route = planned;
   FinishCalculation(0);
-  return MapRouteResult(result, false);
+  return PlanResult(result, planned, false);
 }
 
 int QZMID_RouteRecalculate(int* route) {
@@ -159,10 +172,11 @@ int QZMID_RouteRecalculate(int* route) {
   tagMEKROUTEREQUEST request = BuildRequest(1);
   s.idle = 0;
   const intptr_t result = MEK_GetRoutePlan(&request);
-  const int32_t planned = result > 0 ? KeepPlannedRoute(reinterpret_cast<tagMEKROUTE*>(result)) : 0;
+  tagMEKROUTE* made = result > 0 ? reinterpret_cast<tagMEKROUTE*>(result) : nullptr;
+  const int32_t planned = made != nullptr ? KeepPlannedRoutes(&made, 1) : 0;
   if (route != nullptr) *route = planned;
   FinishCalculation(1);
-  return MapRouteResult(result, true);
+  return PlanResult(result, planned, true);
 }
 
 int QZMID_AbortRouteCalculation() {
@@ -196,7 +210,7 @@ int QZMID_GuideTheRoute(int handle) {
   if (s.keepOutOfHistory != 0) {
     s.keepOutOfHistory = 0;
   } else if (s.recalculated == 0 && s.turnByTurn == 0) {
-    QZMID_AddFavorite(kHistoryGroup, 0, &s.store.points[kMidJourneyDestination]);
+    QZMID_AddFavorite(kHistoryGroup, kHistoryKind, &s.store.points[kMidJourneyDestination]);
   }
   std::memcpy(s.routeList, s.store.points, sizeof s.routeList);
   return midguide::SetGuideRouteJourney(route) > 0 ? 0 : kMidEngineFailed;

@@ -11,6 +11,7 @@
 #include "guidance_state.h"
 #include "journey_state.h"
 #include "mapengine/mapengine_guide.h"
+#include "planned_routes.h"
 #include "route_handles.h"
 
 namespace {
@@ -81,8 +82,12 @@ int QZMID_LoadGuideRoute(const char* path, int* route) {
   tagMEKROUTE* loaded = path != nullptr ? MEK_LoadGuideData(path) : nullptr;
   if (route != nullptr) {
     if (loaded == nullptr) return kMidRouteFileFailed;
+    // Like a planned route, the middleware's until the host keeps it (freed
+    // with the next calculation or at clean-up); with every handle naming a
+    // live route it cannot reach the host.
+    midguide::TrackPlannedRoute(loaded);
     *route = midguide::RouteHandle(loaded);
-    return 0;
+    return *route != 0 ? 0 : kMidRouteFileFailed;
   }
   return loaded != nullptr && GuideLoadedRoute(loaded) ? 0 : kMidRouteFileFailed;
 }

@@ -7,10 +7,12 @@
 // calculated again from the car.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "guide_city.h"
+#include "guidemid/midfavorite.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_guide.h"
@@ -20,6 +22,21 @@
 #include "navi/mek_route_records.h"
 #include "nmea_sentence.h"
 
+// The alert resets, counted on their way to the safety module.
+namespace {
+int g_cameraResets = 0, g_userResets = 0;
+}  // namespace
+extern "C" void __real_MidSafe_ResetCameraAlert(void);
+extern "C" void __wrap_MidSafe_ResetCameraAlert(void) {
+  ++g_cameraResets;
+  __real_MidSafe_ResetCameraAlert();
+}
+extern "C" void __real_MidSafe_ResetUserAlert(void);
+extern "C" void __wrap_MidSafe_ResetUserAlert(void) {
+  ++g_userResets;
+  __real_MidSafe_ResetUserAlert();
+}
+
 namespace {
 
 struct Spoken {
@@ -28,13 +45,6 @@ struct Spoken {
 };
 std::vector<Spoken> g_spoken;
 void Speak(const char* text, tagQSPEACHTEXT kind) { g_spoken.push_back({text, kind}); }
-
-std::string NmeaDegrees(double degrees, int wholeDigits) {
-  const int whole = static_cast<int>(degrees);
-  char text[32];
-  std::snprintf(text, sizeof text, "%0*d%07.4f", wholeDigits, whole, (degrees - whole) * 60.0);
-  return text;
-}
 
 constexpr double kStepMetres = 5;
 
@@ -96,15 +106,7 @@ class GuidedDrive : public GuideCity {
   // positioning's matched car handed on by the per-fix update, the maneuver
   // polled.
   void Drive(const Fix& fix, int second) {
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", 4 + second / 3600, second / 60 % 60, second % 60);
-    const std::string lat = NmeaDegrees(fix.y / 1e6, 2), lon = NmeaDegrees(fix.x / 1e6, 3);
-    char speed[16];
-    std::snprintf(speed, sizeof speed, "%.3f", kStepMetres * 3.6 / 1.852);  // knots: one step a second
-    char course[16];
-    std::snprintf(course, sizeof course, "%05.1f", fix.course);
-    std::string log = Sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,0.9,45.0,M,,M,,");
-    log += Sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E," + speed + "," + course + ",150625,,,A");
+    const std::string log = ReceiverFix(second, fix.x, fix.y, kStepMetres * 3.6, fix.course);  // one step a second
     MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
     const int32_t tick = 100000 + second * 1000;
     int32_t x = 0, y = 0, radius = 0;
@@ -117,12 +119,23 @@ class GuidedDrive : public GuideCity {
     QZMID_SetLocInfo(tick + 1000);  // the last step, handed to the map, guidance and the view
     QZMID_GetManeuverInfo(nullptr);
   }
+  // The route through the journey set, kept and guided; the guided route
+  // object.
+  static const tagMEKROUTE* GuideTheJourney() {
+    int route = 0, count = 0;
+    EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+    EXPECT_EQ(QZMID_AddGuideRoute(route), 0);
+    EXPECT_EQ(QZMID_GuideTheRoute(route), 0);
+    EXPECT_EQ(QZMID_StartGuidance(), 0);
+    return reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  }
   // The city route guided; the guided route object.
   const tagMEKROUTE* Guided() {
     EXPECT_GT(PlanCityRoute(true), 0);
     return reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
   }
   void TearDown() override {
+    MidFavorite_Cleanup();
     MEK_LOC_UnInit();
     GuideCity::TearDown();
   }
@@ -203,7 +216,10 @@ TEST_F(GuidedDrive, SpokenGuidanceOffConsumesThePrompts) {
   ASSERT_EQ(g_spoken.size(), 1u);
   EXPECT_EQ(g_spoken[0].kind, kQSpeechNaviSound);
   EXPECT_NE(g_spoken[0].text.find(mapwriter::Gbk("右转[=zhuan3]")), std::string::npos);
+  g_cameraResets = g_userResets = 0;
   EXPECT_EQ(QZMID_StopGuidance(), 0);
+  EXPECT_EQ(g_cameraResets, 1) << "no camera alert pending from the drive is spoken after it";
+  EXPECT_EQ(g_userResets, 1) << "nor a user point's";
   EXPECT_EQ(QZMID_GetManeuverInfo(nullptr), kMidEngineFailed) << "not guiding";
   EXPECT_EQ(QZMID_GetGuideFlags(&flags), kMidEngineNoData);
 }
@@ -218,16 +234,9 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
   ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyStart, &start), 0);
   ASSERT_EQ(QZMID_AddJourneyPoint(1, &north), 0);
   ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
-  int route = 0, count = 0;
-  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
-  ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
-  ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
-  ASSERT_EQ(QZMID_StartGuidance(), 0);
-  const auto* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  const tagMEKROUTE* guided = GuideTheJourney();
   ASSERT_NE(guided, nullptr);
-  // Positioning reads an azimuth of 0 as none: due north the receiver says 360.
-  std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
-  for (Fix& f : fixes) f.course = f.course == 0 ? 360 : f.course;
+  const std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
 
   struct Leg {
     const char* name;
@@ -235,7 +244,7 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
     int fixes = 0, deviated = 0, pointBack = 0, checks = 0;
     int32_t firstRemaining = -1, lastRemaining = -1, firstPoint = -1, lastPoint = -1;
   };
-  Leg legs[] = {{"east", 90}, {"north", 360}, {"west", 270}, {"south", 180}};
+  Leg legs[] = {{"east", 90}, {"north", 0}, {"west", 270}, {"south", 180}};
   constexpr double kStraightDegrees = 1;
   int32_t lastPoint = -1;
   for (size_t i = 0; i < fixes.size(); ++i) {
@@ -269,9 +278,59 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
   for (size_t k = 1; k < 4; ++k) EXPECT_GT(legs[k].lastPoint, legs[k - 1].firstPoint) << legs[k].name;
 }
 
+// The upcoming maneuvers as the engine lists them: value 1 the maneuver
+// byte, value 2 the entry's first word (its distance), the point and the
+// road taken after it; never more than three, however many are asked for.
+TEST_F(GuidedDrive, UpcomingManeuversAsTheEngineListsThem) {
+  ASSERT_NE(Guided(), nullptr);
+  struct Case {
+    int capacity, result, count;
+  };
+  const Case cases[] = {{5, 0, 2}, {2, 0, 2}, {1, 0, 1}, {0, kMidBadArgument, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    tagQMANEUVERINFO entries[5] = {};
+    int count = -1;
+    ASSERT_EQ(QZMID_GetMultiManeuverInfo(entries, c.capacity, 0, &count), c.result);
+    ASSERT_EQ(count, c.count) << "the city route's right turn and arrival";
+    tagMEKMANEUVER engine[3] = {};
+    ASSERT_EQ(MEK_GetManeuvers(engine, 3, 0), 2);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(entries[i].key, static_cast<int8_t>(engine[i].code)) << i;
+      EXPECT_EQ(entries[i].type, engine[i].distance) << i;
+      EXPECT_EQ(entries[i].x, engine[i].x) << i;
+      EXPECT_EQ(entries[i].y, engine[i].y) << i;
+      EXPECT_STREQ(entries[i].nextRoadName, engine[i].text) << i;
+      EXPECT_STREQ(entries[i].roadName, "") << i;
+    }
+  }
+  int count = -1;
+  EXPECT_EQ(QZMID_GetMultiManeuverInfo(nullptr, 3, 0, &count), kMidBadArgument);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(QZMID_StopGuidance(), 0);
+  tagQMANEUVERINFO entries[3] = {};
+  EXPECT_EQ(QZMID_GetMultiManeuverInfo(entries, 3, 0, &count), kMidEngineNoData) << "not guiding";
+  EXPECT_EQ(count, 0);
+}
+
+// The points of the history favourites.
+std::vector<std::pair<int32_t, int32_t>> History() {
+  constexpr int kHistory = 7;
+  tagQFAVORITELIST* list = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> points;
+  if (QZMID_GetFavoriteList(kHistory, &list) != 0) return points;
+  for (int i = 0; i < list->count; ++i) points.emplace_back(list->items[i].poi.x, list->items[i].poi.y);
+  return points;
+}
+
+// The guided route's destination enters the history favourites, once: the
+// route calculated again after leaving it adds nothing.
 TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
   const int route = PlanCityRoute(true);
   ASSERT_GT(route, 0);
+  const tagQPOI& destination = MidJourney_Store()->points[kMidJourneyDestination];
+  const std::vector<std::pair<int32_t, int32_t>> history = {{destination.x, destination.y}};
+  EXPECT_EQ(History(), history);
   // South along 116.29 E, against the route, which runs north, to the
   // east-west road at 39.94 N and along it.
   const std::vector<Fix> off =
@@ -289,6 +348,61 @@ TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
   EXPECT_EQ(MidJourney_IsRecalculated(), 1);
   EXPECT_EQ(QZMID_AddGuideRoute(again), 0);
   EXPECT_EQ(QZMID_GuideTheRoute(again), 0);
+  EXPECT_EQ(History(), history);
 }
+
+// A receiver prints a due-north course as "000.0". Guided up the street at
+// 116.33 E after turning left from the road along 39.94 N driving east, right
+// driving west (the route turns at 116.37 E to get there), or north along it
+// from the start: within three fixes of the turn (or of the start) the car
+// heads north and stays so, guidance never finds a deviation, and the
+// arrival is spoken.
+struct NorthDrive {
+  const char* name;
+  double startX, startY;
+};
+
+void PrintTo(const NorthDrive& drive, std::ostream* out) { *out << drive.name; }
+
+class DueNorthDrive : public GuidedDrive, public ::testing::WithParamInterface<NorthDrive> {};
+
+TEST_P(DueNorthDrive, ACourseOfZeroIsNorth) {
+  const NorthDrive& drive = GetParam();
+  const tagQPOI start = Poi(drive.startX, drive.startY), end = Poi(116.33, 39.955);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyStart, &start), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
+  const tagMEKROUTE* guided = GuideTheJourney();
+  ASSERT_NE(guided, nullptr);
+  const std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
+  size_t north = 0;  // the first fix of the street north
+  while (north < fixes.size() && fixes[north].course != 0) ++north;
+  ASSERT_LT(north, fixes.size());
+  ASSERT_LT(north, fixes.size() - 100) << "the street north is driven";
+
+  constexpr int32_t kNorth = 9000, kTolerance = 1000;  // 1/100 degree, counter-clockwise from east
+  constexpr size_t kFixesToTurn = 3;
+  int deviations = 0, offNorth = 0;
+  for (size_t i = 0; i < fixes.size(); ++i) {
+    Drive(fixes[i], static_cast<int>(i));
+    deviations += QZMID_CheckDeviate();
+    tagMEKLOCINFO car{};
+    MEK_LOC_GetLocInfo(&car);
+    int32_t off = std::abs(car.heading - kNorth) % 36000;
+    off = std::min(off, 36000 - off);
+    if (i + 1 >= north + kFixesToTurn && off > kTolerance) {
+      ADD_FAILURE() << "fix " << i - north << " up the street: heading " << car.heading / 100.0;
+      if (++offNorth > 5) break;
+    }
+  }
+  EXPECT_EQ(deviations, 0);
+  ASSERT_FALSE(g_spoken.empty());
+  EXPECT_EQ(g_spoken.back().kind, kQSpeechManeuver99) << "the arrival is spoken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, DueNorthDrive,
+                         ::testing::Values(NorthDrive{"LeftAfterDrivingEast", 116.31, 39.94},
+                                           NorthDrive{"RightAfterDrivingWest", 116.35, 39.94},
+                                           NorthDrive{"NorthFromTheStart", 116.33, 39.925}),
+                         [](const ::testing::TestParamInfo<NorthDrive>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,18 @@
 
 #include "guide_city.h"
 #include "guidemid/midparam.h"
+#include "mapengine/mapengine_route.h"
+
+// The engine's answer to a route request: scripted while set, else the
+// engine's own.
+namespace {
+bool g_scriptPlan = false;
+intptr_t g_planAnswer = 0;
+}  // namespace
+extern "C" intptr_t __real_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request);
+extern "C" intptr_t __wrap_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request) {
+  return g_scriptPlan ? g_planAnswer : __real_MEK_GetRoutePlan(request);
+}
 
 namespace {
 
@@ -145,6 +157,53 @@ TEST_F(JourneyTest, RoutesArePlannedAndHeldByTheSlots) {
   EXPECT_EQ(listed[1], again);
   EXPECT_EQ(QZMID_GetGuideRouteList(listed, 0, &listedCount), kMidBadArgument);
   EXPECT_EQ(QZMID_SelectRoute(4), kMidBadArgument);
+}
+
+// Guidance started from a kept route's handle, the route kept for the
+// screen, the junction view closed, and no waypoint missed; unknown handles
+// and missing arguments refused.
+TEST_F(JourneyTest, StartGuideRunsOnAKeptRoute) {
+  const int route = PlanCityRoute();  // kept in a slot
+  ASSERT_GT(route, 0);
+  EXPECT_EQ(QZMID_StartGuide(route + 1), kMidEngineFailed) << "a handle naming nothing";
+  EXPECT_EQ(QZMID_GetManeuverInfo(nullptr), kMidEngineFailed) << "not guiding";
+  EXPECT_EQ(QZMID_SelectGuideRoute(route), 0);
+  ASSERT_EQ(QZMID_StartGuide(route), 0);
+  EXPECT_EQ(QZMID_GetManeuverInfo(nullptr), 0) << "guiding";
+  tagQPOI* journey = nullptr;
+  ASSERT_EQ(QZMID_GetCurrentJourneyPoint(&journey), 0);
+  EXPECT_EQ(journey[kMidJourneyDestination].x, Deg(kEndX)) << "the route's own journey";
+  EXPECT_EQ(QZMID_CloseZoomView(), 0);
+  int missed = -7;
+  EXPECT_EQ(QZMID_GetLastMissedWaypoint(&missed), kMidEngineFailed) << "no waypoint missed";
+  EXPECT_EQ(missed, -7);
+  EXPECT_EQ(QZMID_GetLastMissedWaypoint(nullptr), kMidBadArgument);
+}
+
+// The engine's refusals as the exports answer them, for a first calculation
+// and a recalculation; no route is handed out.
+TEST_F(JourneyTest, EngineRefusalsMapToTheExportsAnswers) {
+  struct Case {
+    intptr_t engine;
+    int start, again;
+  };
+  const Case cases[] = {{-1, 15, 15}, {-2, 17, 17}, {-3, 18, 18}, {-4, 3, 3},
+                        {-5, 0, 0},   {-6, 3, 0},   {0, 6, 6},    {-7, -1, -1}};
+  g_scriptPlan = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    g_planAnswer = c.engine;
+    int route = -1, count = -1;
+    EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), c.start);
+    EXPECT_EQ(route, 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(MidJourney_IsRecalculated(), 0);
+    route = -1;
+    EXPECT_EQ(QZMID_RouteRecalculate(&route), c.again);
+    EXPECT_EQ(route, 0);
+    EXPECT_EQ(MidJourney_IsRecalculated(), 1);
+  }
+  g_scriptPlan = false;
 }
 
 TEST_F(JourneyTest, AJourneyWithoutADestinationIsNoPlan) {

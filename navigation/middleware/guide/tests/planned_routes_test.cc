@@ -3,10 +3,13 @@
 // freed. Under the address sanitizer a route left unfreed fails the program
 // at exit, a handle naming a freed route at the first use. The handles show which routes were freed and which the
 // engine still holds.
+#include <string>
 #include <vector>
 
 #include "guide_city.h"
 #include "guidemid/midguide_routes.h"
+#include "guidemid/midguide_services.h"
+#include "mapengine/mapengine_guide.h"
 
 namespace {
 
@@ -134,6 +137,62 @@ TEST_F(PlannedRouteTest, ConfirmedGuidanceLeavesOnlyItsRoute) {
   for (int handle : routes) EXPECT_EQ(Names(handle), handle == routes[1]) << handle;
   EXPECT_EQ(QZMID_StopGuidance(), 0);
   EXPECT_FALSE(Names(routes[1]));
+}
+
+// Seventy multiple plans while guiding, more routes than there are handles:
+// a handle is taken again only once its route was freed, so the guided
+// route's handle names the guided route throughout (its journey, not the
+// plans'), and each plan's routes get handles of their own.
+TEST_F(PlannedRouteTest, SeventyPlansLeaveTheGuidedRoutesHandle) {
+  const int guided = PlanOne();
+  ASSERT_EQ(QZMID_AddGuideRoute(guided), 0);
+  ASSERT_EQ(QZMID_GuideTheRoute(guided), 0);
+  ASSERT_EQ(QZMID_StartGuidance(), 0);
+  const tagQPOI elsewhere = Poi(116.37, 39.97);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &elsewhere), 0);
+  int planned = 0;
+  for (int plan = 0; plan < 70; ++plan) {
+    const std::vector<int> routes = PlanAlternatives();
+    ASSERT_FALSE(routes.empty()) << plan;
+    planned += static_cast<int>(routes.size());
+    for (int handle : routes) {
+      ASSERT_NE(handle, guided) << "plan " << plan;
+      ASSERT_TRUE(Names(handle)) << "plan " << plan << ", handle " << handle;
+    }
+  }
+  EXPECT_GT(planned, 64);
+  EXPECT_EQ(MidGuide_RouteOfHandle(guided), reinterpret_cast<tagMEKROUTE*>(MEK_GetCurrentGuideRoute()));
+  tagQGUIDEROUTEINFO info{};
+  ASSERT_EQ(QZMID_GetGuideRouteInfo(guided, &info), 0);
+  EXPECT_EQ(info.journeyPoints[kMidJourneyDestination].x, Deg(116.33)) << "the guided route's own destination";
+  EXPECT_EQ(info.journeyPoints[kMidJourneyDestination].y, Deg(39.962));
+}
+
+// Routes read from a file are live until freed too: with every handle naming
+// a live route the next one read gets none and the load is refused (4), the
+// handles given out still name their routes; the next calculation frees the
+// routes never kept and their handles are taken again.
+TEST_F(PlannedRouteTest, WithEveryHandleLiveALoadIsRefused) {
+  const int guided = PlanOne();
+  ASSERT_EQ(QZMID_AddGuideRoute(guided), 0);
+  ASSERT_EQ(QZMID_GuideTheRoute(guided), 0);
+  const std::string path = root_ / "user/route.sav";
+  ASSERT_EQ(QZMID_SaveGuideRoute(guided, path.c_str(), 1), 0);
+  std::vector<int> loaded;
+  int answer = 0;
+  for (int i = 0; i < 70 && answer == 0; ++i) {
+    int handle = 0;
+    answer = QZMID_LoadGuideRoute(path.c_str(), &handle);
+    if (answer == 0) loaded.push_back(handle);
+  }
+  EXPECT_EQ(answer, kMidRouteFileFailed);
+  EXPECT_EQ(loaded.size(), 63u) << "every handle but the guided route's";
+  EXPECT_TRUE(Names(guided));
+  for (int handle : loaded) ASSERT_TRUE(Names(handle)) << handle;
+  const int next = PlanOne();
+  EXPECT_GT(next, 0) << "the loaded routes were freed";
+  EXPECT_NE(next, guided);
+  for (int handle : loaded) EXPECT_EQ(Names(handle), handle == next) << handle;
 }
 
 }  // namespace

@@ -220,6 +220,43 @@ TEST_F(ScreenAnswerTest, AngleToTheNextWaypointOrTheDestination) {
   g_car = nullptr;
 }
 
+// Without a start, BindRoad binds the main view's car: on the street at
+// 116.33 E it takes that street, driving or standing, with or without a
+// fix; outside the map data there is nothing to bind and no start.
+TEST_F(ScreenAnswerTest, BindRoadStartsAtTheCar) {
+  struct Case {
+    double x, y;
+    char status;
+    double speedKmh;
+    int result;
+  };
+  const Case cases[] = {{116.33, 39.95, 'A', 50, 0},
+                        {116.33, 39.95, 'A', 5, 0},
+                        {116.33, 39.95, 'V', 0, 0},
+                        {116.2, 39.95, 'A', 50, kMidEngineFailed}};  // west of the map data
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " " << c.status << " " << c.speedKmh);
+    ASSERT_EQ(QZMID_ClearJourneyPoint(), 0);
+    MidCarPosition car{};
+    car.x = Deg(c.x);
+    car.y = Deg(c.y);
+    car.heading = 90;  // north
+    g_car = &car;
+    tagQGPSDATA gps{};
+    gps.status = c.status;
+    gps.speed = c.speedKmh;
+    ASSERT_EQ(QZMID_SetGpsInfo(&gps), 0);
+    EXPECT_EQ(QZMID_BindRoad(), c.result);
+    const MidJourneyStore& store = *MidJourney_Store();
+    EXPECT_EQ(store.points[kMidJourneyStart].x, c.result == 0 ? car.x : 0);
+    if (c.result == 0) {
+      EXPECT_NEAR(store.roads[kMidJourneyStart].x, car.x, 100) << "bound on the street";
+      EXPECT_NEAR(store.roads[kMidJourneyStart].y, car.y, 100);
+    }
+  }
+  g_car = nullptr;
+}
+
 TEST_F(ScreenAnswerTest, StartDirection) {
   int distance = 0, angle = 0;
   EXPECT_EQ(QZMID_GetStartDirection(nullptr, &angle), kMidBadArgument);

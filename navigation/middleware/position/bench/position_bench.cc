@@ -27,13 +27,6 @@ constexpr int kSentencesAFix = 6;
 constexpr size_t kGnssBytes = size_t{1} << 20;
 constexpr size_t kChunk = 512;
 
-std::string Degrees(double degrees, int wholeDigits) {
-  const int whole = static_cast<int>(degrees);
-  char text[32];
-  std::snprintf(text, sizeof text, "%0*d%07.4f", wholeDigits, whole, (degrees - whole) * 60.0);
-  return text;
-}
-
 // One fix's sentences a string; a drive north-east at about 40 km/h.
 const std::vector<std::string>& DriveLog() {
   static const std::vector<std::string> log = [] {
@@ -41,8 +34,8 @@ const std::vector<std::string>& DriveLog() {
     for (int fix = 0; fix < kSentences / kSentencesAFix; ++fix) {
       char time[16];
       std::snprintf(time, sizeof time, "%02d%02d%02d", (fix / 3600) % 24, (fix / 60) % 60, fix % 60);
-      const std::string lat = Degrees(39.9 + fix * 1e-4, 2);
-      const std::string lon = Degrees(116.3 + fix * 1e-4, 3);
+      const std::string lat = NmeaDegrees(39.9 + fix * 1e-4, 2);
+      const std::string lon = NmeaDegrees(116.3 + fix * 1e-4, 3);
       std::string text = Sentence("GPGGA," + std::string(time) + "," + lat + ",N," + lon + ",E,1,08,0.9,45.3,M,-7.1,M,,");
       text += Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1");
       text += Sentence("GPGSV,3,1,12,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45");

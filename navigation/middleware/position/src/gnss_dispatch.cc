@@ -77,7 +77,7 @@ void DispatchNavigation(const uint8_t* m, int32_t tick) {
   const int32_t speed = static_cast<int32_t>(U16At(m, 22) * kSpeedHundredths);
   const char status = (m[3] & 1) != 0 ? 'A' : 'V';
   midloc::SendPosition(eastWest, northSouth, convertedX, convertedY, x, y, tick);
-  midloc::SendValue(MEK_SIGN_AZIMUTH, course, tick);
+  midloc::SendCourse(course, speed, tick);
   midloc::SendValue(MEK_SIGN_SPEED, speed, tick);
   midloc::SendValue(MEK_SIGN_ALTITUDE, altitude, tick);
   midloc::SendLetter(MEK_SIGN_STATUS, status, tick);

@@ -1,5 +1,7 @@
-// The coordinate offset step: a fix's position and time handed to the host's
-// transform in its units (1/1024 arc-second, GPS week and millisecond).
+// The coordinate offset step: a fix's position and time handed to the
+// transform in its units (1/1024 arc-second, GPS week and millisecond). The
+// transform installed at start-up is the identity: the map data is in
+// WGS-84, as the receiver's fixes are.
 #include <cstdint>
 
 #include "clamp/clamp.h"
@@ -16,7 +18,14 @@ constexpr int32_t kOffsetRuns = 3;
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kDaysPerWeek = 7;
 
-MidOffsetTransform g_transform = nullptr;
+// The shipped transform: map coordinates are the receiver's own.
+int32_t wgtochina_lb(int32_t, uint32_t x, uint32_t y, int32_t, int32_t, uint32_t, uint32_t* outX, uint32_t* outY) {
+  *outX = x;
+  *outY = y;
+  return 0;
+}
+
+MidOffsetTransform g_transform = &wgtochina_lb;
 
 // Days since 1 January 1970 of a Gregorian date.
 int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
@@ -44,10 +53,12 @@ int32_t FromTransformUnits(uint32_t units) {
 
 }  // namespace
 
-void MidLoc_SetOffsetTransform(MidOffsetTransform transform) { g_transform = transform; }
+void MidLoc_SetOffsetTransform(MidOffsetTransform transform) {
+  g_transform = transform != nullptr ? transform : &wgtochina_lb;
+}
 
 int32_t MidLoc_OffsetPoint(const MidOffsetFix* fix, int32_t* outX, int32_t* outY) {
-  if (fix == nullptr || outX == nullptr || outY == nullptr || g_transform == nullptr) return 0;
+  if (fix == nullptr || outX == nullptr || outY == nullptr) return 0;
   if (fix->month < 1 || fix->month > 12 || fix->day < 1 || fix->day > 31) return 0;
   const int64_t days = DaysFromCivil(fix->year, fix->month, fix->day) - DaysFromCivil(1980, 1, 6);
   // The GPS calendar starts on 6 January 1980: earlier dates have no week.

@@ -19,10 +19,15 @@ constexpr int32_t kEngineAccepted = 1;
 constexpr MidParamId kGyroKind = 0x1106;
 constexpr MidParamId kCompassOff = 0x1101;
 constexpr double kHundredths = 100.0;
+// Receivers print "000.0" for no course while standing and for due north
+// while moving; from walking pace on it is north (1/100 km/h, 1/100 degree).
+constexpr int32_t kCourseSpeed = 300;
+constexpr int32_t kFullCircle = 36000;
 
 int32_t g_offsetOn = 1;
 int32_t g_convertedX = 0;
 int32_t g_convertedY = 0;
+tagQECOMPASSDATA g_compass{};  // the host's last e-compass record
 
 int32_t ReadParam(MidParamId id) {
   int32_t value = 0;
@@ -124,6 +129,10 @@ int32_t SendValue(int32_t type, int32_t value, int32_t tick) {
   return Send(type, sample);
 }
 
+int32_t SendCourse(int32_t course, int32_t speed, int32_t tick) {
+  return SendValue(MEK_SIGN_AZIMUTH, course == 0 && speed >= kCourseSpeed ? kFullCircle : course, tick);
+}
+
 int32_t SendTriple(int32_t type, int32_t a, int32_t b, int32_t c, int32_t tick) {
   tagMEKSIGNDATA sample{};
   sample.triple = tagMEKSIGNTRIPLE{{a, b, c}, tick};
@@ -164,8 +173,9 @@ int QZMID_DispatchGps(int tick) {
   ConvertCurrent(&x, &y);
   const tagQGPSDATA& gps = midloc::CurrentGps();
   int32_t sum = midloc::SendPosition(gps.eastWest, gps.northSouth, x, y, gps.x, gps.y, tick);
-  sum += SendValue(MEK_SIGN_AZIMUTH, clamp::Truncate<int32_t>(gps.course * kHundredths), tick);
-  sum += SendValue(MEK_SIGN_SPEED, clamp::Truncate<int32_t>(gps.speed * kHundredths), tick);
+  const int32_t speed = clamp::Truncate<int32_t>(gps.speed * kHundredths);
+  sum += midloc::SendCourse(clamp::Truncate<int32_t>(gps.course * kHundredths), speed, tick);
+  sum += SendValue(MEK_SIGN_SPEED, speed, tick);
   sum += SendValue(MEK_SIGN_SATELLITES, gps.satellitesInUse, tick);
   sum += SendValue(MEK_SIGN_ALTITUDE, clamp::Truncate<int32_t>(gps.altitude * kHundredths), tick);
   sum += SendTriple(MEK_SIGN_DATE, gps.year, gps.month, gps.day, tick);
@@ -217,6 +227,7 @@ int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick) {
 int QZMID_SetECompassData(const tagQECOMPASSDATA* compass) {
   if (compass == nullptr) return kBadRecord;
   if (ReadParam(kCompassOff) == 1) return kInputOff;
+  g_compass = *compass;
   if (compass->valid != 0) {
     tagMEKSIGNDATA sample{};
     sample.compass = tagMEKSIGNCOMPASS{static_cast<int8_t>(compass->valid), {}, compass->value, compass->tick};
@@ -237,4 +248,9 @@ void MidLoc_GetConvertedPosition(int32_t* x, int32_t* y) {
 void MidLoc_ResetSamples(void) {
   g_offsetOn = 1;
   g_convertedX = g_convertedY = 0;
+  g_compass = tagQECOMPASSDATA{};
+}
+
+void MidLoc_GetECompassData(tagQECOMPASSDATA* out) {
+  if (out != nullptr) *out = g_compass;
 }

@@ -7,6 +7,10 @@
 namespace midloc {
 
 int32_t SendValue(int32_t type, int32_t value, int32_t tick);
+// Sign type 18 from a receiver's course (1/100 degree) at its speed (1/100
+// km/h). The engine reads an azimuth of 0 as none: a moving receiver's due
+// north goes as the full circle, the same direction.
+int32_t SendCourse(int32_t course, int32_t speed, int32_t tick);
 int32_t SendTriple(int32_t type, int32_t a, int32_t b, int32_t c, int32_t tick);
 int32_t SendLetter(int32_t type, char letter, int32_t tick);
 // Sign type 17: the converted pair, or the received one when either

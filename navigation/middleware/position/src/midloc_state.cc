@@ -137,6 +137,7 @@ void MidLoc_GetSensorLocInfo(tagQGPSDATA* out) {
 }
 
 void MidLoc_InitGps(void) {
+  MidLoc_SetOffsetTransform(nullptr);
   midloc::ClearSatellites();
   g_gps = tagQGPSDATA{};
 }

@@ -14,7 +14,8 @@ namespace midloc {
 int32_t ParseNmeaText(NmeaFamily family, std::string_view text);
 // The last RMC sentence stored (100 bytes, terminated).
 const char* KeptRmc();
-// Buffers, pending flags, assemblers and the forced 'A' count cleared.
+// Buffers, pending flags and assemblers cleared (the forced 'A' count runs
+// for the life of the process).
 void ResetRounds();
 
 }  // namespace midloc

@@ -18,7 +18,7 @@ int ParseGsa(std::string_view sentence);
 // firstOfSet: the first sentence of a GSV set, which clears the table.
 int ParseGsv(NmeaFamily family, std::string_view sentence, bool firstOfSet);
 
-// The forced 'A' fixes and the GSV write index back to their start.
+// The GSV write index back to its start.
 void ResetSentenceState();
 
 }  // namespace midloc

@@ -95,13 +95,6 @@ extern "C" int __wrap_QZMID_SetShowPOIName(int flag) {
 
 namespace {
 
-std::string NmeaDegrees(double degrees, int wholeDigits) {
-  const int whole = static_cast<int>(degrees);
-  char text[32];
-  std::snprintf(text, sizeof text, "%0*d%07.4f", wholeDigits, whole, (degrees - whole) * 60.0);
-  return text;
-}
-
 class FixUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,12 +123,7 @@ class FixUpdateTest : public ::testing::Test {
       const double noiseEast = noise(random), noiseNorth = noise(random);
       const mapwriter::Point truth =
           mapwriter::MetresFrom(mapwriter::kDriveOrigin, 20.0 + 10.0 * second + noiseEast, noiseNorth);
-      char time[16];
-      std::snprintf(time, sizeof time, "0400%02d", second);
-      const std::string lat = NmeaDegrees(truth.y / 1e6, 2);
-      const std::string lon = NmeaDegrees(truth.x / 1e6, 3);
-      std::string log = Sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,0.9,45.0,M,,M,,");
-      log += Sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E,19.438,090.0,150625,,,A");
+      const std::string log = ReceiverFix(second, truth.x, truth.y, 36, 90);
       MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
       const int32_t tick = 100000 + second * 1000;
       pumped_ += QZMID_LOC_IsNeedUpdateMap();
@@ -190,13 +178,8 @@ TEST_F(FixUpdateTest, OneUpdateAFixFollowsTheRoadRoundTheCorner) {
     const double noiseEast = noise(random), noiseNorth = noise(random);
     const mapwriter::Point fix =
         mapwriter::MetresFrom(mapwriter::kDriveOrigin, t.east + noiseEast, t.north + noiseNorth);
-    char time[48], course[16];
-    std::snprintf(time, sizeof time, "04%02zu%02zu", second / 60, second % 60);
-    std::snprintf(course, sizeof course, "%05.1f", std::fmod(t.course + courseNoise(random) + 360.0, 360.0));
-    const std::string lat = NmeaDegrees(fix.y / 1e6, 2);
-    const std::string lon = NmeaDegrees(fix.x / 1e6, 3);
-    std::string log = Sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,0.9,45.0,M,,M,,");
-    log += Sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E,19.438," + course + ",150625,,,A");
+    const std::string log = ReceiverFix(static_cast<int>(second), fix.x, fix.y, 36,
+                                        std::fmod(t.course + courseNoise(random) + 360.0, 360.0));
     MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
     const int32_t tick = 100000 + int32_t(second) * 1000;
     QZMID_LOC_IsNeedUpdateMap();

@@ -2,10 +2,13 @@
 // table, in both talker families.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
+#include "gnss_frame.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midloc_testing.h"
+#include "guidemid/midparam.h"
 #include "navi/bridge_records.h"
 #include "nmea_sentence.h"
 
@@ -216,6 +219,62 @@ TEST_F(PositionNmeaTest, GsvWriteIndexStopsAtTheLastEntry) {
   EXPECT_EQ(view.satellites[3].number, 4) << "satellite 40 was overwritten by the next block";
   EXPECT_EQ(view.satellites[11].number, 13) << "the thirteenth satellite overwrote the last entry";
   EXPECT_EQ(Gps().status, 'V') << "two satellites in use force nothing";
+}
+
+// The host's entry reads the input by the GPS data mode (registry id 3):
+// NMEA of the GPS talker, binary module frames, or (any other value) NMEA of
+// the combined talkers; text ends at its NUL or at the length given.
+TEST_F(PositionNmeaTest, TheHostsEntryReadsByTheGpsDataMode) {
+  const std::string gps = Sentence("GPRMC,120000,A,3958.6120,N,11619.2000,E,10.0,090.0,010120,,,A");
+  const std::string gnss = Sentence("GNRMC,120000,A,3958.6120,N,11619.2000,E,10.0,090.0,010120,,,A");
+  // Two satellites: the framer takes a frame whole once the next one starts.
+  std::vector<uint8_t> frames = gnsstest::Frame(0x3301, {0, 3, 0, 200, 90, 45, 0});
+  const std::vector<uint8_t> second = gnsstest::Frame(0x3301, {0, 4, 0, 200, 90, 45, 0});
+  frames.insert(frames.end(), second.begin(), second.end());
+  const std::string binary(frames.begin(), frames.end());
+  struct Case {
+    int32_t mode;
+    std::string data;
+    int length;
+    int result;
+    char status;  // the record's status letter afterwards
+  };
+  const Case cases[] = {
+      {kMidGpsModeGps, gps, static_cast<int>(gps.size()), 1, 'A'},
+      {kMidGpsModeGps, gnss, static_cast<int>(gnss.size()), 0, 0},
+      {kMidGpsModeGps, gps, static_cast<int>(gps.size()) - 1, 0, 0},  // the sentence's line end left off
+      {kMidGpsModeGps, gps, 0, 0, 0},
+      {kMidGpsModeGnss, gnss, static_cast<int>(gnss.size()), 1, 'A'},
+      {kMidGpsModeGnss, gps, static_cast<int>(gps.size()), 0, 0},
+      {5, gnss, static_cast<int>(gnss.size()), 1, 'A'},
+      {kMidGpsModeBinary, binary, static_cast<int>(binary.size()), 2, 0},  // frames queued and dispatched
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.length << " of " << c.data.size() << " bytes");
+    MidLoc_ResetState();
+    MidLoc_InitGps();
+    ASSERT_EQ(MidParam_Set(0x3, &c.mode), kMidParamDone);
+    EXPECT_EQ(QZMID_LocParseGpsInfo(c.data.data(), c.length, 100), c.result);
+    EXPECT_EQ(Gps().status, c.status);
+  }
+  const int32_t gpsMode = kMidGpsModeGps;
+  ASSERT_EQ(MidParam_Set(0x3, &gpsMode), kMidParamDone);
+  EXPECT_EQ(QZMID_LocParseGpsInfo(nullptr, 10, 100), 0);
+}
+
+// Resetting the receiver's state empties the satellites in view and marks
+// the fix invalid; the rest of the record stays.
+TEST_F(PositionNmeaTest, ResettingTheReceiverEmptiesTheSky) {
+  const std::string gsv2 = Sentence("GPGSV,2,2,08,24,30,120,33,04,55,050,99,05,10,200,,09,05,010,-5");
+  const std::string text = std::string(kPublicGga) + kPublicGsv1 + gsv2 + kPublicGsa + kPublicRmc;
+  ASSERT_EQ(MidLoc_ParseNmea(kMidGpsModeGps, text.c_str()), 1);
+  ASSERT_GT(SatellitesInView().count, 0);
+  ASSERT_EQ(Gps().status, 'A');
+  EXPECT_EQ(QZMID_LocResetGpsInfo(), nullptr);
+  EXPECT_EQ(SatellitesInView().count, 0);
+  EXPECT_EQ(Gps().satellitesInUse, 0);
+  EXPECT_EQ(Gps().status, 'V');
+  EXPECT_NEAR(Gps().y, 48117300, 1) << "the position stays";
 }
 
 TEST_F(PositionNmeaTest, TheFirstTenRoundsWithSatellitesCountAsFixes) {

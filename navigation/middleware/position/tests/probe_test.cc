@@ -115,6 +115,17 @@ TEST_F(ProbeTest, AFullBufferGivesOneItemAGroup) {
   EXPECT_EQ(Steps(Upload(2)), (std::vector<int32_t>{0, 7, 12})) << "the capacity chooses the groups";
 }
 
+// The host empties the buffer: nothing to upload, and a full one takes
+// items again.
+TEST_F(ProbeTest, CleaningEmptiesTheBuffer) {
+  for (int32_t step = 0; step < 60; ++step) ASSERT_EQ(Record(step), 0) << step;
+  EXPECT_EQ(Record(60), 13) << "full";
+  EXPECT_EQ(QZMID_CleanPcdGpsBuf(), 0);
+  EXPECT_TRUE(Upload(9).empty());
+  EXPECT_EQ(Record(61), 0) << "room again";
+  EXPECT_EQ(Steps(Upload(9)), (std::vector<int32_t>{61}));
+}
+
 TEST_F(ProbeTest, WithoutCollectionNothingIsKept) {
   int count = 0, word = 0;
   MidProbeGpsItem items[kMidProbeSelectionMax];

@@ -8,6 +8,8 @@
 
 #include "gtest/gtest.h"
 #include "guidemid/midloc.h"
+#include "guidemid/midparam.h"
+#include "guidemid/midutil_exports.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapwriter/drive_network.h"
 #include "navi/bridge_records.h"
@@ -124,6 +126,30 @@ TEST_F(PositionSamplesTest, DispatchSendsTheRecordAsTenSamples) {
   EXPECT_TRUE(g_transformCalls.empty());
 }
 
+// The engine reads an azimuth of 0 as none. A receiver prints "000.0" both
+// for due north while moving and for no course while standing: from walking
+// pace (3 km/h) on the course goes as north (the full circle), below it as
+// none; every other course as it came.
+TEST_F(PositionSamplesTest, ACourseOfZeroIsNorthWhileMoving) {
+  struct Case {
+    double speedKmh, course;
+    int32_t azimuth;
+  };
+  const Case cases[] = {{18, 0, 36000}, {3, 0, 36000},    {2.99, 0, 0},        {0, 0, 0},
+                        {18, 0.1, 10},  {18, 359.9, 35990}, {18, 360, 36000}, {18, 90, 9000}};
+  for (const Case& c : cases) {
+    tagQGPSDATA gps = Fix();
+    gps.speed = c.speedKmh;
+    gps.course = c.course;
+    QZMID_SetGpsInfo(&gps);
+    g_sent.clear();
+    QZMID_DispatchGps(5000);
+    ASSERT_EQ(g_sent.size(), 10u);
+    EXPECT_EQ(g_sent[1].type, 18);
+    EXPECT_EQ(g_sent[1].data.value.value, c.azimuth) << c.course << " at " << c.speedKmh << " km/h";
+  }
+}
+
 // The host's doubles are whatever it has: ones past the int32 range (or no
 // number at all) reach the summary and the samples held to the range (NaN as
 // 0), never as an undefined conversion.
@@ -213,6 +239,46 @@ TEST_F(PositionSamplesTest, TheOffsetStepGetsTheFixInItsUnits) {
   EXPECT_EQ(now.eastWest, 'W');
 }
 
+// Start-up installs the shipped transform, the identity (the map data is in
+// WGS-84): every path through the offset step gives the position received,
+// but for the truncation of the transform's units (at most 1e-6 degree).
+TEST_F(PositionSamplesTest, StartUpInstallsTheIdentityOffset) {
+  MidLoc_InitGps();  // start-up, over the test's transform
+  const tagQGPSDATA gps = Fix();
+  QZMID_SetGpsInfo(&gps);
+  QZMID_DispatchGps(1);
+  EXPECT_TRUE(g_transformCalls.empty()) << "the test's transform was replaced";
+  ASSERT_EQ(g_sent.size(), 10u);
+  EXPECT_NEAR(g_sent[0].data.position.x, gps.x, 1);
+  EXPECT_NEAR(g_sent[0].data.position.y, gps.y, 1);
+  tagQGPSDATA sensor{};
+  MidLoc_GetSensorLocInfo(&sensor);
+  EXPECT_NEAR(sensor.x, gps.x, 1) << "the last converted position";
+  EXPECT_NEAR(sensor.y, gps.y, 1);
+
+  const tagMEKSIGNPOS host{{'E', 'N'}, {}, 0, 0, 116400000, 39900000, 9};
+  g_sent.clear();
+  QZMID_SetLocData(17, &host, sizeof host);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_NEAR(g_sent[0].data.position.x, host.receivedX, 1);
+  EXPECT_NEAR(g_sent[0].data.position.y, host.receivedY, 1);
+
+  tagQGPSDATA original = Fix();
+  original.x = 116410000;
+  original.y = 39910000;
+  ASSERT_EQ(QZMID_SetOriginalGpsInfo(&original), 0);
+  tagQGPSDATA kept{};
+  MidLoc_GetOriginalGpsInfo(&kept);
+  EXPECT_NEAR(kept.x, original.x, 1);
+  EXPECT_NEAR(kept.y, original.y, 1);
+
+  const tagQCOORD wgs{116420000, 39920000};
+  tagQCOORD converted{};
+  ASSERT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), 0);
+  EXPECT_NEAR(converted.x, wgs.x, 1);
+  EXPECT_NEAR(converted.y, wgs.y, 1);
+}
+
 TEST_F(PositionSamplesTest, HostSamplesByType) {
   EXPECT_EQ(QZMID_SetLocData(0, nullptr, 0), 9);
   EXPECT_EQ(QZMID_SetLocData(1, nullptr, 0), 0);
@@ -263,12 +329,39 @@ TEST_F(PositionSamplesTest, HostSamplesByType) {
   EXPECT_EQ(QZMID_SetPulseData(nullptr, 0), 1);
 }
 
-std::string NmeaDegrees(double degrees, int wholeDigits) {
-  const int whole = static_cast<int>(degrees);
-  const double minutes = (degrees - whole) * 60.0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%0*d%07.4f", wholeDigits, whole, minutes);
-  return text;
+// The e-compass record is kept whether or not its reading is valid (only a
+// valid one reaches the engine); switched off (registry id 0x1101) the
+// input is refused and the kept record stays; clean-up zeroes it.
+TEST_F(PositionSamplesTest, TheECompassRecordIsKept) {
+  struct Case {
+    tagQECOMPASSDATA record;
+    int32_t off, result;
+    size_t sent;
+    tagQECOMPASSDATA kept;
+  };
+  const Case cases[] = {{{600, 1, 27000}, 0, 0, 1, {600, 1, 27000}},
+                        {{601, 0, 1}, 0, 0, 0, {601, 0, 1}},
+                        {{602, 1, 9000}, 1, 9, 0, {601, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record.tick);
+    ASSERT_EQ(MidParam_Set(0x1101, &c.off), kMidParamDone);
+    g_sent.clear();
+    EXPECT_EQ(QZMID_SetECompassData(&c.record), c.result);
+    EXPECT_EQ(g_sent.size(), c.sent);
+    tagQECOMPASSDATA kept{};
+    MidLoc_GetECompassData(&kept);
+    EXPECT_EQ(kept.tick, c.kept.tick);
+    EXPECT_EQ(kept.valid, c.kept.valid);
+    EXPECT_EQ(kept.value, c.kept.value);
+  }
+  const int32_t on = 0;
+  ASSERT_EQ(MidParam_Set(0x1101, &on), kMidParamDone);
+  EXPECT_EQ(QZMID_SetECompassData(nullptr), 1);
+  MidLoc_ResetState();
+  tagQECOMPASSDATA kept{7, 7, 7};
+  MidLoc_GetECompassData(&kept);
+  EXPECT_EQ(kept.tick, 0);
+  EXPECT_EQ(kept.value, 0);
 }
 
 // A receiver's log of a drive east along the writer's main road at 36 km/h,
@@ -285,12 +378,7 @@ TEST_F(PositionSamplesTest, AGeneratedDriveLogReachesTheEngine) {
     const double east = 20.0 + 10.0 * second;
     const double noiseEast = noise(random), noiseNorth = noise(random);
     const mapwriter::Point truth = mapwriter::MetresFrom(mapwriter::kDriveOrigin, east + noiseEast, noiseNorth);
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d", 4, 0, second);
-    const std::string lat = NmeaDegrees(truth.y / 1e6, 2);
-    const std::string lon = NmeaDegrees(truth.x / 1e6, 3);
-    std::string log = Sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,0.9,45.0,M,,M,,");
-    log += Sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E,19.438,090.0,150625,,,A");
+    const std::string log = ReceiverFix(second, truth.x, truth.y, 36, 90);
     fixes += MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
     const int32_t tick = 100000 + second * 1000;
     int32_t x = 0, y = 0, radius = 0;

@@ -21,6 +21,8 @@ int32_t Identity(int32_t, uint32_t x, uint32_t y, int32_t, int32_t week, uint32_
   return 0;
 }
 
+int32_t Refuse(int32_t, uint32_t, uint32_t, int32_t, int32_t, uint32_t, uint32_t*, uint32_t*) { return 1; }
+
 tagMEKVERSION Version(uint16_t major, uint16_t fourth) {
   tagMEKVERSION v{};
   v.first = major;
@@ -44,6 +46,31 @@ TEST(PositionUtilityTest, VersionComparesReadTheHostsWay) {
   EXPECT_EQ(QZMID_GetEngineVersion(&engine), 0);
   EXPECT_NE(engine.text[0], '\0');
   EXPECT_EQ(QZMID_GetMapVersion("/nonexistent/", &engine), 3);
+}
+
+// The engine against the map data: only the third number's hundreds count
+// (2010 and 2099 are one generation); as with two data versions the
+// engine's 1 (the first older) reads 2 and its 2 reads 1.
+TEST(PositionUtilityTest, EngineAgainstDataComparesTheGeneration) {
+  struct Case {
+    uint16_t engine, data;
+    int result;
+  };
+  const Case cases[] = {{2010, 2099, 0}, {2099, 2010, 0}, {2010, 2100, 2}, {2100, 2099, 1}};
+  for (const Case& c : cases) {
+    tagMEKVERSION engine{}, data{};
+    engine.first = data.first = 6;
+    engine.third = c.engine;
+    data.third = c.data;
+    int result = -1;
+    EXPECT_EQ(QZMID_EngineMapVerCompare(&engine, &data, &result), 0) << c.engine << " " << c.data;
+    EXPECT_EQ(result, c.result) << c.engine << " " << c.data;
+  }
+  int result = -1;
+  const tagMEKVERSION any{};
+  EXPECT_EQ(QZMID_EngineMapVerCompare(&any, nullptr, &result), 1);
+  EXPECT_EQ(QZMID_EngineMapVerCompare(&any, &any, nullptr), 1);
+  EXPECT_EQ(result, -1);
 }
 
 TEST(PositionUtilityTest, ResourceVersionsReadFromTheFilesText) {
@@ -112,11 +139,13 @@ TEST(PositionUtilityTest, MapCodesRoundTripAndTheNationalBounds) {
 TEST(PositionUtilityTest, WgsPointsThroughTheOffsetStep) {
   const tagQCOORD wgs{116320000, 39976866};
   tagQCOORD converted{};
-  EXPECT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), -1) << "no transform installed";
+  ASSERT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), 0) << "the shipped transform";
+  EXPECT_NEAR(converted.x, wgs.x, 1) << "the identity, but for the units' truncation";
+  EXPECT_NEAR(converted.y, wgs.y, 1);
+  MidLoc_SetOffsetTransform(&Refuse);
+  EXPECT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), -1) << "a refusing transform";
   MidLoc_SetOffsetTransform(&Identity);
   ASSERT_EQ(QZMID_WGSToQZCoord(&wgs, &converted), 0);
-  EXPECT_NEAR(converted.x, wgs.x, 1);
-  EXPECT_NEAR(converted.y, wgs.y, 1);
   const tagQCOORD negative{-1, 5};
   EXPECT_EQ(QZMID_WGSToQZCoord(&negative, &converted), 1);
   // The transform's unsigned 32-bit units end past 1165.08 degrees: a point

@@ -62,6 +62,8 @@ class EngineA {
   int32_t FinishStep(Positioning& m, int32_t matched);
   void TakeLateSpeed(Positioning& m);
   bool Intake(Positioning& m);
+  // Record 0's heading from the way driven to its fix.
+  void TakeTravelledHeading(MatchRecord& r0) const;
   void Corrections(Positioning& m);
   void Match(Positioning& m);
   // Mode 0's step ahead of the fix, taken along the road matched at the

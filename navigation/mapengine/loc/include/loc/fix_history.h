@@ -20,6 +20,7 @@ struct GpsFix {
   int32_t x, y;            // map coordinates, -1 when no position
   int32_t receivedX, receivedY;  // as received; kept from the fix before
   int32_t heading;         // module heading, -1 when none
+  bool headingRepeated;    // the heading is the azimuth before (the receiver gave none)
   int32_t altitude;        // 1/100 m, kNoAltitude when none
   int32_t speed;           // 1/100 km/h, -1 when none
   int32_t satellites;      // -1 when none

@@ -37,6 +37,9 @@ class SampleStore {
 
   // Set while the GPS sends no azimuth (a negative one), cleared by a positive one.
   bool azimuthMissing() const { return azimuthMissing_; }
+  // Whether the newest azimuth record repeats the one before (its sample
+  // gave none: zero or negative).
+  bool newestAzimuthRepeated() const { return newestAzimuthRepeated_; }
 
  private:
   struct History {
@@ -51,6 +54,7 @@ class SampleStore {
 
   std::vector<History> histories_;
   bool azimuthMissing_ = false;
+  bool newestAzimuthRepeated_ = false;
 };
 
 // A compass azimuth (clockwise from north, 1/100 degree) as a module heading

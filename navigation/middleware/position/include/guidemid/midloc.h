@@ -23,9 +23,10 @@ inline constexpr int32_t kMidGpsModeGps = 0;
 inline constexpr int32_t kMidGpsModeBinary = 2;
 inline constexpr int32_t kMidGpsModeGnss = 1;
 
-// The coordinate offset transform the host installs: inputs in 1/1024
-// arc-second, the fix's GPS week and millisecond of the week; 0 on success
-// with the outputs written. Without one every offset step fails.
+// The coordinate offset transform: inputs in 1/1024 arc-second, the fix's
+// GPS week and millisecond of the week; 0 on success with the outputs
+// written. Start-up installs the shipped one, the identity (map data in
+// WGS-84).
 typedef int32_t (*MidOffsetTransform)(int32_t mode, uint32_t x, uint32_t y, int32_t altitude, int32_t week,
                                       uint32_t weekMilliseconds, uint32_t* outX, uint32_t* outY);
 
@@ -52,8 +53,9 @@ void MidLoc_GetSensorLocInfo(tagQGPSDATA* out);
 void MidLoc_GetGpsData(tagQGPSDATA* out);
 
 // The offset step: 1 with the converted position, 0 (outputs untouched)
-// when the transform is missing or refuses. OffsetFix runs it three times on
-// the record and keeps the last success.
+// when the transform refuses. OffsetFix runs it three times on the record
+// and keeps the last success. SetOffsetTransform replaces the transform
+// (null and start-up put the shipped one back).
 void MidLoc_SetOffsetTransform(MidOffsetTransform transform);
 int32_t MidLoc_OffsetPoint(const MidOffsetFix* fix, int32_t* outX, int32_t* outY);
 int32_t MidLoc_OffsetFix(const tagQGPSDATA* gps, int32_t* outX, int32_t* outY);
@@ -70,6 +72,9 @@ void MidGnssBin_Dispatch(int32_t count, int32_t tick);
 int32_t MidGnssBin_Parse(const uint8_t* data, size_t length, int32_t tick);
 int32_t MidLoc_OffsetBinaryFix(int32_t x, int32_t y, int32_t altitude, int32_t* outX, int32_t* outY);
 
+// The e-compass record QZMID_SetECompassData last took (zero after
+// clean-up).
+void MidLoc_GetECompassData(tagQECOMPASSDATA* out);
 // The position the last sample carried after the offset step.
 void MidLoc_GetConvertedPosition(int32_t* x, int32_t* y);
 void MidLoc_ResetSamples(void);
