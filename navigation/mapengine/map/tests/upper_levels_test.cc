@@ -234,8 +234,8 @@ TEST_F(UpperLevelsTest, DamagedUpperBlocksGiveNoRoads) {
 }
 
 // The user map walk at levels 1 and 2: the layer's records in the level's
-// mesh become labels of a view at scale 9; an index that names no block for
-// the mesh gives none.
+// mesh become labels of a view at scale 9; a block whose unpacked length
+// lies, or an index that names no block for the mesh, gives none.
 TEST_F(UpperLevelsTest, UserMapLayersOfLevelsOneAndTwo) {
   ASSERT_EQ(MAP_SetParam(87, 1), 1);
   const tagMEKMAPOBJECT o = View(Deg(116.31), Deg(39.885), 9);
@@ -259,6 +259,19 @@ TEST_F(UpperLevelsTest, UserMapLayersOfLevelsOneAndTwo) {
     const mapdata::ViewObjects& v = *mapdata::ViewObjectState();
     EXPECT_EQ(v.labelCount, inView);
     EXPECT_EQ(std::string(v.labels[0].object.text), layer[0].records[0].name);
+
+    // The block's unpacked length one too long: refused, no labels.
+    const std::string file = "dbdata/" + city_.areaFolder + "/usermap" + std::to_string(level) + ".dat";
+    const std::vector<uint8_t> head = root_.Read(file, mapwriter::kCommonHeaderBytes + 4, 4);
+    bytes::Reader in(head.data(), head.size());
+    int32_t unpacked = 0;
+    ASSERT_TRUE(in.i32le(&unpacked));
+    bytes::Writer longer;
+    longer.i32le(unpacked + 1);
+    root_.Patch(file, mapwriter::kCommonHeaderBytes + 4, longer.data());
+    mapdata::FreeUserMapLayers();
+    mapdata::MAP_ClearLabels();
+    EXPECT_EQ(mapdata::MAP_DrawUserMapLabels(&o, level), 0);
 
     // The mesh's entry written for another mesh: nothing for this one.
     mapwriter::WriteUserMapLayer(root_, city_, level, {{layer[0].mesh + 1, layer[0].records}});
