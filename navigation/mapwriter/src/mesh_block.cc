@@ -1,17 +1,17 @@
-// Unpacked mesh block: header (i32 0, E, road list A size, nA, nB, nC, nD, the
-// four list offsets), 16 cells (i32 na, nb, nc, first and end point index, then
-// the record numbers), then the compact lists.
+// Unpacked mesh block of any data level; its layout is the map module's
+// reader's (mapengine/map/src/mesh_block.cc).
 #include "mapwriter/mesh_block.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "bytes/bytes.h"
+#include "map/mesh_levels.h"
 
 namespace mapwriter {
 namespace {
 
-constexpr int kCells = 16;
+constexpr int kCells = mapdata::kCellsPerMesh;
 
 struct Units {
   int16_t u, v;
@@ -41,7 +41,8 @@ void PutPoints(bytes::Writer& out, const std::vector<Units>& units, bool steps) 
 
 // Every cell the record's box touches.
 std::vector<int> CellsOf(const std::vector<Units>& units) {
-  constexpr double kCellU = 31250.0 / 4, kCellV = 27778.0 / 4;
+  constexpr double kCellU = double(mapdata::kMeshUnitsWide) / mapdata::kCellsPerSide;
+  constexpr double kCellV = double(mapdata::kMeshUnitsHigh) / mapdata::kCellsPerSide;
   std::vector<int> cells;
   if (units.empty()) return cells;
   int c0 = 3, c1 = 0, r0 = 3, r1 = 0;

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "map/mesh_levels.h"
+
 namespace mapwriter {
 namespace {
 constexpr int32_t kGridWest = 72000000;
@@ -22,12 +24,10 @@ constexpr size_t kAreaFolderBytes = 8;
 
 GridLevel DefaultGridLevel(int level) {
   constexpr int kColumns = 576, kRows = 576;
-  switch (level) {
-    case 0: return {7.5, 5, kColumns, kRows, 4, 3};
-    case 1: return {15, 10, kColumns / 2, kRows / 2, 8, 6};
-    case 2: return {135, 90, kColumns / 18, kRows / 18, 72, 54};
-    default: throw std::invalid_argument("no such grid level");
-  }
+  if (level < 0 || level >= mapdata::kLevelCount) throw std::invalid_argument("no such grid level");
+  const int divisor = mapdata::kGridDivisor[level];
+  return {mapdata::kMeshWidthMinutes[level], mapdata::kMeshHeightMinutes[level], kColumns / divisor, kRows / divisor,
+          mapdata::kStepX[level], mapdata::kStepY[level]};
 }
 
 int32_t MeshNumber(const GridLevel& grid, int32_t x, int32_t y) {

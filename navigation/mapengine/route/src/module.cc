@@ -4,6 +4,7 @@
 #include "modules/route.h"
 #include "route/errors.h"
 #include "route/route_module.h"
+#include "route/search.h"
 
 namespace {
 constexpr intptr_t kUnknownParam = -1;
@@ -63,10 +64,28 @@ int ROUTE_SetParam(uint32_t id, intptr_t value) {
   return 0;
 }
 
+namespace route {
+namespace {
+
+// The up position of the link at a position of a mesh's block, 0 when the
+// block or the link has none (links in extensions have none).
+uint32_t UpPosition(RouteFiles& files, int level, int32_t mesh, uint32_t position) {
+  std::vector<RouteMesh> meshes;
+  size_t found = 0;
+  if (mesh <= 0 || position == 0 || files.LoadBlock(level, mesh, false, &meshes, &found) == 0 ||
+      meshes[found].mesh != mesh) {
+    return 0;
+  }
+  const std::vector<uint32_t>& up = meshes[found].upPositions;
+  return position <= up.size() ? up[position - 1] : 0;
+}
+
+}  // namespace
+}  // namespace route
+
 // With roumap.dat, its entry; without it, the up position of the road's link
-// in its level-0 block (road index r is link position r + 1). The level-2
-// position needs roumap.dat: the level-1 mesh of a map mesh depends on the
-// map grid's width, which the route module does not hold.
+// in its level-0 block (road index r is link position r + 1) and the up
+// position of that link in the level-1 block (its mesh on the default grid).
 int ROUTE_GetRouteRoadId(int32_t meshNo, int32_t roadIndex, int32_t* level1, int32_t* level2) {
   if (level1 != nullptr) *level1 = 0;
   if (level2 != nullptr) *level2 = 0;
@@ -79,16 +98,11 @@ int ROUTE_GetRouteRoadId(int32_t meshNo, int32_t roadIndex, int32_t* level1, int
     *level2 = two;
     return 1;
   }
-  std::vector<route::RouteMesh> meshes;
-  size_t found = 0;
-  if (m->files.LoadBlock(0, meshNo, false, &meshes, &found) != 0 && meshes[found].mesh == meshNo) {
-    const route::RouteMesh& mesh = meshes[found];
-    const auto position = static_cast<uint32_t>(roadIndex) + 1;
-    // Links in extensions have no up position.
-    if (position >= 1 && position <= mesh.upPositions.size()) {
-      *level1 = static_cast<int32_t>(mesh.upPositions[position - 1]);
-    }
-  }
+  const uint32_t up1 = route::UpPosition(m->files, 0, meshNo, static_cast<uint32_t>(roadIndex) + 1);
+  const int32_t mesh1 = route::UpperMesh(meshNo, 0, route::kDefaultGridColumns);
+  const uint32_t up2 = up1 == 0 ? 0 : route::UpPosition(m->files, 1, mesh1, up1);
+  *level1 = static_cast<int32_t>(up1);
+  *level2 = static_cast<int32_t>(up2);
   return 1;
 }
 

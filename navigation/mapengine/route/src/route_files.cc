@@ -10,12 +10,12 @@
 #include "comm/paths.h"
 #include "comm/uncompress.h"
 #include "route/errors.h"
+#include "route/road_map_layout.h"
 
 namespace route {
 namespace {
 
 constexpr uint64_t kLevelEntriesAt = 124, kLevelEntryBytes = 12, kMeshEntryBytes = 16;
-constexpr uint64_t kRoadMapEntriesAt = 112, kRoadMapEntryBytes = 8;
 constexpr uint32_t kExtensionFlag = 1u << 31, kWideFlag = 1u << 30, kOffsetMask = 0x3FFFFFFF;
 constexpr size_t kFolderBytes = 8;
 constexpr size_t kNarrowExtensionHeader = 16, kWideExtensionHeader = 28;
@@ -304,10 +304,10 @@ bool RouteFiles::RoadPositions(int32_t mapMesh, uint32_t roadIndex, uint16_t* le
     return false;
   }
   if (roadIndex >= count) return false;
-  const uint32_t wanted = count * 4u;
+  const uint32_t wanted = count * kRoadMapValueBytes;
   std::vector<uint8_t> table(wanted);
   if (packedFlag != 0) {
-    uint8_t frame[8];
+    uint8_t frame[kRoadMapFrameBytes];
     uint32_t stored = 0, unpacked = 0;
     bytes::Reader sizes(frame, sizeof frame);
     if (!ReadAt(roadMap_.get(), offset, sizeof frame, frame) || !sizes.u32le(&stored) || !sizes.u32le(&unpacked)) {
@@ -316,7 +316,7 @@ bool RouteFiles::RoadPositions(int32_t mapMesh, uint32_t roadIndex, uint16_t* le
     if (unpacked != wanted || stored == 0 || stored > kMaxBlockBytes) return false;
     std::vector<uint8_t> packed(stored);
     uint32_t produced = wanted;
-    if (!ReadAt(roadMap_.get(), offset + uint64_t{8}, stored, packed.data()) ||
+    if (!ReadAt(roadMap_.get(), offset + uint64_t{kRoadMapFrameBytes}, stored, packed.data()) ||
         COMM_Uncompress(0, table.data(), &produced, packed.data(), stored) != 0 || produced != wanted) {
       return false;
     }
@@ -325,9 +325,9 @@ bool RouteFiles::RoadPositions(int32_t mapMesh, uint32_t roadIndex, uint16_t* le
   }
   bytes::Reader in(table.data(), table.size());
   uint32_t value = 0;
-  if (!in.seek(size_t{roadIndex} * 4) || !in.u32le(&value)) return false;
+  if (!in.seek(size_t{roadIndex} * kRoadMapValueBytes) || !in.u32le(&value)) return false;
   *level1 = static_cast<uint16_t>(value);
-  *level2 = static_cast<uint16_t>(value >> 16);
+  *level2 = static_cast<uint16_t>(value >> kRoadMapLevelTwoShift);
   return true;
 }
 

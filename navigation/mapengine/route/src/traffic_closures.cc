@@ -25,7 +25,9 @@ std::vector<AvoidEntry> TrafficClosureEntries(int gridColumns) {
     e.mesh[1] = UpperMesh(event.mesh, 0, gridColumns);
     e.mesh[2] = UpperMesh(e.mesh[1], 1, gridColumns);
     int32_t level1 = 0, level2 = 0;
-    ROUTE_GetRouteRoadId(event.mesh, event.road, &level1, &level2);
+    // The event holds the road's number (from 1, its level-0 position); the
+    // road id service takes its index (from 0).
+    ROUTE_GetRouteRoadId(event.mesh, event.road - 1, &level1, &level2);
     e.link[0] = static_cast<uint32_t>(event.road) & kPositionMask;
     e.link[1] = static_cast<uint32_t>(level1) & kPositionMask;
     e.link[2] = static_cast<uint32_t>(level2) & kPositionMask;

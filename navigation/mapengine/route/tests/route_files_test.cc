@@ -9,6 +9,7 @@
 #include "comm/last_error.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
+#include "mapwriter/route_road_map.h"
 #include "modules/route.h"
 #include "route/costs.h"
 #include "route/errors.h"
@@ -423,6 +424,53 @@ TEST(RoadMap, PackedEntriesUnpackOnlyToTheirExactSize) {
       EXPECT_EQ(ROUTE_GetRouteRoadId(kMesh, road, &level1, &level2), c.answers ? 1 : 0) << c.what;
       EXPECT_EQ(level1, c.answers ? road + 7 : 0) << c.what;
       EXPECT_EQ(level2, c.answers ? road + 300 : 0) << c.what;
+    }
+    ROUTE_Release();
+  }
+}
+
+// The road ids of every map road of the city with both upper levels, from
+// the writer's roumap.dat (plain and packed) and, without it, through the
+// level-0 and level-1 blocks: the plan's up positions each time. A garbled
+// level-1 block leaves the level-2 ids unknown (0), the level-1 ids stay.
+TEST(RoadMap, WrittenRoadMapAndTheBlocksAgreeWithThePlan) {
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  mapwriter::AddUpperLevel(plan, 1);
+  mapwriter::AddUpperLevel(plan, 2);
+  const std::map<int32_t, std::vector<uint32_t>> values = mapwriter::RoadMapValues(plan);
+  int onLevelOne = 0, onLevelTwo = 0;
+  for (const auto& [mesh, list] : values) {
+    for (uint32_t v : list) {
+      onLevelOne += (v & 0xFFFF) != 0;
+      onLevelTwo += (v >> 16) != 0;
+    }
+  }
+  ASSERT_GT(onLevelOne, 2);
+  ASSERT_GT(onLevelTwo, 2);
+  enum class Source { kBlocks, kPlain, kPacked, kDamagedLevelOne };
+  for (Source source : {Source::kBlocks, Source::kPlain, Source::kPacked, Source::kDamagedLevelOne}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    mapwriter::DataRoot root;
+    mapwriter::WriteRouteNetwork(root, plan, kBias);
+    if (source == Source::kPlain || source == Source::kPacked) mapwriter::WriteRoadMap(root, values, source == Source::kPacked);
+    if (source == Source::kDamagedLevelOne) {
+      mapwriter::DamageRouteBlock(root, 1, plan.levels[1][0].mesh, kBias, mapwriter::RouteBlockDamage::kGarbled);
+    }
+    ASSERT_EQ(ROUTE_Init(root.path().c_str(), kBias), 1);
+    for (const auto& [mesh, list] : values) {
+      for (size_t i = 0; i < list.size(); ++i) {
+        int32_t level1 = -1, level2 = -1;
+        EXPECT_EQ(ROUTE_GetRouteRoadId(mesh, static_cast<int32_t>(i), &level1, &level2), 1);
+        EXPECT_EQ(level1, static_cast<int32_t>(list[i] & 0xFFFF)) << mesh << "/" << i;
+        EXPECT_EQ(level2, source == Source::kDamagedLevelOne ? 0 : static_cast<int32_t>(list[i] >> 16)) << mesh << "/" << i;
+      }
+      // Past the mesh's roads: the road map says no, the blocks know no link.
+      int32_t level1 = -1, level2 = -1;
+      EXPECT_EQ(ROUTE_GetRouteRoadId(mesh, static_cast<int32_t>(list.size()), &level1, &level2),
+                source == Source::kPlain || source == Source::kPacked ? 0 : 1);
+      EXPECT_EQ(level1, 0);
+      EXPECT_EQ(level2, 0);
     }
     ROUTE_Release();
   }

@@ -13,6 +13,7 @@
 #include "mapengine/mapengine_route.h"
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/route_network.h"
 #include "mapwriter/guide_data.h"
 #include "mapwriter/traffic_data.h"
 #include "mektest/recorder.h"
@@ -21,6 +22,8 @@
 #include "modules/route.h"
 #include "modules/rtic.h"
 #include "route/route_module.h"
+#include "route/search.h"
+#include "route/traffic_closures.h"
 #include "route_fixture.h"
 
 namespace {
@@ -39,7 +42,9 @@ class TrafficClosures : public ::testing::Test {
   void SetUp() override {
     mektest::Reset();
     mapwriter::WriteCityRoot(root_, city_, maps_);
-    const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, {});
+    plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, {});
+    ExtendPlan(plan_);
+    const mapwriter::RouteNetworkPlan& plan = plan_;
     mapwriter::WriteRouteNetwork(root_, plan, routetest::kBias);
     mapwriter::WriteNetworkGuideData(root_, maps_, plan);
     mapwriter::WriteTrafficLocationMode(root_, mapwriter::MakeTrafficCity(maps_), 0);
@@ -50,6 +55,8 @@ class TrafficClosures : public ::testing::Test {
     ASSERT_EQ(MEK_TmcSelectCityDir(110100), 1);
     RTIC_SetParam(19, 1);
   }
+  // What a test adds to the network before it is written.
+  virtual void ExtendPlan(mapwriter::RouteNetworkPlan&) {}
   void TearDown() override {
     RTIC_TrafficFinal();
     ROUTE_Release();
@@ -87,6 +94,7 @@ class TrafficClosures : public ::testing::Test {
   }
 
   mapwriter::DataRoot root_;
+  mapwriter::RouteNetworkPlan plan_;
   mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
   mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
   const CityRoad& from_ = routetest::RoadBetween(maps_, {routetest::Deg(116.29), routetest::Deg(39.85)},
@@ -159,6 +167,52 @@ TEST_F(TrafficClosures, AnUnboundEventClosesNothing) {
   ASSERT_EQ(RTIC_GetEventList(&events, &count), 1);
   EXPECT_EQ(events[0].mesh, 0);
   EXPECT_EQ(Ids(*PlanOk()), Ids(*free));
+}
+
+// With both upper levels, a closure names the level-1 link holding its
+// road's link and the level-2 link holding that one (the writer's up
+// positions), not those of the next link: the event holds the road's number.
+class UpperLevelClosures : public TrafficClosures {
+ protected:
+  void ExtendPlan(mapwriter::RouteNetworkPlan& plan) override {
+    mapwriter::AddUpperLevel(plan, 1);
+    mapwriter::AddUpperLevel(plan, 2);
+  }
+};
+
+TEST_F(UpperLevelClosures, EntriesNameTheUpperLinksOfTheirRoad) {
+  ROUTE_SetParam(route::kParamTraffic, 1);
+  // The highway west of the border: the last highway link of its mesh, the
+  // ramp (on no upper link) numbered next.
+  const CityRoad& highway = routetest::RoadBetween(maps_, {routetest::Deg(116.29), routetest::Deg(39.838)},
+                                                   {routetest::Deg(116.375), routetest::Deg(39.838)});
+  const mapwriter::RouteLink* link = nullptr;
+  const mapwriter::RouteLink* next = nullptr;
+  for (const mapwriter::RouteMeshPlan& m : plan_.levels[0]) {
+    for (const mapwriter::RouteLink& l : m.links) {
+      if (m.mesh == highway.mesh && l.position == highway.roadId) link = &l;
+      if (m.mesh == highway.mesh && l.position == highway.roadId + 1) next = &l;
+    }
+  }
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->up, 0);
+  ASSERT_TRUE(next == nullptr || next->up != link->up);
+  uint16_t level2 = 0;
+  for (const mapwriter::RouteMeshPlan& m : plan_.levels[1]) {
+    for (const mapwriter::RouteLink& l : m.links) {
+      if (m.mesh == mapwriter::LevelOneMesh(highway.mesh, plan_.columns) && l.position == link->up) level2 = l.up;
+    }
+  }
+  ASSERT_NE(level2, 0);
+
+  TrafficEventDetail detail;
+  SendEvent(highway, 78, 0, &detail);
+  const std::vector<route::AvoidEntry> entries = route::TrafficClosureEntries(route::kDefaultGridColumns);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].mesh[0], highway.mesh);
+  EXPECT_EQ(entries[0].link[0], highway.roadId);
+  EXPECT_EQ(entries[0].link[1], link->up);
+  EXPECT_EQ(entries[0].link[2], level2);
 }
 
 }  // namespace

@@ -26,8 +26,10 @@ bool SameRoad(const tagMEKAVOIDINFO& a, const tagMEKAVOIDINFO& b) {
 }
 uint32_t TypeOf(const tagMEKAVOIDINFO& r) { return static_cast<uint32_t>(r.exclusion); }
 
+// The record holds the road's number (from 1); the route module takes its
+// index in the mesh's road list (from 0).
 void FillRouteIds(tagMEKAVOIDINFO* record) {
-  ROUTE_GetRouteRoadId(record->meshNo, record->roadNo, &record->routeLinkId[0], &record->routeLinkId[1]);
+  ROUTE_GetRouteRoadId(record->meshNo, record->roadNo - 1, &record->routeLinkId[0], &record->routeLinkId[1]);
 }
 
 bool InDailyWindow(const tagMEKAVOIDINFO& r, const GpsTime& now) {

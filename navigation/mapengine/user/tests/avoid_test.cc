@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 #include <tuple>
 
 #include "mapwriter/formats.h"
@@ -248,33 +249,73 @@ TEST_F(UserTest, TemporaryListKeepsItsRulesAndIsNeverSaved) {
   EXPECT_EQ(MEK_GetAllAvoidInfo(&list, 1), 0);  // emptied by the fetch
 }
 
+// An avoid record names its road by number (from 1, its level-0 link
+// position); its route network ids are the level-1 link holding that link and
+// the level-2 link holding that one, as the writer's plan says. Roads whose
+// next link lies on another upper link (or on none) tell a number from an
+// index.
 TEST_F(UserTest, AvoidRecordsCarryTheirRouteNetworkIds) {
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
   mapwriter::AddUpperLevel(plan, 1);
+  mapwriter::AddUpperLevel(plan, 2);
   constexpr uint16_t kDataVersion = 6;
   mapwriter::WriteRouteNetwork(root_, plan, kDataVersion);
   ASSERT_EQ(ROUTE_Init(root_.path().c_str(), kDataVersion), 1);
   ASSERT_EQ(Start(), 1);
-  // A map road that lies on a level-1 link.
-  int32_t mesh = 0, road = 0, level1 = 0, level2 = 0;
+  struct Ids {
+    int32_t mesh, road, level1, level2;
+  };
+  std::vector<Ids> expected;
   for (const mapwriter::RouteMeshPlan& m : plan.levels[0]) {
-    for (road = 0; road < static_cast<int32_t>(m.links.size()) && level1 == 0; ++road) {
-      mesh = m.mesh;
-      ROUTE_GetRouteRoadId(mesh, road, &level1, &level2);
+    const int32_t upperMesh = mapwriter::LevelOneMesh(m.mesh, plan.columns);
+    for (const mapwriter::RouteLink& l : m.links) {
+      int32_t level2 = 0;
+      for (const mapwriter::RouteMeshPlan& u : plan.levels[1]) {
+        for (const mapwriter::RouteLink& k : u.links) {
+          if (u.mesh == upperMesh && l.up != 0 && k.position == l.up) level2 = k.up;
+        }
+      }
+      if (l.up != 0) expected.push_back({m.mesh, l.position, l.up, level2});
     }
-    if (level1 != 0) break;
   }
-  --road;
-  ASSERT_NE(level1, 0);
-  ASSERT_EQ(MEK_AddAvoidInfo(Road(mesh, road)), 1);
-  ASSERT_EQ(USER_AddTempAvoidInfo(Road(mesh, road, user::kAvoidOnce)), 1);
+  ASSERT_GT(expected.size(), 3u);
+  int telling = 0, onLevelTwo = 0;
+  for (const Ids& e : expected) {
+    int32_t nextLevel1 = 0;
+    for (const Ids& n : expected) nextLevel1 = n.mesh == e.mesh && n.road == e.road + 1 ? n.level1 : nextLevel1;
+    telling += nextLevel1 != e.level1;
+    onLevelTwo += e.level2 != 0;
+  }
+  ASSERT_GT(telling, 0);
+  ASSERT_GT(onLevelTwo, 0);
+
+  for (const Ids& e : expected) ASSERT_EQ(MEK_AddAvoidInfo(Road(e.mesh, e.road)), 1);
+  ASSERT_EQ(USER_AddTempAvoidInfo(Road(expected[0].mesh, expected[0].road, user::kAvoidOnce)), 1);
   tagMEKAVOIDINFO* list = nullptr;
-  ASSERT_EQ(MEK_GetAllAvoidInfo(&list, 1), 2);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(list[i].routeLinkId[0], level1);
-    EXPECT_EQ(list[i].routeLinkId[1], level2);
+  ASSERT_EQ(MEK_GetAllAvoidInfo(&list, 0), static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(std::to_string(expected[i].mesh) + "/" + std::to_string(expected[i].road));
+    EXPECT_EQ(list[i].routeLinkId[0], expected[i].level1);
+    EXPECT_EQ(list[i].routeLinkId[1], expected[i].level2);
   }
+  // The temporary record too (mode 1 lists it with the saved ones).
+  const int listed = MEK_GetAllAvoidInfo(&list, 1);
+  ASSERT_GT(listed, 0);
+  int temporary = 0;
+  for (int i = 0; i < listed; ++i) {
+    if (list[i].exclusion != static_cast<int32_t>(user::kAvoidOnce)) continue;
+    ++temporary;
+    EXPECT_EQ(list[i].routeLinkId[0], expected[0].level1);
+    EXPECT_EQ(list[i].routeLinkId[1], expected[0].level2);
+  }
+  EXPECT_EQ(temporary, 1);
+
+  // A road number of 0 names no road: no ids.
+  ASSERT_EQ(MEK_AddAvoidInfo(Road(expected[0].mesh, 0)), 1);
+  ASSERT_EQ(MEK_GetAllAvoidInfo(&list, 0), static_cast<int>(expected.size()) + 1);
+  EXPECT_EQ(list[expected.size()].routeLinkId[0], 0);
+  EXPECT_EQ(list[expected.size()].routeLinkId[1], 0);
   ROUTE_Release();
 }
 

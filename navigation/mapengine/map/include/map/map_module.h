@@ -59,8 +59,8 @@ struct MapFiles {
 
 struct MapParams {
   int columns = kDefaultGridColumns, rows = kDefaultGridRows;  // level 0, from mapidx0.dat
-  double width[kLevelCount] = {7.5, 15.0, 135.0};  // arc-minutes
-  double height[kLevelCount] = {5.0, 10.0, 90.0};
+  double width[kLevelCount] = {kMeshWidthMinutes[0], kMeshWidthMinutes[1], kMeshWidthMinutes[2]};
+  double height[kLevelCount] = {kMeshHeightMinutes[0], kMeshHeightMinutes[1], kMeshHeightMinutes[2]};
   int32_t mainView = 480 | 272 << 16;
   int32_t zoomView = 180 | 120 << 16;
   int32_t labelSize = 18 | 18 << 16;

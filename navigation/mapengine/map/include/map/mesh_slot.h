@@ -9,13 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "map/mesh_levels.h"
+
 namespace mapdata {
 
 struct RoadShapes;  // map/road_shapes.h
-
-constexpr int kCellsPerMesh = 16;  // 4 x 4, numbered column + 4 row from the north-west
-constexpr int kCellsPerSide = 4;
-constexpr int kLevelCount = 3;     // mesh levels 0-2; level 3 is the country overview
 
 // Mesh index record (24 bytes in the file): origin, block positions with the
 // offset bias already taken off, area folder (terminated here).
@@ -62,9 +60,5 @@ struct MeshSlot {
   // Frees everything and marks the slot empty.
   void Clear() { *this = MeshSlot{}; }
 };
-
-// Level steps: 1e-6 degree per block unit.
-constexpr int32_t kStepX[kLevelCount] = {4, 8, 72};
-constexpr int32_t kStepY[kLevelCount] = {3, 6, 54};
 
 }  // namespace mapdata

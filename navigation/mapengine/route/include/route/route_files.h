@@ -1,6 +1,7 @@
 // The route network files under the data root: dbdata/idx/rouidx.dat (mesh
 // tables of the three levels), dbdata/<area>/route.dat (the mesh blocks) and
-// dbdata/china/roumap.dat (map road -> level-1 and level-2 link positions).
+// dbdata/china/roumap.dat (map road -> level-1 and level-2 link positions;
+// layout: route/road_map_layout.h).
 //
 // rouidx.dat: level L's entry at 124 + 12 L (u32 not read, u32 mesh count,
 // u32 mesh table offset, 0 = level absent); the mesh table holds a 16-byte

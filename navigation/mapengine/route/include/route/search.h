@@ -24,6 +24,8 @@
 namespace route {
 
 constexpr int kTopLevel = kLevelCount - 1;
+// Level-0 grid columns of the upper mesh numbers unless a request names others.
+constexpr int kDefaultGridColumns = 576;
 
 // The mesh one level up that holds a mesh of the level (columns: the level-0
 // grid's): a level-1 mesh covers 2 x 2 level-0 meshes, a level-2 mesh 9 x 9
@@ -70,7 +72,7 @@ struct SearchRequest {
   int halfHourSlot = 0;       // hour * 2 + minute / 30
   uint32_t legTenths = 0;     // straight-line length of the leg, 0.1 m
   ProgressCallback callback = nullptr;
-  int gridColumns = 576;      // level-0 grid columns, for the upper mesh numbers
+  int gridColumns = kDefaultGridColumns;  // level-0 grid columns, for the upper mesh numbers
   std::vector<AvoidEntry> avoid;  // the request's avoid records and traffic closures
 };
 
