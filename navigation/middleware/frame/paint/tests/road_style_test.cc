@@ -96,6 +96,39 @@ TEST_F(RoadStyleTest, ClassTwentyFiveGoesUnderEveryOutline) {
   }
 }
 
+// The tilted map (map mode 2, the neutral perspective profile): a steep and
+// a slanting road of a class whose outline is wider than its body are solid
+// from edge to edge on every row (the rounded border hugs the body), and
+// each narrows from the bottom of the frame towards the top.
+TEST_F(RoadStyleTest, TiltedRoadsAreSolidAndNarrowTowardsTheTop) {
+  palette_.SetClass(10, InnerRgb(10), OuterRgb(10), 14, 24);
+  ASSERT_EQ(palette_.Install(view_), 1);
+  SetParam(0x400, 2);
+  SetParam(0x402, 5);
+  std::vector<Road> roads{MakeRoad(10, {300, 460, 330, 30}), MakeRoad(10, {500, 460, 700, 30})};
+  const std::vector<tagMEKLINEOBJECT> records = frametest::Records(roads);
+  MidPaint_Roads(main_, records.data(), int32_t(records.size()), 0, 0);
+  frame_.SavePng(rastertest::FrameName("tilted"));
+  for (const Road& road : roads) {
+    const int32_t* p = road.points.data();
+    int32_t nearWidth = 0, farWidth = 0;
+    for (int32_t y = 40; y <= 450; ++y) {
+      const int32_t x = p[0] + (p[2] - p[0]) * (y - p[1]) / (p[3] - p[1]);
+      int32_t left = kWidth, right = -1;
+      for (int32_t u = x - 30; u <= x + 30; ++u) {
+        if (At(u, y) != kBackground) left = std::min(left, u), right = std::max(right, u);
+      }
+      ASSERT_LE(left, right) << "row " << y;
+      int32_t holes = 0;
+      for (int32_t u = left; u <= right; ++u) holes += At(u, y) == kBackground;
+      EXPECT_EQ(holes, 0) << "row " << y << " from " << left << " to " << right;
+      if (farWidth == 0) farWidth = right - left + 1;
+      nearWidth = right - left + 1;
+    }
+    EXPECT_GT(nearWidth, 2 * farWidth) << p[0];
+  }
+}
+
 // At level 1 the class-39 frame is drawn around the box of the first 100
 // collected points; points past the buffer do not widen it.
 TEST_F(RoadStyleTest, FrameBoxStopsAtOneHundredPoints) {
