@@ -2,7 +2,6 @@
 #include "guidemid/midview_line_sources.h"
 
 #include "guidemid/midview_frame_state.h"
-#include "guidemid/midview_journey_overview.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ MidViewLineSources MidView_LineSources(const MidViewState& view, int32_t kind) {
       FromOverview(view.trafficOverview, &sources);
       break;
     case 12:
-      if (MidView_GetJourneyOverview()->valid == 1) sources = {view.lineObjects, view.lineCount};
+      if (frame.kind12Lines == 1) sources = {view.lineObjects, view.lineCount};
       break;
     default:
       break;

@@ -178,6 +178,7 @@ int32_t PreDrawBusyKind(int32_t kind, tagMEKMAPOBJECT* mapObject, int32_t slot) 
 void PrepareFrameWords(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapObject) {
   if (MidCfg_GetPreDrawFlag() == 0) SetParam(kParamEnginePreDraw, 0);
   MEK_SetParam(kEnginePreDraw, Param(kParamEnginePreDraw) != 0 ? 1 : 0);
+  view->frame.kind12Lines = 0;
   view->frame.routeOverviewValid = 0;
   view->frame.trafficLines = nullptr;
   view->frame.trafficLineCount = 0;

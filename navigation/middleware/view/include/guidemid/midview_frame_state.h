@@ -101,10 +101,12 @@ struct MidViewFrameState {
   MidViewAreaPattern areaPatterns[kMidViewAreaPatterns];
 
   // What the pre-draw of the main map (kind 0) fetched for the line pass:
-  // the one-way arrows and the main path object (null: none).
+  // the one-way arrows and the main path object (null: none); the kind-12
+  // frame paints the view's lines only while its flag is 1.
   tagMEKARROWOBJECT* oneWayArrows;
   int32_t oneWayArrowCount;
   const tagMEKPATHOBJECT* mainPath;
+  int32_t kind12Lines;
 
   // The guide routes in the main map object: one path object a route, in
   // the engine's guide route order (midview_route_paths.h).

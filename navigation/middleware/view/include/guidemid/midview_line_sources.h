@@ -17,8 +17,8 @@ struct MidViewLineSources {
 
 // Kind 0 the view's lines, one-way arrows and main path; 2 and 3 the route
 // and junction overviews while their frame words say valid; 9 the traffic
-// overview; 8 and 12 the view's lines while the bus map or the journey
-// overview is valid; nothing for the other kinds.
+// overview; 8 and 12 the view's lines while the bus map or the kind-12 word
+// allows; nothing for the other kinds.
 MidViewLineSources MidView_LineSources(const MidViewState& view, int32_t kind);
 
 struct MidViewRouteSegments {
