@@ -12,6 +12,7 @@
 #include "guidemid/midmap_startup.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine_guide.h"
@@ -226,9 +227,15 @@ TEST_F(MidMapStartupTest, TheCleanupDestroysTheViewsMapObjects) {
   MidViewState* view = MidView_Current();
   const int32_t box[4] = {116300000, 39850000, 116330000, 39880000};
   view->frame.busMapObject = MEK_CreateMapObject(8, 200, 100, 0, box);
-  view->host.journeyMapObject = MEK_CreateMapObject(9, 200, 100, 0, box);
+  view->host.overviewWidth = 200;
+  view->host.overviewHeight = 100;
+  tagMEKLOCINFO car{};
+  car.x = box[0];
+  car.y = box[1];
+  MidView_StoreCarPosition(&car);
+  ASSERT_EQ(MidView_PreDrawJourneyOverview(nullptr), 0);
   ASSERT_NE(view->frame.busMapObject, nullptr);
-  ASSERT_NE(view->host.journeyMapObject, nullptr);
+  ASSERT_NE(MidView_GetJourneyOverview()->mapObject, nullptr);
   MidMap_Cleanup();
   EXPECT_EQ(MidView_Current(), nullptr);
 }

@@ -1,6 +1,6 @@
-// The journey overview (frame class 12) drawn: the flags of the route's via
-// points and destination and the car, at the overview's own scale level and
-// map mode.
+// The journey overview (frame class 12) drawn: the map of the view's lists,
+// the flags of the route's via points and destination and the car, at the
+// overview's own scale level and map mode.
 #include "guidemid/midicon.h"
 #include "guidemid/midjourney_services.h"
 #include "guidemid/midoverlay_draw.h"
@@ -22,6 +22,7 @@ constexpr uint32_t kDestinationFlag = 0x4010002;
 constexpr int32_t kDestination = 6;
 constexpr int32_t kOverviewCarStep = 9;
 constexpr int32_t kNothingDrawn = 1;
+constexpr int32_t kJourneyClass = 12;
 
 int32_t ReadWord(MidParamId id) {
   int32_t value = 0;
@@ -30,6 +31,14 @@ int32_t ReadWord(MidParamId id) {
 }
 
 void WriteWord(MidParamId id, int32_t value) { MidParam_Set(id, &value); }
+
+// The areas, lines and points the pre-draw fetched into the view's lists.
+void PaintMap(const MidViewState& view, MidBitmap* target, tagMEKMAPOBJECT* mapObject, int32_t flag,
+              const MidJourneyMapPainters& painters) {
+  if (view.areaCount > 0 && painters.areas != nullptr) painters.areas(target, view.areaObjects, view.areaCount);
+  if (painters.lines != nullptr) painters.lines(mapObject, target, kJourneyClass, flag);
+  if (view.pointCount > 0 && painters.points != nullptr) painters.points(target, view.pointObjects, view.pointCount);
+}
 
 }  // namespace
 
@@ -66,7 +75,8 @@ int32_t MidView_DrawOverviewFlags(tagMEKMAPOBJECT* mapObject) {
   return result;
 }
 
-int32_t MidView_DrawJourneyOverview(void* context, MidBitmap* target, tagMEKMAPOBJECT* mapObject, int32_t flag) {
+int32_t MidView_DrawJourneyOverview(void* context, MidBitmap* target, tagMEKMAPOBJECT* mapObject, int32_t flag,
+                                    const MidJourneyMapPainters* painters) {
   MidViewState* view = MidView_Current();
   const MidJourneyOverview* overview = MidView_GetJourneyOverview();
   if (view == nullptr || target == nullptr || mapObject == nullptr || overview->valid != 1) return kNothingDrawn;
@@ -79,6 +89,7 @@ int32_t MidView_DrawJourneyOverview(void* context, MidBitmap* target, tagMEKMAPO
   WriteWord(kParamScaleLevel, view->scaleLevel);
   WriteWord(kParamMapMode, view->mapMode);
 
+  if (painters != nullptr) PaintMap(*view, target, mapObject, flag, *painters);
   int32_t result = MidView_DrawOverviewFlags(mapObject);
   tagQCARINFO car{};
   QZMID_GetCarInfo(&car);

@@ -10,6 +10,7 @@
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
+#include "mapengine/mapengine.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void MidIcon_ResetSky(void) { Sky() = SkyState{}; }
 void MidIcon_DrawSky(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   const MidViewState* view = MidView_Current();
   MidImage* sky = MidView_GetImage(kMidViewImageSky);
+  if (mapObject == nullptr) mapObject = MEK_GetMainMapObject();  // the main map's frames pass null
   if (view == nullptr || sky == nullptr || mapObject == nullptr) return;
   SkyState& state = Sky();
   const uint32_t id = view->nightMode != 0 ? kNightSky : kDaySky;

@@ -57,15 +57,16 @@ void OverlayTest::TearDown() {
   view_->theme = nullptr;
   MidView_Close();
   MidIcon_ResetState();
-  const int32_t zero = 0;
-  for (MidParamId id : set_) MidParam_Set(id, &zero);
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) MidParam_Set(it->first, &it->second);
   MidView_ChooseGlPath();
   StartedEngine::TearDown();
 }
 
 void OverlayTest::SetParam(MidParamId id, int32_t value) {
+  int32_t before = 0;
+  MidParam_Get(id, &before);
+  saved_.emplace_back(id, before);
   ASSERT_EQ(MidParam_Set(id, &value), kMidParamDone) << std::hex << id;
-  set_.push_back(id);
   MidView_ChooseGlPath();  // the GL flag (0x1109) as the map part's start-up takes it
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "draw3d_testing/gles_frame.h"
@@ -65,7 +66,7 @@ class OverlayTest : public StartedEngine {
   tagMEKMAPOBJECT* main_ = nullptr;
 
  private:
-  std::vector<MidParamId> set_;
+  std::vector<std::pair<MidParamId, int32_t>> saved_;  // each parameter's value before the test set it
 };
 
 }  // namespace overlaytest

@@ -152,7 +152,7 @@ TEST_F(Painters, ShieldsOnTheGlPath) {
 }
 
 // A 300-row sky with the horizon at row 120 is drawn from source row 180;
-// the night picture at night.
+// the night picture at night; no object is the main map object.
 TEST_F(Painters, SkyDownToTheHorizon) {
   mapwriter::IconPack pack;
   mapwriter::PackPicture day = mapwriter::SolidPicture(0x7010001, kFrameWidth, 300, 0);
@@ -173,6 +173,11 @@ TEST_F(Painters, SkyDownToTheHorizon) {
   EXPECT_EQ(frame_.At(5, 0), 0x0010);  // 50 rows, shorter than the horizon: all of it
   EXPECT_EQ(frame_.At(5, 49), 0x0010);
   EXPECT_EQ(frame_.At(5, 50), 180 + 50);
+  // The main map's frames pass no object: the main map object's horizon.
+  view_->nightMode = 0;
+  MidIcon_DrawSky(nullptr, &bitmap_);
+  EXPECT_EQ(frame_.At(5, 0), 180);
+  view_->nightMode = 1;
   main_->horizonY = 0;
   const int32_t drawn = frame_.CountNot(kBackground);
   MidIcon_DrawSky(main_, &bitmap_);

@@ -97,6 +97,7 @@ int32_t MidView_PreDrawJourneyOverview(tagMEKMAPOBJECT* mapObject) {
     o.valid = 1;
     result = kFetched;
   }
+  view->frame.kind12Lines = o.valid;  // the line pass of kind 12 paints the fetched lines
   view->preDrawBusy = 0;
   return result;
 }

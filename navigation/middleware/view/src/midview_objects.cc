@@ -6,6 +6,7 @@
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_frames.h"
+#include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
@@ -134,11 +135,9 @@ int QZMID_GetMapViewHandle(int viewType, int* handle) {
       case 8:
         object = MEK_GetCurOverviewMapObject(viewType);
         break;
-      case kOverviewLayer: {
-        const MidViewHostState* host = HostState();
-        object = host != nullptr ? host->journeyMapObject : nullptr;
+      case kOverviewLayer:
+        object = MidView_GetJourneyOverview()->mapObject;
         break;
-      }
       default:
         return kBadArgument;
     }

@@ -1,7 +1,7 @@
 // The frame entry points: the frame path the GL flag picks, the class of each
 // frame and map view kind, -1 for a map view of another kind, the frame
-// paths' results passed through (5 for a busy pre-draw), and the status of
-// the frame drawn before the last one. Each map view is a stand-in object
+// paths' results passed through (5 for a busy pre-draw), and the status
+// export's arguments. Each map view is a stand-in object
 // given a host handle by the view; its kind is scripted through a wrapped
 // MEK_GetMapObjectInfo (object address a stands for a map object of kind
 // a - 100), the GL flag through a wrapped MidView_IsGlPath, the two frame
@@ -122,14 +122,12 @@ TEST_F(FrameEntry, MapViewsTakeTheClassOfTheirKind) {
   EXPECT_EQ(QZMID_DrawMapView(0), -1);
 }
 
-TEST_F(FrameEntry, StatusIsTheClassDrawnBeforeTheLast) {
+// The status of a view that has drawn nothing; the classes the frame paths
+// keep are checked with their draws (frame/compose, gl/compose).
+TEST_F(FrameEntry, StatusNeedsAViewAndAPointer) {
   int frameClass = -5;
   EXPECT_EQ(QZMID_GetPreDrawMapStatus(&frameClass), 3);  // no view
-  MidViewState* view = MidView_Open();
-  ASSERT_NE(view, nullptr);
-  // As the frame paths keep them after a draw of class 0 and then one of 7.
-  view->previousFrameClass = 0;
-  view->frameClass = 7;
+  ASSERT_NE(MidView_Open(), nullptr);
   EXPECT_EQ(QZMID_GetPreDrawMapStatus(&frameClass), 0);
   EXPECT_EQ(frameClass, 0);
   EXPECT_EQ(QZMID_GetPreDrawMapStatus(nullptr), 1);

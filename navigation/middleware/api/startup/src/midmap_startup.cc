@@ -91,7 +91,6 @@ void ReleaseEngineObjects(MidViewState* view) {
   std::memset(static_cast<void*>(&path), 0, sizeof path);
   MEK_FreeMapViewObject(&view->trafficOverview);
   MEK_FreeMapViewObject(&view->overview10);
-  DestroyMapObject(&view->host.journeyMapObject);  // class 12
 }
 
 }  // namespace

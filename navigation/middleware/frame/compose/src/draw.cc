@@ -4,10 +4,13 @@
 
 #include "guidemid/midcanvas.h"
 #include "guidemid/midframe_compose.h"
+#include "guidemid/midframe_line_pass.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midoverlay_core.h"
 #include "guidemid/midoverlay_journey.h"
+#include "guidemid/midpaint_points.h"
+#include "guidemid/midpaint_road_style.h"
 #include "guidemid/midraster_context.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_journey_overview.h"
@@ -24,6 +27,9 @@ using namespace midcompose;
 constexpr int32_t kFrameCounterCycle = 5;
 constexpr int32_t kClearClassNear = 0;
 constexpr int32_t kClearClassFar = 2;
+
+// The journey overview's map on the software frame.
+constexpr MidJourneyMapPainters kJourneyMapPainters{MidPaint_Areas, MidFrame_DrawLinePass, MidPaint_Points};
 
 int32_t LevelOf(const tagMEKOVERVIEWDATA* object, int32_t level) { return object != nullptr ? object->level : level; }
 
@@ -94,7 +100,7 @@ int32_t DrawKind(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKMAPOB
       const MidJourneyOverview* overview = MidView_GetJourneyOverview();
       if (overview->valid != 1) return kNotDrawn;
       tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : overview->mapObject;
-      MidView_DrawJourneyOverview(view->rasterContext, frame, object, 0);
+      MidView_DrawJourneyOverview(view->rasterContext, frame, object, 0, &kJourneyMapPainters);
       return MoveWholeFrame(frame);
     }
     default:
@@ -143,6 +149,9 @@ int32_t MidFrame_Draw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
     return kDone;
   }
   if (kind < 0 || kind > 12) return kBadKind;
+  // The classes the overlays and QZMID_GetPreDrawMapStatus read.
+  view->previousFrameClass = view->frameClass;
+  view->frameClass = kind;
   MidView_ReleaseFramePictures(1);
   view->scaleLevel = Param(kParamLevel);
   MidCanvas_Bind(frame->width, frame->height, frame->stride, frame->pixels);

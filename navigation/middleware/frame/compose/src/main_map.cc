@@ -24,6 +24,7 @@ using namespace midcompose;
 
 constexpr int32_t kMapModeThreeD = 2;
 constexpr int32_t kCarModeMain = 0;
+constexpr int32_t kOneWayIconsOfWorld = 2;  // parameter 0x409's value that keeps the one-way icon
 
 void DrawPlainLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* target) {
   MidPaint_Areas(target, view->areaObjects, view->areaCount);
@@ -33,12 +34,13 @@ void DrawPlainLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* 
   MidPaint_Points(target, view->pointObjects, view->pointCount);
 }
 
-// The arrow painter's day and night icons serve both the icon setting of
-// parameter 0x409 and the car-arrow icon; shapes when no icon loads.
+// The one-way icon while parameter 0x409 is 2, else the car-arrow icon;
+// shapes when the icon cannot be loaded.
 void DrawWorldOneWays(MidBitmap* target, const MidViewFrameState& frame) {
-  if (MidPaint_OneWayIcons(target, frame.oneWayArrows, frame.oneWayArrowCount, 0, 0) == 0) {
-    MidPaint_OneWayShapes(target, frame.oneWayArrows, frame.oneWayArrowCount, 0, 0);
-  }
+  const int32_t drawn = Param(kParamEnginePreDraw) == kOneWayIconsOfWorld
+                            ? MidPaint_OneWayIcons(target, frame.oneWayArrows, frame.oneWayArrowCount, 0, 0)
+                            : MidPaint_CarArrowIcons(target, frame.oneWayArrows, frame.oneWayArrowCount);
+  if (drawn == 0) MidPaint_OneWayShapes(target, frame.oneWayArrows, frame.oneWayArrowCount, 0, 0);
 }
 
 void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* target) {

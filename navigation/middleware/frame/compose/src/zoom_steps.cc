@@ -2,6 +2,7 @@
 // guidemid/midframe_zoom_steps.h.
 #include "guidemid/midframe_zoom_steps.h"
 
+#include "guidemid/midview.h"
 #include "guidemid/midview_camera.h"
 #include "guidemid/midview_pixels.h"
 #include "guidemid/midview_screen.h"
@@ -21,7 +22,11 @@ int32_t ShownZoomKind(tagMEKMAPOBJECT* mapObject) {
 void SizeZoomLayer(int32_t zoomKind) {
   ComposeState& state = State();
   const int32_t screenZero = Param(kParamScreenZero);
-  if (zoomKind == state.cachedZoomKind && screenZero == state.cachedScreenZero) return;
+  // A view opened after the last sizing has a layer without pixels whatever
+  // the cached pair says.
+  const MidViewState* view = MidView_Current();
+  const bool sized = view != nullptr && view->secondBitmap != nullptr && view->secondBitmap->pixels != nullptr;
+  if (sized && zoomKind == state.cachedZoomKind && screenZero == state.cachedScreenZero) return;
   MidView_SizeSubLayer(zoomKind);
   state.cachedZoomKind = zoomKind;
   state.cachedScreenZero = screenZero;

@@ -5,18 +5,26 @@
 // <build>/frames/guidemid_frame_compose/): the park and the roads in their
 // colours by day and by night, the clear colour by frame kind and level,
 // every frame kind, the busy and suspend results and what a map view's draw
-// puts back.
+// puts back; the class of the frame drawn before the last, the journey
+// overview's map under its flag, the sky over the tilted main map and the
+// world order's one-way arrows.
 #include <algorithm>
 #include <string>
 
 #include "frametest/compose_frame_fixture.h"
 #include "frametest/compose_layout.h"
+#include "frametest/compose_pack.h"
 #include "compose_state.h"
 #include "guidemid/midframe_services.h"
+#include "guidemid/midjourney.h"
+#include "guidemid/midoverlay_draw.h"
 #include "guidemid/midpaint_road_style.h"
+#include "guidemid/midpaint_route.h"
 #include "guidemid/midview_exports.h"
 #include "guidemid/midview_frames.h"
+#include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_modes.h"
+#include "guidemid/midview_startup.h"
 #include "road_style_fixture.h"
 
 namespace roadstyletest {
@@ -63,6 +71,37 @@ class ComposeFrameTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
     const uint32_t rgb = AreaRgb(c == 4 ? 1 : c, night);
     EXPECT_GT(Count(rgb), int64_t(kWidth) * kHeight / 2) << "class " << c;
   }
+  // The pictures (the view's picture records on them) and the arrow icons
+  // forgotten; TearDown closes the pack.
+  void OpenPack(const std::vector<mapwriter::PackPicture>& pictures) {
+    ClosePack();
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, pictures));
+    ASSERT_EQ(MidView_AllocImages(), 1);
+    MidIcon_ResetState();
+    MidPaint_ResetArrowIcons();
+    packOpen_ = true;
+  }
+  void ClosePack() {
+    if (!packOpen_) return;
+    MidView_FreeImages();
+    frametest::ClosePack();
+    packOpen_ = false;
+  }
+  void TearDown() override {
+    ClosePack();
+    MidPaint_ResetArrowIcons();
+    MidView_ReleaseJourneyOverview();
+    MidJourney_Reset();
+    ComposeFrameFixture::TearDown();
+  }
+  // Pixels of the RGB565 colour in the box of half-size r round the point.
+  int32_t Box(int32_t x, int32_t y, int32_t r, uint16_t colour) const {
+    int32_t n = 0;
+    for (int32_t v = std::max(0, y - r); v <= std::min(kHeight - 1, y + r); ++v)
+      for (int32_t u = std::max(0, x - r); u <= std::min(kWidth - 1, x + r); ++u) n += At(u, v) == colour;
+    return n;
+  }
+  bool packOpen_ = false;
   static uint32_t AreaRgb(int32_t c, int32_t night) { return night == 0 ? InnerRgb(c) : InnerRgb(c) ^ 0x181818; }
   void ExpectRoadsInTheirColours() {
     const void* list = nullptr;
@@ -248,6 +287,132 @@ TEST_F(ComposeFrameTest, MapViewDrawPutsModeLevelAndAngleBack) {
     EXPECT_EQ(midcompose::Param(0x403), 4);
     EXPECT_EQ(view_->scaleLevel, 4);
     EXPECT_EQ(MidFrame_Draw(1, main_), 3);
+  }
+}
+
+// Each draw keeps the class it draws and the one drawn before, which the
+// status export gives; a draw refused before it starts keeps both.
+TEST_F(ComposeFrameTest, PreDrawStatusIsTheClassDrawnBeforeTheLast) {
+  ASSERT_NO_FATAL_FAILURE(LookAtRoundabout(8));
+  struct Step {
+    int32_t kind;
+    int32_t result;
+    int32_t before;
+  } const steps[] = {{0, 0, 0}, {7, 0, 0}, {11, 0, 7}, {0, 0, 11}, {2, 3, 0}, {13, -1, 0}, {7, 0, 2}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.kind);
+    QZMID_PreDrawMap(step.kind);
+    EXPECT_EQ(QZMID_DrawMap(step.kind), step.result);
+    int32_t before = -5;
+    EXPECT_EQ(QZMID_GetPreDrawMapStatus(&before), 0);
+    EXPECT_EQ(before, step.before);
+  }
+  EXPECT_EQ(view_->frameClass, 7);
+  view_->drawBusy = 1;  // a draw still running
+  EXPECT_EQ(QZMID_DrawMap(11), 3);
+  view_->drawBusy = 0;
+  EXPECT_EQ(view_->frameClass, 7);
+  EXPECT_EQ(view_->previousFrameClass, 2);
+}
+
+// The journey overview (kind 12) over the box of the car and the journey
+// points: the map of its object (the area and the roads in their colours)
+// under the destination flag, and the host reaches the object as map view 9.
+TEST_F(ComposeFrameTest, JourneyOverviewPaintsTheMapUnderItsFlag) {
+  constexpr uint16_t kFlag = 0xF81F;
+  ASSERT_NO_FATAL_FAILURE(OpenPack({frametest::Plain(0x4010002, 8, 8, kFlag)}));
+  const mapwriter::Point from = objects_.spokes[2].points[1], to = objects_.spokes[0].points[1];
+  tagMEKLOCINFO car{};
+  car.x = from.x;
+  car.y = from.y;
+  MidView_StoreCarPosition(&car);
+  MidJourney_Reset();
+  MidJourney_RouteList()[6].x = to.x;  // the destination
+  MidJourney_RouteList()[6].y = to.y;
+  view_->host.overviewWidth = kWidth;
+  view_->host.overviewHeight = kHeight;
+  int handle = 0;
+  EXPECT_NE(QZMID_GetMapViewHandle(9, &handle), 0);  // no overview yet
+  ASSERT_EQ(QZMID_PreDrawMap(12), 0);
+  const MidJourneyOverview* overview = MidView_GetJourneyOverview();
+  ASSERT_EQ(overview->valid, 1);
+  ASSERT_EQ(QZMID_GetMapViewHandle(9, &handle), 0);
+  EXPECT_EQ(MidView_MapObjectOf(handle), overview->mapObject);
+  Fill(0x1234);
+  ASSERT_EQ(QZMID_DrawMap(12), 0);
+  frame_.SavePng("journey_overview");
+  ExpectAreaColour(0);
+  ExpectRoadsInTheirColours(view_->lineObjects, view_->lineCount);
+  int32_t flagX = 0, flagY = 0;
+  int32_t x = to.x, y = to.y;
+  ASSERT_EQ(MEK_ConvertCoord(1, &flagX, &flagY, &x, &y, overview->mapObject), 1);
+  EXPECT_EQ(Box(flagX - 2 + 4, flagY - 4, 3, kFlag), 49) << flagX << "," << flagY;  // anchored a quarter in, bottom on it
+}
+
+// The main map tilted (map mode 2) and drawn without a map object: the day
+// sky down to the main map object's horizon.
+TEST_F(ComposeFrameTest, SkyOverTheTiltedMainMap) {
+  constexpr uint16_t kSky = 0x841F;
+  ASSERT_NO_FATAL_FAILURE(OpenPack({frametest::Plain(0x7010001, kWidth, 300, kSky)}));
+  ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+  SetParam(0x400, 2);
+  ASSERT_NO_FATAL_FAILURE(LookAtRoundabout(11));
+  ASSERT_EQ(MEK_SetMapMovieAngle(1, 10, 0, 1.0, main_), 1);  // the camera low: the ground ends below the top
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  frame_.SavePng("main_map_sky");
+  const int32_t horizon = main_->horizonY;
+  ASSERT_GT(horizon, 2);
+  ASSERT_LT(horizon, kHeight / 2);
+  for (int32_t x : {0, 399, 799}) {
+    EXPECT_EQ(At(x, 0), kSky) << x;
+    EXPECT_EQ(At(x, horizon - 1), kSky) << x;
+  }
+  int64_t below = 0;
+  for (int32_t x = 0; x < kWidth; ++x) below += At(x, horizon + 1) == kSky;
+  EXPECT_EQ(below, 0);
+}
+
+// The world order's one-way arrows: the car-arrow icon at every arrow unless
+// parameter 0x409 is 2 (the one-way icon); the shapes in colour (42, 0) when
+// the icon it takes is missing.
+TEST_F(ComposeFrameTest, WorldOrderOneWaysByParameter0x409) {
+  constexpr uint16_t kOneWayIcon = 0xF81F, kCarArrowIcon = 0x07FF;
+  const uint16_t kShapes = To565(InnerRgb(42));
+  struct Case {
+    int32_t param;
+    bool carArrowInPack;
+    uint16_t drawn;
+  } const cases[] = {{0, true, kCarArrowIcon}, {1, true, kCarArrowIcon}, {2, true, kOneWayIcon}, {0, false, kShapes}};
+  const mapwriter::CityRoad& road = objects_.oneWays[0];
+  ASSERT_NO_FATAL_FAILURE(LookAt((road.points.front().x + road.points.back().x) / 2,
+                                 (road.points.front().y + road.points.back().y) / 2, 11));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "0x409 " << c.param << " car arrow " << c.carArrowInPack);
+    std::vector<mapwriter::PackPicture> pictures{frametest::Plain(0x04070001, 9, 9, kOneWayIcon),
+                                                 frametest::Plain(0x04070004, 9, 9, kOneWayIcon)};
+    if (c.carArrowInPack) pictures.push_back(frametest::Plain(0x04070003, 9, 9, kCarArrowIcon));
+    ASSERT_NO_FATAL_FAILURE(OpenPack(pictures));
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_GT(view_->lineCount, 0);
+    view_->lineObjects[0].worldValue = 1;  // as the engine marks a world object (the writer's city has none)
+    ASSERT_EQ(MidView_IsFirstObjectMarked(), 1);
+    SetParam(0x409, c.param);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    frame_.SavePng("world_one_ways_" + std::to_string(c.param) + (c.carArrowInPack ? "" : "_shapes"));
+    int32_t onScreen = 0, marked = 0;
+    for (int32_t i = 0; i < view_->frame.oneWayArrowCount; ++i) {
+      const tagMEKARROWOBJECT& a = view_->frame.oneWayArrows[i];
+      if (a.x < 12 || a.y < 12 || a.x >= kWidth - 12 || a.y >= kHeight - 12) continue;
+      ++onScreen;
+      marked += Box(a.x, a.y, 4, c.drawn) > 0;
+    }
+    ASSERT_GE(onScreen, 3);
+    EXPECT_EQ(marked, onScreen);
+    for (uint16_t other : {kOneWayIcon, kCarArrowIcon, kShapes}) {
+      if (other != c.drawn) EXPECT_EQ(Count(uint32_t(other >> 11) << 19 | uint32_t((other >> 5) & 63) << 10 |
+                                            uint32_t(other & 31) << 3), 0) << std::hex << other;
+    }
   }
 }
 

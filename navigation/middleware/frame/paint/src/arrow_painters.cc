@@ -18,6 +18,7 @@ constexpr int32_t kRouteArrowLineWidth = 2;
 
 MidViewArrowIcon g_oneWay{kMidOneWayDayIcon, kMidOneWayNightIcon};
 MidViewArrowIcon g_routeArrow{kMidRouteArrowDayIcon, kMidRouteArrowNightIcon};
+MidViewArrowIcon g_carArrow{kMidCarArrowDayIcon, kMidCarArrowNightIcon};
 
 void DrawTurned(const MidImage& image, const tagMEKARROWOBJECT& arrow) {
   MidImage* turned = MidImg_NewRotated(&image, arrow.heading);
@@ -84,9 +85,14 @@ int32_t MidPaint_RouteArrowIcons(MidBitmap* /*target*/, const tagMEKARROWOBJECT*
   return DrawIcons(g_routeArrow, arrows, count, layer, filter);
 }
 
+int32_t MidPaint_CarArrowIcons(MidBitmap* /*target*/, const tagMEKARROWOBJECT* arrows, int32_t count) {
+  return DrawIcons(g_carArrow, arrows, count, 0, 0);
+}
+
 void MidPaint_ResetArrowIcons(void) {
   g_oneWay.Reset();
   g_routeArrow.Reset();
+  g_carArrow.Reset();
 }
 
 void MidPaint_OneWayShapes(MidBitmap* target, const tagMEKARROWOBJECT* arrows, int32_t count, int32_t layer,

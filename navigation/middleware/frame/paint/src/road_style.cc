@@ -115,7 +115,11 @@ void DrawOutline(const Frame& frame, const tagMEKLINEOBJECT& line) {
     case 1:
       return Shadow(frame, line, std::max(width, 2), first);
     default:
-      if (frame.threeD) return Round(frame, line, width, Colour(roadClass));
+      // The rounded border's edges lie a pixel outside a body as wide as
+      // its own width: at the body's width no ground is left between them.
+      if (frame.threeD) {
+        return Round(frame, line, Shrunk(frame, MidView_GetWidth(roadClass, kSlotInner)), Colour(roadClass));
+      }
       return AntiAliasedBlend(frame, line, width, first, second);
   }
 }

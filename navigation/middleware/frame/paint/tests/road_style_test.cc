@@ -96,6 +96,76 @@ TEST_F(RoadStyleTest, ClassTwentyFiveGoesUnderEveryOutline) {
   }
 }
 
+// The tilted map (map mode 2, the neutral perspective profile): a steep and
+// a slanting road of a class whose outline is wider than its body are solid
+// from edge to edge on every row (the rounded border hugs the body), and
+// each narrows from the bottom of the frame towards the top.
+TEST_F(RoadStyleTest, TiltedRoadsAreSolidAndNarrowTowardsTheTop) {
+  palette_.SetClass(10, InnerRgb(10), OuterRgb(10), 14, 24);
+  ASSERT_EQ(palette_.Install(view_), 1);
+  SetParam(0x400, 2);
+  SetParam(0x402, 5);
+  std::vector<Road> roads{MakeRoad(10, {300, 460, 330, 30}), MakeRoad(10, {500, 460, 700, 30})};
+  const std::vector<tagMEKLINEOBJECT> records = frametest::Records(roads);
+  MidPaint_Roads(main_, records.data(), int32_t(records.size()), 0, 0);
+  frame_.SavePng(rastertest::FrameName("tilted"));
+  for (const Road& road : roads) {
+    const int32_t* p = road.points.data();
+    int32_t nearWidth = 0, farWidth = 0;
+    for (int32_t y = 40; y <= 450; ++y) {
+      const int32_t x = p[0] + (p[2] - p[0]) * (y - p[1]) / (p[3] - p[1]);
+      int32_t left = kWidth, right = -1;
+      for (int32_t u = x - 30; u <= x + 30; ++u) {
+        if (At(u, y) != kBackground) left = std::min(left, u), right = std::max(right, u);
+      }
+      ASSERT_LE(left, right) << "row " << y;
+      int32_t holes = 0;
+      for (int32_t u = left; u <= right; ++u) holes += At(u, y) == kBackground;
+      EXPECT_EQ(holes, 0) << "row " << y << " from " << left << " to " << right;
+      if (farWidth == 0) farWidth = right - left + 1;
+      nearWidth = right - left + 1;
+    }
+    EXPECT_GT(nearWidth, 2 * farWidth) << p[0];
+  }
+}
+
+// The grey-edged classes 21 and 26: grey (158) edges over a white shadow
+// round the road; inside, class 21 its dark (50) and white two-tone line,
+// class 26 its grey and white one unless setting 45 hides it.
+TEST_F(RoadStyleTest, GreyEdgedClassesByTable) {
+  constexpr uint16_t kDark = 0x3186, kGrey = 0x9CF3, kWhite = 0xFFFF;
+  struct Case {
+    int32_t roadClass;
+    int32_t setting45;
+    bool darkInside;
+    bool greyInside;
+  } const cases[] = {{21, 0, true, false}, {21, 1, true, false}, {26, 0, false, true}, {26, 1, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.roadClass << " setting 45 " << c.setting45);
+    std::fill(frame_.bytes().begin(), frame_.bytes().end(), 0);  // kBackground
+    ASSERT_NE(MidView_SetSetting(45, c.setting45), -1);
+    std::vector<Road> roads{MakeRoad(c.roadClass, {100, 240, 700, 240})};
+    const std::vector<tagMEKLINEOBJECT> records = frametest::Records(roads);
+    MidPaint_Roads(main_, records.data(), 1, 0, 0);
+    frame_.SavePng(rastertest::FrameName("class_" + std::to_string(c.roadClass) + "_" + std::to_string(c.setting45)));
+    int32_t dark = 0, grey = 0, white = 0;
+    for (int32_t x = 150; x < 650; ++x) {
+      for (int32_t y = 230; y <= 250; ++y) {
+        dark += At(x, y) == kDark;
+        grey += At(x, y) == kGrey;
+        white += At(x, y) == kWhite;
+      }
+    }
+    EXPECT_EQ(white > 0, c.darkInside || c.greyInside) << white;  // the inner line's second tone
+    EXPECT_GT(grey, 0);  // the grey edges (and class 26's inner line)
+    EXPECT_EQ(dark > 0, c.darkInside) << dark;
+    if (c.roadClass == 26) {
+      // Without its inner line only the edges' grey stays: two rows at most.
+      EXPECT_EQ(grey > 2 * 500, c.greyInside) << grey;
+    }
+  }
+}
+
 // At level 1 the class-39 frame is drawn around the box of the first 100
 // collected points; points past the buffer do not widen it.
 TEST_F(RoadStyleTest, FrameBoxStopsAtOneHundredPoints) {

@@ -14,6 +14,8 @@ inline constexpr uint32_t kMidOneWayDayIcon = 0x04070001;
 inline constexpr uint32_t kMidOneWayNightIcon = 0x04070004;
 inline constexpr uint32_t kMidRouteArrowDayIcon = 0x04070002;
 inline constexpr uint32_t kMidRouteArrowNightIcon = 0x04070005;
+inline constexpr uint32_t kMidCarArrowDayIcon = 0x04070003;  // the world map's one-way arrows
+inline constexpr uint32_t kMidCarArrowNightIcon = 0x04070006;
 
 class MidViewArrowIcon {
  public:

@@ -20,7 +20,6 @@ struct MidViewHostState {
   int32_t overviewValid;
   int32_t overviewX;
   int32_t overviewY;
-  tagMEKMAPOBJECT* journeyMapObject;  // the map view of kind 9, made by the journey overview frame
   int32_t frameMax[2];            // [1]: the steps of the view-mode animation
   int32_t trafficEventIndex;      // -1 none
   int32_t positioningAccuracy[3];  // GLES path only

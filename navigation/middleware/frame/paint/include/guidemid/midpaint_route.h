@@ -42,11 +42,14 @@ int32_t MidPaint_OneWayIcons(MidBitmap* target, const tagMEKARROWOBJECT* arrows,
                              int32_t filter);
 int32_t MidPaint_RouteArrowIcons(MidBitmap* target, const tagMEKARROWOBJECT* arrows, int32_t count, int32_t layer,
                                  int32_t filter);
+// The world map's one-way arrows as the car-arrow icon, likewise (its own
+// usable flag).
+int32_t MidPaint_CarArrowIcons(MidBitmap* target, const tagMEKARROWOBJECT* arrows, int32_t count);
 void MidPaint_OneWayShapes(MidBitmap* target, const tagMEKARROWOBJECT* arrows, int32_t count, int32_t layer,
                            int32_t filter);
 void MidPaint_RouteArrowShapes(MidBitmap* target, const tagMEKARROWOBJECT* arrows, int32_t count, int32_t layer,
                                int32_t filter);
-// Forgets the held arrow icons and makes both kinds usable again (map
+// Forgets the held arrow icons and makes every kind usable again (map
 // clean-up).
 void MidPaint_ResetArrowIcons(void);
 
