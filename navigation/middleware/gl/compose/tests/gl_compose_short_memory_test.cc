@@ -1,12 +1,13 @@
 // The GL ES main map through the view's frame exports while memory runs
 // short: operator new refuses every block of 1 MiB and more. The car mark's
-// picture is 600 x 600, so that its texture image (1024 x 1024) does not fit
-// the drawing engine's scratch buffer after the decoded picture and needs a
-// block of its own: without it the picture gets no texture, the frame
-// completes without the car, and the next frame, with the memory back,
-// shows it. Frames read back from the 800 x 480 pbuffer (PNGs under
-// <build>/frames/draw3d/).
+// picture at its heading is 600 x 600, so that its texture image (1024 x
+// 1024) does not fit the drawing engine's scratch buffer after the decoded
+// picture and needs a block of its own: without it the picture gets no
+// texture and the frame completes without the car; the next frame, with the
+// memory back, offers the picture again and shows it. Frames read back from the 800 x 480 pbuffer (PNGs
+// under <build>/frames/draw3d/).
 #include <new>
+#include <vector>
 
 #include "frametest/compose_traffic.h"
 #include "gl_compose_city_fixture.h"
@@ -17,8 +18,11 @@ namespace {
 
 using frametest::Deg;
 
-constexpr uint32_t kCarSteps = 1;
-constexpr int32_t kCarSide = 600;
+constexpr uint32_t kCarSteps = 36;
+constexpr int32_t kCarHeading = 9000;  // east
+constexpr int32_t kCarSide = 8;
+constexpr int32_t kLargeCarSide = 600;
+constexpr uint32_t kTurnedPicture = 9;
 constexpr uint16_t kCarColour = 0x07E0;
 constexpr int32_t kEngineCarSteps = 39;
 constexpr size_t kMiB = size_t{1} << 20;
@@ -28,11 +32,17 @@ class GlComposeShortMemoryTest : public GlComposeTest {
   void SetUp() override {
     GlComposeTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, frametest::CarPictures(kCarSteps, kCarSide, kCarColour)));
+    MEK_SetParam(kEngineCarSteps, kCarSteps);
+    // The GL frame turns one picture of each family, number 9: those are
+    // the large ones.
+    std::vector<mapwriter::PackPicture> pictures = frametest::CarPictures(kCarSteps, kCarSide, kCarColour);
+    for (mapwriter::PackPicture& picture : pictures) {
+      if ((picture.id & 0xFFFF) == kTurnedPicture) picture = frametest::Plain(picture.id, kLargeCarSide, kLargeCarSide, kCarColour);
+    }
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, pictures));
     packOpen_ = true;
     ASSERT_EQ(MidView_AllocImages(), 1);
     MidIcon_ResetState();
-    MEK_SetParam(kEngineCarSteps, kCarSteps);
     SetSetting(11, 1);  // the car mark
   }
   void TearDown() override {
@@ -66,7 +76,7 @@ TEST_F(GlComposeShortMemoryTest, ACarPictureWithoutItsTextureLeavesTheFrameWitho
   tagMEKLOCINFO car{};
   car.x = x - Deg(0.002);
   car.y = y + Deg(0.002);
-  car.heading = 9000;
+  car.heading = kCarHeading;
   MidView_StoreCarPosition(&car);
 
   ASSERT_TRUE(DrawRefusingFrom(kMiB)) << "std::bad_alloc left the frame exports";
