@@ -266,23 +266,30 @@ TEST_F(MidBmpTest, DamagedVersionFourAndFiveHeadersAreRefused) {
   }
 }
 
-// Pictures ImageMagick wrote (tools/fixtures/make_bmp_fixtures.sh), each
-// beside ImageMagick's reading of it as 8-bit RGB.
-TEST_F(MidBmpTest, ImageMagickPicturesDecodeToItsColours) {
+// A picture ImageMagick wrote (tools/fixtures/make_bmp_fixtures.sh) and
+// ImageMagick's reading of it as 8-bit RGB, in RGB565.
+void ReadImageMagickFixture(const char* name, std::vector<uint8_t>* bmp, std::vector<uint16_t>* expected) {
   const char* source = std::getenv("HANDSET_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "run through ctest, which names the source folder";
   const std::string folder = std::string(source) + "/navigation/middleware/image/tests/fixtures/";
+  std::ifstream bmpFile(folder + name + ".bmp", std::ios::binary);
+  std::ifstream rgbFile(folder + name + ".rgb", std::ios::binary);
+  bmp->assign(std::istreambuf_iterator<char>(bmpFile), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(rgbFile)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bmp->size(), 54u);
+  expected->clear();
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) expected->push_back(Rgb565(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+}
+
+// Pictures ImageMagick wrote, each beside ImageMagick's reading of it.
+TEST_F(MidBmpTest, ImageMagickPicturesDecodeToItsColours) {
   for (const char* name : {"bilevel_10x9", "palette4_17x9", "palette8_17x9", "truecolor24_17x9", "bilevel_v4_10x9",
                            "palette4_v5_17x9", "palette8_v5_17x9", "truecolor24_v5_17x9", "rgb565_v5_17x9",
                            "truecolor32_v5_17x9"}) {
     SCOPED_TRACE(name);
-    std::ifstream bmpFile(folder + name + ".bmp", std::ios::binary);
-    std::ifstream rgbFile(folder + name + ".rgb", std::ios::binary);
-    const std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(bmpFile)), std::istreambuf_iterator<char>());
-    const std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(rgbFile)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bmp.empty());
+    std::vector<uint8_t> bmp;
     std::vector<uint16_t> expected;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) expected.push_back(Rgb565(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+    ASSERT_NO_FATAL_FAILURE(ReadImageMagickFixture(name, &bmp, &expected));
     ASSERT_EQ(Decode(bmp), 1);
     EXPECT_EQ(Pixels(), expected);
     MidImage image{};
@@ -296,17 +303,12 @@ TEST_F(MidBmpTest, ImageMagickPicturesDecodeToItsColours) {
 // (the format's top-down form, which ImageMagick does not write), each beside
 // ImageMagick's reading of the bottom-up file.
 TEST_F(MidBmpTest, TopDownRowsDecodeAsTheBottomUpPicture) {
-  const char* source = std::getenv("HANDSET_SOURCE_DIR");
-  ASSERT_NE(source, nullptr) << "run through ctest, which names the source folder";
-  const std::string folder = std::string(source) + "/navigation/middleware/image/tests/fixtures/";
   for (const char* name : {"bilevel_10x9", "palette4_17x9", "truecolor24_17x9", "palette8_v5_17x9", "rgb565_v5_17x9",
                            "truecolor32_v5_17x9"}) {
     SCOPED_TRACE(name);
-    std::ifstream bmpFile(folder + name + ".bmp", std::ios::binary);
-    std::ifstream rgbFile(folder + name + ".rgb", std::ios::binary);
-    const std::vector<uint8_t> bottomUp((std::istreambuf_iterator<char>(bmpFile)), std::istreambuf_iterator<char>());
-    const std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(rgbFile)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bottomUp.size(), 54u);
+    std::vector<uint8_t> bottomUp;
+    std::vector<uint16_t> expected;
+    ASSERT_NO_FATAL_FAILURE(ReadImageMagickFixture(name, &bottomUp, &expected));
     auto field = [&](size_t at, size_t bytes) {
       uint32_t value = 0;
       for (size_t i = 0; i < bytes; ++i) value |= uint32_t(bottomUp[at + i]) << (8 * i);
@@ -322,8 +324,6 @@ TEST_F(MidBmpTest, TopDownRowsDecodeAsTheBottomUpPicture) {
     }
     const uint32_t negated = ~height + 1;
     for (size_t i = 0; i < 4; ++i) topDown[22 + i] = uint8_t(negated >> (8 * i));
-    std::vector<uint16_t> expected;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) expected.push_back(Rgb565(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
 
     ASSERT_EQ(Decode(topDown), 1);
     EXPECT_EQ(MidBmp_GetHeight(), int32_t(height));

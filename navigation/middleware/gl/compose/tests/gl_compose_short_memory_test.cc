@@ -18,39 +18,22 @@ namespace {
 
 using frametest::Deg;
 
-constexpr uint32_t kCarSteps = 36;
-constexpr int32_t kCarHeading = 9000;  // east
-constexpr int32_t kCarSide = 8;
 constexpr int32_t kLargeCarSide = 600;
 constexpr uint32_t kTurnedPicture = 9;
-constexpr uint16_t kCarColour = 0x07E0;
-constexpr int32_t kEngineCarSteps = 39;
 constexpr size_t kMiB = size_t{1} << 20;
 
-class GlComposeShortMemoryTest : public GlComposeTest {
+class GlComposeShortMemoryTest : public GlComposeCityTest {
  protected:
-  void SetUp() override {
-    GlComposeTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    MEK_SetParam(kEngineCarSteps, kCarSteps);
-    // The GL frame turns one picture of each family, number 9: those are
-    // the large ones.
-    std::vector<mapwriter::PackPicture> pictures = frametest::CarPictures(kCarSteps, kCarSide, kCarColour);
+  // The GL frame turns one picture of each family, number 9: those are the
+  // large ones.
+  std::vector<mapwriter::PackPicture> Pictures() const override {
+    std::vector<mapwriter::PackPicture> pictures = GlComposeCityTest::Pictures();
     for (mapwriter::PackPicture& picture : pictures) {
-      if ((picture.id & 0xFFFF) == kTurnedPicture) picture = frametest::Plain(picture.id, kLargeCarSide, kLargeCarSide, kCarColour);
+      if ((picture.id & 0xFFFF) == kTurnedPicture) {
+        picture = frametest::Plain(picture.id, kLargeCarSide, kLargeCarSide, kCarColour);
+      }
     }
-    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, pictures));
-    packOpen_ = true;
-    ASSERT_EQ(MidView_AllocImages(), 1);
-    MidIcon_ResetState();
-    SetSetting(11, 1);  // the car mark
-  }
-  void TearDown() override {
-    if (packOpen_) {
-      MidView_FreeImages();
-      frametest::ClosePack();
-    }
-    GlComposeTest::TearDown();
+    return pictures;
   }
   // One main-map frame with blocks from `refusedFrom` on refused (0: none);
   // false when an exception left the frame exports.
@@ -64,8 +47,6 @@ class GlComposeShortMemoryTest : public GlComposeTest {
     }
     return true;
   }
-
-  bool packOpen_ = false;
 };
 
 TEST_F(GlComposeShortMemoryTest, ACarPictureWithoutItsTextureLeavesTheFrameWithoutTheCar) {
@@ -73,15 +54,11 @@ TEST_F(GlComposeShortMemoryTest, ACarPictureWithoutItsTextureLeavesTheFrameWitho
   const int32_t x = (street.points.front().x + street.points.back().x) / 2, y = street.points.front().y;
   Look(x, y, 7);
   SetParam(0x403, 7);
-  tagMEKLOCINFO car{};
-  car.x = x - Deg(0.002);
-  car.y = y + Deg(0.002);
-  car.heading = kCarHeading;
-  MidView_StoreCarPosition(&car);
+  StoreCar(x - Deg(0.002), y + Deg(0.002));
 
   ASSERT_TRUE(DrawRefusingFrom(kMiB)) << "std::bad_alloc left the frame exports";
   Read("compose_short_memory_no_car");
-  const MidRasterPoint carScreen = Screen(car.x, car.y);
+  const MidRasterPoint carScreen = Screen(car_.x, car_.y);
   ASSERT_TRUE(OnScreen(carScreen)) << carScreen.x << "," << carScreen.y;
   EXPECT_EQ(Box(carScreen, 20, kCarColour), 0);
 
