@@ -4,7 +4,9 @@
 // (emptied before each frame, so every glyph is rasterised and uploaded),
 // against FreeType's FT_Load_Glyph + FT_Render_Glyph of the same glyphs. One
 // iteration is one frame; below 1 the labels are faster than the rendering
-// alone.
+// alone. A frame of 200 Chinese labels of 1,900 glyphs in all as well
+// (WenQuanYi Micro Hei, warm), against FreeType's rendering of its glyphs and
+// set against the Latin frame glyph for glyph.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -27,6 +29,8 @@
 namespace {
 
 constexpr char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr char kChineseFont[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+const char16_t kPlaces[] = u"北京上海广州深圳天津重庆南京杭州武汉成都西安长沙郑州济南青岛大连厦门福州合肥昆明贵阳南宁海口兰州";
 constexpr int kLabels = 200;
 constexpr int kLabelSize = 18;
 constexpr int kLabelClass = 1;
@@ -60,22 +64,52 @@ const Frame& Labels() {
   return frame;
 }
 
-// The engine on the program's pbuffer, with DejaVu and the GBK table.
-bool StartEngine() {
+// 200 labels of 9 and 10 characters, alternately: 1,900 glyphs.
+const Frame& ChineseLabels() {
+  static const Frame frame = [] {
+    Frame f;
+    const std::u16string places(kPlaces);
+    for (int i = 0; i < kLabels; ++i) {
+      DisplayRecord r{};
+      r.Kind = kLabelClass;
+      r.ScreenX = 20 + (i % 10) * 30;
+      r.LabelStartY = uint16_t(10 + (i / 10) * 11);
+      const std::u16string text = places.substr(size_t(i * 7) % (places.size() - 10), size_t(9 + i % 2));
+      const std::vector<uint8_t> gbk = mapwriter::ToGbk(text);
+      std::memcpy(r.Text, gbk.data(), gbk.size());
+      f.glyphs += text;
+      f.records.push_back(r);
+      f.indices.push_back(i);
+    }
+    f.fonts[kLabelClass] = {0, kLabelSize, kLabelSize, kLabelSize, 0, 0};
+    return f;
+  }();
+  return frame;
+}
+
+// The engine on the program's pbuffer, with the font and the GBK table; a
+// start with another font starts the font again.
+bool StartEngine(const char* font = kFont) {
+  static mapwriter::DataRoot root;
+  static const char* current = nullptr;
   static bool started = [] {
     if (!draw3d_testing::SharedGlesFrame()) return false;
-    static mapwriter::DataRoot root;
     root.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
-    std::filesystem::create_symlink(kFont, root / "fonts/font.ttf");
-    DrawInitInfo info{};
-    const std::string path = root / "fonts/font.ttf";
-    std::memcpy(info.FontPath, path.c_str(), path.size() + 1);
-    info.GLEnable = 1;
-    if (QRE_InitAQRE(&info) != 1 || QRE_InitFont() != 1) return false;
-    QRE_InitGLES(0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
     return true;
   }();
-  return started;
+  if (!started) return false;
+  if (current == font) return true;
+  if (current != nullptr) QRE_CleanFont();
+  const std::string path = root / "fonts/font.ttf";
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(font, path);
+  DrawInitInfo info{};
+  std::memcpy(info.FontPath, path.c_str(), path.size() + 1);
+  info.GLEnable = 1;
+  if (QRE_InitAQRE(&info) != 1 || QRE_InitFont() != 1) return false;
+  QRE_InitGLES(0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  current = font;
+  return true;
 }
 
 void DrawFrame(const Frame& f) {
@@ -92,6 +126,14 @@ void BM_LabelsWarm(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(f.glyphs.size()));
 }
 
+void BM_ChineseLabelsWarm(benchmark::State& state) {
+  if (!StartEngine(kChineseFont)) return state.SkipWithError("no GL ES 1.1 context or no Chinese font");
+  const Frame& f = ChineseLabels();
+  DrawFrame(f);
+  for (auto _ : state) DrawFrame(f);
+  state.SetItemsProcessed(state.iterations() * int64_t(f.glyphs.size()));
+}
+
 void BM_LabelsCold(benchmark::State& state) {
   if (!StartEngine()) return state.SkipWithError("no GL ES 1.1 context");
   const Frame& f = Labels();
@@ -102,14 +144,14 @@ void BM_LabelsCold(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(f.glyphs.size()));
 }
 
-void BM_FreeTypeLabelGlyphs(benchmark::State& state) {
+// FreeType's load and render of every glyph of the frame, in the font.
+void RenderWithFreeType(benchmark::State& state, const char* font, const Frame& f) {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kFont, 0, &face) != 0) {
+  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, font, 0, &face) != 0) {
     return state.SkipWithError("no FreeType face");
   }
   FT_Set_Char_Size(face, kLabelSize * 64, kLabelSize * 64, 0, 0);
-  const Frame& f = Labels();
   for (auto _ : state) {
     for (char16_t unit : f.glyphs) {
       FT_Load_Glyph(face, FT_Get_Char_Index(face, unit), FT_LOAD_NO_BITMAP);
@@ -122,13 +164,21 @@ void BM_FreeTypeLabelGlyphs(benchmark::State& state) {
   FT_Done_FreeType(library);
 }
 
+void BM_FreeTypeLabelGlyphs(benchmark::State& state) { RenderWithFreeType(state, kFont, Labels()); }
+void BM_FreeTypeChineseGlyphs(benchmark::State& state) { RenderWithFreeType(state, kChineseFont, ChineseLabels()); }
+
 BENCHMARK(BM_LabelsWarm)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LabelsCold)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ChineseLabelsWarm)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FreeTypeLabelGlyphs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FreeTypeChineseGlyphs)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return benchratio::Main(argc, argv,
-                          {{"BM_LabelsWarm", "BM_FreeTypeLabelGlyphs"}, {"BM_LabelsCold", "BM_FreeTypeLabelGlyphs"}});
+                          {{"BM_LabelsWarm", "BM_FreeTypeLabelGlyphs"},
+                           {"BM_LabelsCold", "BM_FreeTypeLabelGlyphs"},
+                           {"BM_ChineseLabelsWarm", "BM_FreeTypeChineseGlyphs"},
+                           {"BM_LabelsWarm", "BM_ChineseLabelsWarm"}});
 }

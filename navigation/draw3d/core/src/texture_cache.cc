@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "bytes/bytes.h"
 #include "draw3d/engine.h"
@@ -172,11 +173,15 @@ QRE_API int32_t QRE_UpdataCasheTexEx(int32_t index, const uint16_t* rgb565, cons
       }
     }
     const size_t imageBytes = size_t(texWidth) * size_t(texHeight) * (wide ? 4 : 2);
-    std::vector<uint8_t> spill;
+    // The image goes after the decoded data, or into a block of its own
+    // when the rest of the scratch buffer is too small; without that block
+    // the entry stays as it was.
+    std::unique_ptr<uint8_t[]> spill;
     uint8_t* image = scratch.pBuf + decodedBytes;
     if (imageBytes > size_t(scratch.iBufSize) - decodedBytes) {
-      spill.resize(imageBytes);
-      image = spill.data();
+      spill.reset(new (std::nothrow) uint8_t[imageBytes]);
+      if (spill == nullptr) return 0;
+      image = spill.get();
     }
     std::memset(image, 0, imageBytes);
     if (wide) {

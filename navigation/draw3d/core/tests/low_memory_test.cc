@@ -5,14 +5,15 @@
 // still load; a model that cannot be built is not loaded and rectangles
 // whose vertices cannot be had are not drawn, and the next try with the
 // memory back succeeds.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "draw3d/font.h"
 #include "draw3d/gbk_table.h"
 #include "draw3d/icons.h"
 #include "draw3d/model_slots.h"
@@ -20,29 +21,11 @@
 #include "draw3d/respack.h"
 #include "draw3d/scratch.h"
 #include "engine_fixture.h"
+#include "draw3d/texture_cache.h"
+#include "mapwriter/gbk_table.h"
 #include "mapwriter/model_buffer.h"
 #include "mapwriter/respack.h"
-
-namespace {
-
-// Blocks of this many bytes or more are refused; 0: none is.
-size_t g_refusedFrom = 0;
-
-using OperatorNew = void* (*)(std::size_t);
-
-// The operator new this program would have had (the sanitizer's or the
-// standard library's), so that new and delete still pair.
-OperatorNew NextOperatorNew() {
-  static const OperatorNew next = reinterpret_cast<OperatorNew>(dlsym(RTLD_NEXT, "_Znwm"));
-  return next;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_refusedFrom != 0 && size >= g_refusedFrom) throw std::bad_alloc();
-  return NextOperatorNew()(size);
-}
+#include "refusing_allocator.h"
 
 namespace draw3d {
 namespace {
@@ -65,14 +48,14 @@ class InitMemory : public EngineTest {
   }
   int32_t InitRefusingFrom(size_t size) {
     gl.calls.reserve(size_t{1} << 16);  // the recorder's own list never grows meanwhile
-    g_refusedFrom = size;
+    RefuseBlocksFrom(size);
     int32_t result = -1;
     try {
       result = QRE_InitGLES(0, 320, 240);
     } catch (const std::bad_alloc&) {
       ADD_FAILURE() << "std::bad_alloc left QRE_InitGLES";
     }
-    g_refusedFrom = 0;
+    RefuseBlocksFrom(0);
     return result;
   }
   bool Has(const std::string& text) const {
@@ -124,14 +107,14 @@ class LowMemory : public EngineTest {
     std::vector<uint8_t> buffer(kMaxModelBufferBytes);
     std::copy(model.begin(), model.end(), buffer.begin());
     gl.calls.reserve(size_t{1} << 16);
-    g_refusedFrom = size;
+    RefuseBlocksFrom(size);
     int32_t result = 0;
     try {
       result = QRE_LoadModelFronBuf_ES(buffer.data(), 0, key);
     } catch (const std::bad_alloc&) {
       ADD_FAILURE() << "std::bad_alloc left QRE_LoadModelFronBuf_ES";
     }
-    g_refusedFrom = 0;
+    RefuseBlocksFrom(0);
     return result;
   }
 };
@@ -163,18 +146,118 @@ TEST_F(LowMemory, RectanglesWhoseVerticesCannotBeHadAreNotDrawn) {
   const uint16_t redRun[] = {0xF800, 4};
   const std::vector<ScreenRect> rects(200, ScreenRect{0, 0, 2, 2});
   gl.calls.reserve(size_t{1} << 16);
-  g_refusedFrom = 1024;
+  RefuseBlocksFrom(1024);
   int32_t refused = -1;
   try {
     refused = QRE_Draw2DTexEx(1, rects.data(), nullptr, int32_t(rects.size()), redRun, nullptr, 4, 0, 2, 2);
   } catch (const std::bad_alloc&) {
     ADD_FAILURE() << "std::bad_alloc left QRE_Draw2DTexEx";
   }
-  g_refusedFrom = 0;
+  RefuseBlocksFrom(0);
   EXPECT_EQ(refused, 0);
   EXPECT_TRUE(gl.Named("glDrawArrays").empty());
   EXPECT_EQ(QRE_Draw2DTexEx(1, rects.data(), nullptr, int32_t(rects.size()), redRun, nullptr, 4, 0, 2, 2), 1);
   EXPECT_EQ(gl.Named("glDrawArrays").size(), 1u);
+}
+
+// Each entry whose work allocates, called while blocks from a size on are
+// refused (the size its own large block reaches): its failure answer and no
+// exception; with the memory back the same call succeeds.
+class ShortMemoryEntries : public EngineTest {
+ protected:
+  void SetUp() override {
+    root.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
+    std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", root / "fonts/font.ttf");
+    StartEngine();
+    ASSERT_EQ(QRE_InitFont(), 1);
+    QRE_InitGLES(0, 800, 480);
+    gl.calls.reserve(size_t{1} << 16);
+  }
+  int32_t CallRefusingFrom(size_t size, const std::function<int32_t()>& call) {
+    int32_t answer = -1;
+    ShortMemory shortMemory(size);
+    try {
+      answer = call();
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "std::bad_alloc left the entry";
+    }
+    return answer;
+  }
+};
+
+TEST_F(ShortMemoryEntries, EachEntryGivesItsFailureAnswer) {
+  std::vector<uint16_t> pixels(160 * 120, 0);
+  const std::vector<LaneMarkQuad> lanes(2000, LaneMarkQuad{0, 0, 8, 8, 10, 10, 8, 8});
+  const std::vector<DirectionMark> marks(2000, DirectionMark{100, 100, 90});
+  const char kText[] = "Wg";
+  auto textEx = [&] {
+    return QRE_DrawTextEx(pixels.data(), 160, 120, 2, 320, 0xFFFF, kText, 2, 0, 0, 160, 120, 0, 200, 200);
+  };
+  auto textGdi = [&] {
+    // another size than the one above, whose glyphs stay cached
+    return QRE_DrawTextGDI(pixels.data(), 160, 120, 2, 320, 0xFFFF, kText, 2, 0, 0, 160, 120, 0, 190, 190, 0, 0);
+  };
+  const struct {
+    const char* entry;
+    size_t refusedFrom;
+    std::function<int32_t()> call;
+    int32_t failure, success;
+  } cases[] = {
+      // 12,000 vertices of 12 bytes
+      {"QRE_DrawLaneMark2D", 64 * kKiB, [&] { return QRE_DrawLaneMark2D(lanes.data(), 2000); }, 0, 1},
+      {"QRE_DrawDirectionMark2D", 64 * kKiB,
+       [&] { return QRE_DrawDirectionMark2D(marks.data(), 2000, 0, 10, 20, 0xFFFF); }, 0, 1},
+      // a 200-pixel glyph's bitmap, about 40 KB
+      {"QRE_DrawTextEx", 16 * kKiB, textEx, 0, 1},
+      {"QRE_DrawTextGDI", 16 * kKiB, textGdi, 0, 1},
+      // the 64-pixel glyph slot's texture, blank at its first glyph: 2 MiB
+      {"QRE_Draw2DTextES", 1024 * kKiB,
+       [&] { return QRE_Draw2DTextES(kText, 2, 0, 0, 400, 100, 0, 0, 40, 40, 0xFFFF); }, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const size_t draws = gl.Named("glDrawArrays").size();
+    EXPECT_EQ(CallRefusingFrom(c.refusedFrom, c.call), c.failure);
+    EXPECT_EQ(gl.Named("glDrawArrays").size(), draws);
+    EXPECT_EQ(c.call(), c.success);
+  }
+}
+
+// A font file that cannot be read into memory is missing: no font, and the
+// next start reads it.
+TEST_F(ShortMemoryEntries, AFontThatCannotBeReadLeavesNoFont) {
+  QRE_CleanFont();
+  EXPECT_EQ(CallRefusingFrom(64 * kKiB, [] { return QRE_InitFont(); }), 0);
+  EXPECT_EQ(CurrentFontState(), kNoFont);
+  EXPECT_EQ(QRE_InitFont(), 1);
+  EXPECT_EQ(CurrentFontState(), kTrueTypeFont);
+}
+
+// 800 x 480 decoded takes 1,152,000 bytes of the 2 MB scratch buffer; its
+// 1024 x 512 texture image (1 MiB) then needs a block of its own. Without
+// it the entry keeps the picture it had.
+TEST_F(ShortMemoryEntries, APictureWhoseImageCannotBeHadLeavesItsEntry) {
+  constexpr int32_t kEntry = 6;
+  const std::vector<uint16_t> small(30 * 20, 0xF800);
+  ASSERT_EQ(QRE_UpdataCasheTex(kEntry, small.data(), nullptr, 30 * 20 * 2, 0, 30, 20), 1);
+  const CacheTexInfo before = CacheEntry(kEntry);
+  const std::vector<uint16_t> large(800 * 480, 0x07E0);
+  const std::vector<uint8_t> alpha(800 * 480, 31);
+  auto update = [&] {
+    return QRE_UpdataCasheTexEx(kEntry, large.data(), alpha.data(), 800 * 480 * 2, 800 * 480, 800, 480, 0, 0, 0, 0, 0,
+                                3);
+  };
+  const size_t uploads = gl.Named("glTexImage2D").size();
+  EXPECT_EQ(CallRefusingFrom(1024 * kKiB, update), 0);
+  EXPECT_EQ(gl.Named("glTexImage2D").size(), uploads);
+  EXPECT_EQ(CacheEntry(kEntry).TexName, before.TexName);
+  EXPECT_EQ(CacheEntry(kEntry).ImgWidth, 30);
+  EXPECT_EQ(CacheEntry(kEntry).TexHeight, 32);
+
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(CacheEntry(kEntry).ImgWidth, 800);
+  EXPECT_EQ(CacheEntry(kEntry).TexWidth, 1024);
+  EXPECT_EQ(CacheEntry(kEntry).TexHeight, 512);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "draw3d/draw_math.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
+#include "draw3d/memory_short.h"
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
@@ -91,7 +92,10 @@ struct Batch {
     gl.glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
     gl.glNormalPointer(GL_FLOAT, 0, normals.data());
     gl.glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
-    *this = Batch{};
+    xyz.clear();
+    normals.clear();
+    uv.clear();
+    indices.clear();
   }
 };
 
@@ -164,6 +168,51 @@ void DrawRoofCap(const MapArea3D& b, const DrawBuildingStyle& capStyle) {
   Gl().glPopMatrix();
 }
 
+// One belt: walls in the style's colour, then its top textured. A belt whose
+// arrays cannot be had is not drawn and its points are left as they were.
+void DrawBelt(MapArea3D& belt, const DrawBuildingStyle& style, GLuint texture, float h, float scale, float rx,
+              float rz, float opacity) {
+  auto* points = const_cast<MapPoint3D*>(belt.Points);
+  const size_t n = size_t(belt.PointCount);
+  const size_t triangles = belt.Triangles != nullptr ? size_t(std::max(belt.TriangleCount, 0)) : 0;
+  std::vector<float> walls, uv;
+  std::vector<uint16_t> wallIndices, roof;
+  const bool reserved = AnswerIfMemoryShort(false, [&] {
+    walls.reserve(6 * n);
+    uv.reserve(2 * n);
+    wallIndices.reserve(6 * n);
+    roof.reserve(3 * triangles);
+    return true;
+  });
+  if (!reserved) return;
+  for (size_t p = 0; p < n; ++p) {
+    walls.insert(walls.end(), {points[p].x, points[p].y, points[p].z, points[p].x, h, points[p].z});
+    points[p].y = h;
+    uv.insert(uv.end(), {scale * (points[p].x - rx) / kBeltTexScale, scale * (points[p].z - rz) / kBeltTexScale});
+  }
+  for (size_t s = 0; s + 1 < n; ++s) {
+    const auto e = uint16_t(2 * s);
+    wallIndices.insert(wallIndices.end(), {uint16_t(e + 3), uint16_t(e + 1), e, e, uint16_t(e + 2), uint16_t(e + 3)});
+  }
+  for (size_t t = 0; t < triangles; ++t) {
+    const uint16_t* tri = belt.Triangles + 3 * t;
+    if (tri[0] < n && tri[1] < n && tri[2] < n) roof.insert(roof.end(), tri, tri + 3);
+  }
+  const GLESEntryTable& gl = Gl();
+  const DrawColour c = style.Colour1;
+  GLState_SetTexture2D(false);
+  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  gl.glColor4f(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, opacity);
+  gl.glVertexPointer(3, GL_FLOAT, 0, walls.data());
+  gl.glDrawElements(GL_TRIANGLES, GLsizei(wallIndices.size()), GL_UNSIGNED_SHORT, wallIndices.data());
+  GLState_SetTexture2D(true);
+  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  GLState_BindTexture2D(texture);
+  gl.glVertexPointer(3, GL_FLOAT, 0, points);
+  gl.glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
+  if (!roof.empty()) gl.glDrawElements(GL_TRIANGLES, GLsizei(roof.size()), GL_UNSIGNED_SHORT, roof.data());
+}
+
 void BuildingState() {
   const GLESEntryTable& gl = Gl();
   GLState_SetCullFace(GL_CW, GL_BACK, true);
@@ -195,6 +244,42 @@ void EndBuildingState() {
   GLState_SetTexture2D(false);
   gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   gl.glColor4f(1, 1, 1, 1);
+}
+
+// The variant classes pass by pass, then the flat-roofed classes.
+void DrawBuildingClasses(MapArea3D* buildings, int32_t count, bool byVariant) {
+  Batch batch;
+  for (int32_t cls : kVariantClasses) {
+    const DrawBuildingStyle& style = *BuildingStyle(cls);
+    if (style.Kind == 0) continue;
+    for (int pass = 0; pass < kVariantPasses; ++pass) {
+      const GLuint texture = BuildingTexture(PassTexture(style, pass));
+      for (int32_t i = 0; i < count; ++i) {
+        MapArea3D& b = buildings[i];
+        if (b.Class != cls) continue;
+        if (b.Storeys > kMaxStoreys) b.Storeys = kMaxStoreys;
+        const bool inPass = byVariant ? b.TextureVariant == pass
+                                      : (pass == 0 && b.Storeys != kUniformStoreys) ||
+                                            (pass == kVariantPasses - 1 && b.Storeys == kUniformStoreys);
+        if (!inPass) continue;
+        AddBuilding(b, byVariant, byVariant ? kMaxFootprint - 1 : kMaxFootprint, &batch, texture);
+        if (b.PointCount == kCapFootprint && Param(kParamBuildingDraw) != 0) {
+          batch.Draw(texture);
+          DrawRoofCap(b, *BuildingStyle(kVariantClasses[0]));
+        }
+      }
+      batch.Draw(texture);
+    }
+  }
+  for (int32_t cls : kFlatRoofClasses) {
+    const DrawBuildingStyle& style = *BuildingStyle(cls);
+    if (style.Kind == 0) continue;
+    const GLuint texture = BuildingTexture(StyleTexture(style));
+    for (int32_t i = 0; i < count; ++i) {
+      if (buildings[i].Class == cls) AddBuilding(buildings[i], true, kMaxFootprint - 1, &batch, texture);
+    }
+    batch.Draw(texture);
+  }
 }
 
 }  // namespace
@@ -313,35 +398,7 @@ QRE_API int32_t QRE_DrawGreenBelt(MapArea3D* belts, int32_t count, float opacity
     for (int32_t i = 0; i < count; ++i) {
       MapArea3D& belt = belts[i];
       if (belt.Class != cls || belt.PointCount < 2 || belt.PointCount > kMaxBeltPoints || belt.Points == nullptr) continue;
-      auto* points = const_cast<MapPoint3D*>(belt.Points);
-      const size_t n = size_t(belt.PointCount);
-      std::vector<float> walls, uv;
-      std::vector<uint16_t> wallIndices, roof;
-      for (size_t p = 0; p < n; ++p) {
-        walls.insert(walls.end(), {points[p].x, points[p].y, points[p].z, points[p].x, h, points[p].z});
-        points[p].y = h;
-        uv.insert(uv.end(), {scale * (points[p].x - rx) / kBeltTexScale, scale * (points[p].z - rz) / kBeltTexScale});
-      }
-      for (size_t s = 0; s + 1 < n; ++s) {
-        const auto e = uint16_t(2 * s);
-        wallIndices.insert(wallIndices.end(), {uint16_t(e + 3), uint16_t(e + 1), e, e, uint16_t(e + 2), uint16_t(e + 3)});
-      }
-      for (int32_t t = 0; belt.Triangles != nullptr && t + 2 < belt.TriangleCount * 3; t += 3) {
-        const uint16_t* tri = belt.Triangles + t;
-        if (tri[0] < n && tri[1] < n && tri[2] < n) roof.insert(roof.end(), tri, tri + 3);
-      }
-      const DrawColour c = style.Colour1;
-      GLState_SetTexture2D(false);
-      gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-      gl.glColor4f(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, opacity);
-      gl.glVertexPointer(3, GL_FLOAT, 0, walls.data());
-      gl.glDrawElements(GL_TRIANGLES, GLsizei(wallIndices.size()), GL_UNSIGNED_SHORT, wallIndices.data());
-      GLState_SetTexture2D(true);
-      gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      GLState_BindTexture2D(texture);
-      gl.glVertexPointer(3, GL_FLOAT, 0, points);
-      gl.glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
-      if (!roof.empty()) gl.glDrawElements(GL_TRIANGLES, GLsizei(roof.size()), GL_UNSIGNED_SHORT, roof.data());
+      DrawBelt(belt, style, texture, h, scale, rx, rz, opacity);
     }
   }
   GLState_SetBlend(false);
@@ -359,38 +416,11 @@ QRE_API int32_t QRE_DrawBuildingWithTexES3(MapArea3D* buildings, int32_t count, 
   }
   const bool byVariant = firstVariant != nullptr && firstVariant->TextureVariant != 0;
   BuildingState();
-  Batch batch;
-  for (int32_t cls : kVariantClasses) {
-    const DrawBuildingStyle& style = *BuildingStyle(cls);
-    if (style.Kind == 0) continue;
-    for (int pass = 0; pass < kVariantPasses; ++pass) {
-      const GLuint texture = BuildingTexture(PassTexture(style, pass));
-      for (int32_t i = 0; i < count; ++i) {
-        MapArea3D& b = buildings[i];
-        if (b.Class != cls) continue;
-        if (b.Storeys > kMaxStoreys) b.Storeys = kMaxStoreys;
-        const bool inPass = byVariant ? b.TextureVariant == pass
-                                      : (pass == 0 && b.Storeys != kUniformStoreys) ||
-                                            (pass == kVariantPasses - 1 && b.Storeys == kUniformStoreys);
-        if (!inPass) continue;
-        AddBuilding(b, byVariant, byVariant ? kMaxFootprint - 1 : kMaxFootprint, &batch, texture);
-        if (b.PointCount == kCapFootprint && Param(kParamBuildingDraw) != 0) {
-          batch.Draw(texture);
-          DrawRoofCap(b, *BuildingStyle(kVariantClasses[0]));
-        }
-      }
-      batch.Draw(texture);
-    }
-  }
-  for (int32_t cls : kFlatRoofClasses) {
-    const DrawBuildingStyle& style = *BuildingStyle(cls);
-    if (style.Kind == 0) continue;
-    const GLuint texture = BuildingTexture(StyleTexture(style));
-    for (int32_t i = 0; i < count; ++i) {
-      if (buildings[i].Class == cls) AddBuilding(buildings[i], true, kMaxFootprint - 1, &batch, texture);
-    }
-    batch.Draw(texture);
-  }
+  // Buildings whose batch arrays cannot be had are left out of the frame.
+  AnswerIfMemoryShort(false, [&] {
+    DrawBuildingClasses(buildings, count, byVariant);
+    return true;
+  });
   EndBuildingState();
   return 1;
 }

@@ -291,6 +291,8 @@ QRE_API int32_t QRE_Draw2DIcon2(int32_t x, int32_t y, const uint16_t* rgba4444, 
                                 MakeTexVertex(l, b, cx / side, (cy + height) / side),
                                 MakeTexVertex(r, t, (cx + width) / side, cy / side),
                                 MakeTexVertex(r, b, (cx + width) / side, (cy + height) / side)};
+  // An icon whose place in the queue cannot be had is not queued.
+  if (!RoomForStripQuad(&g_icons.pending)) return 0;
   AppendStripQuad(&g_icons.pending, corners);
   return 1;
 }
@@ -321,6 +323,8 @@ QRE_API int32_t QRE_Draw2DIconMerged(const DisplayRecord* records, int32_t, int3
                                   MakeTexVertex(l, b, px / w, (py + atlas.CellHeight) / h),
                                   MakeTexVertex(r, t, (px + atlas.CellWidth) / w, py / h),
                                   MakeTexVertex(r, b, (px + atlas.CellWidth) / w, (py + atlas.CellHeight) / h)};
+    // Icons whose vertices cannot be had are left out.
+    if (!RoomForStripQuad(&strip)) break;
     AppendStripQuad(&strip, corners);
   }
   if (strip.empty()) return 1;

@@ -13,6 +13,7 @@
 #include "draw3d/frame.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
+#include "draw3d/memory_short.h"
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
@@ -230,7 +231,9 @@ QRE_API int32_t QRE_Mark25D(const DisplayRecord* record, const uint8_t* bmp, flo
   if (w < 1 || h < 1 || w > 4096 || h > 4096) return kMarkNotBmp;
   std::vector<uint8_t> rgba;
   if (bits == kBmpFourBits) {
-    if (!ConvertFourBit(bmp, fileSize, w, h, &rgba)) return kMarkNotBmp;
+    // A picture whose converted pixels cannot be had is refused as unusable.
+    const bool converted = AnswerIfMemoryShort(false, [&] { return ConvertFourBit(bmp, fileSize, w, h, &rgba); });
+    if (!converted) return kMarkNotBmp;
   } else if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     return kMarkNotBmp;
   }

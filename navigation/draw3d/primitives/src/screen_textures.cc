@@ -2,10 +2,12 @@
 // textures), lane marks, the cross mark, rotated cache pictures and the sky
 // band (texture cache entries), and direction marks (road textures).
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
+#include "draw3d/memory_short.h"
 #include "draw3d/qre.h"
 #include "draw3d/respack.h"
 #include "draw3d/road_textures.h"
@@ -24,6 +26,14 @@ constexpr float kRotateInsetHigh = 0.01f;
 constexpr double kTurn = 2 * 3.14159265358979323846;
 constexpr int32_t kRightAngle = 90;
 
+// Room for `count` quads of two triangles; false when memory runs short.
+bool ReserveQuads(std::vector<TexVertex>* vertices, int32_t count) {
+  return AnswerIfMemoryShort(false, [&] {
+    vertices->reserve(size_t(count) * 6);
+    return true;
+  });
+}
+
 float Share(int32_t part, int32_t whole) { return whole > 0 ? float(part) / float(whole) : 0.0f; }
 
 void PictureState() {
@@ -40,11 +50,14 @@ void DrawRotatedPicture(const CacheTexInfo& entry, int32_t x, int32_t y, double 
   const float hw = entry.ImgWidth / 2.0f, hh = entry.ImgHeight / 2.0f;
   const float c = float(std::cos(radians)), s = float(std::sin(radians));
   const float corners[4][4] = {{hw, hh, hiU, hiV}, {-hw, hh, lo, hiV}, {-hw, -hh, lo, lo}, {hw, -hh, hiU, lo}};
-  std::vector<TexVertex> fan;
-  for (const auto& k : corners) fan.push_back(MakeTexVertex(x + k[0] * c - k[1] * s, y + k[0] * s + k[1] * c, k[2], k[3]));
+  TexVertex fan[4];
+  for (size_t i = 0; i < 4; ++i) {
+    const auto& k = corners[i];
+    fan[i] = MakeTexVertex(x + k[0] * c - k[1] * s, y + k[0] * s + k[1] * c, k[2], k[3]);
+  }
   PictureState();
   GLState_BindTexture2D(GLuint(entry.TexName));
-  DrawTexVertices(GL_TRIANGLE_FAN, fan);
+  DrawTexVertices(GL_TRIANGLE_FAN, fan, 4);
 }
 
 }  // namespace
@@ -58,11 +71,11 @@ QRE_API int32_t QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t
   const GLuint name = texture >= 0 && texture < BuildingTextureCount() ? BuildingTextureNames()[texture] : 0;
   const float l = float(int64_t{x} - width / 2), t = float(int64_t{y} - height / 2), r = l + width, b = t + height;
   // The image is used upside down.
-  const std::vector<TexVertex> quad = {MakeTexVertex(l, t, 0, 1), MakeTexVertex(l, b, 0, 0), MakeTexVertex(r, t, 1, 1),
-                                       MakeTexVertex(r, t, 1, 1), MakeTexVertex(l, b, 0, 0), MakeTexVertex(r, b, 1, 0)};
+  const TexVertex quad[] = {MakeTexVertex(l, t, 0, 1), MakeTexVertex(l, b, 0, 0), MakeTexVertex(r, t, 1, 1),
+                            MakeTexVertex(r, t, 1, 1), MakeTexVertex(l, b, 0, 0), MakeTexVertex(r, b, 1, 0)};
   PictureState();
   GLState_BindTexture2D(name);
-  DrawTexVertices(GL_TRIANGLES, quad);
+  DrawTexVertices(GL_TRIANGLES, quad, std::size(quad));
   return 1;
 }
 
@@ -71,6 +84,8 @@ QRE_API int32_t QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count) {
   if (!GlReady()) return 1;
   const CacheTexInfo& sheet = CacheEntry(kCacheLaneMark);
   std::vector<TexVertex> vertices;
+  // Marks whose vertices cannot be had are not drawn.
+  if (!ReserveQuads(&vertices, count)) return 0;
   for (int32_t i = 0; i < count; ++i) {
     const LaneMarkQuad& q = quads[i];
     const float u0 = Share(q.sx, sheet.TexWidth), v0 = Share(q.sy, sheet.TexHeight);
@@ -111,11 +126,11 @@ QRE_API int32_t QRE_DrawSky25D(int32_t x, int32_t y, int32_t width, int32_t heig
   const CacheTexInfo& sky = CacheEntry(kSkyEntry);
   const float u = Share(sky.ImgWidth, sky.TexWidth), v = Share(sky.ImgHeight, sky.TexHeight);
   const float l = float(x), t = float(y), r = float(int64_t{x} + width), b = float(int64_t{y} + height);
-  const std::vector<TexVertex> fan = {MakeTexVertex(l, t, 0, 0), MakeTexVertex(l, b, 0, v), MakeTexVertex(r, b, u, v),
-                                      MakeTexVertex(r, t, u, 0)};
+  const TexVertex fan[] = {MakeTexVertex(l, t, 0, 0), MakeTexVertex(l, b, 0, v), MakeTexVertex(r, b, u, v),
+                           MakeTexVertex(r, t, u, 0)};
   PictureState();
   GLState_BindTexture2D(GLuint(sky.TexName));
-  DrawTexVertices(GL_TRIANGLE_FAN, fan);
+  DrawTexVertices(GL_TRIANGLE_FAN, fan, std::size(fan));
   return 1;
 }
 
@@ -124,6 +139,8 @@ QRE_API int32_t QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t coun
   if (marks == nullptr || count < 1) return 0;
   if (!GlReady()) return 1;
   std::vector<TexVertex> vertices;
+  // Marks whose vertices cannot be had are not drawn.
+  if (!ReserveQuads(&vertices, count)) return 0;
   for (int32_t i = 0; i < count; ++i) {
     const int turn = -(static_cast<int16_t>(marks[i].angle) - kRightAngle);
     const Vec2s r1 = Vec2s_Rotate(Vec2s_Pack(width / 2, -height / 2), turn);

@@ -1,9 +1,11 @@
 #include "tex_quads.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
+#include "draw3d/memory_short.h"
 
 namespace draw3d {
 
@@ -14,14 +16,14 @@ TexVertex MakeTexVertex(float x, float y, float u, float v) {
   return {toShort(x), toShort(y), u, v};
 }
 
-void DrawTexVertices(GLenum mode, const std::vector<TexVertex>& vertices) {
-  if (vertices.empty()) return;
+void DrawTexVertices(GLenum mode, const TexVertex* vertices, size_t count) {
+  if (count == 0) return;
   const GLESEntryTable& gl = Gl();
   gl.glEnableClientState(GL_VERTEX_ARRAY);
   gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   gl.glVertexPointer(2, GL_SHORT, sizeof(TexVertex), &vertices[0].x);
   gl.glTexCoordPointer(2, GL_FLOAT, sizeof(TexVertex), &vertices[0].u);
-  gl.glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+  gl.glDrawArrays(mode, 0, static_cast<GLsizei>(count));
 }
 
 void AppendStripQuad(std::vector<TexVertex>* strip, const TexVertex (&corners)[4]) {
@@ -31,6 +33,16 @@ void AppendStripQuad(std::vector<TexVertex>* strip, const TexVertex (&corners)[4
     strip->push_back(corners[0]);
   }
   strip->insert(strip->end(), std::begin(corners), std::end(corners));
+}
+
+bool RoomForStripQuad(std::vector<TexVertex>* strip) {
+  constexpr size_t kQuadVertices = 6;  // the two joining vertices and four corners
+  const size_t needed = strip->size() + kQuadVertices;
+  if (needed <= strip->capacity()) return true;
+  return AnswerIfMemoryShort(false, [&] {
+    strip->reserve(std::max(needed, 2 * strip->capacity()));
+    return true;
+  });
 }
 
 void BlendOver() {

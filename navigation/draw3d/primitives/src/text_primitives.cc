@@ -3,6 +3,7 @@
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
 #include "draw3d/gl_text.h"
+#include "draw3d/memory_short.h"
 #include "draw3d/qre.h"
 #include "draw3d/scratch.h"
 
@@ -34,9 +35,12 @@ QRE_API int32_t QRE_Draw2DTextES(const char* gbkText, int32_t len, int32_t left,
   TextState();
   Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   int32_t counter = 0;
-  DrawTextBoxGL(gbkText, len, left, top, right, bottom, flags, width, height, static_cast<uint16_t>(colour & kColourBits),
-                wrapMode, bufManager().pBuf, &counter);
-  return 1;
+  // A text whose units or glyphs cannot be had stops the call with 0.
+  return AnswerIfMemoryShort(0, [&] {
+    DrawTextBoxGL(gbkText, len, left, top, right, bottom, flags, width, height,
+                  static_cast<uint16_t>(colour & kColourBits), wrapMode, bufManager().pBuf, &counter);
+    return 1;
+  });
 }
 
 QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count) {
@@ -48,7 +52,8 @@ QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count) {
   for (int32_t i = 0; records != nullptr && i < count; ++i) {
     const DisplayRecord record = records[i];
     if (record.Kind >= kRecordLabelFirst && record.Kind <= kRecordLabelLast) {
-      DrawRecordCharGL(record, bufManager().pBuf);
+      // A character whose glyph cannot be had is left out.
+      AnswerIfMemoryShort(0, [&] { return DrawRecordCharGL(record, bufManager().pBuf); });
     }
   }
   return static_cast<int32_t>(Gl().glGetError());
@@ -64,7 +69,8 @@ QRE_API int32_t QRE_Draw2DStringES2(const DisplayRecord* records, const int32_t*
     if (indices[i] < 0) continue;
     const DisplayRecord record = records[indices[i]];
     if (record.Kind < 0 || record.Kind > kLastLabelClass) continue;
-    DrawLabelGL(record, fonts[record.Kind], maxChars, bufManager().pBuf, &counter);
+    // A label whose units or glyphs cannot be had is left out.
+    AnswerIfMemoryShort(0, [&] { return DrawLabelGL(record, fonts[record.Kind], maxChars, bufManager().pBuf, &counter); });
   }
   return 1;
 }

@@ -122,6 +122,34 @@ TEST_F(Arrows, RoutePathsAndTraffic) {
   EXPECT_EQ(diagnostics, (std::vector<std::string>{"No line texture.\n"}));
 }
 
+// One ribbon of the given width in the colour word (red, green, blue from
+// its high byte down); a line without a segment draws nothing. The answer
+// is 0 whatever is drawn.
+TEST_F(Arrows, PolyLineRibbons) {
+  const std::vector<MapPoint3D> road = {{0, 0, 0}, {0, 0, 50}, {40, 0, 50}};
+  const struct {
+    const char* what;
+    const MapPoint3D* points;
+    int32_t count;
+    float width;
+    uint32_t colour;
+    bool drawn;
+  } cases[] = {{"three points", road.data(), 3, 10, 0x00FF00, true},
+               {"one segment, narrow", road.data(), 2, 4, 0xFF0000, true},
+               {"one point", road.data(), 1, 10, 0x00FF00, false},
+               {"no points", nullptr, 3, 10, 0x00FF00, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gl.Clear();
+    EXPECT_EQ(QRE_PolyLineRE3D(c.points, c.count, c.width, c.colour), 0);
+    const auto strips = Draws(GL_TRIANGLE_STRIP);
+    ASSERT_EQ(strips.size(), c.drawn ? 1u : 0u);
+    if (!c.drawn) continue;
+    EXPECT_EQ(Colour(0), (std::vector<int>{int(c.colour >> 16 & 0xFF), int(c.colour >> 8 & 0xFF), int(c.colour & 0xFF)}));
+    EXPECT_NEAR(Unpack<float>(strips[0]->data)[3 * 2], c.width, 1e-4);
+  }
+}
+
 TEST_F(Arrows, TrafficRibbonsByState) {
   DrawLineStyle style{};
   for (int cls = 140; cls <= 142; ++cls) {

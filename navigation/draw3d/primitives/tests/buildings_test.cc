@@ -5,6 +5,7 @@
 
 #include "draw3d/params.h"
 #include "draw3d/respack.h"
+#include "draw3d/styles.h"
 #include "primitives_fixture.h"
 
 namespace draw3d {
@@ -95,6 +96,48 @@ TEST_F(BuildingsTest, EightStoreysWithoutVariantsTakeTheFourthTexture) {
     float top[3];
     std::memcpy(top, draws[i]->data.data() + 12, sizeof(top));
     EXPECT_FLOAT_EQ(top[1], heights[i]) << i;
+  }
+}
+
+// The roof cap: classes 27 and 28 on a five-point footprint with parameter
+// 10 set get a second draw of the record's triangles, lifted to the roof
+// and bound to class 27's fifth texture.
+TEST_F(BuildingsTest, RoofCapsOnFivePointFootprints) {
+  DrawBuildingStyle style{};
+  style.Kind = 2;
+  QRE_SetBuildingInfo(28, style);
+  const GLuint capTexture = Texture(BuildingStyle(27)->Textures1[4]);
+  ASSERT_NE(capTexture, Texture(BuildingStyle(28)->Textures1[0]));
+  const std::vector<MapPoint3D> open = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+  const struct {
+    const char* what;
+    int8_t cls;
+    bool fivePoints;
+    int32_t parameter;
+    bool capped;
+  } cases[] = {{"class 27", 27, true, 1, true},
+               {"class 28", 28, true, 1, true},
+               {"parameter 10 off", 27, true, 0, false},
+               {"a flat-roofed class", 26, true, 1, false},
+               {"four points", 27, false, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gl.Clear();
+    QRE_SetParam(kParamBuildingDraw, c.parameter);
+    MapArea3D b = Building(c.cls, 5);
+    if (!c.fivePoints) {
+      b.Points = open.data();
+      b.PointCount = int32_t(open.size());
+    }
+    ASSERT_EQ(QRE_DrawBuildingWithTexES3(&b, 1, 0), 1);
+    const auto translations = gl.Named("glTranslatef");
+    ASSERT_EQ(translations.size(), c.capped ? 1u : 0u);
+    if (!c.capped) continue;
+    EXPECT_FLOAT_EQ(float(translations[0]->numbers[1]), 17.5f);  // 5 storeys x 350 / 100
+    const auto draws = gl.Named("glDrawElements");
+    ASSERT_EQ(draws.size(), 2u);  // the walls and roof, then the cap
+    EXPECT_EQ(draws[1]->numbers[1], 6);  // the record's two triangles
+    EXPECT_EQ(DrawTextures().back(), capTexture);
   }
 }
 

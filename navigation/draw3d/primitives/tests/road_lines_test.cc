@@ -1,6 +1,7 @@
 // Roads queued per class and flushed, one-pixel street lines, polylines of
 // the 2D and 2.5D map, the 3D line layer and the road texture set, seen
 // through the recording GL table.
+#include <functional>
 #include <numeric>
 
 #include "draw3d/gl_state.h"
@@ -157,6 +158,86 @@ TEST_F(RoadLines, AFullBucketDrawsEarlyAndNeverOverrunsItsSlot) {
   EXPECT_EQ(diagnostics, (std::vector<std::string>{"Type = 1,"}));
   EXPECT_LE(QueuedRoadVertices(11), capacity);
   EXPECT_EQ(std::vector<uint8_t>(nextSlot, nextSlot + 64), before);
+}
+
+// Thin roads of one bucket: queued GL lines are drawn early once the next
+// road would fill the bucket's slot; what is left waits for the flush.
+TEST_F(RoadLines, AFullThinBucketDrawsEarly) {
+  std::vector<MapPoint2D> points;
+  for (int i = 0; i < 200; ++i) points.push_back({i * 3, (i % 2) * 5});
+  const MapLine2D road = Road(13, points);
+  const int32_t capacity = bufManager().iBufSize / 32 / 4;  // i16 pairs of the slot
+  const int32_t perRoad = 2 * (200 - 1);
+  const int roads = capacity / perRoad + 5;
+  for (int i = 0; i < roads; ++i) {
+    ASSERT_EQ(QRE_DrawRoadLine2D(&road, 2, 0x07E0, 0), 1);
+    ASSERT_LT(QueuedRoadVertices(13), capacity);
+  }
+  const auto early = Draws(GL_LINES);
+  ASSERT_EQ(early.size(), 1u);
+  EXPECT_EQ(int32_t(early[0]->numbers[2]) % perRoad, 0) << "whole roads only";
+  EXPECT_EQ(QRE_DrawRoadLine2DFlush(), 1);
+  const auto all = Draws(GL_LINES);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(early[0]->numbers[2] + all[1]->numbers[2], roads * perRoad) << "no road lost";
+}
+
+// Long runs of polylines: each batch is drawn and restarted before the
+// polyline that would take it to its limit; thin lines lose no vertex.
+TEST_F(RoadLines, PolylineBatchesRestartBeforeTheirLimits) {
+  constexpr int32_t kPoints = 100;
+  std::vector<MapPoint2D> flat;
+  std::vector<MapPoint3D> ground;
+  for (int i = 0; i < kPoints; ++i) {
+    flat.push_back({i * 3, (i % 2) * 5});
+    ground.push_back({float(i * 3), 0, float((i % 2) * 5)});
+  }
+  const std::vector<MapPolyline> lines2D(40, MapPolyline{{0, 0}, kPoints, flat.data()});
+  const std::vector<MapPolyline> lines3D(300, MapPolyline{{0, 0}, kPoints, ground.data()});
+  std::vector<int32_t> order(300);
+  std::iota(order.begin(), order.end(), 0);
+  const int32_t perThinLine = 2 * (kPoints - 1);
+  // The 2.5D strip batch's regions, laid over a buffer of the scratch buffer's size.
+  std::vector<uint8_t> scratch(size_t(bufManager().iBufSize));
+  StripBatch regions{};
+  ASSERT_EQ(Tess_SplitScratch(&regions, scratch.data(), bufManager().iBufSize), 1);
+  const struct {
+    const char* what;
+    std::function<int32_t()> draw;
+    GLenum mode;
+    int32_t limit;       // the draws stay below it
+    int32_t draws;       // how many the rule gives; 0: more than one
+    int32_t thinTotal;   // the vertices of every line; 0: not counted
+  } cases[] = {
+      {"2D thin: 500 vertices", [&] { return QRE_DrawPolygonLines2D(lines2D.data(), order.data(), 40, 2, 0xFFFF, 0); },
+       GL_LINES, 500, 20, 40 * perThinLine},
+      {"2D strips: 9,987 vertices", [&] { return QRE_DrawPolygonLines2D(lines2D.data(), order.data(), 40, 5, 0xFFFF, 0); },
+       GL_TRIANGLE_STRIP, 9988, 0, 0},
+      {"2.5D thin: 10,000 vertices",
+       [&] { return QRE_DrawPolygonLines25D(lines3D.data(), order.data(), 300, 2, 0xFFFF, 0); }, GL_LINES, 10000, 6,
+       300 * perThinLine},
+      {"2.5D strips: the scratch buffer's indices",
+       [&] { return QRE_DrawPolygonLines25D(lines3D.data(), order.data(), 300, 4, 0xFFFF, 2); }, GL_TRIANGLE_STRIP,
+       regions.indexCapacity, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gl.Clear();
+    ASSERT_EQ(c.draw(), 1);
+    const auto draws = Draws(c.mode);
+    if (c.draws != 0) {
+      EXPECT_EQ(int32_t(draws.size()), c.draws);
+    } else {
+      EXPECT_GT(draws.size(), 1u);
+    }
+    int32_t total = 0;
+    for (const GlCall* d : draws) {
+      const int32_t count = int32_t(d->name == "glDrawElements" ? d->numbers[1] : d->numbers[2]);
+      EXPECT_LT(count, c.limit);
+      total += count;
+    }
+    if (c.thinTotal != 0) EXPECT_EQ(total, c.thinTotal);
+  }
 }
 
 TEST_F(RoadLines, OnePixelStreetsPerClass) {

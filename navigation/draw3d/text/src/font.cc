@@ -5,6 +5,7 @@
 #include "draw3d/engine.h"
 #include "draw3d/gbk_table.h"
 #include "draw3d/gl_text.h"
+#include "draw3d/memory_short.h"
 #include "draw3d/qre.h"
 #include "draw3d/stc_font.h"
 #include "draw3d/truetype.h"
@@ -51,13 +52,18 @@ int MeasureText(const uint16_t* units, int count, int w, int h) {
 using namespace draw3d;
 
 QRE_API int32_t QRE_InitFont() {
-  LoadGbkTable();
+  // Each file is kept only when it is read whole: one that cannot get its
+  // memory is missing, as an unreadable one is.
+  AnswerIfMemoryShort(false, LoadGbkTable);
   if (g_state > kNoFont) return 1;
-  if (TrueType_Open(InitInfo().FontPath)) {
+  if (AnswerIfMemoryShort(false, [] { return TrueType_Open(InitInfo().FontPath); })) {
     g_state = kTrueTypeFont;
   } else {
-    std::string stcPath;
-    if (!StcFontPath(&stcPath) || !StcFont_Open(stcPath)) return 0;
+    const bool opened = AnswerIfMemoryShort(false, [] {
+      std::string stcPath;
+      return StcFontPath(&stcPath) && StcFont_Open(stcPath);
+    });
+    if (!opened) return 0;
     g_state = kStcFont;
   }
   GlText().labelSize = float(kDefaultTextSize);

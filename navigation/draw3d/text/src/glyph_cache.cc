@@ -148,9 +148,9 @@ GLuint SlotAtlas(int slotIndex) {
 }
 
 // The tile image into the entry's cell of the current slot's texture.
-void Upload(GlyphCacheEntry* entry, int index, int tile) {
+void Upload(GlyphCacheEntry* entry, GLuint atlas, int index, int tile) {
   const GLESEntryTable& gl = Gl();
-  entry->texture = SlotAtlas(g_cache.current);
+  entry->texture = atlas;
   gl.glBindTexture(GL_TEXTURE_2D, entry->texture);
   gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl.glTexSubImage2D(GL_TEXTURE_2D, 0, (index % kAtlasCellsPerRow) * tile, (index / kAtlasCellsPerRow) * tile, tile,
@@ -215,6 +215,11 @@ GlyphResult CacheGlyph(uint16_t unit, int32_t size) {
   GlyphImage image;
   if (!Rasterise(unit, size, &image)) return GlyphResult::kMissing;
   if (image.width > kMaxGlyphPixels || image.rows > kMaxGlyphPixels) return GlyphResult::kTooLarge;
+  // The tile and the slot's texture are made before any entry changes
+  // hands: an allocation that fails there leaves the cache as it was.
+  const int tile = SlotTile(g_cache.current);
+  BuildTile(image, tile);
+  const GLuint atlas = SlotAtlas(g_cache.current);
   SizeSlot& slot = g_cache.slots[g_cache.current];
   int index = table[unit];
   if (index < 0 || index >= kGlyphSlotEntries) {
@@ -224,9 +229,7 @@ GlyphResult CacheGlyph(uint16_t unit, int32_t size) {
     if (previous >= 0 && table[previous] == index) table[previous] = -1;
   }
   GlyphCacheEntry& entry = slot.entries[index];
-  const int tile = SlotTile(g_cache.current);
-  BuildTile(image, tile);
-  Upload(&entry, index, tile);
+  Upload(&entry, atlas, index, tile);
   entry.tileWidth = entry.tileHeight = static_cast<int16_t>(tile);
   entry.leftBearing = static_cast<int16_t>(image.left);
   entry.bottomOffset = static_cast<int16_t>(image.bottomOffset);

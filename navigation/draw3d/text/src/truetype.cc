@@ -77,6 +77,8 @@ bool RenderSlot(FT_UInt index, GlyphBitmap* metrics, std::vector<uint8_t>* bits)
     FT_Done_Glyph(glyph);
     return false;
   }
+  // Owned from here: a copy that cannot get its memory still frees it.
+  const std::unique_ptr<FT_GlyphRec, void (*)(FT_Glyph)> owned(glyph, &FT_Done_Glyph);
   const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
   const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
   const size_t bytes = size_t(bitmap.rows) * size_t(std::abs(bitmap.pitch));
@@ -87,7 +89,6 @@ bool RenderSlot(FT_UInt index, GlyphBitmap* metrics, std::vector<uint8_t>* bits)
   metrics->rows = static_cast<int32_t>(bitmap.rows);
   metrics->width = static_cast<int32_t>(bitmap.width);
   metrics->pitch = bitmap.pitch;
-  FT_Done_Glyph(glyph);
   return true;
 }
 
@@ -196,11 +197,14 @@ int TrueType_GetRotatedGlyph(int angle, uint16_t unit, std::vector<uint8_t>* sto
   rotation.yx = static_cast<FT_Fixed>(std::sin(radians) * 0x10000);
   rotation.yy = static_cast<FT_Fixed>(std::cos(radians) * 0x10000);
   FT_Set_Transform(g_tt.face, &rotation, nullptr);
+  // The cached path and the measurement expect an upright face, whatever
+  // way the rendering ends.
+  struct Upright {
+    FT_Face face;
+    ~Upright() { FT_Set_Transform(face, nullptr, nullptr); }
+  } upright{g_tt.face};
   SetTextFaceSize();
-  const bool ok = RenderSlot(GlyphIndex(unit), out, storage);
-  // The cached path and the measurement expect an upright face.
-  FT_Set_Transform(g_tt.face, nullptr, nullptr);
-  if (!ok) return 0;
+  if (!RenderSlot(GlyphIndex(unit), out, storage)) return 0;
   out->buffer = storage->data();
   return unit < 128 ? 1 : 2;
 }

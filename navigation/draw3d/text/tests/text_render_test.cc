@@ -176,6 +176,33 @@ TEST_F(StcText, FallsBackToTheVectorFont) {
   EXPECT_EQ(DrawEx(&none, Ascii("A"), 10, 10, 150, 50, 0, 16), 0);
 }
 
+// The paragraph renderer on the vector font: lines laid out by the font's
+// advances, each drawn at its place; the rotation belongs to TrueType only;
+// sizes the font does not draw leave the frame untouched.
+TEST_F(StcText, ParagraphOnTheVectorFont) {
+  StartStc();
+  auto gdi = [](Canvas* c, const char* text, int32_t right, int32_t size, int32_t angle) {
+    return QRE_DrawTextGDI(c->pixels.data(), kW, kH, 2, kW * 2, kWhite, text, int32_t(std::strlen(text)), 10, 10,
+                           right, 58, 0, size, size, 1, angle);
+  };
+  const struct {
+    const char* what;
+    const char* text;
+    int32_t right, size, angle;
+    std::array<int, 4> ink;  // left, top, right, bottom; {kW, kH, -1, -1}: none
+  } cases[] = {
+      {"one line", "AA", 150, 16, 0, {10, 10, 33, 25}},
+      {"turned: the vector font draws upright", "AA", 150, 16, 90, {10, 10, 33, 25}},
+      {"a blank breaks the line that does not fit", "AA AA", 40, 16, 0, {10, 10, 33, 43}},
+      {"below the font's sizes", "AA", 150, 4, 0, {kW, kH, -1, -1}},
+  };
+  for (const auto& c : cases) {
+    Canvas canvas;
+    EXPECT_EQ(gdi(&canvas, c.text, c.right, c.size, c.angle), 1) << c.what;
+    EXPECT_EQ(canvas.Ink(), c.ink) << c.what;
+  }
+}
+
 TEST_F(StcText, HairlineBlendsByItsCoverage) {
   StartStc();
   Canvas c;

@@ -1,6 +1,7 @@
 #include "bmp_reader.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "guidemid/midimage.h"
 
@@ -44,6 +45,10 @@ bool Picture::Parse(const uint8_t* data, size_t length, Layout layout) {
       !reader.seek(46) || !reader.u32le(&coloursUsed) || length < kPaletteStart) {
     return false;
   }
+  // A negative height stores the rows top-down (the lowest height has no
+  // positive counterpart and is refused by the budget as it stands).
+  topDown_ = height_ < 0 && height_ != std::numeric_limits<int32_t>::min();
+  if (topDown_) height_ = -height_;
   if (MidImg_WithinPixelBudget(width_, height_) != 1) return false;
   if (infoHeaderSize == kV4HeaderSize || infoHeaderSize == kV5HeaderSize) {
     return ParseVersion4(reader, pixelOffset, infoHeaderSize, depth, compression, coloursUsed) && Fits(data, length);
@@ -134,7 +139,8 @@ Rgb Picture::FromWord(uint32_t word) const {
 }
 
 Rgb Picture::At(int32_t x, int32_t y) const {
-  const uint8_t* row = data_ + pixels_ + static_cast<size_t>(height_ - 1 - y) * rowBytes_;
+  const int32_t storedRow = topDown_ ? y : height_ - 1 - y;
+  const uint8_t* row = data_ + pixels_ + static_cast<size_t>(storedRow) * rowBytes_;
   switch (depth_) {
     case 1: case 4: case 8: {
       const uint32_t index = Index(row, x);

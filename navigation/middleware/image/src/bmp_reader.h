@@ -3,7 +3,8 @@
 //
 // Layout (little-endian): 0 "BM"; 10 u32 pixel-data offset; 14 u32 info
 // header size (40, 108 for V4 or 124 for V5; others are refused); 18 i32
-// width; 22 i32 height (positive: rows bottom-up); 28 u16 depth; 30 u32
+// width; 22 i32 height (positive: rows bottom-up; negative: top-down, the
+// picture as tall as its magnitude); 28 u16 depth; 30 u32
 // compression (16-bit: non-zero means four u32 masks red, green, blue, alpha
 // at 54; other depths: must be 0); 46 u32 colours used; 54 the palette (blue,
 // green, red, reserved).
@@ -59,6 +60,7 @@ class Picture {
   size_t length_ = 0;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  bool topDown_ = false;  // rows stored from the top
   uint16_t depth_ = 0;
   size_t pixels_ = 0;    // offset of the first stored row
   size_t rowBytes_ = 0;

@@ -53,6 +53,21 @@ std::vector<uint8_t> Encode(const Options& o) {
   bool ok = EGifPutScreenDesc(gif, o.screenWidth, o.screenHeight, 8, 0, global) == GIF_OK;
   GifFreeMapObject(global);
   for (const Frame& f : o.frames) {
+    if (f.otherExtensions) {
+      // Plain text: grid at (0, 0), 8 x 8 cells of 8 x 8, colours 1 on 0, then its text.
+      const GifByteType grid[12] = {0, 0, 0, 0, 8, 0, 8, 0, 8, 8, 1, 0};
+      const char text[] = "map";
+      ok = ok && EGifPutExtensionLeader(gif, PLAINTEXT_EXT_FUNC_CODE) == GIF_OK &&
+           EGifPutExtensionBlock(gif, sizeof grid, grid) == GIF_OK &&
+           EGifPutExtensionBlock(gif, 3, text) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+      const char application[] = "NETSCAPE2.0";
+      const GifByteType loop[3] = {1, 0, 0};
+      ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+           EGifPutExtensionBlock(gif, 11, application) == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
+           EGifPutExtensionTrailer(gif) == GIF_OK;
+      const char comment[] = "made for the tests";
+      ok = ok && EGifPutComment(gif, comment) == GIF_OK;
+    }
     if (f.control) {
       GraphicsControlBlock gcb{};
       gcb.DisposalMode = f.disposal;

@@ -16,6 +16,7 @@ struct Frame {
   std::vector<uint8_t> indices;      // width x height, rows top-down
   std::vector<uint32_t> localTable;  // 0xRRGGBB, a power of two entries; empty: none
   bool control = false;              // a graphic control extension before the image
+  bool otherExtensions = false;      // plain-text, application (two sub-blocks) and comment extensions first
   int disposal = 0;
   int transparentIndex = -1;         // -1: no transparency
 };

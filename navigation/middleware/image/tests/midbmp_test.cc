@@ -205,7 +205,7 @@ TEST_F(MidBmpTest, MalformedFilesAreRefused) {
                          Bad{"pixel offset past the end", with(good8, 10, {0xFF, 0xFF, 0, 0}), true},
                          Bad{"depth 2", with(good8, 28, {2, 0})},
                          Bad{"width 0", with(good8, 18, {0, 0, 0, 0})},
-                         Bad{"top-down rows", with(good8, 22, {0xFE, 0xFF, 0xFF, 0xFF})},
+                         Bad{"the lowest height", with(good8, 22, {0, 0, 0, 0x80})},
                          Bad{"a width past the side limit", with(good8, 18, {0x01, 0x40, 0, 0})},
                          Bad{"a height that wraps", with(good8, 22, {0xFF, 0xFF, 0xFF, 0x7F})},
                          Bad{"a 124-byte info header over the masks", with(good16, 14, {124, 0, 0, 0})},
@@ -266,27 +266,76 @@ TEST_F(MidBmpTest, DamagedVersionFourAndFiveHeadersAreRefused) {
   }
 }
 
-// Pictures ImageMagick wrote (tools/fixtures/make_bmp_fixtures.sh), each
-// beside ImageMagick's reading of it as 8-bit RGB.
-TEST_F(MidBmpTest, ImageMagickPicturesDecodeToItsColours) {
+// A picture ImageMagick wrote (tools/fixtures/make_bmp_fixtures.sh) and
+// ImageMagick's reading of it as 8-bit RGB, in RGB565.
+void ReadImageMagickFixture(const char* name, std::vector<uint8_t>* bmp, std::vector<uint16_t>* expected) {
   const char* source = std::getenv("HANDSET_SOURCE_DIR");
   ASSERT_NE(source, nullptr) << "run through ctest, which names the source folder";
   const std::string folder = std::string(source) + "/navigation/middleware/image/tests/fixtures/";
+  std::ifstream bmpFile(folder + name + ".bmp", std::ios::binary);
+  std::ifstream rgbFile(folder + name + ".rgb", std::ios::binary);
+  bmp->assign(std::istreambuf_iterator<char>(bmpFile), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(rgbFile)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bmp->size(), 54u);
+  expected->clear();
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) expected->push_back(Rgb565(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+}
+
+// Pictures ImageMagick wrote, each beside ImageMagick's reading of it.
+TEST_F(MidBmpTest, ImageMagickPicturesDecodeToItsColours) {
   for (const char* name : {"bilevel_10x9", "palette4_17x9", "palette8_17x9", "truecolor24_17x9", "bilevel_v4_10x9",
                            "palette4_v5_17x9", "palette8_v5_17x9", "truecolor24_v5_17x9", "rgb565_v5_17x9",
                            "truecolor32_v5_17x9"}) {
     SCOPED_TRACE(name);
-    std::ifstream bmpFile(folder + name + ".bmp", std::ios::binary);
-    std::ifstream rgbFile(folder + name + ".rgb", std::ios::binary);
-    const std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(bmpFile)), std::istreambuf_iterator<char>());
-    const std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(rgbFile)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bmp.empty());
+    std::vector<uint8_t> bmp;
     std::vector<uint16_t> expected;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) expected.push_back(Rgb565(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+    ASSERT_NO_FATAL_FAILURE(ReadImageMagickFixture(name, &bmp, &expected));
     ASSERT_EQ(Decode(bmp), 1);
     EXPECT_EQ(Pixels(), expected);
     MidImage image{};
     ASSERT_EQ(MidImg_LoadBmpMemory(&image, bmp.data(), static_cast<int32_t>(bmp.size()), kMidBmpNoKey, 0, 0), 1);
+    EXPECT_EQ(std::vector<uint16_t>(image.pixels, image.pixels + expected.size()), expected);
+    MidImg_Destroy(&image);
+  }
+}
+
+// ImageMagick's pictures with their rows put top-down and the height negated
+// (the format's top-down form, which ImageMagick does not write), each beside
+// ImageMagick's reading of the bottom-up file.
+TEST_F(MidBmpTest, TopDownRowsDecodeAsTheBottomUpPicture) {
+  for (const char* name : {"bilevel_10x9", "palette4_17x9", "truecolor24_17x9", "palette8_v5_17x9", "rgb565_v5_17x9",
+                           "truecolor32_v5_17x9"}) {
+    SCOPED_TRACE(name);
+    std::vector<uint8_t> bottomUp;
+    std::vector<uint16_t> expected;
+    ASSERT_NO_FATAL_FAILURE(ReadImageMagickFixture(name, &bottomUp, &expected));
+    auto field = [&](size_t at, size_t bytes) {
+      uint32_t value = 0;
+      for (size_t i = 0; i < bytes; ++i) value |= uint32_t(bottomUp[at + i]) << (8 * i);
+      return value;
+    };
+    const uint32_t offset = field(10, 4), width = field(18, 4), height = field(22, 4), depth = field(28, 2);
+    const size_t rowBytes = (size_t(width) * depth + 31) / 32 * 4;
+    ASSERT_LE(offset + rowBytes * height, bottomUp.size());
+    std::vector<uint8_t> topDown(bottomUp.begin(), bottomUp.begin() + offset);
+    for (uint32_t row = height; row-- > 0;) {
+      const auto start = bottomUp.begin() + std::ptrdiff_t(offset + row * rowBytes);
+      topDown.insert(topDown.end(), start, start + std::ptrdiff_t(rowBytes));
+    }
+    const uint32_t negated = ~height + 1;
+    for (size_t i = 0; i < 4; ++i) topDown[22 + i] = uint8_t(negated >> (8 * i));
+
+    ASSERT_EQ(Decode(topDown), 1);
+    EXPECT_EQ(MidBmp_GetHeight(), int32_t(height));
+    EXPECT_EQ(Pixels(), expected);
+    // The reference colour of the key is the picture's, wherever its row is stored.
+    ASSERT_EQ(Decode(topDown, kMidBmpReferenceKey), 1);
+    const std::vector<uint8_t> keyed = Alpha();
+    ASSERT_EQ(Decode(bottomUp, kMidBmpReferenceKey), 1);
+    EXPECT_EQ(keyed, Alpha());
+    MidImage image{};
+    ASSERT_EQ(MidImg_LoadBmpMemory(&image, topDown.data(), static_cast<int32_t>(topDown.size()), kMidBmpNoKey, 0, 0), 1);
+    EXPECT_EQ(image.height, int32_t(height));
     EXPECT_EQ(std::vector<uint16_t>(image.pixels, image.pixels + expected.size()), expected);
     MidImg_Destroy(&image);
   }

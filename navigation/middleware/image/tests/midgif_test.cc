@@ -92,6 +92,15 @@ std::vector<GifCase> Cases() {
   o.frames[0].interlaced = true;
   cases.push_back({"GIF87a, local table, interlaced", o});
 
+  // The graphic control after the skipped extensions still makes its index clear.
+  o = Options{};
+  o.screenWidth = 12, o.screenHeight = 9, o.globalTable = Table(4, 17);
+  o.globalTable[2] = 0x00FFFF;
+  o.frames = {Image(1, 2, 9, 6, 4, 18)};
+  o.frames[0].otherExtensions = true;
+  o.frames[0].control = true, o.frames[0].transparentIndex = 2;
+  cases.push_back({"plain-text, application and comment extensions skipped", o});
+
   o = Options{};
   o.screenWidth = 16, o.screenHeight = 16, o.globalTable = Table(16, 14);
   o.frames = {Image(0, 0, 16, 16, 16, 15), Image(4, 4, 8, 8, 16, 16)};

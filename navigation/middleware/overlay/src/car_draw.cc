@@ -77,8 +77,10 @@ void DrawCarGl(int32_t kind, uint32_t id, int32_t angle, int32_t x, int32_t y, b
   if (id != UploadedId(kind)) {
     if (MidImg_GetDecodedPixels() == nullptr && MidImg_LoadPackPicture(id) == 0) return;
     if (horizonTest && y < horizon + MidImg_GetDecodedHeight() / 4) return;
-    MidTex_UploadDecoded(0, 0, 0, 0, 0, 0, 0, 0, kind == 1 ? kUploadSecondCar : kUploadCar);
-    UploadedId(kind) = id;
+    // A picture the engine could not take is loaded and offered again next time.
+    if (MidTex_UploadDecoded(0, 0, 0, 0, 0, 0, 0, 0, kind == 1 ? kUploadSecondCar : kUploadCar) == 1) {
+      UploadedId(kind) = id;
+    }
   }
   QRE_DrawRotateCasheTex2D(slot, x, y, float(angle));
 }
@@ -129,20 +131,22 @@ void DrawCar(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t carIndex, int32_t
 
 extern "C" {
 
-void MidTex_UploadDecoded(int32_t value, int32_t rangeStart, int32_t rangeEnd, int32_t word, int32_t x, int32_t y,
-                          int32_t width, int32_t height, int32_t kind) {
-  if (MidView_IsGlPath() == 0) return;
+int32_t MidTex_UploadDecoded(int32_t value, int32_t rangeStart, int32_t rangeEnd, int32_t word, int32_t x,
+                             int32_t y, int32_t width, int32_t height, int32_t kind) {
+  if (MidView_IsGlPath() == 0) return 0;
   uint16_t* pixels = MidImg_GetDecodedPixels();
-  if (pixels == nullptr) return;
+  if (pixels == nullptr) return 0;
   const int32_t slot = kind == kUploadCentre ? kCentreSlot
                        : kind == kUploadSky  ? kSkySlot
                        : kind == kUploadSecondCar ? kSecondCarSlot
                                                   : kCarSlot;
-  QRE_UpdataCasheTex(slot, pixels, MidImg_GetDecodedAlpha(), MidImg_GetDecodedSize(), MidImg_GetDecodedAlphaSize(),
-                     MidImg_GetDecodedWidth(), MidImg_GetDecodedHeight());
+  const int32_t uploaded = QRE_UpdataCasheTex(slot, pixels, MidImg_GetDecodedAlpha(), MidImg_GetDecodedSize(),
+                                              MidImg_GetDecodedAlphaSize(), MidImg_GetDecodedWidth(),
+                                              MidImg_GetDecodedHeight());
   if (kind == kUploadCentre) QRE_DrawCrossMark2D(value, rangeStart, rangeEnd, word, x, y);
   if (kind == kUploadSky) QRE_DrawSky25D(x, y, width, height);
   MidImg_ResetDecoded();
+  return uploaded;
 }
 
 void MidIcon_DrawCar2D(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t kind, int32_t carIndex, int32_t x,

@@ -295,6 +295,29 @@ TEST_F(RoundFixture, LevelSegmentBodyAndBorder) {
   EXPECT_EQ(Picture(border, 0, 0, 18, 11, kRoad), borderRows);
 }
 
+// The body pass through a context: the context's own state bound to the
+// context's target, the whole target its clip rectangle. It draws what the
+// state's pass draws over that target; without a target it draws nothing.
+TEST_F(RoundFixture, ContextBodyPassDrawsOnTheContextsTarget) {
+  const MidRasterPoint road[] = {{4, 6}, {30, 20}, {50, 8}};
+  Canvas565 direct(64, 32);
+  Bind(direct);
+  ASSERT_EQ(MidRaster_DrawRoundPolylineFilled(state, direct.pixels(), road, 3, kRoad, 7, 64, 32, 5), 1);
+  ASSERT_GT(direct.CountNot(0), 0);
+
+  MidRasterContext* context = MidRaster_CreateContext();
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(MidRaster_DrawRoundPolylineFilledCtx(context, road, 3, kRoad, 7, 5), 0) << "no target";
+  Canvas565 throughContext(64, 32);
+  MidBitmap target{0, 64, 32, 2, throughContext.stride(), 16, 0, throughContext.pixels(), 0};
+  MidRaster_SetTargetParams(context, &target, 0, 0, 64, 32);
+  EXPECT_EQ(MidRaster_DrawRoundPolylineFilledCtx(context, road, 3, kRoad, 7, 5), 1);
+  EXPECT_EQ(context->state->target, &target);
+  EXPECT_EQ(context->state->bitmapHeight, 32);
+  MidRaster_DestroyContext(&context);
+  EXPECT_EQ(throughContext.bytes(), direct.bytes());
+}
+
 TEST_F(RoundFixture, UprightSegmentBodyAndBorder) {
   const MidRasterPoint upright[] = {{6, 3}, {6, 12}};
   Canvas565 body(13, 40);

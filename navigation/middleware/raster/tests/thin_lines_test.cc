@@ -58,6 +58,26 @@ TEST_F(ThinLines, AntiAliasedLineEdgeCases) {
   EXPECT_EQ(MidRaster_DrawAALine565(nullptr, down.size(), down.stride(), 0, 0, 0, 0, 5, 5, kWhite), 0);
 }
 
+// A shallow line given right to left is drawn from its left end: the same
+// pixels as the left-to-right one, with the weights the slope gives
+// (5000 / 9 = 555 per column: at x = 2 the remainder 555 gives v = 111,
+// alpha 111 >> 3 = 13 on row 2 and (255 - 111) >> 3 = 18 on row 3; at x = 3
+// the remainder 110 gives v = 222, alphas 27 and 4).
+TEST_F(ThinLines, AntiAliasedLineRightToLeft) {
+  Canvas565 leftward(12, 10);
+  Canvas565 rightward(12, 10);
+  ASSERT_EQ(MidRaster_DrawAALine565(leftward.pixels(), leftward.size(), leftward.stride(), 0, 0, 10, 7, 1, 2, kWhite), 1);
+  MidRaster_DrawAALine565(rightward.pixels(), rightward.size(), rightward.stride(), 0, 0, 1, 2, 10, 7, kWhite);
+  EXPECT_EQ(leftward.bytes(), rightward.bytes());
+  struct Pixel {
+    int32_t x, y, alpha;
+  };
+  const Pixel expected[] = {{1, 2, 15}, {10, 7, 15}, {2, 2, 13}, {2, 3, 18}, {3, 3, 27}, {3, 4, 4}};
+  for (const Pixel& p : expected) {
+    EXPECT_EQ(leftward.At(p.x, p.y), ReferenceBlend(kWhite565, 0, p.alpha)) << p.x << "," << p.y;
+  }
+}
+
 TEST_F(ThinLines, DoubleLineWritesBothPixelsOfEveryStep) {
   Canvas565 canvas(8, 6);
   EXPECT_EQ(MidRaster_DrawDoubleLine565(canvas.pixels(), canvas.size(), canvas.stride(), 0, 0, 0, 3, 5, 3, 0xFF0000),

@@ -317,7 +317,11 @@ int NET_ByBusGetTravelScheme(BusTravelScheme** schemes, int* count) {
   *schemes = nullptr;
   *count = 0;
   PtxElement* list = nullptr;
-  if (!AnswerIsUsable(&list)) return 0;
+  try {
+    if (!AnswerIsUsable(&list)) return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   const int total = list->nodeCount;
   if (total <= 0) return 1;
   auto* out = static_cast<BusTravelScheme*>(qznet_calloc(static_cast<size_t>(total), sizeof(BusTravelScheme)));

@@ -226,6 +226,49 @@ TEST_F(BusPlanning, TotalLengthHeldWithinItsRange) {
   }
 }
 
+// A named child's first entry gives its text: a text node, a clear section
+// (CDATA, kept verbatim) or an attribute's value, its double quotes removed
+// (single quotes stay: only double ones are removed).
+TEST_F(BusPlanning, TextsFromCdataAndAttributes) {
+  const std::string ride =
+      "<segment><attr>bus</attr><name><![CDATA[Line <1> & 2]]></name><busFrom at=\"North Gate\"/>"
+      "<busTo at='South'/><start at=\"s1\"></start><end><![CDATA[s2]]></end><route>1,1,2,2</route>"
+      "<passPos></passPos><passName></passName><length>700</length></segment>";
+  ASSERT_EQ(Import(Answer("OK", "<scheme><segments>" + ride + "</segments></scheme>")), 1);
+  BusTravelScheme* schemes = nullptr;
+  int count = 0;
+  ASSERT_EQ(NET_ByBusGetTravelScheme(&schemes, &count), 1);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(schemes[0].segmentCount, 1);
+  const BusSegment& segment = schemes[0].segments[0];
+  const struct {
+    const char* field;
+    const char* text;
+    const char* expected;
+  } cases[] = {{"line name", segment.lineName, "Line <1> & 2"}, {"busFrom", segment.busFrom, "North Gate"},
+               {"busTo", segment.busTo, "'South'"},           {"start stop", segment.startStop, "s1"},
+               {"end stop", segment.endStop, "s2"},           {"first stop", segment.stops[0].name, "s1"}};
+  for (const auto& c : cases) EXPECT_STREQ(c.text, c.expected) << c.field;
+  EXPECT_EQ(segment.length, 700);
+  NET_ByBusFreeTravelScheme(schemes);
+}
+
+// The module's error word: nothing sets it, so it reads 0 after failures
+// of every kind, and clearing it leaves 0.
+TEST_F(BusPlanning, ErrorWordStaysClear) {
+  char query[8];
+  EXPECT_EQ(NET_ByBusReqCombStr(nullptr, query, sizeof query), 0);
+  const BusPlanRequest request = Request();
+  EXPECT_EQ(NET_ByBusReqCombStr(&request, query, sizeof query), 0);  // too long for the output
+  EXPECT_EQ(Import("<bus><Result>OK</Result><schemes x=\"1></bus>"), 0);
+  BusTravelScheme* schemes = nullptr;
+  int count = 0;
+  EXPECT_EQ(NET_ByBusGetTravelScheme(&schemes, &count), 0);
+  EXPECT_EQ(NET_ByBusGetLastError(), 0);
+  NET_ByBusClearError();
+  EXPECT_EQ(NET_ByBusGetLastError(), 0);
+}
+
 TEST_F(BusPlanning, UnusableAnswers) {
   const std::string cases[] = {
       Answer("ERROR", "<scheme><segments>" + Foot("1,1", 5) + "</segments></scheme>"),

@@ -3,6 +3,7 @@
 // answer import with its tag-entity repair, and the module's small writers.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "guidenet/mly_layer.h"
@@ -186,9 +187,13 @@ int MLY_CombineUrlString(const char* key, const char* value, int limit, char* ou
 
 int MlyCombXmlString(const char* name, const char* value, char* output) {
   if (name == nullptr || output == nullptr) return 0;
-  const std::string element = mly::Element(name, value != nullptr ? value : "");
-  std::memcpy(output, element.c_str(), element.size() + 1);
-  return static_cast<int>(element.size());
+  try {
+    const std::string element = mly::Element(name, value != nullptr ? value : "");
+    std::memcpy(output, element.c_str(), element.size() + 1);
+    return static_cast<int>(element.size());
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 int32_t MlyMyatol(const char* text) { return Myatol(text); }

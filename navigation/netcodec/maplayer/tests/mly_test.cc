@@ -261,4 +261,25 @@ TEST_F(MapLayer, LoginAnswer) {
   EXPECT_STREQ(element, "<a>b&c</a>");
 }
 
+// An element's text is its first text node or its first attribute's value,
+// the double quotes round that value removed (single ones stay).
+TEST_F(MapLayer, AttributeValuesLoseTheirDoubleQuotes) {
+  const struct {
+    const char* result;
+    const char* message;
+    int answer;
+    const char* text;
+  } cases[] = {{"<Result>OK</Result>", "<Message>hello</Message>", 1, "hello"},
+               {"<Result v=\"OK\"/>", "<Message text=\"hello there\"/>", 1, "hello there"},
+               {"<Result>OK</Result>", "<Message text='hi'/>", 1, "'hi'"},
+               {"<Result>OK</Result>", "<Message text=\"\"/>", 1, ""},
+               {"<Result v='OK'/>", "<Message>no</Message>", 0, "no"}};
+  for (const auto& c : cases) {
+    const std::string answer = std::string("<?xml version=\"1.0\"?><auth>") + c.result + c.message + "</auth>";
+    char message[QZ_MESSAGE_TEXT_SIZE] = "unset";
+    EXPECT_EQ(MLY_LoginParse(answer.c_str(), static_cast<int>(answer.size()), message), c.answer) << answer;
+    EXPECT_STREQ(message, c.text) << answer;
+  }
+}
+
 }  // namespace

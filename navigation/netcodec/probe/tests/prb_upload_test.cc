@@ -200,6 +200,12 @@ TEST_F(ProbeUpload, UploadAnswers) {
   EXPECT_EQ(PRB_UploadPCDResultParse(empty.data(), static_cast<int>(empty.size()), &result), 0);
   EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NO_CONTENT);
   EXPECT_EQ(g_nSessionExpiryNum, 0);
+
+  // A new start of the module forgets the expiries counted so far.
+  EXPECT_EQ(PRB_UploadPCDResultParse(expired.data(), static_cast<int>(expired.size()), &result), 0);
+  ASSERT_EQ(g_nSessionExpiryNum, 1);
+  EXPECT_EQ(PRB_ParseInit(), 1);
+  EXPECT_EQ(g_nSessionExpiryNum, 0);
 }
 
 TEST_F(ProbeUpload, TheTraceHoldsNoCodesAndNoPositions) {

@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "guidenet/qznet.h"
@@ -19,8 +20,12 @@ char* qznet_strdup(const char* text) { return strdup(text); }
 
 FILE* qznet_fopen(const char* path, const char* mode) {
   if (path == nullptr || mode == nullptr) return nullptr;
-  const std::string resolved = platform::RootPath(path);
-  return resolved.empty() ? nullptr : std::fopen(resolved.c_str(), mode);
+  try {
+    const std::string resolved = platform::RootPath(path);
+    return resolved.empty() ? nullptr : std::fopen(resolved.c_str(), mode);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // a path that cannot be resolved opens nothing
+  }
 }
 
 int qznet_fclose(FILE* stream) { return std::fclose(stream); }

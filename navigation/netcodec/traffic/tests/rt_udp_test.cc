@@ -153,6 +153,25 @@ TEST_F(Udp, ABatchCollectedAndDecoded) {
   EXPECT_EQ(RT_UdpGetRoadInfo(&flows), 0);
 }
 
+// With no packet held the decode only asks for the change since this batch:
+// the arrays of the batch before go, and nothing is decoded.
+TEST_F(Udp, DecodeWithNoPacketHeld) {
+  LogOnUdp();
+  ASSERT_EQ(Input(rttest::UdpPacket(1, 0, PackTime(1, 0, 0), PackTime(1, 5, 0),
+                                    rttest::EncodeMessage(Event(124, 1)))), 3);
+  ASSERT_EQ(RT_UdpRoadInfo_Parse(), 1);
+  TrafficContent* flows = nullptr;
+  TrafficContent* events = nullptr;
+  ASSERT_EQ(RT_UdpGetRoadInfo(&flows) + RT_UdpGetEventInfo(&events), 1);
+  RT_UdpDataGroup_DeleteAll();
+  g_usCmdTypeFlag = 0;  // as a new city leaves it
+
+  EXPECT_EQ(RT_UdpRoadInfo_Parse(), 1);
+  EXPECT_EQ(g_usCmdTypeFlag, 1);
+  EXPECT_EQ(RT_UdpGetRoadInfo(&flows), 0);
+  EXPECT_EQ(RT_UdpGetEventInfo(&events), 0);
+}
+
 TEST_F(Udp, BadPacketsAndDecodeFailures) {
   const std::vector<uint8_t> tooShort(10, 0);
   EXPECT_EQ(Input(tooShort), 0);

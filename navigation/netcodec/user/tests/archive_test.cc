@@ -182,7 +182,8 @@ const std::string kListing = usertest::Answer(
     "archive",
     "<result>OK</result>"
     "<from_myself><display total=\"2\"><item><record_id>41</record_id><name>\xE4\xB8\xAD</name>"
-    "<longitude>116.5</longitude><deep>1</deep></item><item><record_id>42</record_id></item></display>"
+    "<longitude>116.5</longitude><deep>1</deep><last_update>2024-06-01 12:00:00</last_update></item>"
+    "<item><record_id>42</record_id><last_update>2024-06-01 12:00:00.125+08</last_update></item></display>"
     "<other><item><record_id>0</record_id></item></other></from_myself>"
     "<from_friend><addressbook total=\"5\"></addressbook><routing><item><maker>bob</maker></item></routing>"
     "</from_friend>");
@@ -201,12 +202,15 @@ TEST(ArchiveAnswers, SpaceListingFetchedFromAServer) {
             0);
   ASSERT_EQ(count, 3) << "items of known folders only";
   EXPECT_EQ(items[0].source, ARCH_FROM_MYSELF);
+  EXPECT_EQ(items[0].source, 2) << "the value the callers store";
+  EXPECT_STREQ(items[0].last_update, "2024-06-01 12:00:00");
   EXPECT_EQ(items[0].folder, ARCH_FOLDER_DISPLAY);
   EXPECT_EQ(items[0].record_id, 41);
   EXPECT_STREQ(items[0].place.name, "\xD6\xD0");
   EXPECT_EQ(items[0].place.longitude, 116500000);
   EXPECT_EQ(items[0].place.deep[0], '1');
   EXPECT_EQ(items[1].record_id, 42);
+  EXPECT_STREQ(items[1].last_update, "2024-06-01 12:00:00") << "cut to its 20-byte field";
   EXPECT_EQ(items[2].source, ARCH_FROM_FRIEND);
   EXPECT_EQ(items[2].folder, ARCH_FOLDER_ROUTING);
   EXPECT_STREQ(items[2].maker, "bob");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "guidenet/qznet.h"
 #include "guidenet/user_poi.h"
 #include "leak_check.h"
 #include "loopback_http.h"
@@ -249,6 +250,23 @@ TEST(PoiAnswers, DeepInformationEntriesAndCollectedMessages) {
   EXPECT_EQ(QZ_PoiDeepInfoParse(failed.data(), static_cast<int>(failed.size()), &entries, &count, nullptr, nullptr),
             T_CheckResult(11));
   QZ_Free_PoiResult(nullptr, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Both blocks go, a null one is passed over, and the answer is null.
+TEST(PoiAnswers, FreePoiListFreesEachBlockGiven) {
+  const struct {
+    bool first, second;
+  } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  for (const auto& c : cases) {
+    void* first = c.first ? qznet_malloc(64) : nullptr;
+    void* second = c.second ? qznet_malloc(32) : nullptr;
+    EXPECT_EQ(QZ_FreePoiList(first, second), nullptr);
+    EXPECT_TRUE(leakcheck::NothingLeaked()) << c.first << " " << c.second;
+  }
 }
 
 }  // namespace

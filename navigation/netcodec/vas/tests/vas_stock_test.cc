@@ -56,6 +56,27 @@ TEST(StockRequests, TextsAsTheServiceReadsThem) {
                "/stock/list/?language=zh-cn&from=nav&code=600000,000001&type=AB&exchange=sz&pagesize=20&pageindex=2");
 }
 
+// Each share type and exchange the list request names, and the values it
+// leaves out.
+TEST(StockRequests, ListShareTypesAndExchanges) {
+  qztest::Hooks hooks(false, true);
+  const struct {
+    int32_t shareType, exchange;
+    const char* pairs;
+  } cases[] = {{1, 1, "&type=A&exchange=sh"}, {2, 1, "&type=B&exchange=sh"}, {3, 2, "&type=AB&exchange=sz"},
+               {0, 3, ""},                    {1, 0, "&type=A"},             {-1, 1, "&exchange=sh"}};
+  for (const auto& c : cases) {
+    StockListRequest list{};
+    list.shareType = c.shareType;
+    list.exchange = c.exchange;
+    list.pagesize = 20;
+    list.common = Common();
+    ASSERT_EQ(QZ_StockList_CombStr(list), 1);
+    EXPECT_EQ(std::string(g_buffer), std::string("/stock/list/?language=zh-cn&from=nav") + c.pairs + "&pagesize=20")
+        << c.shareType << " " << c.exchange;
+  }
+}
+
 TEST(StockRequests, MissingFieldsWriteNothing) {
   StockIndexRequest index{0, nullptr, Common()};
   EXPECT_EQ(QZ_StockIndex_CombStr(index), 0);

@@ -109,7 +109,7 @@ class GlComposeCityTest : public GlComposeTest {
   void SetUp() override {
     GlComposeTest::SetUp();
     if (IsSkipped()) return;
-    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, frametest::CarPictures(kCarSteps, kCarSide, kCarColour)));
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, Pictures()));
     packOpen_ = true;
     ASSERT_EQ(MidView_AllocImages(), 1);  // the car mark's picture records
     MidIcon_ResetState();                  // nothing loaded into them yet
@@ -122,6 +122,10 @@ class GlComposeCityTest : public GlComposeTest {
       frametest::ClosePack();
     }
     GlComposeTest::TearDown();
+  }
+  // The pack's pictures: the car's, one colour, every heading step.
+  virtual std::vector<mapwriter::PackPicture> Pictures() const {
+    return frametest::CarPictures(kCarSteps, kCarSide, kCarColour);
   }
   // The car where the view keeps it, heading east.
   void StoreCar(int32_t x, int32_t y) {

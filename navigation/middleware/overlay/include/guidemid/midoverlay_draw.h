@@ -119,9 +119,11 @@ int32_t MidView_DrawCarCircle(uint32_t firstColour, uint32_t secondColour, float
 
 // Cached textures: the decoder's current picture uploaded into a drawing
 // engine cache slot by kind (0 car, 1 centre mark, 2 2.5D sky, 3 second car
-// mark) and released; GL path only.
-void MidTex_UploadDecoded(int32_t value, int32_t rangeStart, int32_t rangeEnd, int32_t word, int32_t x, int32_t y,
-                          int32_t width, int32_t height, int32_t kind);
+// mark) and released; GL path only. 1 when the slot took the picture; 0
+// without a picture, off the GL path, or when the engine could not take it
+// (its slot then keeps what it had).
+int32_t MidTex_UploadDecoded(int32_t value, int32_t rangeStart, int32_t rangeEnd, int32_t word, int32_t x,
+                             int32_t y, int32_t width, int32_t height, int32_t kind);
 // The car mark (kind 0, or 1 the second car mark) of heading step
 // `carIndex` at screen (x, y), on a flat map and on the 3D map (not above
 // the horizon): rotated pictures in software, rotated cached textures on GL.
