@@ -4,6 +4,10 @@
 #include "guide_city.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midjourney_services.h"
+#include "guidemid/midguide.h"
+#include "guidemid/midview_browse.h"
+#include "guidemid/midview_settings.h"
+#include "mapengine/mapengine.h"
 
 namespace {
 
@@ -23,6 +27,28 @@ TEST_F(ViewAnswersTest, CurrentRoadAndManeuverWhileGuiding) {
   QZMID_StopGuide();
   EXPECT_STREQ(MidGuide_GetCurrentRoadName(), "");
   EXPECT_EQ(MidGuide_HasCurrentManeuver(), 0);
+}
+
+// The guide flags the host reads (here the junction zoom view's bit) are
+// all clear while the main map is browsed, away from the car.
+TEST_F(ViewAnswersTest, GuideFlagsAreClearWhileTheMainMapIsBrowsed) {
+  constexpr uint32_t kEngineZoomView = 17, kEngineZoomViewOn = 36;
+  ASSERT_EQ(MidView_InitSettings(), 0);
+  PlanCityRoute(true);
+  MEK_SetParam(kEngineZoomViewOn, 1);
+  MEK_SetParam(kEngineZoomView, 1);
+  int flags = -1;
+  ASSERT_EQ(QZMID_GetGuideFlags(&flags), 0);
+  EXPECT_EQ(flags & 1, 1) << "following the car";
+  MidView_SetObjectSlot(nullptr, kMidViewBrowsed);
+  ASSERT_EQ(QZMID_GetGuideFlags(&flags), 0);
+  EXPECT_EQ(flags, 0);
+  MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
+  ASSERT_EQ(QZMID_GetGuideFlags(&flags), 0);
+  EXPECT_EQ(flags & 1, 1);
+  MEK_SetParam(kEngineZoomView, 0);
+  MEK_SetParam(kEngineZoomViewOn, 0);
+  MidView_FreeSettings();
 }
 
 TEST_F(ViewAnswersTest, OnlyTheStartPointIsCleared) {
