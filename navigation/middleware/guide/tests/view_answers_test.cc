@@ -8,6 +8,8 @@
 #include "guidemid/midview_browse.h"
 #include "guidemid/midview_settings.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_sim.h"
 
 namespace {
 
@@ -29,25 +31,32 @@ TEST_F(ViewAnswersTest, CurrentRoadAndManeuverWhileGuiding) {
   EXPECT_EQ(MidGuide_HasCurrentManeuver(), 0);
 }
 
-// The guide flags the host reads (here the junction zoom view's bit) are
-// all clear while the main map is browsed, away from the car.
+// The guide flags the host reads, set on the simulated drive of the guided
+// route, are all clear while the main map is browsed (moved away from the
+// car) and back once it follows the car again.
 TEST_F(ViewAnswersTest, GuideFlagsAreClearWhileTheMainMapIsBrowsed) {
-  constexpr uint32_t kEngineZoomView = 17, kEngineZoomViewOn = 36;
+  constexpr int32_t kFixLimit = 400;
   ASSERT_EQ(MidView_InitSettings(), 0);
   PlanCityRoute(true);
-  MEK_SetParam(kEngineZoomViewOn, 1);
-  MEK_SetParam(kEngineZoomView, 1);
-  int flags = -1;
-  ASSERT_EQ(QZMID_GetGuideFlags(&flags), 0);
-  EXPECT_EQ(flags & 1, 1) << "following the car";
+  ASSERT_EQ(MEK_StartSimulate(), 1);
+  int flags = 0;
+  for (int32_t fix = 0; fix < kFixLimit && flags == 0; ++fix) {
+    tagMEKLOCINFO location{};
+    ASSERT_EQ(MEK_Simulating(&location, 0), 1) << "the drive ended without a guide flag";
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    ASSERT_EQ(QZMID_GetGuideFlags(&flags), 0);
+  }
+  ASSERT_NE(flags, 0);
+  const int following = flags;
   MidView_SetObjectSlot(nullptr, kMidViewBrowsed);
   ASSERT_EQ(QZMID_GetGuideFlags(&flags), 0);
   EXPECT_EQ(flags, 0);
   MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
   ASSERT_EQ(QZMID_GetGuideFlags(&flags), 0);
-  EXPECT_EQ(flags & 1, 1);
-  MEK_SetParam(kEngineZoomView, 0);
-  MEK_SetParam(kEngineZoomViewOn, 0);
+  EXPECT_EQ(flags, following);
+  MEK_EndSimulate();
   MidView_FreeSettings();
 }
 

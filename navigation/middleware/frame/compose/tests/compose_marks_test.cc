@@ -226,10 +226,12 @@ TEST_F(ComposeMarksTest, TheRoadUnderTheCarIsMarkedWhileTheMapIsMovedAway) {
   Look(middle.x, middle.y, 8);
   SetParam(0x403, 8);
   ASSERT_EQ(QZMID_AdjustCar(middle.x, middle.y, 90), 0);
-  const auto marked = [&] {
+  // Pixels of the colour across the street 60 pixels east of the car (clear
+  // of the car mark).
+  const auto across = [&](uint32_t rgb) {
     const MidRasterPoint p = Screen(middle.x, middle.y);
     int32_t n = 0;
-    for (int32_t d = -8; d <= 8; ++d) n += Rgb(p.x, p.y + d) == kUnderCarMark;
+    for (int32_t d = -8; d <= 8; ++d) n += Rgb(p.x + 60, p.y + d) == rgb;
     return n;
   };
 
@@ -237,17 +239,15 @@ TEST_F(ComposeMarksTest, TheRoadUnderTheCarIsMarkedWhileTheMapIsMovedAway) {
   ASSERT_EQ(QZMID_PreDrawMap(0), 0);
   ASSERT_EQ(QZMID_DrawMap(0), 0);
   Save("main_map_moved_road_under_car");
-  EXPECT_GT(marked(), 0);
+  EXPECT_GT(across(kUnderCarMark), 0);
+  EXPECT_EQ(across(frametest::kMapRoad), 0);
 
   ASSERT_EQ(QZMID_GoToCCP(), 0);
   ASSERT_EQ(QZMID_PreDrawMap(0), 0);
   ASSERT_EQ(QZMID_DrawMap(0), 0);
   Save("main_map_on_car_road_under_car");
-  EXPECT_EQ(marked(), 0);
-  const MidRasterPoint p = Screen(middle.x, middle.y);
-  int32_t road = 0;
-  for (int32_t d = -8; d <= 8; ++d) road += Rgb(p.x, p.y + d) == frametest::kMapRoad;
-  EXPECT_GT(road, 0) << p.x << "," << p.y;
+  EXPECT_EQ(across(kUnderCarMark), 0);
+  EXPECT_GT(across(frametest::kMapRoad), 0);
 }
 
 }  // namespace

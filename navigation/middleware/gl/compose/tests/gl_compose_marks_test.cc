@@ -2,15 +2,11 @@
 // QZMID_DrawMap) with the GL flag set over the writer's traffic city: a
 // street jammed by writer-made traffic data in the jammed colour and the car
 // mark on the car's point, on the flat map and on the 2.5D ground, read back
-// from the 800 x 480 pbuffer (PNGs under <build>/frames/draw3d/); the road
-// under the car marked while the host has the map moved away. The
+// from the 800 x 480 pbuffer (PNGs under <build>/frames/draw3d/). The
 // reference points are the writer's geometry converted by the engine.
 #include "frametest/city_route.h"
-#include "frametest/compose_map_palette.h"
 #include "frametest/compose_traffic.h"
 #include "gl_compose_city_fixture.h"
-#include "guidemid/midutil_exports.h"
-#include "guidemid/midview_zoom.h"
 #include "mapengine/mapengine_map.h"
 
 namespace gltest {
@@ -78,35 +74,6 @@ TEST_F(GlComposeMarksTest, GroundShowsTheJamAndTheCar) {
   ASSERT_NO_FATAL_FAILURE(DrawMain("compose_ground_car_and_jam"));
   ASSERT_EQ(view_->mapMode, 2);
   ExpectJamAndCar(middle);
-}
-
-// The road the car stands on drawn in the under-car class (82, parameter
-// 0x416 on) while the host has the main map moved away, in its own colour
-// once the map is back on the car.
-TEST_F(GlComposeMarksTest, TheRoadUnderTheCarIsMarkedWhileTheMapIsMovedAway) {
-  constexpr uint32_t kUnderCarMark = 0xF80080;  // a colour RGB565 keeps exactly
-  frametest::PaintMapClasses(&palette_);
-  palette_.SetClass(82, kUnderCarMark, kUnderCarMark, 6, 10);
-  ASSERT_EQ(palette_.Install(view_), 1);
-  SetParam(0x416, 1);
-  SetSetting(35, 0);  // no traffic over the street
-  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
-  const mapwriter::Point middle{(street.points.front().x + street.points.back().x) / 2, street.points.front().y};
-  Look(middle.x, middle.y, 8);
-  SetParam(0x403, 8);
-  ASSERT_EQ(QZMID_AdjustCar(middle.x, middle.y, 90), 0);
-
-  ASSERT_EQ(QZMID_MoveMapByGeoCoord(middle.x + Deg(0.001), middle.y + Deg(0.001)), 0);
-  ASSERT_NO_FATAL_FAILURE(DrawMain("compose_moved_road_under_car"));
-  const MidRasterPoint moved = Screen(middle.x, middle.y);
-  EXPECT_GT(Column(moved, 8, kUnderCarMark), 0) << moved.x << "," << moved.y;
-
-  ASSERT_EQ(QZMID_GoToCCP(), 0);
-  Clear();
-  ASSERT_NO_FATAL_FAILURE(DrawMain("compose_on_car_road_under_car"));
-  const MidRasterPoint onCar = Screen(middle.x, middle.y);
-  EXPECT_EQ(Column(onCar, 8, kUnderCarMark), 0) << onCar.x << "," << onCar.y;
-  EXPECT_GT(Column(onCar, 8, frametest::kMapRoad), 0) << onCar.x << "," << onCar.y;
 }
 
 }  // namespace
