@@ -1,6 +1,7 @@
 // What the view asks of guidance and the journey over a route guided on the
 // writer's city: the current road and whether a maneuver lies ahead, both
-// gone when guidance stops; the journey's start cleared on its own.
+// gone when guidance stops; the journey's start cleared on its own; the
+// guide flags, none while the main map is browsed.
 #include "guide_city.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midjourney_services.h"

@@ -94,8 +94,8 @@ int32_t LoadSoftware(const MidViewState& view, int32_t kind, uint32_t id, int32_
   const bool overviewHeld = view.routeOverview != nullptr || view.routeOverview6 != nullptr;
   if (id != cache.id || view.mapMode != cache.mapMode || browseState != cache.browseState || kind != cache.kind ||
       (kind == kSecondCarKind && zoomFlag != cache.zoomFlag) || cache.band == 1 || overviewHeld) {
-    const int32_t slot =
-        MidIcon_UsesSecondCarPicture(kind, view.mapMode, browseState, fix, source) != 0 ? kMidImageSecondCar : kMidImageCar;
+    const bool second = MidIcon_UsesSecondCarPicture(kind, view.mapMode, browseState, fix, source) != 0;
+    const int32_t slot = second ? kMidImageSecondCar : kMidImageCar;
     if (LoadInto(slot, id) == 0) return 0;
     cache.id = id;
     cache.mapMode = view.mapMode;

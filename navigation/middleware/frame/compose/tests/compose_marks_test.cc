@@ -1,7 +1,9 @@
 // The user's marks on the main map through the view's frame exports over the
 // real engine: a favourite the engine keeps drawn with the point icon of its
-// category, a track it records drawn as a line in its colour (PNG under
-// <build>/frames/guidemid_frame_compose/).
+// category, a track it records drawn as a line in its colour; the car mark on
+// the layout's car point from the start, and where the host's map moves,
+// turns and zooms leave it; the road under the car while the map is moved
+// away (PNGs under <build>/frames/guidemid_frame_compose/).
 #include <cmath>
 #include <algorithm>
 #include <cstring>
