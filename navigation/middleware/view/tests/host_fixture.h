@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -37,8 +36,6 @@ class HostView : public StartedEngine {
     ViewCalls().clear();
   }
   void TearDown() override {
-    for (auto it = changed_.rbegin(); it != changed_.rend(); ++it) QZMID_SetParam(it->first, &it->second);
-    changed_.clear();
     view_.reset();
     StartedEngine::TearDown();
   }
@@ -48,17 +45,9 @@ class HostView : public StartedEngine {
     EXPECT_EQ(QZMID_GetParam(id, &value), 0);
     return value;
   }
-  // Sets a registry value; the fixture puts the first value back afterwards.
-  void SetParam(MidParamId id, int32_t value) {
-    int32_t old = 0;
-    if (QZMID_GetParam(id, &old) == 0) changed_.emplace_back(id, old);
-    ASSERT_EQ(QZMID_SetParam(id, &value), 0);
-  }
+  static void SetParam(MidParamId id, int32_t value) { ASSERT_EQ(QZMID_SetParam(id, &value), 0); }
 
   std::unique_ptr<OpenedView> view_;
-
- private:
-  std::vector<std::pair<MidParamId, int32_t>> changed_;
 };
 
 }  // namespace hosttest
