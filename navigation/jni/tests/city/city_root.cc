@@ -33,12 +33,19 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 // Layout set 0 as the start-up tests lay it out, its screen and main map
-// area (rectangles 0 and 1, {left, top, right, bottom}) then the whole screen.
+// area (rectangles 0 and 1, {left, top, right, bottom}) then the whole screen,
+// and its car points (the main one and the three insets) in the screen's
+// centre, where the map that follows the car puts it.
 void SetLayout(mapwriter::QconfigBlock* values, const CityScreen& screen) {
   startuptest::SetLayout(values);
   for (size_t r = 0; r < 2; ++r) {
     values->SetI32(startuptest::kLayoutRects + startuptest::kRectBytes * r + 8, screen.width - 1);
     values->SetI32(startuptest::kLayoutRects + startuptest::kRectBytes * r + 12, screen.height - 1);
+  }
+  constexpr size_t kCarPoints = 4, kPointBytes = 8;
+  for (size_t p = 0; p < kCarPoints; ++p) {
+    values->SetI32(midcfg::kLayoutSet0Points + kPointBytes * p, screen.width / 2);
+    values->SetI32(midcfg::kLayoutSet0Points + kPointBytes * p + 4, screen.height / 2);
   }
 }
 

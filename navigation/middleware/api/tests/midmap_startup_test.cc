@@ -12,6 +12,8 @@
 #include "guidemid/midmap_startup.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midview_browse.h"
+#include "guidemid/midview_frames.h"
 #include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
@@ -98,6 +100,21 @@ TEST_F(MidMapStartupTest, TheStartupGivesTheViewAndTheEngineTheirFirstValues) {
   EXPECT_EQ(themeReady, 0);
   QZMID_Cleanup();
   EXPECT_EQ(MidView_GetUnitTable()[255], 0.0f);
+}
+
+// Right after start-up the main map follows the car: the first frame puts
+// the car on the configured car point, not on the screen's centre.
+TEST_F(MidMapStartupTest, TheMainMapFollowsTheCarFromStartUp) {
+  mapwriter::QconfigDat dat = Dat(data_.path());
+  dat.values.SetI32(midcfg::kLayoutSet0Points, 300);
+  dat.values.SetI32(midcfg::kLayoutSet0Points + 4, 204);
+  files_.WriteDat(dat);
+  ASSERT_EQ(QZMID_Startup(kBase), 0);
+  EXPECT_EQ(MidView_GetObjectSlot(nullptr), kMidViewFollowsCar);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  const tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  EXPECT_EQ(main->screenCenterX, 300);
+  EXPECT_EQ(main->screenCenterY, 204);
 }
 
 TEST_F(MidMapStartupTest, TheDayNightModeChoosesTheStyleSet) {

@@ -3,7 +3,7 @@
 
 #include "guidemid/midgl_lists.h"
 #include "guidemid/midview.h"
-#include "guidemid/midview_camera.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
 #include "midgl_draw.h"
@@ -25,7 +25,7 @@ int32_t FillMode(int32_t roadClass) {
 
 int32_t Flag2Switch(tagMEKMAPOBJECT* mapObject) {
   const MidViewState* view = MidView_Current();
-  if (view == nullptr || view->frameClass != 0 || MidView_GetObjectSlot(mapObject) == 0) return 0;
+  if (view == nullptr || view->frameClass != 0 || MidView_GetObjectSlot(mapObject) == kMidViewFollowsCar) return 0;
   return Param(kParamFlag2Switch);
 }
 

@@ -9,7 +9,7 @@
 #include "guidemid/midgl_painters.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
-#include "guidemid/midview_camera.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
 #include "midgl_draw.h"
@@ -100,7 +100,7 @@ void DrawHighlights(const tagMEKLINEOBJECT* lines, MidGlRoadClassTable* table, i
 
 bool BrowseCondition(tagMEKMAPOBJECT* mapObject) {
   const MidViewState* view = MidView_Current();
-  return view != nullptr && view->frameClass == 0 && MidView_GetObjectSlot(mapObject) != 0;
+  return view != nullptr && view->frameClass == 0 && MidView_GetObjectSlot(mapObject) != kMidViewFollowsCar;
 }
 
 int32_t Flag2Switch(tagMEKMAPOBJECT* mapObject) {

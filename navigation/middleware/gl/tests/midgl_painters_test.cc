@@ -10,6 +10,7 @@
 #include "guidemid/midgl_painters.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview_services.h"
+#include "guidemid/midview_zoom.h"
 #include "mapengine/mapengine.h"
 
 namespace {
@@ -134,6 +135,29 @@ TEST_P(MidGlWorldTest, WorldRoadsTakeTheirWorldClassStyles) {
   EXPECT_EQ(At(400, 240), mapMode != 2 ? Colour(20 + 251) : kWhite);
 }
 INSTANTIATE_TEST_SUITE_P(MapModes, MidGlWorldTest, ::testing::Values(0, 2));
+
+// The road under the car (flag 0x02) with parameter 0x416 on: an ordinary
+// road while the main map follows the car, the under-car class 82 once the
+// host moved the map away, ordinary again back at the car.
+TEST_F(MidGlPaintersTest, TheRoadUnderTheCarIsMarkedWhileTheHostHasTheMapMovedAway) {
+  if (!Start(5)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  Set(40, 1);
+  int32_t on = 1;
+  ASSERT_EQ(QZMID_SetParam(0x416, &on), kMidParamDone);
+  std::vector<Road> roads = {MakeRoad(12, {100, 300, 700, 300}, 0x02)};
+  const std::vector<tagMEKLINEOBJECT> records = Records(roads);
+  const auto draw = [&](const std::string& name) {
+    QRE_BeginGLESRend(nullptr);
+    MidGL_DrawRoads(nullptr, records.data(), int32_t(records.size()));
+    Read("guidemid_gl_under_car_" + name);
+    return At(400, 300);
+  };
+  EXPECT_EQ(draw("following"), Colour(12));
+  ASSERT_EQ(QZMID_MoveMapByGeoCoord(116400000, 39950000), 0);
+  EXPECT_EQ(draw("moved_away"), Colour(82));
+  ASSERT_EQ(QZMID_GoToCCP(), 0);
+  EXPECT_EQ(draw("back_on_car"), Colour(12));
+}
 
 TEST_F(MidGlPaintersTest, FlagFourHighlightsAreDrawnInTheValueFFAndFlagTwoOnlyWhenBrowsed) {
   if (!Start(5)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";

@@ -9,6 +9,7 @@
 #include "guidemid/midjourney.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtext_bounded.h"
+#include "guidemid/midview_browse.h"
 #include "guidance_state.h"
 #include "journey_state.h"
 #include "mapengine/mapengine.h"
@@ -109,6 +110,7 @@ int QZMID_GetGuideFlags(int* flags) {
   if (flags == nullptr) return kMidBadArgument;
   *flags = 0;
   if (MEK_GetParam(midguide::kEngineIsGuiding) == 0) return kMidEngineNoData;
+  if (MidView_GetObjectSlot(nullptr) == kMidViewBrowsed) return 0;  // nothing shows on a browsed map
   if (MEK_GetParam(kEngineZoomView) != 0 && MEK_GetParam(kEngineZoomViewOn) != 0) *flags |= kFlagZoomView;
   tagMEKGUIDEPOST posts[3] = {};
   if (MEK_GetGuidePost(posts, 3) > 0) *flags |= kFlagGuidePost;

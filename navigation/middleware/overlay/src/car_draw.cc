@@ -89,7 +89,7 @@ void DrawCarGl(int32_t kind, uint32_t id, int32_t angle, int32_t x, int32_t y, b
 // the car of the second position slot, whose heading then gives the car
 // picture.
 void RecentreAfterRotation(tagMEKMAPOBJECT* mapObject, int32_t* carIndex) {
-  if (MidView_GetObjectSlot(mapObject) != 0 || MidView_TakeRotationChanged() == 0) return;
+  if (MidView_GetObjectSlot(mapObject) != kMidViewFollowsCar || MidView_TakeRotationChanged() == 0) return;
   const tagMEKLOCINFO& car = MidView_Current()->carSlots[kRecentreSlot];
   tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
   MEK_MoveMap(main, kMoveToMapPoint, car.x, car.y);
@@ -119,7 +119,7 @@ void DrawCar(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t carIndex, int32_t
   tagQGPSINFO gps{};
   QZMID_GetGpsInfo(&gps);
   if (kind == 0 && view->mapMode == kModeHeadingUp && view->scaleLevel > kSecondPictureScale &&
-      MidIcon_UsesSecondCarPicture(kind, view->mapMode, info.kind, gps.valid == 1 ? 1 : 0,
+      MidIcon_UsesSecondCarPicture(kind, view->mapMode, MidView_GetObjectSlot(mapObject), gps.valid == 1 ? 1 : 0,
                                    MidView_ParamWord(kParamPositionSource)) != 0) {
     DrawTurnedCentred(MidView_GetImage(kMidImageSecondCar), x, y, 0);
     return;

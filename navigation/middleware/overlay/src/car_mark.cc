@@ -12,6 +12,7 @@
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
@@ -51,7 +52,7 @@ struct CarCache {
   int32_t band = -1;  // 1 loaded for scale levels below 4, 0 above, -1 not yet
   uint32_t id = 0xFFFFFFFFu;
   int32_t mapMode = -1;
-  int32_t kindSlot = -1;
+  int32_t browseState = -1;
   int32_t kind = -1;
   int32_t zoomFlag = -1;
   uint32_t glIdKindOne = 0xFFFFFFFFu;  // decoded on the GL path, by kind class
@@ -77,7 +78,7 @@ int32_t LoadInto(int32_t slot, uint32_t id) {
 }
 
 // The software path's load; 0 when the picture cannot be loaded.
-int32_t LoadSoftware(const MidViewState& view, int32_t kind, uint32_t id, int32_t kindSlot, int32_t fix,
+int32_t LoadSoftware(const MidViewState& view, int32_t kind, uint32_t id, int32_t browseState, int32_t fix,
                      int32_t source, int32_t zoomFlag) {
   CarCache& cache = Cache();
   if (view.scaleLevel < kBandScale) {
@@ -86,19 +87,19 @@ int32_t LoadSoftware(const MidViewState& view, int32_t kind, uint32_t id, int32_
       if (LoadInto(kMidImageCar, id) == 0) return 0;
       cache.id = id;
       cache.mapMode = view.mapMode;
-      cache.kindSlot = kindSlot;
+      cache.browseState = browseState;
     }
     return 1;
   }
   const bool overviewHeld = view.routeOverview != nullptr || view.routeOverview6 != nullptr;
-  if (id != cache.id || view.mapMode != cache.mapMode || kindSlot != cache.kindSlot || kind != cache.kind ||
+  if (id != cache.id || view.mapMode != cache.mapMode || browseState != cache.browseState || kind != cache.kind ||
       (kind == kSecondCarKind && zoomFlag != cache.zoomFlag) || cache.band == 1 || overviewHeld) {
-    const int32_t slot =
-        MidIcon_UsesSecondCarPicture(kind, view.mapMode, kindSlot, fix, source) != 0 ? kMidImageSecondCar : kMidImageCar;
+    const bool second = MidIcon_UsesSecondCarPicture(kind, view.mapMode, browseState, fix, source) != 0;
+    const int32_t slot = second ? kMidImageSecondCar : kMidImageCar;
     if (LoadInto(slot, id) == 0) return 0;
     cache.id = id;
     cache.mapMode = view.mapMode;
-    cache.kindSlot = kindSlot;
+    cache.browseState = browseState;
     cache.kind = kind;
     if (kind == kSecondCarKind) cache.zoomFlag = zoomFlag;
   }
@@ -125,11 +126,12 @@ int32_t DegreesPerStep() {
 
 extern "C" {
 
-int32_t MidIcon_UsesSecondCarPicture(int32_t kind, int32_t mapMode, int32_t kindSetting, int32_t fix,
+int32_t MidIcon_UsesSecondCarPicture(int32_t kind, int32_t mapMode, int32_t browseState, int32_t fix,
                                      int32_t source) {
   if (kind != 0 || mapMode != kModeHeadingUp) return 0;
-  return (kindSetting == 0 && fix == 1) || (kindSetting == 0 && fix == 0 && (source == 0 || source == 1)) ||
-                 (kindSetting != 0 && fix == 0 && source == 0)
+  const bool following = browseState == kMidViewFollowsCar;
+  return (following && fix == 1) || (following && fix == 0 && (source == 0 || source == 1)) ||
+                 (!following && fix == 0 && source == 0)
              ? 1
              : 0;
 }
@@ -165,11 +167,9 @@ int32_t MidIcon_SelectCarMark(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t 
   if (pictureId != nullptr) *pictureId = id;
   if (state != nullptr) *state = carState;
 
-  tagMEKMAPOBJECTINFO info{};
-  MEK_GetMapObjectInfo(mapObject != nullptr ? mapObject : MEK_GetMainMapObject(), &info);
   const int32_t loaded = MidView_IsGlPath() != 0
                              ? LoadGl(kind, id)
-                             : LoadSoftware(*view, kind, id, info.kind, fix, source, zoomFlag);
+                             : LoadSoftware(*view, kind, id, MidView_GetObjectSlot(mapObject), fix, source, zoomFlag);
   if (loaded == 0) return -1;
   if (kind == kSecondCarKind && zoomFlag != 0) return 0;
   return DegreesPerStep() * step - 90;

@@ -12,6 +12,8 @@
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
 #include "guidemid/midoverlay_draw.h"
+#include "guidemid/midview_browse.h"
+#include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/icon_pack.h"
@@ -133,6 +135,24 @@ TEST_F(CarMark, LoadsOnceUntilItsKeysChangeOrTheCachesAreReset) {
   view_->mapMode = 2;  // not in the 3D map
   MidIcon_SelectCarMark(nullptr, 0, 0, nullptr, nullptr);
   EXPECT_EQ(WidthOf(kMidImageCar), PictureWidth(0x01040001));
+}
+
+// Without a fix and with the second position source, the car of a map that
+// follows the car goes to the second car picture, that of a browsed map
+// (moved away from the car) to the first.
+TEST_F(CarMark, TheCarPictureFollowsTheBrowseStateOfTheMap) {
+  ASSERT_EQ(MidView_InitSettings(), 0);
+  view_->scaleLevel = 8;
+  view_->mapMode = 1;
+  GpsValid() = 0;
+  PositionSource() = 1;
+  ASSERT_GE(MidIcon_SelectCarMark(nullptr, 0, 0, nullptr, nullptr), -90);
+  EXPECT_EQ(WidthOf(kMidImageSecondCar), PictureWidth(0x01030009));
+  EXPECT_EQ(WidthOf(kMidImageCar), 0);
+  MidView_SetObjectSlot(nullptr, kMidViewBrowsed);
+  ASSERT_GE(MidIcon_SelectCarMark(nullptr, 0, 0, nullptr, nullptr), -90);
+  EXPECT_EQ(WidthOf(kMidImageCar), PictureWidth(0x01030009));
+  MidView_FreeSettings();
 }
 
 TEST_F(CarMark, HeadingSteps) {

@@ -4,8 +4,8 @@
 #include "guidemid/midguide_services.h"
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midutil.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_fix_services.h"
-#include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"
@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t kHeadingScale = 100;  // degrees to 1/100 degree
 constexpr int32_t kMoveToPoint = 1;
 constexpr int32_t kMoveToCar = 2;
-constexpr int32_t kMainMapBrowseSetting = 15;  // the main map object's browse state
 
 }  // namespace
 
@@ -39,6 +38,6 @@ int QZMID_AdjustCar(int x, int y, int heading) {
   MEK_MoveMap(nullptr, kMoveToPoint, x, y);
   MEK_MoveMap(nullptr, kMoveToCar, 0, 0);
   const int result = QZMID_SetShowPOIName(0);
-  MidView_SetSetting(kMainMapBrowseSetting, 0);
+  MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
   return result;
 }

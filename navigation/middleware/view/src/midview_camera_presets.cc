@@ -1,12 +1,10 @@
-// Camera presets and the browse flags of map object kinds: see
-// guidemid/midview_camera.h.
+// Camera presets: see guidemid/midview_camera.h.
 #include "guidemid/midview_camera.h"
 
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_settings.h"
 #include "mapengine/mapengine.h"
-#include "mapengine/mapengine_guide.h"  // MEK_GetMapObjectInfo
 
 namespace {
 
@@ -15,7 +13,6 @@ constexpr uint32_t kEngineCameraParam = 10;
 constexpr uint32_t kEngineDemoParam = 20;
 constexpr int32_t kModes = 3;
 constexpr int32_t kGroupSlots[] = {49, 52, 55};  // groups 1-3, mode 0
-constexpr int32_t kFirstObjectSlot = 15;
 
 int32_t PresetForm() {
   int32_t form = 0;
@@ -38,14 +35,6 @@ void ApplyGroup(int32_t group, int32_t mode) {
   }
   const int32_t value = MidView_GetSettingSlot(kGroupSlots[group] + mode);
   if (value > 0) SendCamera(value);
-}
-
-// Slot 15 + the kind of a map object (null: the main one), or -1.
-int32_t ObjectSlot(tagMEKMAPOBJECT* object) {
-  tagMEKMAPOBJECTINFO info{};
-  if (MEK_GetMapObjectInfo(object != nullptr ? object : MEK_GetMainMapObject(), &info) == 0) return -1;
-  if (info.kind < 0 || info.kind >= kMidViewSettingSlots - kFirstObjectSlot) return -1;
-  return kFirstObjectSlot + info.kind;
 }
 
 }  // namespace
@@ -86,15 +75,5 @@ void MidView_ApplyCameraPreset(int32_t mode) {
 void MidView_ApplyCameraPresetGroup1(int32_t mode) { ApplyGroup(0, mode); }
 void MidView_ApplyCameraPresetGroup2(int32_t mode) { ApplyGroup(1, mode); }
 void MidView_ApplyCameraPresetGroup3(int32_t mode) { ApplyGroup(2, mode); }
-
-int32_t MidView_GetObjectSlot(tagMEKMAPOBJECT* object) {
-  const int32_t slot = ObjectSlot(object);
-  return slot >= 0 ? MidView_GetSettingSlot(slot) : 0;
-}
-
-void MidView_SetObjectSlot(tagMEKMAPOBJECT* object, int32_t value) {
-  const int32_t slot = ObjectSlot(object);
-  if (slot >= 0) MidView_SetSettingSlot(slot, value);
-}
 
 }  // extern "C"

@@ -3,10 +3,10 @@
 // one), the free camera, and the point placed for each frame.
 #include "guidemid/midguide_services.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
-#include "guidemid/midview_zoom.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "view_params.h"
@@ -57,7 +57,7 @@ int32_t PlacementKind(const MidViewState& view, tagMEKMAPOBJECT* object) {
   Read(kCameraPresets, &presets);
   Read(kGuidePostsShown, &postsShown);
   if (presets != 0) return kMidCarAtFirstInset;
-  if (MidView_IsBrowsed(object) == 1) return kMidCarAtCentre;
+  if (MidView_GetObjectSlot(object) == kMidViewBrowsed) return kMidCarAtCentre;
   if (view.zoomViewShown != 0) return kMidCarAtFirstInset;
   const MidViewHostState& host = view.host;
   if (host.guidePostCount > 0 && postsShown == 1 && host.guidePostBlock == 0) return kMidCarAtGuidePosts;

@@ -1,12 +1,14 @@
 // Moving the map by a screen offset or to a point, back to the car, and to a
-// shown POI, special point or junction picture. The browse mark of a map
-// view is the view setting 15 + its kind.
+// shown POI, special point or junction picture. Moving a map away from the
+// car marks it browsed (guidemid/midview_browse.h); going back to the car
+// clears the mark.
 #include <cstdint>
 #include <cstring>
 
 #include "clamp/clamp.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midtext_bounded.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_services.h"
@@ -21,7 +23,6 @@ using namespace viewparams;
 
 namespace {
 
-constexpr int32_t kBrowseSettings = 15;  // + the map view's kind
 constexpr int32_t kHostMovedSetting = 0x12;
 constexpr int32_t kMoveToScreenPoint = 0;
 constexpr int32_t kMoveToMapPoint = 1;
@@ -31,15 +32,6 @@ constexpr int32_t kToScreen = 1;
 constexpr int32_t kShownPointLevel = 10;
 constexpr int32_t kCentreNameSize = 260;
 
-tagMEKMAPOBJECT* OrMain(tagMEKMAPOBJECT* object) { return object != nullptr ? object : MEK_GetMainMapObject(); }
-
-int32_t BrowseSetting(tagMEKMAPOBJECT* object) {
-  tagMEKMAPOBJECTINFO info{};
-  MEK_GetMapObjectInfo(OrMain(object), &info);
-  return kBrowseSettings + Clamp(info.kind, 0, kMidMapViewKinds - 1);
-}
-
-void MarkBrowsed(tagMEKMAPOBJECT* object, int32_t browsed) { MidView_SetSetting(BrowseSetting(object), browsed); }
 
 // The engine names the road at the new centre; the host does not read it.
 void AskRoadNameAtCentre() {
@@ -64,7 +56,7 @@ tagMEKLOCINFO CarLocation() {
 void BackToCar(tagMEKMAPOBJECT* object, const tagMEKLOCINFO& car) {
   MEK_MoveMap(object, kMoveToMapPoint, car.x, car.y);
   MEK_MoveMap(object, kFollowCar, 0, 0);
-  MarkBrowsed(object, 0);
+  MidView_SetObjectSlot(object, kMidViewFollowsCar);
   MidView_SetSetting(kHostMovedSetting, 0);
 }
 
@@ -85,13 +77,11 @@ tagMEKMAPOBJECT* ViewObject(int32_t kind) {
 
 extern "C" {
 
-int32_t MidView_IsBrowsed(tagMEKMAPOBJECT* object) { return MidView_GetSetting(BrowseSetting(object)); }
-
 int QZMID_MoveMap(const tagQMOVEMAP* move) {
   if (move == nullptr || MidView_Current() == nullptr) return kNoResult;
   tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
   MidView_SetSetting(kHostMovedSetting, 0);
-  MarkBrowsed(main, 1);
+  MidView_SetObjectSlot(main, kMidViewBrowsed);
   if (move->kind == kMoveKindMapPoint) {
     MEK_MoveMap(main, kMoveToMapPoint, move->dx, move->dy);
     return kDone;
@@ -107,8 +97,8 @@ int QZMID_MoveMapView(const tagQMOVEMAP* move, int view) {
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
   if (move == nullptr || object == nullptr) return kBadArgument;
   MidView_SetSetting(kHostMovedSetting, 0);
-  const bool wasBrowsed = MidView_IsBrowsed(object) == 1;
-  MarkBrowsed(object, 1);
+  const bool wasBrowsed = MidView_GetObjectSlot(object) == kMidViewBrowsed;
+  MidView_SetObjectSlot(object, kMidViewBrowsed);
   if (move->kind == kMoveKindMapPoint) {
     MEK_MoveMap(object, kMoveToMapPoint, move->dx, move->dy);
     return kDone;
@@ -135,7 +125,7 @@ int QZMID_MoveMapByGeoCoord(int x, int y) {
   if (MidView_Current() == nullptr) return kNoResult;
   tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
   MidView_SetSetting(kHostMovedSetting, 0);
-  MarkBrowsed(main, 1);
+  MidView_SetObjectSlot(main, kMidViewBrowsed);
   MEK_MoveMap(main, kMoveToMapPoint, x, y);
   AskRoadNameAtCentre();
   return kDone;
@@ -173,7 +163,7 @@ int QZMID_ViewPOI(const tagQPOI* poi, int show) {
     Write(kScaleLevel, kShownPointLevel);
   }
   tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
-  MarkBrowsed(main, 1);
+  MidView_SetObjectSlot(main, kMidViewBrowsed);
   MEK_MoveMap(main, kMoveToMapPoint, poi->x, poi->y);
   return kDone;
 }
@@ -190,7 +180,7 @@ int QZMID_MapViewPOI(const tagQPOI* poi, int show) {
     MEK_ZoomMap(object, kShownPointLevel);
     Write(kScaleLevel, kShownPointLevel);
   }
-  MarkBrowsed(object, 1);
+  MidView_SetObjectSlot(object, kMidViewBrowsed);
   MEK_MoveMap(object, kMoveToMapPoint, poi->x, poi->y);
   return kDone;
 }
@@ -206,7 +196,7 @@ int QZMID_ViewSP(const char* code, int show) {
   }
   view->host.poiShown = 1;
   tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
-  MarkBrowsed(main, 1);
+  MidView_SetObjectSlot(main, kMidViewBrowsed);
   MEK_MoveMap(main, kMoveToMapPoint, x, y);
   return kDone;
 }
@@ -227,7 +217,7 @@ int QZMID_MapViewSP(const char* code, int show) {
     result = Write(kMapMode, kHeadingUp);
   }
   view->host.poiShown = 1;
-  MarkBrowsed(object, 1);
+  MidView_SetObjectSlot(object, kMidViewBrowsed);
   MEK_MoveMap(object, kMoveToMapPoint, x, y);
   return result;
 }

@@ -3,6 +3,7 @@
 // frames: step 0 fixes the start and target levels, every step hands the
 // engine one frame of the interpolation.
 #include "guidemid/midview.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_zoom.h"
 #include "mapengine/mapengine.h"
@@ -60,7 +61,7 @@ int32_t StartPlainZoom(MidViewState& view, ZoomAnimation& zoom, int32_t directio
 }
 
 void CentreWhenNotBrowsed(int32_t level, int32_t centringLevel) {
-  if (MidView_IsBrowsed(nullptr) != 1 && level == centringLevel) QZMID_GoToCCP();
+  if (MidView_GetObjectSlot(nullptr) != kMidViewBrowsed && level == centringLevel) QZMID_GoToCCP();
 }
 
 }  // namespace
@@ -151,7 +152,7 @@ int QZMID_ZoomTo(int level) {
   if (!IsLevel(level)) return kBadArgument;
   view->scaleLevel = level;
   Write(kScaleLevel, level);
-  if (MidView_IsBrowsed(nullptr) != 1) QZMID_GoToCCP();
+  if (MidView_GetObjectSlot(nullptr) != kMidViewBrowsed) QZMID_GoToCCP();
   KeepZoomedLevel(*view);
   return kDone;
 }

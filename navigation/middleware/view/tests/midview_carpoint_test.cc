@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
@@ -32,7 +33,6 @@ constexpr MidParamId kMainScreen = 0x100;
 constexpr MidParamId kMapMode = 0x400;
 constexpr MidParamId kCameraPresets = 0x40a;
 constexpr MidParamId kGuidePostsShown = 0x40d;
-constexpr int32_t kMainBrowseSetting = 15;  // + the main map's kind 0
 
 void SetRect(MidParamId id, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   const int32_t rect[4] = {left, top, right, bottom};
@@ -63,7 +63,6 @@ class CarPointTest : public HostView {
     SetPoint(0x302, 360, 136);
     SetPoint(0x306, 96, 34);
     MidView_ComputeScreenRatios();
-    MidView_SetSetting(kMainBrowseSetting, 0);  // the map follows the car
   }
   // The car point the engine's main map object holds after a frame placed it.
   static Point Placed() {
@@ -98,7 +97,7 @@ TEST_F(CarPointTest, EachFramePlacesTheCarByWhatItShows) {
     SetParam(kCameraPresets, c.presets);
     SetParam(kGuidePostsShown, c.postsShown);
     SetParam(kMapMode, c.mapMode);
-    MidView_SetSetting(kMainBrowseSetting, c.browsed);
+    MidView_SetObjectSlot(nullptr, c.browsed);
     record().zoomViewShown = c.zoomView;
     record().frameClass = c.frameClass;
     record().host.guidePostCount = c.posts;
@@ -110,7 +109,7 @@ TEST_F(CarPointTest, EachFramePlacesTheCarByWhatItShows) {
 
 TEST_F(CarPointTest, ABrowsedThreeDimensionalMapAddsHalfItsHorizonWord) {
   SetParam(kMapMode, 2);
-  MidView_SetSetting(kMainBrowseSetting, 1);
+  MidView_SetObjectSlot(nullptr, kMidViewBrowsed);
   tagMEKMAPOBJECTINFO info{};
   ASSERT_EQ(MEK_GetMapObjectInfo(MEK_GetMainMapObject(), &info), 1);
   EXPECT_EQ(Placed(), (Point{240, 136 + info.horizonWord / 2}));

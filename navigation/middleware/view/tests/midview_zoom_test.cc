@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_car.h"
 #include "guidemid/midview_zoom.h"
 #include "host_fixture.h"
@@ -45,8 +46,7 @@ class ZoomMoveTest : public HostView {
     location.y = kCarY;
     MidView_StoreCarPosition(&location);
     ASSERT_EQ(QZMID_GetMapViewHandle(0, &main_), 0);
-    ASSERT_EQ(QZMID_GoToCCP(), 0);  // the map follows the car
-    ViewCalls().clear();
+    ViewCalls().clear();  // the map follows the car from the start
   }
   static std::string BackToCar() {
     return "MEK_MoveMap(main,1," + std::to_string(kCarX) + "," + std::to_string(kCarY) + ")";
@@ -141,12 +141,26 @@ TEST_F(ZoomMoveTest, HeadingUpViewGetsItsRotationBackAtLevelFour) {
   EXPECT_EQ(Named({"MEK_ZoomMap", "MEK_SetMapAngle"}), (Calls{"MEK_ZoomMap(main,4)", "MEK_SetMapAngle(main,37)"}));
 }
 
+// From the start the main map follows the car, so a zoom to a level brings
+// it back onto the car; a map the host moved stays where it was moved.
+TEST_F(ZoomMoveTest, ZoomToRecentresOnTheCarUnlessTheHostMovedTheMap) {
+  EXPECT_EQ(QZMID_ZoomTo(6), 0);
+  EXPECT_EQ(Named({"MEK_MoveMap"}), (Calls{BackToCar(), "MEK_MoveMap(main,2,0,0)"}));
+  EXPECT_EQ(Param(kScaleLevel), 6);
+
+  ASSERT_EQ(QZMID_MoveMapByGeoCoord(kCarX + 5000, kCarY - 3000), 0);
+  ViewCalls().clear();
+  EXPECT_EQ(QZMID_ZoomTo(7), 0);
+  EXPECT_TRUE(Named({"MEK_MoveMap"}).empty());
+  EXPECT_EQ(Param(kScaleLevel), 7);
+}
+
 TEST_F(ZoomMoveTest, MovesMarkTheMapBrowsedAndTheCarClearsTheMark) {
-  EXPECT_EQ(MidView_IsBrowsed(nullptr), 0);
+  EXPECT_EQ(MidView_GetObjectSlot(nullptr), kMidViewFollowsCar);
   const tagQMOVEMAP toPoint = {4, 116400000, 39950000};
   EXPECT_EQ(QZMID_MoveMap(&toPoint), 0);
   EXPECT_EQ(ViewCalls(), Calls{"MEK_MoveMap(main,1,116400000,39950000)"}) << "no road name asked";
-  EXPECT_EQ(MidView_IsBrowsed(nullptr), 1);
+  EXPECT_EQ(MidView_GetObjectSlot(nullptr), kMidViewBrowsed);
 
   ViewCalls().clear();
   tagMEKMAPINFO centre{};
@@ -161,7 +175,7 @@ TEST_F(ZoomMoveTest, MovesMarkTheMapBrowsedAndTheCarClearsTheMark) {
   EXPECT_EQ(QZMID_MoveMap(nullptr), 3);
 
   EXPECT_EQ(QZMID_GoToCCP(), 0);
-  EXPECT_EQ(MidView_IsBrowsed(nullptr), 0);
+  EXPECT_EQ(MidView_GetObjectSlot(nullptr), kMidViewFollowsCar);
   EXPECT_EQ(MidView_GetSetting(0x12), 0);
 }
 

@@ -1,7 +1,9 @@
 // The user's marks on the main map through the view's frame exports over the
 // real engine: a favourite the engine keeps drawn with the point icon of its
-// category, a track it records drawn as a line in its colour (PNG under
-// <build>/frames/guidemid_frame_compose/).
+// category, a track it records drawn as a line in its colour; the car mark on
+// the layout's car point from the start, and where the host's map moves,
+// turns and zooms leave it; the road under the car while the map is moved
+// away (PNGs under <build>/frames/guidemid_frame_compose/).
 #include <cmath>
 #include <algorithm>
 #include <cstring>
@@ -12,11 +14,17 @@
 #include "frametest/compose_pack.h"
 #include "frametest/compose_user_marks.h"
 #include "frametest/compose_traffic.h"
+#include "frametest/compose_map_palette.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_frames.h"
+#include "guidemid/midview_modes.h"
+#include "guidemid/midview_zoom.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
+#include "guidemid/midutil_exports.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_user.h"
 #include "paint_fixture.h"
 
@@ -147,8 +155,7 @@ TEST_F(ComposeMarksTest, TheCarMarkSitsOnTheLayoutsCarPoint) {
   const int32_t cx = Deg(116.31), cy = Deg(39.88);
   Look(cx, cy, 8);
   SetParam(0x403, 8);
-  SetSetting(11, 1);  // the car mark
-  SetSetting(15, 0);  // the main map follows the car
+  SetSetting(11, 1);  // the car mark; the main map follows the car from the start
   tagMEKLOCINFO car{};
   car.x = cx;
   car.y = cy;
@@ -164,6 +171,85 @@ TEST_F(ComposeMarksTest, TheCarMarkSitsOnTheLayoutsCarPoint) {
     EXPECT_EQ(CountNear(placed, kCarSide / 2 - 1, kCarColour), (kCarSide - 1) * (kCarSide - 1)) << kind;
     EXPECT_EQ(CountNear(centre, 20, kCarColour), 0) << kind;
   }
+}
+
+// The host moves the main map away from the car, turns it and zooms it: the
+// map stays where the host put it (its centre on the screen's centre, the
+// car mark on the car's own point), it is not pulled back to the car.
+TEST_F(ComposeMarksTest, AMapTheHostMovedStaysThereAfterARotationAndAZoom) {
+  constexpr frametest::LayoutPoint kLayoutCar{400, 360};
+  ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout(kLayoutCar));
+  const int32_t cx = Deg(116.31), cy = Deg(39.88);
+  Look(cx, cy, 8);
+  SetParam(0x403, 8);
+  SetSetting(11, 1);  // the car mark
+  tagMEKLOCINFO car{};
+  car.x = cx;
+  car.y = cy;
+  car.heading = 9000;
+  MidView_StoreCarPosition(&car);
+  int mainHandle = 0;
+  ASSERT_EQ(QZMID_GetMapViewHandle(0, &mainHandle), 0);
+
+  const int32_t movedX = cx + Deg(0.003), movedY = cy + Deg(0.002);
+  ASSERT_EQ(QZMID_MoveMapByGeoCoord(movedX, movedY), 0);
+  ASSERT_EQ(QZMID_RotateMapView(mainHandle, 90, 1), 0);
+  ASSERT_EQ(QZMID_ZoomTo(8), 0);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("main_map_moved_turned_zoomed");
+
+  tagMEKMAPOBJECTINFO info{};
+  ASSERT_EQ(MEK_GetMapObjectInfo(main_, &info), 1);
+  EXPECT_EQ(info.centerX, movedX);
+  EXPECT_EQ(info.centerY, movedY);
+  const MidRasterPoint moved = Screen(movedX, movedY);
+  EXPECT_EQ(moved.x, kWidth / 2);
+  EXPECT_EQ(moved.y, kHeight / 2);
+  const MidRasterPoint carPoint = Screen(car.x, car.y);
+  EXPECT_EQ(CountNear(carPoint, kCarSide / 2 - 1, kCarColour), (kCarSide - 1) * (kCarSide - 1))
+      << carPoint.x << "," << carPoint.y;
+  EXPECT_EQ(CountNear({kLayoutCar.x, kLayoutCar.y}, 20, kCarColour), 0);
+  EXPECT_EQ(MidView_GetObjectSlot(nullptr), kMidViewBrowsed);
+}
+
+// The road the car stands on gets the under-car mark (class 82, parameter
+// 0x416 on) while the host has the main map moved away, and its own colour
+// again once the map is back on the car.
+TEST_F(ComposeMarksTest, TheRoadUnderTheCarIsMarkedWhileTheMapIsMovedAway) {
+  constexpr uint32_t kUnderCarMark = 0xF80080;  // a colour RGB565 keeps exactly
+  frametest::PaintMapClasses(&palette_);
+  palette_.SetClass(82, kUnderCarMark, kUnderCarMark, 6, 10);
+  ASSERT_EQ(palette_.Install(view_), 1);
+  ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout());
+  SetParam(0x416, 1);
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
+  const mapwriter::Point middle{(street.points.front().x + street.points.back().x) / 2, street.points.front().y};
+  Look(middle.x, middle.y, 8);
+  SetParam(0x403, 8);
+  ASSERT_EQ(QZMID_AdjustCar(middle.x, middle.y, 90), 0);
+  // Pixels of the colour across the street 60 pixels east of the car (clear
+  // of the car mark).
+  const auto across = [&](uint32_t rgb) {
+    const MidRasterPoint p = Screen(middle.x, middle.y);
+    int32_t n = 0;
+    for (int32_t d = -8; d <= 8; ++d) n += Rgb(p.x + 60, p.y + d) == rgb;
+    return n;
+  };
+
+  ASSERT_EQ(QZMID_MoveMapByGeoCoord(middle.x + Deg(0.001), middle.y + Deg(0.001)), 0);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("main_map_moved_road_under_car");
+  EXPECT_GT(across(kUnderCarMark), 0);
+  EXPECT_EQ(across(frametest::kMapRoad), 0);
+
+  ASSERT_EQ(QZMID_GoToCCP(), 0);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("main_map_on_car_road_under_car");
+  EXPECT_EQ(across(kUnderCarMark), 0);
+  EXPECT_GT(across(frametest::kMapRoad), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "guidemid/midcanvas.h"
 #include "guidemid/midpaint_road_style.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
 #include "layer_text.h"
@@ -44,12 +45,12 @@ bool Painted(const tagMEKLINEOBJECT& line, int32_t layer, int32_t filter) {
   return Drawable(line) && midpaint::Painted(static_cast<int8_t>(line.value), layer, filter);
 }
 
-// The roads under the car are marked only on the main frame of a map object
-// other than slot 0.
+// The road under the car is marked only on the main frame of a map object
+// that is browsed, away from the car.
 bool UnderCarMarked(const tagMEKMAPOBJECT* mapObject) {
   const MidViewState* view = MidView_Current();
-  return midpaint::Param(kParamUnderCarShown) == 1 && mapObject != nullptr && mapObject->kind != 0 &&
-         view != nullptr && view->frameClass == 0;
+  return midpaint::Param(kParamUnderCarShown) == 1 && view != nullptr && view->frameClass == 0 &&
+         MidView_GetObjectSlot(mapObject) != kMidViewFollowsCar;
 }
 
 // The box of the class-39 points, collected into a buffer of

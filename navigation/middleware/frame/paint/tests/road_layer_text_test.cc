@@ -1,13 +1,14 @@
-// The road under the car on the main frame of a map object other than slot
-// 0: drawn in the under-car class, and with setting 59 its draw layer
-// written across the frame (the overlay's label text call, seen through a
-// link seam).
+// The road under the car on the main frame of a browsed map (moved away
+// from the car): drawn in the under-car class, and with setting 59 its draw
+// layer written across the frame (the overlay's label text call, seen
+// through a link seam); an ordinary road while the map follows the car.
 #include <string>
 #include <vector>
 
 #include "guidemid/midoverlay_labels.h"
 #include "guidemid/midpaint_road_style.h"
 #include "guidemid/midtext_phrases.h"
+#include "guidemid/midview_browse.h"
 #include "road_style_fixture.h"
 
 namespace {
@@ -41,25 +42,24 @@ TEST_F(RoadStyleTest, RoadUnderTheCarWithItsLayerTextBySetting59) {
   LabelCalls().clear();
   SetParam(0x416, 1);
   view_->frameClass = 0;
-  tagMEKMAPOBJECT second = *main_;
-  second.kind = 1;
   Road road = MakeRoad(12, {100, 300, 700, 300}, kMekLineUnderCar);
   road.record.value = uint8_t(int8_t(-3));
   road.record.points = road.points.data();
   struct Case {
-    tagMEKMAPOBJECT* object;
+    int32_t browse;
     int32_t setting59;
     uint16_t colour;
     size_t texts;
   };
-  const Case cases[] = {{main_, 1, To565(InnerRgb(12)), 0},  // slot 0: an ordinary road
-                        {&second, 0, To565(InnerRgb(82)), 0},
-                        {&second, 1, To565(InnerRgb(82)), 1}};
+  const Case cases[] = {{kMidViewFollowsCar, 1, To565(InnerRgb(12)), 0},  // an ordinary road
+                        {kMidViewBrowsed, 0, To565(InnerRgb(82)), 0},
+                        {kMidViewBrowsed, 1, To565(InnerRgb(82)), 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.setting59);
+    SCOPED_TRACE(testing::Message() << c.browse << " " << c.setting59);
     LabelCalls().clear();
+    MidView_SetObjectSlot(main_, c.browse);
     ASSERT_NE(MidView_SetSetting(59, c.setting59), -1);
-    MidPaint_Roads(c.object, &road.record, 1, 0, 0);
+    MidPaint_Roads(main_, &road.record, 1, 0, 0);
     EXPECT_EQ(At(400, 300), c.colour);
     ASSERT_EQ(LabelCalls().size(), c.texts);
   }

@@ -11,6 +11,7 @@
 
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
+#include "frametest/compose_layout.h"
 #include "frametest/compose_frame_fixture.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midgl.h"
@@ -42,6 +43,8 @@ class GlComposeTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
       const int32_t rect[4] = {0, 0, kWidth - 1, kHeight - 1};
       ASSERT_EQ(MidParam_Set(id, rect), kMidParamDone);
     }
+    // The car point in the frame's centre: the map follows the car there.
+    ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout());
     UseGl(1);
   }
   void TearDown() override {

@@ -16,6 +16,7 @@
 #include "guidemid/midframe_services.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midgl_frame_objects.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midgl_lists.h"
 #include "guidemid/midgl_painters.h"
 #include "guidemid/midoverlay_draw.h"
@@ -117,10 +118,12 @@ class GlMainMapTest : public RoadStyleTest {
     MidIcon_ResetState();
     packOpen_ = true;
   }
+  // The main map centred on the point as a host's move leaves it (browsed).
   void LookAt(int32_t x, int32_t y, int32_t level) {
     MEK_MoveMap(main_, 1, x, y);
     ASSERT_EQ(MEK_ZoomMap(main_, level), 1);
     SetParam(0x403, level);
+    MidView_SetObjectSlot(main_, kMidViewBrowsed);
   }
   void LookAtOneWays(int32_t level) {
     const mapwriter::CityRoad& road = objects_.oneWays[0];

@@ -72,9 +72,9 @@ int32_t MidView_HeadingToStep(int32_t heading, int32_t steps);
 int32_t MidIcon_SelectCarMark(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t step, uint32_t* pictureId,
                               int32_t* state);
 // Whether the software car mark of kind 0 in map mode 1 comes from the second
-// car picture, by the map object's kind setting, the GPS fix and the
-// position source.
-int32_t MidIcon_UsesSecondCarPicture(int32_t kind, int32_t mapMode, int32_t kindSetting, int32_t fix,
+// car picture, by the map object's browse state (guidemid/midview_browse.h),
+// the GPS fix and the position source.
+int32_t MidIcon_UsesSecondCarPicture(int32_t kind, int32_t mapMode, int32_t browseState, int32_t fix,
                                      int32_t source);
 
 // Breaks an English label at blanks into up to four lines: breaks (the

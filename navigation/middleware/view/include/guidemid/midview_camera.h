@@ -1,11 +1,12 @@
 // The camera presets of the view settings (slots 46-57, four groups of three,
-// one per map mode 0-2) handed to the map engine as its parameter 10, and the
-// browse flag of each kind of map object (slot 15 + the object's kind).
+// one per map mode 0-2) handed to the map engine as its parameter 10. The
+// browse state of the map objects, kept in the same table, has its own
+// header, included here for the overlays that read it beside the presets.
 #pragma once
 
 #include <stdint.h>
 
-#include "navi/mek_view_records.h"
+#include "guidemid/midview_browse.h"
 
 extern "C" {
 
@@ -24,9 +25,5 @@ void MidView_ApplyCameraPreset(int32_t mode);
 void MidView_ApplyCameraPresetGroup1(int32_t mode);
 void MidView_ApplyCameraPresetGroup2(int32_t mode);
 void MidView_ApplyCameraPresetGroup3(int32_t mode);
-// The browse flag of a map object's kind (null: the main map object); 0 when
-// the engine gives no kind 0-77.
-int32_t MidView_GetObjectSlot(tagMEKMAPOBJECT* object);
-void MidView_SetObjectSlot(tagMEKMAPOBJECT* object, int32_t value);
 
 }  // extern "C"

@@ -37,8 +37,6 @@ GUIDEMID_API int QZMID_MapViewSP(const char* code, int show);
 GUIDEMID_API int QZMID_SetShowPOIName(int flag);
 GUIDEMID_API int QZMID_ViewCross(int index);
 
-// 1 while the map view (null: the main map) is browsed, away from the car.
-int32_t MidView_IsBrowsed(tagMEKMAPOBJECT* object);
 // The zoom animations and the saved zoom-out information back to their start.
 void MidView_ResetZoomState(void);
 

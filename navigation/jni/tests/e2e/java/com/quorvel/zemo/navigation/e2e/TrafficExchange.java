@@ -52,8 +52,10 @@ final class TrafficExchange {
         Expect.equal(0, CityFixture.jammedLines(), "no jam before the answer");
         int[] street = CityFixture.jammedStreetMiddle();
         Expect.isTrue(street != null, "the jammed street");
-        streetFrame(street, "traffic_before").expect(CityFixture.roadColourAt(street[0], street[1]), street[0],
-                street[1], "the street in its own colour before the jam");
+        // Looked at a little east of the map's centre, where the moved map's line from the car ends.
+        int[] east = {street[0] + 1000, street[1]};
+        streetFrame(street, "traffic_before").expect(CityFixture.roadColourAt(east[0], east[1]), east[0], east[1],
+                "the street in its own colour before the jam");
         for (int cut : new int[] {answer.length - 1, answer.length / 2, 9}) {
             Expect.equal(REFUSED, native_QZMID_TMC_ParseDownloadedData(Arrays.copyOf(answer, cut), cut),
                     "an answer cut to " + cut + " bytes");
@@ -65,7 +67,7 @@ final class TrafficExchange {
         Expect.equal(0, native_QZMID_TMC_ParseDownloadedData(answer, answer.length), "the whole answer");
         Expect.equal(0, native_QZMID_TMC_Update(), "the roads to the engine");
         Expect.isTrue(CityFixture.jammedLines() > 0, "the engine finds the jammed street");
-        streetFrame(street, "traffic_jam").expect(CityFixture.frameColours()[1], street[0], street[1],
+        streetFrame(street, "traffic_jam").expect(CityFixture.frameColours()[1], east[0], east[1],
                 "the next frame shows the street jammed");
         Expect.equal(0, native_QZMID_TMC_Release(), "codec released");
         EndToEndTest.cleanUp();
