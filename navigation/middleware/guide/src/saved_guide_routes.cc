@@ -10,6 +10,7 @@
 #include "guidemid/midtext_bounded.h"
 #include "guidance_state.h"
 #include "journey_state.h"
+#include "planned_routes.h"
 #include "mapengine/mapengine_guide.h"
 #include "route_handles.h"
 
@@ -35,9 +36,14 @@ void JourneyFromDestinations() {
   }
 }
 
-// The loaded route added, guided and made the journey; false on a refusal.
+// The loaded route added, guided and made the journey; false on a refusal
+// (a route no slot took is freed).
 bool GuideLoadedRoute(tagMEKROUTE* route) {
-  if (MEK_AddGuideRoute(route) == 0 || MEK_StartGuide(route) != 1) return false;
+  if (MEK_AddGuideRoute(route) == 0) {
+    midguide::DropRoute(route);
+    return false;
+  }
+  if (MEK_StartGuide(route) != 1) return false;
   MEK_GUIDE_UpdateTrafficInfo(reinterpret_cast<intptr_t>(route));
   JourneyFromDestinations();
   midguide::TakeRouteJourney(route);
@@ -81,6 +87,7 @@ int QZMID_LoadGuideRoute(const char* path, int* route) {
   tagMEKROUTE* loaded = path != nullptr ? MEK_LoadGuideData(path) : nullptr;
   if (route != nullptr) {
     if (loaded == nullptr) return kMidRouteFileFailed;
+    midguide::TrackPlannedRoute(loaded);  // the host's until it keeps it
     *route = midguide::RouteHandle(loaded);
     return 0;
   }
