@@ -12,10 +12,10 @@ namespace {
 constexpr const char* kAdcodeFile = "dbdata/idx/adcode.dat";
 constexpr int32_t kGridMeshes = 576 * 576;
 
-using Pieces = std::vector<std::pair<size_t, std::vector<uint8_t>>>;
+using AdcodePieces = std::vector<std::pair<size_t, std::vector<uint8_t>>>;
 
 // The common header with the layout byte, and the 4 unread bytes after it.
-std::vector<uint8_t> Head(uint8_t layout) {
+std::vector<uint8_t> AdcodeHead(uint8_t layout) {
   bytes::Writer head;
   CommonHeader header;
   header.lead[adcodelayout::kLayoutByte] = layout;
@@ -27,7 +27,7 @@ std::vector<uint8_t> Head(uint8_t layout) {
 }  // namespace
 
 void WriteSimpleAdcodeGrid(const DataRoot& root, const std::vector<AdcodeMeshCode>& codes) {
-  Pieces pieces{{0, Head(adcodelayout::kSimpleLayout)}};
+  AdcodePieces pieces{{0, AdcodeHead(adcodelayout::kSimpleLayout)}};
   for (const AdcodeMeshCode& c : codes) {
     bytes::Writer value;
     value.u16le(c.stored);
@@ -39,12 +39,12 @@ void WriteSimpleAdcodeGrid(const DataRoot& root, const std::vector<AdcodeMeshCod
 void WriteSubGridAdcodeGrid(const DataRoot& root, uint8_t w, uint8_t h, uint16_t n,
                             const std::vector<AdcodeSubGridMesh>& meshes) {
   bytes::Writer head;
-  const std::vector<uint8_t> common = Head(adcodelayout::kSubGridLayout);
+  const std::vector<uint8_t> common = AdcodeHead(adcodelayout::kSubGridLayout);
   head.bytes(common.data(), common.size());
   head.u8(w);
   head.u8(h);
   head.u16le(n);
-  Pieces pieces{{0, head.data()}};
+  AdcodePieces pieces{{0, head.data()}};
   size_t entries = adcodelayout::SubGridPositionAt(kGridMeshes + 1);
   for (const AdcodeSubGridMesh& m : meshes) {
     bytes::Writer position;
