@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "mapwriter/adcode_grid.h"
 #include "mapwriter/poi_data.h"
 
 namespace mapwriter {
@@ -304,34 +305,11 @@ CountryData MakeCountryData() {
 void WriteCityMaps(const DataRoot& root, const SyntheticCity& city, const CityMaps& maps, int32_t offsetBias) {
   for (const CityMeshBlock& m : maps.meshes) WriteMeshBlock(root, city, 0, m.mesh, m.built.unpacked, offsetBias);
 
-  // Admin code grid, sub-grid layout.
-  constexpr size_t kPositions = 120;
-  const size_t meshes = 576 * 576;
-  bytes::Writer head;
-  CommonHeader header;
-  header.lead[2] = 3;
-  PutCommonHeader(head, header);
-  head.u32le(0);  // 112-115 not read
-  head.u8(2);     // W
-  head.u8(2);     // H
-  head.u16le(4);  // N
-  std::vector<std::pair<size_t, std::vector<uint8_t>>> pieces{{0, head.data()}};
-  size_t entries = kPositions + 4 * meshes;
-  auto entry = [&](int32_t mesh, std::vector<uint16_t> codes, std::vector<uint8_t> grid) {
-    bytes::Writer position;
-    position.i32le(static_cast<int32_t>(entries));
-    pieces.emplace_back(kPositions + 4 * size_t(mesh - 1), position.data());
-    bytes::Writer e;
-    e.u8(static_cast<uint8_t>(codes.size()));
-    for (uint16_t c : codes) e.u16le(c);
-    e.bytes(grid.data(), grid.size());
-    pieces.emplace_back(entries, e.data());
-    entries += e.size();
-  };
-  entry(city.meshes[0][0], {1101}, {});
-  entry(city.meshes[0][1], {1101, 1100}, {0, 0, 0, 1});
-  entry(city.meshes[0][3], {1101, 1100}, {0, 1, 0, 5});
-  root.WriteSparse("dbdata/idx/adcode.dat", entries, pieces);
+  // Admin code grid, sub-grid layout of 2 x 2 sub-cells.
+  WriteSubGridAdcodeGrid(root, 2, 2, 4,
+                         {{city.meshes[0][0], {1101}, {}},
+                          {city.meshes[0][1], {1101, 1100}, {0, 0, 0, 1}},
+                          {city.meshes[0][3], {1101, 1100}, {0, 1, 0, 5}}});
 
   root.Write("dbdata/idx/areaidx.dat",
              BuildAreaIndex({{"c1100", true, {}},

@@ -1,17 +1,32 @@
 #include "mapwriter/guide_data.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 
 #include "bytes/bytes.h"
+#include "guide/guide_record_layout.h"
 #include "mapwriter/formats.h"
 
 namespace mapwriter {
 namespace {
 
-constexpr uint8_t kWideBit = 0x80;
-constexpr uint8_t kSectionExtras = 0x80, kSectionLinks = 0x40, kSectionSigns = 0x20;
+using guidelayout::kSectionExtras;
+using guidelayout::kSectionLinks;
+using guidelayout::kSectionSigns;
+
+// A narrow delta as its signed byte; a step the layout cannot hold is refused.
+uint8_t NarrowDelta(int32_t delta) {
+  if (delta % guidelayout::kNarrowStep != 0 || delta < guidelayout::kNarrowMin || delta > guidelayout::kNarrowMax) {
+    throw std::invalid_argument("a narrow shape delta must be even and within -256..254");
+  }
+  return static_cast<uint8_t>(static_cast<int8_t>(delta / guidelayout::kNarrowStep));
+}
+int16_t WideDelta(int32_t delta) {
+  if (delta < INT16_MIN || delta > INT16_MAX) throw std::invalid_argument("a wide shape delta must fit 16 bits");
+  return static_cast<int16_t>(delta);
+}
 
 void PutShape(bytes::Writer& out, const GuideRoadRecord& road) {
   if (road.shape.empty()) throw std::logic_error("a guide road needs a shape");
@@ -20,11 +35,11 @@ void PutShape(bytes::Writer& out, const GuideRoadRecord& road) {
   for (size_t i = 1; i < road.shape.size(); ++i) {
     const int32_t dx = road.shape[i].x - road.shape[i - 1].x, dy = road.shape[i].y - road.shape[i - 1].y;
     if (road.wide) {
-      out.i16le(static_cast<int16_t>(dx));
-      out.i16le(static_cast<int16_t>(dy));
+      out.i16le(WideDelta(dx));
+      out.i16le(WideDelta(dy));
     } else {
-      out.u8(static_cast<uint8_t>(static_cast<int8_t>(dx / 2)));
-      out.u8(static_cast<uint8_t>(static_cast<int8_t>(dy / 2)));
+      out.u8(NarrowDelta(dx));
+      out.u8(NarrowDelta(dy));
     }
   }
 }
@@ -79,8 +94,8 @@ void PutExtra(bytes::Writer& out, const GuideExtraRecord& x) {
   out.u32le(x.nextRoad);
   out.i16le(x.length);
   for (const Point& d : x.deltas) {
-    out.u8(static_cast<uint8_t>(static_cast<int8_t>(d.x / 2)));
-    out.u8(static_cast<uint8_t>(static_cast<int8_t>(d.y / 2)));
+    out.u8(NarrowDelta(d.x));
+    out.u8(NarrowDelta(d.y));
   }
 }
 
@@ -89,10 +104,10 @@ void PutExtra(bytes::Writer& out, const GuideExtraRecord& x) {
 std::vector<uint8_t> GuideRecordBytes(const GuideRoadRecord& road) {
   bytes::Writer out;
   const size_t nameBytes = road.name.size() * 2;
-  out.u8(road.roadClass & 0x1F);
+  out.u8(road.roadClass & guidelayout::kClassMask);
   out.u8(static_cast<uint8_t>(nameBytes));
   out.u8(road.kind);
-  out.u8(static_cast<uint8_t>((road.widthClass & 0x7F) | (road.wide ? kWideBit : 0)));
+  out.u8(static_cast<uint8_t>((road.widthClass & guidelayout::kWidthMask) | (road.wide ? guidelayout::kWideDeltas : 0)));
   out.u8(static_cast<uint8_t>(road.skipped.size()));
   out.u16le(road.length);
   out.u16le(static_cast<uint16_t>(road.shape.size()));

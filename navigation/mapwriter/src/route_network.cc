@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "mapwriter/formats.h"
+#include "mapwriter/route_wide_blocks.h"
+#include "route/route_block_layout.h"
 
 namespace mapwriter {
 namespace {
@@ -18,7 +20,7 @@ constexpr int kLevels = 3;
 constexpr size_t kLevelEntriesAt = 124, kLevelEntryBytes = 12, kMeshTablesAt = 160, kMeshEntryBytes = 16;
 constexpr size_t kEntryFolderAt = 8, kEntryFolderBytes = 8;  // a mesh entry's area folder
 constexpr size_t kFrameBytes = 8;                       // a block's packed and unpacked sizes
-constexpr uint32_t kExtensionFlag = 1u << 31;
+using routelayout::kExtensionFlag;
 constexpr uint32_t kJunctionFlag = 1u << 15, kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
 constexpr size_t kMaxWindows = 5;
 constexpr int32_t kUnitX = 4, kUnitY = 3;  // a unit of the mesh grid, 1e-6 degree
@@ -484,14 +486,15 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
     const std::vector<BlockBuild> blocks = BuildBlocks(plan, level);
     for (size_t i = 0; i < blocks.size(); ++i) {
       const RouteMeshPlan& mesh = plan.levels[level][i];
-      const std::vector<uint8_t>& content = blocks[i].content;
+      const bool wide = plan.wideMeshes[level].count(mesh.mesh) != 0;
+      const std::vector<uint8_t> content = wide ? WidenRouteBlockContent(blocks[i].content) : blocks[i].content;
       bytes::Writer block;
-      uint32_t flags = 0;
+      uint32_t flags = wide ? routelayout::kWideFlag : 0;
       if (!blocks[i].extensions.empty()) {
-        if (level != 0) throw std::logic_error("extensions are written at level 0 only");
+        if (level != 0 || wide) throw std::logic_error("extensions are written narrow at level 0 only");
         const std::vector<uint8_t> extended = ExtendedBlock(mesh, content, blocks[i].extensions);
         block.bytes(extended.data(), extended.size());
-        flags = kExtensionFlag;
+        flags |= kExtensionFlag;
       } else if (level == 2) {  // stored as it is
         block.u32le(static_cast<uint32_t>(content.size()));
         block.u32le(static_cast<uint32_t>(content.size()));
@@ -530,6 +533,7 @@ void DamageRouteBlock(const DataRoot& root, int level, int32_t mesh, int32_t off
   bytes::Reader entryIn(entry.data(), entry.size());
   uint32_t word = 0;
   entryIn.u32le(&word);
+  word &= ~routelayout::kWideFlag;  // wide blocks share the plain frame
   if ((word & kExtensionFlag) != 0 || word < static_cast<uint32_t>(offsetBias)) {
     throw std::logic_error("no plain block for the mesh");
   }

@@ -128,7 +128,11 @@ namespace {
 
 bool HasAddressSum(const std::string& version) { return version != "V 1.00" && version != "V 2.00"; }
 
-void PutAddressSlot(bytes::Writer& out, const std::string& version, const AddressEntryPlan& e) {
+// The "V 6.00" slots of 628 bytes lack the category word.
+enum class CategoryWord { kKept, kLeftOut };
+
+void PutAddressSlot(bytes::Writer& out, const std::string& version, const AddressEntryPlan& e,
+                    CategoryWord categoryWord) {
   out.i32le(e.x);
   out.i32le(e.y);
   out.i32le(e.kind);
@@ -138,7 +142,7 @@ void PutAddressSlot(bytes::Writer& out, const std::string& version, const Addres
     PutUserText(out, e.address, 128);
     PutUserText(out, e.text3, 64);
     PutUserText(out, e.text4, 64);
-    out.u32le(e.category);
+    if (categoryWord == CategoryWord::kKept) out.u32le(e.category);
     PutUserText(out, e.tag, 200);
     out.u16le(e.tagFlag);
     out.bytes(e.saved, 6);
@@ -172,17 +176,27 @@ void PutAddressHeader(bytes::Writer& out, const std::string& version, uint32_t c
   out.data()[105] = static_cast<uint8_t>(capacity >> 8);
 }
 
-}  // namespace
-
-std::vector<uint8_t> BuildAddressFile(const std::string& version, const std::string& categoryName,
-                                      uint32_t capacity, const std::vector<AddressEntryPlan>& entries) {
+std::vector<uint8_t> AddressFileOf(const std::string& version, const std::string& categoryName, uint32_t capacity,
+                                   const std::vector<AddressEntryPlan>& entries, CategoryWord categoryWord) {
   bytes::Writer out;
   PutAddressHeader(out, version, capacity);
   PutUserText(out, categoryName, 20);
   out.u16le(static_cast<uint16_t>(entries.size()));
   for (uint32_t slot = 0; slot < capacity; ++slot) out.u16le(static_cast<uint16_t>(slot));
-  for (const AddressEntryPlan& e : entries) PutAddressSlot(out, version, e);
+  for (const AddressEntryPlan& e : entries) PutAddressSlot(out, version, e, categoryWord);
   return HasAddressSum(version) ? WithClosingSum(out.data()) : out.data();
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildAddressFile(const std::string& version, const std::string& categoryName,
+                                      uint32_t capacity, const std::vector<AddressEntryPlan>& entries) {
+  return AddressFileOf(version, categoryName, capacity, entries, CategoryWord::kKept);
+}
+
+std::vector<uint8_t> BuildNarrowV600AddressFile(const std::string& categoryName, uint32_t capacity,
+                                                const std::vector<AddressEntryPlan>& entries) {
+  return AddressFileOf("V 6.00", categoryName, capacity, entries, CategoryWord::kLeftOut);
 }
 
 std::vector<uint8_t> EmptyAddressFile(const std::string& version, uint32_t capacity) {

@@ -2,19 +2,24 @@
 
 #include "bytes/bytes.h"
 #include "guide/guide_data.h"
+#include "guide/guide_record_layout.h"
 
 namespace guide {
 namespace {
 
-constexpr uint8_t kClassMask = 0x1F, kWideDeltas = 0x80, kWidthMask = 0x7F;
-constexpr uint8_t kSectionExtras = 0x80, kSectionLinks = 0x40, kSectionSigns = 0x20;
+using guidelayout::kClassMask;
+using guidelayout::kNarrowStep;
+using guidelayout::kSectionExtras;
+using guidelayout::kSectionLinks;
+using guidelayout::kSectionSigns;
+using guidelayout::kWideDeltas;
+using guidelayout::kWidthMask;
 constexpr uint8_t kClassFlagFrom = 20, kFlagHighClass = 0x10;
 constexpr int8_t kUTurn = 76;
 constexpr int8_t kLastUTurnCode = 19;
 constexpr int8_t kFirstSignlessCode = 51, kLastSignlessCode = 58;
 constexpr size_t kMarkableChars = 16;
 constexpr uint8_t kMarkBit = 0x80;
-constexpr int32_t kNarrowStep = 2;
 
 // Coordinates from a file wrap instead of overflowing.
 int32_t Step(int32_t v, int32_t delta) {

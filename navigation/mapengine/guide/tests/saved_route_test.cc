@@ -115,6 +115,42 @@ TEST_F(SavedRoute, GuidanceGoesOnToTheSameManeuverAfterARestart) {
   g->StopGuide();
 }
 
+// The full form keeps each point's sign text and link extra bytes: off the
+// highway at the exit (its sign "EXIT") and on to a turn whose link carries
+// an exit text, saved and read back byte for byte.
+TEST_F(SavedRoute, TheFullFormKeepsSignTextsAndExtraBytes) {
+  const mapwriter::CityRoad& highway = Road(116.26, 39.838, 116.29, 39.838);
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  RewriteLinks(north, east, 74, "北京路");
+  RoutePtr planned = Plan(0, {On(highway, 0, 0.3), On(east, 0, 0.5)});
+  ASSERT_NE(planned, nullptr);
+  int signs = 0, extras = 0;
+  for (int32_t i = 0; i < planned->pointCount; ++i) {
+    signs += planned->points[i].signTextLength > 0;
+    extras += planned->points[i].extraSize > 0;
+  }
+  ASSERT_GT(signs, 0) << "the exit's sign";
+  ASSERT_GT(extras, 0) << "the turn's exit text";
+  ASSERT_EQ(guide::SaveGuideRoute(planned.get(), path_, guide::SavedForm::kFull), 1);
+  RoutePtr loaded(guide::LoadGuideRoute(path_));
+  ASSERT_NE(loaded, nullptr);
+  ExpectSamePoints(*loaded, *planned);
+  for (int32_t i = 0; i < loaded->pointCount; ++i) {
+    SCOPED_TRACE(testing::Message() << "point " << i);
+    const tagMEKGUIDEPOINT &a = loaded->points[i], &b = planned->points[i];
+    ASSERT_EQ(a.signTextLength, b.signTextLength);
+    if (b.signTextLength > 0) {
+      EXPECT_EQ(std::string(a.signText, size_t(a.signTextLength)), std::string(b.signText, size_t(b.signTextLength)));
+      EXPECT_EQ(a.signText[a.signTextLength], '\0') << "terminated";
+    }
+    ASSERT_EQ(a.extraSize, b.extraSize);
+    EXPECT_EQ(a.extraKind, b.extraKind);
+    if (b.extraSize > 0) EXPECT_EQ(0, std::memcmp(a.extra, b.extra, size_t(b.extraSize)));
+    if (b.nameBytes > 0) EXPECT_EQ(0, std::memcmp(a.name, b.name, size_t(b.nameBytes)));
+  }
+}
+
 // The compact form keeps only the roads: the points come back from the
 // guidance data, the waypoint split made again; both forms also read in the
 // older image layout.

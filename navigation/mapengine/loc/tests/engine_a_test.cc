@@ -181,6 +181,40 @@ TEST(EngineATest, OdometerSpeedCarriesTheCarThroughTheTunnel) {
   EXPECT_EQ(r.last.roadKey, mapwriter::kDriveTunnel);
 }
 
+// Mode 0 with a known odometer speed below 2 km/h holds the display at the
+// last match between fixes; a faster or missing odometer lets it glide on.
+TEST(EngineATest, ASlowOdometerHoldsTheDisplayBetweenFixes) {
+  struct Case {
+    int32_t odometerSpeed;  // 1/100 km/h; 0 sends none
+    bool held;
+  };
+  for (const Case& c : {Case{100, true}, Case{199, true}, Case{200, false}, Case{3000, false}, Case{0, false}}) {
+    SCOPED_TRACE(testing::Message() << "odometer " << c.odometerSpeed);
+    DriveOptions options;
+    options.odometerSpeed = c.odometerSpeed;
+    // Frames between fixes whose display moved since the frame before, on
+    // the main road once matched.
+    int betweenFixes = 0, moved = 0;
+    tagMEKLOCINFO last{};
+    options.observe = [&](int32_t elapsed, loc::Point, int32_t road) {
+      tagMEKLOCINFO info{};
+      MEK_LOC_GetLocInfo(&info);
+      if (road == mapwriter::kDriveMainMiddle && elapsed % 1000 != 0) {
+        ++betweenFixes;
+        moved += info.x != last.x || info.y != last.y;
+      }
+      last = info;
+    };
+    DriveEngineA(options);
+    ASSERT_GE(betweenFixes, 150);  // 20 s on the road, nine steps between fixes
+    if (c.held) {
+      EXPECT_EQ(moved, 0);
+    } else {
+      EXPECT_GE(moved, 20) << "of " << betweenFixes;  // at least once between every two fixes
+    }
+  }
+}
+
 // Mode 0 on the tunnel with fixes that still say 'A' but come from 2
 // satellites (and drift 40 m north): each is refused and the status turned
 // 'V', so the car is carried along the tunnel; with 8 satellites and steady

@@ -1,31 +1,24 @@
-// The administrative code grid idx/adcode.dat: codes / 100 per level-0 mesh.
-//
-// Byte 2 of the 112-byte common header is the layout: 3 sub-grid, else simple.
-// Simple: u16 code / 100 of mesh m at 116 + 2 (m - 1).
-// Sub-grid: byte W sub-columns and byte H sub-rows per mesh at 116, u16 N
-// sub-grid bytes at 118, i32 entry position of mesh m at 120 + 4 (m - 1)
-// (0 or negative: none). Entry: byte K codes, K x u16 codes / 100, and when
-// K > 1, N bytes of sub-grid (row-major from the north-west) naming the index
-// of each sub-cell's code.
+// The administrative code grid idx/adcode.dat (layout in adcode_layout.h):
+// its two lookups, through a given root or the current map data.
 #include <cstring>
 
 #include "bytes/bytes.h"
 #include "comm/paths.h"
+#include "map/adcode_layout.h"
 #include "map/map_module.h"
 
 namespace mapdata {
 namespace {
 
-constexpr long kLayoutByte = 2;
-constexpr long kGridTable = 116;
-constexpr long kSubGridPositions = 120;
-constexpr uint8_t kSubGridLayout = 3;
+using adcodelayout::kCodeScale;
+using adcodelayout::kGridTable;
+using adcodelayout::kLayoutByte;
+using adcodelayout::kSubGridLayout;
 // The reader's buffers: at most 64 codes and 64 sub-grid bytes per mesh.
 constexpr int kMaxCodes = 64, kMaxSubGridBytes = 64;
-constexpr int32_t kCodeScale = 100;
 
-bool ReadAt(std::FILE* f, long offset, void* out, size_t n) {
-  return std::fseek(f, offset, SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
+bool ReadAt(std::FILE* f, size_t offset, void* out, size_t n) {
+  return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
 }
 
 struct GridCell {
@@ -46,18 +39,18 @@ int32_t LookUp(std::FILE* f, int32_t x, int32_t y, const GridCell& cell, double 
   if (!ReadAt(f, kLayoutByte, &layout, 1)) return 0;
   if (layout != kSubGridLayout) {
     uint8_t b[2];
-    if (!ReadAt(f, kGridTable + 2L * (cell.mesh - 1), b, 2)) return 0;
+    if (!ReadAt(f, adcodelayout::SimpleCodeAt(cell.mesh), b, 2)) return 0;
     return (b[0] | b[1] << 8) * kCodeScale;
   }
   uint8_t head[4], positionBytes[4];
-  if (!ReadAt(f, kGridTable, head, 4) || !ReadAt(f, kSubGridPositions + 4L * (cell.mesh - 1), positionBytes, 4)) {
+  if (!ReadAt(f, kGridTable, head, 4) || !ReadAt(f, adcodelayout::SubGridPositionAt(cell.mesh), positionBytes, 4)) {
     return 0;
   }
   const int w = head[0], h = head[1], n = head[2] | head[3] << 8;
   int32_t position;
   bytes::Reader(positionBytes, 4).i32le(&position);
   uint8_t k;
-  if (position <= 0 || !ReadAt(f, position, &k, 1) || k == 0 || k > kMaxCodes) return 0;
+  if (position <= 0 || !ReadAt(f, static_cast<size_t>(position), &k, 1) || k == 0 || k > kMaxCodes) return 0;
   uint8_t codes[2 * kMaxCodes];
   if (std::fread(codes, 1, 2u * k, f) != 2u * k) return 0;
   auto code = [&](int i) { return (codes[2 * i] | codes[2 * i + 1] << 8) * kCodeScale; };

@@ -115,6 +115,12 @@ MapModule* MapState() { return g_module.get(); }
 int32_t MapTextMode() { return g_module ? g_module->params.textMode : 0; }
 int32_t MapDataSet() { return g_module ? g_module->params.dataSet : 0; }
 
+void ResolveQueryPoint(int32_t* x, int32_t* y) {
+  if (*x != kNoQueryPosition || *y != kNoQueryPosition || !g_module) return;
+  *x = g_module->queryX;
+  *y = g_module->queryY;
+}
+
 }  // namespace mapdata
 
 using mapdata::MapModule;
@@ -133,6 +139,13 @@ int MAP_Init(const char* root) {
   mapdata::ReadMapVersion(m.files);
   m.dataSetAtLastLoad = m.params.dataSet;
   return mapdata::OpenIndexFiles(m);
+}
+
+void MAP_SetQueryPosition(int32_t x, int32_t y) {
+  MapModule* m = mapdata::MapState();
+  if (m == nullptr) return;
+  m->queryX = x;
+  m->queryY = y;
 }
 
 int MAP_Release() {

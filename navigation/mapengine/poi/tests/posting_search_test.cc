@@ -3,6 +3,7 @@
 // names loaded, the same sets as SQLite over the names, the posting scores,
 // the district and class filters, and damaged posting tables.
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <set>
@@ -346,6 +347,44 @@ TEST_F(PoiPostingTest, DamagedPostingTablesFindNothing) {
     for (const tagMEKPOI& r : byName) EXPECT_LT(r.poiNumber, 30);
     // The other city's searches still answer.
     EXPECT_FALSE(Search(root, {1, "", 310100, 30000}).empty());
+  }
+}
+
+// A repeated next-character request is answered from the remembered table,
+// without the posting index: zeroed behind the engine's back, it still
+// answers the keyword it remembers, and nothing for another.
+TEST_F(PoiPostingTest, ARepeatedNextCharacterRequestIsAnsweredFromMemory) {
+  mapwriter::PoiDataSet onDisk = *set_;
+  onDisk.areas[0].postings = true;
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, onDisk);
+  Open(root);
+  int32_t remembered = 0;
+  const std::map<std::string, int32_t> first = NextChars({0, "南京", 310100, 0}, &remembered);
+  ASSERT_GT(remembered, 0);
+  ASSERT_FALSE(first.empty());
+  std::string index;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
+    if (entry.path().filename() == "allpoi.idx") index = entry.path().string().substr(root.path().size());
+  }
+  ASSERT_FALSE(index.empty());
+  const size_t size = static_cast<size_t>(std::filesystem::file_size(root / index));
+  root.Patch(index, mapwriter::kCommonHeaderBytes, std::vector<uint8_t>(size - mapwriter::kCommonHeaderBytes, 0));
+  struct Step {
+    const char* keyword;
+    bool fromMemory;
+  };
+  for (const Step& step : {Step{"南京", true}, Step{"南京", true}, Step{"南京路", false}, Step{"人民", false}}) {
+    SCOPED_TRACE(step.keyword);
+    int32_t found = -1;
+    const std::map<std::string, int32_t> list = NextChars({0, step.keyword, 310100, 0}, &found);
+    if (step.fromMemory) {
+      EXPECT_EQ(found, remembered);
+      EXPECT_EQ(list, first);
+    } else {
+      EXPECT_EQ(found, 0);
+      EXPECT_TRUE(list.empty());
+    }
   }
 }
 

@@ -1,20 +1,16 @@
 #include "route/network.h"
 
 #include "bytes/bytes.h"
+#include "route/route_block_layout.h"
 
 namespace route {
 namespace {
 
-constexpr size_t kNarrowHeaderBytes = 36, kWideHeaderBytes = 60;
-constexpr size_t kMaxWindowsNarrow = 5, kMaxWindowsWide = 4;
-constexpr size_t kNarrowLinkBytes = 24;
+using namespace routelayout;  // the block layout's sizes and count fields
+
 // A trimmed mesh holds its first kept links when it has more than this many;
 // with fewer than kMinKeptLinks kept it is left out.
 constexpr uint32_t kTrimAboveLinks = 500, kMinKeptLinks = 2;
-
-// Header counts in field order 2-13.
-enum Count { kBarred, kBans, kSuccessors, kBoundaries, kNodes, kJunctions, kLinks, kUps, kDownStarts, kDownLengths,
-             kKept, kPairValues, kCountFields };
 
 // Reads u16 (narrow) or u32 (wide) fields.
 struct FieldReader {
@@ -93,13 +89,13 @@ bool ReadJunction(bytes::Reader& in, bool wide, Junction* j) {
 
 bool ReadBan(bytes::Reader& in, bool wide, TurnBan* ban) {
   bytes::Reader rec(nullptr, 0);
-  if (!in.sub(wide ? 20 : 16, &rec)) return false;
+  if (!in.sub(wide ? kWideBanBytes : kNarrowBanBytes, &rec)) return false;
   FieldReader f{rec, wide};
   uint8_t count = 0;
-  if (!f.Word(&ban->from) || !f.Word(&ban->to) || !rec.seek(wide ? 9 : 5) || !rec.u8(&count)) return false;
+  if (!f.Word(&ban->from) || !f.Word(&ban->to) || !rec.seek(wide ? kWideWindowCountAt : kNarrowWindowCountAt) || !rec.u8(&count)) return false;
   const size_t most = wide ? kMaxWindowsWide : kMaxWindowsNarrow;
   ban->windowCount = static_cast<uint8_t>(count < most ? count : most);
-  if (!rec.seek(wide ? 12 : 6)) return false;
+  if (!rec.seek(wide ? kWideWindowsAt : kNarrowWindowsAt)) return false;
   for (size_t w = 0; w < ban->windowCount; ++w) {
     if (!rec.u8(&ban->windows[w][0]) || !rec.u8(&ban->windows[w][1])) return false;
   }

@@ -11,15 +11,20 @@
 #include "comm/uncompress.h"
 #include "route/errors.h"
 #include "route/road_map_layout.h"
+#include "route/route_block_layout.h"
 
 namespace route {
 namespace {
 
 constexpr uint64_t kLevelEntriesAt = 124, kLevelEntryBytes = 12, kMeshEntryBytes = 16;
-constexpr uint32_t kExtensionFlag = 1u << 31, kWideFlag = 1u << 30, kOffsetMask = 0x3FFFFFFF;
+using routelayout::kExtensionFlag;
+using routelayout::kNarrowExtensionHeader;
+using routelayout::kNarrowLinkBytes;
+using routelayout::kOffsetMask;
+using routelayout::kWideExtensionHeader;
+using routelayout::kWideFlag;
+using routelayout::kWideLinkBytes;
 constexpr size_t kFolderBytes = 8;
-constexpr size_t kNarrowExtensionHeader = 16, kWideExtensionHeader = 28;
-constexpr size_t kNarrowLinkBytes = 24, kWideLinkBytes = 28;
 constexpr uint32_t kMaxExtensionLinks = 1u << 20;
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <random>
+#include <vector>
 
 #include "route/pool.h"
 #include "route/queue.h"
@@ -76,6 +77,47 @@ TEST_F(QueueTest, RandomCostsComeOutInOrderWithRemovals) {
   EXPECT_EQ(costs.size(), 20000u - (20000u + 6) / 7);
   EXPECT_TRUE(std::is_sorted(costs.begin(), costs.end()));
   EXPECT_TRUE(queue_.Empty());
+}
+
+// Taking out the ring's head moves the head on; taking out a bucket's last
+// element drops the bucket, so that later keys go where an empty queue's
+// would.
+TEST_F(QueueTest, RemovingTheRingHeadAndEmptyingABucket) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> inserted;
+    std::vector<uint32_t> removed;  // by cost
+    size_t ring, buckets;           // after the removals
+    std::vector<uint32_t> popped;   // after one more insert of 35
+  };
+  const Case cases[] = {
+      {"the ring's head", {50, 40, 30}, {30}, 2, 0, {35, 40, 50}},
+      {"the head, then the new head", {50, 40, 30}, {30, 40}, 1, 0, {35, 50}},
+      {"an inner ring entry", {50, 40, 30}, {40}, 2, 0, {30, 35, 50}},
+      {"a bucket emptied", {10, 20, 30, 40, 50, 60}, {20, 30, 40, 50, 60}, 1, 0, {10, 35}},
+      {"a bucket left with one", {10, 20, 30, 40, 50, 60}, {20, 30, 40, 50}, 1, 1, {10, 35, 60}},
+      {"the ring's only entry", {10, 20, 30, 40, 50, 60}, {10}, 0, 1, {20, 30, 35, 40, 50, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    queue_.Reset();
+    elements_.clear();
+    std::vector<SearchElement*> held;
+    for (uint32_t cost : c.inserted) {
+      held.push_back(Make(cost));
+      ASSERT_TRUE(queue_.Insert(held.back()));
+    }
+    for (uint32_t cost : c.removed) {
+      const auto at = std::find_if(held.begin(), held.end(), [cost](const SearchElement* e) { return e->cost == cost; });
+      ASSERT_TRUE(queue_.Remove(*at)) << cost;
+      EXPECT_FALSE(queue_.Remove(*at)) << "taken out once";
+    }
+    EXPECT_EQ(queue_.RingCount(), c.ring);
+    EXPECT_EQ(queue_.BucketCount(), c.buckets);
+    ASSERT_TRUE(queue_.Insert(Make(35)));
+    EXPECT_EQ(PopAll(), c.popped);
+    EXPECT_TRUE(queue_.Empty());
+  }
 }
 
 TEST_F(QueueTest, InterleavedPopsKeepTheOrder) {

@@ -1159,4 +1159,93 @@ TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
   routetest::DrivableCheck(net.plan).Expect(driven);
 }
 
+// Three two-way links of one mesh, each starting at the end node of the one
+// before: for searches around those nodes.
+struct LinkChain {
+  const CityRoad* first = nullptr;
+  const CityRoad* middle = nullptr;
+  const CityRoad* last = nullptr;
+};
+LinkChain ThreeLinks(const CityMaps& maps) {
+  auto follows = [](const CityRoad& a, const CityRoad& b) {
+    return &a != &b && b.listA && b.direction == 1 && b.mesh == a.mesh && b.points.front() == a.points.back();
+  };
+  for (const CityRoad& a : maps.roads) {
+    if (!a.listA || a.direction != 1) continue;
+    for (const CityRoad& c : maps.roads) {
+      if (!follows(a, c)) continue;
+      for (const CityRoad& b : maps.roads) {
+        if (follows(c, b) && &b != &a) return {&a, &c, &b};
+      }
+    }
+  }
+  return {};
+}
+
+// A search that meets within 20 m (200 tenths) gives no path: 0x3000024 and
+// result code -2; one tenth more is a route. The first link is made 500 m
+// long and the middle one short, so that the meeting's length is exact.
+TEST_F(CitySearch, AMeetingOfTwentyMetresOrLessIsTooClose) {
+  const LinkChain chain = ThreeLinks(maps_);
+  ASSERT_NE(chain.first, nullptr);
+  constexpr int kFirstMetres = 500;
+  struct Case {
+    int metresBeforeNode, metresAfterNode;
+    uint32_t middleTenths;
+  };
+  for (const Case& c : {Case{1, 1, 50}, Case{5, 10, 50}, Case{5, 10, 51}, Case{10, 10, 0}, Case{10, 10, 1},
+                        Case{10, 10, 50}}) {
+    Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
+      if (&road == chain.first) link.length = kFirstMetres * 10;
+      if (&road == chain.middle) link.length = c.middleTenths;
+    });
+    const uint32_t length = 10 * uint32_t(c.metresBeforeNode + c.metresAfterNode) + c.middleTenths;
+    COMM_SetLastError(0);
+    int found = -1;
+    const SearchResult r = Plan(0, OnRoad(*chain.first, 0, kFirstMetres - c.metresBeforeNode),
+                                OnRoad(*chain.last, 0, c.metresAfterNode), 0, &found);
+    SCOPED_TRACE(testing::Message() << "meeting " << length << " tenths");
+    if (length > 200) {
+      EXPECT_EQ(found, 1);
+      EXPECT_EQ(r.resultCode, 0);
+      EXPECT_EQ(routetest::Driven(r.path).size(), 3u);
+    } else {
+      EXPECT_EQ(found, 0);
+      EXPECT_EQ(r.resultCode, route::kTooClose);
+      EXPECT_EQ(COMM_GetLastError(), route::kErrTooClose);
+      EXPECT_TRUE(r.path.empty());
+    }
+  }
+}
+
+// The start is seeded in travel 1 when asked for it, else in travel 0; on a
+// link narrower than 3, a start asked for a travel other than 0, 1 or 2
+// (either) is seeded against it and costs 50,000 more.
+TEST_F(CitySearch, ANarrowStartSeededAgainstItsTravelCostsMore) {
+  const LinkChain chain = ThreeLinks(maps_);
+  ASSERT_NE(chain.first, nullptr);
+  const CityRoad& far = RoadBetween(maps_, P(116.29, 39.85), P(116.29, 39.88));
+  ASSERT_NE(far.mesh, 0);
+  constexpr uint32_t kWrongWayCost = 50000;
+  auto cost = [&](uint8_t width, int travel) {
+    Write([&](const CityRoad& road, mapwriter::RouteLink& link) {
+      if (&road == chain.middle) link.width = width;
+    });
+    int found = 0;
+    const SearchResult r = Plan(0, OnRoad(*chain.middle, travel, 5), OnRoad(far, 0, 100), 0, &found);
+    EXPECT_EQ(found, 1) << "width " << int(width) << " travel " << travel;
+    return r.cost;
+  };
+  struct Case {
+    uint8_t width;
+    int travel;
+    uint32_t extra;
+  };
+  for (const Case& c : {Case{2, 3, kWrongWayCost}, Case{0, -1, kWrongWayCost}, Case{2, 2, 0}, Case{3, 3, 0},
+                        Case{8, -1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "width " << int(c.width) << " travel " << c.travel);
+    EXPECT_EQ(cost(c.width, c.travel), cost(c.width, 0) + c.extra);
+  }
+}
+
 }  // namespace

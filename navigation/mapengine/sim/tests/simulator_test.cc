@@ -109,6 +109,45 @@ TEST(Simulator, TheAdaptiveJumpLandsBeforeTheNextManeuver) {
   EXPECT_LE(on.y, kY0 + 30000);
 }
 
+// The adaptive jump by what lies ahead: a maneuver within 200 m is
+// approached without a jump; with no maneuver ahead the car is set 51
+// samples (2 m apart) before the end of the last point.
+TEST(Simulator, TheAdaptiveJumpByWhatLiesAhead) {
+  constexpr int32_t kNearCorner = 1350;  // 150 m north
+  struct Case {
+    const char* what;
+    int32_t cornerNorth;  // units north of the start where the turn is; 0 for none
+    double minMoved, maxMoved;  // metres the second call moves
+    double toEnd;               // metres from the second call's position to the route's end (0: not checked)
+  };
+  for (const Case& c : {Case{"a maneuver within 200 m", kNearCorner, 0.5, 20, 0},
+                        Case{"no maneuver ahead", 0, 3000, 3400, 51 * 2.0}}) {
+    SCOPED_TRACE(c.what);
+    HandRoute route;
+    if (c.cornerNorth != 0) {
+      route.To(kX0, kY0 + c.cornerNorth, 74);
+      route.To(kX0 + 30000, kY0 + c.cornerNorth);
+    } else {
+      route.To(kX0, kY0 + 30000);
+    }
+    sim::Simulator car;
+    car.SetParam(sim::kParamSpeed, 3);
+    car.Start(route.points(), route.count());
+    tagMEKLOCINFO start, second;
+    ASSERT_EQ(car.Step(&start), 1);
+    ASSERT_EQ(car.Step(&second), 1);
+    const double moved = Moved(start, second);
+    EXPECT_GE(moved, c.minMoved);
+    EXPECT_LE(moved, c.maxMoved);
+    if (c.toEnd > 0) {
+      const tagMEKGUIDEPOINT& last = route.points()[route.count() - 1];
+      EXPECT_NEAR(COMM_CalcSphereDistance(second.x, second.y, last.shape[2], last.shape[3]), c.toEnd, 2.0);
+    } else {
+      EXPECT_LT(second.y, kY0 + c.cornerNorth) << "still before the turn";
+    }
+  }
+}
+
 TEST(Simulator, ARightAngleTurnsInStepsOfAboutTenDegrees) {
   HandRoute route;
   route.To(kX0 + 5000, kY0);  // east

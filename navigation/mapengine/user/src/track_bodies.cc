@@ -43,10 +43,7 @@ int USER_TrackReplaying(tagMEKTRACKPOS* position) {
   return WithState([&](ModuleState& s) { return s.tracks.Replay(position); });
 }
 int USER_EndTrackReplay() {
-  return WithState([](ModuleState& s) {
-    s.tracks.EndReplay();
-    return 1;
-  });
+  return WithState([](ModuleState& s) { return s.tracks.EndReplay(); });
 }
 int USER_UnloadTrack(const char* name) {
   return WithState([&](ModuleState& s) { return s.tracks.Unload(name); });

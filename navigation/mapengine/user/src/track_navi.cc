@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "comm/geometry.h"
+#include "modules/map.h"
 #include "user/params.h"
 
 namespace user {
@@ -142,6 +143,8 @@ int TrackNavi::Start(int direction, Tracks* tracks) {
   if (slot->points.size() == 1) return Stop(tracks);
   turns_ = DetectTurns(slot->points);
   GoToStart(*slot);
+  const TrackPoint& first = slot->points[static_cast<size_t>(matched_)];
+  MAP_SetQueryPosition(first.x, first.y);
   const TrackPoint& destination = forward_ ? slot->points.back() : slot->points.front();
   result_.forward = forward_ ? 1 : 0;
   result_.destX = destination.x;

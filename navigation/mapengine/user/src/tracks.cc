@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "comm/gbk.h"
 #include "comm/geometry.h"
 #include "comm/last_error.h"
@@ -68,7 +69,9 @@ void FillPosition(const TrackPoint& p, tagMEKTRACKPOS* out) {
   *out = tagMEKTRACKPOS{};
   out->x = p.x;
   out->y = p.y;
-  out->heading = static_cast<int32_t>(p.heading);
+  // The file's heading is any double: NaN gives 0, a value past the int
+  // range is held at its end.
+  out->heading = clamp::Truncate<int32_t>(p.heading);
 }
 
 // A name without a separator or "..": the separators are looked for in
@@ -361,8 +364,16 @@ int Tracks::Replay(tagMEKTRACKPOS* out) {
   const TrackPoint& p = slot->points[replayPosition_];
   if (!InTrackRange(p.x, p.y)) return 0;
   ++replayPosition_;
-  if (replayPosition_ >= slot->points.size()) return 0;  // the last point is not delivered
   if (out != nullptr) FillPosition(p, out);
+  return 1;
+}
+
+int Tracks::EndReplay() {
+  if (CurrentSlot() == nullptr) {
+    COMM_SetLastError(kErrTrackNotLoaded);
+    return 0;
+  }
+  replayPosition_ = 0;
   return 1;
 }
 

@@ -125,6 +125,42 @@ TEST_F(FavoriteTest, OlderLayoutsAreUpgraded) {
   for (int c : {4, 5}) EXPECT_EQ(ReadAddress(c), user::EmptyAddressFile(200)) << c;
 }
 
+// "V 6.00" slots are 632 bytes (as now) or 628 (no category word: the
+// entries take the file's category); the file's size tells them apart.
+TEST_F(FavoriteTest, BothSlotSizesOfV600AreUpgraded) {
+  const std::vector<AddressEntryPlan> stored = {Stored(1, 6), Stored(2, 6, std::string(127, 'L'))};
+  struct Case {
+    const char* form;
+    std::vector<uint8_t> file;
+    uint32_t category;
+  } cases[] = {
+      {"628-byte slots", mapwriter::BuildNarrowV600AddressFile("OFTEN_SIGHT", 200, stored), 2},
+      {"632-byte slots", mapwriter::BuildAddressFile("V 6.00", "OFTEN_SIGHT", 200, stored), 6},
+  };
+  ASSERT_EQ(cases[0].file.size(), 138u + 2 * 200 + 628 * 2);
+  for (const Case& c : cases) {
+    WriteAddress(2, c.file);
+    ASSERT_EQ(Start(), 1) << c.form;
+    tagMEKFAVORITE* list = nullptr;
+    ASSERT_EQ(MEK_GetFavorite(&list, 2), 2) << c.form;
+    EXPECT_EQ(list[0].x, usertest::kX + 200) << c.form;
+    EXPECT_EQ(std::string(list[0].name), std::string(127, 'L')) << c.form;
+    EXPECT_EQ(list[1].kind, 41) << c.form;
+    EXPECT_EQ(list[1].category & 0xFFFF, c.category) << c.form;
+    EXPECT_EQ(user::HeaderVersion(ReadAddress(2)), "V 6.10") << c.form;
+    USER_Release();
+  }
+  // Cut inside its second slot, with no backup: emptied, the others kept.
+  std::vector<uint8_t> cut = cases[0].file;
+  cut.resize(138 + 2 * 200 + 628 + 300);
+  WriteAddress(2, cut);
+  WriteAddress(3, mapwriter::BuildNarrowV600AddressFile("OFTEN_FRIEND", 200, stored));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(Listed(2), (std::vector<int>{}));
+  EXPECT_EQ(ReadAddress(2), user::EmptyAddressFile(200));
+  EXPECT_EQ(Listed(3), (std::vector<int>{2, 1}));
+}
+
 TEST_F(FavoriteTest, ADamagedFileComesBackFromItsBackupOrEmpty) {
   ASSERT_EQ(Start(), 1);
   ASSERT_EQ(USER_SetParam(76, 1), 1);

@@ -1,10 +1,15 @@
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "comm/geometry.h"
+#include "mapwriter/city_maps.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/user_data.h"
+#include "mapengine/mapengine_map.h"
+#include "modules/map.h"
 #include "modules/view.h"
 #include "user/track_navi.h"
 #include "user_fixture.h"
@@ -48,6 +53,7 @@ class TrackNaviTest : public UserTest {
   }
   void TearDown() override {
     UserTest::TearDown();
+    MAP_Release();  // a case may have started the map module
     VIEW_Release();
   }
   void Load(const mapwriter::TrackPlan& track) {
@@ -127,6 +133,38 @@ TEST_F(TrackNaviTest, PromptsAlongARecordedTrack) {
   EXPECT_EQ(MEK_StopTrackNavi(), 1);
   EXPECT_EQ(MEK_TrackIsLoaded("ell"), 0);  // not marked shown: unloaded
   EXPECT_EQ(At(kX, kY, 0).state, kIdle);
+}
+
+// The first point in the direction of travel is where the map's point
+// lookups look when given -1, -1.
+TEST_F(TrackNaviTest, StartSetsTheMapsQueryPosition) {
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  const mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
+  mapwriter::WriteCityRoot(root_, city, maps);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  const mapwriter::Point from = maps.roads.front().points.front(), to = maps.roads.back().points.back();
+  mapwriter::TrackPlan track = mapwriter::StraightTrack("across", 10, from.x, from.y, 0);
+  for (size_t i = 0; i < track.points.size(); ++i) {
+    track.points[i].x = from.x + static_cast<int32_t>((to.x - from.x) * static_cast<int64_t>(i) / 9);
+    track.points[i].y = from.y + static_cast<int32_t>((to.y - from.y) * static_cast<int64_t>(i) / 9);
+  }
+  Load(track);
+  // The road each lookup answers with: mesh and road number, or none.
+  auto nearest = [](int32_t x, int32_t y) {
+    tagMEKBINDROAD* roads = nullptr;
+    const int found = MEK_GetNearestRoad(100, &roads, x, y, 1);
+    return found > 0 && roads != nullptr ? std::make_pair(roads[0].meshNo, roads[0].roadId) : std::make_pair(0, 0);
+  };
+  EXPECT_EQ(nearest(-1, -1), std::make_pair(0, 0)) << "no query position yet";
+  ASSERT_NE(nearest(from.x, from.y), nearest(to.x, to.y));
+  ASSERT_EQ(MEK_StartTrackNavi(1), 1);
+  EXPECT_EQ(nearest(-1, -1), nearest(from.x, from.y));
+  tagMEKNEARBYINFO near{};
+  EXPECT_EQ(MEK_GetNearByInfo(-1, -1, 2, &near), 1);
+  EXPECT_EQ(MEK_StopTrackNavi(), 1);
+  Load(track);
+  ASSERT_EQ(MEK_StartTrackNavi(0), 1);
+  EXPECT_EQ(nearest(-1, -1), nearest(to.x, to.y));
 }
 
 TEST_F(TrackNaviTest, AStraightTrackHasNoTurnToReport) {

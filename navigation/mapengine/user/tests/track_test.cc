@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "comm/geometry.h"
@@ -214,18 +215,51 @@ TEST_F(TrackTest, LoadingASixthTrackEvictsTheSlotAtTheCursor) {
   EXPECT_EQ(MEK_TrackIsLoaded("t5"), 0);
 }
 
-TEST_F(TrackTest, ReplayDeliversEveryPointButTheLast) {
+TEST_F(TrackTest, ReplayDeliversEveryPointThenEnds) {
   WriteTrack("r.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("r", 3, kX, kY, 1000)));
   tagMEKTRACKPOS p{};
+  EXPECT_EQ(MEK_EndTrackReplay(), 0) << "no track loaded";
+  EXPECT_EQ(COMM_GetLastError(), user::kErrTrackNotLoaded);
   ASSERT_EQ(MEK_StartTrackReplay("r", &p), 1);
-  EXPECT_EQ(MEK_TrackReplaying(&p), 1);
-  EXPECT_EQ(p.x, kX);
-  EXPECT_EQ(MEK_TrackReplaying(&p), 1);
-  EXPECT_EQ(p.x, kX + 1000);
+  for (int i = 0; i < 3; ++i) {
+    p = tagMEKTRACKPOS{};
+    EXPECT_EQ(MEK_TrackReplaying(&p), 1) << i;
+    EXPECT_EQ(p.x, kX + 1000 * i) << i;
+  }
   EXPECT_EQ(MEK_TrackReplaying(&p), 0);
   EXPECT_EQ(MEK_EndTrackReplay(), 1);
   EXPECT_EQ(MEK_TrackReplaying(&p), 1);
   EXPECT_EQ(p.x, kX);
+  ASSERT_EQ(MEK_UnloadTrack("r"), 1);
+  EXPECT_EQ(MEK_EndTrackReplay(), 0) << "its track unloaded";
+}
+
+// Headings are doubles in the file: whatever they hold, the whole-degree
+// heading handed out is defined.
+TEST_F(TrackTest, HeadingsPastTheIntegerRangeAreHeldAtItsEnds) {
+  const struct {
+    double heading;
+    int32_t expected;
+  } cases[] = {
+      {270.9, 270},
+      {-45.5, -45},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {1e300, std::numeric_limits<int32_t>::max()},
+      {-1e300, std::numeric_limits<int32_t>::min()},
+      {std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::max()},
+  };
+  mapwriter::TrackPlan track = mapwriter::StraightTrack("h", 2, kX, kY, 1000);
+  for (const auto& c : cases) {
+    track.points[0].heading = c.heading;
+    track.points[1].heading = c.heading;
+    WriteTrack("h.dat", mapwriter::BuildTrackFile(track));
+    ASSERT_EQ(MEK_UnloadTrack(nullptr), 1);
+    tagMEKTRACKPOS p{};
+    ASSERT_EQ(MEK_LoadTrack("h", &p), 1) << c.heading;
+    EXPECT_EQ(p.heading, c.expected) << c.heading;
+    ASSERT_EQ(MEK_TrackReplaying(&p), 1);
+    EXPECT_EQ(p.heading, c.expected) << c.heading;
+  }
 }
 
 TEST_F(TrackTest, RecordingFollowsTheSpacingClass) {

@@ -70,6 +70,35 @@ TEST_F(ParamsTest, TheFreeCameraTakesItsOwnTables) {
   EXPECT_EQ(VIEW_GetParam(85), 0);
 }
 
+// Parameter 3 while the free camera is on: north up and heading up look
+// straight down (heading up turned by the car's heading, never at levels
+// 0-3), perspective keeps the camera's tilt and turn; the mode stays 2.
+TEST_F(ParamsTest, TheModeWrittenUnderTheFreeCamera) {
+  ASSERT_EQ(VIEW_SetParam(0, 800 | 480 << 16), 1);
+  tagMEKMAPOBJECT& main = *VIEW_GetMainMapObject();
+  const tagMEKLOCINFO car{main.centerX + 100, main.centerY, 120, {}, 0, 0, 0, 0};  // moved: the view follows
+  VIEW_MAP_SetLocInfo(&car, &main);
+  ASSERT_EQ(VIEW_SetParam(85, 1), 1);
+  constexpr int32_t kKept = -1;  // the tilt or turn set before the write stays
+  struct Case {
+    int32_t level, mode, pitch, angle;
+  };
+  for (const Case& c : {Case{7, 0, 90, 0}, Case{7, 1, 90, 330}, Case{2, 1, 90, 0}, Case{7, 2, kKept, kKept},
+                        Case{7, 3, kKept, kKept}, Case{9, 0, 90, 0}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " mode " << c.mode);
+    ASSERT_EQ(VIEW_SetParam(8, c.level), 1);
+    ASSERT_EQ(VIEW_SetParam(5, 60), 1);
+    if (c.level > 3) ASSERT_EQ(VIEW_SetParam(4, 45), 1);
+    const int32_t pitchBefore = main.pitch, angleBefore = main.angle;
+    ASSERT_EQ(VIEW_SetParam(3, c.mode), 1);
+    EXPECT_EQ(main.mode, kMekView3D);
+    EXPECT_EQ(VIEW_GetParam(3), kMekView3D);
+    EXPECT_EQ(main.pitch, c.pitch == kKept ? pitchBefore : c.pitch);
+    EXPECT_EQ(main.angle, c.angle == kKept ? angleBefore : c.angle);
+    EXPECT_EQ(main.freeCamera, 1);
+  }
+}
+
 TEST_F(ParamsTest, SettingsAndTheirReadBacks) {
   tagMEKMAPOBJECT& main = *VIEW_GetMainMapObject();
   ASSERT_EQ(VIEW_SetParam(0, 480 | 272 << 16), 1);  // a screen for the camera

@@ -195,4 +195,40 @@ TEST_F(WrnTest, UserPointsNeedTheSafetyDistances) {
   EXPECT_EQ(flags, 0);
 }
 
+// An announced user camera counts down by the car's metres per second: the
+// step whose distance less that falls below 1 m passes it (flag bit 2, a
+// last hit at 0 m); a step that still leaves a metre keeps it announced.
+TEST_F(WrnTest, AnAnnouncedUserCameraCountsDownToPassed) {
+  Start();
+  ASSERT_EQ(MEK_WRN_SetUserDataPath((root_ / "user/").c_str(), 0, 0, 0), 1);
+  constexpr int32_t kUnitsPerMetre = 9;  // north, in 1e-6 degree
+  const int32_t cameraY = kCarY + 100 * kUnitsPerMetre;
+  struct Case {
+    int32_t metresShort, speed;  // the step's distance to the camera and speed (km/h)
+    bool passed;
+  };
+  for (const Case& c : {Case{60, 70, false}, Case{30, 50, false}, Case{10, 70, true}, Case{30, 120, true}}) {
+    SCOPED_TRACE(testing::Message() << c.metresShort << " m short at " << c.speed << " km/h");
+    int32_t remaining = -1;
+    ASSERT_EQ(MEK_WRN_ClearUserData(-1, &remaining), 1);
+    ASSERT_EQ(MEK_WRN_SaveUserData(UserPoint(4, kCarX, cameraY, 60)), 1);
+    UserSearch search;
+    search.SettleAt(kCarX, kCarY);
+    ASSERT_EQ(search.announced.alertState, kAnnounced);
+    int32_t count = 0;
+    tagMEKUSERSAFEPOINT* results = nullptr;
+    const int32_t flags = MEK_WRN_SearchUserData(NorthAt(c.speed), kCarX, cameraY - c.metresShort * kUnitsPerMetre,
+                                                 0, 0, &count, &results, nullptr, nullptr);
+    EXPECT_EQ(flags & kPassedFlag, c.passed ? kPassedFlag : 0);
+    EXPECT_EQ(flags & kAnnouncedFlag, 0) << "not announced again";
+    ASSERT_EQ(count, 1) << "the camera is still a result this step";
+    EXPECT_EQ(results[0].alertState, c.passed ? kPassed : kAnnounced);
+    // The step after: a passed camera is no result any more.
+    const int32_t after = MEK_WRN_SearchUserData(NorthAt(c.speed), kCarX, cameraY - c.metresShort * kUnitsPerMetre,
+                                                 0, 0, &count, &results, nullptr, nullptr);
+    EXPECT_EQ(count, c.passed ? 0 : 1);
+    EXPECT_EQ(after & kPassedFlag, 0);
+  }
+}
+
 }  // namespace

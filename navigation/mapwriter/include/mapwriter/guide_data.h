@@ -1,22 +1,5 @@
-// The guidance data files: dbdata/idx/guideidx0.dat (the area names and, per
-// guide road number, the record's offset in its area's guide0.dat with the
-// roundabout bit) and dbdata/<area>/guide0.dat (u32 length, then the record).
-//
-// Record layout (little-endian): class (low 5 bits), name size S (signed),
-// kind, width byte (bit 7 wide deltas), skipped count K, u16 length in
-// metres, u16 shape count C, u16 road number, u32 mesh number, S name bytes
-// (u16 text indexes), K skipped bytes, first point (i32 x, y), C - 1 deltas
-// (narrow: i8 dx, dy times 2; wide: i16 dx, dy), section flags F (bit 6
-// links, bit 5 signs, bit 7 extra points), then the sections in that order.
-// Links: count, per link u32 (next road | code << 24), byte E (bit 7 u32
-// second junction picture, bit 6 u16 mark mask, bit 5 extra kind, size,
-// bytes, bit 4 u32 signpost picture and u32 target road; bit 3 the travel
-// the link applies to). Signs: count, per sign byte B (bit 0 travel, bits
-// 1-2 point flags; bit 7 u32 junction picture, bit 6 text, bit 5 u32
-// signpost picture and u16 sign shape index, bit 4 three u32 pictures then a
-// skipped length-prefixed run, bit 3 u32 further value). Extra points:
-// count, per entry byte P, u32 next road, when P is 1-127 i16 extra length
-// and P - 1 narrow deltas.
+// The guidance data files dbdata/idx/guideidx0.dat and dbdata/<area>/guide0.dat
+// (the guidance module's guide_record_layout.h) from road records.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +47,7 @@ struct GuideRoadRecord {
   uint8_t roadClass = 8;
   uint8_t kind = 0;
   uint8_t widthClass = 0;
-  bool wide = true;        // wide (16-bit) shape deltas
+  bool wide = true;        // wide (16-bit) shape deltas; narrow ones must be even, -256..254
   uint16_t length = 0;
   uint16_t roadNo = 0;
   uint32_t mesh = 0;

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ struct RouteNetworkPlan {
   std::string areaFolder;                // route.dat's folder under dbdata ("" = china)
   std::map<int32_t, std::string> meshAreas;  // level-0 meshes kept in another area's route.dat
   std::vector<RouteMeshPlan> levels[3];
+  // Meshes of each level whose blocks are written wide (32-bit records,
+  // 60-byte headers); extension links are written narrow only.
+  std::set<int32_t> wideMeshes[3];
 };
 
 // Level 0 from the road plan: defaults by road (class = map class & 15,

@@ -60,6 +60,10 @@ struct AddressEntryPlan {
 // 0, 1, ... and the index list 0..capacity-1.
 std::vector<uint8_t> BuildAddressFile(const std::string& version, const std::string& categoryName,
                                       uint32_t capacity, const std::vector<AddressEntryPlan>& entries);
+// A "V 6.00" file of 628-byte slots: the 632-byte slot without its category
+// word (the entries take the file's category).
+std::vector<uint8_t> BuildNarrowV600AddressFile(const std::string& categoryName, uint32_t capacity,
+                                                const std::vector<AddressEntryPlan>& entries);
 // The empty file of a layout: the header and, from "V 3.00" on, its sum.
 std::vector<uint8_t> EmptyAddressFile(const std::string& version, uint32_t capacity);
 

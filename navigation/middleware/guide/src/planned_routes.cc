@@ -81,4 +81,14 @@ void FreeUnkeptRoutes() {
   g_unkept.erase(std::remove_if(g_unkept.begin(), g_unkept.end(), done), g_unkept.end());
 }
 
+void DropRoute(tagMEKROUTE* route) {
+  if (route == nullptr || route == CurrentRoute()) return;
+  if (FreeThroughSlot(route)) {
+    RouteKept(route);
+    Forget(route);
+  } else {
+    TrackPlannedRoute(route);
+  }
+}
+
 }  // namespace midguide

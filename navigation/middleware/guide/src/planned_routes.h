@@ -35,5 +35,8 @@ void TrackPlannedRoute(tagMEKROUTE* route);
 // The engine's slots hold the route now.
 void RouteKept(tagMEKROUTE* route);
 void FreeUnkeptRoutes();
+// A route the engine refused to keep: freed now where a slot can be lent
+// for it, else with the other unkept routes.
+void DropRoute(tagMEKROUTE* route);
 
 }  // namespace midguide

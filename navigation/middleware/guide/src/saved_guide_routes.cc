@@ -36,9 +36,14 @@ void JourneyFromDestinations() {
   }
 }
 
-// The loaded route added, guided and made the journey; false on a refusal.
+// The loaded route added, guided and made the journey; false on a refusal
+// (a route no slot took is freed).
 bool GuideLoadedRoute(tagMEKROUTE* route) {
-  if (MEK_AddGuideRoute(route) == 0 || MEK_StartGuide(route) != 1) return false;
+  if (MEK_AddGuideRoute(route) == 0) {
+    midguide::DropRoute(route);
+    return false;
+  }
+  if (MEK_StartGuide(route) != 1) return false;
   MEK_GUIDE_UpdateTrafficInfo(reinterpret_cast<intptr_t>(route));
   JourneyFromDestinations();
   midguide::TakeRouteJourney(route);

@@ -87,6 +87,26 @@ TEST_F(PlannedRouteTest, AFullSetOfSlotsKeepsItsOrder) {
   EXPECT_EQ(Slots(), kept);
 }
 
+// A saved route loaded while every slot is taken is refused and freed; one
+// loaded for the host and never kept goes with the next plan.
+TEST_F(PlannedRouteTest, ALoadedRouteNoSlotTakesIsFreed) {
+  const std::string path = root_ / "user/route.sav";
+  std::vector<int> kept;
+  for (int i = 0; i < kGuideRouteSlots; ++i) {
+    kept.push_back(PlanOne());
+    ASSERT_EQ(QZMID_AddGuideRoute(kept.back()), 0);
+  }
+  ASSERT_EQ(QZMID_SaveGuideRoute(kept[0], path.c_str(), 1), 0);
+  EXPECT_EQ(QZMID_LoadGuideRoute(path.c_str(), nullptr), kMidRouteFileFailed) << "no slot left";
+  EXPECT_EQ(Slots(), kept);
+  int loaded = 0;
+  ASSERT_EQ(QZMID_LoadGuideRoute(path.c_str(), &loaded), 0);
+  EXPECT_TRUE(Names(loaded));
+  PlanOne();
+  EXPECT_FALSE(Names(loaded));
+  EXPECT_EQ(Slots(), kept);
+}
+
 // Guided without a slot, the route is the engine's only while it is guided.
 TEST_F(PlannedRouteTest, ARouteGuidedWithoutASlotIsFreedOnceStopped) {
   const int route = PlanOne();

@@ -62,8 +62,8 @@ TEST_F(TrackReplay, ARecordedTrackIsReplayedAndTheCarPutBack) {
   std::vector<std::pair<int32_t, int32_t>> driven = {Car()};
   while (QZMID_TrackReplaying() == 0) driven.push_back(Car());
   // The start puts the car on the first point; the steps go through the
-  // recorded points from the first (the engine keeps back the last one).
-  ASSERT_EQ(driven.size(), 5u);
+  // recorded points from the first to the last.
+  ASSERT_EQ(driven.size(), 6u);
   EXPECT_EQ(driven[0], start_);
   for (size_t i = 1; i < driven.size(); ++i) {
     EXPECT_EQ(driven[i].first, start_.first + static_cast<int32_t>(i - 1) * kStep) << i;

@@ -1,6 +1,6 @@
 // The guidance data reader: guideidx0.dat (area names, and per guide road the
 // record's offset in its area's guide0.dat with the roundabout bit) and the
-// records of guide0.dat. Layouts: mapwriter/guide_data.h states them once.
+// records of guide0.dat (layouts in guide_record_layout.h).
 // A reader lives for one operation; it keeps one area file open and one
 // record in its buffer.
 #pragma once

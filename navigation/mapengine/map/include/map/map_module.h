@@ -30,6 +30,9 @@ constexpr int kDefaultGridColumns = 576, kDefaultGridRows = 576;
 constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
 // Road hit tables: 1 road list A, 0 road list B.
 constexpr int kListAFlag = 1;
+// The coordinate a point lookup is given to mean the query position, and
+// the query position's value before one is set.
+constexpr int32_t kNoQueryPosition = -1;
 // A road binding asked with no heading.
 constexpr int32_t kNoHeading = -1;
 
@@ -103,6 +106,8 @@ struct MapModule {
   tagMEKMESHDATA meshData{};
   RoadState roads;
   int32_t eastEdge = 144000000, southEdge = 8000000;
+  // Where the point lookups look when given -1, -1 (none until set).
+  int32_t queryX = kNoQueryPosition, queryY = kNoQueryPosition;
 };
 
 // The module state; null before MAP_Init and after MAP_Release.
@@ -111,6 +116,10 @@ MapModule* MapState();
 // 0 without a module.
 int32_t MapTextMode();
 int32_t MapDataSet();
+
+// A point given as -1, -1 becomes the query position (which stays -1, -1
+// until set, and without a module).
+void ResolveQueryPoint(int32_t* x, int32_t* y);
 
 // Mesh number (from 1) of a point on the level's grid; 0 when the point lies
 // west or north of the grid, or beyond its columns or rows.

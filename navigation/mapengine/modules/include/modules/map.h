@@ -13,6 +13,10 @@ int MAP_Release();
 int MAP_SetParam(uint32_t id, intptr_t value);
 intptr_t MAP_GetParam(uint32_t id);
 
+// The point the map module's point lookups use when given -1, -1 (track
+// navigation sets its first point); nothing without a started module.
+void MAP_SetQueryPosition(int32_t x, int32_t y);
+
 // Non-zero when the point lies in the special area the country test knows.
 int MAP_GetCountryAreaCode(int32_t x, int32_t y);
 

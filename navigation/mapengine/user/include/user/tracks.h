@@ -62,7 +62,9 @@ class Tracks {
   int Rename(const char* name, const char* newName);
   int Load(const char* name, tagMEKTRACKPOS* out);
   int Replay(tagMEKTRACKPOS* out);
-  void EndReplay() { replayPosition_ = 0; }
+  // Back to the first point of the current track; 0 (not loaded) when no
+  // track is current.
+  int EndReplay();
   int Unload(const char* name);
   int IsLoaded(const char* name) const;
   int GetObjects(tagMEKTRACKOBJECT** out, const tagMEKMAPOBJECT* mapObject);
