@@ -53,7 +53,7 @@ final class MapViewTest {
         Expect.equal(0, native_QZMID_DrawMap(JOURNEY_OVERVIEW_FRAME), "and drawn");
     }
 
-    /** The main view's handle; an empty out array is left alone, a view type without a view stores nothing. */
+    /** The main view's handle and the journey overview's; an empty out array is left alone, a view type without a view stores nothing. */
     private static int handles() {
         int[] out = {-9};
         Expect.equal(0, native_QZMID_GetMapViewHandle(0, out), "the main view's handle");
@@ -62,7 +62,10 @@ final class MapViewTest {
         Expect.equal(0, native_QZMID_GetMapViewHandle(2, out), "the main view by its other type");
         Expect.equal(main, out[0], "the same handle");
         Expect.equal(1, native_QZMID_GetMapViewHandle(0, new int[0]), "an empty out array refused");
-        for (int type : new int[] {OVERVIEW_LAYER, 10, -1}) {
+        out[0] = -9;
+        Expect.equal(0, native_QZMID_GetMapViewHandle(OVERVIEW_LAYER, out), "the journey overview's handle");
+        Expect.isTrue(out[0] != -9 && out[0] != main, "the journey overview's own object");
+        for (int type : new int[] {10, -1}) {
             out[0] = -9;
             Expect.isTrue(native_QZMID_GetMapViewHandle(type, out) != 0, "type " + type + " refused");
             Expect.equal(-9, out[0], "type " + type + ": nothing stored");
