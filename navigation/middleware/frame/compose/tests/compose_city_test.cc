@@ -190,8 +190,11 @@ TEST_F(ComposeCityTest, GuidedCityByDayAndNightFlatAndTilted) {
       ASSERT_EQ(QZMID_PreDrawMap(0), 0);
       ASSERT_EQ(QZMID_DrawMap(0), 0);
       frame_.SavePng(name);
-      // The car mark on the layout's car point (the 3D car picture beside it).
-      const frametest::LayoutPoint car = frametest::kFrameCentre;
+      // The car mark on the layout's car point (the 3D car picture beside it),
+      // a third lower in the tilted mode, which looks ahead.
+      const frametest::LayoutPoint car =
+          tilted ? frametest::LayoutPoint{frametest::kFrameCentre.x, frametest::kFrameCentre.y * 4 / 3}
+                 : frametest::kFrameCentre;
       if (tilted) {
         EXPECT_GT(Box(car.x, car.y, 12, kCarColour), 8);
       } else {
