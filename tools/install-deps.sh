@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev lld
   llvm-14 libc6-dbg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   openjdk-17-jdk-headless

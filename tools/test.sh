@@ -90,10 +90,15 @@ phase_done "install-deps"
 # One tree for the tests and the fuzz targets: the libraries carry the fuzzer's
 # coverage feedback, the test programs do not. Line tables are all a sanitizer
 # report needs; full debug information made every unit a third slower to build.
+# LLVM's linker links a sanitized test program four times faster than the GNU
+# one: about a tenth of a cold build on two cores.
 debug_flags="-g1 -fdebug-prefix-map=$PWD=."
+link_flags="-fuse-ld=lld"
 CC=clang CXX=clang++ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DHANDSET_SANITIZE=ON -DHANDSET_FUZZ=ON -DHANDSET_WERROR=ON \
-      -DCMAKE_C_FLAGS_DEBUG="$debug_flags" -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" >/dev/null
+      -DCMAKE_C_FLAGS_DEBUG="$debug_flags" -DCMAKE_CXX_FLAGS_DEBUG="$debug_flags" \
+      -DCMAKE_EXE_LINKER_FLAGS="$link_flags" -DCMAKE_SHARED_LINKER_FLAGS="$link_flags" \
+      -DCMAKE_MODULE_LINKER_FLAGS="$link_flags" >/dev/null
 cmake --build build/ci -j "$jobs"
 phase_done "build (clang)"
 ctest --test-dir build/ci -j "$jobs" -L fuzz --output-on-failure
@@ -105,12 +110,20 @@ ctest --test-dir build/ci -j "$jobs" -LE fuzz --output-on-failure --timeout 600
 phase_done "tests"
 
 # The standard build types of both compilers, tests on, are configured only: a
-# second full build does not fit the time CI has (tools/README.md).
+# second full build does not fit the time CI has (tools/README.md). The six
+# configurations run side by side: each is one busy thread waiting on probes.
+configure_pids=()
 for compiler in gcc:g++ clang:clang++; do
   for type in Debug RelWithDebInfo Release; do
     CC=${compiler%:*} CXX=${compiler#*:} cmake -S . -B "build/ci-configure/${compiler%:*}-$type" -G Ninja \
-      -DCMAKE_BUILD_TYPE="$type" -DHANDSET_WERROR=ON >/dev/null
+      -DCMAKE_BUILD_TYPE="$type" -DHANDSET_WERROR=ON >/dev/null &
+    configure_pids+=($!)
   done
 done
+configure_failed=0
+for pid in "${configure_pids[@]}"; do
+  wait "$pid" || configure_failed=1
+done
 phase_done "configure build types"
+[ "$configure_failed" = 0 ] || { echo "configuring a standard build type failed"; exit 1; }
 [ "$rates_ok" = 1 ] || echo "WARNING: a fuzz target ran under 1,000 cases a second on this machine"

@@ -13,7 +13,7 @@ namespace {
 TEST(DepthMapExports, OnlyTheInterfaceLeavesTheLibrary) {
   const std::set<std::string> expected = {"d",        "cvResize",           "cvSmooth",
                                           "cvResizeOrg", "cvSmoothOrg",     "cvLoadImageFromMem",
-                                          "cvSaveImageToMem", "JNI_OnLoad", "DEPTHMAPJNI_1.0",
+                                          "cvSaveImageToMem", "JNI_OnLoad",
                                           "zELdecode2", "buffer_allocate", "buffer_deallocate",
                                           "omx_dec_get_subsampling_factor",
                                           "zELdecode",

@@ -112,7 +112,7 @@ TEST(LibraryExports, OnlyTheNativesAndTheDecoderSteps) {
       "StartDecode", "DecodeChar", "DecodePosition"};
   std::set<std::string> exported = dynsyms::DefinedNames(PACKETSDK_LIBRARY);
   ASSERT_FALSE(exported.empty()) << "nm listed nothing of " << PACKETSDK_LIBRARY;
-  for (const char* linker : {"_edata", "_end", "__bss_start", "_init", "_fini", "PACKETSDK_1.0"}) exported.erase(linker);
+  for (const char* linker : {"_edata", "_end", "__bss_start", "_init", "_fini"}) exported.erase(linker);
   EXPECT_EQ(exported, interface);
 }
 

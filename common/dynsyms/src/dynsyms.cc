@@ -10,7 +10,9 @@ namespace dynsyms {
 
 namespace {
 
-// The symbols `nm -D` lists with `option`, raw.
+// The symbols `nm -D` lists with `option`, raw. Absolute symbols are left
+// out: the GNU linker makes one for each version a version script defines
+// ("NAME_1.0"), LLVM's linker none, and no library exports one of its own.
 std::vector<std::string> Listed(const char* option, const std::string& path) {
   std::vector<std::string> names;
   FILE* pipe = popen((std::string("nm -D ") + option + " " + path).c_str(), "r");
@@ -20,7 +22,9 @@ std::vector<std::string> Listed(const char* option, const std::string& path) {
     std::string entry(line);
     while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r')) entry.pop_back();
     const size_t space = entry.rfind(' ');
-    if (space != std::string::npos) names.push_back(entry.substr(space + 1));
+    if (space == std::string::npos) continue;
+    const bool absolute = space >= 2 && entry[space - 1] == 'A' && entry[space - 2] == ' ';
+    if (!absolute) names.push_back(entry.substr(space + 1));
   }
   pclose(pipe);
   return names;

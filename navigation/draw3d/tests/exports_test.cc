@@ -23,7 +23,6 @@ TEST(Draw3dExports, ExactlyTheListedFunctions) {
   const std::set<std::string> listed = ListedExports();
   for (const std::string& name : listed) EXPECT_EQ(name.rfind("QRE_", 0), 0u) << name;
   std::set<std::string> expected = listed;
-  expected.insert("DRAW3D_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(DRAW3D_LIBRARY), expected);
 
   void* library = dlopen(DRAW3D_LIBRARY, RTLD_NOW | RTLD_LOCAL);

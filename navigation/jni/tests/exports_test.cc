@@ -29,7 +29,6 @@ TEST(GuidejniExports, ExactlyTheListedNames) {
       EXPECT_EQ(name.rfind("Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_native_1", 0), 0u) << name;
     }
   }
-  expected.insert("GUIDEJNI_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEJNI_LIBRARY), expected);
 }
 

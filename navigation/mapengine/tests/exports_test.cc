@@ -64,7 +64,6 @@ TEST_F(ExportsTest, ExactlyTheListedMekFunctionsAreExported) {
   ASSERT_EQ(expected.count("MEK_GetAdareaInfo"), 1u);  // the POI module's list
   ASSERT_EQ(expected.count("MEK_GetDataByMeshNo"), 1u);  // the map module's list
   ASSERT_EQ(expected.count("MEK_GetBindRoad"), 1u);
-  expected.insert("MAPENGINE_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(MAPENGINE_LIBRARY), expected);
 
   void* self = dlopen(nullptr, RTLD_NOW);

@@ -173,7 +173,6 @@ TEST(GuidemidExports, ExactlyTheListedFunctions) {
                                              "QZMID_ClearDetourRoad", "QZMID_GetDetourRoadList",
                                              "QZMID_IsDetoured", "QZMID_SetDetourDistance",
                                              "QZMID_SetGuideRouteJNYPoints"}));
-  expected.insert("GUIDEMID_1.0");
   EXPECT_EQ(dynsyms::DefinedNames(GUIDEMID_LIBRARY), expected);
 
   void* library = dlopen(GUIDEMID_LIBRARY, RTLD_NOW | RTLD_LOCAL);

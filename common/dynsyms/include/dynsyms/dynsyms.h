@@ -9,7 +9,8 @@
 namespace dynsyms {
 
 // The defined dynamic symbols of the library at `path`, raw (mangled, with
-// any "@version" suffix); empty when nm cannot be run.
+// any "@version" suffix), without the linker's version-name symbols; empty
+// when nm cannot be run.
 std::vector<std::string> Defined(const std::string& path);
 
 // The same names without their "@version" suffix, as a version script lists
