@@ -152,20 +152,23 @@ INSTANTIATE_TEST_SUITE_P(
 // have no inside mark in the hit table, so without triangles they pass the
 // clipper, which may start the ring elsewhere).
 TEST_F(ViewObjectsTest, AreaTrianglesKeepTheWholeArea) {
-  const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  const mapwriter::CityAreaPlan &park = objects_.areas[0], &lake = objects_.areas[1];
+  ASSERT_TRUE(lake.wideTriangles);
   const Point middle{(park.points[0].x + park.points[1].x) / 2, (park.points[0].y + park.points[2].y) / 2};
   struct Case {
     const char* what;
+    const mapwriter::CityAreaPlan& area;
     Point centre;
     int level;
     int keepTriangles;
     bool wholly;
   };
   const Case cases[] = {
-      {"wholly seen", middle, 7, 0, true},
-      {"wholly seen, triangles", middle, 7, 1, true},
-      {"cut by the view", park.points[1], 11, 0, false},
-      {"cut by the view, triangles", park.points[1], 11, 1, false},
+      {"wholly seen", park, middle, 7, 0, true},
+      {"wholly seen, triangles", park, middle, 7, 1, true},
+      {"cut by the view", park, park.points[1], 11, 0, false},
+      {"cut by the view, triangles", park, park.points[1], 11, 1, false},
+      {"6-byte triangles", lake, lake.points[0], 9, 1, false},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(MAP_SetParam(78, c.keepTriangles), 1);
@@ -173,7 +176,7 @@ TEST_F(ViewObjectsTest, AreaTrianglesKeepTheWholeArea) {
     tagMEKMAPOBJECT o = View(c.centre.x, c.centre.y, c.level);
     std::vector<int32_t> corners;
     bool wholly = true;
-    for (Point p : park.points) {
+    for (Point p : c.area.points) {
       int32_t s[2];
       wholly = Screen(o, p, s) && wholly;
       corners.insert(corners.end(), {s[0], s[1]});
@@ -183,13 +186,13 @@ TEST_F(ViewObjectsTest, AreaTrianglesKeepTheWholeArea) {
     const int n = MAP_GetAreaObject(&list, &o);
     const auto* areas = static_cast<const tagMEKAREAOBJECT*>(list);
     const tagMEKAREAOBJECT* found = nullptr;
-    for (int i = 0; i < n; ++i) found = areas[i].areaClass == park.areaClass ? &areas[i] : found;
+    for (int i = 0; i < n; ++i) found = areas[i].areaClass == c.area.areaClass ? &areas[i] : found;
     ASSERT_NE(found, nullptr) << c.what;
     if (c.keepTriangles == 1) {  // projected as they stand: the triangles index them
-      ASSERT_EQ(found->pointCount, int(park.points.size())) << c.what;
+      ASSERT_EQ(found->pointCount, int(c.area.points.size())) << c.what;
       for (int k = 0; k < 2 * found->pointCount; ++k) EXPECT_NEAR(found->points[k], corners[size_t(k)], 1) << c.what << " " << k;
     } else if (c.wholly) {  // the clipper may start the ring at another corner
-      const int n = int(park.points.size());
+      const int n = int(c.area.points.size());
       ASSERT_EQ(found->pointCount, n) << c.what;
       int start = 0;
       auto at = [&](int corner) {
@@ -209,7 +212,7 @@ TEST_F(ViewObjectsTest, AreaTrianglesKeepTheWholeArea) {
         EXPECT_TRUE(found->points[2 * k + 1] >= -1 && found->points[2 * k + 1] <= 273) << c.what << " " << k;
       }
     }
-    const int fan = c.keepTriangles == 1 ? int(park.points.size()) - 2 : 0;
+    const int fan = c.keepTriangles == 1 ? int(c.area.points.size()) - 2 : 0;
     ASSERT_EQ(found->triangleCount, fan) << c.what;
     EXPECT_EQ(found->triangles != nullptr, fan > 0) << c.what;
     for (int t = 0; t < fan; ++t) {
