@@ -710,9 +710,11 @@ TEST_F(RoadQueriesTest, MapLinesAroundAPoint) {
 // roads are passed over), opened by the map module.
 // Unnamed roads under a point: a roundabout is called so, in the text
 // language set; any other unnamed road gives the unknown-road text, which
-// the nearby query does not count as found and the avoid pick keeps.
+// the nearby query does not count as found, the current road name replaces
+// by the admin area's name and the avoid pick keeps.
 TEST_F(RoadQueriesTest, UnnamedRoundaboutsAreCalledSo) {
-  const Point ring{Deg(116.433), Deg(39.955)}, street{Deg(116.29), Deg(39.865)};
+  VIEW_GetMainMapObject()->level = 8;
+  const Point ring{Deg(116.433), Deg(39.955)}, street{Deg(116.29), Deg(39.965)};
   struct Case {
     Point at;
     int english;
@@ -740,6 +742,9 @@ TEST_F(RoadQueriesTest, UnnamedRoundaboutsAreCalledSo) {
     tagMEKAVOIDINFO avoid{};
     ASSERT_EQ(MEK_GetAvoidRoadInfo(&avoid, nullptr, nullptr, c.at.x, c.at.y), 1) << c.text;
     EXPECT_EQ(std::string(avoid.name), c.text);
+    PlaceCar(c.at.x, c.at.y);
+    ASSERT_EQ(MEK_GetCurRoadName(text, 128, -1), 1) << c.text;
+    EXPECT_EQ(std::string(text), c.nearbyResult == 1 ? c.text : mapwriter::Gbk("北京市"));
   }
 }
 
