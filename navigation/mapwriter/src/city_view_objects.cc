@@ -29,7 +29,7 @@ CityViewObjects MakeCityViewObjects() {
   // A park between the streets of the west mesh, and a lake across the border.
   o.areas.push_back({30, {{MicroDegrees(116.335), MicroDegrees(39.935)}, {MicroDegrees(116.365), MicroDegrees(39.935)}, {MicroDegrees(116.365), MicroDegrees(39.915)},
                           {MicroDegrees(116.35), MicroDegrees(39.92)}, {MicroDegrees(116.335), MicroDegrees(39.915)}}});
-  o.areas.push_back({40, {{MicroDegrees(116.385), MicroDegrees(39.93)}, {MicroDegrees(116.40), MicroDegrees(39.925)}, {MicroDegrees(116.395), MicroDegrees(39.92)}}});
+  o.areas.push_back({40, {{MicroDegrees(116.385), MicroDegrees(39.93)}, {MicroDegrees(116.40), MicroDegrees(39.925)}, {MicroDegrees(116.395), MicroDegrees(39.92)}}, true});
   o.points = {
       {12, kStreetScales, -1, false, "加油站", {MicroDegrees(116.345), MicroDegrees(39.895)}},
       {12, kStreetScales, -1, false, "加油站", {MicroDegrees(116.39), MicroDegrees(39.875)}},
@@ -91,6 +91,7 @@ void AddCityViewObjects(CityMaps& maps, CityViewObjects* objects) {
     area.kind = plan.areaClass;
     for (Point& p : plan.points) p = SnapToMesh(m, p);
     area.points = plan.points;
+    area.wideTriangles = plan.wideTriangles;
     for (size_t k = 1; k + 1 < plan.points.size(); ++k) {
       area.triangles.insert(area.triangles.end(), {0, uint16_t(k), uint16_t(k + 1)});
     }

@@ -110,14 +110,21 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
     PutPoints(out, units, area.stepEncoding);
     for (uint16_t i : area.name) out.u16le(i);
     const size_t m = area.triangles.size() / 3;
-    out.u8(0);
+    out.u8(area.wideTriangles ? 1 : 0);
     out.u8(0);
     out.u16le(static_cast<uint16_t>(m));
     for (size_t t = 0; t < m; ++t) {
-      for (int k = 0; k < 3; ++k) out.u8(static_cast<uint8_t>(area.triangles[3 * t + size_t(k)]));
-      out.u8(0);
+      for (int k = 0; k < 3; ++k) {
+        const uint16_t index = area.triangles[3 * t + size_t(k)];
+        if (area.wideTriangles) {
+          out.u16le(index);
+        } else {
+          out.u8(static_cast<uint8_t>(index));
+        }
+      }
+      if (!area.wideTriangles) out.u8(0);
     }
-    const int32_t triangles = static_cast<int32_t>(4 + 4 * m);
+    const int32_t triangles = static_cast<int32_t>(4 + (area.wideTriangles ? 6 : 4) * m);
     built.triangleBytes += triangles;
     sizeAreas += static_cast<int32_t>(8 + 8 * units.size() + 2 * area.name.size()) + triangles;
     ++counts[2];

@@ -201,4 +201,127 @@ TEST_F(LabelsTest, AttributeBitsRampsAndThinning) {
   EXPECT_EQ(kept, (std::vector<int32_t>{0, 0, 10, 20, 20, 40, 40, 80}));
 }
 
+// Country place names at scale level 2: a label with a picture and a name
+// takes the right of its picture, the left when the right is taken or the
+// name is one of the two cities that always go left, and is refused when
+// both sides are taken; below level 2 it goes right without a test.
+TEST_F(LabelsTest, CountryNamesTakeTheLeftWhenTheRightIsTaken) {
+  tagMEKMAPOBJECT country = View(113500000, 22300000, 2, kMekViewHeadingUp);
+  const float x = 240, y = 136;
+  auto place = [&](float at, const char* name, int32_t picture, int32_t scale) {
+    LabelRequest r = Request(at, y, 40, name, picture);
+    r.scale = scale;
+    return mapdata::MAP_AddLabel(&r, 0, &country);
+  };
+  mapdata::LabelLayout layout;
+  mapdata::MAP_LayoutLabelText(Request(x, y, 40, "Foshan"), &layout);
+  ASSERT_GT(layout.width, 40);
+  const float reach = 8.0f + float(layout.width) / 2;  // a blocker's centre inside one side only
+  enum Side { kRight, kLeft, kRefused };
+  struct Case {
+    const char* what;
+    const char* name;
+    int32_t scale;
+    bool blockRight, blockLeft;
+    Side side;
+  };
+  const Case cases[] = {
+      {"free", "Foshan", 2, false, false, kRight},
+      {"right taken", "Foshan", 2, true, false, kLeft},
+      {"left taken", "Foshan", 2, false, true, kRight},
+      {"both taken", "Foshan", 2, true, true, kRefused},
+      {"Zhuhai goes left", "Zhuhai", 2, false, false, kLeft},
+      {"Zhongshan goes left", "Zhongshan", 2, false, false, kLeft},
+      {"Zhuhai in GBK goes left", "\xd6\xe9\xba\xa3\xca\xd0", 2, false, false, kLeft},
+      {"Zhuhai with the left taken", "Zhuhai", 2, false, true, kRefused},
+      {"level 1 never tests", "Zhuhai", 1, true, true, kRight},
+  };
+  for (const Case& c : cases) {
+    mapdata::MAP_ClearLabels();
+    if (c.blockRight) ASSERT_EQ(place(x + reach, "M", 0, 2), 1) << c.what;
+    if (c.blockLeft) ASSERT_EQ(place(x - reach, "M", 0, 2), 1) << c.what;
+    const int before = List().labelCount;
+    const int added = place(x, c.name, 3, c.scale);
+    ASSERT_EQ(added, c.side == kRefused ? 0 : 1) << c.what;
+    if (c.side == kRefused) continue;
+    const mapdata::Label& l = List().labels[before];
+    const float half = float(l.pictureWidth) / 2;
+    ASSERT_GT(half, 0) << c.what;
+    if (c.side == kRight) {
+      EXPECT_FLOAT_EQ(l.box[0], x - half) << c.what;
+      EXPECT_GT(l.box[2], x + half + 40) << c.what;
+      EXPECT_EQ(l.object.textX, int32_t(x + half)) << c.what;
+    } else {
+      EXPECT_FLOAT_EQ(l.box[2], x + half) << c.what;
+      EXPECT_LT(l.box[0], x - half - 40) << c.what;
+      EXPECT_EQ(l.object.textX, int32_t(l.box[0])) << c.what;
+    }
+  }
+}
+
+// Two-byte names of 15 bytes or more take two lines, broken after a quarter
+// of their bytes, each line as wide as half the characters rounded up.
+TEST_F(LabelsTest, LongChineseNamesTakeTwoLines) {
+  struct Case {
+    int characters;
+    int lines, breakAt, width;
+  };
+  const Case cases[] = {{1, 1, 0, 18}, {7, 1, 0, 7 * 18}, {8, 2, 4, 4 * 18}, {9, 2, 4, 5 * 18}, {12, 2, 6, 6 * 18}};
+  for (const Case& c : cases) {
+    std::string name;
+    for (int i = 0; i < c.characters; ++i) name += "\xb1\xb1";
+    mapdata::LabelLayout layout;
+    mapdata::MAP_LayoutLabelText(Request(0, 0, 40, name.c_str()), &layout);
+    EXPECT_EQ(layout.lines, c.lines) << c.characters;
+    EXPECT_EQ(layout.breaks[0], c.breakAt) << c.characters;
+    EXPECT_EQ(layout.width, c.width) << c.characters;
+    EXPECT_EQ(layout.height, c.lines * 18) << c.characters;
+  }
+}
+
+// Logo codes 30000-32602 are looked up among the last five pairs of the logo
+// code table, 20000-22502 among the first five.
+TEST_F(LabelsTest, UserPointTypesOverBothLogoRanges) {
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), 0), 1);
+  const char* const kLogoCodes[] = {"31300", "31302", "31301", "31303", "32401", "30500", "21201", "22301"};
+  std::vector<mapwriter::FlatPicture> logos;
+  for (const char* code : kLogoCodes) logos.push_back({{}, code});
+  root_.Write("res/resall/logobmp.dat", mapwriter::BuildFlatTable(logos));
+  ICON_SetParam(12, 32);  // reloads the logos
+  auto logo = [](int32_t index) { return static_cast<int32_t>(0x80000000u | uint32_t(index)); };
+  struct Case {
+    std::vector<int32_t> list;
+    int32_t count;
+    int passes[8];  // per logo code above
+  };
+  const Case cases[] = {
+      {{122800}, 1, {1, 1, 0, 0, 0, 0, 1, 0}},
+      {{122700, 122500}, 2, {0, 0, 1, 0, 1, 0, 0, 1}},
+      {{122600}, 1, {0, 0, 0, 1, 0, 0, 0, 0}},
+      {{}, -1, {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(MAP_SetUserPoiTypeList(c.count, c.list.empty() ? nullptr : c.list.data()), 1);
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(mapdata::MAP_PassesUserPoiTypes(logo(i)), c.passes[i]) << kLogoCodes[i] << " count " << c.count;
+    }
+  }
+  MAP_SetUserPoiTypeList(0, nullptr);
+  ICON_Release();
+}
+
+// Each display kind reads its own bit of a point's attribute word.
+TEST_F(LabelsTest, AttributeBitOfEachDisplayKind) {
+  const int kBitOfKind[14] = {-1, -1, 11, 13, 15, 13, 15, 5, 7, 9, 11, 13, 15, -1};
+  for (int kind = 0; kind < 14; ++kind) {
+    const int bit = kBitOfKind[kind];
+    if (bit < 0) {
+      EXPECT_EQ(mapdata::MAP_GetAttributeBit(0xFFFF, kind), 0) << kind;
+      continue;
+    }
+    EXPECT_EQ(mapdata::MAP_GetAttributeBit(static_cast<uint16_t>(1u << bit), kind), 1) << kind;
+    EXPECT_EQ(mapdata::MAP_GetAttributeBit(static_cast<uint16_t>(0xFFFFu & ~(1u << bit)), kind), 0) << kind;
+  }
+}
+
 }  // namespace

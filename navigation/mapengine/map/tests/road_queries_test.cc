@@ -22,6 +22,7 @@
 #include "map/road_queries.h"
 #include "map/road_shapes.h"
 #include "map/roads.h"
+#include "mapwriter/city_class_roads.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/drive_network.h"
 #include "mapwriter/drive_network_root.h"
@@ -707,6 +708,101 @@ TEST_F(RoadQueriesTest, MapLinesAroundAPoint) {
 
 // A dense mesh of the writer's grid network (many candidates, so that far
 // roads are passed over), opened by the map module.
+// Unnamed roads under a point: a roundabout is called so, in the text
+// language set; any other unnamed road gives the unknown-road text, which
+// the nearby query does not count as found, the current road name replaces
+// by the admin area's name and the avoid pick keeps.
+TEST_F(RoadQueriesTest, UnnamedRoundaboutsAreCalledSo) {
+  VIEW_GetMainMapObject()->level = 8;
+  const Point ring{Deg(116.433), Deg(39.955)}, street{Deg(116.29), Deg(39.965)};
+  struct Case {
+    Point at;
+    int english;
+    int nearbyResult;
+    std::string text;
+  };
+  const Case cases[] = {
+      {ring, 0, 1, mapwriter::Gbk("环岛")},
+      {ring, 1, 1, "Roundabout"},
+      {street, 0, 0, mapwriter::Gbk("未知道路")},
+      {street, 1, 0, "No Defined Road"},
+  };
+  for (const Case& c : cases) {
+    COMM_SetParam(34, c.english);
+    MAP_SetParam(34, c.english);
+    tagMEKNEARBYINFO info;
+    ASSERT_EQ(MEK_GetNearByInfo(c.at.x, c.at.y, 0, &info), c.nearbyResult) << c.text;
+    EXPECT_EQ(std::string(info.roadName), c.nearbyResult == 1 ? c.text : "") << c.text;
+    char text[200];
+    int32_t roadClass = -1;
+    EXPECT_EQ(mapdata::MAP_FindRoadNameNear(text, sizeof text, &roadClass, nullptr, nullptr, c.at.x, c.at.y, -1),
+              c.nearbyResult) << c.text;
+    EXPECT_EQ(std::string(text), c.text);
+    EXPECT_EQ(roadClass, 8) << c.text;
+    tagMEKAVOIDINFO avoid{};
+    ASSERT_EQ(MEK_GetAvoidRoadInfo(&avoid, nullptr, nullptr, c.at.x, c.at.y), 1) << c.text;
+    EXPECT_EQ(std::string(avoid.name), c.text);
+    PlaceCar(c.at.x, c.at.y);
+    ASSERT_EQ(MEK_GetCurRoadName(text, 128, -1), 1) << c.text;
+    EXPECT_EQ(std::string(text), c.nearbyResult == 1 ? c.text : mapwriter::Gbk("北京市"));
+  }
+}
+
+// Roads of the classes that have a kind (11-19) beside the city's west
+// streets, one of them of form 17 (given as 58), and two classes without.
+class RoadKindTest : public RoadQueriesTest {
+ protected:
+  void SetUp() override {
+    classRoads_ = mapwriter::MakeCityClassRoads({11, 12, 13, 14, 15, 16, 17, 18, 19, 10, 20});
+    classRoads_[2].form = 17;
+    classRoads_[5].form = 4;
+    mapwriter::AddCityClassRoads(maps_, &classRoads_);
+    RoadQueriesTest::SetUp();
+  }
+  std::vector<CityRoad> classRoads_;
+};
+
+TEST_F(RoadKindTest, KindAndFormOfARoadById) {
+  // Kinds by class 11-19 as the road records define them; 0: no kind.
+  const int32_t kKinds[] = {3, 2, 4, 7, 5, 8, 6, 9, 10, 0, 0};
+  const int32_t kForms[] = {0, 0, 58, 0, 0, 4, 0, 0, 0, 0, 0};
+  for (bool cached : {false, true}) {
+    if (cached) CacheCity();
+    for (size_t i = 0; i < classRoads_.size(); ++i) {
+      const CityRoad& road = classRoads_[i];
+      int32_t kind = -5, form = -5;
+      ASSERT_EQ(MEK_GetRoadInfo(road.points[0].x, road.points[0].y, road.countryId, &kind, &form), kKinds[i] ? 1 : 0)
+          << "class " << int(road.roadClass) << (cached ? " cached" : " loaded");
+      EXPECT_EQ(kind, kKinds[i] ? kKinds[i] : -5) << "class " << int(road.roadClass);
+      EXPECT_EQ(form, kKinds[i] ? kForms[i] : -5) << "class " << int(road.roadClass);
+    }
+  }
+}
+
+// One-way roads in point order (direction code 2): the car always goes
+// towards the last point, whatever heading it reports.
+TEST_F(RoadQueriesTest, DistanceToTheEndOfAOneWayRoadInPointOrder) {
+  std::vector<const CityRoad*> oneWays;
+  for (const CityRoad& r : maps_.roads) {
+    if (r.listA && r.direction == 2 && r.countryId > 0) oneWays.push_back(&r);
+  }
+  ASSERT_GE(oneWays.size(), 4u);  // the ramps and the roundabout's arcs
+  for (const CityRoad* road : oneWays) {
+    const Point a = road->points[0], b = road->points[1];
+    const Point car{a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3};
+    int32_t expected = COMM_CalcDistance(car.x, car.y, b.x, b.y);
+    for (size_t k = 1; k + 1 < road->points.size(); ++k) {
+      expected += COMM_CalcDistance(road->points[k].x, road->points[k].y, road->points[k + 1].x, road->points[k + 1].y);
+    }
+    const int32_t along = COMM_CalcAngle(a.x, a.y, b.x, b.y);
+    for (int32_t heading : {along, (along + 180) % 360, int32_t{-1}}) {
+      int32_t distance = -1;
+      ASSERT_EQ(MEK_CalDistByCarInfo(car.x, car.y, road->countryId, heading, &distance), 1) << road->countryId;
+      EXPECT_EQ(distance, expected) << road->countryId << " heading " << heading;
+    }
+  }
+}
+
 class DenseBindingTest : public ::testing::Test {
  protected:
   void SetUp() override {

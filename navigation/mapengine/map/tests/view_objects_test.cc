@@ -145,6 +145,85 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Areas cut by the view edge keep only what is in view; a view away from the
 // city has no objects.
+// Area objects with map parameter 78: the area's points projected whole,
+// also where the view cuts it, and its triangles (the writer fans each area
+// from its first point); without it the area is clipped to the view and has
+// no triangles. Areas wholly seen keep their corners either way (areas
+// have no inside mark in the hit table, so without triangles they pass the
+// clipper, which may start the ring elsewhere).
+TEST_F(ViewObjectsTest, AreaTrianglesKeepTheWholeArea) {
+  const mapwriter::CityAreaPlan &park = objects_.areas[0], &lake = objects_.areas[1];
+  ASSERT_TRUE(lake.wideTriangles);
+  const Point middle{(park.points[0].x + park.points[1].x) / 2, (park.points[0].y + park.points[2].y) / 2};
+  struct Case {
+    const char* what;
+    const mapwriter::CityAreaPlan& area;
+    Point centre;
+    int level;
+    int keepTriangles;
+    bool wholly;
+  };
+  const Case cases[] = {
+      {"wholly seen", park, middle, 7, 0, true},
+      {"wholly seen, triangles", park, middle, 7, 1, true},
+      {"cut by the view", park, park.points[1], 11, 0, false},
+      {"cut by the view, triangles", park, park.points[1], 11, 1, false},
+      {"6-byte triangles", lake, lake.points[0], 9, 1, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(MAP_SetParam(78, c.keepTriangles), 1);
+    MAP_FreeAllMeshData();  // meshes are expanded with or without triangles when loaded
+    tagMEKMAPOBJECT o = View(c.centre.x, c.centre.y, c.level);
+    std::vector<int32_t> corners;
+    bool wholly = true;
+    for (Point p : c.area.points) {
+      int32_t s[2];
+      wholly = Screen(o, p, s) && wholly;
+      corners.insert(corners.end(), {s[0], s[1]});
+    }
+    ASSERT_EQ(wholly, c.wholly) << c.what;
+    const void* list = nullptr;
+    const int n = MAP_GetAreaObject(&list, &o);
+    const auto* areas = static_cast<const tagMEKAREAOBJECT*>(list);
+    const tagMEKAREAOBJECT* found = nullptr;
+    for (int i = 0; i < n; ++i) found = areas[i].areaClass == c.area.areaClass ? &areas[i] : found;
+    ASSERT_NE(found, nullptr) << c.what;
+    if (c.keepTriangles == 1) {  // projected as they stand: the triangles index them
+      ASSERT_EQ(found->pointCount, int(c.area.points.size())) << c.what;
+      for (int k = 0; k < 2 * found->pointCount; ++k) EXPECT_NEAR(found->points[k], corners[size_t(k)], 1) << c.what << " " << k;
+    } else if (c.wholly) {  // the clipper may start the ring at another corner
+      const int n = int(c.area.points.size());
+      ASSERT_EQ(found->pointCount, n) << c.what;
+      int start = 0;
+      auto at = [&](int corner) {
+        return std::abs(found->points[0] - corners[2 * size_t(corner)]) <= 1 &&
+               std::abs(found->points[1] - corners[2 * size_t(corner) + 1]) <= 1;
+      };
+      while (start < n && !at(start)) ++start;
+      ASSERT_LT(start, n) << c.what;
+      for (int k = 0; k < n; ++k) {
+        const size_t corner = 2 * size_t((start + k) % n);
+        EXPECT_NEAR(found->points[2 * k], corners[corner], 1) << c.what << " " << k;
+        EXPECT_NEAR(found->points[2 * k + 1], corners[corner + 1], 1) << c.what << " " << k;
+      }
+    } else {
+      for (int k = 0; k < found->pointCount; ++k) {
+        EXPECT_TRUE(found->points[2 * k] >= -1 && found->points[2 * k] <= 481) << c.what << " " << k;
+        EXPECT_TRUE(found->points[2 * k + 1] >= -1 && found->points[2 * k + 1] <= 273) << c.what << " " << k;
+      }
+    }
+    const int fan = c.keepTriangles == 1 ? int(c.area.points.size()) - 2 : 0;
+    ASSERT_EQ(found->triangleCount, fan) << c.what;
+    EXPECT_EQ(found->triangles != nullptr, fan > 0) << c.what;
+    for (int t = 0; t < fan; ++t) {
+      EXPECT_EQ(found->triangles[3 * t], 0) << t;
+      EXPECT_EQ(found->triangles[3 * t + 1], t + 1) << t;
+      EXPECT_EQ(found->triangles[3 * t + 2], t + 2) << t;
+    }
+  }
+  MAP_SetParam(78, 0);
+}
+
 TEST_F(ViewObjectsTest, EdgesAndEmptyViews) {
   const mapwriter::CityAreaPlan& park = objects_.areas[0];
   tagMEKMAPOBJECT o = View(park.points[1].x, park.points[1].y, 11);  // the park's north-east corner in the middle

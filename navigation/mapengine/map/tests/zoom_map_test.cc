@@ -3,6 +3,7 @@
 // numbered exits, the route's exit marked. Each is drawn to a PNG.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "view_objects_fixture.h"
 
@@ -127,6 +128,56 @@ TEST_F(ZoomMapTest, PointAlongLine) {
   ASSERT_EQ(mapdata::MAP_PointAlongLine(line, 3, 0, 99, p), 1);  // shorter line: its last point
   EXPECT_EQ(p[0], 10);
   EXPECT_EQ(p[1], 10);
+}
+
+// A name placed along a zoom line: without map parameter 41 bit 0x01 the
+// characters stand upright and the line is read backwards when it heads 40 to
+// 220 degrees; with it they turn with the line (360 less its heading), the
+// line is read backwards when it heads 90 to 270 degrees, and a turn of more
+// than 35 degrees between two characters leaves the name out.
+TEST_F(ZoomMapTest, TurnedCharactersFollowTheLine) {
+  tagMEKMAPOBJECT view{};
+  VIEW_BuildMapObject(116350000, 39910000, 0, 0, 180, 120, 100, 100, -1, -1, 0, 0, 0, &view);
+  const std::string name = "\xb1\xb1\xbe\xa9";  // two GBK characters
+  struct Case {
+    const char* what;
+    int32_t flags;
+    std::vector<int32_t> line;
+    int placed;
+    bool firstLeftOrLower;  // the first character lies west of (or below) the second
+    int angle;              // of the first character
+  };
+  const Case cases[] = {
+      {"east, upright", 0, {0, 100, 200, 100}, 2, true, 0},
+      {"west, upright", 0, {200, 100, 0, 100}, 2, true, 0},
+      {"east, turned", 1, {0, 100, 200, 100}, 2, true, 0},
+      {"west, turned", 1, {200, 100, 0, 100}, 2, true, 0},
+      {"north-east 60, upright", 0, {0, 200, 100, 27}, 2, false, 0},
+      {"north-east 60, turned", 1, {0, 200, 100, 27}, 2, true, 300},
+      {"south-west 240, turned", 1, {100, 27, 0, 200}, 2, true, 300},
+      {"north 90, turned", 1, {100, 200, 100, 0}, 2, false, 90},
+      {"bend of 90 degrees, upright", 0, {0, 100, 100, 100, 100, 0}, 2, false, 0},
+      {"bend of 90 degrees, turned", 1, {0, 100, 100, 100, 100, 0}, 0, true, 0},
+      {"bend of 20 degrees, turned", 1, {0, 100, 100, 100, 194, 66}, 2, true, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(MAP_SetParam(41, c.flags), 1);
+    mapdata::MAP_ClearLabels();
+    mapdata::ViewObjectState()->names3D.clear();
+    mapdata::MAP_PlaceRoadNameAlongLine(c.line.data(), int(c.line.size() / 2), name, 8, &view);
+    const mapdata::ViewObjects& v = *mapdata::ViewObjectState();
+    ASSERT_EQ(v.labelCount, c.placed) << c.what;
+    if (c.placed == 0) continue;
+    const mapdata::Label &first = v.labels[0], &second = v.labels[1];
+    EXPECT_EQ(std::string(first.object.text), "\xb1\xb1") << c.what;
+    const bool firstLeftOrLower =
+        first.anchorX < second.anchorX || (first.anchorX == second.anchorX && first.anchorY > second.anchorY);
+    EXPECT_EQ(firstLeftOrLower, c.firstLeftOrLower) << c.what;
+    int32_t angle = -1;
+    std::memcpy(&angle, reinterpret_cast<const uint8_t*>(&first.object) + offsetof(tagMEKLABELOBJECT, value), sizeof angle);
+    EXPECT_EQ(angle, c.angle) << c.what;
+  }
+  MAP_SetParam(41, 0);
 }
 
 }  // namespace

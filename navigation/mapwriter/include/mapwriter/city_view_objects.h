@@ -1,5 +1,6 @@
 // What the synthetic city adds for the map's view objects: areas (a park
-// inside one mesh, a lake across the mesh border), named point records shown
+// inside one mesh, a lake across the mesh border, each fanned from its first
+// point, the lake's triangles as 6-byte items), named point records shown
 // at street scales, three spokes leaving the roundabout, one-way roads of
 // class 12 (direction marks), and user map layer
 // files. Added to the maps before they are written; the plain city stays as
@@ -31,6 +32,7 @@ struct CityPointPlan {
 struct CityAreaPlan {
   uint8_t areaClass;
   std::vector<Point> points;  // absolute; a polygon inside one mesh
+  bool wideTriangles = false;  // its fan written as 6-byte items (the lake)
 };
 struct CityViewObjects {
   std::vector<CityAreaPlan> areas;

@@ -36,7 +36,8 @@ struct AreaRecord {
   std::vector<Point> points;
   bool stepEncoding = true;
   std::vector<uint16_t> name;
-  std::vector<uint16_t> triangles;  // vertex index triples (8-bit items)
+  std::vector<uint16_t> triangles;  // vertex index triples
+  bool wideTriangles = false;       // 6-byte items (16-bit indexes); else 4-byte items (8-bit)
 };
 
 struct PointRecord {
