@@ -114,12 +114,9 @@ TEST(MidJpegPicture, PicturesMatchTheReferenceAtEverySampling) {
                                         << restartRows);
         Options options;
         options.components = k.components;
-        options.lumaH = k.h;
-        options.lumaV = k.v;
-        options.width = size.width;
-        options.height = size.height;
-        options.restartRows = restartRows;
-        options.scanPerComponent = k.scanPerComponent;
+        options.lumaH = k.h, options.lumaV = k.v;
+        options.width = size.width, options.height = size.height;
+        options.restartRows = restartRows, options.scanPerComponent = k.scanPerComponent;
         const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
         int components = 0;
         const std::vector<uint8_t> theirs = jpegtest::DecodeRgb(jpeg, &components);
