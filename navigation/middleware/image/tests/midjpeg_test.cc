@@ -96,8 +96,46 @@ TEST(MidJpegStream, PlanesEqualTheReferenceAtEverySampling) {
 // scan holds every component, from whole planes otherwise) against the
 // packing of the whole planes, exactly, and against libjpeg-turbo's RGB
 // without fancy upsampling: each channel within 1 before it is cut to 5 or 6
-// bits. Sizes that are no multiple of the MCU, several MCU rows, restarts.
+// bits.
+void ExpectPictureAsTheReference(const std::vector<uint8_t>& jpeg) {
+  int components = 0;
+  const std::vector<uint8_t> theirs = jpegtest::DecodeRgb(jpeg, &components);
+  midjpeg::State planes;
+  ASSERT_TRUE(midjpeg::ParseStream(planes, jpeg.data(), jpeg.size()));
+  ASSERT_EQ(planes.componentCount, static_cast<uint32_t>(components));
+  const size_t count = size_t{planes.width} * planes.height;
+  std::vector<uint16_t> packed(count);
+  midjpeg::PackRgb565(planes, packed.data());
+
+  ASSERT_EQ(MidJpeg_Begin(), 1);
+  ASSERT_EQ(MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 0, 0), 1);
+  const std::vector<uint16_t> mine(MidJpeg_GetPixels(), MidJpeg_GetPixels() + count);
+  MidJpeg_Release();
+  EXPECT_EQ(mine, packed);
+  int outside = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int shifts[3] = {3, 2, 3};
+    const int fields[3] = {mine[i] >> 11, (mine[i] >> 5) & 63, mine[i] & 31};
+    for (int channel = 0; channel < 3; ++channel) {
+      const int sample = theirs[i * static_cast<size_t>(components) + static_cast<size_t>(components == 3 ? channel : 0)];
+      outside += fields[channel] < std::max(sample - 1, 0) >> shifts[channel] ||
+                 fields[channel] > std::min(sample + 1, 255) >> shifts[channel];
+    }
+  }
+  EXPECT_EQ(outside, 0);
+}
+
+// Photographs as their encoder wrote them (4:2:0), and re-encoded at every
+// sampling, in one scan or one per component, with and without restarts,
+// at sizes that are no multiple of the MCU; the made picture likewise.
 TEST(MidJpegPicture, PicturesMatchTheReferenceAtEverySampling) {
+  for (const char* name : {"scene_storm.jpg", "front_group.jpg", "front_beard.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> file = jpegtest::PhotoFile(name);
+    ASSERT_FALSE(file.empty()) << "run through ctest, which names the source folder";
+    ExpectPictureAsTheReference(file);
+  }
+  const std::vector<uint8_t> photo = jpegtest::PhotoFile("scene_storm.jpg");
   struct Case {
     const char* name;
     int components, h, v;
@@ -106,43 +144,22 @@ TEST(MidJpegPicture, PicturesMatchTheReferenceAtEverySampling) {
   struct Size {
     int width, height;
   };
-  for (const Case& k : {Case{"4:2:0", 3, 2, 2, false}, Case{"4:2:2", 3, 2, 1, false}, Case{"4:4:4", 3, 1, 1, false},
-                        Case{"grey", 1, 1, 1, false}, Case{"4:2:0 scan per component", 3, 2, 2, true}}) {
-    for (const Size& size : {Size{17, 9}, Size{203, 131}, Size{64, 48}}) {
+  for (const Size& size : {Size{17, 9}, Size{64, 48}, Size{203, 131}, Size{331, 245}}) {
+    const std::vector<uint8_t> crop = jpegtest::PhotoCrop(photo, size.width, size.height);
+    for (const Case& k : {Case{"4:2:0", 3, 2, 2, false}, Case{"4:2:2", 3, 2, 1, false}, Case{"4:4:4", 3, 1, 1, false},
+                          Case{"grey", 1, 1, 1, false}, Case{"4:2:0 scan per component", 3, 2, 2, true}}) {
       for (int restartRows : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << k.name << " " << size.width << " x " << size.height << " restart rows "
-                                        << restartRows);
-        Options options;
-        options.components = k.components;
-        options.lumaH = k.h, options.lumaV = k.v;
-        options.width = size.width, options.height = size.height;
-        options.restartRows = restartRows, options.scanPerComponent = k.scanPerComponent;
-        const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
-        int components = 0;
-        const std::vector<uint8_t> theirs = jpegtest::DecodeRgb(jpeg, &components);
-        ASSERT_EQ(components, k.components);
-        midjpeg::State planes;
-        ASSERT_TRUE(midjpeg::ParseStream(planes, jpeg.data(), jpeg.size()));
-        const size_t count = static_cast<size_t>(size.width) * static_cast<size_t>(size.height);
-        std::vector<uint16_t> packed(count);
-        midjpeg::PackRgb565(planes, packed.data());
-
-        ASSERT_EQ(MidJpeg_Begin(), 1);
-        ASSERT_EQ(MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 0, 0), 1);
-        const std::vector<uint16_t> mine(MidJpeg_GetPixels(), MidJpeg_GetPixels() + count);
-        MidJpeg_Release();
-        EXPECT_EQ(mine, packed);
-        int outside = 0;
-        for (size_t i = 0; i < count; ++i) {
-          const int shifts[3] = {3, 2, 3};
-          const int fields[3] = {mine[i] >> 11, (mine[i] >> 5) & 63, mine[i] & 31};
-          for (int channel = 0; channel < 3; ++channel) {
-            const int sample = theirs[i * static_cast<size_t>(components) + static_cast<size_t>(k.components == 3 ? channel : 0)];
-            outside += fields[channel] < std::max(sample - 1, 0) >> shifts[channel] ||
-                       fields[channel] > std::min(sample + 1, 255) >> shifts[channel];
-          }
+        for (const std::vector<uint8_t>* pixels : {&crop, static_cast<const std::vector<uint8_t>*>(nullptr)}) {
+          SCOPED_TRACE(testing::Message() << k.name << " " << size.width << " x " << size.height << " restart rows "
+                                          << restartRows << (pixels != nullptr ? " photo" : " made picture"));
+          Options options;
+          options.components = k.components;
+          options.lumaH = k.h, options.lumaV = k.v;
+          options.width = size.width, options.height = size.height;
+          options.restartRows = restartRows, options.scanPerComponent = k.scanPerComponent;
+          options.rgb = pixels;
+          ExpectPictureAsTheReference(jpegtest::Encode(options));
         }
-        EXPECT_EQ(outside, 0);
       }
     }
   }
