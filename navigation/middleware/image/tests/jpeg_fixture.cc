@@ -110,7 +110,7 @@ RawPlanes DecodeRaw(const std::vector<uint8_t>& jpeg) {
   return raw;
 }
 
-std::vector<uint8_t> DecodeRgb(const std::vector<uint8_t>& jpeg, int* components) {
+std::vector<uint8_t> DecodeRgb(const std::vector<uint8_t>& jpeg, int* components, int* width) {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr jerr{};
   cinfo.err = jpeg_std_error(&jerr);
@@ -121,6 +121,7 @@ std::vector<uint8_t> DecodeRgb(const std::vector<uint8_t>& jpeg, int* components
   cinfo.dct_method = JDCT_ISLOW;
   jpeg_start_decompress(&cinfo);
   *components = cinfo.output_components;
+  if (width != nullptr) *width = static_cast<int>(cinfo.output_width);
   std::vector<uint8_t> out(static_cast<size_t>(cinfo.output_width) * cinfo.output_height * static_cast<size_t>(cinfo.output_components));
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = out.data() + static_cast<size_t>(cinfo.output_scanline) * cinfo.output_width * static_cast<size_t>(cinfo.output_components);
@@ -139,24 +140,13 @@ std::vector<uint8_t> PhotoFile(const char* name) {
 }
 
 std::vector<uint8_t> PhotoCrop(const std::vector<uint8_t>& jpeg, int width, int height) {
-  jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr jerr{};
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 3;
-  std::vector<uint8_t> row(rowBytes);
+  int components = 0, photoWidth = 0;
+  const std::vector<uint8_t> rgb = DecodeRgb(jpeg, &components, &photoWidth);
   std::vector<uint8_t> crop;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_read_scanlines(&cinfo, rows, 1);
-    if (cinfo.output_scanline <= static_cast<JDIMENSION>(height)) crop.insert(crop.end(), row.begin(), row.begin() + width * 3);
+  for (int y = 0; y < height; ++y) {
+    const auto row = rgb.begin() + static_cast<std::ptrdiff_t>(y) * photoWidth * components;
+    crop.insert(crop.end(), row, row + width * components);
   }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
   return crop;
 }
 

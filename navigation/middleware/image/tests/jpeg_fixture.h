@@ -29,7 +29,8 @@ std::vector<uint8_t> Encode(const Options& options);
 // (HumanEngine/testdata/realphotos; HANDSET_SOURCE_DIR names the source
 // folder): its file, or empty when it cannot be read.
 std::vector<uint8_t> PhotoFile(const char* name);
-// The RGB pixels of the top-left width x height of a photograph's file.
+// The RGB pixels of the top-left width x height of a photograph's (colour)
+// file.
 std::vector<uint8_t> PhotoCrop(const std::vector<uint8_t>& jpeg, int width, int height);
 
 struct RawPlanes {
@@ -40,7 +41,8 @@ struct RawPlanes {
   int maxH = 1, maxV = 1;
 };
 RawPlanes DecodeRaw(const std::vector<uint8_t>& jpeg);
-// RGB (or grey) samples, 3 (or 1) per pixel, without fancy upsampling.
-std::vector<uint8_t> DecodeRgb(const std::vector<uint8_t>& jpeg, int* components);
+// RGB (or grey) samples, 3 (or 1) per pixel, without fancy upsampling; the
+// width too where asked.
+std::vector<uint8_t> DecodeRgb(const std::vector<uint8_t>& jpeg, int* components, int* width = nullptr);
 
 }  // namespace jpegtest
