@@ -1,8 +1,9 @@
-// Decoding a baseline 4:2:0 JPEG at quality 85 (800 x 480 and 1920 x 1080)
-// into RGB565 pixels, as the decoding front end calls it (a new record and a
+// Decoding a baseline JPEG at quality 85 (4:2:0 and 4:4:4, 800 x 480 and
+// 1920 x 1080) into RGB565 pixels, as the decoding front end calls it (a new record and a
 // fresh copy of the file each time), against libjpeg-turbo decoding the same bytes straight to
 // JCS_RGB565 with its accurate integer inverse DCT and without fancy
 // upsampling (chroma replicated, as the decoder does: the same work).
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -18,22 +19,28 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-benchratio::FreshInputs<Bytes>& Inputs(int width, int height) {
-  static std::vector<std::pair<int, benchratio::FreshInputs<Bytes>>> pools;
+// Arguments: width, height, luma sampling factor (2: 4:2:0, 1: 4:4:4).
+benchratio::FreshInputs<Bytes>& Inputs(const benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const int sampling = static_cast<int>(state.range(2));
+  static std::vector<std::pair<std::array<int, 3>, benchratio::FreshInputs<Bytes>>> pools;
+  const std::array<int, 3> key{width, height, sampling};
   for (auto& pool : pools) {
-    if (pool.first == width) return pool.second;
+    if (pool.first == key) return pool.second;
   }
   jpegtest::Options options;
   options.width = width;
   options.height = height;
+  options.lumaH = options.lumaV = sampling;
   options.quality = 85;
   const Bytes jpeg = jpegtest::Encode(options);
-  pools.emplace_back(width, benchratio::FreshInputs<Bytes>(jpeg, jpeg.size(), [](const Bytes& b) { return b; }));
+  pools.emplace_back(key, benchratio::FreshInputs<Bytes>(jpeg, jpeg.size(), [](const Bytes& b) { return b; }));
   return pools.back().second;
 }
 
 void BM_MidJpegDecodeRgb565(benchmark::State& state) {
-  auto& inputs = Inputs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto& inputs = Inputs(state);
   for (auto _ : state) {
     const Bytes& jpeg = inputs.Next();
     // The front end begins a new record for each picture (releasing the last).
@@ -45,7 +52,7 @@ void BM_MidJpegDecodeRgb565(benchmark::State& state) {
 }
 
 void BM_LibjpegDecodeRgb565(benchmark::State& state) {
-  auto& inputs = Inputs(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto& inputs = Inputs(state);
   for (auto _ : state) {
     const Bytes& jpeg = inputs.Next();
     // A new picture for each file, as the decoder under test gives its caller.
@@ -71,8 +78,13 @@ void BM_LibjpegDecodeRgb565(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_MidJpegDecodeRgb565)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegDecodeRgb565)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+void Pictures(benchmark::internal::Benchmark* b) {
+  for (int sampling : {2, 1}) b->Args({800, 480, sampling})->Args({1920, 1080, sampling});
+  b->ArgNames({"width", "height", "luma"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_MidJpegDecodeRgb565)->Apply(Pictures);
+BENCHMARK(BM_LibjpegDecodeRgb565)->Apply(Pictures);
 
 }  // namespace
 

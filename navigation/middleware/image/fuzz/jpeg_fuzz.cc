@@ -9,7 +9,7 @@
 
 namespace {
 
-// Large frames only cost time clearing their planes: inputs whose frame
+// Large frames only cost time filling their picture: inputs whose frame
 // header asks for more than 256 x 256 pixels are left out.
 bool DeclaresALargeFrame(const uint8_t* data, size_t size) {
   for (size_t i = 0; i + 8 < size; ++i) {

@@ -144,24 +144,47 @@ void StoreBlock(State& state, const Component& component, uint32_t block, const 
   const uint32_t mcuRow = mcu / state.mcusPerRow;
   if (mcuRow >= state.mcuRows) return;
   const uint32_t within = block % n;
-  PutBlock(state, component, mcuColumn * component.h + within % component.h, mcuRow * component.v + within / component.h,
-           samples);
+  uint32_t blockRow = within / component.h;
+  if (state.byRows) {
+    if (mcuRow < state.nextRow) return;
+    ConvertRowsBefore(state, mcuRow);
+  } else {
+    blockRow += mcuRow * component.v;
+  }
+  PutBlock(state, component, mcuColumn * component.h + within % component.h, blockRow, samples);
+}
+
+void ConvertRowsBefore(State& state, uint32_t row) {
+  const uint32_t rowHeight = 8 * state.maxV;
+  for (; state.nextRow < row && state.nextRow < state.mcuRows; ++state.nextRow) {
+    const uint32_t top = state.nextRow * rowHeight;
+    PackRows(state, top, std::min(top + rowHeight, state.height), state.pixels.get());
+    for (std::vector<uint8_t>& plane : state.planes) std::fill(plane.begin(), plane.end(), uint8_t{0});
+  }
 }
 
 void StoreScanAloneBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples) {
   if (component.plane < 0) return;
   const PlaneShape& shape = state.shapes[static_cast<size_t>(component.plane)];
   if (shape.blocksAcross == 0 || block / shape.blocksAcross >= shape.blocksDown) return;
-  PutBlock(state, component, block % shape.blocksAcross, block / shape.blocksAcross, samples);
+  uint32_t blockRow = block / shape.blocksAcross;
+  if (state.byRows) {
+    const uint32_t mcuRow = blockRow / component.v;
+    if (mcuRow < state.nextRow) return;
+    ConvertRowsBefore(state, mcuRow);
+    blockRow %= component.v;
+  }
+  PutBlock(state, component, block % shape.blocksAcross, blockRow, samples);
 }
 
 namespace {
 
-// Row y of the picture from the plane: the plane's row covering it, widened
-// into scratch (width samples) where the plane is subsampled across.
-const uint8_t* PictureRow(const State& state, size_t plane, uint32_t y, std::vector<uint8_t>& scratch) {
+// Row y of the picture from the plane whose first row is picture row top's:
+// the plane's row covering it, widened into scratch (width samples) where
+// the plane is subsampled across. top is a whole number of the plane's rows.
+const uint8_t* PictureRow(const State& state, size_t plane, uint32_t top, uint32_t y, std::vector<uint8_t>& scratch) {
   const PlaneShape& shape = state.shapes[plane];
-  const uint8_t* row = state.planes[plane].data() + size_t{y / shape.widenY} * shape.width;
+  const uint8_t* row = state.planes[plane].data() + size_t{(y - top) / shape.widenY} * shape.width;
   if (shape.widenX == 1) return row;
   uint8_t* out = scratch.data();
   if (shape.widenX == 2) {
@@ -175,20 +198,27 @@ const uint8_t* PictureRow(const State& state, size_t plane, uint32_t y, std::vec
 
 }  // namespace
 
-void PackRgb565(const State& state, uint16_t* pixels) {
+void PackRgb565(const State& state, uint16_t* pixels) { PackRows(state, 0, state.height, pixels); }
+
+void PackRows(const State& state, uint32_t top, uint32_t bottom, uint16_t* pixels) {
   const bool grey = state.componentCount == 1;
-  if (!grey && state.componentCount != 3) return;
+  if (!grey && state.componentCount != 3) {
+    std::fill(pixels + size_t{top} * state.width, pixels + size_t{bottom} * state.width, uint16_t{0});
+    return;
+  }
   std::vector<uint8_t> scratch[3];
-  for (std::vector<uint8_t>& row : scratch) row.resize(state.width);
-  for (uint32_t y = 0; y < state.height; ++y) {
-    const uint8_t* luma = PictureRow(state, 0, y, scratch[0]);
+  for (size_t c = 0; c < 3; ++c) {
+    if (c < state.componentCount && state.shapes[c].widenX != 1) scratch[c].resize(state.width);
+  }
+  for (uint32_t y = top; y < bottom; ++y) {
+    const uint8_t* luma = PictureRow(state, 0, top, y, scratch[0]);
     uint16_t* out = pixels + static_cast<size_t>(y) * state.width;
     if (grey) {
       for (uint32_t x = 0; x < state.width; ++x) out[x] = static_cast<uint16_t>((luma[x] >> 3) << 11 | (luma[x] >> 2) << 5 | (luma[x] >> 3));
       continue;
     }
-    const uint8_t* blueDifference = PictureRow(state, 1, y, scratch[1]);
-    const uint8_t* redDifference = PictureRow(state, 2, y, scratch[2]);
+    const uint8_t* blueDifference = PictureRow(state, 1, top, y, scratch[1]);
+    const uint8_t* redDifference = PictureRow(state, 2, top, y, scratch[2]);
     uint32_t x = 0;
 #if defined(__SSE2__)
     x = PackRowRgb565Sse2(luma, blueDifference, redDifference, out, state.width);

@@ -8,8 +8,10 @@
 #include <stdint.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "guidemid/midsys.h"
 #include "pixels/ClampByte.h"
 
 namespace midjpeg {
@@ -43,6 +45,7 @@ struct Component {
   uint32_t v = 0;
   uint32_t quantTable = 0;
   int plane = -1;  // position in the frame header
+  bool scanned = false;  // an earlier scan coded it
 };
 
 // A plane at its component's own resolution: whole blocks of whole MCUs,
@@ -58,13 +61,29 @@ struct PlaneShape {
   uint32_t blocksDown = 0;
 };
 
+struct FreeWithMidSys {
+  void operator()(uint16_t* block) const { MidSys_Free(block); }
+};
+
 struct State {
+  // Set before ParseStream to make the RGB565 picture (pixels, width x
+  // height, from MidSys_Malloc). A frame whose first scan holds all its
+  // components is converted into it MCU row by MCU row as the scan goes:
+  // the planes then hold one MCU row each (nextRow, the first MCU row not
+  // yet converted, is the one they hold). Other frames keep whole planes,
+  // converted at the end. Unset, the planes hold the whole components.
+  bool makePicture = false;
+  bool outputBegun = false;
+  bool byRows = false;
+  uint32_t nextRow = 0;
+  std::unique_ptr<uint16_t, FreeWithMidSys> pixels;
   bool haveFrame = false;
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t paddedWidth = 0;
   uint32_t paddedHeight = 0;
   uint32_t componentCount = 0;
+  uint32_t restartInterval = 0;  // MCUs between restart markers, 0 none
   std::array<std::array<int32_t, kBlockSize>, kQuantTables> quantTables{};
   std::array<CodeTree, kHuffmanTables> dcTrees;
   std::array<CodeTree, kHuffmanTables> acTrees;
@@ -115,7 +134,9 @@ void IdctDcBlock(int16_t dc, uint8_t* samples);
 // Places block number block (in coding order within its scan) of component
 // into its plane: of a scan of several components (MCU by MCU, the
 // component's h x v blocks in each), or of a scan of the component alone
-// (row by row over its blocks).
+// (row by row over its blocks). Converting by rows, a block of a later MCU
+// row first converts the rows before it; one of a row already converted
+// (damaged data only) is dropped.
 void StoreBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples);
 void StoreScanAloneBlock(State& state, const Component& component, uint32_t block, const uint8_t* samples);
 // One sample triple from YCbCr to RGB. 65536 y has no bits below 16, so
@@ -133,9 +154,14 @@ inline Rgb YccPixel(int32_t y, int32_t cb, int32_t cr) {
 
 // The picture area as RGB565, width x height packed: each pixel from the
 // samples of the planes that cover it (subsampled planes replicated), by
-// YccPixel for three components, grey (R = G = B = Y) for one; nothing for
-// other counts.
+// YccPixel for three components, grey (R = G = B = Y) for one; 0 for other
+// counts. PackRows packs picture rows top to bottom (exclusive) from planes
+// whose first row is picture row top's.
 void PackRgb565(const State& state, uint16_t* pixels);
+void PackRows(const State& state, uint32_t top, uint32_t bottom, uint16_t* pixels);
+// Converting by rows: the MCU rows before row (at most all of them) into
+// the picture, the planes cleared after each.
+void ConvertRowsBefore(State& state, uint32_t row);
 #if defined(__SSE2__)
 // The same conversion and packing for the leading whole eights of a row of
 // count pixels; returns how many pixels it packed.
@@ -144,8 +170,9 @@ uint32_t PackRowRgb565Sse2(const uint8_t* luma, const uint8_t* blueDifference, c
 #endif
 
 // Walks the markers of a JPEG held in memory into state; true when its EOI
-// was reached. The planes then hold the components as decoded (YCbCr, each
-// at its own resolution); PackRgb565 converts them as it packs, in one pass.
+// was reached. Then pixels holds the picture when makePicture was set; else
+// the planes hold the components as decoded (YCbCr, each at its own
+// resolution), which PackRgb565 converts as it packs, in one pass.
 bool ParseStream(State& state, const uint8_t* data, size_t length);
 
 }  // namespace midjpeg

@@ -14,6 +14,7 @@
 
 #include "bytes/bytes.h"
 #include "guidemid/midimage.h"
+#include "guidemid/midsys.h"
 #include "jpeg_state.h"
 
 namespace midjpeg {
@@ -73,6 +74,15 @@ bool ReadSegment(bytes::Reader& in, bytes::Reader* segment) {
   return in.u16be(&length) && length >= 2 && in.sub(length - 2u, segment);
 }
 
+// Cleared planes: whole components, or one MCU row of them by rows.
+void AllotPlanes(State& s) {
+  for (const Component& c : s.components) {
+    if (c.plane < 0) continue;
+    const uint32_t rows = (s.byRows ? 1 : s.mcuRows) * c.v * 8;
+    s.planes[static_cast<size_t>(c.plane)].assign(size_t{s.shapes[static_cast<size_t>(c.plane)].width} * rows, 0);
+  }
+}
+
 bool ReadFrameHeader(State& s, bytes::Reader& in) {
   bytes::Reader seg(nullptr, 0);
   uint8_t precision = 0, count = 0;
@@ -110,9 +120,32 @@ bool ReadFrameHeader(State& s, bytes::Reader& in) {
     const PlaneShape shape{s.mcusPerRow * c.h * 8, s.maxH / c.h, s.maxV / c.v,
                            CeilDiv(CeilDiv(s.width, s.maxH / c.h), 8), CeilDiv(CeilDiv(s.height, s.maxV / c.v), 8)};
     s.shapes[static_cast<size_t>(c.plane)] = shape;
-    s.planes[static_cast<size_t>(c.plane)].assign(size_t{shape.width} * (s.mcuRows * c.v * 8), 0);
   }
   s.haveFrame = true;
+  if (!s.makePicture) AllotPlanes(s);
+  return true;
+}
+
+// The picture, and the planes for it, once the first scan (or the end of a
+// frame without scans) shows whether the frame is converted by rows.
+bool BeginPicture(State& s, bool byRows) {
+  s.outputBegun = true;
+  s.byRows = byRows;
+  s.pixels.reset(static_cast<uint16_t*>(MidSys_Malloc(static_cast<int32_t>(size_t{s.width} * s.height * 2))));
+  if (s.pixels == nullptr) return false;
+  AllotPlanes(s);
+  return true;
+}
+
+// Converts what the planes hold into the picture at the frame's end.
+bool FinishPicture(State& s) {
+  if (!s.makePicture) return true;
+  if (!s.outputBegun && !BeginPicture(s, true)) return false;
+  if (s.byRows) {
+    ConvertRowsBefore(s, s.mcuRows);
+  } else {
+    PackRgb565(s, s.pixels.get());
+  }
   return true;
 }
 
@@ -154,9 +187,11 @@ bool ReadQuantTables(State& s, bytes::Reader& in) {
   return true;
 }
 
-bool ReadRestartInterval(bytes::Reader& in) {
-  uint16_t length = 0;
-  return in.u16be(&length) && length == 4 && in.skip(2);
+bool ReadRestartInterval(State& s, bytes::Reader& in) {
+  uint16_t length = 0, interval = 0;
+  if (!in.u16be(&length) || length != 4 || !in.u16be(&interval)) return false;
+  s.restartInterval = interval;
+  return true;
 }
 
 // Entropy-coded data over the whole input, with byte stuffing, read into a
@@ -494,12 +529,20 @@ bool DecodeScan(State& s, bytes::Reader& in, const uint8_t* data, size_t size) {
         (tables & 15) >= kHuffmanTables) {
       return false;
     }
-    scan[i] = ScanComponent{&s.components[id], static_cast<uint32_t>(tables >> 4), static_cast<uint32_t>(tables & 15), 0, 0};
+    Component& component = s.components[id];
+    if (component.scanned) return false;  // coded twice
+    component.scanned = true;
+    scan[i] = ScanComponent{&component, static_cast<uint32_t>(tables >> 4), static_cast<uint32_t>(tables & 15), 0, 0};
   }
   if (!seg.skip(3)) return false;
   uint32_t blocksPerMcu = 0;
   for (int i = 0; i < count; ++i) blocksPerMcu += scan[i].component->h * scan[i].component->v;
   if (blocksPerMcu == 0) return false;  // none of its components is in the frame
+  if (s.makePicture) {
+    // A frame converted by rows has all its components in the picture already.
+    if (s.byRows) return false;
+    if (!s.outputBegun && !BeginPicture(s, count == static_cast<int>(s.componentCount))) return false;
+  }
 
   auto tables = std::make_unique<ScanTables>();
   for (int t = 0; t < kHuffmanTables; ++t) {
@@ -508,6 +551,7 @@ bool DecodeScan(State& s, bytes::Reader& in, const uint8_t* data, size_t size) {
     BuildCoefficientLookup(tables->ac[static_cast<size_t>(t)], &tables->acCoefficients[static_cast<size_t>(t)]);
   }
   EntropyReader entropy(data, size, in.pos());
+  uint32_t restarts = 0;  // restart markers passed
   for (;;) {
     EntropyReader::Result result = EntropyReader::kData;
     for (int i = 0; i < count && result == EntropyReader::kData; ++i) {
@@ -536,7 +580,20 @@ bool DecodeScan(State& s, bytes::Reader& in, const uint8_t* data, size_t size) {
     uint8_t code = 0;
     if (!entropy.SkipToMarker(&code)) return in.seek(size);
     if (code >= kRst0 && code <= kRst7) {
-      for (ScanComponent& sc : scan) sc.prediction = 0;
+      // Restart k (counted from 0) is marker RST(k mod 8), and the interval
+      // after it starts at MCU (k + 1) x the restart interval: damaged data
+      // before it, or up to seven lost markers, leave the blocks after it in
+      // place.
+      while (restarts % 8 != static_cast<uint32_t>(code - kRst0)) ++restarts;
+      ++restarts;
+      for (int i = 0; i < count; ++i) {
+        ScanComponent& sc = scan[i];
+        sc.prediction = 0;
+        if (s.restartInterval == 0) continue;
+        const uint32_t blocksPerMcu = count == 1 ? 1 : sc.component->h * sc.component->v;
+        const uint64_t first = uint64_t{restarts} * s.restartInterval * blocksPerMcu;
+        sc.blocks = static_cast<uint32_t>(std::min<uint64_t>(first, UINT32_MAX));
+      }
       entropy.Resume(entropy.pos() + 2);
       continue;
     }
@@ -571,13 +628,13 @@ bool ParseStream(State& s, const uint8_t* data, size_t length) {
     } else if (code == kDht) {
       read = ReadHuffmanTables(s, in);
     } else if (code == kEoi) {
-      return s.haveFrame;
+      return s.haveFrame && FinishPicture(s);
     } else if (code == kSos) {
       read = DecodeScan(s, in, data, length);
     } else if (code == kDqt) {
       read = ReadQuantTables(s, in);
     } else if (code == kDri) {
-      read = ReadRestartInterval(in);
+      read = ReadRestartInterval(s, in);
     } else {
       read = SkipSegment(in);
     }

@@ -36,6 +36,7 @@ void FreeBuffers(JpegPicture* picture) {
 
 bool Decode(const uint8_t* data, int32_t length, int32_t targetWidth, int32_t targetHeight) {
   auto state = std::make_unique<midjpeg::State>();
+  state->makePicture = true;
   if (!midjpeg::ParseStream(*state, data, static_cast<size_t>(length))) return false;
   JpegPicture* picture = g_picture;
   FreeBuffers(picture);
@@ -48,9 +49,7 @@ bool Decode(const uint8_t* data, int32_t length, int32_t targetWidth, int32_t ta
   picture->stride = 2 * width;
   picture->pixelSize = 2 * width * height;
   picture->alphaSize = 0;
-  picture->pixels = static_cast<uint16_t*>(MidSys_Calloc(width * height, 2));
-  if (picture->pixels == nullptr) return false;
-  midjpeg::PackRgb565(*state, picture->pixels);
+  picture->pixels = state->pixels.release();
   if (targetWidth == 0 || targetHeight == 0 || (targetWidth == width && targetHeight == height)) return true;
   uint16_t* resampled = nullptr;
   uint8_t* noAlpha = nullptr;

@@ -1,7 +1,11 @@
 #include "jpeg_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -17,9 +21,10 @@ std::vector<uint8_t> Encode(const Options& o) {
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(o.width);
   cinfo.image_height = static_cast<JDIMENSION>(o.height);
-  cinfo.input_components = o.components;
-  cinfo.in_color_space = o.components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  cinfo.input_components = o.rgb != nullptr ? 3 : o.components;
+  cinfo.in_color_space = cinfo.input_components == 3 ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&cinfo);
+  if (o.rgb != nullptr && o.components == 1) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
   jpeg_set_quality(&cinfo, o.quality, TRUE);
   if (o.components == 3) {
     cinfo.comp_info[0].h_samp_factor = o.lumaH;
@@ -38,9 +43,14 @@ std::vector<uint8_t> Encode(const Options& o) {
     cinfo.num_scans = o.components;
   }
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(o.width * o.components));
+  std::vector<uint8_t> row(static_cast<size_t>(o.width * cinfo.input_components));
   while (cinfo.next_scanline < cinfo.image_height) {
     const int y = static_cast<int>(cinfo.next_scanline);
+    if (o.rgb != nullptr) {
+      JSAMPROW rows[1] = {const_cast<uint8_t*>(o.rgb->data()) + static_cast<size_t>(y) * row.size()};
+      jpeg_write_scanlines(&cinfo, rows, 1);
+      continue;
+    }
     for (int x = 0; x < o.width; ++x) {
       const int values[3] = {(x * 15 + y * 7) % 256, (x % 3) * 100 + y * 5, (x * y * 13) % 256};
       for (int c = 0; c < o.components; ++c) row[static_cast<size_t>(x * o.components + c)] = static_cast<uint8_t>(values[c]);
@@ -100,7 +110,7 @@ RawPlanes DecodeRaw(const std::vector<uint8_t>& jpeg) {
   return raw;
 }
 
-std::vector<uint8_t> DecodeRgb(const std::vector<uint8_t>& jpeg, int* components) {
+std::vector<uint8_t> DecodeRgb(const std::vector<uint8_t>& jpeg, int* components, int* width) {
   jpeg_decompress_struct cinfo{};
   jpeg_error_mgr jerr{};
   cinfo.err = jpeg_std_error(&jerr);
@@ -111,6 +121,7 @@ std::vector<uint8_t> DecodeRgb(const std::vector<uint8_t>& jpeg, int* components
   cinfo.dct_method = JDCT_ISLOW;
   jpeg_start_decompress(&cinfo);
   *components = cinfo.output_components;
+  if (width != nullptr) *width = static_cast<int>(cinfo.output_width);
   std::vector<uint8_t> out(static_cast<size_t>(cinfo.output_width) * cinfo.output_height * static_cast<size_t>(cinfo.output_components));
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = out.data() + static_cast<size_t>(cinfo.output_scanline) * cinfo.output_width * static_cast<size_t>(cinfo.output_components);
@@ -119,6 +130,24 @@ std::vector<uint8_t> DecodeRgb(const std::vector<uint8_t>& jpeg, int* components
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return out;
+}
+
+std::vector<uint8_t> PhotoFile(const char* name) {
+  const char* source = std::getenv("HANDSET_SOURCE_DIR");
+  if (source == nullptr) return {};
+  std::ifstream file(std::string(source) + "/HumanEngine/testdata/realphotos/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<uint8_t> PhotoCrop(const std::vector<uint8_t>& jpeg, int width, int height) {
+  int components = 0, photoWidth = 0;
+  const std::vector<uint8_t> rgb = DecodeRgb(jpeg, &components, &photoWidth);
+  std::vector<uint8_t> crop;
+  for (int y = 0; y < height; ++y) {
+    const auto row = rgb.begin() + static_cast<std::ptrdiff_t>(y) * photoWidth * components;
+    crop.insert(crop.end(), row, row + width * components);
+  }
+  return crop;
 }
 
 }  // namespace jpegtest

@@ -30,16 +30,6 @@ int DifferingSamples(const midjpeg::State& state, const jpegtest::RawPlanes& raw
   return differing;
 }
 
-// The YCbCr samples of picture pixel (x, y), plane samples replicated.
-midjpeg::Rgb PixelOf(const midjpeg::State& state, uint32_t x, uint32_t y) {
-  int32_t samples[3];
-  for (size_t c = 0; c < 3; ++c) {
-    const midjpeg::PlaneShape& shape = state.shapes[c];
-    samples[c] = state.planes[c][(y / shape.widenY) * shape.width + x / shape.widenX];
-  }
-  return midjpeg::YccPixel(samples[0], samples[1], samples[2]);
-}
-
 uint16_t Rgb565(int red, int green, int blue) { return static_cast<uint16_t>((red >> 3) << 11 | (green >> 2) << 5 | blue >> 3); }
 
 struct Sampling {
@@ -102,31 +92,76 @@ TEST(MidJpegStream, PlanesEqualTheReferenceAtEverySampling) {
   }
 }
 
-TEST(MidJpegPicture, ColoursWithinOneOfTheReference) {
-  for (const Sampling& s : {Sampling{"4:2:0", 2, 2}, Sampling{"4:2:2", 2, 1}, Sampling{"4:4:4", 1, 1}}) {
-    SCOPED_TRACE(s.name);
-    Options options;
-    options.lumaH = s.h;
-    options.lumaV = s.v;
-    const std::vector<uint8_t> jpeg = jpegtest::Encode(options);
-    int components = 0;
-    const std::vector<uint8_t> rgb = jpegtest::DecodeRgb(jpeg, &components);
-    ASSERT_EQ(components, 3);
-    midjpeg::State state;
-    ASSERT_TRUE(midjpeg::ParseStream(state, jpeg.data(), jpeg.size()));
-    std::vector<uint16_t> packed(17 * 9);
-    midjpeg::PackRgb565(state, packed.data());
-    int worst = 0;
-    for (uint32_t y = 0; y < 9; ++y) {
-      for (uint32_t x = 0; x < 17; ++x) {
-        const midjpeg::Rgb mine = PixelOf(state, x, y);
-        const uint8_t* theirs = &rgb[(y * 17 + x) * 3];
-        worst = std::max({worst, std::abs(mine.red - theirs[0]), std::abs(mine.green - theirs[1]), std::abs(mine.blue - theirs[2])});
-        // The packing replicates the planes the same way.
-        EXPECT_EQ(packed[y * 17 + x], Rgb565(mine.red, mine.green, mine.blue)) << x << ", " << y;
+// The picture as a caller gets it (converted MCU row by MCU row when one
+// scan holds every component, from whole planes otherwise) against the
+// packing of the whole planes, exactly, and against libjpeg-turbo's RGB
+// without fancy upsampling: each channel within 1 before it is cut to 5 or 6
+// bits.
+void ExpectPictureAsTheReference(const std::vector<uint8_t>& jpeg) {
+  int components = 0;
+  const std::vector<uint8_t> theirs = jpegtest::DecodeRgb(jpeg, &components);
+  midjpeg::State planes;
+  ASSERT_TRUE(midjpeg::ParseStream(planes, jpeg.data(), jpeg.size()));
+  ASSERT_EQ(planes.componentCount, static_cast<uint32_t>(components));
+  const size_t count = size_t{planes.width} * planes.height;
+  std::vector<uint16_t> packed(count);
+  midjpeg::PackRgb565(planes, packed.data());
+
+  ASSERT_EQ(MidJpeg_Begin(), 1);
+  ASSERT_EQ(MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 0, 0), 1);
+  const std::vector<uint16_t> mine(MidJpeg_GetPixels(), MidJpeg_GetPixels() + count);
+  MidJpeg_Release();
+  EXPECT_EQ(mine, packed);
+  int outside = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int shifts[3] = {3, 2, 3};
+    const int fields[3] = {mine[i] >> 11, (mine[i] >> 5) & 63, mine[i] & 31};
+    for (int channel = 0; channel < 3; ++channel) {
+      const int sample = theirs[i * static_cast<size_t>(components) + static_cast<size_t>(components == 3 ? channel : 0)];
+      outside += fields[channel] < std::max(sample - 1, 0) >> shifts[channel] ||
+                 fields[channel] > std::min(sample + 1, 255) >> shifts[channel];
+    }
+  }
+  EXPECT_EQ(outside, 0);
+}
+
+// Photographs as their encoder wrote them (4:2:0), and re-encoded at every
+// sampling, in one scan or one per component, with and without restarts,
+// at sizes that are no multiple of the MCU; the made picture likewise.
+TEST(MidJpegPicture, PicturesMatchTheReferenceAtEverySampling) {
+  for (const char* name : {"scene_storm.jpg", "front_group.jpg", "front_beard.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> file = jpegtest::PhotoFile(name);
+    ASSERT_FALSE(file.empty()) << "run through ctest, which names the source folder";
+    ExpectPictureAsTheReference(file);
+  }
+  const std::vector<uint8_t> photo = jpegtest::PhotoFile("scene_storm.jpg");
+  struct Case {
+    const char* name;
+    int components, h, v;
+    bool scanPerComponent;
+  };
+  struct Size {
+    int width, height;
+  };
+  for (const Size& size : {Size{17, 9}, Size{64, 48}, Size{203, 131}, Size{331, 245}}) {
+    const std::vector<uint8_t> crop = jpegtest::PhotoCrop(photo, size.width, size.height);
+    for (const Case& k : {Case{"4:2:0", 3, 2, 2, false}, Case{"4:2:2", 3, 2, 1, false}, Case{"4:4:4", 3, 1, 1, false},
+                          Case{"grey", 1, 1, 1, false}, Case{"4:2:0 scan per component", 3, 2, 2, true}}) {
+      for (int restartRows : {0, 1}) {
+        for (const std::vector<uint8_t>* pixels : {&crop, static_cast<const std::vector<uint8_t>*>(nullptr)}) {
+          SCOPED_TRACE(testing::Message() << k.name << " " << size.width << " x " << size.height << " restart rows "
+                                          << restartRows << (pixels != nullptr ? " photo" : " made picture"));
+          Options options;
+          options.components = k.components;
+          options.lumaH = k.h, options.lumaV = k.v;
+          options.width = size.width, options.height = size.height;
+          options.restartRows = restartRows, options.scanPerComponent = k.scanPerComponent;
+          options.rgb = pixels;
+          ExpectPictureAsTheReference(jpegtest::Encode(options));
+        }
       }
     }
-    EXPECT_LE(worst, 1);
   }
 }
 
@@ -224,10 +259,25 @@ TEST(MidJpegStream, RefusedAndCutStreamsFailCleanly) {
   bad.push_back({"16-bit quant table", patched(0xDB, 2, 0x10)});
   bad.push_back({"scan of five components", patched(0xDA, 2, 5)});
   bad.push_back({"scan AC table 2", patched(0xDA, 4, 0x02)});
+  {
+    // The scan again before the EOI: its components coded twice.
+    std::vector<uint8_t> twice = good;
+    size_t scan = 0;
+    for (size_t i = 2; i + 1 < good.size(); ++i) {
+      if (good[i] == 0xFF && good[i + 1] == 0xDA) scan = i;
+    }
+    ASSERT_GT(scan, 0u);
+    twice.insert(twice.end() - 2, good.begin() + static_cast<std::ptrdiff_t>(scan), good.end() - 2);
+    bad.push_back({"a scan twice", twice});
+  }
+  // Refused whole-plane decodes, and by the picture's caller (by rows).
+  ASSERT_EQ(MidJpeg_Begin(), 1);
   for (const Bad& b : bad) {
     midjpeg::State state;
     EXPECT_FALSE(midjpeg::ParseStream(state, b.bytes.data(), b.bytes.size())) << b.what;
+    EXPECT_EQ(MidJpeg_DecodeRgb565(b.bytes.data(), static_cast<int32_t>(b.bytes.size()), 0, 0, 0), 0) << b.what;
   }
+  MidJpeg_Release();
   // A scan before the frame header.
   std::vector<uint8_t> scanFirst = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0xFF, 0xD9};
   midjpeg::State state;
@@ -236,6 +286,7 @@ TEST(MidJpegStream, RefusedAndCutStreamsFailCleanly) {
 
 TEST(MidJpegStream, FillBytesAndDamagedDataAreSkipped) {
   Options options;
+  options.height = 40;  // three MCU rows
   options.restartRows = 1;
   std::vector<uint8_t> jpeg = jpegtest::Encode(options);
   // Fill bytes before the EOI code.
@@ -279,6 +330,32 @@ TEST(MidJpegStream, FillBytesAndDamagedDataAreSkipped) {
   EXPECT_TRUE(std::equal(cleanState.planes[0].begin() + static_cast<std::ptrdiff_t>(secondRow), cleanState.planes[0].end(),
                          damagedState.planes[0].begin() + static_cast<std::ptrdiff_t>(secondRow)));
   EXPECT_NE(cleanState.planes[0], damagedState.planes[0]);
+  // The same by the picture's caller, converting by rows.
+  const size_t secondRowPixels = size_t{16} * cleanState.width;
+  const size_t count = size_t{cleanState.width} * cleanState.height;
+  ASSERT_EQ(MidJpeg_Begin(), 1);
+  ASSERT_EQ(MidJpeg_DecodeRgb565(clean.data(), static_cast<int32_t>(clean.size()), 0, 0, 0), 1);
+  const std::vector<uint16_t> cleanPicture(MidJpeg_GetPixels(), MidJpeg_GetPixels() + count);
+  ASSERT_EQ(MidJpeg_DecodeRgb565(damaged.data(), static_cast<int32_t>(damaged.size()), 0, 0, 0), 1);
+  const std::vector<uint16_t> damagedPicture(MidJpeg_GetPixels(), MidJpeg_GetPixels() + count);
+  MidJpeg_Release();
+  EXPECT_TRUE(std::equal(cleanPicture.begin() + static_cast<std::ptrdiff_t>(secondRowPixels), cleanPicture.end(),
+                         damagedPicture.begin() + static_cast<std::ptrdiff_t>(secondRowPixels)));
+  EXPECT_NE(cleanPicture, damagedPicture);
+
+  // The data cut off in the first MCU row, then the EOI: the picture is
+  // what the whole planes give, cleared where nothing was decoded.
+  std::vector<uint8_t> shortened(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(scanData + 40));
+  shortened.insert(shortened.end(), {0xFF, 0xD9});
+  midjpeg::State shortenedState;
+  ASSERT_TRUE(midjpeg::ParseStream(shortenedState, shortened.data(), shortened.size()));
+  std::vector<uint16_t> packed(count);
+  midjpeg::PackRgb565(shortenedState, packed.data());
+  ASSERT_EQ(MidJpeg_Begin(), 1);
+  ASSERT_EQ(MidJpeg_DecodeRgb565(shortened.data(), static_cast<int32_t>(shortened.size()), 0, 0, 0), 1);
+  EXPECT_TRUE(std::equal(packed.begin(), packed.end(), MidJpeg_GetPixels()));
+  EXPECT_NE(packed, cleanPicture);
+  MidJpeg_Release();
 }
 
 TEST(MidJpegReconstruct, InverseDctWorkedCases) {

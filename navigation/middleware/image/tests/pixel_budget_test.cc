@@ -2,7 +2,8 @@
 // refuses one pixel more; a tiny GIF or PNG whose header asks for a
 // 16,384-square picture is refused before anything is allocated for it: no
 // allocation through MidSys_Malloc/MidSys_Calloc (wrapped at link time)
-// comes near one such picture, nor does the growth of the resident peak.
+// comes near one such picture, nor does the growth of the resident peak. A
+// picture that cannot be allocated (the wrap refusing it) is a failed decode.
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,17 +26,21 @@
 
 // The largest allocation asked for since the last reset.
 int64_t g_largestRequest = 0;
+// Allocations of at least this many bytes fail (0: none).
+int64_t g_failFrom = 0;
+
+bool Refused(int64_t bytes) { return g_failFrom > 0 && bytes >= g_failFrom; }
 
 extern "C" {
 void* __real_MidSys_Malloc(int32_t size);
 void* __real_MidSys_Calloc(int32_t count, int32_t size);
 void* __wrap_MidSys_Malloc(int32_t size) {
   g_largestRequest = std::max<int64_t>(g_largestRequest, size);
-  return __real_MidSys_Malloc(size);
+  return Refused(size) ? nullptr : __real_MidSys_Malloc(size);
 }
 void* __wrap_MidSys_Calloc(int32_t count, int32_t size) {
   g_largestRequest = std::max<int64_t>(g_largestRequest, int64_t{count} * size);
-  return __real_MidSys_Calloc(count, size);
+  return Refused(int64_t{count} * size) ? nullptr : __real_MidSys_Calloc(count, size);
 }
 }  // extern "C"
 
@@ -109,6 +114,10 @@ TEST(MidPixelBudget, EveryDecoderTakesTheBudgetAndRefusesOnePixelMore) {
     MidImg_SetPixelBudget(kWidth * kHeight);
   }
   EXPECT_EQ(MidImg_SetPixelBudget(0), kWidth * kHeight);  // back to the default
+  // A picture that cannot be allocated is a failed decode.
+  g_failFrom = 2 * kWidth * kHeight;
+  for (const DecoderCase& c : Decoders()) EXPECT_FALSE(c.decode(c.file)) << c.name;
+  g_failFrom = 0;
   EXPECT_EQ(MidImg_WithinPixelBudget(4096, 4096), 1);
   EXPECT_EQ(MidImg_WithinPixelBudget(4096, 4097), 0);
   EXPECT_EQ(MidImg_WithinPixelBudget(0, 10), 0);
