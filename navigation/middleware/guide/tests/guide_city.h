@@ -38,7 +38,7 @@ class GuideCity : public ::testing::Test {
     const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
     mapwriter::WriteRouteNetwork(root_, plan, kDataBias);
     const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
-    mapwriter::WriteNetworkGuideData(root_, maps_, plan, &names);
+    WriteGuideRecords(plan, names);
     std::filesystem::create_directories(root_.path() + "/user");  // avoid roads and tracks are saved there
     ASSERT_EQ(MEK_Initialize(root_.path().c_str(), root_.path().c_str(), (root_ / "user/").c_str()), 1);
     std::snprintf(MidCfg_GetDataPath(), kMidPathSize, "%s", root_.path().c_str());
@@ -47,6 +47,10 @@ class GuideCity : public ::testing::Test {
     MidParam_Set(kMidParamSpokenGuidance, &on);
     MidJourney_Reset();
     MidGuide_Reset();
+  }
+  // The network's guidance records; a fixture may write others.
+  virtual void WriteGuideRecords(const mapwriter::RouteNetworkPlan& plan, const mapwriter::PoiDictionary& names) {
+    mapwriter::WriteNetworkGuideData(root_, maps_, plan, &names);
   }
   void TearDown() override {
     MidGuide_Cleanup();
