@@ -1,7 +1,7 @@
 // The writer's synthetic city as a device root for the bridge's Java tests:
-// map, POI, route and guidance data, the traffic city, Qconfig.dat, theme
-// files and the icon pack (with the car pictures) under a fresh HANDSET_ROOT,
-// removed with the object.
+// map, POI, route and guidance data (with service areas on the highway), the
+// traffic city, Qconfig.dat, theme files and the icon pack (with the car
+// pictures) under a fresh HANDSET_ROOT, removed with the object.
 #pragma once
 
 #include <array>
