@@ -6,6 +6,7 @@
 
 #include "guidemid/midcfg.h"
 #include "mapwriter/city_class_roads.h"
+#include "mapwriter/city_parallel_road.h"
 #include "mapwriter/guide_service_areas.h"
 #include "mapwriter/poi_data.h"
 #include "mapwriter/qconfig_files.h"
@@ -91,6 +92,7 @@ std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer, const 
     c->classRoads = mapwriter::MakeCityClassRoads(extraRoadClasses);
     mapwriter::AddCityClassRoads(c->maps, &c->classRoads);
   }
+  c->parallelRoad = mapwriter::AddCityParallelRoad(c->maps);
   mapwriter::WriteCityRoot(c->data, c->city, c->maps);
   const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(c->maps, c->city.areaFolder);
   mapwriter::WriteRouteNetwork(c->data, plan, kDataVersionBias);

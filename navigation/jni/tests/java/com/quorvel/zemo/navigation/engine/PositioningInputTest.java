@@ -16,6 +16,12 @@ final class PositioningInputTest {
     private static final int MAIN_VIEW = 0;
     private static final int X = 116300000;
     private static final int Y = 39970000;
+    // Fixes every 10 m east along 淮海路 at 39.88 N, beside the writer's parallel road.
+    private static final int PARALLEL_STREET_Y = 39880000;
+    private static final int PARALLEL_FROM_X = 116345000;
+    private static final int PARALLEL_STEP_X = 117;
+    private static final int PARALLEL_FIXES = 40;
+    private static final int PARALLEL_ROAD_ID = 7001;  // the writer's country-wide id of the road beside
 
     private PositioningInputTest() {}
 
@@ -23,12 +29,40 @@ final class PositioningInputTest {
         Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
         try {
             samples();
+            parallelRoads();
             coordinates();
             versions(base);
             Expect.equal(0, native_QZMID_SaveUserConfig(), "the user configuration saved");
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
+    }
+
+    /**
+     * Driven east along 淮海路 (39.88 N) beside the writer's road 20 m north of it, the roads around the car handed to
+     * positioning as the application's timer does: the parallel roads as the middleware lists them, the road beside
+     * the only one.
+     */
+    private static void parallelRoads() {
+        int tick = 200000;
+        for (int fix = 0; fix < PARALLEL_FIXES; ++fix) {
+            int x = PARALLEL_FROM_X + fix * PARALLEL_STEP_X;
+            Expect.equal(0, native_QZMID_SetGpsInfo(x, PARALLEL_STREET_Y, (byte) 'E', (byte) 'N', (byte) 26, (byte) 6,
+                    (byte) 15, (byte) 9, (byte) 0, (byte) fix, (byte) 8, (byte) 'A', 36.0, 90.0, 0.9, 45.0), "fix set");
+            native_QZMID_DispatchGps(tick);
+            native_QZMID_LOC_IsNeedUpdateMap();  // the roads around the car handed to positioning
+            for (int update = 1; update <= 4; ++update) {
+                native_QZMID_SetLocInfo(tick + update * 250);
+            }
+            tick += 1000;
+        }
+        Object[] out = {"untouched"};
+        int[] count = {-9};
+        int answer = native_QZMID_GetCarParallelRoads(out, count);
+        String listed = answer + " " + (answer == 0 ? (count[0] > 0 ? Describe.of(out[0]) : "null") + " [" + count[0]
+                + "]" : "");
+        Expect.equal("0 [QCarParallelRoad(" + PARALLEL_ROAD_ID + ",'淮海路')] [1]", listed, "the road beside, alone");
+        Expect.equal(middleware("GetCarParallelRoads", null), listed, "as the middleware lists them");
     }
 
     /**
