@@ -16,10 +16,9 @@ final class PositioningInputTest {
     private static final int MAIN_VIEW = 0;
     private static final int X = 116300000;
     private static final int Y = 39970000;
-    // Fixes every 10 m east along 淮海路 at 39.88 N, beside the writer's parallel road.
-    private static final int PARALLEL_STREET_Y = 39880000;
-    private static final int PARALLEL_FROM_X = 116345000;
-    private static final int PARALLEL_STEP_X = 117;
+    // Fixes about every 10 m east along 淮海路 at 39.88 N, beside the writer's parallel road.
+    private static final int[] PARALLEL_FROM = {116345000, 39880000};
+    private static final int[] PARALLEL_TO = {116349563, 39880000};
     private static final int PARALLEL_FIXES = 40;
     private static final int PARALLEL_ROAD_ID = 7001;  // the writer's country-wide id of the road beside
 
@@ -44,18 +43,7 @@ final class PositioningInputTest {
      * the only one.
      */
     private static void parallelRoads() {
-        int tick = 200000;
-        for (int fix = 0; fix < PARALLEL_FIXES; ++fix) {
-            int x = PARALLEL_FROM_X + fix * PARALLEL_STEP_X;
-            Expect.equal(0, native_QZMID_SetGpsInfo(x, PARALLEL_STREET_Y, (byte) 'E', (byte) 'N', (byte) 26, (byte) 6,
-                    (byte) 15, (byte) 9, (byte) 0, (byte) fix, (byte) 8, (byte) 'A', 36.0, 90.0, 0.9, 45.0), "fix set");
-            native_QZMID_DispatchGps(tick);
-            native_QZMID_LOC_IsNeedUpdateMap();  // the roads around the car handed to positioning
-            for (int update = 1; update <= 4; ++update) {
-                native_QZMID_SetLocInfo(tick + update * 250);
-            }
-            tick += 1000;
-        }
+        HostFixes.drive(PARALLEL_FROM, PARALLEL_TO, PARALLEL_FIXES, 200000);
         Object[] out = {"untouched"};
         int[] count = {-9};
         int answer = native_QZMID_GetCarParallelRoads(out, count);
