@@ -63,8 +63,11 @@ class GuideCity : public ::testing::Test {
   // The route from the road at 116.29 E (39.955 N) to the one at 116.33 E
   // (39.962 N), north, east along 39.97 N and south: calculated and held by
   // the route slots; its handle. With guided, guidance runs on it.
-  int PlanCityRoute(bool guided = false) {
-    const tagQPOI start = Poi(116.29, 39.955), end = Poi(116.33, 39.962);
+  int PlanCityRoute(bool guided = false) { return PlanRoute(Poi(116.29, 39.955), Poi(116.33, 39.962), guided); }
+
+  // The route from one point to another, held by the route slots; its handle.
+  // With guided, guidance runs on it.
+  int PlanRoute(const tagQPOI& start, const tagQPOI& end, bool guided) {
     EXPECT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
     EXPECT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
     int route = 0, count = 0;

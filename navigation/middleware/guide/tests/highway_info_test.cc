@@ -32,18 +32,6 @@ class HighwayInfoTest : public GuideCity, public ::testing::WithParamInterface<H
   void WriteGuideRecords(const mapwriter::RouteNetworkPlan& plan, const mapwriter::PoiDictionary& names) override {
     mapwriter::WriteNetworkGuideDataWithServiceAreas(root_, maps_, plan, names);
   }
-
-  // Guidance from the highway at a longitude to a point.
-  void GuideFromTheHighway(double fromX, double toX, double toY) {
-    const tagQPOI start = Poi(fromX, kHighwayY), end = Poi(toX, toY);
-    ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
-    ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
-    int route = 0, count = 0;
-    ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
-    ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
-    ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
-    ASSERT_EQ(QZMID_StartGuidance(), 0);
-  }
 };
 
 // Metres along the parallel between two longitudes.
@@ -67,7 +55,7 @@ bool IsWrittenName(const char* name) {
 
 TEST_P(HighwayInfoTest, ServiceAreasAheadOfTheCar) {
   const HighwayCase& c = GetParam();
-  GuideFromTheHighway(c.fromX, c.toX, c.toY);
+  PlanRoute(Poi(c.fromX, kHighwayY), Poi(c.toX, c.toY), true);
   tagQHIGHWAYMANEUVERINFO* info = nullptr;
   ASSERT_EQ(QZMID_GetHighwayManeuverInfo(&info), c.expectedResult);
   if (c.areas == 0) {
