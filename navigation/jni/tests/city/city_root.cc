@@ -7,7 +7,7 @@
 #include "guidemid/midcfg.h"
 #include "mapwriter/city_class_roads.h"
 #include "mapwriter/city_parallel_road.h"
-#include "mapwriter/guide_service_areas.h"
+#include "mapwriter/guide_highway_facilities.h"
 #include "mapwriter/poi_data.h"
 #include "mapwriter/qconfig_files.h"
 #include "mapwriter/route_network.h"
@@ -97,7 +97,7 @@ std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer, const 
   const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(c->maps, c->city.areaFolder);
   mapwriter::WriteRouteNetwork(c->data, plan, kDataVersionBias);
   const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
-  mapwriter::WriteNetworkGuideDataWithServiceAreas(c->data, c->maps, plan, names);
+  mapwriter::WriteNetworkGuideDataWithHighwayFacilities(c->data, c->maps, plan, names);
   mapwriter::WriteTrafficLocationMode(c->data, c->traffic, 0);
   c->data.MakeFolder("user");
   c->trafficServer = trafficServer;

@@ -1,5 +1,5 @@
 // The writer's synthetic city as a device root for the bridge's Java tests:
-// map, POI, route and guidance data (with service areas on the highway and a
+// map, POI, route and guidance data (with the highway's facilities and a
 // road beside a street), the traffic city, Qconfig.dat, theme files and the
 // icon pack (with the car pictures) under a fresh HANDSET_ROOT, removed with
 // the object.

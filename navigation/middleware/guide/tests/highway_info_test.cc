@@ -1,7 +1,8 @@
 // The highway record of a route guided along the writer's highway (39.838 N,
 // cut at the mesh border at 116.375 E, where the writer puts a service area
-// each way): the service areas ahead of the car, with their distance, time
-// and name; none on a stretch without one. Journey points lie where the city
+// each way, and a toll station at its exit ramp's end): the service areas
+// ahead of the car, with their distance, time and name, and the toll
+// station's; none on a stretch without one. Journey points lie where the city
 // has area codes: on the highway only between 116.375 and 116.4375 E, so the
 // route across the border leaves the highway by the exit at 116.29 E.
 #include <cmath>
@@ -12,14 +13,16 @@
 #include "guidemid/midguide_routes.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/gbk_table.h"
-#include "mapwriter/guide_service_areas.h"
+#include "mapwriter/guide_highway_facilities.h"
 
 namespace {
 
 constexpr double kHighwayY = 39.838;
 constexpr double kServiceAreaX = 116.375;
 constexpr double kEntranceX = 116.45;
+constexpr double kExitX = 116.29, kRampEndY = 39.85;
 constexpr int32_t kHighwayClass = 10;
+constexpr uint8_t kExitForm = 9;
 
 struct HighwayCase {
   double fromX, toX, toY;
@@ -30,13 +33,19 @@ struct HighwayCase {
 class HighwayInfoTest : public GuideCity, public ::testing::WithParamInterface<HighwayCase> {
  protected:
   void WriteGuideRecords(const mapwriter::RouteNetworkPlan& plan, const mapwriter::PoiDictionary& names) override {
-    mapwriter::WriteNetworkGuideDataWithServiceAreas(root_, maps_, plan, names);
+    mapwriter::WriteNetworkGuideDataWithHighwayFacilities(root_, maps_, plan, names);
   }
 };
 
-// Metres along the parallel between two longitudes.
+constexpr double kMetresPerDegree = 111319.49;
+
+// Metres along the meridian between two latitudes.
+int32_t MetresNorth(double fromY, double toY) {
+  return static_cast<int32_t>(std::lround(std::fabs(toY - fromY) * kMetresPerDegree));
+}
+
+// Metres along the highway's parallel between two longitudes.
 int32_t MetresAlongHighway(double fromX, double toX) {
-  constexpr double kMetresPerDegree = 111319.49;
   return static_cast<int32_t>(std::lround(std::fabs(toX - fromX) * kMetresPerDegree * std::cos(kHighwayY * M_PI / 180)));
 }
 
@@ -72,7 +81,11 @@ TEST_P(HighwayInfoTest, ServiceAreasAheadOfTheCar) {
   EXPECT_GT(area.field17, 0) << "minutes to it";
   EXPECT_TRUE(IsWrittenName(area.name)) << area.name;
   EXPECT_EQ(info->startDistance, 0) << "the car at the route's start";
-  EXPECT_EQ(info->tollField16, 0) << "no toll station";
+  // The toll station at the exit ramp's end, 39.85 N: past the border and on
+  // to the exit at 116.29 E, then up the ramp.
+  const int32_t toll = expected + MetresAlongHighway(kServiceAreaX, kExitX) + MetresNorth(kHighwayY, kRampEndY);
+  EXPECT_NEAR(info->tollField16, toll, 60) << "metres to the toll station";
+  EXPECT_GT(info->tollField17, area.field17) << "minutes to it";
 }
 
 INSTANTIATE_TEST_SUITE_P(AlongTheHighway, HighwayInfoTest,
@@ -80,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(AlongTheHighway, HighwayInfoTest,
                                            HighwayCase{116.42, 116.33, 39.962, 0, 1},
                                            HighwayCase{116.38, 116.43, kHighwayY, kMidNoResult, 0}));  // east of it: none
 
-TEST(HighwayServiceAreaRecords, EveryOnlyWayOnOfTheHighwayIsAServiceArea) {
+TEST(HighwayFacilityRecords, ServiceAreasWhereTheHighwayOnlyGoesOnTollsAtTheExitsEnd) {
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   const mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
   const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps, city.areaFolder);
@@ -99,6 +112,12 @@ TEST(HighwayServiceAreaRecords, EveryOnlyWayOnOfTheHighwayIsAServiceArea) {
     }
   }
   EXPECT_EQ(coded, 4);
+  EXPECT_EQ(mapwriter::AddExitTollStations(&roads), 2) << "the exit ramp's end, north and east";
+  for (const mapwriter::GuideRoadRecord& r : roads) {
+    for (const mapwriter::GuideLinkRecord& link : r.links) {
+      if (link.code == mapwriter::kTollStationCode) EXPECT_EQ(r.kind, kExitForm);
+    }
+  }
 }
 
 }  // namespace

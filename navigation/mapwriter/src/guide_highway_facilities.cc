@@ -1,4 +1,4 @@
-#include "mapwriter/guide_service_areas.h"
+#include "mapwriter/guide_highway_facilities.h"
 
 #include <algorithm>
 #include <map>
@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint8_t kGuideHighwayClass = 10;  // map class 0 as guidance stores it
 constexpr uint8_t kCodeOnlyWayOn = 0;
+constexpr uint8_t kExitForm = 9;
 
 std::vector<uint8_t> NameExtra(const PoiDictionary& names, const std::string& name) {
   std::vector<uint8_t> bytes;
@@ -41,10 +42,27 @@ int AddHighwayServiceAreas(std::vector<GuideRoadRecord>* roads, const PoiDiction
   return coded;
 }
 
-void WriteNetworkGuideDataWithServiceAreas(const DataRoot& root, const CityMaps& maps, const RouteNetworkPlan& plan,
-                                           const PoiDictionary& names) {
+int AddExitTollStations(std::vector<GuideRoadRecord>* roads) {
+  std::map<uint32_t, uint8_t> kinds;
+  for (const GuideRoadRecord& r : *roads) kinds[r.guideRoad] = r.kind;
+  int coded = 0;
+  for (GuideRoadRecord& r : *roads) {
+    if (r.kind != kExitForm) continue;
+    for (GuideLinkRecord& link : r.links) {
+      auto next = kinds.find(link.nextRoad);
+      if (link.nextRoad == r.guideRoad || next == kinds.end() || next->second == kExitForm) continue;
+      link.code = kTollStationCode;
+      ++coded;
+    }
+  }
+  return coded;
+}
+
+void WriteNetworkGuideDataWithHighwayFacilities(const DataRoot& root, const CityMaps& maps,
+                                                const RouteNetworkPlan& plan, const PoiDictionary& names) {
   std::vector<GuideRoadRecord> roads = NetworkGuideRoads(maps, plan, &names);
   AddHighwayServiceAreas(&roads, names);
+  AddExitTollStations(&roads);
   WriteGuideData(root, {plan.areaFolder.empty() ? "china" : plan.areaFolder}, roads);
 }
 
