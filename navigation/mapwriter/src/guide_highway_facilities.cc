@@ -19,43 +19,41 @@ std::vector<uint8_t> NameExtra(const PoiDictionary& names, const std::string& na
   return bytes;
 }
 
-}  // namespace
-
-int AddHighwayServiceAreas(std::vector<GuideRoadRecord>* roads, const PoiDictionary& names) {
-  std::map<uint32_t, uint8_t> classes;
-  for (const GuideRoadRecord& r : *roads) classes[r.guideRoad] = r.roadClass;
+// Calls code(link, n) for the n-th link (from 0) that `takes(from, link,
+// into)` accepts, from one record into another; the number of links coded.
+template <typename Takes, typename Code>
+int CodeLinks(std::vector<GuideRoadRecord>* roads, Takes takes, Code code) {
+  std::map<uint32_t, const GuideRoadRecord*> byNumber;
+  for (const GuideRoadRecord& r : *roads) byNumber[r.guideRoad] = &r;
   int coded = 0;
   for (GuideRoadRecord& r : *roads) {
-    if (r.roadClass != kGuideHighwayClass) continue;
     for (GuideLinkRecord& link : r.links) {
-      auto next = classes.find(link.nextRoad);
-      if (link.nextRoad == r.guideRoad || link.code != kCodeOnlyWayOn || next == classes.end() ||
-          next->second != kGuideHighwayClass) {
-        continue;
-      }
-      const size_t nameIndex = std::min(static_cast<size_t>(coded), kHighwayServiceAreaNames.size() - 1);
-      link.code = kServiceAreaCode;
-      link.extra = std::make_pair(kServiceAreaExtraKind, NameExtra(names, kHighwayServiceAreaNames[nameIndex]));
-      ++coded;
+      auto into = byNumber.find(link.nextRoad);
+      if (link.nextRoad == r.guideRoad || into == byNumber.end() || !takes(r, link, *into->second)) continue;
+      code(link, coded++);
     }
   }
   return coded;
 }
 
+}  // namespace
+
+int AddHighwayServiceAreas(std::vector<GuideRoadRecord>* roads, const PoiDictionary& names) {
+  auto takes = [](const GuideRoadRecord& from, const GuideLinkRecord& link, const GuideRoadRecord& into) {
+    return from.roadClass == kGuideHighwayClass && link.code == kCodeOnlyWayOn && into.roadClass == kGuideHighwayClass;
+  };
+  return CodeLinks(roads, takes, [&](GuideLinkRecord& link, int n) {
+    const size_t nameIndex = std::min(static_cast<size_t>(n), kHighwayServiceAreaNames.size() - 1);
+    link.code = kServiceAreaCode;
+    link.extra = std::make_pair(kServiceAreaExtraKind, NameExtra(names, kHighwayServiceAreaNames[nameIndex]));
+  });
+}
+
 int AddExitTollStations(std::vector<GuideRoadRecord>* roads) {
-  std::map<uint32_t, uint8_t> kinds;
-  for (const GuideRoadRecord& r : *roads) kinds[r.guideRoad] = r.kind;
-  int coded = 0;
-  for (GuideRoadRecord& r : *roads) {
-    if (r.kind != kExitForm) continue;
-    for (GuideLinkRecord& link : r.links) {
-      auto next = kinds.find(link.nextRoad);
-      if (link.nextRoad == r.guideRoad || next == kinds.end() || next->second == kExitForm) continue;
-      link.code = kTollStationCode;
-      ++coded;
-    }
-  }
-  return coded;
+  auto takes = [](const GuideRoadRecord& from, const GuideLinkRecord&, const GuideRoadRecord& into) {
+    return from.kind == kExitForm && into.kind != kExitForm;
+  };
+  return CodeLinks(roads, takes, [](GuideLinkRecord& link, int) { link.code = kTollStationCode; });
 }
 
 void WriteNetworkGuideDataWithHighwayFacilities(const DataRoot& root, const CityMaps& maps,
