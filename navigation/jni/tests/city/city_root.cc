@@ -6,7 +6,8 @@
 
 #include "guidemid/midcfg.h"
 #include "mapwriter/city_class_roads.h"
-#include "mapwriter/guide_data.h"
+#include "mapwriter/city_parallel_road.h"
+#include "mapwriter/guide_highway_facilities.h"
 #include "mapwriter/poi_data.h"
 #include "mapwriter/qconfig_files.h"
 #include "mapwriter/route_network.h"
@@ -91,11 +92,12 @@ std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer, const 
     c->classRoads = mapwriter::MakeCityClassRoads(extraRoadClasses);
     mapwriter::AddCityClassRoads(c->maps, &c->classRoads);
   }
+  c->parallelRoad = mapwriter::AddCityParallelRoad(c->maps);
   mapwriter::WriteCityRoot(c->data, c->city, c->maps);
   const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(c->maps, c->city.areaFolder);
   mapwriter::WriteRouteNetwork(c->data, plan, kDataVersionBias);
   const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
-  mapwriter::WriteNetworkGuideData(c->data, c->maps, plan, &names);
+  mapwriter::WriteNetworkGuideDataWithHighwayFacilities(c->data, c->maps, plan, names);
   mapwriter::WriteTrafficLocationMode(c->data, c->traffic, 0);
   c->data.MakeFolder("user");
   c->trafficServer = trafficServer;

@@ -1,7 +1,8 @@
 // The writer's synthetic city as a device root for the bridge's Java tests:
-// map, POI, route and guidance data, the traffic city, Qconfig.dat, theme
-// files and the icon pack (with the car pictures) under a fresh HANDSET_ROOT,
-// removed with the object.
+// map, POI, route and guidance data (with the highway's facilities and a
+// road beside a street), the traffic city, Qconfig.dat, theme files and the
+// icon pack (with the car pictures) under a fresh HANDSET_ROOT, removed with
+// the object.
 #pragma once
 
 #include <array>
@@ -38,6 +39,7 @@ struct CityRoot {
   mapwriter::TrafficCity traffic;
   std::string trafficServer;  // "host:port" of the configuration's traffic service
   std::vector<mapwriter::CityRoad> classRoads;  // added to the maps, as written
+  mapwriter::CityRoad parallelRoad;             // beside a street, as written
 
   CityRoot();
 };

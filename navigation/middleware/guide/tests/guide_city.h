@@ -38,7 +38,7 @@ class GuideCity : public ::testing::Test {
     const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
     mapwriter::WriteRouteNetwork(root_, plan, kDataBias);
     const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
-    mapwriter::WriteNetworkGuideData(root_, maps_, plan, &names);
+    WriteGuideRecords(plan, names);
     std::filesystem::create_directories(root_.path() + "/user");  // avoid roads and tracks are saved there
     ASSERT_EQ(MEK_Initialize(root_.path().c_str(), root_.path().c_str(), (root_ / "user/").c_str()), 1);
     std::snprintf(MidCfg_GetDataPath(), kMidPathSize, "%s", root_.path().c_str());
@@ -47,6 +47,10 @@ class GuideCity : public ::testing::Test {
     MidParam_Set(kMidParamSpokenGuidance, &on);
     MidJourney_Reset();
     MidGuide_Reset();
+  }
+  // The network's guidance records; a fixture may write others.
+  virtual void WriteGuideRecords(const mapwriter::RouteNetworkPlan& plan, const mapwriter::PoiDictionary& names) {
+    mapwriter::WriteNetworkGuideData(root_, maps_, plan, &names);
   }
   void TearDown() override {
     MidGuide_Cleanup();
@@ -59,8 +63,11 @@ class GuideCity : public ::testing::Test {
   // The route from the road at 116.29 E (39.955 N) to the one at 116.33 E
   // (39.962 N), north, east along 39.97 N and south: calculated and held by
   // the route slots; its handle. With guided, guidance runs on it.
-  int PlanCityRoute(bool guided = false) {
-    const tagQPOI start = Poi(116.29, 39.955), end = Poi(116.33, 39.962);
+  int PlanCityRoute(bool guided = false) { return PlanRoute(Poi(116.29, 39.955), Poi(116.33, 39.962), guided); }
+
+  // The route from one point to another, held by the route slots; its handle.
+  // With guided, guidance runs on it.
+  int PlanRoute(const tagQPOI& start, const tagQPOI& end, bool guided) {
     EXPECT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
     EXPECT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
     int route = 0, count = 0;

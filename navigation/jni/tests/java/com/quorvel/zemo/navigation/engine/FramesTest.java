@@ -77,7 +77,10 @@ final class FramesTest {
         }
     }
 
-    /** The city has no turn pictures, no parallel roads and no zoom view: nothing stored, the count untouched. */
+    /**
+     * No turn pictures in the city, no parallel road with the car on no street yet, no zoom view: nothing stored, the
+     * count untouched.
+     */
     private static void noAnswers() {
         Object[] out = {"untouched"};
         Expect.equal("3 'untouched'", after(native_QZMID_GetTurnIcon(1, out), out), "no turn picture");

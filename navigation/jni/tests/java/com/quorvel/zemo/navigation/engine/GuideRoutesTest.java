@@ -16,6 +16,14 @@ final class GuideRoutesTest {
     private static final int[] FROM = {116290000, 39955000};
     private static final int[] TO = {116330000, 39962000};
     private static final int MAIN_VIEW = 0;
+    // On the highway (39.838 N) where the city has area codes, west of it the
+    // border's service area; the route leaves by the exit at 116.29 E.
+    // East along 39.97 N on the route to 50 m short of its right turn at 116.33 E, in fixes about 10 m apart.
+    private static final int[] TOWARDS_CORNER = {116326000, 39970000};
+    private static final int[] NEAR_CORNER = {116329400, 39970000};
+    private static final int ZOOM_FIXES = 30;
+    private static final int[] ON_HIGHWAY = {116400000, 39838000};
+    private static final int[] NORTH_OF_HIGHWAY = {116330000, 39962000};
 
     private GuideRoutesTest() {}
 
@@ -27,6 +35,8 @@ final class GuideRoutesTest {
             guidance(route);
             savedRoutes(route);
             routeSet();
+            highwayRecord();
+            zoomView();
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
@@ -102,6 +112,31 @@ final class GuideRoutesTest {
         Expect.isTrue(!routeList().equals(before), "one more guide route: " + before + " then " + routeList());
         Expect.isTrue(native_QZMID_LoadGuideRoute(saved + ".none") != 0, "no such file");
         Expect.isTrue(native_QZMID_SaveGuideRoute(route, null, true) != 0, "no path");
+    }
+
+    /** Guided from the highway: the highway record with its service area, as the middleware has it. */
+    private static void highwayRecord() {
+        GuidedJourney.planAndGuide(ON_HIGHWAY, NORTH_OF_HIGHWAY);
+        Object[] out = {"untouched"};
+        String highway = delivered(native_QZMID_GetHighwayManeuverInfo(out), out);
+        Expect.isTrue(highway.startsWith("0 QHighWayManeuverInfo(") && highway.contains(",1,[QServiceArea("),
+                "one service area ahead: " + highway);
+        Expect.equal(middleware("GetHighwayManeuverInfo", null), highway, "the highway view as the middleware has it");
+        Expect.equal(0, native_QZMID_StopGuide(), "guidance stopped");
+        Expect.equal(0, native_QZMID_ClearGuideRoute(), "the route cleared");
+    }
+
+    /** Guided towards the route's first turn, close to it: the junction's zoom view as the middleware has it. */
+    private static void zoomView() {
+        GuidedJourney.planAndGuide(FROM, TO);
+        HostFixes.drive(TOWARDS_CORNER, NEAR_CORNER, ZOOM_FIXES, 300000);
+        Object[] out = {"untouched"};
+        String zoom = delivered(native_QZMID_GetZoomViewObject(out), out);
+        Expect.isTrue(zoom.startsWith("0 QZoomObject(") && zoom.contains("[QPointObject(") && zoom.contains("QPathObject("),
+                "a drawn zoom view near the turn, with exits and the route through it: " + zoom);
+        Expect.equal(middleware("GetZoomViewObject", null), zoom, "the zoom view as the middleware has it");
+        Expect.equal(0, native_QZMID_StopGuide(), "guidance stopped");
+        Expect.equal(0, native_QZMID_ClearGuideRoute(), "the route cleared");
     }
 
     /** The set of guide routes: one selected, one removed, the guided one kept until guidance stops, all cleared; the plan's alternatives. */

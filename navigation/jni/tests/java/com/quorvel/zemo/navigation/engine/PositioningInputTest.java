@@ -16,6 +16,11 @@ final class PositioningInputTest {
     private static final int MAIN_VIEW = 0;
     private static final int X = 116300000;
     private static final int Y = 39970000;
+    // Fixes about every 10 m east along 淮海路 at 39.88 N, beside the writer's parallel road.
+    private static final int[] PARALLEL_FROM = {116345000, 39880000};
+    private static final int[] PARALLEL_TO = {116349563, 39880000};
+    private static final int PARALLEL_FIXES = 40;
+    private static final int PARALLEL_ROAD_ID = 7001;  // the writer's country-wide id of the road beside
 
     private PositioningInputTest() {}
 
@@ -23,12 +28,29 @@ final class PositioningInputTest {
         Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
         try {
             samples();
+            parallelRoads();
             coordinates();
             versions(base);
             Expect.equal(0, native_QZMID_SaveUserConfig(), "the user configuration saved");
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
+    }
+
+    /**
+     * Driven east along 淮海路 (39.88 N) beside the writer's road 20 m north of it, the roads around the car handed to
+     * positioning as the application's timer does: the parallel roads as the middleware lists them, the road beside
+     * the only one.
+     */
+    private static void parallelRoads() {
+        HostFixes.drive(PARALLEL_FROM, PARALLEL_TO, PARALLEL_FIXES, 200000);
+        Object[] out = {"untouched"};
+        int[] count = {-9};
+        int answer = native_QZMID_GetCarParallelRoads(out, count);
+        String listed = answer + " " + (answer == 0 ? (count[0] > 0 ? Describe.of(out[0]) : "null") + " [" + count[0]
+                + "]" : "");
+        Expect.equal("0 [QCarParallelRoad(" + PARALLEL_ROAD_ID + ",'淮海路')] [1]", listed, "the road beside, alone");
+        Expect.equal(middleware("GetCarParallelRoads", null), listed, "as the middleware lists them");
     }
 
     /**

@@ -14,6 +14,7 @@ import java.util.Arrays;
 final class SearchAreasTest {
     private static final int USER_POINTS = 256;
     private static final int CITY_DISTRICT = 110101;
+    private static final int SHANGHAI_CITY = 310100;
 
     private SearchAreasTest() {}
 
@@ -86,12 +87,24 @@ final class SearchAreasTest {
         }
     }
 
-    /** The city has no suggestion data: both kinds answered as the middleware answers. */
+    /**
+     * Next characters of name keywords in Shanghai's area of the writer's POI set (南京路 gives 京 after 南, then 路),
+     * each type compared with the middleware's own answer; "zh" matches no name there.
+     */
     private static void candidates() {
-        for (int type = 0; type <= 5; ++type) {
-            Object[] out = {"untouched"};
-            Expect.equal(middleware("GetCandidateList", "zh", type),
-                    Describe.delivered(native_QZMID_GetCandidateList(type, "zh", out), out), "suggestions of type " + type);
+        Expect.equal(1, native_QZMID_SetCurAdarea(2, SHANGHAI_CITY), "Shanghai kept as the current area");
+        for (String keyword : new String[] {"", "南", "南京", "zh"}) {
+            for (int type = 0; type <= 5; ++type) {
+                Object[] out = {"untouched"};
+                String delivered = Describe.delivered(native_QZMID_GetCandidateList(type, keyword, out), out);
+                Expect.equal(middleware("GetCandidateList", keyword, type), delivered,
+                        "suggestions of type " + type + " after '" + keyword + "'");
+            }
         }
+        Object[] out = {"untouched"};
+        String afterSouth = Describe.delivered(native_QZMID_GetCandidateList(0, "南", out), out);
+        // One next character over the matching names; 京 as GBK bytes read as a little-endian word.
+        Expect.isTrue(afterSouth.startsWith("0 QCandidateList(1,")
+                && afterSouth.endsWith(",[QCandidateChar(" + (short) 0xA9BE + ",0,0)],null,0)"), "京 after 南: " + afterSouth);
     }
 }

@@ -87,7 +87,7 @@ final class SearchTest {
                 after(native_QZMID_SearchAdareaInfo(1, 0, 0, 0, 0, "京", 0, out), out), "areas by a GBK keyword");
         out[0] = "untouched";
         Expect.equal("9 'untouched'", after(native_QZMID_GetCandidateList(0, "zh", out), out),
-                "the city has no candidate data: nothing stored");
+                "no name of the current area goes on from 'zh': nothing stored");
         Expect.equal("0 QPoiCategoryList(4,[QPoiCategory(0,0,0,'全部',null),QPoiCategory(10000,2,0,'餐饮',"
                         + "[QPoiCategory(10100,0,0,'中餐馆',null),QPoiCategory(10200,0,0,'快餐店',null)]),"
                         + "QPoiCategory(20000,1,0,'购物',[QPoiCategory(20100,0,0,'超市',null)]),"
