@@ -13,6 +13,7 @@
 
 #include "guide_city.h"
 #include "guidemid/midfavorite.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_guide.h"
@@ -21,6 +22,7 @@
 #include "mapwriter/formats.h"
 #include "navi/mek_route_records.h"
 #include "nmea_sentence.h"
+#include "opened_view.h"
 
 // The alert resets, counted on their way to the safety module.
 namespace {
@@ -349,6 +351,37 @@ TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
   EXPECT_EQ(QZMID_AddGuideRoute(again), 0);
   EXPECT_EQ(QZMID_GuideTheRoute(again), 0);
   EXPECT_EQ(History(), history);
+}
+
+// As a host drives guidance: a view holds the car, the receiver's RMC and GGA
+// pair arrives once a second from before guidance starts, and the maneuver is
+// polled four times a second from the frame loop. Each prompt is spoken once:
+// the first is not spoken again by the fixes after the start.
+TEST_F(GuidedDrive, TheFirstPromptIsSpokenOnceAtTheHostsCadence) {
+  OpenedView view;
+  const tagQPOI start = Poi(116.29, 39.955), end = Poi(116.33, 39.962);
+  ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
+  int route = 0, count = 0;
+  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+  ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
+  const std::vector<Fix> fixes = Along(RouteLine(*MidGuide_RouteOfHandle(route)), kStepMetres);
+  ASSERT_GT(fixes.size(), 20u);
+  const auto second = [&](int at, int fix) {
+    Drive(fixes[size_t(fix)], at);
+    for (int poll = 0; poll < 3; ++poll) QZMID_GetManeuverInfo(nullptr);
+  };
+  for (int at = 0; at < 3; ++at) second(at, 0);  // standing at the start before guidance
+  ASSERT_TRUE(g_spoken.empty());
+  ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
+  ASSERT_EQ(QZMID_StartGuidance(), 0);
+  for (int poll = 0; poll < 4; ++poll) QZMID_GetManeuverInfo(nullptr);
+  for (int at = 3; at < 10; ++at) second(at, at - 3);
+  ASSERT_FALSE(g_spoken.empty());
+  const std::string first = g_spoken.front().text;
+  EXPECT_EQ(std::count_if(g_spoken.begin(), g_spoken.end(), [&](const Spoken& s) { return s.text == first; }), 1)
+      << first;
+  for (size_t i = 1; i < g_spoken.size(); ++i) EXPECT_NE(g_spoken[i].text, g_spoken[i - 1].text) << i;
 }
 
 // A receiver prints a due-north course as "000.0". Guided up the street at

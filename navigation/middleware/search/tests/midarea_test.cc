@@ -50,6 +50,40 @@ TEST_F(AreaTest, AreasWithDataHoldTheirCities) {
   EXPECT_EQ(Describe(list->items, list->count), "110000(110000) 310000(310000)");  // municipalities whole
 }
 
+// The host switches the map data of a province or city off and on; the list
+// of areas with data follows. Unknown areas and statuses are refused.
+TEST_F(AreaTest, DataStatusOfAnAreaSetByTheHost) {
+  struct Case {
+    int code, status, answer;
+    const char* withData;
+  };
+  const Case cases[] = {{110000, 0, 0, "310000(310000)"},
+                        {110000, 1, 0, "110000(110000) 310000(310000)"},
+                        {310100, 0, 0, "110000(110000)"},
+                        {310100, 1, 0, "110000(110000) 310000(310000)"},
+                        {310100, 2, -1, "110000(110000) 310000(310000)"},
+                        {310900, 0, -1, "110000(110000) 310000(310000)"},
+                        {990000, 0, -1, "110000(110000) 310000(310000)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " " << c.status);
+    EXPECT_EQ(QZMID_SetAdareaDataStatus(c.code, c.status), c.answer);
+    tagQADAREALIST* list = nullptr;
+    ASSERT_EQ(QZMID_GetAdareaWithDataList(0, &list), 0);
+    EXPECT_EQ(Describe(list->items, list->count), c.withData);
+  }
+}
+
+// Global data counts as available only when every data file is present.
+TEST_F(AreaTest, GlobalDataNeedsEveryFile) {
+  int flag = -1;
+  EXPECT_EQ(QZMID_IsGlobalDataAvailable(data_.path().c_str(), &flag), 0);
+  EXPECT_EQ(flag, 0) << "POI data only";
+  flag = -1;
+  EXPECT_EQ(QZMID_IsGlobalDataAvailable((data_ / "nothing").c_str(), &flag), 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(QZMID_IsGlobalDataAvailable(data_.path().c_str(), nullptr), 1);
+}
+
 TEST_F(AreaTest, InfoOfAnArea) {
   tagQADAREAINFOEX info{};
   ASSERT_EQ(QZMID_GetAdareaInfoEx(310104, &info), 0);
