@@ -16,6 +16,7 @@
 #include "guidemid/midguide_services.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midview_car.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_map.h"
@@ -107,10 +108,16 @@ class GuidedDrive : public GuideCity {
   // One second of the drive: the receiver's sentences parsed and dispatched,
   // positioning's matched car handed on by the per-fix update, the maneuver
   // polled.
-  void Drive(const Fix& fix, int second) {
+  // As the host hands them over, the sentences go through the parse export
+  // under the configured GPS data mode.
+  void Drive(const Fix& fix, int second, bool asTheHost = false) {
     const std::string log = ReceiverFix(second, fix.x, fix.y, kStepMetres * 3.6, fix.course);  // one step a second
-    MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
     const int32_t tick = 100000 + second * 1000;
+    if (asTheHost) {
+      QZMID_LocParseGpsInfo(log.c_str(), static_cast<int>(log.size()), tick);
+    } else {
+      MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
+    }
     int32_t x = 0, y = 0, radius = 0;
     tagMEKMAPLINEPACKET* packet = nullptr;
     if (MEK_LOC_IsNeedPacketData(&x, &y, &radius) == 1 && MEK_GetMapLine(radius, x, y, &packet) == 1) {
@@ -368,14 +375,18 @@ TEST_F(GuidedDrive, TheFirstPromptIsSpokenOnceAtTheHostsCadence) {
   const std::vector<Fix> fixes = Along(RouteLine(*MidGuide_RouteOfHandle(route)), kStepMetres);
   ASSERT_GT(fixes.size(), 20u);
   const auto second = [&](int at, int fix) {
-    Drive(fixes[size_t(fix)], at);
+    Drive(fixes[size_t(fix)], at, true);
     for (int poll = 0; poll < 3; ++poll) QZMID_GetManeuverInfo(nullptr);
   };
   for (int at = 0; at < 3; ++at) second(at, 0);  // standing at the start before guidance
   ASSERT_TRUE(g_spoken.empty());
+  MidCarPosition car{};
+  MidView_GetCarPosition(nullptr, &car);
+  ASSERT_NEAR(car.y, Deg(39.955), 1000) << "the view holds the car";
   ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
   ASSERT_EQ(QZMID_StartGuidance(), 0);
   for (int poll = 0; poll < 4; ++poll) QZMID_GetManeuverInfo(nullptr);
+  EXPECT_EQ(g_spoken.size(), 1u) << "spoken at the start, for the car the view holds";
   for (int at = 3; at < 10; ++at) second(at, at - 3);
   ASSERT_FALSE(g_spoken.empty());
   const std::string first = g_spoken.front().text;
