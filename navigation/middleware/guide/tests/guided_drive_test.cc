@@ -366,12 +366,8 @@ TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
 // the first is not spoken again by the fixes after the start.
 TEST_F(GuidedDrive, TheFirstPromptIsSpokenOnceAtTheHostsCadence) {
   OpenedView view;
-  const tagQPOI start = Poi(116.29, 39.955), end = Poi(116.33, 39.962);
-  ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
-  ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
-  int route = 0, count = 0;
-  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
-  ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
+  const int route = PlanCityRoute();
+  ASSERT_GT(route, 0);
   const std::vector<Fix> fixes = Along(RouteLine(*MidGuide_RouteOfHandle(route)), kStepMetres);
   ASSERT_GT(fixes.size(), 20u);
   const auto second = [&](int at, int fix) {
