@@ -8,6 +8,12 @@
 
 #include "guidemid/midcategory.h"
 #include "mapengine/mapengine_poi.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/city_upper_maps.h"
+#include "mapwriter/guide_data.h"
+#include "mapwriter/poi_data.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/synthetic_city.h"
 #include "search_fixture.h"
 
 namespace {
@@ -73,15 +79,41 @@ TEST_F(AreaTest, DataStatusOfAnAreaSetByTheHost) {
   }
 }
 
+// A root of every data file the engine expects: the city's maps at levels 0
+// and 2 (its area folder the country's), the route network with its regions,
+// guidance data and POI data with the dictionary and the cell table apart.
+void WriteCompleteRoot(const mapwriter::DataRoot& root) {
+  constexpr int32_t kDataBias = 6;
+  mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  city.areaFolder = "china";
+  const mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
+  mapwriter::WriteCityRoot(root, city, maps);
+  mapwriter::WriteCityUpperMaps(root, city, mapwriter::MakeCityUpperMaps(city, maps, 2), kDataBias);
+  const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps, city.areaFolder);
+  mapwriter::WriteRouteNetwork(root, plan, kDataBias);
+  mapwriter::WriteRouteRegions(root, mapwriter::RouteRegions{});
+  mapwriter::WriteNetworkGuideData(root, maps, plan);
+  mapwriter::PoiDataSet pois = mapwriter::SyntheticPoiSet();
+  pois.dictionaryInIndex = false;
+  pois.cellsInIndex = false;
+  mapwriter::WritePoiData(root, pois, "");
+}
+
 // Global data counts as available only when every data file is present.
 TEST_F(AreaTest, GlobalDataNeedsEveryFile) {
-  int flag = -1;
-  EXPECT_EQ(QZMID_IsGlobalDataAvailable(data_.path().c_str(), &flag), 0);
-  EXPECT_EQ(flag, 0) << "POI data only";
-  flag = -1;
-  EXPECT_EQ(QZMID_IsGlobalDataAvailable((data_ / "nothing").c_str(), &flag), 0);
-  EXPECT_EQ(flag, 0);
-  EXPECT_EQ(QZMID_IsGlobalDataAvailable(data_.path().c_str(), nullptr), 1);
+  mapwriter::DataRoot complete;
+  WriteCompleteRoot(complete);
+  struct Case {
+    std::string root;
+    int flag;
+  };
+  const Case cases[] = {{complete.path(), 1}, {data_.path(), 0} /* POI data only */, {data_ / "nothing/", 0}};
+  for (const Case& c : cases) {
+    int flag = -1;
+    EXPECT_EQ(QZMID_IsGlobalDataAvailable(c.root.c_str(), &flag), 0) << c.root;
+    EXPECT_EQ(flag, c.flag) << c.root;
+  }
+  EXPECT_EQ(QZMID_IsGlobalDataAvailable(complete.path().c_str(), nullptr), 1);
 }
 
 TEST_F(AreaTest, InfoOfAnArea) {
