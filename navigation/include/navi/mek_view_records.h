@@ -44,13 +44,18 @@ struct tagMEKMAPOBJECT {
   int32_t demoCamera;
   uint32_t flags;
   int32_t horizonY;
-  alignas(8) uint8_t projection[1392];
+  alignas(8) uint8_t projection[1384];
+  // The roads the car was last placed on (the location's matched and
+  // previously matched country-wide road ids; 0 for none).
+  int32_t carRoadId;
+  int32_t carPreviousRoadId;
 };
 static_assert(sizeof(tagMEKMAPOBJECT) == 1512, "tagMEKMAPOBJECT is 1,512 bytes");
 static_assert(offsetof(tagMEKMAPOBJECT, level) == 88, "scale level at 88");
 static_assert(offsetof(tagMEKMAPOBJECT, mode) == 104, "view mode at 104");
 static_assert(offsetof(tagMEKMAPOBJECT, horizonY) == 116, "word 116");
 static_assert(offsetof(tagMEKMAPOBJECT, projection) == 120, "projection block at 120");
+static_assert(offsetof(tagMEKMAPOBJECT, carRoadId) == 1504, "the car's road ids close the record");
 
 // View mode byte of tagMEKMAPOBJECT.
 enum MekViewMode : int8_t { kMekViewNorthUp = 0, kMekViewHeadingUp = 1, kMekView3D = 2 };

@@ -126,6 +126,9 @@ int VIEW_SetMapMovieAngle(tagMEKMAPOBJECT* o, int32_t type, int32_t value, int32
 
 void VIEW_MAP_SetLocInfo(const tagMEKLOCINFO* location, tagMEKMAPOBJECT* o) {
   if (location == nullptr || o == nullptr) return;
+  // The car's roads are kept whether or not the map follows the car.
+  o->carRoadId = location->roadKey;
+  o->carPreviousRoadId = location->previousRoadKey;
   ViewState& state = State();
   if (!(state.movedFlags & kMovedFromCar)) {
     int32_t angle = 0;

@@ -114,12 +114,19 @@ TEST_F(OperationsTest, MovesClampTheCentreAndTheCarIsFollowedUntilThen) {
   car.x = 116400000;
   car.y = 39900000;
   car.heading = 30;
+  car.roadKey = 71;
+  car.previousRoadKey = 70;
   VIEW_MAP_SetLocInfo(&car, main_);  // moved away: the view stays
   EXPECT_EQ(main_->centerX, 140914035);
+  EXPECT_EQ(main_->carRoadId, 71) << "the object keeps the car's roads";
+  EXPECT_EQ(main_->carPreviousRoadId, 70);
   VIEW_MoveMap(main_, 2, 0, 0);
   VIEW_MoveMap(main_, 7, 5, 5);  // no such move
   VIEW_MAP_SetLocInfo(&car, main_);
   EXPECT_EQ(main_->centerX, 116400000);
+  car.roadKey = 72;
+  VIEW_MAP_SetLocInfo(&car, main_);  // the car on another road where it stood
+  EXPECT_EQ(main_->carRoadId, 72);
   EXPECT_EQ(main_->angle, 0);  // north up
   VIEW_SetMapMode(main_, 1);
   EXPECT_EQ(main_->angle, 60);  // heading up: 90 - 30

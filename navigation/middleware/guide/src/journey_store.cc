@@ -10,6 +10,7 @@
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview_car.h"
 #include "journey_state.h"
+#include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 
@@ -109,28 +110,40 @@ void RoadFromInfo(const MidJourneyRoadInfo& info, tagMEKBINDROAD* road) {
   CopyBoundedGbkText(road->name, info.name);
 }
 
-// Binds the start to the car: its position and heading from the main view;
-// a valid fix slower than 15 km/h marks the heading (bit 16) as a standing
-// car's. Binding by the main map object's road ids for the car is not built:
-// the engine's map object keeps none.
+// Binds the start to the car: its position and heading from the main view.
+// With a valid fix the car is first bound to the roads the main map object
+// keeps for it (the road it is on, then the one before); a slow car on no
+// known road marks its heading (bit 16) as unreliable. Without a fix, or when
+// neither road takes the car, the nearest roads are tried.
 int32_t BindStartToCar() {
   MidCarPosition car{};
   MidView_GetCarPosition(nullptr, &car);
   tagQGPSINFO gps{};
   QZMID_GetGpsInfo(&gps);
+  const tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  const int32_t roadIds[] = {main != nullptr ? main->carRoadId : 0, main != nullptr ? main->carPreviousRoadId : 0};
+  const auto startAt = [&car](const tagMEKBINDROAD& road) {
+    MidJourney_SetStartBinding(&road);
+    tagQPOI& start = Journey().store.points[kMidJourneyStart];
+    start.x = car.x;
+    start.y = car.y;
+    return 0;
+  };
   int32_t heading = car.heading;
-  if (gps.valid == 1 && gps.speed < kSlowSpeedKmh) heading |= kSlowHeadingBit;
+  if (gps.valid == 1) {
+    if (gps.speed < kSlowSpeedKmh && roadIds[0] == 0 && roadIds[1] == 0) heading |= kSlowHeadingBit;
+    for (const int32_t roadId : roadIds) {
+      tagMEKBINDROAD bound{};
+      if (roadId != 0 && MEK_GetBindRoadbyChinaId(&bound, car.x, car.y, heading, roadId) > 0) return startAt(bound);
+    }
+  }
   tagMEKBINDROAD* candidates = nullptr;
   int32_t count = MEK_GetBindRoad(&candidates, car.x, car.y, heading);
   if ((count <= 0 || candidates == nullptr) && heading != kNoHeading) {
     count = MEK_GetBindRoad(&candidates, car.x, car.y, kNoHeading);
   }
   if (count <= 0 || candidates == nullptr) return kMidEngineFailed;
-  MidJourney_SetStartBinding(&candidates[0]);
-  JourneyState& s = Journey();
-  s.store.points[kMidJourneyStart].x = car.x;
-  s.store.points[kMidJourneyStart].y = car.y;
-  return 0;
+  return startAt(candidates[0]);
 }
 
 }  // namespace midguide

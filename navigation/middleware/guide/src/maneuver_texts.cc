@@ -17,6 +17,7 @@
 #include "guidance_state.h"
 #include "journey_state.h"
 #include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_poi.h"
 #include "route_handles.h"
 
 namespace {
@@ -68,9 +69,9 @@ std::string PhraseText(int32_t index) {
   return text != nullptr ? text : "";
 }
 
-std::string Name(const char* name) {
+std::string Name(const char* name, size_t size = kRoadNameBytes) {
   if (name == nullptr) return "";
-  return std::string(name, strnlen(name, kRoadNameBytes));
+  return std::string(name, strnlen(name, size));
 }
 
 // Keeps text within size - 1 bytes without splitting a GBK character.
@@ -146,11 +147,23 @@ class TextBuilder {
   std::string JourneyName(int32_t slot, int32_t road) const {
     const std::string point = midguide::Journey().store.points[slot].firstText;
     if (!point.empty() && point != PhraseText(kNoDefinedRoad)) return point;
+    const std::string nearby = NearestPoiName(roads_[road].x, roads_[road].y);
+    if (!nearby.empty()) return nearby;
     const std::string name = Name(roads_[road].roadName);
     if (!name.empty() && name != PhraseText(kNoDefinedRoad) && name != PhraseText(kStartName)) return name;
     if (slot == kMidJourneyStart) return PhraseText(kStartPoint);
     if (slot == kMidJourneyDestination) return PhraseText(kDestinationName);
     return PhraseText(kMidwayPoint);
+  }
+
+  // The name of the POI nearest to a point; empty when none is found.
+  static std::string NearestPoiName(int32_t x, int32_t y) {
+    tagMEKSEARCHCOND centre{};
+    centre.x = x;
+    centre.y = y;
+    tagMEKPOI poi{};
+    if (MEK_GetNearestPOI(centre, &poi) == 0) return {};
+    return Name(poi.name, sizeof poi.name);
   }
 
   int32_t NextWaypoint() { return waypointCounter_++; }

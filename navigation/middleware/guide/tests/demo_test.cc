@@ -95,6 +95,7 @@ TEST_F(DemoTest, AJourneyOfTheFileIsLoadedAndDrivenBySimulation) {
   const MidSoundCallback callback{Speak};
   QZMID_SetSoundCallback(&callback);
   ASSERT_EQ(QZMID_StartDemo(), 0);
+  EXPECT_EQ(QZMID_ContinueDemo(0), 0) << "a running simulation goes on";
   MEK_SetParam(34, 0);  // Chinese prompts
   int steps = 0;
   tagQMANEUVERINFO* info = nullptr;

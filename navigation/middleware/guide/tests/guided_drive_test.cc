@@ -13,14 +13,17 @@
 
 #include "guide_city.h"
 #include "guidemid/midfavorite.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midview_car.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/formats.h"
 #include "navi/mek_route_records.h"
 #include "nmea_sentence.h"
+#include "opened_view.h"
 
 // The alert resets, counted on their way to the safety module.
 namespace {
@@ -105,10 +108,16 @@ class GuidedDrive : public GuideCity {
   // One second of the drive: the receiver's sentences parsed and dispatched,
   // positioning's matched car handed on by the per-fix update, the maneuver
   // polled.
-  void Drive(const Fix& fix, int second) {
-    const std::string log = ReceiverFix(second, fix.x, fix.y, kStepMetres * 3.6, fix.course);  // one step a second
-    MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
+  // As the host hands them over, the sentences go through the parse export
+  // under the configured GPS data mode.
+  void Drive(const Fix& fix, int second, bool asTheHost = false, double metresPerSecond = kStepMetres) {
+    const std::string log = ReceiverFix(second, fix.x, fix.y, metresPerSecond * 3.6, fix.course);  // one step a second
     const int32_t tick = 100000 + second * 1000;
+    if (asTheHost) {
+      QZMID_LocParseGpsInfo(log.c_str(), static_cast<int>(log.size()), tick);
+    } else {
+      MidLoc_ParseNmea(kMidGpsModeGps, log.c_str());
+    }
     int32_t x = 0, y = 0, radius = 0;
     tagMEKMAPLINEPACKET* packet = nullptr;
     if (MEK_LOC_IsNeedPacketData(&x, &y, &radius) == 1 && MEK_GetMapLine(radius, x, y, &packet) == 1) {
@@ -349,6 +358,63 @@ TEST_F(GuidedDrive, LeavingTheRouteIsADeviationAndTheRouteIsCalculatedAgain) {
   EXPECT_EQ(QZMID_AddGuideRoute(again), 0);
   EXPECT_EQ(QZMID_GuideTheRoute(again), 0);
   EXPECT_EQ(History(), history);
+}
+
+// As a host drives guidance: a view holds the car, the receiver's RMC and GGA
+// pair arrives once a second from before guidance starts, and the maneuver is
+// polled four times a second from the frame loop. A first prompt due where
+// the car stands is spoken at the start, for the car the view holds; no
+// prompt is spoken twice, whether the first maneuver is far or near and the
+// car slow or fast.
+TEST_F(GuidedDrive, EachPromptIsSpokenOnceAtTheHostsCadence) {
+  struct Case {
+    double startX, startY;
+    double metresPerSecond;
+    size_t spokenAtStart;
+  };
+  const Case cases[] = {{116.29, 39.955, kStepMetres, 1},  // 5 km to the right turn: its 5 km band
+                        {116.31, 39.97, 14, 0},            // 1.7 km: no band yet
+                        {116.325, 39.97, 14, 0},           // 430 m: the 300 m band a few fixes on
+                        {116.3285, 39.97, kStepMetres, 1}};  // 130 m: the 100 m band
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.startX << ", " << c.startY << " at " << c.metresPerSecond << " m/s");
+    OpenedView view;
+    g_spoken.clear();
+    MEK_LOC_UnInit();
+    MidLoc_ResetState();
+    MidLoc_InitGps();
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, Deg(c.startX), Deg(c.startY), 0};
+    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+    ASSERT_EQ(QZMID_ClearJourneyPoint(), 0);
+    const tagQPOI start = Poi(c.startX, c.startY), end = Poi(116.33, 39.962);
+    ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+    ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
+    int route = 0, count = 0;
+    ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+    ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
+    const std::vector<Fix> fixes = Along(RouteLine(*MidGuide_RouteOfHandle(route)), c.metresPerSecond);
+    ASSERT_GT(fixes.size(), 8u);
+    const auto second = [&](int at, int fix) {
+      Drive(fixes[size_t(fix)], at, true, c.metresPerSecond);
+      for (int poll = 0; poll < 3; ++poll) QZMID_GetManeuverInfo(nullptr);
+    };
+    for (int at = 0; at < 3; ++at) second(at, 0);  // standing at the start before guidance
+    ASSERT_TRUE(g_spoken.empty());
+    MidCarPosition car{};
+    MidView_GetCarPosition(nullptr, &car);
+    ASSERT_NEAR(car.x, Deg(c.startX), 1000) << "the view holds the car";
+    ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
+    ASSERT_EQ(QZMID_StartGuidance(), 0);
+    for (int poll = 0; poll < 4; ++poll) QZMID_GetManeuverInfo(nullptr);
+    EXPECT_EQ(g_spoken.size(), c.spokenAtStart) << "spoken at the start";
+    for (int at = 3; at < 9; ++at) second(at, at - 3);
+    for (const Spoken& spoken : g_spoken) {
+      EXPECT_EQ(std::count_if(g_spoken.begin(), g_spoken.end(), [&](const Spoken& s) { return s.text == spoken.text; }), 1)
+          << spoken.text;
+    }
+    ASSERT_EQ(QZMID_StopGuidance(), 0);
+  }
 }
 
 // A receiver prints a due-north course as "000.0". Guided up the street at

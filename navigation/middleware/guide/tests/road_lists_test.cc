@@ -10,7 +10,22 @@
 #include "guidemid/midtext_phrases.h"
 #include "mapwriter/formats.h"
 #include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_poi.h"
 #include "navi/mek_guide_records.h"
+
+// The engine's nearest POI: scripted while set (the city's POIs lie far from
+// its roads), with the centres asked for kept; else the engine's own.
+namespace {
+const tagMEKPOI* g_nearestPoi = nullptr;
+std::vector<tagMEKSEARCHCOND> g_nearestAsked;
+}  // namespace
+extern "C" int __real_MEK_GetNearestPOI(tagMEKSEARCHCOND cond, tagMEKPOI* out);
+extern "C" int __wrap_MEK_GetNearestPOI(tagMEKSEARCHCOND cond, tagMEKPOI* out) {
+  if (g_nearestPoi == nullptr) return __real_MEK_GetNearestPOI(cond, out);
+  g_nearestAsked.push_back(cond);
+  *out = *g_nearestPoi;
+  return 1;
+}
 
 namespace {
 
@@ -132,6 +147,54 @@ TEST_F(RoadListTest, ManeuverTextsWithTheirMarks) {
   EXPECT_EQ(english_arrival.rfind("drive[d] ", 0), 0u) << english_arrival;
   EXPECT_NE(english_arrival.find("arrived to[n] destination[n]("), std::string::npos) << english_arrival;
   EXPECT_EQ(QZMID_GetManeuverTextList(route, nullptr), kMidBadArgument);
+}
+
+// Unnamed journey points take the name of the POI nearest to their road's
+// end, asked with only that centre; a named point keeps its own name.
+TEST_F(RoadListTest, UnnamedJourneyPointsTakeTheNearestPoisName) {
+  const int route = Plan();
+  ASSERT_GT(route, 0);
+  MidText_InitPhrases();
+  const int32_t chinese = 0;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &chinese), kMidParamDone);
+  tagMEKPOI poi{};
+  poi.x = Deg(116.3301);
+  poi.y = Deg(39.9621);
+  const std::string poiName = mapwriter::Gbk("西单商场");
+  std::snprintf(poi.name, sizeof poi.name, "%s", poiName.c_str());
+  struct Case {
+    const char* startName;
+    const char* destinationName;
+    std::string firstText, lastText;
+    bool asked;
+  };
+  const Case cases[] = {{"", "", poiName, poiName, true},
+                        {"\xce\xf7", "", "\xce\xf7", poiName, true},
+                        {"\xce\xf7", "\xb5\xa5", "\xce\xf7", "\xb5\xa5", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstText + " / " + c.lastText);
+    std::snprintf(MidJourney_Store()->points[0].firstText, 129, "%s", c.startName);
+    std::snprintf(MidJourney_Store()->points[6].firstText, 129, "%s", c.destinationName);
+    g_nearestAsked.clear();
+    g_nearestPoi = &poi;
+    tagQMANEUVERTEXTLIST* list = nullptr;
+    const int answer = QZMID_GetManeuverTextList(route, &list);
+    g_nearestPoi = nullptr;
+    ASSERT_EQ(answer, 0);
+    ASSERT_GE(list->count, 3);
+    EXPECT_EQ(std::string(list->items[0].text), c.firstText);
+    EXPECT_EQ(std::string(list->items[list->count - 1].text), c.lastText);
+    ASSERT_EQ(!g_nearestAsked.empty(), c.asked);
+    for (const tagMEKSEARCHCOND& asked : g_nearestAsked) {
+      EXPECT_EQ(asked.kind, 0) << "only the centre is given";
+      EXPECT_EQ(asked.category, 0);
+      EXPECT_EQ(asked.radius, 0);
+    }
+    if (!c.asked) continue;
+    const tagMEKSEARCHCOND& destination = g_nearestAsked.back();  // the end of the route's last road
+    EXPECT_NEAR(destination.x, Deg(116.33), 300);
+    EXPECT_NEAR(destination.y, Deg(39.962), 300);
+  }
 }
 
 }  // namespace

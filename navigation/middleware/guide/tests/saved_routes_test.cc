@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "guidemid/midview_car.h"
+#include "mapengine/mapengine.h"
 #include "mapwriter/gbk_table.h"
 
 // The car the view reports: scripted here (the tests run without a view).
@@ -220,39 +222,75 @@ TEST_F(ScreenAnswerTest, AngleToTheNextWaypointOrTheDestination) {
   g_car = nullptr;
 }
 
-// Without a start, BindRoad binds the main view's car: on the street at
-// 116.33 E it takes that street, driving or standing, with or without a
-// fix; outside the map data there is nothing to bind and no start.
+// The country-wide id of the road nearest to a point.
+int32_t RoadIdNear(double x, double y) {
+  tagMEKBINDROAD* roads = nullptr;
+  if (MEK_GetNearestRoadEx(200, &roads, static_cast<int32_t>(std::lround(x * 1e6)),
+                           static_cast<int32_t>(std::lround(y * 1e6)), 1) < 1 || roads == nullptr) {
+    return 0;
+  }
+  return roads[0].chinaRoadId;
+}
+
+// Without a start, BindRoad binds the main view's car. With a fix it takes
+// the road the main map keeps for the car (or the one before), even when
+// another road is nearer; without a fix, or when no kept road is found, the
+// nearest road. Outside the map data there is nothing to bind and no
+// start.
 TEST_F(ScreenAnswerTest, BindRoadStartsAtTheCar) {
+  // 8 m west of the street at 116.33 E, 33 m south of the one at 39.97 N.
+  constexpr double kNearJunctionX = 116.3299, kNearJunctionY = 39.9697;
+  const int32_t northSouth = RoadIdNear(116.33, 39.965), eastWest = RoadIdNear(116.3295, 39.97);
+  constexpr int32_t kNoSuchRoad = 999999;
+  ASSERT_NE(northSouth, 0);
+  ASSERT_NE(eastWest, 0);
+  ASSERT_NE(northSouth, eastWest);
+  enum Bound { kNorthSouth, kEastWest, kNone };
   struct Case {
     double x, y;
     char status;
     double speedKmh;
-    int result;
+    int32_t roadId, previousRoadId;
+    Bound bound;
   };
-  const Case cases[] = {{116.33, 39.95, 'A', 50, 0},
-                        {116.33, 39.95, 'A', 5, 0},
-                        {116.33, 39.95, 'V', 0, 0},
-                        {116.2, 39.95, 'A', 50, kMidEngineFailed}};  // west of the map data
+  const Case cases[] = {{116.33, 39.95, 'A', 50, 0, 0, kNorthSouth},
+                        {116.33, 39.95, 'A', 5, 0, 0, kNorthSouth},
+                        {116.33, 39.95, 'V', 0, 0, 0, kNorthSouth},
+                        {kNearJunctionX, kNearJunctionY, 'A', 50, 0, 0, kNorthSouth},
+                        {kNearJunctionX, kNearJunctionY, 'A', 50, eastWest, northSouth, kEastWest},
+                        {kNearJunctionX, kNearJunctionY, 'A', 5, eastWest, 0, kEastWest},
+                        {kNearJunctionX, kNearJunctionY, 'A', 50, kNoSuchRoad, eastWest, kEastWest},
+                        {kNearJunctionX, kNearJunctionY, 'A', 50, kNoSuchRoad, 0, kNorthSouth},
+                        {kNearJunctionX, kNearJunctionY, 'V', 0, eastWest, 0, kNorthSouth},  // no fix
+                        {116.2, 39.95, 'A', 50, 0, 0, kNone}};  // west of the map data
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " " << c.status << " " << c.speedKmh);
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " " << c.status << " " << c.speedKmh << " roads "
+                                    << c.roadId << ", " << c.previousRoadId);
     ASSERT_EQ(QZMID_ClearJourneyPoint(), 0);
     MidCarPosition car{};
     car.x = Deg(c.x);
     car.y = Deg(c.y);
     car.heading = 90;  // north
     g_car = &car;
+    tagMEKLOCINFO location{};
+    location.x = car.x;
+    location.y = car.y;
+    location.roadKey = c.roadId;
+    location.matched = c.roadId != 0 ? 1 : 0;
+    location.previousRoadKey = c.previousRoadId;
+    MEK_MAP_SetLocInfo(&location, MEK_GetMainMapObject());
     tagQGPSDATA gps{};
     gps.status = c.status;
     gps.speed = c.speedKmh;
     ASSERT_EQ(QZMID_SetGpsInfo(&gps), 0);
-    EXPECT_EQ(QZMID_BindRoad(), c.result);
+    EXPECT_EQ(QZMID_BindRoad(), c.bound == kNone ? kMidEngineFailed : 0);
     const MidJourneyStore& store = *MidJourney_Store();
-    EXPECT_EQ(store.points[kMidJourneyStart].x, c.result == 0 ? car.x : 0);
-    if (c.result == 0) {
-      EXPECT_NEAR(store.roads[kMidJourneyStart].x, car.x, 100) << "bound on the street";
-      EXPECT_NEAR(store.roads[kMidJourneyStart].y, car.y, 100);
-    }
+    EXPECT_EQ(store.points[kMidJourneyStart].x, c.bound == kNone ? 0 : car.x);
+    if (c.bound == kNone) continue;
+    const tagMEKBINDROAD& start = store.roads[kMidJourneyStart];
+    EXPECT_EQ(start.chinaRoadId, c.bound == kEastWest ? eastWest : northSouth);
+    EXPECT_NEAR(start.nearestX, c.bound == kEastWest ? car.x : Deg(116.33), 100) << "bound on the street";
+    EXPECT_NEAR(start.nearestY, c.bound == kEastWest ? Deg(39.97) : car.y, 100);
   }
   g_car = nullptr;
 }

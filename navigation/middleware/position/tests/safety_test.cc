@@ -345,4 +345,39 @@ TEST_F(SafetyTest, UserPointAheadIsAnnounced) {
   EXPECT_EQ(taken[0].alert.pending, 1);
 }
 
+// With the host's callback the user point search hands over its results (the
+// current point first, as a user point, at distance 0) and keeps no alert.
+TEST_F(SafetyTest, HostCallbackTakesTheUserPointsAhead) {
+  const tagQUSERSAFEINFO ahead = UserPoint(1, kCarX, kCarY + 600, "school");
+  ASSERT_EQ(QZMID_AddUserSafeInfo(&ahead), 0);
+  g_hostTexts.clear();
+  g_hostBlocks.clear();
+  const MidSafeCallbackRecord record{&HostCallback};
+  ASSERT_EQ(QZMID_SetSafeInfoCallback(&record), 0);
+  size_t taken = 0;
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(MidSafe_CheckUserPoints(), 1);
+    char text[kMidSafeTextSize];
+    MidSafeAlert alert{};
+    if (MidSafe_GetUserAlert(text, &alert) == kMidSafeTaken && text[0] != '\0') ++taken;
+  }
+  EXPECT_EQ(QZMID_SetSafeInfoCallback(nullptr), 1);
+  EXPECT_EQ(taken, 0u) << "no alert state is updated";
+  ASSERT_EQ(g_hostBlocks.size(), 12u);
+  const auto filled = std::find_if(g_hostBlocks.begin(), g_hostBlocks.end(),
+                                   [](const MidSafeCallbackBlock& b) { return b.count > 0; });
+  ASSERT_NE(filled, g_hostBlocks.end()) << "the point ahead is reported";
+  EXPECT_FALSE(g_hostTexts[size_t(filled - g_hostBlocks.begin())].empty()) << "with its text";
+  const MidSafeEntry& point = filled->items[0];
+  EXPECT_EQ(point.user, 1);
+  EXPECT_EQ(point.current, 1);
+  EXPECT_EQ(point.kind, 1);
+  EXPECT_EQ(point.value, 60) << "the limit";
+  EXPECT_EQ(point.value16, 360) << "every direction";
+  EXPECT_EQ(point.x, kCarX);
+  EXPECT_EQ(point.y, kCarY + 600);
+  EXPECT_EQ(point.distance, 0);
+  EXPECT_NE(filled->flags, 0);
+}
+
 }  // namespace

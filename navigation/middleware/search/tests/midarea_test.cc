@@ -8,6 +8,12 @@
 
 #include "guidemid/midcategory.h"
 #include "mapengine/mapengine_poi.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/city_upper_maps.h"
+#include "mapwriter/guide_data.h"
+#include "mapwriter/poi_data.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/synthetic_city.h"
 #include "search_fixture.h"
 
 namespace {
@@ -48,6 +54,66 @@ TEST_F(AreaTest, AreasWithDataHoldTheirCities) {
   tagQADAREALIST* list = nullptr;
   ASSERT_EQ(QZMID_GetAdareaWithDataList(0, &list), 0);
   EXPECT_EQ(Describe(list->items, list->count), "110000(110000) 310000(310000)");  // municipalities whole
+}
+
+// The host switches the map data of a province or city off and on; the list
+// of areas with data follows. Unknown areas and statuses are refused.
+TEST_F(AreaTest, DataStatusOfAnAreaSetByTheHost) {
+  struct Case {
+    int code, status, answer;
+    const char* withData;
+  };
+  const Case cases[] = {{110000, 0, 0, "310000(310000)"},
+                        {110000, 1, 0, "110000(110000) 310000(310000)"},
+                        {310100, 0, 0, "110000(110000)"},
+                        {310100, 1, 0, "110000(110000) 310000(310000)"},
+                        {310100, 2, -1, "110000(110000) 310000(310000)"},
+                        {310900, 0, -1, "110000(110000) 310000(310000)"},
+                        {990000, 0, -1, "110000(110000) 310000(310000)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " " << c.status);
+    EXPECT_EQ(QZMID_SetAdareaDataStatus(c.code, c.status), c.answer);
+    tagQADAREALIST* list = nullptr;
+    ASSERT_EQ(QZMID_GetAdareaWithDataList(0, &list), 0);
+    EXPECT_EQ(Describe(list->items, list->count), c.withData);
+  }
+}
+
+// A root of every data file the engine expects: the city's maps at levels 0
+// and 2 (its area folder the country's), the route network with its regions,
+// guidance data and POI data with the dictionary and the cell table apart.
+void WriteCompleteRoot(const mapwriter::DataRoot& root) {
+  constexpr int32_t kDataBias = 6;
+  mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  city.areaFolder = "china";
+  const mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
+  mapwriter::WriteCityRoot(root, city, maps);
+  mapwriter::WriteCityUpperMaps(root, city, mapwriter::MakeCityUpperMaps(city, maps, 2), kDataBias);
+  const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps, city.areaFolder);
+  mapwriter::WriteRouteNetwork(root, plan, kDataBias);
+  mapwriter::WriteRouteRegions(root, mapwriter::RouteRegions{});
+  mapwriter::WriteNetworkGuideData(root, maps, plan);
+  mapwriter::PoiDataSet pois = mapwriter::SyntheticPoiSet();
+  pois.dictionaryInIndex = false;
+  pois.cellsInIndex = false;
+  mapwriter::WritePoiData(root, pois, "");
+}
+
+// Global data counts as available only when every data file is present.
+TEST_F(AreaTest, GlobalDataNeedsEveryFile) {
+  mapwriter::DataRoot complete;
+  WriteCompleteRoot(complete);
+  struct Case {
+    std::string root;
+    int flag;
+  };
+  const Case cases[] = {{complete.path(), 1}, {data_.path(), 0} /* POI data only */, {data_ / "nothing/", 0}};
+  for (const Case& c : cases) {
+    int flag = -1;
+    EXPECT_EQ(QZMID_IsGlobalDataAvailable(c.root.c_str(), &flag), 0) << c.root;
+    EXPECT_EQ(flag, c.flag) << c.root;
+  }
+  EXPECT_EQ(QZMID_IsGlobalDataAvailable(complete.path().c_str(), nullptr), 1);
 }
 
 TEST_F(AreaTest, InfoOfAnArea) {

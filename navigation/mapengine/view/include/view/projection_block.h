@@ -1,5 +1,5 @@
-// The projection block: the last field of tagMEKMAPOBJECT (bytes 120 on,
-// 1,392 bytes), laid out by the view. Map objects are copied whole by their
+// The projection block: the field of tagMEKMAPOBJECT at bytes 120-1503
+// (1,384 bytes), laid out by the view. Map objects are copied whole by their
 // users, so the block holds no pointers; other modules read only clipRect
 // (block bytes 96-111). Per-point code copies the block out of the object
 // once per call (ProjectionOf) instead of aliasing the bytes.
