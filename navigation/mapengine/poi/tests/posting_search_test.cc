@@ -318,6 +318,67 @@ TEST_F(PoiPostingTest, PastTheOverflowOnlySideBySideMatchesAreTaken) {
   EXPECT_EQ(gotSideBySide, sideBySide);
 }
 
+// Initials over the pair index: each POI whose initials hold the pair is a
+// candidate, scored by where the pair stands (first place best). A third
+// block after the synthetic city: names with the pair second (西南京), then
+// names with it first (南京西). At 1024 candidates the ranking stops and
+// keeps the best 512; fewer are ranked whole and cut to the best 512.
+TEST_F(PoiPostingTest, InitialsPastTheCandidateArrayKeepTheBestFirstTaken) {
+  size_t cityFirst = 0;  // the synthetic city's names with the pair first
+  for (const std::string& name : CityNames()) {
+    if (name.find("南京") != std::string::npos) {
+      ASSERT_EQ(name.rfind("南京", 0), 0u) << name;
+      ++cityFirst;
+    }
+  }
+  ASSERT_GT(cityFirst, 0u);
+  ASSERT_LT(cityFirst, 24u);
+  struct Case {
+    const char* name;
+    size_t second, first;       // names with the pair second, then first
+    size_t takenFirst;          // of the 512 delivered, names with the pair first
+  };
+  const Case cases[] = {
+      // 1024 reached inside the first-place names: those after it are not ranked.
+      {"array filled", 1000, 200, 1024 - 1000},
+      // All ranked: every first-place name, then the best of the others.
+      {"all ranked, then cut", 600, 200, 200 + cityFirst},
+      {"just under the array", 1000, 23 - cityFirst, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mapwriter::PoiDataSet set = *set_;
+    mapwriter::PoiBlock many{121500000, 31250000, {}};
+    const auto add = [&many](const char* name, size_t count) {
+      for (size_t i = 0; i < count; ++i) {
+        mapwriter::PoiEntry e;
+        e.name = name;
+        e.category6 = 10100;
+        e.category4 = 101;
+        const int k = static_cast<int>(many.pois.size());
+        e.dx = static_cast<int16_t>(k % 100 * 40);  // apart: no record is a twin of another
+        e.dy = static_cast<int16_t>(k / 100 * 40);
+        many.pois.push_back(e);
+      }
+    };
+    add("西南京", c.second);
+    add("南京西", c.first);
+    set.areas[0].blocks.push_back(many);
+    set.areas[0].postings = true;
+    mapwriter::DataRoot onDisk;
+    mapwriter::WritePoiData(onDisk, set);
+    const std::vector<tagMEKPOI> got = Search(onDisk, Query{2, "NJ", 310100, 0});
+    ASSERT_EQ(got.size(), 512u);
+    size_t takenFirst = 0, takenSecond = 0;
+    for (const tagMEKPOI& r : got) {
+      takenFirst += std::string(r.name).rfind(Gbk("南京"), 0) == 0;
+      takenSecond += std::string(r.name) == Gbk("西南京");
+    }
+    EXPECT_EQ(takenFirst, c.takenFirst);
+    EXPECT_EQ(takenFirst + takenSecond, 512u);
+  }
+}
+
 TEST_F(PoiPostingTest, DamagedPostingTablesFindNothing) {
   struct Damage {
     const char* what;
