@@ -250,6 +250,50 @@ TEST(EngineBGpsTest, FarFixesResetTheCar) {
   EXPECT_EQ(d.CarAt(), loc::Move(LocAt(400, 170), 1, kHeadNorth));
 }
 
+// Fixes 20 m north of a free car, one a second, each a speed's step (speed
+// / 360 m) after the one before along its heading: from the seventh fix the
+// car stands a step ahead of the newest, heading its way, still free. Steps
+// (whole metres) off their speed by more than a fifth, a fix heading 5 degrees or more off
+// its step, a turn of more than 5 degrees between fixes or fixes below
+// 10 km/h leave the car where it was.
+TEST(EngineBGpsTest, SteadyFixesPutTheCarAStepAheadOfTheNewest) {
+  struct Case {
+    const char* what;
+    double step;       // metres between fixes
+    int32_t speed;     // 1/100 km/h
+    int32_t off;       // fix headings against their steps
+    int32_t turn;      // heading change per fix (the steps still run east)
+    int movedAt;       // 1-based fix that moves the car; 0 none
+  };
+  const Case cases[] = {
+      {"steps of their speed", 10, 3600, 0, 0, 7},
+      {"steps a seventh long", 11.4, 3600, 0, 0, 7},
+      {"steps 13 m", 13, 3600, 0, 0, 0},
+      {"steps a quarter short", 7.5, 3600, 0, 0, 0},
+      {"headings 4 degrees off", 10, 3600, 400, 0, 7},
+      {"headings 6 degrees off", 10, 3600, 600, 0, 0},
+      {"turning 6 degrees a fix", 10, 3600, 0, 600, 0},
+      {"9 km/h", 2.5, 900, 0, 0, 0},
+      {"10 km/h", 3.2, 1000, 0, 0, 7},  // steps counted in whole metres
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GpsDrive d(LocAt(0, 0), kHeadEast, false);
+    int moved = 0;
+    for (int i = 1; i <= 8 && moved == 0; ++i) {
+      const Point at = LocAt(c.step * i, 20);
+      const int32_t heading = (c.off + (i % 2 == 0 ? c.turn : 0) + 36000) % 36000;
+      d.Fix({at, heading, c.speed, 1000 * i});
+      if (d.CarAt() == LocAt(0, 0)) continue;
+      moved = i;
+      EXPECT_EQ(d.CarAt(), loc::Move(at, c.speed / 360.0, heading));
+      EXPECT_EQ(d.Car().heading, heading);
+      EXPECT_EQ(d.State(), loc::kBFree);
+    }
+    EXPECT_EQ(moved, c.movedAt);
+  }
+}
+
 // Nine fixes held, fix 0 seen in one sector from the car eight times in a
 // row, 10 m or more away, the car at 10 km/h or more: ahead, the next
 // odometer sample counts double; behind and more than two seconds of its own
