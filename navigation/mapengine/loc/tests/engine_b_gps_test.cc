@@ -45,7 +45,7 @@ Point Beside(double east, double north) { return LocAt(east, RoadNorth(east) + n
 class GpsDrive {
  public:
   // A road of one segment every segmentMetres (0: 1100 m and 1000 m).
-  GpsDrive(Point at, int32_t heading, bool road, double segmentMetres = 0)
+  GpsDrive(Point at, int32_t heading, bool road, double segmentMetres = 0, uint8_t roadClass = 8)
       : module_(std::make_unique<Positioning>()) {
     const tagMEKLOCCONFIG config{kGyroMode, 4};
     const tagMEKLOCSTORAGE storage{0, 0, 0, 0, at.x, at.y, heading};
@@ -58,7 +58,7 @@ class GpsDrive {
         for (const double east : {-100, 1000, 2000}) points.push_back(loctest::At(east, RoadNorth(east)));
       }
       packet_ = std::make_unique<mapwriter::RoadPacket>(
-          std::vector<mapwriter::PacketRoad>{loctest::Road(kRoadKey, 1, std::move(points))});
+          std::vector<mapwriter::PacketRoad>{loctest::Road(kRoadKey, 1, std::move(points), 0, roadClass)});
       module_->PacketDataFromMap(at.x, at.y, packet_->packet());
     }
   }
@@ -509,6 +509,37 @@ TEST(EngineBGpsTest, RejoinsTheRoadLeftAfter70Metres) {
   tagMEKLOCINFO info;
   d.m().GetLocInfo(&info);
   EXPECT_EQ(info.roadKey, kRoadKey);
+}
+
+// A car on the road weaving away from it, its heading swinging between 15
+// and 35 degrees left of the road (25 degrees a second, so it counts as
+// turning, never 40 degrees off): it leaves the road once it lies more than
+// twice its class's tolerance away (a few metres more: only while it counts
+// as turning), with as much driven turning.
+TEST(EngineBGpsTest, WeavingAwayLeavesTheRoadByItsClass) {
+  struct Case {
+    uint8_t roadClass;
+    double leavesAt;  // metres north of the road
+  };
+  for (const Case& c : {Case{10, 50}, Case{11, 40}, Case{12, 20}, Case{13, 30}, Case{8, 20}}) {
+    SCOPED_TRACE(testing::Message() << "class " << int{c.roadClass});
+    GpsDrive d(LocAt(0, 0), kHeadEast, true, 0, c.roadClass);
+    tagMEKCARPOS on{LocAt(0, 0).x, LocAt(0, 0).y, kHeadEast, kRoadKey};
+    ASSERT_EQ(d.m().SetCarPos(&on), 1);
+    double leftAt = -1;
+    int32_t t = 0, step = 250;
+    for (int i = 0; i < 1000 && leftAt < 0; ++i, t += 100) {
+      const int32_t heading = d.Car().heading;
+      if (heading >= 3500) step = -250;
+      if (heading <= 1500 && i > 10) step = 250;
+      d.Gyro(-step, t);
+      d.Pulses(2, t + 50);  // 0.486 m
+      if (d.State() == loc::kBFree) leftAt = NorthOf(d.CarAt());
+      ASSERT_NE(d.State(), loc::kBRing);
+    }
+    EXPECT_GT(leftAt, c.leavesAt);
+    EXPECT_LT(leftAt, c.leavesAt + 4);
+  }
 }
 
 // A free car 35 m north of the road (too far for the distance rules before
