@@ -50,6 +50,34 @@ class Guided : public CityRoutes {
     const intptr_t r = MEK_GetRoutePlan(&request);
     return RoutePtr(r > 0 ? reinterpret_cast<tagMEKROUTE*>(r) : nullptr);
   }
+  const mapwriter::CityRoad& FirstStreet() { return Road(116.29, 39.85, 116.29, 39.88); }
+  static tagMEKGPSPOINT At50KmH() {
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    return gps;
+  }
+  // Guides `route`, planned up the first street, and matches a first fix on
+  // the street a fifth of the way up with the given heading: that fix.
+  tagMEKLOCINFO StartUpTheFirstStreet(RoutePtr* route, int32_t heading) {
+    *route = Plan(3, {On(FirstStreet(), 0, 0.05), Destination()});
+    tagMEKLOCINFO loc{};
+    if (*route == nullptr || MEK_StartGuide(route->get()) != 1) {
+      ADD_FAILURE() << "not guiding";
+      return loc;
+    }
+    const tagMEKBINDROAD start = On(FirstStreet(), 0, 0.2);
+    loc.x = start.x;
+    loc.y = start.y;
+    loc.heading = heading;
+    const tagMEKGPSPOINT gps = At50KmH();
+    EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 1);
+    return loc;
+  }
+  // The fix 40 m further north, `metres` east of the street.
+  static void NorthThenEast(tagMEKLOCINFO* loc, int32_t streetX, int32_t metres) {
+    loc->y += 360;
+    loc->x = streetX + static_cast<int32_t>(metres / 0.0852077);
+  }
   static std::set<int32_t> RoadsOf(const tagMEKROUTE& r) {
     std::set<int32_t> roads;
     for (int32_t i = 0; i < r.pointCount; ++i) roads.insert(r.points[i].guideRoadNo);
@@ -285,24 +313,15 @@ TEST_F(Guided, ADriftingCarReachesTheDeviationCheckLaterWhenItComesNearer) {
   const Case cases[] = {{"drifting away", {100, 150, 200, 250}, 1},
                         {"nearer once on the way", {100, 150, 200, 60, 250}, 0},
                         {"nearer once, then away twice", {100, 150, 200, 60, 150, 200}, 1}};
-  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const tagMEKGPSPOINT gps = At50KmH();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RoutePtr route = Plan(3, {On(first, 0, 0.05), Destination()});
-    ASSERT_NE(route, nullptr);
-    ASSERT_EQ(MEK_StartGuide(route.get()), 1);
-    tagMEKGPSPOINT gps{};
-    gps.speedKmh = 50;
-    const tagMEKBINDROAD start = On(first, 0, 0.2);
-    tagMEKLOCINFO loc{};
-    loc.x = start.x;
-    loc.y = start.y;
-    loc.heading = 9000;  // north
-    EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 1);
+    RoutePtr route;
+    tagMEKLOCINFO loc = StartUpTheFirstStreet(&route, 9000);  // north
+    const int32_t streetX = loc.x;
     EXPECT_EQ(MEK_IsNeedToCheckDeviate(), 0);
     for (const int32_t metres : c.east) {
-      loc.y += 360;  // 40 m north
-      loc.x = start.x + static_cast<int32_t>(metres / 0.0852077);
+      NorthThenEast(&loc, streetX, metres);
       MEK_GUIDE_SetLocInfo(&loc, &gps);
     }
     EXPECT_EQ(MEK_IsNeedToCheckDeviate(), c.due);
@@ -337,29 +356,20 @@ TEST_F(Guided, UnmatchedFixesMoveTheDeviationLevel) {
       {"nearer after far off: lowered", 15, 30, {40, 25}, 2, 0},
       {"nearer at level 2: kept, radius narrowed", 15, 1000, {40, 60, 30}, 2, 0},
   };
-  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const tagMEKGPSPOINT gps = At50KmH();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const tagMEKDEVIATEPARAM dev{5, 11, 11, c.misses, 5, c.far};
     ASSERT_EQ(MEK_SetDeviateParam(&dev), 1);
-    RoutePtr route = Plan(3, {On(first, 0, 0.05), Destination()});
-    ASSERT_NE(route, nullptr);
-    ASSERT_EQ(MEK_StartGuide(route.get()), 1);
-    tagMEKGPSPOINT gps{};
-    gps.speedKmh = 50;
-    const tagMEKBINDROAD start = On(first, 0, 0.2);
-    tagMEKLOCINFO loc{};
-    loc.x = start.x;
-    loc.y = start.y;
-    loc.heading = 90;  // north, in the whole degrees guidance reads
-    ASSERT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 1);
+    RoutePtr route;
+    tagMEKLOCINFO loc = StartUpTheFirstStreet(&route, 90);  // north, in the whole degrees guidance reads
+    const int32_t streetX = loc.x;
     ASSERT_EQ(G().Progress().level, 0);
     for (const int32_t metres : c.east) {
-      loc.y += 360;  // 40 m north
-      loc.x = start.x + static_cast<int32_t>(metres / 0.0852077);
+      NorthThenEast(&loc, streetX, metres);
       EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 0);
     }
-    const int32_t lastScore = COMM_CalcDistance(loc.x, loc.y, start.x, loc.y) + 1;
+    const int32_t lastScore = COMM_CalcDistance(loc.x, loc.y, streetX, loc.y) + 1;
     EXPECT_EQ(G().Progress().level, c.level);
     EXPECT_EQ(G().Progress().radius[static_cast<size_t>(c.level)], c.radius != 0 ? c.radius : dev.radiusMargin + lastScore);
     EXPECT_EQ(MEK_IsNeedToCheckDeviate(), c.level >= 5 ? 1 : 0);
