@@ -58,6 +58,7 @@ std::vector<std::string> AllTexts(const PoiDataSet& set) {
       texts.push_back(first);
       texts.push_back(second);
     }
+  texts.insert(texts.end(), set.signTexts.begin(), set.signTexts.end());
   return texts;
 }
 

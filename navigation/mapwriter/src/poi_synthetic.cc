@@ -39,6 +39,9 @@ PoiDataSet SyntheticPoiSet() {
   set.chars["３"] = PoiCharInfo{"", "3", ""};
   set.chars["１"] = PoiCharInfo{"", "1", ""};
   set.words = {{"上海", {"Shanghai"}}, {"北京", {"Beijing"}}, {"加油站", {"Gas", "Station"}}};
+  // An exit sign naming two directions (a full-width colon, read narrow as
+  // ':'), and a terminal.
+  set.signTexts = {"北京路：人民路", "航站楼"};
 
   PoiAdminArea shanghai{31, "上海市", 121470000, 31230000, 30, 0, 21, {}};
   PoiAdminArea shanghaiCity{1, "上海市", 121470000, 31230000, 30, 0, 21, {}};

@@ -6,6 +6,7 @@
 // exit before an unnamed road is spoken alone; a guide post is named by it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ using guidetest::RoutePtr;
 using mapwriter::Gbk;
 
 constexpr int kShortestKind = 3;
+constexpr uint32_t kPoiNarrowOutput = 75;
 
 class ExitPhrase : public GuidedCity {
  protected:
@@ -29,6 +31,7 @@ class ExitPhrase : public GuidedCity {
     GuidedCity::SetUp();
     mapwriter::WritePoiData(root_, mapwriter::SyntheticPoiSet());
     ASSERT_EQ(POI_Init(root_.path().c_str(), nullptr, 0, 0, 0), 1);  // road names
+    ASSERT_EQ(POI_SetParam(kPoiNarrowOutput, 1), 1);  // exit signs' full-width colons read as ':'
   }
   void TearDown() override {
     POI_Uninit();
@@ -76,6 +79,17 @@ TEST_F(ExitPhrase, TheExitTextInTheManeuverSentence) {
       {"the road turned into, phrases on", "淮海路", 74, 1, right + Gbk(",[n1]往*淮海路*方向[n0]")},
       // Phrases off: towards the road turned into, as without an exit text.
       {"phrases off", "北京路", 74, 0, right + Gbk("[n1]#至*淮海路[n0]")},
+      // Exit texts of several directions, split at ':': a part naming the
+      // road turned into is dropped; of the rest, a part a later road holds,
+      // else the first, follows that road.
+      {"two directions, the first the road turned into", "淮海路：北京路", 74, 1,
+       right + Gbk(",[n1]往*淮海路:北京路*方向[n0]")},
+      {"two directions, the last the road turned into", "北京路：淮海路", 74, 1,
+       right + Gbk(",[n1]往*淮海路:北京路*方向[n0]")},
+      {"two other directions: the first", "人民路：北京路", 74, 1, right + Gbk(",[n1]往*淮海路:人民路*方向[n0]")},
+      {"two other directions, a later road holds the second", "北京路：海路", 74, 1,
+       right + Gbk(",[n1]往*淮海路:海路*方向[n0]")},
+      {"only the road turned into, twice", "淮海路：淮海路", 74, 1, right + Gbk(",[n1]往*淮海路*方向[n0]")},
       // A toll gate names its exit whatever parameter 49 says.
       {"toll gate", "北京路", 85, 0, Gbk("前方*伍佰米*到达收费站#[n1]北京路[n0]")},
   };
@@ -87,7 +101,35 @@ TEST_F(ExitPhrase, TheExitTextInTheManeuverSentence) {
     std::string exitText;
     EXPECT_EQ(FiveHundredMetresBefore(&code, &exitText), c.sentence);
     EXPECT_EQ(code, c.code);
-    EXPECT_EQ(exitText, Gbk(c.exit)) << "the record's third text";
+    std::string narrow = c.exit;
+    for (size_t at; (at = narrow.find("：")) != std::string::npos;) narrow.replace(at, std::strlen("："), ":");
+    EXPECT_EQ(exitText, Gbk(narrow)) << "the record's third text";
+  }
+}
+
+// With exit phrases off, a road turned into whose name holds the terminal
+// text (text 74) is spoken after "to" without name marks; other names are
+// spoken as names.
+TEST_F(ExitPhrase, ATerminalIsSpokenWithoutNameMarks) {
+  const std::string right = Gbk("前方*伍佰米*右转[=zhuan3]");
+  const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  struct Case {
+    const char* name;
+    std::string sentence;
+  };
+  const Case cases[] = {{"航站楼", right + Gbk("#至*航站楼")},
+                        {"北京航站楼", right + Gbk("#至*北京航站楼")},
+                        {"北京路", right + Gbk("[n1]#至*北京路[n0]")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad == static_cast<uint32_t>(Huaihai().countryId)) g.name = names.Encode(c.name);
+    }
+    ExitInto("北京路", 74);
+    ASSERT_EQ(guide::State()->SetParam(guide::kParamExitPhrases, 0), 1);  // the towards phrase of the road
+    int32_t code = 0;
+    std::string exitText;
+    EXPECT_EQ(FiveHundredMetresBefore(&code, &exitText), c.sentence);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "comm/geometry.h"
 #include "comm/last_error.h"
 #include "guide/guidance.h"
 #include "mapengine/mapengine_route.h"
@@ -48,6 +49,34 @@ class Guided : public CityRoutes {
     request.avoidCount = static_cast<int32_t>(avoid.size());
     const intptr_t r = MEK_GetRoutePlan(&request);
     return RoutePtr(r > 0 ? reinterpret_cast<tagMEKROUTE*>(r) : nullptr);
+  }
+  const mapwriter::CityRoad& FirstStreet() { return Road(116.29, 39.85, 116.29, 39.88); }
+  static tagMEKGPSPOINT At50KmH() {
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    return gps;
+  }
+  // Guides `route`, planned up the first street, and matches a first fix on
+  // the street a fifth of the way up with the given heading: that fix.
+  tagMEKLOCINFO StartUpTheFirstStreet(RoutePtr* route, int32_t heading) {
+    *route = Plan(3, {On(FirstStreet(), 0, 0.05), Destination()});
+    tagMEKLOCINFO loc{};
+    if (*route == nullptr || MEK_StartGuide(route->get()) != 1) {
+      ADD_FAILURE() << "not guiding";
+      return loc;
+    }
+    const tagMEKBINDROAD start = On(FirstStreet(), 0, 0.2);
+    loc.x = start.x;
+    loc.y = start.y;
+    loc.heading = heading;
+    const tagMEKGPSPOINT gps = At50KmH();
+    EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 1);
+    return loc;
+  }
+  // The fix 40 m further north, `metres` east of the street.
+  static void NorthThenEast(tagMEKLOCINFO* loc, int32_t streetX, int32_t metres) {
+    loc->y += 360;
+    loc->x = streetX + static_cast<int32_t>(metres / 0.0852077);
   }
   static std::set<int32_t> RoadsOf(const tagMEKROUTE& r) {
     std::set<int32_t> roads;
@@ -284,27 +313,66 @@ TEST_F(Guided, ADriftingCarReachesTheDeviationCheckLaterWhenItComesNearer) {
   const Case cases[] = {{"drifting away", {100, 150, 200, 250}, 1},
                         {"nearer once on the way", {100, 150, 200, 60, 250}, 0},
                         {"nearer once, then away twice", {100, 150, 200, 60, 150, 200}, 1}};
-  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const tagMEKGPSPOINT gps = At50KmH();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RoutePtr route = Plan(3, {On(first, 0, 0.05), Destination()});
-    ASSERT_NE(route, nullptr);
-    ASSERT_EQ(MEK_StartGuide(route.get()), 1);
-    tagMEKGPSPOINT gps{};
-    gps.speedKmh = 50;
-    const tagMEKBINDROAD start = On(first, 0, 0.2);
-    tagMEKLOCINFO loc{};
-    loc.x = start.x;
-    loc.y = start.y;
-    loc.heading = 9000;  // north
-    EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 1);
+    RoutePtr route;
+    tagMEKLOCINFO loc = StartUpTheFirstStreet(&route, 9000);  // north
+    const int32_t streetX = loc.x;
     EXPECT_EQ(MEK_IsNeedToCheckDeviate(), 0);
     for (const int32_t metres : c.east) {
-      loc.y += 360;  // 40 m north
-      loc.x = start.x + static_cast<int32_t>(metres / 0.0852077);
+      NorthThenEast(&loc, streetX, metres);
       MEK_GUIDE_SetLocInfo(&loc, &gps);
     }
     EXPECT_EQ(MEK_IsNeedToCheckDeviate(), c.due);
+    MEK_StopGuide();
+  }
+}
+
+// Fixes that match nothing: 40 m apart up the first street, each the given
+// distance east of it, heading north. With the on-route and wide-match
+// scores at 11 none of them is taken, and each moves the level by its score
+// d (the metres to the street + 1, the penalty of driving along it): farther than the far score raises the level to 3
+// (one more from above 1) with a 100 m radius; farther than the level's
+// radius, or one miss more than allowed, raises it by one with a radius of
+// the margin + d; nearer than the radius by more than the margin lowers a
+// level above 2 by one, that level's radius becoming the margin + d.
+TEST_F(Guided, UnmatchedFixesMoveTheDeviationLevel) {
+  struct Case {
+    const char* name;
+    int32_t misses, far;  // deviation words 3 and 5
+    std::vector<int32_t> east;
+    int32_t level, radius;  // radius 0: the margin + the last fix's score
+  };
+  const Case cases[] = {
+      {"far off", 15, 30, {40}, 3, 100},
+      {"far off again", 15, 30, {40, 40}, 4, 100},
+      {"far off at the highest level", 15, 30, {40, 40, 40, 40}, 5, 100},
+      {"beyond the level 0 radius", 15, 1000, {40}, 1, 0},
+      {"beyond the raised radius", 15, 1000, {40, 60}, 2, 0},
+      {"within the radius by the margin or less", 15, 1000, {40, 60, 60}, 2, 0},
+      {"third miss within the radius, two allowed", 2, 1000, {20, 20, 20}, 1, 0},
+      {"second miss within the radius, two allowed", 2, 1000, {20, 20}, 0, 25},
+      {"nearer after far off: lowered", 15, 30, {40, 25}, 2, 0},
+      {"nearer at level 2: kept, radius narrowed", 15, 1000, {40, 60, 30}, 2, 0},
+  };
+  const tagMEKGPSPOINT gps = At50KmH();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tagMEKDEVIATEPARAM dev{5, 11, 11, c.misses, 5, c.far};
+    ASSERT_EQ(MEK_SetDeviateParam(&dev), 1);
+    RoutePtr route;
+    tagMEKLOCINFO loc = StartUpTheFirstStreet(&route, 90);  // north, in the whole degrees guidance reads
+    const int32_t streetX = loc.x;
+    ASSERT_EQ(G().Progress().level, 0);
+    for (const int32_t metres : c.east) {
+      NorthThenEast(&loc, streetX, metres);
+      EXPECT_EQ(MEK_GUIDE_SetLocInfo(&loc, &gps), 0);
+    }
+    const int32_t lastScore = COMM_CalcDistance(loc.x, loc.y, streetX, loc.y) + 1;
+    EXPECT_EQ(G().Progress().level, c.level);
+    EXPECT_EQ(G().Progress().radius[static_cast<size_t>(c.level)], c.radius != 0 ? c.radius : dev.radiusMargin + lastScore);
+    EXPECT_EQ(MEK_IsNeedToCheckDeviate(), c.level >= 5 ? 1 : 0);
     MEK_StopGuide();
   }
 }

@@ -45,7 +45,7 @@ Point Beside(double east, double north) { return LocAt(east, RoadNorth(east) + n
 class GpsDrive {
  public:
   // A road of one segment every segmentMetres (0: 1100 m and 1000 m).
-  GpsDrive(Point at, int32_t heading, bool road, double segmentMetres = 0)
+  GpsDrive(Point at, int32_t heading, bool road, double segmentMetres = 0, uint8_t roadClass = 8)
       : module_(std::make_unique<Positioning>()) {
     const tagMEKLOCCONFIG config{kGyroMode, 4};
     const tagMEKLOCSTORAGE storage{0, 0, 0, 0, at.x, at.y, heading};
@@ -58,7 +58,7 @@ class GpsDrive {
         for (const double east : {-100, 1000, 2000}) points.push_back(loctest::At(east, RoadNorth(east)));
       }
       packet_ = std::make_unique<mapwriter::RoadPacket>(
-          std::vector<mapwriter::PacketRoad>{loctest::Road(kRoadKey, 1, std::move(points))});
+          std::vector<mapwriter::PacketRoad>{loctest::Road(kRoadKey, 1, std::move(points), 0, roadClass)});
       module_->PacketDataFromMap(at.x, at.y, packet_->packet());
     }
   }
@@ -248,6 +248,50 @@ TEST(EngineBGpsTest, FarFixesResetTheCar) {
   EXPECT_EQ(d.CarAt(), after);
   d.Fix({LocAt(400, 170), kHeadNorth, 7200, 17000});
   EXPECT_EQ(d.CarAt(), loc::Move(LocAt(400, 170), 1, kHeadNorth));
+}
+
+// Fixes 20 m north of a free car, one a second, each a speed's step (speed
+// / 360 m) after the one before along its heading: from the seventh fix the
+// car stands a step ahead of the newest, heading its way, still free. Steps
+// (whole metres) off their speed by more than a fifth, a fix heading 5 degrees or more off
+// its step, a turn of more than 5 degrees between fixes or fixes below
+// 10 km/h leave the car where it was.
+TEST(EngineBGpsTest, SteadyFixesPutTheCarAStepAheadOfTheNewest) {
+  struct Case {
+    const char* what;
+    double step;       // metres between fixes
+    int32_t speed;     // 1/100 km/h
+    int32_t off;       // fix headings against their steps
+    int32_t turn;      // heading change per fix (the steps still run east)
+    int movedAt;       // 1-based fix that moves the car; 0 none
+  };
+  const Case cases[] = {
+      {"steps of their speed", 10, 3600, 0, 0, 7},
+      {"steps a seventh long", 11.4, 3600, 0, 0, 7},
+      {"steps 13 m", 13, 3600, 0, 0, 0},
+      {"steps a quarter short", 7.5, 3600, 0, 0, 0},
+      {"headings 4 degrees off", 10, 3600, 400, 0, 7},
+      {"headings 6 degrees off", 10, 3600, 600, 0, 0},
+      {"turning 6 degrees a fix", 10, 3600, 0, 600, 0},
+      {"9 km/h", 2.5, 900, 0, 0, 0},
+      {"10 km/h", 3.2, 1000, 0, 0, 7},  // steps counted in whole metres
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GpsDrive d(LocAt(0, 0), kHeadEast, false);
+    int moved = 0;
+    for (int i = 1; i <= 8 && moved == 0; ++i) {
+      const Point at = LocAt(c.step * i, 20);
+      const int32_t heading = (c.off + (i % 2 == 0 ? c.turn : 0) + 36000) % 36000;
+      d.Fix({at, heading, c.speed, 1000 * i});
+      if (d.CarAt() == LocAt(0, 0)) continue;
+      moved = i;
+      EXPECT_EQ(d.CarAt(), loc::Move(at, c.speed / 360.0, heading));
+      EXPECT_EQ(d.Car().heading, heading);
+      EXPECT_EQ(d.State(), loc::kBFree);
+    }
+    EXPECT_EQ(moved, c.movedAt);
+  }
 }
 
 // Nine fixes held, fix 0 seen in one sector from the car eight times in a
@@ -465,6 +509,37 @@ TEST(EngineBGpsTest, RejoinsTheRoadLeftAfter70Metres) {
   tagMEKLOCINFO info;
   d.m().GetLocInfo(&info);
   EXPECT_EQ(info.roadKey, kRoadKey);
+}
+
+// A car on the road weaving away from it, its heading swinging between 15
+// and 35 degrees left of the road (25 degrees a second, so it counts as
+// turning, never 40 degrees off): it leaves the road once it lies more than
+// twice its class's tolerance away (a few metres more: only while it counts
+// as turning), with as much driven turning.
+TEST(EngineBGpsTest, WeavingAwayLeavesTheRoadByItsClass) {
+  struct Case {
+    uint8_t roadClass;
+    double leavesAt;  // metres north of the road
+  };
+  for (const Case& c : {Case{10, 50}, Case{11, 40}, Case{12, 20}, Case{13, 30}, Case{8, 20}}) {
+    SCOPED_TRACE(testing::Message() << "class " << int{c.roadClass});
+    GpsDrive d(LocAt(0, 0), kHeadEast, true, 0, c.roadClass);
+    tagMEKCARPOS on{LocAt(0, 0).x, LocAt(0, 0).y, kHeadEast, kRoadKey};
+    ASSERT_EQ(d.m().SetCarPos(&on), 1);
+    double leftAt = -1;
+    int32_t t = 0, step = 250;
+    for (int i = 0; i < 1000 && leftAt < 0; ++i, t += 100) {
+      const int32_t heading = d.Car().heading;
+      if (heading >= 3500) step = -250;
+      if (heading <= 1500 && i > 10) step = 250;
+      d.Gyro(-step, t);
+      d.Pulses(2, t + 50);  // 0.486 m
+      if (d.State() == loc::kBFree) leftAt = NorthOf(d.CarAt());
+      ASSERT_NE(d.State(), loc::kBRing);
+    }
+    EXPECT_GT(leftAt, c.leavesAt);
+    EXPECT_LT(leftAt, c.leavesAt + 4);
+  }
 }
 
 // A free car 35 m north of the road (too far for the distance rules before

@@ -33,6 +33,21 @@ int32_t KeepRecords(const tagMEKPOI* records, int32_t count) {
   return 0;
 }
 
+// Adds `count` POIs of one name and category to a block, 40 units apart so
+// that no record is taken for a twin of another.
+void AddApart(mapwriter::PoiBlock* block, const char* name, size_t count, int32_t category6) {
+  for (size_t i = 0; i < count; ++i) {
+    mapwriter::PoiEntry e;
+    e.name = name;
+    e.category6 = category6;
+    e.category4 = static_cast<uint16_t>(category6 / 100);
+    const int k = static_cast<int>(block->pois.size());
+    e.dx = static_cast<int16_t>(k % 100 * 40);
+    e.dy = static_cast<int16_t>(k / 100 * 40);
+    block->pois.push_back(e);
+  }
+}
+
 // (POI number, name, address, telephone, admin code, district name) of a record.
 using PostingFound = std::multiset<std::tuple<int32_t, std::string, std::string, std::string, int32_t, std::string>>;
 
@@ -242,18 +257,7 @@ TEST_F(PoiPostingTest, OneLetterOverManyPostingsGoesByCategoryWithItsInitials) {
   // taken for a twin of another.
   mapwriter::PoiDataSet set = *set_;
   mapwriter::PoiBlock many{121500000, 31250000, {}};
-  const auto add = [&many](const char* name, int cls, int count) {
-    for (int i = 0; i < count; ++i) {
-      mapwriter::PoiEntry e;
-      e.name = name;
-      e.category6 = cls * 10000 + 100;
-      e.category4 = static_cast<uint16_t>(e.category6 / 100);
-      const int k = static_cast<int>(many.pois.size());
-      e.dx = static_cast<int16_t>(k % 100 * 40);
-      e.dy = static_cast<int16_t>(k / 100 * 40);
-      many.pois.push_back(e);
-    }
-  };
+  const auto add = [&many](const char* name, int cls, size_t count) { AddApart(&many, name, count, cls * 10000 + 100); };
   add("西天面馆", 1, 10);
   add("南京路面馆", 1, 2100);
   add("南京超市", 2, 5);
@@ -285,18 +289,7 @@ TEST_F(PoiPostingTest, PastTheOverflowOnlySideBySideMatchesAreTaken) {
   // them are counted but not taken, the side-by-side 南京路 names still are.
   mapwriter::PoiDataSet set = *set_;
   mapwriter::PoiBlock many{121500000, 31250000, {}};
-  const auto add = [&many](const char* name, int count) {
-    for (int i = 0; i < count; ++i) {
-      mapwriter::PoiEntry e;
-      e.name = name;
-      e.category6 = 10100;
-      e.category4 = 101;
-      const int k = static_cast<int>(many.pois.size());
-      e.dx = static_cast<int16_t>(k % 100 * 40);  // apart: no record is a twin of another
-      e.dy = static_cast<int16_t>(k / 100 * 40);
-      many.pois.push_back(e);
-    }
-  };
+  const auto add = [&many](const char* name, size_t count) { AddApart(&many, name, count, 10100); };
   add("南西西西京", 1024);
   add("南西京", 100);
   add("南京路", 50);
@@ -316,6 +309,55 @@ TEST_F(PoiPostingTest, PastTheOverflowOnlySideBySideMatchesAreTaken) {
   }
   EXPECT_EQ(gotNearerGapped, 0u);
   EXPECT_EQ(gotSideBySide, sideBySide);
+}
+
+// Initials over the pair index: each POI whose initials hold the pair is a
+// candidate, scored by where the pair stands (first place best). A third
+// block after the synthetic city: names with the pair second (西南京), then
+// names with it first (南京西). At 1024 candidates the ranking stops and
+// keeps the best 512; fewer are ranked whole and cut to the best 512.
+TEST_F(PoiPostingTest, InitialsPastTheCandidateArrayKeepTheBestFirstTaken) {
+  size_t cityFirst = 0;  // the synthetic city's names with the pair first
+  for (const std::string& name : CityNames()) {
+    if (name.find("南京") != std::string::npos) {
+      ASSERT_EQ(name.rfind("南京", 0), 0u) << name;
+      ++cityFirst;
+    }
+  }
+  ASSERT_GT(cityFirst, 0u);
+  ASSERT_LT(cityFirst, 24u);
+  struct Case {
+    const char* name;
+    size_t second, first;       // names with the pair second, then first
+    size_t takenFirst;          // of the 512 delivered, names with the pair first
+  };
+  const Case cases[] = {
+      // 1024 reached inside the first-place names: those after it are not ranked.
+      {"array filled", 1000, 200, 1024 - 1000},
+      // All ranked: every first-place name, then the best of the others.
+      {"all ranked, then cut", 600, 200, 200 + cityFirst},
+      {"just under the array", 1000, 23 - cityFirst, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mapwriter::PoiDataSet set = *set_;
+    mapwriter::PoiBlock many{121500000, 31250000, {}};
+    AddApart(&many, "西南京", c.second, 10100);
+    AddApart(&many, "南京西", c.first, 10100);
+    set.areas[0].blocks.push_back(many);
+    set.areas[0].postings = true;
+    mapwriter::DataRoot onDisk;
+    mapwriter::WritePoiData(onDisk, set);
+    const std::vector<tagMEKPOI> got = Search(onDisk, Query{2, "NJ", 310100, 0});
+    ASSERT_EQ(got.size(), 512u);
+    size_t takenFirst = 0, takenSecond = 0;
+    for (const tagMEKPOI& r : got) {
+      takenFirst += std::string(r.name).rfind(Gbk("南京"), 0) == 0;
+      takenSecond += std::string(r.name) == Gbk("西南京");
+    }
+    EXPECT_EQ(takenFirst, c.takenFirst);
+    EXPECT_EQ(takenFirst + takenSecond, 512u);
+  }
 }
 
 TEST_F(PoiPostingTest, DamagedPostingTablesFindNothing) {

@@ -89,6 +89,38 @@ TEST_F(WrnTest, RecordsAheadAreFoundAndTheNearestAnnounced) {
   EXPECT_EQ(SafetySteps(NorthAt(50), kCarX, kCarY, 1) & kAnnouncedFlag, 0);
 }
 
+// An announced speed zone (80 m ahead at 50 km/h: announced within 100 m,
+// kept within 200 m) stays announced while the car is within 200 m of it and
+// not on the other carriageway; beyond that it leaves range, and coming back
+// announces it again.
+TEST_F(WrnTest, AnAnnouncedZoneLeavesRangeAndIsAnnouncedAgain) {
+  constexpr uint32_t kSouth = 270u | 50u << 16;
+  constexpr int32_t kUnitsPerMetre = 9;
+  struct Case {
+    const char* name;
+    uint32_t car;
+    int32_t north;  // metres from the start
+    bool kept;
+  };
+  const Case cases[] = {{"180 m before it", NorthAt(50), -100, true},
+                        {"230 m before it", NorthAt(50), -150, false},
+                        {"behind it", kSouth, 0, true},
+                        {"100 m ahead on the other carriageway", kSouth, 180, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    ASSERT_EQ(SafetySteps(NorthAt(50), kCarX, kCarY) & kAnnouncedFlag, kAnnouncedFlag);
+    ASSERT_EQ(alert_.type, 101);
+    const bool turned = c.car != NorthAt(50);
+    const int32_t flags = SafetySteps(c.car, kCarX, kCarY + c.north * kUnitsPerMetre, turned ? 5 : 1);
+    EXPECT_EQ((flags & kZoneFlag) != 0, c.kept);
+    alert_ = {};
+    const int32_t back = SafetySteps(NorthAt(50), kCarX, kCarY, turned ? 5 : 1);
+    EXPECT_EQ((back & kAnnouncedFlag) != 0 && alert_.type == 101, !c.kept) << "announced again";
+    WRN_Release();
+  }
+}
+
 TEST_F(WrnTest, ChineseTextWithSpeedingAndRoundedDistance) {
   Start();
   ASSERT_EQ(MEK_WRN_SetSystemParam(kRoundingParam, 3), 1);

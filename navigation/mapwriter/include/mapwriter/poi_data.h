@@ -198,6 +198,9 @@ struct PoiDataSet {
   uint8_t dataLayout = 0;
   std::map<std::string, PoiCharInfo> chars;  // UTF-8 character -> romanisation
   std::vector<PoiWord> words;
+  // Texts of the guide data only (exit and sign texts, road names), whose
+  // characters the dictionary must hold; numbered after every other text.
+  std::vector<std::string> signTexts;
   std::vector<PoiAdminArea> provinces;
   std::vector<PoiCategory> categories;
   std::vector<PoiArea> areas;
