@@ -267,6 +267,8 @@ TEST_F(GlComposeKindsTest, EveryFrameKindOnce) {
     EXPECT_EQ(QZMID_DrawMap(c.kind), c.draw);
     Read("compose_kind_" + std::to_string(c.kind));
     EXPECT_GE(c.shown == kFlagRgb ? Count565(kFlagColour) : Count(c.shown), c.least);
+    // The journey's map under its flags (its roads: GlComposeTest).
+    if (c.kind == 12) EXPECT_GT(Count(frametest::kMapGround), int64_t{kWidth} * kHeight / 4);
     EXPECT_EQ(view_->drawBusy, 0);
     EXPECT_EQ(view_->preDrawBusy, 0);
   }

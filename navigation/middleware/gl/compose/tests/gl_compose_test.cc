@@ -16,11 +16,14 @@
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
 #include "frametest/compose_layout.h"
+#include "frametest/compose_pack.h"
 #include "frametest/compose_frame_fixture.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midgl_frame_objects.h"
+#include "guidemid/midjourney.h"
 #include "guidemid/midview_frames.h"
+#include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "road_style_fixture.h"
@@ -240,6 +243,47 @@ TEST_F(GlComposeTest, TiltedRoadsLandOnTheEnginesPoints) {
   EXPECT_GT(sideSamples, 10);
   RecordProperty("worst_miss_px", std::to_string(worst));
   std::printf("worst miss %.1f px over %d samples (%d towards the sides)\n", worst, sampled, sideSamples);
+}
+
+// The journey overview (kind 12) over the box of the car and the
+// destination at the ends of the class-12 one-way streets: the GL painters
+// lay the map of its object under its flags, the areas and the roads (of
+// the classes 10-40 the GL frame draws) in their colours.
+TEST_F(GlComposeTest, JourneyOverviewPaintsTheMap) {
+  constexpr uint16_t kFlag = 0xF81F;
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {frametest::Plain(0x4010002, 8, 8, kFlag)}));
+  struct PackClosed {
+    ~PackClosed() { frametest::ClosePack(); }
+  } packClosed;
+  const mapwriter::Point from = objects_.oneWays[0].points.front(), to = objects_.oneWays[0].points.back();
+  tagMEKLOCINFO car{};
+  car.x = from.x;
+  car.y = from.y;
+  MidView_StoreCarPosition(&car);
+  MidJourney_Reset();
+  MidJourney_RouteList()[6].x = to.x;  // the destination
+  MidJourney_RouteList()[6].y = to.y;
+  view_->host.overviewWidth = kWidth;
+  view_->host.overviewHeight = kHeight;
+  ASSERT_EQ(QZMID_PreDrawMap(12), 0);
+  ASSERT_EQ(MidView_GetJourneyOverview()->valid, 1);
+  ASSERT_EQ(QZMID_DrawMap(12), 0);
+  Read("journey_overview");
+  MidView_ReleaseJourneyOverview();
+  MidJourney_Reset();
+  int32_t sampled = 0, matched = 0;
+  for (int32_t i = 0; i < view_->lineCount; ++i) {
+    int32_t x = 0, y = 0;
+    const tagMEKLINEOBJECT& line = view_->lineObjects[i];
+    if (line.roadClass < 10 || line.roadClass > 40 || !Middle(line, &x, &y)) continue;
+    ++sampled;
+    matched += Gl(x, y) == To565(InnerRgb(line.roadClass));
+  }
+  ASSERT_GT(sampled, 0);
+  EXPECT_EQ(matched, sampled);
+  int64_t area = 0;
+  for (int32_t c = 1; c <= 4; ++c) area += GlCount(InnerRgb(c));
+  EXPECT_GT(area, 10000);
 }
 
 // Draw results: busy 5 (a pre-draw of the route list too), parameter 2
