@@ -4,6 +4,7 @@
 // map around it (PNGs under <build>/frames/guidemid_frame_compose/).
 #include <cmath>
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview_modes.h"
+#include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_zoom.h"
 #include "mapengine/mapengine.h"
@@ -309,6 +311,23 @@ TEST_F(ComposeJunctionTest, DrawnJunctionOnThePackBackgroundWithItsRoadNames) {
     });
     EXPECT_TRUE(written) << label.text;
   }
+}
+
+// Leaving the highway at the writer's exit: guidance keeps the exit's sign
+// text with its characters marked (mask 0x000F), and the junction view of
+// the exit hands it to the host as the lane string, each lane highlighted.
+TEST_F(ComposeJunctionTest, LanesOfTheHighwayExit) {
+  ASSERT_NO_FATAL_FAILURE(GuideRoute(Deg(116.269), Deg(39.838), Deg(116.29), Deg(39.865)));
+  ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomDrawn));
+  SetSetting(9, 3);
+  MEK_SetParam(0x24, 1);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  view_->zoomViewShown = 1;  // the host shows the junction view
+  char lanes[16] = {};
+  ASSERT_EQ(QZMID_GetCarLanes(lanes, sizeof lanes), 0);
+  EXPECT_EQ(std::string(lanes), std::string("\xC5\xD8\xC9\xD4"));  // "EXIT", each marked
+  view_->zoomViewShown = 0;
+  EXPECT_EQ(QZMID_GetCarLanes(lanes, sizeof lanes), 3);
 }
 
 // A background picture the map shows through: the zoom layer holds the
