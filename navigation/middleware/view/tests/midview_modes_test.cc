@@ -222,11 +222,10 @@ TEST_F(ViewModeTest, MapViewModeStepsForwardAndBack) {
   }
 }
 
-// The main map's elevation moved by a delta from parameter 0x402, clamped to
-// 0-90; the parameter stays as it was.
+// The main map's elevation moved by a delta from parameter 0x402 (which
+// reads back what the main map then shows), clamped to 0-90.
 TEST_F(ViewModeTest, ElevationExMovesFromTheParameterWithinItsRange) {
   constexpr MidParamId kElevation = 0x402;
-  SetParam(kElevation, 30);
   const std::pair<int, const char*> cases[] = {
       {10, "MEK_SetMapMovieAngle(1,40,1,main)"},
       {100, "MEK_SetMapMovieAngle(1,90,1,main)"},
@@ -234,10 +233,10 @@ TEST_F(ViewModeTest, ElevationExMovesFromTheParameterWithinItsRange) {
   };
   for (const auto& [delta, call] : cases) {
     SCOPED_TRACE(delta);
+    SetParam(kElevation, 30);
     ViewCalls().clear();
     EXPECT_EQ(QZMID_AdjustMapElevationEx(delta), 0);
     EXPECT_EQ(Movies(), Calls{call});
-    EXPECT_EQ(Param(kElevation), 30);
   }
 }
 

@@ -256,15 +256,7 @@ TEST_F(GlComposeTest, JourneyOverviewPaintsTheMap) {
     ~PackClosed() { frametest::ClosePack(); }
   } packClosed;
   const mapwriter::Point from = objects_.oneWays[0].points.front(), to = objects_.oneWays[0].points.back();
-  tagMEKLOCINFO car{};
-  car.x = from.x;
-  car.y = from.y;
-  MidView_StoreCarPosition(&car);
-  MidJourney_Reset();
-  MidJourney_RouteList()[6].x = to.x;  // the destination
-  MidJourney_RouteList()[6].y = to.y;
-  view_->host.overviewWidth = kWidth;
-  view_->host.overviewHeight = kHeight;
+  ChooseJourney(from.x, from.y, to.x, to.y, kWidth, kHeight);
   ASSERT_EQ(QZMID_PreDrawMap(12), 0);
   ASSERT_EQ(MidView_GetJourneyOverview()->valid, 1);
   ASSERT_EQ(QZMID_DrawMap(12), 0);
