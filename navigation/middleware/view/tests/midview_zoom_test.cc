@@ -179,6 +179,39 @@ TEST_F(ZoomMoveTest, MovesMarkTheMapBrowsedAndTheCarClearsTheMark) {
   EXPECT_EQ(MidView_GetSetting(0x12), 0);
 }
 
+// A map view object moved by a screen offset from its centre's screen
+// point; the first move of a heading-up view not yet browsed counts the
+// vertical offset from the middle of the main screen (parameter 0x100),
+// which here is also the centre's row.
+TEST_F(ZoomMoveTest, MapViewMovesByAScreenOffset) {
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  const tagQMOVEMAP byOffset = {0, 30, -20};
+  int32_t screen[4] = {};
+  ASSERT_EQ(QZMID_GetParam(0x100, screen), 0);
+  const int32_t height = screen[3] - screen[1];
+  struct Case {
+    int32_t mode;
+    bool browsed;
+  };
+  for (const Case c : {Case{0, false}, Case{1, true}, Case{1, false}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.browsed ? " browsed" : ""));
+    ASSERT_EQ(MEK_SetMapMode(main, c.mode), 1);
+    MidView_SetObjectSlot(main, c.browsed ? kMidViewBrowsed : kMidViewFollowsCar);
+    tagMEKMAPOBJECTINFO info{};
+    MEK_GetMapObjectInfo(main, &info);
+    int32_t centreX = 0, centreY = 0;
+    MEK_ConvertCoord(1, &centreX, &centreY, &info.centerX, &info.centerY, main);
+    const int32_t y = c.mode == 1 && !c.browsed ? height / 2 - 20 : centreY - 20;
+    ViewCalls().clear();
+    EXPECT_EQ(QZMID_MoveMapView(&byOffset, main_), 0);
+    EXPECT_EQ(Named({"MEK_MoveMap"}),
+              Calls{"MEK_MoveMap(main,0," + std::to_string(centreX + 30) + "," + std::to_string(y) + ")"});
+    EXPECT_EQ(MidView_GetObjectSlot(main), kMidViewBrowsed);
+  }
+  EXPECT_EQ(QZMID_MoveMapView(nullptr, main_), 1);
+  EXPECT_EQ(QZMID_MoveMapView(&byOffset, 77), 1);
+}
+
 TEST_F(ZoomMoveTest, ShownPointsNeedAPlaceAndKeepTheirName) {
   tagQPOI poi{};
   poi.y = 39950000;
