@@ -77,6 +77,15 @@ Screen ScreenOf(const tagMEKOVERVIEWREQUEST& q) {
   return s;
 }
 
+// The junction overview is framed for the junction screen the host gives
+// the engine (its zoom view); the view asks for it with no rectangle.
+Screen ScreenFor(const tagMEKOVERVIEWREQUEST& q, const ParamBlock& params) {
+  if (q.kind == kMekOverviewJunction && params.junctionWidth > 0 && params.junctionHeight > 0) {
+    return {params.junctionWidth, params.junctionHeight};
+  }
+  return ScreenOf(q);
+}
+
 int32_t StartToDestinationAngle(const tagMEKROUTE& r, bool turned) {
   const int d = Destination(r);
   if (!turned || d <= 0) return 0;
@@ -198,7 +207,7 @@ tagMEKMAPOBJECT* GUIDE_GetOverviewMapObject(const tagMEKOVERVIEWREQUEST* request
   using namespace guide;
   const Guidance* g = State();
   if (request == nullptr || g == nullptr) return nullptr;
-  const Screen screen = ScreenOf(*request);
+  const Screen screen = ScreenFor(*request, g->Params());
   if (screen.width <= 0 || screen.height <= 0) return nullptr;
   const tagMEKROUTE* current = g->Current();
   KeptOverviews& kept = Kept();

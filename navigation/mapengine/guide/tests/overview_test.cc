@@ -119,6 +119,32 @@ TEST_F(Overview, JunctionOverviewTurnsToTheApproach) {
   EXPECT_EQ(o->angle, 0);
 }
 
+// The view asks for a junction overview with nothing but the kind and the
+// point: the engine frames it in the junction screen the host set (engine
+// parameter 1), with the junction on that screen.
+TEST_F(Overview, JunctionOverviewWithoutARectangleTakesTheJunctionScreen) {
+  constexpr int32_t kJunctionWidth = 320, kJunctionHeight = 200;
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+  ASSERT_EQ(MEK_SetParam(guide::kParamJunctionScreen, kJunctionWidth | kJunctionHeight << 16), 1);
+  const int32_t m = Maneuvers(*r).front();
+  tagMEKOVERVIEWREQUEST q{};
+  q.kind = kMekOverviewJunction;
+  q.itemKey = m;
+  const tagMEKMAPOBJECT* o = MEK_GetOverviewMapObject(&q);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->screenRight - o->screenLeft, kJunctionWidth);
+  EXPECT_EQ(o->screenBottom - o->screenTop, kJunctionHeight);
+  const tagMEKGUIDEPOINT& p = r->points[m];
+  int32_t s[2] = {};
+  EXPECT_EQ(VIEW_WorldToScreen(p.shape[2 * p.lastShape], p.shape[2 * p.lastShape + 1], s, o, 0), 1);
+  EXPECT_TRUE(s[0] >= 0 && s[0] <= kJunctionWidth && s[1] >= 0 && s[1] <= kJunctionHeight) << s[0] << "," << s[1];
+  // Any other overview still needs a rectangle.
+  q.kind = kMekOverviewRoute;
+  EXPECT_EQ(MEK_GetOverviewMapObject(&q), nullptr);
+}
+
 TEST_F(Overview, StretchAndSlots) {
   guidetest::RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);

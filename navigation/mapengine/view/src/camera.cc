@@ -243,11 +243,15 @@ Vec3 GroundToHomogeneous(const tagMEKMAPOBJECT& object, const ProjectionBlock& b
                          double groundZ) {
   const RealCamera& real = block.cameraReal;
   if (std::fabs(block.centerRatioX - 0.5) < kTiny) {
-    // The combined 3x4 matrix on (X, 0, Z).
+    // The combined 3x4 matrix on (X, 0, Z), with the eye set back along
+    // its axis as the view matrix and the drawing engine's camera have it:
+    // without that the ground would be scaled about the frame's middle
+    // against the GL frame and the off-centre view.
     const double* m = real.combined;
-    const double cx = m[0] * groundX + m[2] * groundZ + m[9];
-    const double cy = m[3] * groundX + m[5] * groundZ + m[10];
-    const double cz = m[6] * groundX + m[8] * groundZ + m[11];
+    const double* axis = real.perspective;
+    const double cx = m[0] * groundX + m[2] * groundZ + m[9] - kViewEyeOffset * axis[2];
+    const double cy = m[3] * groundX + m[5] * groundZ + m[10] - kViewEyeOffset * axis[5];
+    const double cz = m[6] * groundX + m[8] * groundZ + m[11] - kViewEyeOffset * axis[8];
     const Window window = WindowOf(object, block);
     const double middleY = object.screenTop + real.viewHeight / 2;
     return {window.centerX * cz + cx * window.width / 2, middleY * cz + cy * real.viewHeight / 2, cz};

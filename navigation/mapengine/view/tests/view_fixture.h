@@ -38,7 +38,8 @@ struct ScreenPoint {
 // angle with x shortened by cos(latitude) from level 2 (the view's 8-bit
 // coefficients, or exact trigonometry), the scale, and for perspective views
 // a pinhole camera over the ground, rebuilt here from its geometry: eye on
-// the line from the screen centre, tilted by the pitch (on the half angle
+// the line from the screen centre, set back 20 units along its axis (as the
+// drawing engine's camera has it), tilted by the pitch (on the half angle
 // unit grid), horizontal field of view 42 units.
 struct Reference {
   bool exactTrig = false;
@@ -86,7 +87,8 @@ struct Reference {
     const double eyeHeight = g * h / focal * eyeForward;
     // One flat pixel is the ground's unit.
     const double groundX = std::trunc(-tx / o.unitsPerPixelX), groundZ = std::trunc(ty / o.unitsPerPixelY);
-    const double depth = groundZ * std::cos(p) + eyeForward;
+    constexpr double kEyeSetBack = 20;
+    const double depth = groundZ * std::cos(p) + eyeForward - kEyeSetBack;
     return {o.screenLeft + w / 2 - focal * groundX / depth,
             o.screenTop + h / 2 - focal * (groundZ * std::sin(p) + eyeHeight) / depth};
   }

@@ -105,7 +105,9 @@ int32_t MidFrame_DrawLanes(tagMEKMAPOBJECT* mapObject, int32_t) {
       view->zoomViewShown != 1) {
     return 0;
   }
-  const char* lanes = view->host.laneString;
+  // The junction view's sign text is its lane string: one character a lane,
+  // '0'-'9' and 'A'-'F', bit 7 set on a highlighted lane.
+  const char* lanes = view->zoomObject.signText;
   if (lanes == nullptr) return 1;
   const int32_t count = int32_t(strnlen(lanes, kMaxLanes));
   for (int32_t i = 0; i < count; ++i) {

@@ -129,13 +129,13 @@ TEST_F(ContentLayers, ElementListsByChannel) {
 
 TEST_F(ContentLayers, LanesOnlyWithAZoomView) {
   const char lanes[] = "1\x82" "A";
-  view_->host.laneString = lanes;
+  view_->zoomObject.signText = lanes;
   EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 0);  // setting 13 off
   MidView_SetSetting(13, 1);
   EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 0);  // no zoom view shown
   view_->zoomViewShown = 1;
   EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 1);
-  view_->host.laneString = nullptr;
+  view_->zoomObject.signText = nullptr;
   EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 1);
   view_->zoomViewShown = 0;
 }

@@ -241,7 +241,7 @@ TEST_F(Painters, LanesLayerDrawsTheLaneString) {
   OpenLanePack(LanePack());
   view_->zoomObject.kind = 0;
   const char lanes[] = {'1', '2', char('A' | 0x80), '\0'};
-  view_->host.laneString = lanes;
+  view_->zoomObject.signText = lanes;
   view_->zoomViewShown = 1;
   MidView_SetSetting(13, 0);
   EXPECT_EQ(MidFrame_DrawLanes(main_, 1), 0);  // setting 13 off: nothing
@@ -256,7 +256,7 @@ TEST_F(Painters, LanesLayerDrawsTheLaneString) {
   EXPECT_EQ(frame_.At(x0 - 1, 150), kBackground);
   EXPECT_EQ(frame_.CountNot(kBackground), 3 * 10 * 12);
   frame_.SavePng(rastertest::FrameName());
-  view_->host.laneString = nullptr;
+  view_->zoomObject.signText = nullptr;
   view_->zoomViewShown = 0;
   MidView_FreeSettings();
 }

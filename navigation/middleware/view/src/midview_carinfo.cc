@@ -201,8 +201,8 @@ int QZMID_GetCarParallelRoads(tagQPARALLELROAD** roads, int* count, int first, i
 int QZMID_GetCarLanes(char* destination, int length) {
   if (destination == nullptr || length < 1) return kBadArgument;
   const MidViewState* view = MidView_Current();
-  if (view == nullptr || view->zoomViewShown == 0 || view->host.laneString == nullptr) return kNoResult;
-  const char* lanes = view->host.laneString;  // lane codes, ASCII
+  if (view == nullptr || view->zoomViewShown == 0 || view->zoomObject.signText == nullptr) return kNoResult;
+  const char* lanes = view->zoomObject.signText;  // the junction view's lane codes, ASCII
   CopyBoundedText(destination, size_t(length), lanes, std::strlen(lanes) + 1);
   return kDone;
 }

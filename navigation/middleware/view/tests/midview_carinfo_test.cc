@@ -206,7 +206,7 @@ TEST_F(CarInfoTest, LanesOfTheJunctionViewCutToTheCallersRoom) {
   char lanes[8];
   std::memset(lanes, '*', sizeof lanes);
   const char highlighted[] = {'1', '2', char('A' | 0x80), 0};
-  view_->record().host.laneString = highlighted;
+  view_->record().zoomObject.signText = highlighted;
   EXPECT_EQ(QZMID_GetCarLanes(lanes, sizeof lanes), 3) << "no junction view shown";
   EXPECT_EQ(lanes[0], '*');
   view_->record().zoomViewShown = 1;
@@ -219,7 +219,7 @@ TEST_F(CarInfoTest, LanesOfTheJunctionViewCutToTheCallersRoom) {
   EXPECT_EQ(lanes[3], '*') << "nothing past the length given";
   EXPECT_EQ(QZMID_GetCarLanes(lanes, 0), 1);
   EXPECT_EQ(QZMID_GetCarLanes(nullptr, 8), 1);
-  view_->record().host.laneString = nullptr;
+  view_->record().zoomObject.signText = nullptr;
   EXPECT_EQ(QZMID_GetCarLanes(lanes, 8), 3);
 }
 

@@ -322,15 +322,7 @@ TEST_F(ComposeFrameTest, JourneyOverviewPaintsTheMapUnderItsFlag) {
   constexpr uint16_t kFlag = 0xF81F;
   ASSERT_NO_FATAL_FAILURE(OpenPack({frametest::Plain(0x4010002, 8, 8, kFlag)}));
   const mapwriter::Point from = objects_.spokes[2].points[1], to = objects_.spokes[0].points[1];
-  tagMEKLOCINFO car{};
-  car.x = from.x;
-  car.y = from.y;
-  MidView_StoreCarPosition(&car);
-  MidJourney_Reset();
-  MidJourney_RouteList()[6].x = to.x;  // the destination
-  MidJourney_RouteList()[6].y = to.y;
-  view_->host.overviewWidth = kWidth;
-  view_->host.overviewHeight = kHeight;
+  ChooseJourney(from.x, from.y, to.x, to.y, kWidth, kHeight);
   int handle = 0;
   EXPECT_NE(QZMID_GetMapViewHandle(9, &handle), 0);  // no overview yet
   ASSERT_EQ(QZMID_PreDrawMap(12), 0);

@@ -4,14 +4,18 @@
 // map around it (PNGs under <build>/frames/guidemid_frame_compose/).
 #include <cmath>
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "guidemid/midframe_compose.h"
+#include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview_modes.h"
+#include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_frames.h"
+#include "guidemid/midview_zoom.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
@@ -41,6 +45,7 @@ class ComposeRouteTest : public PaintTest {
     const int32_t none[4] = {};
     MidParam_Set(0x101, none);
     MidParam_Set(0x107, none);
+    if (zoomRectSet_) MidParam_Set(kParamZoomRect, savedZoomRect_);
     MidFrame_ResetComposeState();
     PaintTest::TearDown();
   }
@@ -80,6 +85,9 @@ class ComposeRouteTest : public PaintTest {
     route_ = route;
   }
   tagMEKROUTE* route_ = nullptr;
+  static constexpr MidParamId kParamZoomRect = 0x102;
+  int32_t savedZoomRect_[4] = {};
+  bool zoomRectSet_ = false;
   // The middle of the longest on-screen segment of the guided route's pieces
   // the pre-draw fetched.
   MidRasterPoint RouteMiddle() const {
@@ -124,6 +132,52 @@ TEST_F(ComposeRouteTest, RouteOverviewMovedToTheFrameOrigin) {
   // The valid flag is the pre-draw's: a second draw has nothing to show.
   view_->frame.routeOverviewValid = 0;
   EXPECT_EQ(QZMID_DrawMap(2), 3);
+}
+
+// The overview of one maneuver (kind 3) chosen with QZMID_ViewCross: the
+// engine frames the junction in its junction screen (the zoom layer's
+// rectangle, parameter 0x102, here the whole frame) for a request that
+// carries no rectangle; the route runs through the junction's point.
+TEST_F(ComposeRouteTest, ManeuverOverviewOfTheChosenManeuver) {
+  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  frametest::PaintMapClasses(&palette_);
+  ASSERT_EQ(palette_.Fill(view_, 0), 1);
+  const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
+  ASSERT_EQ(MidParam_Get(kParamZoomRect, savedZoomRect_), kMidParamDone);
+  zoomRectSet_ = true;
+  ASSERT_EQ(MidParam_Set(kParamZoomRect, whole), kMidParamDone);
+  tagQGUIDEROADLIST* roads = nullptr;
+  ASSERT_EQ(QZMID_GetGuideRoadList(0, 0, &roads), 0);
+  ASSERT_NE(roads, nullptr);
+  ASSERT_GT(roads->count, 1);
+  const int32_t key = roads->items[1].key;
+  ASSERT_EQ(QZMID_ViewCross(key), 0);
+  ASSERT_EQ(QZMID_PreDrawMap(3), 0);
+  ASSERT_NE(view_->junctionOverview, nullptr);
+  ASSERT_EQ(QZMID_DrawMap(3), 0);
+  Save("maneuver_overview");
+  tagMEKMAPOBJECT* junction = MEK_GetCurOverviewMapObject(kMekOverviewJunction);
+  ASSERT_NE(junction, nullptr);
+  EXPECT_EQ(junction->screenRight - junction->screenLeft, kWidth);
+  EXPECT_EQ(junction->screenBottom - junction->screenTop, kHeight);
+  ASSERT_TRUE(key >= 0 && key < route_->pointCount);
+  const tagMEKGUIDEPOINT& point = route_->points[key];
+  int32_t x = point.shape[2 * point.lastShape], y = point.shape[2 * point.lastShape + 1];
+  MidRasterPoint at{-1, -1};
+  MEK_ConvertCoord(1, &at.x, &at.y, &x, &y, junction);
+  ASSERT_TRUE(at.x > 10 && at.y > 10 && at.x < kWidth - 10 && at.y < kHeight - 10) << at.x << "," << at.y;
+  int32_t nearJunction = 0;
+  for (int32_t dy = -6; dy <= 6; ++dy)
+    for (int32_t dx = -6; dx <= 6; ++dx) nearJunction += Rgb(at.x + dx, at.y + dy) == kRouteMain;
+  EXPECT_GT(nearJunction, 20) << at.x << "," << at.y;
+  int64_t route = 0;
+  for (int32_t py = 0; py < kHeight; ++py)
+    for (int32_t px = 0; px < kWidth; ++px) route += Rgb(px, py) == kRouteMain;
+  EXPECT_GT(route, 1000);
+  int64_t ground = 0;
+  for (int32_t py = 0; py < kHeight; ++py)
+    for (int32_t px = 0; px < kWidth; ++px) ground += Rgb(px, py) == frametest::kMapGround;
+  EXPECT_GT(ground, int64_t{kWidth} * kHeight / 2) << "the map under the route";
 }
 
 // The traffic stretch overview (kind 9) of the stretch chosen with
@@ -257,6 +311,23 @@ TEST_F(ComposeJunctionTest, DrawnJunctionOnThePackBackgroundWithItsRoadNames) {
     });
     EXPECT_TRUE(written) << label.text;
   }
+}
+
+// Leaving the highway at the writer's exit: guidance keeps the exit's sign
+// text with its characters marked (mask 0x000F), and the junction view of
+// the exit hands it to the host as the lane string, each lane highlighted.
+TEST_F(ComposeJunctionTest, LanesOfTheHighwayExit) {
+  ASSERT_NO_FATAL_FAILURE(GuideRoute(Deg(116.269), Deg(39.838), Deg(116.29), Deg(39.865)));
+  ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomDrawn));
+  SetSetting(9, 3);
+  MEK_SetParam(0x24, 1);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  view_->zoomViewShown = 1;  // the host shows the junction view
+  char lanes[16] = {};
+  ASSERT_EQ(QZMID_GetCarLanes(lanes, sizeof lanes), 0);
+  EXPECT_EQ(std::string(lanes), std::string("\xC5\xD8\xC9\xD4"));  // "EXIT", each marked
+  view_->zoomViewShown = 0;
+  EXPECT_EQ(QZMID_GetCarLanes(lanes, sizeof lanes), 3);
 }
 
 // A background picture the map shows through: the zoom layer holds the

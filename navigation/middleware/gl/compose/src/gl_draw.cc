@@ -38,6 +38,11 @@ constexpr int32_t kNotAKind = 1;
 constexpr int32_t kDifferDrawn = -1;
 constexpr int32_t kCarModeOverview = 2;
 constexpr int32_t kCarModeStretch = 9;
+
+// The journey overview's map by the GL painters (the areas go to the stage
+// in force, not to the frame's pixels).
+void DrawJourneyAreas(MidBitmap*, const tagMEKAREAOBJECT* areas, int32_t count) { MidGL_DrawAreas2D(areas, count); }
+constexpr MidJourneyMapPainters kJourneyMapPainters{DrawJourneyAreas, MidGL_DrawLinePass, MidGL_DrawPoints};
 constexpr uint32_t kDrawDayParam = 0;
 
 std::array<uint8_t, 4> Bgra(uint16_t rgb565) {
@@ -186,7 +191,7 @@ int32_t DrawListKind(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKM
     } else {
       const MidJourneyOverview* overview = MidView_GetJourneyOverview();
       tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : overview->mapObject;
-      result = overview->valid == 1 && MidView_DrawJourneyOverview(view->rasterContext, frame, object, 0) == 1
+      result = overview->valid == 1 && MidView_DrawJourneyOverview(view->rasterContext, frame, object, 0, &kJourneyMapPainters) == 1
                    ? kDone : kNotDrawn;
     }
   }

@@ -3,6 +3,7 @@
 // route in its colour on its links, its route arrows, and every frame kind
 // once, read back from the 800 x 480 pbuffer (PNGs under
 // <build>/frames/draw3d/guidemid_gl_compose_*).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -128,9 +129,13 @@ class GlComposeKindsTest : public GlComposeRouteTest {
     frametest::PaintMapClasses(&palette_);
     for (int32_t c = 45; c <= 48; ++c) palette_.SetClass(c, kRoutes, painttest::kRouteOutline, 6, 10);
     ASSERT_EQ(palette_.Fill(view_, 0), 1);
-    MidParam_Get(kParamOverviewRect, savedOverviewRect_);
+    // The overviews and the junction screen (the zoom layer, which the
+    // engine frames a junction overview in) over the whole frame.
     const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
-    ASSERT_EQ(MidParam_Set(kParamOverviewRect, whole), kMidParamDone);
+    for (size_t i = 0; i < kWholeFrameRects.size(); ++i) {
+      MidParam_Get(kWholeFrameRects[i], savedRects_[i].data());
+      ASSERT_EQ(MidParam_Set(kWholeFrameRects[i], whole), kMidParamDone);
+    }
   }
   void TearDown() override {
     MEK_StopGuide();
@@ -139,7 +144,7 @@ class GlComposeKindsTest : public GlComposeRouteTest {
     QZMID_PreDrawMap(kBusSchemeKind);  // without a scheme: the scheme's map object destroyed
     MidView_ReleaseJourneyOverview();
     MidJourney_Reset();
-    MidParam_Set(kParamOverviewRect, savedOverviewRect_);
+    for (size_t i = 0; i < kWholeFrameRects.size(); ++i) MidParam_Set(kWholeFrameRects[i], savedRects_[i].data());
     GlComposeRouteTest::TearDown();
   }
   // The middle of the jammed street, guided from near its start to near its
@@ -201,10 +206,10 @@ class GlComposeKindsTest : public GlComposeRouteTest {
   }
 
  private:
-  static constexpr MidParamId kParamOverviewRect = 0x107;
+  static constexpr std::array<MidParamId, 2> kWholeFrameRects = {0x107, 0x102};
   static constexpr uint32_t kDestinationFlag = 0x4010002;
   static constexpr int32_t kBusSchemeKind = 8;
-  int32_t savedOverviewRect_[4] = {};
+  std::array<std::array<int32_t, 4>, 2> savedRects_{};
   tagMEKROUTE* city_ = nullptr;
 };
 
@@ -250,9 +255,9 @@ TEST_F(GlComposeKindsTest, EveryFrameKindOnce) {
       {10, 0, -1, kRoutes, 500},
       {11, 0, 0, kRouteMain, 500},
       {12, 0, 0, kFlagRgb, 40},
-      // Last, the city route guided: the engine makes no junction overview
-      // for a request without a screen, which is all the pre-draw hands it.
-      {3, 3, 3, kEarlierRgb, 0},
+      // Last, the city route guided: its second maneuver's junction
+      // overview, framed by the engine in its junction screen.
+      {3, 0, 0, kRouteMain, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind);
@@ -262,7 +267,8 @@ TEST_F(GlComposeKindsTest, EveryFrameKindOnce) {
     EXPECT_EQ(QZMID_DrawMap(c.kind), c.draw);
     Read("compose_kind_" + std::to_string(c.kind));
     EXPECT_GE(c.shown == kFlagRgb ? Count565(kFlagColour) : Count(c.shown), c.least);
-    if (c.kind == 3) EXPECT_EQ(Count(kEarlierRgb), 0) << "cleared";
+    // The journey's map under its flags (its roads: GlComposeTest).
+    if (c.kind == 12) EXPECT_GT(Count(frametest::kMapGround), int64_t{kWidth} * kHeight / 4);
     EXPECT_EQ(view_->drawBusy, 0);
     EXPECT_EQ(view_->preDrawBusy, 0);
   }

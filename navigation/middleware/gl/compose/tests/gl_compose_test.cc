@@ -5,18 +5,25 @@
 // back (PNGs under <build>/frames/draw3d/guidemid_gl_compose_*): the 2D map
 // against the software frame of the same view, the map modes by level, and
 // the busy and suspend results.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
 #include "frametest/compose_layout.h"
+#include "frametest/compose_pack.h"
 #include "frametest/compose_frame_fixture.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midgl_frame_objects.h"
+#include "guidemid/midjourney.h"
 #include "guidemid/midview_frames.h"
+#include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "road_style_fixture.h"
@@ -95,6 +102,12 @@ class GlComposeTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
         if (Soft(x + dx, y + dy) != Soft(x, y)) return false;
     return true;
   }
+  // The engine's screen point of a map point on the main map.
+  MidRasterPoint Screen(int32_t x, int32_t y) {
+    MidRasterPoint p{-1, -1};
+    MEK_ConvertCoord(1, &p.x, &p.y, &x, &y, main_);
+    return p;
+  }
   uint16_t Soft(int32_t x, int32_t y) const { return software_[size_t(y) * kWidth + x]; }
   void KeepSoftware() {
     software_.resize(size_t(kWidth) * kHeight);
@@ -167,6 +180,102 @@ TEST_F(GlComposeTest, MapModeTwoByLevel) {
   ASSERT_EQ(QZMID_DrawMap(0), 0);
   Read("main_25d");
   EXPECT_GT(GlCount(InnerRgb(12)), 500);
+}
+
+// Roads on the tilted ground lie where the engine converts their points:
+// across each road, the middle of its run of road pixels (body and
+// outline) is within a pixel of the converted point, with the roads in the
+// middle of the frame and out towards either side (a camera set back from
+// the engine's would scale the ground about the frame's middle).
+TEST_F(GlComposeTest, TiltedRoadsLandOnTheEnginesPoints) {
+  constexpr int32_t kReach = 16, kSteps = 24, kSidePixels = 280;
+  ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+  SetParam(0x400, 2);
+  const mapwriter::CityRoad& oneWay = objects_.oneWays[0];
+  const int32_t middleX = (oneWay.points.front().x + oneWay.points.back().x) / 2;
+  const int32_t middleY = (oneWay.points.front().y + oneWay.points.back().y) / 2;
+  int32_t sampled = 0, sideSamples = 0;
+  double worst = 0;
+  for (int32_t side : {0, -1, 1}) {
+    SCOPED_TRACE(side);
+    ASSERT_NO_FATAL_FAILURE(LookAt(middleX, middleY, 11));
+    ASSERT_NO_FATAL_FAILURE(LookAt(middleX, middleY + side * kSidePixels * main_->unitsPerPixelY, 11));
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(view_->mapMode, 2);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    Read("tilted_" + std::to_string(side + 1));
+    for (const mapwriter::CityRoad& road : maps_.roads) {
+      const uint16_t body = To565(InnerRgb(road.roadClass)), edge = To565(OuterRgb(road.roadClass));
+      for (size_t k = 0; k + 1 < road.points.size(); ++k) {
+        const mapwriter::Point& a = road.points[k];
+        const mapwriter::Point& b = road.points[k + 1];
+        const MidRasterPoint sa = Screen(a.x, a.y), sb = Screen(b.x, b.y);
+        const bool scanRows = std::abs(sb.x - sa.x) < std::abs(sb.y - sa.y);
+        for (int32_t i = 1; i < kSteps; ++i) {
+          const MidRasterPoint p = Screen(a.x + (b.x - a.x) / kSteps * i, a.y + (b.y - a.y) / kSteps * i);
+          if (p.x < kReach || p.x >= kWidth - kReach || p.y < kHeight / 3 || p.y >= kHeight - kReach) continue;
+          // The run of road pixels nearest the point across the road.
+          auto onRoad = [&](int32_t d) {
+            const uint16_t c = scanRows ? Gl(p.x + d, p.y) : Gl(p.x, p.y + d);
+            return c == body || c == edge;
+          };
+          int32_t nearest = kReach + 1;
+          for (int32_t d = -kReach; d <= kReach; ++d)
+            if (onRoad(d) && std::abs(d) < std::abs(nearest)) nearest = d;
+          if (nearest > kReach) {
+            ADD_FAILURE() << "no road near " << p.x << "," << p.y;
+            continue;
+          }
+          int32_t first = nearest, last = nearest;
+          while (first > -kReach && onRoad(first - 1)) --first;
+          while (last < kReach && onRoad(last + 1)) ++last;
+          if (first == -kReach || last == kReach) continue;  // a crossing, or a road along the scan
+          const double miss = std::fabs((first + last) / 2.0);
+          ++sampled;
+          sideSamples += std::abs(p.x - kWidth / 2) > kWidth / 4;
+          worst = std::max(worst, miss);
+          EXPECT_LE(miss, 1.0) << p.x << "," << p.y << " across " << first << ".." << last;
+        }
+      }
+    }
+  }
+  EXPECT_GT(sampled, 30);
+  EXPECT_GT(sideSamples, 10);
+  RecordProperty("worst_miss_px", std::to_string(worst));
+  std::printf("worst miss %.1f px over %d samples (%d towards the sides)\n", worst, sampled, sideSamples);
+}
+
+// The journey overview (kind 12) over the box of the car and the
+// destination at the ends of the class-12 one-way streets: the GL painters
+// lay the map of its object under its flags, the areas and the roads (of
+// the classes 10-40 the GL frame draws) in their colours.
+TEST_F(GlComposeTest, JourneyOverviewPaintsTheMap) {
+  constexpr uint16_t kFlag = 0xF81F;
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {frametest::Plain(0x4010002, 8, 8, kFlag)}));
+  struct PackClosed {
+    ~PackClosed() { frametest::ClosePack(); }
+  } packClosed;
+  const mapwriter::Point from = objects_.oneWays[0].points.front(), to = objects_.oneWays[0].points.back();
+  ChooseJourney(from.x, from.y, to.x, to.y, kWidth, kHeight);
+  ASSERT_EQ(QZMID_PreDrawMap(12), 0);
+  ASSERT_EQ(MidView_GetJourneyOverview()->valid, 1);
+  ASSERT_EQ(QZMID_DrawMap(12), 0);
+  Read("journey_overview");
+  MidView_ReleaseJourneyOverview();
+  MidJourney_Reset();
+  int32_t sampled = 0, matched = 0;
+  for (int32_t i = 0; i < view_->lineCount; ++i) {
+    int32_t x = 0, y = 0;
+    const tagMEKLINEOBJECT& line = view_->lineObjects[i];
+    if (line.roadClass < 10 || line.roadClass > 40 || !Middle(line, &x, &y)) continue;
+    ++sampled;
+    matched += Gl(x, y) == To565(InnerRgb(line.roadClass));
+  }
+  ASSERT_GT(sampled, 0);
+  EXPECT_EQ(matched, sampled);
+  int64_t area = 0;
+  for (int32_t c = 1; c <= 4; ++c) area += GlCount(InnerRgb(c));
+  EXPECT_GT(area, 10000);
 }
 
 // Draw results: busy 5 (a pre-draw of the route list too), parameter 2

@@ -30,9 +30,6 @@ struct MidViewHostState {
   int32_t poiShown;  // 1 while a viewed POI or special point is shown
   int32_t viewedPoiKind;  // -1 none
   tagQPARALLELROAD parallelRoads[kMidParallelRoads];
-  // The lanes of the junction view shown: one character a lane, '0'-'9' and
-  // 'A'-'F', bit 7 set on a highlighted lane; null while the engine gives none.
-  const char* laneString;
   // The frame's guide posts and junction picture, which decide where the car
   // sits on the screen; cleared by every pre-draw before the frame objects
   // are fetched.

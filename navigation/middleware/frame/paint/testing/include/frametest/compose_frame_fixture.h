@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "gtest/gtest.h"
+#include "guidemid/midjourney.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_services.h"
@@ -35,6 +36,19 @@ class ComposeFrameFixture : public World {
     if (this->view_ != nullptr) this->view_->drawBusy = this->view_->preDrawBusy = 0;
     World::TearDown();
   }
+  // The journey overview's places: the car at one map point, the
+  // destination at another, the overview as large as the frame.
+  void ChooseJourney(int32_t carX, int32_t carY, int32_t toX, int32_t toY, int32_t width, int32_t height) {
+    tagMEKLOCINFO car{};
+    car.x = carX;
+    car.y = carY;
+    MidView_StoreCarPosition(&car);
+    MidJourney_Reset();
+    MidJourney_RouteList()[kDestinationSlot].x = toX;
+    MidJourney_RouteList()[kDestinationSlot].y = toY;
+    this->view_->host.overviewWidth = width;
+    this->view_->host.overviewHeight = height;
+  }
   void LookAt(int32_t x, int32_t y, int32_t level) {
     MEK_MoveMap(this->main_, 1, x, y);
     ASSERT_EQ(MEK_ZoomMap(this->main_, level), 1);
@@ -44,6 +58,7 @@ class ComposeFrameFixture : public World {
  private:
   static constexpr int32_t kSettingRoadStyle = 40;
   static constexpr MidParamId kParamSuspend = 2;
+  static constexpr int32_t kDestinationSlot = 6;
   static constexpr MidParamId kParamLevel = 0x403;
 };
 
