@@ -27,15 +27,8 @@ extern "C" int32_t __wrap_MidCfg_IsProductVariant(void) {
 
 namespace {
 
-using hosttest::HostView;
-using hosttest::Named;
-using hosttest::ViewCalls;
-using Calls = std::vector<std::string>;
+using namespace hosttest;
 
-constexpr MidParamId kMapMode = 0x400;
-constexpr MidParamId kElevation = 0x402;
-constexpr MidParamId kScaleLevel = 0x403;
-constexpr MidParamId kAnimatedZoom = 0x40e;
 constexpr MidParamId kMainScreen = 0x100;
 // "EECL-H850-66K0" names this point.
 constexpr int32_t kCodeX = 116300000;
