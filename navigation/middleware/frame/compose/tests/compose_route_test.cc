@@ -10,18 +10,21 @@
 #include "guidemid/midframe_compose.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_frames.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
+#include "mapengine/mapengine_sim.h"
 #include "frametest/city_drive.h"
 #include "frametest/city_route.h"
 #include "frametest/compose_layout.h"
 #include "frametest/compose_map_palette.h"
 #include "frametest/compose_pack.h"
 #include "frametest/compose_traffic.h"
+#include "compose_state.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -108,6 +111,54 @@ TEST_F(ComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
   const MidRasterPoint middle = RouteMiddle();
   ASSERT_GE(middle.x, 0);
   EXPECT_EQ(Rgb(middle.x, middle.y), kRouteMain) << middle.x << "," << middle.y;
+}
+
+// The guide posts and the first sign post ahead, fetched by the pre-draw of
+// the main map when their parameters ask for them and the map follows the
+// car; a browsed map fetches none.
+TEST_F(ComposeRouteTest, PreDrawFetchesThePostsAheadWhenAskedFor) {
+  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  // The first guide point marked a service area, which makes it a guide post.
+  MEK_StopGuide();
+  route_->points[0].maneuver = 6;
+  route_->points[0].nextManeuver = 1;
+  ASSERT_EQ(MEK_StartGuide(route_), 1);
+  ASSERT_EQ(MEK_StartSimulate(), 1);
+  tagMEKGUIDEPOST posts[kMidViewGuidePosts] = {};
+  int32_t posted = 0;
+  tagMEKLOCINFO location{};
+  for (int fix = 0; fix < 40 && posted == 0; ++fix) {
+    ASSERT_EQ(MEK_Simulating(&location, 0), 1);
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    posted = MEK_GetGuidePost(posts, kMidViewGuidePosts);
+  }
+  ASSERT_GT(posted, 0) << "the engine reports no guide post";
+  tagMEKSIGNPOST sign{};
+  const int32_t signs = MEK_GetSignPost(&sign, 1, 0);
+  const int32_t signsKept = signs > 0 && sign.distance <= 500 ? signs : 0;
+  Look(location.x, location.y, 10);
+  struct Case {
+    int32_t guidePosts, signPosts;
+    bool browsed;
+    int32_t guideCount, signCount;
+  };
+  const Case cases[] = {{1, 1, false, posted, signsKept}, {0, 1, false, 0, signsKept},
+                        {1, 0, false, posted, 0}, {1, 1, true, 0, 0}};
+  for (const Case& c : cases) {
+    SetParam(0x40d, c.guidePosts);
+    SetParam(0x40c, c.signPosts);
+    MidView_SetObjectSlot(nullptr, c.browsed ? kMidViewBrowsed : kMidViewFollowsCar);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    EXPECT_EQ(view_->host.guidePostCount, c.guideCount) << c.guidePosts << c.signPosts << c.browsed;
+    EXPECT_EQ(midcompose::State().signPostCount, c.signCount) << c.guidePosts << c.signPosts << c.browsed;
+    if (c.guideCount > 0) {
+      EXPECT_EQ(view_->frame.guidePosts[0].distance, posts[0].distance);
+      EXPECT_EQ(view_->frame.guidePosts[0].kind, posts[0].kind);
+    }
+  }
+  MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
 }
 
 // The route overview (kind 2): the guided route framed in the rectangle of
