@@ -17,6 +17,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
+#include "mapengine/mapengine_rtic.h"
 #include "mapengine/mapengine_sim.h"
 #include "frametest/city_drive.h"
 #include "frametest/city_route.h"
@@ -204,6 +205,65 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   Save("traffic_stretch_overview");
   // The jammed stretch in the blocked class's colour, inside the moved block.
   EXPECT_GT(InMovedBlock(kBlocked), 1000);
+}
+
+// Route-only traffic (parameter 69): of the three jammed streets in view only
+// the guided route's street gives lines; without the flag all three do.
+TEST_F(ComposeRouteTest, RouteOnlyTrafficLinesFollowTheGuidedRoute) {
+  ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(1002));  // the city selected, traffic shown
+  tagMEKTRAFFICEVENT messages[6] = {};  // the three streets jammed both ways
+  for (int32_t i = 0; i < 6; ++i) {
+    messages[i].kind = frametest::kJammedState;
+    messages[i].location = uint16_t(1001 + i / 2);
+    messages[i].direction = i % 2;
+    messages[i].extent = 1;
+  }
+  ASSERT_EQ(MEK_SetTrafficEvent(messages, 6), 1);
+  size_t located = 0;
+  while (traffic_.locations.at(located).code != 1002) ++located;
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, located);
+  const mapwriter::Point a = street.points.front(), b = street.points.back();
+  ASSERT_NO_FATAL_FAILURE(GuideRoute(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10, b.x - (b.x - a.x) / 10,
+                                     b.y - (b.y - a.y) / 10));
+  Look((a.x + b.x) / 2, (a.y + b.y) / 2, 7);
+  // The street on screen, to tell its lines from the others.
+  std::vector<std::pair<double, double>> onScreen;
+  for (mapwriter::Point p : street.points) {
+    int32_t sx = 0, sy = 0;
+    MEK_ConvertCoord(1, &sx, &sy, &p.x, &p.y, main_);
+    onScreen.emplace_back(sx, sy);
+  }
+  const auto nearStreet = [&](double x, double y) {
+    constexpr double kReach = 6;
+    for (size_t i = 0; i + 1 < onScreen.size(); ++i) {
+      const double ax = onScreen[i].first, ay = onScreen[i].second;
+      const double dx = onScreen[i + 1].first - ax, dy = onScreen[i + 1].second - ay;
+      const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / std::max(dx * dx + dy * dy, 1e-9), 0.0, 1.0);
+      if (std::hypot(ax + t * dx - x, ay + t * dy - y) <= kReach) return true;
+    }
+    return false;
+  };
+  struct Case {
+    int32_t routeOnly;
+    bool othersShown;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+    MEK_SetParam(69, c.routeOnly);
+    tagMEKTRAFFICLINE* lines = nullptr;
+    const int count = MEK_GetTrafficInfo(&lines, main_);
+    int onRoute = 0;
+    int others = 0;
+    for (int i = 0; i < count; ++i) {
+      bool near = true;
+      for (int k = 0; k < lines[i].pointCount; ++k) {
+        near = near && nearStreet(lines[i].points[2 * k], lines[i].points[2 * k + 1]);
+      }
+      (near ? onRoute : others) += 1;
+    }
+    EXPECT_GT(onRoute, 0) << "route only " << c.routeOnly;
+    EXPECT_EQ(others > 0, c.othersShown) << "route only " << c.routeOnly << ": " << others << " other lines";
+  }
+  MEK_SetParam(69, 0);
 }
 
 // The junction close-up of kind 0 as the user sees it while the car drives
