@@ -16,6 +16,15 @@
 
 namespace hosttest {
 
+using Calls = std::vector<std::string>;
+
+// The middleware parameters the view tests set and read.
+inline constexpr MidParamId kMapMode = 0x400;
+inline constexpr MidParamId kElevation = 0x402;
+inline constexpr MidParamId kScaleLevel = 0x403;
+inline constexpr MidParamId kThreeDScaleLevel = 0x404;
+inline constexpr MidParamId kAnimatedZoom = 0x40e;
+
 // The recorded engine view calls, as "Name(arg,arg)", since the last Clear.
 std::vector<std::string>& ViewCalls();
 // What QZMID_GetGpsInfo answers (no fix unless set).

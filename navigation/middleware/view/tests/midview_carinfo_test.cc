@@ -36,6 +36,23 @@
 #include "platform/root_testing.h"
 
 namespace {
+// Guidance's current road name; null leaves it to guidance.
+const char* g_guidedRoad = nullptr;
+// Engine parameter 18 (1 or more while guidance runs); -1 leaves it to the engine.
+int32_t g_guidance = -1;
+}  // namespace
+
+extern "C" intptr_t __real_MEK_GetParam(uint32_t id);
+extern "C" intptr_t __wrap_MEK_GetParam(uint32_t id) {
+  return id == 18 && g_guidance >= 0 ? g_guidance : __real_MEK_GetParam(id);
+}
+
+extern "C" const char* __real_MidGuide_GetCurrentRoadName(void);
+extern "C" const char* __wrap_MidGuide_GetCurrentRoadName(void) {
+  return g_guidedRoad != nullptr ? g_guidedRoad : __real_MidGuide_GetCurrentRoadName();
+}
+
+namespace {
 
 using hosttest::Named;
 using hosttest::ViewCalls;
@@ -88,6 +105,8 @@ class CarInfoTest : public ::testing::Test {
     MEK_LOC_Init(&config, &storage);
   }
   void TearDown() override {
+    g_guidedRoad = nullptr;
+    g_guidance = -1;
     MEK_LOC_UnInit();
     view_.reset();
     MEK_Release();
@@ -170,6 +189,47 @@ TEST_F(CarInfoTest, WithoutARoadOrAnAreaTheNameIsThePhraseForAnUnknownPlace) {
   ASSERT_NE(MidText_GetPhraseFor(language, 29), nullptr);
   EXPECT_STREQ(info.roadName, MidText_GetPhraseFor(language, 29));
   EXPECT_EQ(info.roadId, 0);
+}
+
+// Where the name comes from when the matched road gives none: guidance's
+// road while guiding (else the area), the nearest road within 500 m.
+TEST_F(CarInfoTest, NameSourcesWhenTheMatchedRoadGivesNone) {
+  const std::string served = Gbk(mapwriter::kDriveServedName);
+  const std::string guided = Gbk("长安街");
+  MidText_InitPhrases();
+  const std::string unknown = MidText_GetPhraseFor(int32_t(MEK_GetParam(34)), 29);
+  struct Case {
+    const char* name;
+    bool fix;
+    int32_t guidance;
+    const char* guidedName;
+    mapwriter::Point car;  // without a drive: where the car stands
+    const std::string& expected;
+    int32_t roadId;
+  };
+  const mapwriter::Point nearMain = mapwriter::MetresFrom(mapwriter::kDriveOrigin, 200, -60);
+  const mapwriter::Point noRoadNear = mapwriter::MetresFrom(mapwriter::kDriveOrigin, -2500, -2200);
+  const Case cases[] = {
+      {"guided", true, 1, guided.c_str(), nearMain, guided, 0},
+      {"guided without a name", true, 1, "", noRoadNear, unknown, 0},
+      {"nearest without a fix", false, 0, nullptr, nearMain, served, 0},
+      {"nearest with a fix off the roads", true, 0, nullptr, nearMain, served, 0},
+  };
+  for (const Case& c : cases) {
+    MidView_ResetCarInfoState();
+    hosttest::Gps().valid = c.fix ? 1 : 0;
+    g_guidance = c.guidance;
+    g_guidedRoad = c.guidedName;
+    tagMEKLOCINFO location{};
+    location.x = c.car.x;
+    location.y = c.car.y;
+    MidView_StoreCarPosition(&location);
+    tagQCARINFO info{};
+    ASSERT_EQ(QZMID_GetCarInfo(&info), 0) << c.name;
+    EXPECT_EQ(std::string(info.roadName), c.expected) << c.name;
+    EXPECT_EQ(info.roadId, c.roadId) << c.name;
+    EXPECT_EQ(info.x, c.car.x) << c.name;
+  }
 }
 
 TEST_F(CarInfoTest, RoadAtAPointAndParallelRoads) {

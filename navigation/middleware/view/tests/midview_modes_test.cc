@@ -25,14 +25,8 @@ extern "C" int32_t __wrap_MidTmc_GetEventCount(void) { return g_trafficStretches
 
 namespace {
 
-using hosttest::HostView;
-using hosttest::Named;
-using hosttest::ViewCalls;
-using Calls = std::vector<std::string>;
+using namespace hosttest;
 
-constexpr MidParamId kMapMode = 0x400;
-constexpr MidParamId kScaleLevel = 0x403;
-constexpr MidParamId kThreeDScaleLevel = 0x404;
 
 class ViewModeTest : public HostView {
  protected:

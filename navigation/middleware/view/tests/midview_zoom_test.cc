@@ -26,14 +26,8 @@ extern "C" int32_t __wrap_MidGuide_HasCrossView(int32_t key) {
 
 namespace {
 
-using hosttest::HostView;
-using hosttest::Named;
-using hosttest::ViewCalls;
-using Calls = std::vector<std::string>;
+using namespace hosttest;
 
-constexpr MidParamId kMapMode = 0x400;
-constexpr MidParamId kScaleLevel = 0x403;
-constexpr MidParamId kAnimatedZoom = 0x40e;
 constexpr int32_t kCarX = 116300000;
 constexpr int32_t kCarY = 39900000;
 

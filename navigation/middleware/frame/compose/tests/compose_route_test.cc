@@ -12,6 +12,7 @@
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_frames.h"
@@ -20,12 +21,15 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
+#include "mapengine/mapengine_rtic.h"
+#include "mapengine/mapengine_sim.h"
 #include "frametest/city_drive.h"
 #include "frametest/city_route.h"
 #include "frametest/compose_layout.h"
 #include "frametest/compose_map_palette.h"
 #include "frametest/compose_pack.h"
 #include "frametest/compose_traffic.h"
+#include "compose_state.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -118,6 +122,54 @@ TEST_F(ComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
   EXPECT_EQ(Rgb(middle.x, middle.y), kRouteMain) << middle.x << "," << middle.y;
 }
 
+// The guide posts and the first sign post ahead, fetched by the pre-draw of
+// the main map when their parameters ask for them and the map follows the
+// car; a browsed map fetches none.
+TEST_F(ComposeRouteTest, PreDrawFetchesThePostsAheadWhenAskedFor) {
+  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  // The first guide point marked a service area, which makes it a guide post.
+  MEK_StopGuide();
+  route_->points[0].maneuver = 6;
+  route_->points[0].nextManeuver = 1;
+  ASSERT_EQ(MEK_StartGuide(route_), 1);
+  ASSERT_EQ(MEK_StartSimulate(), 1);
+  tagMEKGUIDEPOST posts[kMidViewGuidePosts] = {};
+  int32_t posted = 0;
+  tagMEKLOCINFO location{};
+  for (int fix = 0; fix < 40 && posted == 0; ++fix) {
+    ASSERT_EQ(MEK_Simulating(&location, 0), 1);
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    posted = MEK_GetGuidePost(posts, kMidViewGuidePosts);
+  }
+  ASSERT_GT(posted, 0) << "the engine reports no guide post";
+  tagMEKSIGNPOST sign{};
+  const int32_t signs = MEK_GetSignPost(&sign, 1, 0);
+  const int32_t signsKept = signs > 0 && sign.distance <= 500 ? signs : 0;
+  Look(location.x, location.y, 10);
+  struct Case {
+    int32_t guidePosts, signPosts;
+    bool browsed;
+    int32_t guideCount, signCount;
+  };
+  const Case cases[] = {{1, 1, false, posted, signsKept}, {0, 1, false, 0, signsKept},
+                        {1, 0, false, posted, 0}, {1, 1, true, 0, 0}};
+  for (const Case& c : cases) {
+    SetParam(0x40d, c.guidePosts);
+    SetParam(0x40c, c.signPosts);
+    MidView_SetObjectSlot(nullptr, c.browsed ? kMidViewBrowsed : kMidViewFollowsCar);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    EXPECT_EQ(view_->host.guidePostCount, c.guideCount) << c.guidePosts << c.signPosts << c.browsed;
+    EXPECT_EQ(midcompose::State().signPostCount, c.signCount) << c.guidePosts << c.signPosts << c.browsed;
+    if (c.guideCount > 0) {
+      EXPECT_EQ(view_->frame.guidePosts[0].distance, posts[0].distance);
+      EXPECT_EQ(view_->frame.guidePosts[0].kind, posts[0].kind);
+    }
+  }
+  MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
+}
+
 // The route overview (kind 2): the guided route framed in the rectangle of
 // parameter 0x107, which the draw then moves to the frame origin.
 TEST_F(ComposeRouteTest, RouteOverviewMovedToTheFrameOrigin) {
@@ -207,6 +259,65 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   Save("traffic_stretch_overview");
   // The jammed stretch in the blocked class's colour, inside the moved block.
   EXPECT_GT(InMovedBlock(kBlocked), 1000);
+}
+
+// Route-only traffic (parameter 69): of the three jammed streets in view only
+// the guided route's street gives lines; without the flag all three do.
+TEST_F(ComposeRouteTest, RouteOnlyTrafficLinesFollowTheGuidedRoute) {
+  ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(1002));  // the city selected, traffic shown
+  tagMEKTRAFFICEVENT messages[6] = {};  // the three streets jammed both ways
+  for (int32_t i = 0; i < 6; ++i) {
+    messages[i].kind = frametest::kJammedState;
+    messages[i].location = uint16_t(1001 + i / 2);
+    messages[i].direction = i % 2;
+    messages[i].extent = 1;
+  }
+  ASSERT_EQ(MEK_SetTrafficEvent(messages, 6), 1);
+  size_t located = 0;
+  while (traffic_.locations.at(located).code != 1002) ++located;
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, located);
+  const mapwriter::Point a = street.points.front(), b = street.points.back();
+  ASSERT_NO_FATAL_FAILURE(GuideRoute(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10, b.x - (b.x - a.x) / 10,
+                                     b.y - (b.y - a.y) / 10));
+  Look((a.x + b.x) / 2, (a.y + b.y) / 2, 7);
+  // The street on screen, to tell its lines from the others.
+  std::vector<std::pair<double, double>> onScreen;
+  for (mapwriter::Point p : street.points) {
+    int32_t sx = 0, sy = 0;
+    MEK_ConvertCoord(1, &sx, &sy, &p.x, &p.y, main_);
+    onScreen.emplace_back(sx, sy);
+  }
+  const auto nearStreet = [&](double x, double y) {
+    constexpr double kReach = 6;
+    for (size_t i = 0; i + 1 < onScreen.size(); ++i) {
+      const double ax = onScreen[i].first, ay = onScreen[i].second;
+      const double dx = onScreen[i + 1].first - ax, dy = onScreen[i + 1].second - ay;
+      const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / std::max(dx * dx + dy * dy, 1e-9), 0.0, 1.0);
+      if (std::hypot(ax + t * dx - x, ay + t * dy - y) <= kReach) return true;
+    }
+    return false;
+  };
+  struct Case {
+    int32_t routeOnly;
+    bool othersShown;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+    MEK_SetParam(69, c.routeOnly);
+    tagMEKTRAFFICLINE* lines = nullptr;
+    const int count = MEK_GetTrafficInfo(&lines, main_);
+    int onRoute = 0;
+    int others = 0;
+    for (int i = 0; i < count; ++i) {
+      bool near = true;
+      for (int k = 0; k < lines[i].pointCount; ++k) {
+        near = near && nearStreet(lines[i].points[2 * k], lines[i].points[2 * k + 1]);
+      }
+      (near ? onRoute : others) += 1;
+    }
+    EXPECT_GT(onRoute, 0) << "route only " << c.routeOnly;
+    EXPECT_EQ(others > 0, c.othersShown) << "route only " << c.routeOnly << ": " << others << " other lines";
+  }
+  MEK_SetParam(69, 0);
 }
 
 // The junction close-up of kind 0 as the user sees it while the car drives

@@ -1,0 +1,243 @@
+// The map view objects driven as the host drives them: mode steps up and
+// down with the level the three-dimensional mode returns to, the elevation
+// by delta, moves by a screen offset, shown POIs and special points, and the
+// zooms of a view object, animated, three-dimensional and for the products
+// that zoom their three-dimensional views.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "guidemid/midview_browse.h"
+#include "guidemid/midview_zoom.h"
+#include "host_fixture.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_view.h"
+
+namespace {
+// The product variant answer; -1 leaves it to the loaded configuration.
+int32_t g_productVariant = -1;
+}  // namespace
+
+extern "C" int32_t __real_MidCfg_IsProductVariant(void);
+extern "C" int32_t __wrap_MidCfg_IsProductVariant(void) {
+  return g_productVariant >= 0 ? g_productVariant : __real_MidCfg_IsProductVariant();
+}
+
+namespace {
+
+using namespace hosttest;
+
+constexpr MidParamId kMainScreen = 0x100;
+// "EECL-H850-66K0" names this point.
+constexpr int32_t kCodeX = 116300000;
+constexpr int32_t kCodeY = 39900000;
+
+std::string Zoom(int32_t level) { return "MEK_ZoomMap(main," + std::to_string(level) + ")"; }
+std::string Mode(int32_t mode) { return "MEK_SetMapMode(main," + std::to_string(mode) + ")"; }
+
+class MapViewTest : public HostView {
+ protected:
+  void SetUp() override {
+    HostView::SetUp();
+    MidView_ResetZoomState();
+    ASSERT_EQ(QZMID_GetMapViewHandle(0, &main_), 0);
+    g_productVariant = -1;
+    ViewCalls().clear();
+  }
+  void TearDown() override {
+    g_productVariant = -1;
+    HostView::TearDown();
+  }
+  // The main map object in a mode at a level, the calls so far forgotten.
+  static void Place(int32_t mode, int32_t level) {
+    tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+    MEK_SetMapMode(main, mode);
+    MEK_ZoomMap(main, level);
+    ViewCalls().clear();
+  }
+  static tagMEKMAPOBJECTINFO Info(tagMEKMAPOBJECT* object) {
+    tagMEKMAPOBJECTINFO info{};
+    MEK_GetMapObjectInfo(object, &info);
+    return info;
+  }
+  int main_ = 0;
+};
+
+// Stepping from each mode, up and down, after the first call of the process
+// (the first step past mode 2 also re-reads the level 0x403 holds).
+TEST_F(MapViewTest, ModeStepsZoomTheThreeDimensionalModeToElevenAndBack) {
+  QZMID_SetMapViewMode(0, 0, 0);  // no later call is the first
+  struct Case {
+    int32_t mode, level, saved, direction;
+    Calls calls;
+    int32_t modeAfter, levelAfter, savedAfter;
+  };
+  const Case cases[] = {
+      {0, 6, -1, 1, {Mode(1)}, 1, 6, -1},
+      {1, 6, -1, 1, {Zoom(11), Mode(2)}, 2, 11, 6},
+      {1, 11, -1, 1, {Mode(2)}, 2, 11, 11},
+      {2, 11, 6, 1, {Zoom(6), Mode(0)}, 0, 6, -1},
+      {2, 11, -1, 1, {Mode(0)}, 0, 11, -1},
+      {0, 6, -1, -1, {Zoom(11), Mode(2)}, 2, 11, 6},
+      {2, 11, 6, -1, {Zoom(6), Mode(1)}, 1, 6, -1},
+      {1, 11, 6, -1, {Mode(0)}, 0, 11, 6},
+  };
+  for (const Case& c : cases) {
+    const std::string name = "mode " + std::to_string(c.mode) + " level " + std::to_string(c.level) +
+                             " direction " + std::to_string(c.direction);
+    Place(c.mode, c.level);
+    record().savedScaleLevel = c.saved;
+    EXPECT_EQ(QZMID_SetMapViewMode(main_, c.direction, 0), 0) << name;
+    EXPECT_EQ(ViewCalls(), c.calls) << name;
+    const tagMEKMAPOBJECTINFO info = Info(MEK_GetMainMapObject());
+    EXPECT_EQ(info.mapMode, c.modeAfter) << name;
+    EXPECT_EQ(info.scaleLevel, c.levelAfter) << name;
+    EXPECT_EQ(record().savedScaleLevel, c.savedAfter) << name;
+  }
+}
+
+// The elevation from 0x402 plus the delta, held to 0-90, goes to the main
+// map; the parameter itself is left to the engine.
+TEST_F(MapViewTest, ElevationByDeltaIsHeldToFlat) {
+  struct Case {
+    int32_t elevation, delta, applied;
+  };
+  const Case cases[] = {{30, 20, 50}, {75, 30, 90}, {10, -40, 0}, {45, INT32_MAX, 90}, {45, INT32_MIN, 0}};
+  for (const Case& c : cases) {
+    Place(0, 6);  // flat, so the engine keeps the elevation written
+    SetParam(kElevation, c.elevation);
+    ASSERT_EQ(Param(kElevation), c.elevation);
+    ViewCalls().clear();
+    EXPECT_EQ(QZMID_AdjustMapElevationEx(c.delta), 0) << c.elevation << " + " << c.delta;
+    EXPECT_EQ(Named({"MEK_SetMapMovieAngle"}),
+              Calls{"MEK_SetMapMovieAngle(1," + std::to_string(c.applied) + ",1,main)"})
+        << c.elevation << " + " << c.delta;
+  }
+}
+
+// A move by offset starts from the object's centre on screen; the first move
+// of a heading-up view starts from the screen's middle instead, since its
+// centre sits above the car point.
+TEST_F(MapViewTest, MoveByOffsetStartsFromTheCentreOrTheScreenMiddle) {
+  int32_t screen[4] = {};
+  ASSERT_EQ(QZMID_GetParam(kMainScreen, screen), 0);
+  const int32_t middle = (screen[3] - screen[1]) / 2;
+  struct Case {
+    int32_t mode;
+    bool browsed;
+    bool fromMiddle;
+  };
+  const Case cases[] = {{0, false, false}, {0, true, false}, {1, false, true}, {1, true, false}};
+  for (const Case& c : cases) {
+    const std::string name = "mode " + std::to_string(c.mode) + (c.browsed ? " browsed" : " following");
+    int handle = 0;
+    ASSERT_EQ(QZMID_GetMapViewHandle(4, &handle), 0);
+    tagMEKMAPOBJECT* object = MidView_MapObjectOf(handle);
+    ASSERT_NE(object, nullptr);
+    MEK_SetMapMode(object, c.mode);
+    MidView_SetObjectSlot(object, c.browsed ? kMidViewBrowsed : kMidViewFollowsCar);
+    tagMEKMAPOBJECTINFO info = Info(object);
+    int32_t centreX = 0;
+    int32_t centreY = 0;
+    MEK_ConvertCoord(1, &centreX, &centreY, &info.centerX, &info.centerY, object);
+    ViewCalls().clear();
+
+    const tagQMOVEMAP move = {0, 30, -20};
+    EXPECT_EQ(QZMID_MoveMapView(&move, handle), 0) << name;
+    const int32_t y = c.fromMiddle ? middle - 20 : centreY - 20;
+    EXPECT_EQ(ViewCalls(), (Calls{"MEK_MoveMap(object,0," + std::to_string(centreX + 30) + "," + std::to_string(y) + ")",
+                                  "MEK_GetCurRoadName(260,-1)"}))
+        << name;
+    EXPECT_EQ(MidView_GetObjectSlot(object), kMidViewBrowsed) << name;
+  }
+  ViewCalls().clear();
+  const tagQMOVEMAP toPoint = {4, kCodeX, kCodeY};
+  EXPECT_EQ(QZMID_MoveMapView(&toPoint, main_), 0);
+  EXPECT_EQ(ViewCalls(), Calls{"MEK_MoveMap(main,1,116300000,39900000)"});
+  EXPECT_EQ(QZMID_MoveMapView(nullptr, main_), 1);
+  EXPECT_EQ(QZMID_MoveMapView(&toPoint, 4321), 1);
+}
+
+// Shown with show = 1: the point is remembered and the view set to level 10,
+// heading up on a view object and north up on the main map.
+TEST_F(MapViewTest, ShownPointsSetLevelTenAndTheirMode) {
+  tagQPOI poi{};
+  poi.x = kCodeX + 1000;
+  poi.y = kCodeY - 1000;
+  std::strcpy(poi.firstText, "Point");
+  EXPECT_EQ(QZMID_MapViewPOI(&poi, 1), 0);
+  EXPECT_EQ(ViewCalls(), (Calls{"MEK_GetViewMapObject(4,1)", "MEK_SetMapMode(object,1)", "MEK_ZoomMap(object,10)",
+                                "MEK_MoveMap(object,1,116301000,39899000)"}));
+  EXPECT_EQ(record().host.poiShown, 1);
+  EXPECT_STREQ(record().host.poiName, "Point");
+  EXPECT_EQ(record().host.poiX, poi.x);
+  EXPECT_EQ(record().host.poiY, poi.y);
+  EXPECT_EQ(Param(kMapMode), 1);
+  EXPECT_EQ(Param(kScaleLevel), 10);
+  int handle = 0;
+  ASSERT_EQ(QZMID_GetMapViewHandle(4, &handle), 0);
+  EXPECT_EQ(MidView_GetObjectSlot(MidView_MapObjectOf(handle)), kMidViewBrowsed);
+
+  struct Case {
+    int show;
+    int32_t modeAfter, levelAfter;
+  };
+  for (const Case& c : {Case{1, 0, 10}, Case{0, 1, 7}}) {
+    QZMID_SetShowPOIName(0);
+    SetParam(kMapMode, 1);
+    SetParam(kScaleLevel, 7);
+    MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
+    ViewCalls().clear();
+    EXPECT_EQ(QZMID_ViewSP("EECL-H850-66K0", c.show), 0) << "show " << c.show;
+    EXPECT_EQ(Named({"MEK_MoveMap"}), Calls{"MEK_MoveMap(main,1,116300000,39900000)"}) << "show " << c.show;
+    EXPECT_EQ(Param(kMapMode), c.modeAfter) << "show " << c.show;
+    EXPECT_EQ(Param(kScaleLevel), c.levelAfter) << "show " << c.show;
+    EXPECT_EQ(record().host.poiShown, 1) << "show " << c.show;
+    EXPECT_EQ(MidView_GetObjectSlot(nullptr), kMidViewBrowsed) << "show " << c.show;
+  }
+}
+
+// The zoom a view object gets, by its mode, the product and the animation
+// parameter: three-dimensional views stay at 11 unless the product zooms
+// them; animated zooms hand the engine each frame from the start recorded at
+// step 0.
+TEST_F(MapViewTest, ViewObjectZoomsByModeProductAndAnimation) {
+  struct Case {
+    const char* name;
+    int32_t mode, level, variant, animated;
+    bool in;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"3D in", 2, 8, 0, 0, true, {Zoom(11)}},
+      {"3D in at 11", 2, 11, 0, 0, true, {}},
+      {"3D out", 2, 8, 0, 0, false, {Zoom(11)}},
+      {"variant 3D in", 2, 8, 1, 0, true, {Zoom(9), Zoom(10)}},
+      {"variant 3D in at 12", 2, 12, 1, 0, true, {}},
+      {"variant 3D out", 2, 8, 1, 0, false, {Zoom(7), Zoom(6)}},
+      {"variant 3D out animated", 2, 8, 1, 1, false,
+       {"MEK_SetMapMovieScale(8,7,1,main)", "MEK_SetMapMovieScale(8,7,2,main)"}},
+      {"animated in", 0, 5, 0, 1, true,
+       {"MEK_SetMapMovieScale(5,6,1,main)", "MEK_SetMapMovieScale(5,6,2,main)"}},
+      {"animated in at 12", 0, 12, 0, 1, true, {}},
+      {"animated out", 1, 5, 0, 1, false,
+       {"MEK_SetMapMovieScale(5,4,1,main)", "MEK_SetMapMovieScale(5,4,2,main)"}},
+      {"animated out at 0", 0, 0, 0, 1, false, {}},
+      {"plain out", 0, 5, 0, 0, false, {Zoom(4), Zoom(3)}},
+  };
+  for (const Case& c : cases) {
+    Place(c.mode, c.level);
+    g_productVariant = c.variant;
+    SetParam(kAnimatedZoom, c.animated);
+    for (int step = 0; step < 2; ++step) {
+      EXPECT_EQ(c.in ? QZMID_MapViewZoomInEx(main_, step) : QZMID_MapViewZoomOutEx(main_, step), 0) << c.name;
+    }
+    EXPECT_EQ(Named({"MEK_ZoomMap", "MEK_SetMapMovieScale"}), c.calls) << c.name;
+  }
+  EXPECT_EQ(QZMID_MapViewZoomInEx(main_, -1), 1);
+  EXPECT_EQ(QZMID_MapViewZoomOutEx(4321, 0), 1);
+}
+
+}  // namespace
