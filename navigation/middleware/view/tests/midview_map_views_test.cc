@@ -180,6 +180,15 @@ TEST_F(MapViewTest, ShownPointsSetLevelTenAndTheirMode) {
   ASSERT_EQ(QZMID_GetMapViewHandle(4, &handle), 0);
   EXPECT_EQ(MidView_GetObjectSlot(MidView_MapObjectOf(handle)), kMidViewBrowsed);
 
+  // The special-point view moves there hidden but answers -1 until shown.
+  ViewCalls().clear();
+  EXPECT_EQ(QZMID_MapViewSP("EECL-H850-66K0", 0), -1);
+  EXPECT_EQ(Named({"MEK_MoveMap"}), Calls{"MEK_MoveMap(object,1,116300000,39900000)"});
+  ViewCalls().clear();
+  EXPECT_EQ(QZMID_MapViewSP("EECL-H850-66K0", 1), 0);
+  EXPECT_EQ(Named({"MEK_SetMapMode", "MEK_ZoomMap", "MEK_MoveMap"}),
+            (Calls{"MEK_ZoomMap(object,10)", "MEK_SetMapMode(object,1)", "MEK_MoveMap(object,1,116300000,39900000)"}));
+
   struct Case {
     int show;
     int32_t modeAfter, levelAfter;

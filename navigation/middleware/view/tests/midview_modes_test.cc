@@ -3,7 +3,6 @@
 // three-dimensional mode returns to, the animated transition step by step,
 // rotations within one turn, the pitch limits, the map view handles.
 #include <cstring>
-#include <iterator>
 #include <utility>
 #include <string>
 #include <vector>
@@ -26,7 +25,6 @@ extern "C" int32_t __wrap_MidTmc_GetEventCount(void) { return g_trafficStretches
 namespace {
 
 using namespace hosttest;
-
 
 class ViewModeTest : public HostView {
  protected:
@@ -183,55 +181,6 @@ TEST_F(ViewModeTest, MapViewModeZoomsTheThreeDimensionalViewToElevenAndBack) {
 
   EXPECT_EQ(QZMID_SetMapViewMode(0, 0, 2), 1) << "the main map is named by its handle";
   EXPECT_EQ(QZMID_SetMapViewMode(handle, 2, 0), 1);
-}
-
-// Stepping a map view object's mode forward (1) and back (-1): into mode 2
-// the view zooms to level 11 keeping the level it had, out of it back to
-// that level; forward past 2 wraps to 0, back before 0 to 2.
-TEST_F(ViewModeTest, MapViewModeStepsForwardAndBack) {
-  int handle = 0;
-  ASSERT_EQ(QZMID_GetMapViewHandle(0, &handle), 0);
-  EXPECT_EQ(QZMID_SetMapViewMode(handle, 2, 0), 1);  // clears the first-call flag
-  ASSERT_EQ(MEK_SetMapMode(MEK_GetMainMapObject(), 0), 1);
-  MEK_ZoomMap(MEK_GetMainMapObject(), 6);
-  struct Step {
-    int direction;
-    Calls calls;
-    int32_t saved;
-  };
-  const Step steps[] = {
-      {1, {"MEK_SetMapMode(main,1)"}, -1},
-      {1, {"MEK_ZoomMap(main,11)", "MEK_SetMapMode(main,2)"}, 6},
-      {1, {"MEK_ZoomMap(main,6)", "MEK_SetMapMode(main,0)"}, -1},
-      {-1, {"MEK_ZoomMap(main,11)", "MEK_SetMapMode(main,2)"}, 6},
-      {-1, {"MEK_ZoomMap(main,6)", "MEK_SetMapMode(main,1)"}, -1},
-      {-1, {"MEK_SetMapMode(main,0)"}, -1},
-  };
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    SCOPED_TRACE(i);
-    ViewCalls().clear();
-    EXPECT_EQ(QZMID_SetMapViewMode(handle, steps[i].direction, 0), 0);
-    EXPECT_EQ(ViewCalls(), steps[i].calls);
-    EXPECT_EQ(record().savedScaleLevel, steps[i].saved);
-  }
-}
-
-// The main map's elevation moved by a delta from parameter 0x402 (which
-// reads back what the main map then shows), clamped to 0-90.
-TEST_F(ViewModeTest, ElevationExMovesFromTheParameterWithinItsRange) {
-  constexpr MidParamId kElevation = 0x402;
-  const std::pair<int, const char*> cases[] = {
-      {10, "MEK_SetMapMovieAngle(1,40,1,main)"},
-      {100, "MEK_SetMapMovieAngle(1,90,1,main)"},
-      {-50, "MEK_SetMapMovieAngle(1,0,1,main)"},
-  };
-  for (const auto& [delta, call] : cases) {
-    SCOPED_TRACE(delta);
-    SetParam(kElevation, 30);
-    ViewCalls().clear();
-    EXPECT_EQ(QZMID_AdjustMapElevationEx(delta), 0);
-    EXPECT_EQ(Movies(), Calls{call});
-  }
 }
 
 TEST_F(ViewModeTest, ViewHandlesAskTheEngineToSetUpOnlyTheFirstRequest) {

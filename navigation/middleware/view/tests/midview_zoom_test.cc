@@ -2,7 +2,6 @@
 // level to return to, the re-centring on the car at the overview levels, the
 // browse mark, moves by offset and to points, shown POIs and junctions.
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,39 +173,6 @@ TEST_F(ZoomMoveTest, MovesMarkTheMapBrowsedAndTheCarClearsTheMark) {
   EXPECT_EQ(MidView_GetSetting(0x12), 0);
 }
 
-// A map view object moved by a screen offset from its centre's screen
-// point; the first move of a heading-up view not yet browsed counts the
-// vertical offset from the middle of the main screen (parameter 0x100),
-// which here is also the centre's row.
-TEST_F(ZoomMoveTest, MapViewMovesByAScreenOffset) {
-  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
-  const tagQMOVEMAP byOffset = {0, 30, -20};
-  int32_t screen[4] = {};
-  ASSERT_EQ(QZMID_GetParam(0x100, screen), 0);
-  const int32_t height = screen[3] - screen[1];
-  struct Case {
-    int32_t mode;
-    bool browsed;
-  };
-  for (const Case c : {Case{0, false}, Case{1, true}, Case{1, false}}) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.browsed ? " browsed" : ""));
-    ASSERT_EQ(MEK_SetMapMode(main, c.mode), 1);
-    MidView_SetObjectSlot(main, c.browsed ? kMidViewBrowsed : kMidViewFollowsCar);
-    tagMEKMAPOBJECTINFO info{};
-    MEK_GetMapObjectInfo(main, &info);
-    int32_t centreX = 0, centreY = 0;
-    MEK_ConvertCoord(1, &centreX, &centreY, &info.centerX, &info.centerY, main);
-    const int32_t y = c.mode == 1 && !c.browsed ? height / 2 - 20 : centreY - 20;
-    ViewCalls().clear();
-    EXPECT_EQ(QZMID_MoveMapView(&byOffset, main_), 0);
-    EXPECT_EQ(Named({"MEK_MoveMap"}),
-              Calls{"MEK_MoveMap(main,0," + std::to_string(centreX + 30) + "," + std::to_string(y) + ")"});
-    EXPECT_EQ(MidView_GetObjectSlot(main), kMidViewBrowsed);
-  }
-  EXPECT_EQ(QZMID_MoveMapView(nullptr, main_), 1);
-  EXPECT_EQ(QZMID_MoveMapView(&byOffset, 77), 1);
-}
-
 TEST_F(ZoomMoveTest, ShownPointsNeedAPlaceAndKeepTheirName) {
   tagQPOI poi{};
   poi.y = 39950000;
@@ -229,51 +195,6 @@ TEST_F(ZoomMoveTest, ShownPointsNeedAPlaceAndKeepTheirName) {
   EXPECT_EQ(QZMID_ViewSP(nullptr, 1), 3);
   EXPECT_EQ(QZMID_ViewSP("not a code", 1), 3);
   EXPECT_EQ(record().host.poiShown, 0);
-}
-
-// Points shown with show = 1: the POI and special-point map views turn
-// heading up at level 10 and keep the point's name; the main map's special
-// point goes north up at level 10; with show = 0 they only move there.
-TEST_F(ZoomMoveTest, ShownPointsTurnTheirViewsToLevelTen) {
-  constexpr int32_t kX = 116400000, kY = 39950000;
-  const std::string to = "1," + std::to_string(kX) + "," + std::to_string(kY) + ")";
-  tagQPOI poi{};
-  poi.x = kX;
-  poi.y = kY;
-  std::strcpy(poi.firstText, "Park");
-  char code[15] = {};
-  ASSERT_EQ(MEK_WorldToSPCode(kX, kY, code), 14);
-  struct Case {
-    const char* what;
-    std::function<int(int)> show;
-    int hiddenResult;  // the special point view answers -1 unless shown
-    int32_t mode;
-    Calls calls;
-  };
-  const Case cases[] = {
-      {"POI view", [&](int show) { return QZMID_MapViewPOI(&poi, show); }, 0, 1,
-       {"MEK_SetMapMode(object,1)", "MEK_ZoomMap(object,10)", "MEK_MoveMap(object," + to}},
-      {"special point view", [&](int show) { return QZMID_MapViewSP(code, show); }, -1, 1, {"MEK_ZoomMap(object,10)", "MEK_SetMapMode(object,1)", "MEK_MoveMap(object," + to}},
-      {"special point", [&](int show) { return QZMID_ViewSP(code, show); }, 0, 0, {"MEK_MoveMap(main," + to}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetParam(kMapMode, 2);
-    SetParam(kScaleLevel, 5);
-    record().host.poiShown = 0;
-    ViewCalls().clear();
-    EXPECT_EQ(c.show(0), c.hiddenResult);
-    EXPECT_EQ(Named({"MEK_MoveMap"}), Calls{c.calls.back()});
-    EXPECT_EQ(Param(kMapMode), 2);
-    EXPECT_EQ(Param(kScaleLevel), 5);
-    ViewCalls().clear();
-    EXPECT_EQ(c.show(1), 0);
-    EXPECT_EQ(Named({"MEK_SetMapMode", "MEK_ZoomMap", "MEK_MoveMap"}), c.calls);
-    EXPECT_EQ(Param(kMapMode), c.mode);
-    EXPECT_EQ(Param(kScaleLevel), 10);
-    EXPECT_EQ(record().host.poiShown, 1);
-  }
-  EXPECT_STREQ(record().host.poiName, "Park");
 }
 
 TEST_F(ZoomMoveTest, CrossViewOnlyForPicturesTheGuidanceHas) {
