@@ -4,6 +4,7 @@
 #include "guidemid/midimage.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midraster.h"
+#include "guidemid/midview_modes.h"
 #include "guidemid/midview_settings.h"
 #include "mapengine/mapengine.h"
 #include "mapwriter/guide_data.h"
@@ -95,6 +96,7 @@ void PaintTest::TearDown() {
   MidImg_SetBlitTarget(0, 0, nullptr);
   world_.Close();
   view_->theme = nullptr;
+  MidView_ResetModeState();  // a rotation the map never re-centred for
   MidView_Close();
   MidView_FreeSettings();
   const int32_t zero = 0;

@@ -43,8 +43,11 @@ inline void OpenPack(const mapwriter::DataRoot& root, const std::vector<mapwrite
   ASSERT_EQ(MidImg_OpenPack((root / "res/QResource.dat").c_str()), 1);
 }
 
+// The icon cache keeps a closed pack's pictures until the next pack opens:
+// the next test must not draw them.
 inline void ClosePack() {
   MidImg_ClosePack();
+  MidImg_ClearIconCache();
   MidImg_Cleanup();
 }
 
