@@ -17,7 +17,6 @@ namespace guidejnitest {
 namespace {
 
 constexpr int32_t kDataVersionBias = 6;  // the written data version's first number
-constexpr int32_t kSimplifiedChinese = 0;
 constexpr size_t kEngineParam8 = 7904;
 constexpr int32_t kTrafficOn = 1;
 constexpr size_t kTrafficTextSize = 260;
@@ -58,14 +57,14 @@ void WriteResources(const CityRoot& c) {
 
 }  // namespace
 
-void WriteConfiguration(const CityRoot& c, const CityScreen& screen) {
+void WriteConfiguration(const CityRoot& c, const CityScreen& screen, int32_t language) {
   mapwriter::QconfigDat dat;
   dat.userFields = {{midcfg::kLanguage, 4, "Language", 0}};
   dat.values.SetText(midcfg::kMapDataPath, c.data.path());
   dat.values.SetText(midcfg::kPoiDataPath, c.data.path());
   dat.values.SetText(midcfg::kUserDataPath, c.data / "user/");
   dat.values.SetI32(midcfg::kTmcFlag, kTrafficOn);
-  dat.values.SetI32(midcfg::kLanguage, kSimplifiedChinese);
+  dat.values.SetI32(midcfg::kLanguage, language);
   dat.values.SetI32(kEngineParam8, 9);
   dat.values.SetText(midcfg::kResPath, std::string(kCityBase) + "res/");
   SetLayout(&dat.values, screen);
@@ -75,6 +74,9 @@ void WriteConfiguration(const CityRoot& c, const CityScreen& screen) {
   const std::string base = c.device.path() + kCityBase;
   std::filesystem::create_directories(base + "Config");
   WriteFile(base + "TarvoRes/Qconfig.dat", mapwriter::QconfigDatBytes(dat));
+  // The settings saved at the last clean-up (the language among them) would
+  // stand over the values just written.
+  std::filesystem::remove(base + "Config/QconfigUser.dat");
 }
 
 CityRoot::CityRoot()

@@ -54,8 +54,13 @@ std::array<int32_t, 2> PoiCentre();
 std::unique_ptr<CityRoot> WriteCityRoot(const std::string& trafficServer,
                                         const std::vector<uint8_t>& extraRoadClasses = {});
 
-// Writes the root's configuration (Qconfig.dat) again for the screen, every
-// other value as first written; the next start-up reads it.
-void WriteConfiguration(const CityRoot& root, const CityScreen& screen);
+// The languages a configuration starts the middleware in.
+inline constexpr int32_t kSimplifiedChinese = 0;
+inline constexpr int32_t kEnglish = 1;  // the POI names in the single-byte coding
+
+// Writes the root's configuration (Qconfig.dat) again for the screen and
+// the language, every other value as first written, and drops the settings
+// saved at clean-up; the next start-up reads it.
+void WriteConfiguration(const CityRoot& root, const CityScreen& screen, int32_t language = kSimplifiedChinese);
 
 }  // namespace guidejnitest

@@ -4,7 +4,8 @@
 // the per-fix update): the prompts reach the sound callback in order, as GBK
 // bytes, with their kinds; the last one repeats; guidance follows the car on
 // roads heading every way; leaving the route is a deviation and the route is
-// calculated again from the car.
+// calculated again from the car; on the highway the service area ahead is
+// reported and announced until the car passes it.
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "guide_city.h"
+#include "highway_city.h"
 #include "guidemid/midfavorite.h"
+#include "guidemid/midguide_routes.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
@@ -137,6 +140,15 @@ class GuidedDrive : public GuideCity {
     EXPECT_EQ(QZMID_GuideTheRoute(route), 0);
     EXPECT_EQ(QZMID_StartGuidance(), 0);
     return reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  }
+  // Positioning started afresh with the car standing at (x, y).
+  static void PlaceCar(double x, double y) {
+    MEK_LOC_UnInit();
+    MidLoc_ResetState();
+    MidLoc_InitGps();
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, Deg(x), Deg(y), 0};
+    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
   }
   // The city route guided; the guided route object.
   const tagMEKROUTE* Guided() {
@@ -380,12 +392,7 @@ TEST_F(GuidedDrive, EachPromptIsSpokenOnceAtTheHostsCadence) {
     SCOPED_TRACE(testing::Message() << c.startX << ", " << c.startY << " at " << c.metresPerSecond << " m/s");
     OpenedView view;
     g_spoken.clear();
-    MEK_LOC_UnInit();
-    MidLoc_ResetState();
-    MidLoc_InitGps();
-    const tagMEKLOCCONFIG config{0, 4};
-    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, Deg(c.startX), Deg(c.startY), 0};
-    ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+    PlaceCar(c.startX, c.startY);
     ASSERT_EQ(QZMID_ClearJourneyPoint(), 0);
     const tagQPOI start = Poi(c.startX, c.startY), end = Poi(116.33, 39.962);
     ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
@@ -470,5 +477,85 @@ INSTANTIATE_TEST_SUITE_P(Turns, DueNorthDrive,
                                            NorthDrive{"RightAfterDrivingWest", 116.35, 39.94},
                                            NorthDrive{"NorthFromTheStart", 116.33, 39.925}),
                          [](const ::testing::TestParamInfo<NorthDrive>& info) { return std::string(info.param.name); });
+
+// Guided over the city with the highway's facilities: west along the
+// highway (39.838 N), past the service area at the mesh border (116.375 E),
+// towards the exit at 116.29 E. Fixes come as the host hands them over, at
+// highway speed.
+using HighwayDrive = WithHighwayFacilities<GuidedDrive>;
+
+constexpr double kBorderX = 116.375;
+constexpr double kHighwaySpeed = 25;  // metres a second
+
+// Before the border the highway record holds the service area ahead, its
+// metres falling with the car's and matching the car's way to it, and the
+// toll station further on; once the car has passed it the area is no longer
+// reported (3: none ahead). The area's three prompts are spoken in order,
+// once each, as maneuver prompts.
+TEST_F(HighwayDrive, TheServiceAreaAheadAndItsPromptsAsTheCarPassesIt) {
+  // The host plans from the car as it drives west on the highway: the start
+  // is bound to the car, heading west.
+  OpenedView view;
+  constexpr double kFromX = 116.435;
+  PlaceCar(kFromX, kHighwayY);
+  const std::vector<Fix> fixes = Along({{Deg(kFromX), Deg(kHighwayY)}, {Deg(116.32), Deg(kHighwayY)}}, kHighwaySpeed);
+  constexpr size_t kBeforePlanning = 20;
+  for (size_t i = 0; i < kBeforePlanning; ++i) Drive(fixes[i], static_cast<int>(i), true, kHighwaySpeed);
+  ASSERT_EQ(QZMID_BindRoad(), 0) << "the start bound to the car";
+  const tagQPOI end = Poi(116.33, 39.962);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
+  ASSERT_NE(GuideTheJourney(), nullptr);
+
+  struct Seen {
+    int before = 0, after = 0, rising = 0, offTheCar = 0, otherAnswers = 0;
+    int32_t first = -1, last = -1, toll = -1;
+    std::string name;
+  } seen;
+  for (size_t i = kBeforePlanning; i < fixes.size(); ++i) {
+    Drive(fixes[i], static_cast<int>(i), true, kHighwaySpeed);
+    tagMEKLOCINFO car{};
+    MEK_LOC_GetLocInfo(&car);
+    const double carX = car.x / 1e6;
+    if (carX < 116.33) break;  // well past the border
+    tagQHIGHWAYMANEUVERINFO* info = nullptr;
+    const int answer = QZMID_GetHighwayManeuverInfo(&info);
+    const bool ahead = carX > kBorderX + 0.0005, behind = carX < kBorderX - 0.0005;
+    if (ahead && answer == 0 && info != nullptr && info->serviceAreaCount == 1) {
+      const tagQSERVICEAREA& area = info->serviceAreas[0];
+      seen.rising += seen.before++ > 0 && area.field16 > seen.last;
+      seen.offTheCar += std::abs(area.field16 - MetresAlongHighway(carX, kBorderX)) > 60;
+      if (seen.first < 0) seen.first = area.field16;
+      seen.last = area.field16;
+      seen.toll = info->tollField16;
+      seen.name = area.name;
+    } else if (behind && answer == kMidNoResult) {
+      ++seen.after;
+    } else if ((ahead || behind) && ++seen.otherAnswers == 1) {
+      ADD_FAILURE() << "first at " << carX << " E: answer " << answer << ", "
+                    << (answer == 0 ? info->serviceAreaCount : -1) << " areas";
+    }
+  }
+  EXPECT_GT(seen.before, 150) << "the record on the highway before the border";
+  EXPECT_EQ(seen.rising, 0) << "the metres to the area only fall";
+  EXPECT_EQ(seen.offTheCar, 0) << "the metres from the car to the border";
+  EXPECT_LT(seen.last, 100) << "down to the border: from " << seen.first;
+  EXPECT_FALSE(seen.name.empty());
+  constexpr double kExitX = 116.29, kRampEndY = 39.85;
+  EXPECT_NEAR(seen.toll, seen.last + MetresAlongHighway(kBorderX, kExitX) + MetresNorth(kHighwayY, kRampEndY), 60)
+      << "the toll station at the exit ramp's end";
+  EXPECT_GT(seen.after, 50) << "the passed area no longer reported";
+  EXPECT_EQ(seen.otherAnswers, 0);
+
+  const std::string area = mapwriter::Gbk("*有*高速公路*服务区");
+  const std::vector<std::string> prompts = {mapwriter::Gbk("两公里后") + area, mapwriter::Gbk("壹公里后") + area,
+                                            mapwriter::Gbk("伍佰米[=mi3]后") + area};
+  std::vector<std::string> spoken;
+  for (const Spoken& s : g_spoken) {
+    if (s.text.find(area) == std::string::npos) continue;
+    spoken.push_back(s.text);
+    EXPECT_EQ(s.kind, kQSpeechManeuver);
+  }
+  EXPECT_EQ(spoken, prompts);
+}
 
 }  // namespace

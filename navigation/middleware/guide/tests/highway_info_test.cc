@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "guide_city.h"
+#include "highway_city.h"
 #include "guidemid/midguide_routes.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/gbk_table.h"
-#include "mapwriter/guide_highway_facilities.h"
 
 namespace {
 
-constexpr double kHighwayY = 39.838;
 constexpr double kServiceAreaX = 116.375;
 constexpr double kEntranceX = 116.45;
 constexpr double kExitX = 116.29, kRampEndY = 39.85;
@@ -30,24 +29,7 @@ struct HighwayCase {
   int areas;
 };
 
-class HighwayInfoTest : public GuideCity, public ::testing::WithParamInterface<HighwayCase> {
- protected:
-  void WriteGuideRecords(const mapwriter::RouteNetworkPlan& plan, const mapwriter::PoiDictionary& names) override {
-    mapwriter::WriteNetworkGuideDataWithHighwayFacilities(root_, maps_, plan, names);
-  }
-};
-
-constexpr double kMetresPerDegree = 111319.49;
-
-// Metres along the meridian between two latitudes.
-int32_t MetresNorth(double fromY, double toY) {
-  return static_cast<int32_t>(std::lround(std::fabs(toY - fromY) * kMetresPerDegree));
-}
-
-// Metres along the highway's parallel between two longitudes.
-int32_t MetresAlongHighway(double fromX, double toX) {
-  return static_cast<int32_t>(std::lround(std::fabs(toX - fromX) * kMetresPerDegree * std::cos(kHighwayY * M_PI / 180)));
-}
+class HighwayInfoTest : public WithHighwayFacilities<GuideCity>, public ::testing::WithParamInterface<HighwayCase> {};
 
 std::string Gbk(const std::u16string& text) {
   const std::vector<uint8_t> bytes = mapwriter::ToGbk(text);

@@ -32,6 +32,12 @@ final class BridgeFixture {
     /** Removes the root and everything in it. */
     static native void removeCity();
 
+    /**
+     * Writes the city's configuration again for the language (0 simplified Chinese, 1 English), the rest as first
+     * written; the next start-up reads it.
+     */
+    static native void writeLanguage(int language);
+
     /** The map data root the city's configuration names. */
     static native String dataRoot();
 

@@ -15,6 +15,8 @@ final class SearchAreasTest {
     private static final int USER_POINTS = 256;
     private static final int CITY_DISTRICT = 110101;
     private static final int SHANGHAI_CITY = 310100;
+    private static final int SIMPLIFIED_CHINESE = 0;
+    private static final int ENGLISH = 1;
 
     private SearchAreasTest() {}
 
@@ -27,6 +29,17 @@ final class SearchAreasTest {
             candidates();
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
+        BridgeFixture.writeLanguage(ENGLISH);
+        try {
+            Expect.equal(0, native_QZMID_Startup(null, base), "start-up in English");
+            try {
+                englishWords();
+            } finally {
+                Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+            }
+        } finally {
+            BridgeFixture.writeLanguage(SIMPLIFIED_CHINESE);
         }
     }
 
@@ -106,5 +119,40 @@ final class SearchAreasTest {
         // One next character over the matching names; 京 as GBK bytes read as a little-endian word.
         Expect.isTrue(afterSouth.startsWith("0 QCandidateList(1,")
                 && afterSouth.endsWith(",[QCandidateChar(" + (short) 0xA9BE + ",0,0)],null,0)"), "京 after 南: " + afterSouth);
+    }
+
+    /**
+     * In English the suggestions are the words of the POI names that begin with the letters typed, blanks and case
+     * aside (the city's names give Shanghai, Beijing, Gas, Station and the digits 3 and 1): every type compared with
+     * the middleware's own answer, and the words themselves with the names' words.
+     */
+    private static void englishWords() {
+        String[][] cases = {
+            {"s", "Shanghai", "Station"}, {"SH", "Shanghai"}, {"g a", "Gas"}, {"bei", "Beijing"}, {"3", "3"},
+            {"x"}, {"stationx"},
+        };
+        for (String[] c : cases) {
+            for (int type = 0; type <= 5; ++type) {
+                Object[] out = {"untouched"};
+                String delivered = Describe.delivered(native_QZMID_GetCandidateList(type, c[0], out), out);
+                Expect.equal(middleware("GetCandidateList", c[0], type), delivered,
+                        "words of type " + type + " after '" + c[0] + "'");
+            }
+            Object[] out = {"untouched"};
+            String delivered = Describe.delivered(native_QZMID_GetCandidateList(0, c[0], out), out);
+            Expect.equal(expectedWords(Arrays.copyOfRange(c, 1, c.length)), delivered, "words after '" + c[0] + "'");
+        }
+    }
+
+    /** The answer listing the words: the engine's total 1, no characters, kind 1; none gives the engine's 3. */
+    private static String expectedWords(String[] words) {
+        if (words.length == 0) {
+            return "3 ";
+        }
+        StringBuilder list = new StringBuilder();
+        for (String word : words) {
+            list.append(list.length() == 0 ? "" : ",").append("QCandidateWord(" + word.length() + ",0,0,'" + word + "')");
+        }
+        return "0 QCandidateList(" + words.length + ",1,null,[" + list + "],1)";
     }
 }
