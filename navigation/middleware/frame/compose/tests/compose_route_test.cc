@@ -29,6 +29,7 @@
 #include "frametest/compose_map_palette.h"
 #include "frametest/compose_pack.h"
 #include "frametest/compose_traffic.h"
+#include "mapwriter/signpost_pictures.h"
 #include "compose_state.h"
 #include "paint_fixture.h"
 
@@ -166,6 +167,50 @@ TEST_F(ComposeRouteTest, PreDrawFetchesThePostsAheadWhenAskedFor) {
       EXPECT_EQ(view_->frame.guidePosts[0].distance, posts[0].distance);
       EXPECT_EQ(view_->frame.guidePosts[0].kind, posts[0].kind);
     }
+  }
+  MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
+}
+
+// The sign post the writer puts at the end of the route's first block (both
+// pictures on the first street), fetched by the pre-draw of the main map
+// when parameter 0x40c asks for it, the map follows the car and the car is
+// within 500 m of it; 2 km before it the engine lists it but the pre-draw
+// keeps none.
+TEST_F(ComposeRouteTest, PreDrawFetchesTheSignPostAheadWithinReach) {
+  struct Case {
+    const char* name;
+    double startNorth;  // on the first block, 39.85 N to 39.88 N
+    int32_t signPosts;
+    bool browsed;
+    int32_t signCount;
+  };
+  const Case cases[] = {
+      {"near, asked for", 39.877, 1, false, 1},
+      {"near, not asked for", 39.877, 0, false, 0},
+      {"near, browsed", 39.877, 1, true, 0},
+      {"2 km before", 39.86, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MEK_StopGuide();
+    MEK_ClearGuideRoute();
+    ASSERT_NO_FATAL_FAILURE(GuideRoute(Deg(116.2901), Deg(c.startNorth), Deg(116.3301), Deg(39.90)));
+    ASSERT_EQ(MEK_StartSimulate(), 1);
+    tagMEKLOCINFO location{};
+    ASSERT_EQ(MEK_Simulating(&location, 0), 1);
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    tagMEKSIGNPOST sign{};
+    ASSERT_EQ(MEK_GetSignPost(&sign, 1, 0), 1) << "the first block's sign post";
+    EXPECT_EQ(sign.pictures[0], int32_t(mapwriter::kSignpostPictureFirst));
+    EXPECT_EQ(sign.pictures[1], int32_t(mapwriter::kSignpostPictureSecond));
+    EXPECT_NEAR(sign.y, Deg(39.88), 10) << "at the first corner";
+    Look(location.x, location.y, 10);
+    SetParam(0x40c, c.signPosts);
+    MidView_SetObjectSlot(nullptr, c.browsed ? kMidViewBrowsed : kMidViewFollowsCar);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    EXPECT_EQ(midcompose::State().signPostCount, c.signCount);
   }
   MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
 }
