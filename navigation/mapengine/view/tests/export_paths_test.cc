@@ -154,17 +154,25 @@ TEST_F(ExportPathsTest, FacesAreClippedToTheScreenInFrontOfAndBehindTheEye) {
   }
   // Faces on the screen: their corners drawn where the engine draws their
   // world points, near the centre and out towards the frame's edges (a
-  // camera other than the ground's would scale them about the middle).
-  const std::vector<std::vector<std::array<float, 2>>> onScreen = {
-      cases[0].corners, {{-300, -150}, {300, -150}, {300, 200}, {-300, 200}}};
+  // camera other than the ground's would scale them about the middle); a
+  // face reaching behind the eye, clipped as ground, keeps its far corners
+  // there too.
+  struct Drawn3D {
+    std::vector<std::array<float, 2>> corners;
+    std::vector<int> onScreen;  // the corners checked
+  };
+  const std::vector<Drawn3D> faces = {
+      {cases[0].corners, {0, 1, 2, 3}},
+      {{{-300, -150}, {300, -150}, {300, 200}, {-300, 200}}, {0, 1, 2, 3}},
+      {{{-300, -eyeForward - 300}, {300, -eyeForward - 300}, {300, 200}, {-300, 200}}, {2, 3}}};
   int32_t* out = nullptr;
   int32_t n = 0;
-  for (const auto& corners : onScreen) {
-    const std::vector<float> square = Face(corners);
+  for (const Drawn3D& face : faces) {
+    const std::vector<float> square = Face(face.corners);
     ASSERT_EQ(MEK_WorldAreaClip(square.data(), 5, &out, &n, main_), 1);
-    ASSERT_EQ(n, 5);
-    for (int k = 0; k < 4; ++k) {
-      const auto& corner = corners[size_t(k)];
+    ASSERT_GE(n, 5);
+    for (int k : face.onScreen) {
+      const auto& corner = face.corners[size_t(k)];
       int32_t sx, sy;
       // View space is the turned frame: its world point comes back through the turn.
       int32_t wx, wy;
@@ -173,7 +181,7 @@ TEST_F(ExportPathsTest, FacesAreClippedToTheScreenInFrontOfAndBehindTheEye) {
       ASSERT_TRUE(Drawn(wx, wy, &sx, &sy));
       ASSERT_TRUE(sx > 0 && sx < kWidth && sy > 0 && sy < kHeight) << "corner " << k << " on the screen";
       bool found = false;
-      for (int32_t i = 0; i < 4; ++i) found |= std::abs(out[2 * i] - sx) <= 1 && std::abs(out[2 * i + 1] - sy) <= 1;
+      for (int32_t i = 0; i + 1 < n; ++i) found |= std::abs(out[2 * i] - sx) <= 1 && std::abs(out[2 * i + 1] - sy) <= 1;
       EXPECT_TRUE(found) << corner[0] << "," << corner[1] << " at " << sx << "," << sy;
     }
   }
