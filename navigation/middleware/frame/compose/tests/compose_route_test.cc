@@ -64,6 +64,13 @@ class ComposeRouteTest : public PaintTest {
       for (int32_t x = 0; x < 400; ++x) n += Rgb(x, y) == rgb;
     return n;
   }
+  // Pixels of the colour in the whole frame.
+  int64_t Count(uint32_t rgb) const {
+    int64_t n = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) n += Rgb(x, y) == rgb;
+    return n;
+  }
   // The engine's nearest road at the point.
   static tagMEKBINDROAD Bound(int32_t x, int32_t y) {
     tagMEKBINDROAD* roads = nullptr;
@@ -207,6 +214,60 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   Save("traffic_stretch_overview");
   // The jammed stretch in the blocked class's colour, inside the moved block.
   EXPECT_GT(InMovedBlock(kBlocked), 1000);
+}
+
+// The route choice (kind 6) over the slot overview of two guide routes of
+// plan kinds 1 and 2 (the city route and one along the traffic street): the
+// route whose plan kind is parameter 0xb01 in its route-choice class's
+// colour (class 45 + plan kind), the other only while parameter 0x410 asks
+// for every route.
+TEST_F(ComposeRouteTest, RouteChoiceShowsTheChosenRouteAndTheOthersOnRequest) {
+  constexpr uint32_t kEnginePlanKind = 21;
+  constexpr uint32_t kChoiceOne = 0x40E0A0;  // class 46
+  const intptr_t planKind = MEK_GetParam(kEnginePlanKind);
+  MEK_SetParam(kEnginePlanKind, 1);
+  tagMEKROUTE* city = frametest::PlanCityRoute(maps_, 0.2);
+  MEK_SetParam(kEnginePlanKind, 2);
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
+  const mapwriter::Point a = street.points.front(), b = street.points.back();
+  tagMEKBINDROAD journey[2] = {Bound(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10),
+                               Bound(b.x - (b.x - a.x) / 10, b.y - (b.y - a.y) / 10)};
+  tagMEKROUTEREQUEST request{};
+  request.journeyCount = 2;
+  request.journey = journey;
+  auto* along = reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request));
+  MEK_SetParam(kEnginePlanKind, planKind);
+  ASSERT_NE(city, nullptr);
+  ASSERT_NE(along, nullptr);
+  ASSERT_EQ(city->planKind, 1);
+  ASSERT_EQ(along->planKind, 2);
+  ASSERT_EQ(MEK_AddGuideRoute(city), 1);
+  ASSERT_EQ(MEK_AddGuideRoute(along), 1);
+  ASSERT_EQ(MEK_StartGuide(city), 1);
+  ASSERT_NO_FATAL_FAILURE(FrameOverviews());
+  palette_.SetClass(46, kChoiceOne, kRouteOutline, kRouteInner, kRouteOuter);
+  ASSERT_EQ(palette_.Fill(view_, 0), 1);
+  struct Case {
+    int32_t allRoutes, chosen;
+    bool oneShown, twoShown;
+  };
+  for (const Case c : {Case{0, 1, true, false}, Case{0, 2, false, true}, Case{1, 1, true, true},
+                       Case{1, 2, true, true}, Case{0, 3, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "all routes " << c.allRoutes << ", chosen " << c.chosen);
+    SetParam(0x410, c.allRoutes);
+    SetParam(0xb01, c.chosen);
+    ASSERT_EQ(QZMID_PreDrawMap(6), 0);
+    ASSERT_NE(view_->routeOverview6, nullptr);
+    ASSERT_EQ(view_->routeOverview6->pathCount, 2);
+    ASSERT_EQ(QZMID_DrawMap(6), 0);
+    Save("route_choice_all" + std::to_string(c.allRoutes) + "_chosen" + std::to_string(c.chosen));
+    const int64_t one = Count(kChoiceOne);
+    const int64_t two = Count(kChoiceTwo);
+    EXPECT_EQ(one > 500, c.oneShown) << one << " pixels of route 1";
+    EXPECT_EQ(two > 500, c.twoShown) << two << " pixels of route 2";
+    EXPECT_EQ(one == 0, !c.oneShown) << one << " pixels of route 1";
+    EXPECT_EQ(two == 0, !c.twoShown) << two << " pixels of route 2";
+  }
 }
 
 // The junction close-up of kind 0 as the user sees it while the car drives
