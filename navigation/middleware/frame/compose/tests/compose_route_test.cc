@@ -71,6 +71,18 @@ class ComposeRouteTest : public PaintTest {
       for (int32_t x = 0; x < kWidth; ++x) n += Rgb(x, y) == rgb;
     return n;
   }
+  // The middle of a path line's longest segment more than 20 pixels inside
+  // the frame; length 0 when none.
+  static frametest::SegmentMiddle LongestOnScreen(const tagMEKPATHLINE& line) {
+    tagMEKPATHOBJECT path{};
+    path.lineCount = 1;
+    path.lines = const_cast<tagMEKPATHLINE*>(&line);
+    frametest::SegmentMiddle best{-1, -1, 0};
+    for (const frametest::SegmentMiddle& m : frametest::PathSegmentMiddles(path, kWidth, kHeight, 20)) {
+      if (m.length > best.length) best = m;
+    }
+    return best;
+  }
   // The engine's nearest road at the point.
   static tagMEKBINDROAD Bound(int32_t x, int32_t y) {
     tagMEKBINDROAD* roads = nullptr;
@@ -123,6 +135,38 @@ TEST_F(ComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
   const MidRasterPoint middle = RouteMiddle();
   ASSERT_GE(middle.x, 0);
   EXPECT_EQ(Rgb(middle.x, middle.y), kRouteMain) << middle.x << "," << middle.y;
+}
+
+// The next maneuver's turn arrow on the main map at level 9 once the drive
+// nears the route's first junction, flat and tilted (map mode 2, where the
+// arrow takes the rounded-joint routines): the arrow's shaft in its fill
+// colour at the middle of its longest on-screen segment, and the route.
+TEST_F(ComposeRouteTest, TurnArrowOfTheNextManeuverFlatAndTilted) {
+  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomDrawn));
+  SetSetting(41, 1);
+  SetParam(0x403, 9);
+  ASSERT_EQ(MEK_ZoomMap(main_, 9), 1);
+  for (const int32_t mode : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << "map mode " << mode);
+    ASSERT_EQ(MEK_SetMapMode(main_, mode), 1);
+    SetParam(0x400, mode);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_NE(view_->frame.mainPath, nullptr);
+    const tagMEKGUIDEARROW& arrow = view_->frame.mainPath->arrow;
+    ASSERT_GT(arrow.partCount, 0);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    Save(mode == 0 ? "turn_arrow_flat" : "turn_arrow_tilted");
+    const frametest::SegmentMiddle shaft = LongestOnScreen(arrow.parts[0]);
+    ASSERT_GT(shaft.length, 10) << arrow.tipX << "," << arrow.tipY;
+    EXPECT_EQ(Rgb(shaft.x, shaft.y), kTurnFill) << shaft.x << "," << shaft.y;
+    // The route ahead in its colour, or behind the car in the driven one's.
+    const MidRasterPoint middle = RouteMiddle();
+    ASSERT_GE(middle.x, 0);
+    const uint32_t route = Rgb(middle.x, middle.y);
+    EXPECT_TRUE(route == kRouteMain || route == kSecondary) << std::hex << route << " at " << std::dec << middle.x
+                                                           << "," << middle.y;
+  }
 }
 
 // The route overview (kind 2): the guided route framed in the rectangle of
