@@ -19,6 +19,17 @@ namespace {
 // fixed greys, 24 and 30 are dashed, 12 are the city's one-way roads.
 const std::vector<uint8_t> kClasses = {10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 25, 27, 28, 29, 31};
 
+// The engine's lines at level 8 over the middle of the written roads.
+std::vector<tagMEKLINEOBJECT> LinesOverRoads(tagMEKMAPOBJECT* main, const std::vector<mapwriter::CityRoad>& roads) {
+  const mapwriter::Point west = roads.front().points.front(), east = roads.back().points.back();
+  MEK_MoveMap(main, 1, (west.x + east.x) / 2, (west.y + east.y) / 2);
+  if (MEK_ZoomMap(main, 8) != 1) return {};
+  const void* list = nullptr;
+  const int32_t count = MEK_GetLineObject(&list, main);
+  const auto* lines = static_cast<const tagMEKLINEOBJECT*>(list);
+  return count > 0 ? std::vector<tagMEKLINEOBJECT>(lines, lines + count) : std::vector<tagMEKLINEOBJECT>{};
+}
+
 class RoadClassesTest : public RoadStyleTest {
  protected:
   void ExtendCity() override {
@@ -30,14 +41,9 @@ class RoadClassesTest : public RoadStyleTest {
 
 TEST_F(RoadClassesTest, EngineRoadsOfEveryClassInTheirColours) {
   ASSERT_EQ(roads_.size(), kClasses.size());
-  const mapwriter::Point west = roads_.front().points.front(), east = roads_.back().points.back();
-  MEK_MoveMap(main_, 1, (west.x + east.x) / 2, (west.y + east.y) / 2);
-  ASSERT_EQ(MEK_ZoomMap(main_, 8), 1);
-  const void* list = nullptr;
-  const int32_t count = MEK_GetLineObject(&list, main_);
-  ASSERT_GT(count, 0);
-  const std::vector<tagMEKLINEOBJECT> lines(static_cast<const tagMEKLINEOBJECT*>(list),
-                                            static_cast<const tagMEKLINEOBJECT*>(list) + count);
+  const std::vector<tagMEKLINEOBJECT> lines = LinesOverRoads(main_, roads_);
+  ASSERT_FALSE(lines.empty());
+  const int32_t count = int32_t(lines.size());
   MidPaint_Roads(main_, lines.data(), count, 0, 0);
   frame_.SavePng("roads_by_class");
   const std::set<int32_t> written(kClasses.begin(), kClasses.end());
@@ -83,14 +89,9 @@ class GreyRoadClassesTest : public RoadStyleTest {
 
 TEST_F(GreyRoadClassesTest, FixedGreysAndTheThinLineBySetting45) {
   ASSERT_EQ(roads_.size(), 2u);
-  const mapwriter::Point west = roads_.front().points.front(), east = roads_.back().points.back();
-  MEK_MoveMap(main_, 1, (west.x + east.x) / 2, (west.y + east.y) / 2);
-  ASSERT_EQ(MEK_ZoomMap(main_, 8), 1);
-  const void* list = nullptr;
-  const int32_t count = MEK_GetLineObject(&list, main_);
-  ASSERT_GT(count, 0);
-  const std::vector<tagMEKLINEOBJECT> lines(static_cast<const tagMEKLINEOBJECT*>(list),
-                                            static_cast<const tagMEKLINEOBJECT*>(list) + count);
+  const std::vector<tagMEKLINEOBJECT> lines = LinesOverRoads(main_, roads_);
+  ASSERT_FALSE(lines.empty());
+  const int32_t count = int32_t(lines.size());
   const uint16_t white = To565(0xFFFFFF), dark = To565(0x323232), grey = To565(0x9E9E9E);
   struct Case {
     int32_t setting45;
