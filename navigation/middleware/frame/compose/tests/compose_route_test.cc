@@ -26,6 +26,7 @@
 #include "frametest/compose_map_palette.h"
 #include "frametest/compose_pack.h"
 #include "frametest/compose_traffic.h"
+#include "mapwriter/junction_pictures.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -433,6 +434,66 @@ TEST_F(ComposeJunctionTest, LanesOfTheHighwayExit) {
   EXPECT_EQ(std::string(lanes), std::string("\xC5\xD8\xC9\xD4"));  // "EXIT", each marked
   view_->zoomViewShown = 0;
   EXPECT_EQ(QZMID_GetCarLanes(lanes, sizeof lanes), 3);
+}
+
+// The picture junction of the highway exit: the writer's junction pictures
+// named by the exit's sign and kept in the resource set's crossidx.dat. The
+// picture, scaled to the rectangle of its zoom kind, is copied into the main
+// frame there; the map stays around it.
+class ComposePictureJunctionTest : public ComposeJunctionTest {
+ protected:
+  void ExtendData(std::vector<mapwriter::GuideRoadRecord>* guideRoads) override {
+    ASSERT_TRUE(mapwriter::AddExitJunctionPictures(guideRoads));
+    mapwriter::WriteJunctionPictures(root_, "resc196_180", 0);  // the engine's default resource set
+  }
+  void SetUp() override {
+    ComposeJunctionTest::SetUp();
+    ASSERT_EQ(MidImg_Init(), 1);  // the picture decoders
+  }
+  void TearDown() override {
+    const int32_t none[4] = {};
+    for (MidParamId id : kPictureRects) MidParam_Set(id, none);
+    MidImg_Cleanup();
+    ComposeJunctionTest::TearDown();
+  }
+  static constexpr MidParamId kPictureRects[2] = {0x103, 0x104};
+};
+
+TEST_F(ComposePictureJunctionTest, ExitPictureScaledIntoItsRectangle) {
+  constexpr uint32_t kPicture = 0x3060C0;  // the first picture's fill in the writer's palette
+  ASSERT_NO_FATAL_FAILURE(PaintMapAndClass91());
+  ASSERT_NO_FATAL_FAILURE(GuideRoute(Deg(116.269), Deg(39.838), Deg(116.29), Deg(39.865)));
+  ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomOtherPicture));
+  for (MidParamId id : kPictureRects) ASSERT_EQ(MidParam_Set(id, kRect), kMidParamDone);
+  MEK_SetParam(0x24, 1);
+  SetParam(0x403, 8);
+  SetSetting(9, 3);
+  struct Case {
+    int32_t setting42;
+    bool pictureShown;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(testing::Message() << "setting 42 = " << c.setting42);
+    MidSys_Free(zoomLayer_.pixels);  // a new layer: nothing left from the case before
+    zoomLayer_ = MidBitmap{0, 0, 0, 2, 0, 16, 0, nullptr, 0};
+    view_->secondBitmap = &zoomLayer_;
+    SetSetting(42, c.setting42);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(view_->zoomObject.kind, kMekZoomOtherPicture);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    Save("main_map_junction_picture_" + std::to_string(c.setting42));
+    EXPECT_EQ(zoomLayer_.width, 280);
+    EXPECT_EQ(zoomLayer_.height, 240);
+    const auto picture = Count(kPicture);
+    EXPECT_EQ(picture.first > kRectArea / 2, c.pictureShown) << picture.first;
+    EXPECT_EQ(picture.first == 0, !c.pictureShown) << picture.first;
+    EXPECT_EQ(Rgb((kRect[0] + kRect[2]) / 2, (kRect[1] + kRect[3]) / 2) == kPicture, c.pictureShown);
+    EXPECT_EQ(picture.second, 0);
+    const auto ground = Count(frametest::kMapGround);
+    EXPECT_GT(ground.second, (int64_t(kWidth) * kHeight - kRectArea) / 2);
+    EXPECT_EQ(ground.first, 0);
+  }
+  SetSetting(42, 0);
 }
 
 // A background picture the map shows through: the zoom layer holds the
