@@ -67,7 +67,9 @@ void PaintTest::WritePalette() {
 void PaintTest::SetUp() {
   mapwriter::WriteRouteNetwork(root_, plan_, kDataVersionBias);
   const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
-  mapwriter::WriteGuideData(root_, {city_.areaFolder}, mapwriter::NetworkGuideRoads(maps_, plan_, &names));
+  std::vector<mapwriter::GuideRoadRecord> guideRoads = mapwriter::NetworkGuideRoads(maps_, plan_, &names);
+  ExtendData(&guideRoads);
+  mapwriter::WriteGuideData(root_, {city_.areaFolder}, guideRoads);
   mapwriter::WriteCityRoot(root_, city_, maps_);
   mapwriter::WriteTrafficLocationMode(root_, traffic_, mapwriter::kEightByteLinkHeaders);
   const std::string data = root_.path();
