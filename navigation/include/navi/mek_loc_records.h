@@ -15,7 +15,9 @@
 struct tagMEKLOCINFO {
   int32_t x;                // displayed longitude, 1e-6 degree
   int32_t y;                // displayed latitude, 1e-6 degree
-  int32_t heading;          // 1/100 degree counter-clockwise from east (9000 north), 0-35999
+  int32_t heading;          // counter-clockwise from east: 1/100 degree (9000 north, 0-35999) as
+                            // positioning fills it; whole degrees (90 north) in the record handed
+                            // to guidance, the map and the view, which take it divided by 100
   int32_t reserved[3];      // always 0
   int32_t roadKey;          // key of the matched road, 0 when not matched
   int32_t matched;          // 1 when roadKey is not 0

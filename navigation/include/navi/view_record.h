@@ -25,6 +25,12 @@ struct ViewRecord {
   int32_t zero1;
   double centerRatioX;      // share of the near-plane width left of the centre line
 };
+// Both engines draw from an eye this many units nearer the ground along the
+// camera's axis than the pose's eye point (the pose and combined matrices and
+// `eye` do not hold it): every projection of the ground, the sky's horizon
+// and the behind-the-eye test take it from here.
+constexpr double kViewEyeSetBack = 20.0;
+
 static_assert(sizeof(ViewRecord) == 552, "ViewRecord is 552 bytes");
 static_assert(offsetof(ViewRecord, cameraRealPerspective) == 144, "double matrices at 144");
 static_assert(offsetof(ViewRecord, angleFixed) == 432, "angles at 432");

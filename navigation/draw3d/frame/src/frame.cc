@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kFieldOfViewUnits = 21;
 constexpr float kFarPlane = 10000.0f;
-constexpr float kCameraBack = 20.0f;
 constexpr float kPitchUnitDegrees = 90.0f / 64.0f;
 constexpr GLsizei kFillVertexStride = 20;
 // Far outside the screen a pixel is pinned rather than overflowing.
@@ -157,7 +156,7 @@ QRE_API int32_t QRE_BeginDraw3D(const ViewRecord* view, int32_t x, int32_t y, in
   gl.glMatrixMode(GL_MODELVIEW);
   gl.glLoadIdentity();
   gl.glRotatef(-180, 0, 1, 0);
-  gl.glTranslatef(view->eye[0], view->eye[1], view->eye[2] - kCameraBack);
+  gl.glTranslatef(view->eye[0], view->eye[1], view->eye[2] - float(kViewEyeSetBack));
   gl.glRotatef(-view->pitch * kPitchUnitDegrees, 1, 0, 0);
   gl.glEnable(GL_MULTISAMPLE);
   gl.glEnable(GL_LINE_SMOOTH);

@@ -330,8 +330,12 @@ QRE_API int32_t QRE_DrawSkyES() {
   if (view.pitch * kViewTiltDegrees >= kMaxSkyTilt || !GlReady()) return 1;
   const float* g = view.groundCorners;
   Persp_SetViewport(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
+  // The pose from the eye the 3D frame draws from, so that the band ends on
+  // the row where the frame's far ground begins.
+  MatrixD pose = MatrixOf(view.cameraRealPose);
+  pose.t[2] -= kViewEyeSetBack;
   MatrixD m;
-  MatD_Multiply(MatrixOf(view.cameraRealPose), MatrixOf(view.cameraRealPerspective), &m);
+  MatD_Multiply(pose, MatrixOf(view.cameraRealPerspective), &m);
   const float t = ProjectedY(m, g[3], g[4], g[5]);
   // The view's own rectangle is the screen the sky is drawn for.
   const int32_t screenHeight = view.viewport[3];

@@ -1,5 +1,7 @@
 // Ground, sky, green belts, buildings and the 3D marks over the recording GL
 // table, with a pack of 41 building textures.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -180,6 +182,71 @@ TEST_F(BuildingsTest, GroundSkyAndBelts) {
   EXPECT_EQ(QRE_DrawGreenBelt(&area, 1, 1.0f), 1);
   EXPECT_FLOAT_EQ(strip[2].y, 0.7f);
   EXPECT_EQ(gl.Named("glDrawElements").size(), 2u);  // walls, then the textured top
+}
+
+// The sky band of a tilted view as the map engine fills its record (pose:
+// the pitch turn and the eye point; perspective: the camera's axis scales)
+// ends on the row where the 3D frame's own camera (QRE_BeginDraw3D: the eye
+// point 20 units nearer along the axis, then the frustum) draws the far edge
+// of the ground, within a pixel; a far edge that camera draws below the
+// screen leaves no sky.
+TEST_F(BuildingsTest, TheSkyEndsWhereTheFrameDrawsTheFarGround) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr float kPitchUnits = 12;  // 16.9 degrees
+  constexpr double kEyeHeight = -120, kEyeForward = 300, kFrameEyeNearer = 20;
+  constexpr double kCot = 1.8;  // the camera's 1 / tan(half field of view)
+  const double pitch = kPitchUnits * 90.0 / 64 * kPi / 180, s = std::sin(pitch), c = std::cos(pitch);
+  const double w = kTestScreenW, h = kTestScreenH, aspect = w / h;
+  // The frame's camera: ground point (0, 0, z) turned by the pitch, moved by
+  // the eye brought nearer along the axis, projected through the frustum.
+  auto frameRow = [&](double z) {
+    return h / 2 - w / 2 * kCot * (z * s + kEyeHeight) / (z * c + kEyeForward - kFrameEyeNearer);
+  };
+  struct Case {
+    const char* what;
+    float farZ;
+  };
+  const Case cases[] = {{"far ground high on the screen", 2000},
+                        {"near the middle", 400},
+                        {"low", 30},
+                        {"just below the screen", 0}};
+  int bands = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ViewRecord view{};
+    view.viewScale = 100;
+    view.pitch = kPitchUnits;
+    view.eye[1] = float(kEyeHeight);
+    view.eye[2] = float(kEyeForward);
+    view.centerRatioX = 0.5;
+    const int32_t viewport[4] = {0, 0, kTestScreenW, kTestScreenH};
+    std::copy(std::begin(viewport), std::end(viewport), view.viewport);
+    const double pose[12] = {1, 0, 0, 0, c, s, 0, -s, c, 0, kEyeHeight, kEyeForward};
+    const double perspective[12] = {-kCot, 0, 0, 0, -aspect * kCot, 0, 0, 0, 1, 0, 0, 0};
+    std::copy(std::begin(pose), std::end(pose), view.cameraRealPose);
+    std::copy(std::begin(perspective), std::end(perspective), view.cameraRealPerspective);
+    const float corners[12] = {-400, 0, k.farZ, 400, 0, k.farZ, 40, 0, -10, -40, 0, -10};
+    std::copy(std::begin(corners), std::end(corners), view.groundCorners);
+    TakeViewCopy(view);
+    gl.Clear();
+    const double row = frameRow(k.farZ);
+    const int32_t result = QRE_DrawSkyES();
+    const auto fans = gl.Named("glDrawArrays");
+    if (row >= h) {
+      EXPECT_EQ(result, 1) << "the far ground at row " << row;
+      EXPECT_TRUE(fans.empty());
+      continue;
+    }
+    ASSERT_EQ(result, 0) << "the far ground at row " << row;
+    ASSERT_EQ(fans.size(), 1u);
+    // The texture's height share on the band's top corners is the far
+    // edge's row over three quarters of the screen.
+    const std::vector<float> uv = Unpack<float>(fans[0]->texCoords);
+    ASSERT_EQ(uv.size(), 8u);
+    EXPECT_NEAR(uv[5] * 0.75 * h, row, 1.0);
+    ++bands;
+  }
+  EXPECT_EQ(bands, 3);
 }
 
 TEST_F(BuildingsTest, GroundWithoutTextureOrColourIsRefused) {

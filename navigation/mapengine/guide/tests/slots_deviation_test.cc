@@ -317,7 +317,7 @@ TEST_F(Guided, ADriftingCarReachesTheDeviationCheckLaterWhenItComesNearer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RoutePtr route;
-    tagMEKLOCINFO loc = StartUpTheFirstStreet(&route, 9000);  // north
+    tagMEKLOCINFO loc = StartUpTheFirstStreet(&route, 90);  // north, in the whole degrees guidance reads
     const int32_t streetX = loc.x;
     EXPECT_EQ(MEK_IsNeedToCheckDeviate(), 0);
     for (const int32_t metres : c.east) {
@@ -498,7 +498,7 @@ TEST_F(Guided, ReRoutesAreForgottenAfterTenMinutesOfGpsTime) {
   tagMEKLOCINFO loc{};
   loc.x = start.x;
   loc.y = start.y;
-  loc.heading = 9000;  // north
+  loc.heading = 90;  // north, in whole degrees
   auto fixAt = [&](uint8_t hour, uint8_t minute) {
     tagMEKGPSPOINT gps{};
     gps.hour = hour;

@@ -15,6 +15,7 @@
 #include "benchratio/benchratio.h"
 #include "benchratio/fresh_inputs.h"
 #include "modules/view.h"
+#include "navi/view_record.h"
 #include "view/projection.h"
 #include "view/view_state.h"
 
@@ -161,7 +162,7 @@ struct Naive {
     }
     *cx = tx;
     *cy = ty * sinP + eyeHeight;
-    *cz = ty * cosP + eyeForward;
+    *cz = ty * cosP + eyeForward - kViewEyeSetBack;  // the eye the frames draw from
   }
   void ToScreen(double x, double y, double z, double* sx, double* sy) const {
     if (!perspective) {

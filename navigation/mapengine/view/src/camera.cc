@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "clamp/clamp.h"
+#include "navi/view_record.h"
 #include "view/fixed.h"
 #include "view/matrix.h"
 #include "view/projection.h"
@@ -22,7 +23,6 @@ constexpr double kTopRayGap = 0.02;
 constexpr double kTopRayDrop = 0.009;
 constexpr double kFarPlane = 10000.0;
 constexpr double kFrustumScale = 100.0;
-constexpr double kViewEyeOffset = 20.0;
 constexpr double kFarWidthScale = 2.5;
 constexpr double kNearWidthScale = 2.0;
 constexpr int32_t kWideGroundPitch = 50;
@@ -65,19 +65,16 @@ double FarLimit(const tagMEKMAPOBJECT& object, const SetupInput& input, double p
   return w > kLargeSide || h > kLargeSide ? kFarLimitLarge : kFarLimitSmall;
 }
 
+// The screen row (from the view's top) of a side-view point (x forward, y
+// up), seen from the eye the frames draw from.
+double SideViewRow(double focal, double height, Point2 p) {
+  return height / 2 - focal * p.y / (p.x - kViewEyeSetBack);
+}
+
 void CopyTo(const Affine3x4& a, double* out) { std::copy(a.begin(), a.end(), out); }
 void CopyTo(const FixedAffine3x4& a, Fixed* out) { std::copy(a.begin(), a.end(), out); }
 void CopyTo(const Matrix4& m, double* out) { std::copy(m.begin(), m.end(), out); }
 
-// The window the camera renders: the screen rectangle, or without a 3D
-// layer a window centred on the screen centre that covers it.
-struct Window {
-  double centerX;
-  double width;
-};
-Window WindowOf(const tagMEKMAPOBJECT& object, const ProjectionBlock& block) {
-  return {object.screenLeft + block.centerRatioX * block.cameraReal.viewWidth, block.cameraReal.viewWidth};
-}
 }  // namespace
 
 bool SetUpCamera(const tagMEKMAPOBJECT& object, const SetupInput& input, ProjectionBlock* block) {
@@ -143,7 +140,7 @@ bool SetUpCamera(const tagMEKMAPOBJECT& object, const SetupInput& input, Project
   CopyTo(projection, block->projectionMatrix);
   const double pitchRadians = pitch * kPi / 180.0;
   Matrix4 view = Multiply(RotationFromAngles(pitchRadians, 0, 0),
-                          RotationTranslation(double(float(kPi)), 0, 0, {0, eye.y, kViewEyeOffset - eye.x}));
+                          RotationTranslation(double(float(kPi)), 0, 0, {0, eye.y, kViewEyeSetBack - eye.x}));
   if (!Invert(&view)) return false;
   Transpose(&view);
   CopyTo(view, block->viewMatrix);
@@ -171,13 +168,13 @@ bool SetUpCamera(const tagMEKMAPOBJECT& object, const SetupInput& input, Project
     record.farWidth = clamp::Truncate<int32_t>(limit / far * (farWidth - width)) + clamp::Truncate<int32_t>(width);
     record.farDistance = clamp::Truncate<int32_t>(limit);
     record.farRatio = (limit - eyeToNear) / limit;
-    const double k = (limit * sinPitch - height / 2) / (focal + limit * cosPitch);
-    horizon = clamp::Truncate<int32_t>(height / 2 - focal * k);
+    const Point2 farPoint{focal + limit * cosPitch, limit * sinPitch - height / 2};
+    horizon = clamp::Truncate<int32_t>(SideViewRow(focal, height, farPoint));
   } else {
     record.farWidth = clamp::Truncate<int32_t>(farWidth);
     record.farDistance = clamp::Truncate<int32_t>(far);
     record.farRatio = eyeToFar / far;
-    horizon = clamp::Truncate<int32_t>(height / 2 - topY);
+    horizon = clamp::Truncate<int32_t>(SideViewRow(focal, height, q));
   }
   record.nearWidth = clamp::Truncate<int32_t>(width);
   State().horizonY = horizon;
@@ -233,6 +230,25 @@ bool SetUpCamera(const tagMEKMAPOBJECT& object, const SetupInput& input, Project
   return true;
 }
 
+Vec3 CameraToHomogeneous(const tagMEKMAPOBJECT& object, const ProjectionBlock& block, double x, double y,
+                         double z) {
+  // The combined 3x4 matrix, with the eye set back along its axis as the
+  // view matrix and the drawing engine's camera have it: without that the
+  // ground would be scaled about the frame's middle against the GL frame
+  // and the off-centre view.
+  const RealCamera& real = block.cameraReal;
+  const double* m = real.combined;
+  const double* axis = real.perspective;
+  const double cx = m[0] * x + m[1] * y + m[2] * z + m[9] - kViewEyeSetBack * axis[2];
+  const double cy = m[3] * x + m[4] * y + m[5] * z + m[10] - kViewEyeSetBack * axis[5];
+  const double cz = m[6] * x + m[7] * y + m[8] * z + m[11] - kViewEyeSetBack * axis[8];
+  const double centerX = object.screenLeft + real.viewWidth / 2;
+  const double middleY = object.screenTop + real.viewHeight / 2;
+  return {centerX * cz + cx * real.viewWidth / 2, middleY * cz + cy * real.viewHeight / 2, cz};
+}
+
+double EyeForwardOfFrames(const ProjectionBlock& block) { return block.cameraReal.eyeForward - kViewEyeSetBack; }
+
 namespace {
 // The camera as a map of the ground plane onto the screen: a ground point
 // (X, Z) in flat pixels about the centre gives the homogeneous screen point
@@ -241,21 +257,7 @@ namespace {
 // ground point the camera drew there.
 Vec3 GroundToHomogeneous(const tagMEKMAPOBJECT& object, const ProjectionBlock& block, double groundX,
                          double groundZ) {
-  const RealCamera& real = block.cameraReal;
-  if (std::fabs(block.centerRatioX - 0.5) < kTiny) {
-    // The combined 3x4 matrix on (X, 0, Z), with the eye set back along
-    // its axis as the view matrix and the drawing engine's camera have it:
-    // without that the ground would be scaled about the frame's middle
-    // against the GL frame and the off-centre view.
-    const double* m = real.combined;
-    const double* axis = real.perspective;
-    const double cx = m[0] * groundX + m[2] * groundZ + m[9] - kViewEyeOffset * axis[2];
-    const double cy = m[3] * groundX + m[5] * groundZ + m[10] - kViewEyeOffset * axis[5];
-    const double cz = m[6] * groundX + m[8] * groundZ + m[11] - kViewEyeOffset * axis[8];
-    const Window window = WindowOf(object, block);
-    const double middleY = object.screenTop + real.viewHeight / 2;
-    return {window.centerX * cz + cx * window.width / 2, middleY * cz + cy * real.viewHeight / 2, cz};
-  }
+  if (std::fabs(block.centerRatioX - 0.5) < kTiny) return CameraToHomogeneous(object, block, groundX, 0, groundZ);
   Matrix4 view, projection;
   std::copy(block.viewMatrix, block.viewMatrix + 16, view.begin());
   std::copy(block.projectionMatrix, block.projectionMatrix + 16, projection.begin());

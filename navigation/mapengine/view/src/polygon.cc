@@ -14,23 +14,18 @@
 namespace view {
 namespace {
 
-bool AnyBehindEye(const float* vertices, int count, double eyeForward) {
+bool AnyBehindEye(const float* vertices, int count, const ProjectionBlock& block) {
   for (int i = 0; i < count; ++i) {
-    if (clamp::Truncate<int32_t>(vertices[3 * i + 2]) < -eyeForward) return true;
+    if (clamp::Truncate<int32_t>(vertices[3 * i + 2]) < -EyeForwardOfFrames(block)) return true;
   }
   return false;
 }
 
-// A view-space vertex through the camera's combined matrix onto the screen.
+// A view-space vertex through the camera onto the screen.
 bool CameraToScreen(const tagMEKMAPOBJECT& o, const ProjectionBlock& block, double x, double y, double z, IntPoint* out) {
-  const RealCamera& real = block.cameraReal;
-  const double* m = real.combined;
-  const double cx = m[0] * x + m[1] * y + m[2] * z + m[9];
-  const double cy = m[3] * x + m[4] * y + m[5] * z + m[10];
-  const double cz = m[6] * x + m[7] * y + m[8] * z + m[11];
-  if (cz < kTiny) return false;
-  *out = {clamp::Truncate<int32_t>(o.screenLeft + real.viewWidth / 2 + cx / cz * real.viewWidth / 2),
-          clamp::Truncate<int32_t>(o.screenTop + real.viewHeight / 2 + cy / cz * real.viewHeight / 2)};
+  const Vec3 h = CameraToHomogeneous(o, block, x, y, z);
+  if (h[2] < kTiny) return false;
+  *out = {clamp::Truncate<int32_t>(h[0] / h[2]), clamp::Truncate<int32_t>(h[1] / h[2])};
   return true;
 }
 }  // namespace
@@ -80,7 +75,7 @@ int VIEW_WorldAreaClip(const float* vertices, int count, int32_t** out, int32_t*
   IntPoint* screen = buffers.PointsA();
   IntPoint* spare = buffers.PointsC();
   int n = 0;
-  if (AnyBehindEye(vertices, count, block.cameraReal.eyeForward)) {
+  if (AnyBehindEye(vertices, count, block)) {
     // The face as a ground polygon, clipped to the ground the camera sees.
     IntPoint* ground = buffers.PointsC();
     for (int i = 0; i < count; ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_view.h"
 #include "view_fixture.h"
 
@@ -151,30 +152,85 @@ TEST_F(ExportPathsTest, FacesAreClippedToTheScreenInFrontOfAndBehindTheEye) {
       EXPECT_LE(out[2 * i + 1], kHeight) << c.name;
     }
   }
-  // The face around the centre: its corners drawn where the engine draws
-  // their world points.
-  const std::vector<float> square = Face(cases[0].corners);
+  // Faces on the screen: their corners drawn where the engine draws their
+  // world points, near the centre and out towards the frame's edges (a
+  // camera other than the ground's would scale them about the middle); a
+  // face reaching behind the eye, clipped as ground, keeps its far corners
+  // there too.
+  struct Drawn3D {
+    std::vector<std::array<float, 2>> corners;
+    std::vector<int> onScreen;  // the corners checked
+  };
+  const std::vector<Drawn3D> faces = {
+      {cases[0].corners, {0, 1, 2, 3}},
+      {{{-300, -150}, {300, -150}, {300, 200}, {-300, 200}}, {0, 1, 2, 3}},
+      {{{-300, -eyeForward - 300}, {300, -eyeForward - 300}, {300, 200}, {-300, 200}}, {2, 3}}};
   int32_t* out = nullptr;
   int32_t n = 0;
-  ASSERT_EQ(MEK_WorldAreaClip(square.data(), 5, &out, &n, main_), 1);
-  ASSERT_EQ(n, 5);
-  for (int k = 0; k < 4; ++k) {
-    const auto& corner = cases[0].corners[size_t(k)];
-    int32_t sx, sy;
-    // View space is the turned frame: its world point comes back through the turn.
-    int32_t wx, wy;
-    RotateBackExact(ProjectionOf(*main_), kCenterX - int32_t(corner[0]) * main_->unitsPerPixelX,
-                    kCenterY + int32_t(corner[1]) * main_->unitsPerPixelY, &wx, &wy);
-    ASSERT_TRUE(Drawn(wx, wy, &sx, &sy));
-    bool found = false;
-    for (int32_t i = 0; i < 4; ++i) found |= std::abs(out[2 * i] - sx) <= 1 && std::abs(out[2 * i + 1] - sy) <= 1;
-    EXPECT_TRUE(found) << "corner " << k << " at " << sx << "," << sy;
+  for (const Drawn3D& face : faces) {
+    const std::vector<float> square = Face(face.corners);
+    ASSERT_EQ(MEK_WorldAreaClip(square.data(), 5, &out, &n, main_), 1);
+    ASSERT_GE(n, 5);
+    for (int k : face.onScreen) {
+      const auto& corner = face.corners[size_t(k)];
+      int32_t sx, sy;
+      // View space is the turned frame: its world point comes back through the turn.
+      int32_t wx, wy;
+      RotateBackExact(ProjectionOf(*main_), kCenterX - int32_t(corner[0]) * main_->unitsPerPixelX,
+                      kCenterY + int32_t(corner[1]) * main_->unitsPerPixelY, &wx, &wy);
+      ASSERT_TRUE(Drawn(wx, wy, &sx, &sy));
+      ASSERT_TRUE(sx > 0 && sx < kWidth && sy > 0 && sy < kHeight) << "corner " << k << " on the screen";
+      bool found = false;
+      for (int32_t i = 0; i + 1 < n; ++i) found |= std::abs(out[2 * i] - sx) <= 1 && std::abs(out[2 * i + 1] - sy) <= 1;
+      EXPECT_TRUE(found) << corner[0] << "," << corner[1] << " at " << sx << "," << sy;
+    }
   }
   // A flat view has no faces.
   Arrange(Look::kNorthUp);
+  const std::vector<float> square = Face(cases[0].corners);
   n = -1;
   EXPECT_EQ(MEK_WorldAreaClip(square.data(), 5, &out, &n, main_), 0);
   EXPECT_EQ(n, 0);
+}
+
+// The sky ends on its horizon row, where the ground the camera draws ends:
+// the far edge of the ground the view hands the drawing engine, drawn by the
+// engine's own conversion and by the fixture's camera, lies on that row
+// (within a pixel), on small and large screens, from nearly level to steep.
+TEST_F(ExportPathsTest, TheSkyEndsWhereTheFarGroundBegins) {
+  struct Screen {
+    int32_t width, height;
+  };
+  const Reference reference;
+  int32_t skies = 0;
+  for (const Screen screen : {Screen{kWidth, kHeight}, Screen{480, 272}}) {
+    MEK_SetParam(0, screen.width | screen.height << 16);
+    MEK_SetParam(10, screen.width / 2 | (screen.height * 2 / 3) << 16);
+    ASSERT_EQ(MEK_ZoomMap(main_, 11), 1);  // a street level: the camera may go low
+    for (int32_t pitch : {10, 15, 20, 30, 45, 50}) {
+      SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height << ", pitch " << pitch);
+      ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+      MEK_SetMapMovieAngle(0, 0, 0, 1.0, main_);  // north up
+      ASSERT_EQ(MEK_SetMapMovieAngle(1, pitch, 0, 1.0, main_), 1);
+      ASSERT_EQ(ProjectionOf(*main_).perspective, 1);
+      tagMEKMAPOBJECTINFO info{};
+      ASSERT_EQ(MEK_GetMapObjectInfo(main_, &info), 1);
+      ViewRecord record{};
+      ASSERT_EQ(MEK_GetMatrixInfo(&record, main_), 1);
+      // The far edge's middle: straight ahead of the centre in a north-up view.
+      const float farZ = record.groundCorners[2];
+      ASSERT_FLOAT_EQ(record.groundCorners[5], farZ);
+      const int32_t farY = main_->centerY + int32_t(farZ) * main_->unitsPerPixelY;
+      int32_t sx = 0, sy = 0, x = main_->centerX, y = farY;
+      MEK_ConvertCoord(1, &sx, &sy, &x, &y, main_);
+      const ScreenPoint expected = reference.Project(*main_, main_->centerX, farY);
+      const int32_t horizon = info.horizonWord;  // the row the sky painter reads
+      EXPECT_NEAR(horizon, expected.y, 1.0) << "the fixture's camera";
+      EXPECT_NEAR(horizon, sy, 1.0) << "the engine's conversion";
+      skies += horizon > 0;
+    }
+  }
+  EXPECT_GE(skies, 4) << "nearly level views show a sky";
 }
 
 // The map layer asks a tilted view for world points it can hand to flat

@@ -33,6 +33,7 @@ namespace {
 constexpr int kFixes = 200;
 constexpr double kStepMetres = 10;
 constexpr double kMetresPerUnitY = 0.1111536;  // per 1e-6 degree of latitude
+constexpr int32_t kHundredthsPerDegree = 100;  // positioning heading unit
 
 struct Sample {
   int32_t type;
@@ -134,6 +135,7 @@ void HandToGuidance(int32_t tick) {
   MEK_LOC_GeneratePos(tick + 1000);
   tagMEKLOCINFO location{};
   MEK_LOC_GetLocInfo(&location);
+  location.heading /= kHundredthsPerDegree;  // guidance reads whole degrees
   const tagMEKGPSPOINT gps{};
   if (location.x > 0) MEK_GUIDE_SetLocInfo(&location, &gps);
 }

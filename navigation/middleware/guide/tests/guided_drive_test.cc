@@ -246,8 +246,8 @@ TEST_F(GuidedDrive, SpokenGuidanceOffConsumesThePrompts) {
 }
 
 // East along 39.94 N, north up 116.33 E (a waypoint there), west along
-// 39.97 N and south down 116.29 E: on every leg guidance keeps the car on the
-// route (no deviation check asked for, no deviation), its maneuver point
+// 39.97 N and south down 116.29 E, the sentences handed over as the host
+// does: on every leg guidance keeps the car on the route (no deviation check asked for, no deviation), its maneuver point
 // never going back and the metres to the destination falling by most of the
 // leg.
 TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
@@ -269,7 +269,7 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
   constexpr double kStraightDegrees = 1;
   int32_t lastPoint = -1;
   for (size_t i = 0; i < fixes.size(); ++i) {
-    Drive(fixes[i], static_cast<int>(i));
+    Drive(fixes[i], static_cast<int>(i), true);
     tagMEKGUIDEINFO info{};
     if (MEK_GetNavigateInfo(&info, nullptr, nullptr, 0, 0) != 1) continue;
     if (info.maneuver == 99) break;  // arrived

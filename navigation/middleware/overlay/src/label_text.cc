@@ -50,10 +50,16 @@ int32_t SizeClassOf(int32_t kind) {
   return 0;
 }
 
+// While a frame path draws the world objects' order.
+bool WorldDrawing() {
+  const MidViewFrameState* frame = MidView_FrameState();
+  return frame != nullptr && frame->worldDrawing == 1;
+}
+
 int32_t ColourClassOf(int32_t kind) {
   if (kind < 26) {
     if (kind < 10 || kind > 20) return 61;
-    if (MidView_IsFirstObjectMarked() != 0) return 65;
+    if (WorldDrawing()) return 65;
     return kind == 20 ? 67 : kind + 88;
   }
   return kind > 60 ? 62 : kind + 82;

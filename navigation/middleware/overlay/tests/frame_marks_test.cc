@@ -133,7 +133,7 @@ TEST_F(FrameMarks, CarMarkByViewKindTurnedByItsStep) {
 TEST_F(FrameMarks, CarAfterARotationRecentresTheMap) {
   view_->carSlots[1].x = kCenterX + 3000;
   view_->carSlots[1].y = kCenterY - 2000;
-  view_->carSlots[1].heading = 18000;  // west
+  view_->carSlots[1].heading = 180;  // west, in the view's whole degrees
   auto centre = [&] {
     tagMEKMAPINFO info{};
     MEK_GetMapInfo(&info, main_);
@@ -151,7 +151,7 @@ TEST_F(FrameMarks, CarAfterARotationRecentresTheMap) {
   EXPECT_EQ(MidView_TakeRotationChanged(), 0) << "cleared by the car";
   const std::vector<uint8_t> recentred = frame_.bytes();
   ClearFrame();
-  MidIcon_DrawCar2D(main_, &bitmap_, 0, MEK_GetCarId(18000, main_), 100, 100);
+  MidIcon_DrawCar2D(main_, &bitmap_, 0, MEK_GetCarId(180, main_), 100, 100);
   EXPECT_EQ(frame_.bytes(), recentred) << "the slot car's picture";
   ClearFrame();
   MidIcon_DrawCar2D(main_, &bitmap_, 0, StepFor(0), 100, 100);

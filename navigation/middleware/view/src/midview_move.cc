@@ -93,7 +93,7 @@ int QZMID_MoveMap(const tagQMOVEMAP* move) {
   return kDone;
 }
 
-int QZMID_MoveMapView(const tagQMOVEMAP* move, int view) {
+int QZMID_MoveMapView(tagQMOVEMAP* move, int view) {
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
   if (move == nullptr || object == nullptr) return kBadArgument;
   MidView_SetSetting(kHostMovedSetting, 0);
@@ -111,10 +111,12 @@ int QZMID_MoveMapView(const tagQMOVEMAP* move, int view) {
   int64_t offsetY = move->dy;
   if (!wasBrowsed && info.mapMode == kHeadingUp) {
     // A heading-up map starts from the car point below the centre: the first
-    // move is counted from the screen's middle.
+    // move is counted from the screen's middle, and the host keeps the
+    // offset it came to.
     int32_t screen[4] = {};
     QZMID_GetParam(kMainScreen, screen);
-    offsetY = int64_t(move->dy) + (int64_t(screen[3]) - screen[1]) / 2 - screenY;
+    offsetY = clamp::Saturate<int32_t>(int64_t(move->dy) + (int64_t(screen[3]) - screen[1]) / 2 - screenY);
+    move->dy = static_cast<int32_t>(offsetY);
   }
   MEK_MoveMap(object, kMoveToScreenPoint, Offset(screenX, move->dx), Offset(screenY, offsetY));
   AskRoadNameAtCentre();

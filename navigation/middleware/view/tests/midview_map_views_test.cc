@@ -29,7 +29,6 @@ namespace {
 
 using namespace hosttest;
 
-constexpr MidParamId kMainScreen = 0x100;
 // "EECL-H850-66K0" names this point.
 constexpr int32_t kCodeX = 116300000;
 constexpr int32_t kCodeY = 39900000;
@@ -117,43 +116,10 @@ TEST_F(MapViewTest, ElevationByDeltaIsHeldToFlat) {
   }
 }
 
-// A move by offset starts from the object's centre on screen; the first move
-// of a heading-up view starts from the screen's middle instead, since its
-// centre sits above the car point.
-TEST_F(MapViewTest, MoveByOffsetStartsFromTheCentreOrTheScreenMiddle) {
-  int32_t screen[4] = {};
-  ASSERT_EQ(QZMID_GetParam(kMainScreen, screen), 0);
-  const int32_t middle = (screen[3] - screen[1]) / 2;
-  struct Case {
-    int32_t mode;
-    bool browsed;
-    bool fromMiddle;
-  };
-  const Case cases[] = {{0, false, false}, {0, true, false}, {1, false, true}, {1, true, false}};
-  for (const Case& c : cases) {
-    const std::string name = "mode " + std::to_string(c.mode) + (c.browsed ? " browsed" : " following");
-    int handle = 0;
-    ASSERT_EQ(QZMID_GetMapViewHandle(4, &handle), 0);
-    tagMEKMAPOBJECT* object = MidView_MapObjectOf(handle);
-    ASSERT_NE(object, nullptr);
-    MEK_SetMapMode(object, c.mode);
-    MidView_SetObjectSlot(object, c.browsed ? kMidViewBrowsed : kMidViewFollowsCar);
-    tagMEKMAPOBJECTINFO info = Info(object);
-    int32_t centreX = 0;
-    int32_t centreY = 0;
-    MEK_ConvertCoord(1, &centreX, &centreY, &info.centerX, &info.centerY, object);
-    ViewCalls().clear();
-
-    const tagQMOVEMAP move = {0, 30, -20};
-    EXPECT_EQ(QZMID_MoveMapView(&move, handle), 0) << name;
-    const int32_t y = c.fromMiddle ? middle - 20 : centreY - 20;
-    EXPECT_EQ(ViewCalls(), (Calls{"MEK_MoveMap(object,0," + std::to_string(centreX + 30) + "," + std::to_string(y) + ")",
-                                  "MEK_GetCurRoadName(260,-1)"}))
-        << name;
-    EXPECT_EQ(MidView_GetObjectSlot(object), kMidViewBrowsed) << name;
-  }
-  ViewCalls().clear();
-  const tagQMOVEMAP toPoint = {4, kCodeX, kCodeY};
+// A move to a point (kind 4) goes to its coordinates; a missing record or
+// an unknown view is refused.
+TEST_F(MapViewTest, MoveToAPointTakesItsCoordinates) {
+  tagQMOVEMAP toPoint = {4, kCodeX, kCodeY};
   EXPECT_EQ(QZMID_MoveMapView(&toPoint, main_), 0);
   EXPECT_EQ(ViewCalls(), Calls{"MEK_MoveMap(main,1,116300000,39900000)"});
   EXPECT_EQ(QZMID_MoveMapView(nullptr, main_), 1);

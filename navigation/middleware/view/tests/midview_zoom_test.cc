@@ -173,6 +173,49 @@ TEST_F(ZoomMoveTest, MovesMarkTheMapBrowsedAndTheCarClearsTheMark) {
   EXPECT_EQ(MidView_GetSetting(0x12), 0);
 }
 
+// A map view object moved by a screen offset from its centre's screen
+// point; the first move of a heading-up view not yet browsed counts the
+// vertical offset from the middle of the main screen (parameter 0x100) and
+// hands that offset back in the host's record. The second screen's middle
+// lies above the centre's row.
+TEST_F(ZoomMoveTest, MapViewMovesByAScreenOffset) {
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  constexpr int32_t kDx = 30;
+  constexpr int32_t kDy = -20;
+  struct Case {
+    int32_t mode;
+    bool browsed;
+    int32_t screenTop;
+  };
+  for (const Case c : {Case{0, false, 0}, Case{1, true, 0}, Case{1, false, 0}, Case{0, false, 80},
+                       Case{1, true, 80}, Case{1, false, 80}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.browsed ? " browsed" : "") << ", screen top "
+                                    << c.screenTop);
+    const int32_t screen[4] = {0, c.screenTop, 479, 271};
+    ASSERT_EQ(QZMID_SetParam(0x100, screen), 0);
+    ASSERT_EQ(MEK_SetMapMode(main, c.mode), 1);
+    MidView_SetObjectSlot(main, c.browsed ? kMidViewBrowsed : kMidViewFollowsCar);
+    tagMEKMAPOBJECTINFO info{};
+    MEK_GetMapObjectInfo(main, &info);
+    int32_t centreX = 0, centreY = 0;
+    MEK_ConvertCoord(1, &centreX, &centreY, &info.centerX, &info.centerY, main);
+    const bool fromMiddle = c.mode == 1 && !c.browsed;
+    const int32_t middle = (271 - c.screenTop) / 2;
+    const int32_t y = fromMiddle ? middle + kDy : centreY + kDy;
+    tagQMOVEMAP move = {0, kDx, kDy};
+    ViewCalls().clear();
+    EXPECT_EQ(QZMID_MoveMapView(&move, main_), 0);
+    EXPECT_EQ(Named({"MEK_MoveMap"}),
+              Calls{"MEK_MoveMap(main,0," + std::to_string(centreX + kDx) + "," + std::to_string(y) + ")"});
+    EXPECT_EQ(move.dx, kDx);
+    EXPECT_EQ(move.dy, fromMiddle ? y - centreY : kDy);
+    EXPECT_EQ(MidView_GetObjectSlot(main), kMidViewBrowsed);
+  }
+  tagQMOVEMAP byOffset = {0, kDx, kDy};
+  EXPECT_EQ(QZMID_MoveMapView(nullptr, main_), 1);
+  EXPECT_EQ(QZMID_MoveMapView(&byOffset, 77), 1);
+}
+
 TEST_F(ZoomMoveTest, ShownPointsNeedAPlaceAndKeepTheirName) {
   tagQPOI poi{};
   poi.y = 39950000;

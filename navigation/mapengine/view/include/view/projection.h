@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "navi/mek_view_records.h"
+#include "view/matrix.h"
 #include "view/projection_block.h"
 
 namespace view {
@@ -42,6 +43,15 @@ void RotateForward(const ProjectionBlock& block, int32_t x, int32_t y, bool preS
 void RotateBackExact(const ProjectionBlock& block, int32_t x, int32_t y, int32_t* outX, int32_t* outY);
 // A turned point to pixels by scale (integer division).
 void FlatToScreen(const tagMEKMAPOBJECT& object, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+// A view-space point (flat pixels about the centre, y up) through the
+// camera's combined matrix, seen from the eye the frames draw from (set back
+// along the axis, navi/view_record.h): the homogeneous screen point (u, v, w),
+// drawn at (u / w, v / w), w its depth in front of that eye.
+Vec3 CameraToHomogeneous(const tagMEKMAPOBJECT& object, const ProjectionBlock& block, double x, double y,
+                         double z);
+// How far ahead of the eye the frames draw from the map centre lies, in flat
+// pixels: a view-space point whose Z lies below minus this is behind it.
+double EyeForwardOfFrames(const ProjectionBlock& block);
 // A turned ground point to pixels through the camera; false when the point
 // lies behind the eye.
 bool GroundToScreen(const tagMEKMAPOBJECT& object, const ProjectionBlock& block, int32_t x, int32_t y,

@@ -37,7 +37,9 @@ extern "C" {
 void MidFrame_DrawRouteList(tagMEKMAPOBJECT* mapObject, MidBitmap* target) {
   MidViewState* view = MidView_Current();
   if (view == nullptr || target == nullptr) return;
-  if (MidView_IsFirstObjectMarked() == 1) {
+  const bool world = MidView_IsFirstObjectMarked() == 1;
+  view->frame.worldDrawing = world ? 1 : 0;
+  if (world) {
     MidPaint_WorldAreas(view->areaObjects, view->areaCount);
     MidPaint_WorldLines(mapObject, view->lineObjects, view->lineCount);
   } else {
@@ -46,6 +48,7 @@ void MidFrame_DrawRouteList(tagMEKMAPOBJECT* mapObject, MidBitmap* target) {
   }
   MidPaint_RoadHighlights(mapObject, target, view->lineObjects, view->lineCount);
   MidPaint_Points(target, view->pointObjects, view->pointCount);
+  view->frame.worldDrawing = 0;
   const FetchedExtras& extras = Extras();
   MidFrame_DrawFavorites(mapObject, target, extras.favorites, extras.favoriteCount);
   MidView_DrawHostElements();

@@ -5,7 +5,8 @@
 // is on its second street, the car mark on the layout's car point, the
 // points' pictures from writer-made BMPs (the engine's picture call as a
 // link seam), the names written by the drawing engine's real text call with
-// a Debian CJK font; by day and by night, flat and tilted. Checked at
+// a Debian CJK font; by day and by night, flat and tilted, and in the world
+// objects' order. Checked at
 // sampled pixels; PNGs under
 // <build>/frames/guidemid_frame_city/.
 #include <algorithm>
@@ -240,6 +241,58 @@ TEST_F(ComposeCityTest, GuidedCityByDayAndNightFlatAndTilted) {
       EXPECT_EQ(pictured, pictures);
       EXPECT_EQ(named, pictures);
     }
+  }
+}
+
+// The guided city's main map in the world objects' order (the first fetched
+// line marked, as the engine marks its world objects; the writer's city has
+// none) and in the plain order: the area in its world class (class + 151),
+// the streets (class 8) left out as the world's roads leave them, the route
+// over the map, and the points' names in the world's label class 65 only
+// while the world is drawn.
+TEST_F(ComposeCityTest, WorldOrderOfTheGuidedCity) {
+  constexpr uint32_t kWorldLabel = 0x00F800;  // no class colour of the palette has no blue
+  palette_.SetColour(65, 0, kWorldLabel);
+  ASSERT_NO_FATAL_FAILURE(GuideAndDrive());
+  ASSERT_NO_FATAL_FAILURE(UseNight(0));
+  for (const bool world : {true, false}) {
+    SCOPED_TRACE(world ? "world order" : "plain order");
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_GT(view_->lineCount, 0);
+    ASSERT_GT(view_->areaCount, 0);
+    if (world) view_->lineObjects[0].worldValue = 1;
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    frame_.SavePng(world ? "city_world_order" : "city_plain_order");
+    const int32_t area = view_->areaObjects[0].areaClass & 0x7F;
+    EXPECT_GT(Count(To565(InnerRgb(world ? area + 151 : area))), int64_t(kWidth) * kHeight / 3) << "class " << area;
+    // The city's streets are of class 8, which the world's roads leave out.
+    int32_t sampled = 0, inClass = 0;
+    for (int32_t i = 0; i < view_->lineCount; ++i) {
+      const tagMEKLINEOBJECT& line = view_->lineObjects[i];
+      int32_t x = 0, y = 0;
+      if (line.roadClass != 8 || !Middle(line, &x, &y) || Box(x, y, 30, kCarColour) > 0) continue;
+      ++sampled;
+      inClass += At(x, y) == To565(InnerRgb(8));
+    }
+    ASSERT_GT(sampled, 0);
+    if (world) {
+      EXPECT_EQ(inClass, 0) << sampled << " sampled";
+    } else {
+      EXPECT_GE(inClass * 10, sampled * 7) << inClass << " of " << sampled;
+    }
+    int32_t routeSamples = 0, onRoute = 0;
+    for (const frametest::SegmentMiddle& m :
+         frametest::PathSegmentMiddles(view_->routeEventPath, kWidth, kHeight, 20)) {
+      if (m.length < 20 || Box(m.x, m.y, 12, kCarColour) > 0) continue;
+      ++routeSamples;
+      onRoute += Box(m.x, m.y, 1, To565(InnerRgb(kRouteClass))) > 0 ||
+                 Box(m.x, m.y, 1, To565(InnerRgb(kPassedRouteClass))) > 0;
+    }
+    ASSERT_GT(routeSamples, 0);
+    EXPECT_EQ(onRoute, routeSamples);
+    const int64_t worldLabelInk = Count(To565(kWorldLabel));
+    EXPECT_EQ(worldLabelInk > 30, world) << worldLabelInk;
+    EXPECT_EQ(worldLabelInk == 0, !world) << worldLabelInk;
   }
 }
 

@@ -126,7 +126,7 @@ TEST_F(ComposeMarksTest, WholeFrameWithTheCarAndAJammedStreet) {
   tagMEKLOCINFO car{};
   car.x = middle.x - Deg(0.002);
   car.y = middle.y + Deg(0.002);
-  car.heading = 9000;
+  car.heading = 90;  // north, in the view's whole degrees
   MidView_StoreCarPosition(&car);
 
   ASSERT_EQ(QZMID_PreDrawMap(0), 0);
@@ -186,7 +186,7 @@ TEST_F(ComposeMarksTest, AMapTheHostMovedStaysThereAfterARotationAndAZoom) {
   tagMEKLOCINFO car{};
   car.x = cx;
   car.y = cy;
-  car.heading = 9000;
+  car.heading = 90;  // north, in the view's whole degrees
   MidView_StoreCarPosition(&car);
   int mainHandle = 0;
   ASSERT_EQ(QZMID_GetMapViewHandle(0, &mainHandle), 0);

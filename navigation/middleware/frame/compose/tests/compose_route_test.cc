@@ -31,6 +31,7 @@
 #include "frametest/compose_traffic.h"
 #include "mapwriter/signpost_pictures.h"
 #include "compose_state.h"
+#include "mapwriter/junction_pictures.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -68,6 +69,25 @@ class ComposeRouteTest : public PaintTest {
     for (int32_t y = 0; y < 240; ++y)
       for (int32_t x = 0; x < 400; ++x) n += Rgb(x, y) == rgb;
     return n;
+  }
+  // Pixels of the colour in the whole frame.
+  int64_t Count(uint32_t rgb) const {
+    int64_t n = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) n += Rgb(x, y) == rgb;
+    return n;
+  }
+  // The middle of a path line's longest segment more than 20 pixels inside
+  // the frame; length 0 when none.
+  static frametest::SegmentMiddle LongestOnScreen(const tagMEKPATHLINE& line) {
+    tagMEKPATHOBJECT path{};
+    path.lineCount = 1;
+    path.lines = const_cast<tagMEKPATHLINE*>(&line);
+    frametest::SegmentMiddle best{-1, -1, 0};
+    for (const frametest::SegmentMiddle& m : frametest::PathSegmentMiddles(path, kWidth, kHeight, 20)) {
+      if (m.length > best.length) best = m;
+    }
+    return best;
   }
   // The engine's nearest road at the point.
   static tagMEKBINDROAD Bound(int32_t x, int32_t y) {
@@ -213,6 +233,38 @@ TEST_F(ComposeRouteTest, PreDrawFetchesTheSignPostAheadWithinReach) {
     EXPECT_EQ(midcompose::State().signPostCount, c.signCount);
   }
   MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
+}
+
+// The next maneuver's turn arrow on the main map at level 9 once the drive
+// nears the route's first junction, flat and tilted (map mode 2, where the
+// arrow takes the rounded-joint routines): the arrow's shaft in its fill
+// colour at the middle of its longest on-screen segment, and the route.
+TEST_F(ComposeRouteTest, TurnArrowOfTheNextManeuverFlatAndTilted) {
+  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomDrawn));
+  SetSetting(41, 1);
+  SetParam(0x403, 9);
+  ASSERT_EQ(MEK_ZoomMap(main_, 9), 1);
+  for (const int32_t mode : {0, 2}) {
+    SCOPED_TRACE(testing::Message() << "map mode " << mode);
+    ASSERT_EQ(MEK_SetMapMode(main_, mode), 1);
+    SetParam(0x400, mode);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_NE(view_->frame.mainPath, nullptr);
+    const tagMEKGUIDEARROW& arrow = view_->frame.mainPath->arrow;
+    ASSERT_GT(arrow.partCount, 0);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    Save(mode == 0 ? "turn_arrow_flat" : "turn_arrow_tilted");
+    const frametest::SegmentMiddle shaft = LongestOnScreen(arrow.parts[0]);
+    ASSERT_GT(shaft.length, 10) << arrow.tipX << "," << arrow.tipY;
+    EXPECT_EQ(Rgb(shaft.x, shaft.y), kTurnFill) << shaft.x << "," << shaft.y;
+    // The route ahead in its colour, or behind the car in the driven one's.
+    const MidRasterPoint middle = RouteMiddle();
+    ASSERT_GE(middle.x, 0);
+    const uint32_t route = Rgb(middle.x, middle.y);
+    EXPECT_TRUE(route == kRouteMain || route == kSecondary) << std::hex << route << " at " << std::dec << middle.x
+                                                           << "," << middle.y;
+  }
 }
 
 // The route overview (kind 2): the guided route framed in the rectangle of
@@ -365,6 +417,60 @@ TEST_F(ComposeRouteTest, RouteOnlyTrafficLinesFollowTheGuidedRoute) {
   MEK_SetParam(69, 0);
 }
 
+// The route choice (kind 6) over the slot overview of two guide routes of
+// plan kinds 1 and 2 (the city route and one along the traffic street): the
+// route whose plan kind is parameter 0xb01 in its route-choice class's
+// colour (class 45 + plan kind), the other only while parameter 0x410 asks
+// for every route.
+TEST_F(ComposeRouteTest, RouteChoiceShowsTheChosenRouteAndTheOthersOnRequest) {
+  constexpr uint32_t kEnginePlanKind = 21;
+  constexpr uint32_t kChoiceOne = 0x40E0A0;  // class 46
+  const intptr_t planKind = MEK_GetParam(kEnginePlanKind);
+  MEK_SetParam(kEnginePlanKind, 1);
+  tagMEKROUTE* city = frametest::PlanCityRoute(maps_, 0.2);
+  MEK_SetParam(kEnginePlanKind, 2);
+  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
+  const mapwriter::Point a = street.points.front(), b = street.points.back();
+  tagMEKBINDROAD journey[2] = {Bound(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10),
+                               Bound(b.x - (b.x - a.x) / 10, b.y - (b.y - a.y) / 10)};
+  tagMEKROUTEREQUEST request{};
+  request.journeyCount = 2;
+  request.journey = journey;
+  auto* along = reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request));
+  MEK_SetParam(kEnginePlanKind, planKind);
+  ASSERT_NE(city, nullptr);
+  ASSERT_NE(along, nullptr);
+  ASSERT_EQ(city->planKind, 1);
+  ASSERT_EQ(along->planKind, 2);
+  ASSERT_EQ(MEK_AddGuideRoute(city), 1);
+  ASSERT_EQ(MEK_AddGuideRoute(along), 1);
+  ASSERT_EQ(MEK_StartGuide(city), 1);
+  ASSERT_NO_FATAL_FAILURE(FrameOverviews());
+  palette_.SetClass(46, kChoiceOne, kRouteOutline, kRouteInner, kRouteOuter);
+  ASSERT_EQ(palette_.Fill(view_, 0), 1);
+  struct Case {
+    int32_t allRoutes, chosen;
+    bool oneShown, twoShown;
+  };
+  for (const Case c : {Case{0, 1, true, false}, Case{0, 2, false, true}, Case{1, 1, true, true},
+                       Case{1, 2, true, true}, Case{0, 3, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "all routes " << c.allRoutes << ", chosen " << c.chosen);
+    SetParam(0x410, c.allRoutes);
+    SetParam(0xb01, c.chosen);
+    ASSERT_EQ(QZMID_PreDrawMap(6), 0);
+    ASSERT_NE(view_->routeOverview6, nullptr);
+    ASSERT_EQ(view_->routeOverview6->pathCount, 2);
+    ASSERT_EQ(QZMID_DrawMap(6), 0);
+    Save("route_choice_all" + std::to_string(c.allRoutes) + "_chosen" + std::to_string(c.chosen));
+    const int64_t one = Count(kChoiceOne);
+    const int64_t two = Count(kChoiceTwo);
+    EXPECT_EQ(one > 500, c.oneShown) << one << " pixels of route 1";
+    EXPECT_EQ(two > 500, c.twoShown) << two << " pixels of route 2";
+    EXPECT_EQ(one == 0, !c.oneShown) << one << " pixels of route 1";
+    EXPECT_EQ(two == 0, !c.twoShown) << two << " pixels of route 2";
+  }
+}
+
 // The junction close-up of kind 0 as the user sees it while the car drives
 // the route: the main map following the car (its area, roads and the route
 // in their colours) over the whole frame, and the zoom layer (the view's second
@@ -484,6 +590,66 @@ TEST_F(ComposeJunctionTest, LanesOfTheHighwayExit) {
   EXPECT_EQ(std::string(lanes), std::string("\xC5\xD8\xC9\xD4"));  // "EXIT", each marked
   view_->zoomViewShown = 0;
   EXPECT_EQ(QZMID_GetCarLanes(lanes, sizeof lanes), 3);
+}
+
+// The picture junction of the highway exit: the writer's junction pictures
+// named by the exit's sign and kept in the resource set's crossidx.dat. The
+// picture, scaled to the rectangle of its zoom kind, is copied into the main
+// frame there; the map stays around it.
+class ComposePictureJunctionTest : public ComposeJunctionTest {
+ protected:
+  void ExtendData(std::vector<mapwriter::GuideRoadRecord>* guideRoads) override {
+    ASSERT_TRUE(mapwriter::AddExitJunctionPictures(guideRoads));
+    mapwriter::WriteJunctionPictures(root_, "resc196_180", 0);  // the engine's default resource set
+  }
+  void SetUp() override {
+    ComposeJunctionTest::SetUp();
+    ASSERT_EQ(MidImg_Init(), 1);  // the picture decoders
+  }
+  void TearDown() override {
+    const int32_t none[4] = {};
+    for (MidParamId id : kPictureRects) MidParam_Set(id, none);
+    MidImg_Cleanup();
+    ComposeJunctionTest::TearDown();
+  }
+  static constexpr MidParamId kPictureRects[2] = {0x103, 0x104};
+};
+
+TEST_F(ComposePictureJunctionTest, ExitPictureScaledIntoItsRectangle) {
+  constexpr uint32_t kPicture = 0x3060C0;  // the first picture's fill in the writer's palette
+  ASSERT_NO_FATAL_FAILURE(PaintMapAndClass91());
+  ASSERT_NO_FATAL_FAILURE(GuideRoute(Deg(116.269), Deg(39.838), Deg(116.29), Deg(39.865)));
+  ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomOtherPicture));
+  for (MidParamId id : kPictureRects) ASSERT_EQ(MidParam_Set(id, kRect), kMidParamDone);
+  MEK_SetParam(0x24, 1);
+  SetParam(0x403, 8);
+  SetSetting(9, 3);
+  struct Case {
+    int32_t setting42;
+    bool pictureShown;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(testing::Message() << "setting 42 = " << c.setting42);
+    MidSys_Free(zoomLayer_.pixels);  // a new layer: nothing left from the case before
+    zoomLayer_ = MidBitmap{0, 0, 0, 2, 0, 16, 0, nullptr, 0};
+    view_->secondBitmap = &zoomLayer_;
+    SetSetting(42, c.setting42);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(view_->zoomObject.kind, kMekZoomOtherPicture);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    Save("main_map_junction_picture_" + std::to_string(c.setting42));
+    EXPECT_EQ(zoomLayer_.width, 280);
+    EXPECT_EQ(zoomLayer_.height, 240);
+    const auto picture = Count(kPicture);
+    EXPECT_EQ(picture.first > kRectArea / 2, c.pictureShown) << picture.first;
+    EXPECT_EQ(picture.first == 0, !c.pictureShown) << picture.first;
+    EXPECT_EQ(Rgb((kRect[0] + kRect[2]) / 2, (kRect[1] + kRect[3]) / 2) == kPicture, c.pictureShown);
+    EXPECT_EQ(picture.second, 0);
+    const auto ground = Count(frametest::kMapGround);
+    EXPECT_GT(ground.second, (int64_t(kWidth) * kHeight - kRectArea) / 2);
+    EXPECT_EQ(ground.first, 0);
+  }
+  SetSetting(42, 0);
 }
 
 // A background picture the map shows through: the zoom layer holds the

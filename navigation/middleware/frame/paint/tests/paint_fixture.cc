@@ -92,6 +92,7 @@ void PaintTest::SetUp() {
   std::vector<mapwriter::GuideRoadRecord> guideRoads = mapwriter::NetworkGuideRoads(maps_, plan_, &names);
   const mapwriter::CityRoad& signposted = FirstBlockNorth(maps_);
   ASSERT_TRUE(mapwriter::AddRoadSignposts(&guideRoads, signposted.mesh, signposted.roadId));
+  ExtendData(&guideRoads);
   mapwriter::WriteGuideData(root_, {city_.areaFolder}, guideRoads);
   mapwriter::WriteSignpostPictures(root_, kResourceSetFolder, kResourceSet);
   mapwriter::WriteCityRoot(root_, city_, maps_);

@@ -20,6 +20,7 @@
 #include "guidemid/midview.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/data_root.h"
+#include "mapwriter/guide_data.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/synthetic_city.h"
 #include "mapwriter/traffic_data.h"
@@ -75,6 +76,9 @@ class PaintTest : public ::testing::Test {
   // Centres the main map on a map point at an engine scale level.
   void Look(int32_t x, int32_t y, int32_t level);
   void Save(const std::string& name) const;
+  // What a test adds to the guide roads and the data root before they are
+  // written and the engine starts.
+  virtual void ExtendData(std::vector<mapwriter::GuideRoadRecord>* /*guideRoads*/) {}
 
   mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
   mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);

@@ -132,7 +132,7 @@ class GlComposeCityTest : public GlComposeTest {
     car_ = tagMEKLOCINFO{};
     car_.x = x;
     car_.y = y;
-    car_.heading = 9000;
+    car_.heading = 0;  // whole degrees, counter-clockwise from east
     MidView_StoreCarPosition(&car_);
   }
   // The car mark: its whole picture round the car's point and nothing of its

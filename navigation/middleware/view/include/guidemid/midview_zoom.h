@@ -23,9 +23,10 @@ GUIDEMID_API int QZMID_MapViewZoomTo(int view, int level, int step);
 GUIDEMID_API int QZMID_MapViewZoomInEx(int view, int step);
 GUIDEMID_API int QZMID_MapViewZoomOutEx(int view, int step);
 // Kind 4 centres on the map point (dx, dy); any other kind moves by the
-// screen offset.
+// screen offset. The first offset move of a heading-up map view not yet
+// browsed writes the vertical offset it used back into the record.
 GUIDEMID_API int QZMID_MoveMap(const tagQMOVEMAP* move);
-GUIDEMID_API int QZMID_MoveMapView(const tagQMOVEMAP* move, int view);
+GUIDEMID_API int QZMID_MoveMapView(tagQMOVEMAP* move, int view);
 GUIDEMID_API int QZMID_MoveMapByGeoCoord(int x, int y);
 GUIDEMID_API int QZMID_GoToCCP(void);
 GUIDEMID_API int QZMID_GoToCCPMapView(int view);
