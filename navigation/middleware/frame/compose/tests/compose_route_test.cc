@@ -417,6 +417,41 @@ TEST_F(ComposeRouteTest, RouteOnlyTrafficLinesFollowTheGuidedRoute) {
   MEK_SetParam(69, 0);
 }
 
+// Where two slot routes part (kind 10): both start up the street at
+// 116.29 E and end up the street at 116.33 E; the first turns east at
+// 39.88 N, the second goes on north through a waypoint and turns east at
+// 39.91 N. The pre-draw fetches the overview of the stretch where they part,
+// the guided route first, with each route's parting segments in the frame.
+TEST_F(ComposeRouteTest, RouteDifferPreDrawFetchesWhereTheRoutesPart) {
+  constexpr int32_t kDifferClass = 10, kMargin = 20;
+  const tagMEKBINDROAD start = Bound(Deg(116.2901), Deg(39.86)), end = Bound(Deg(116.3301), Deg(39.90));
+  const std::vector<std::vector<tagMEKBINDROAD>> journeys = {{start, end},
+                                                             {start, Bound(Deg(116.2901), Deg(39.895)), end}};
+  std::vector<tagMEKROUTE*> held;
+  for (std::vector<tagMEKBINDROAD> journey : journeys) {
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = int32_t(journey.size());
+    request.journey = journey.data();
+    auto* route = reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request));
+    ASSERT_NE(route, nullptr) << "last error " << std::hex << MEK_GetLastError();
+    ASSERT_EQ(MEK_AddGuideRoute(route), 1);
+    held.push_back(route);
+  }
+  ASSERT_EQ(MEK_StartGuide(held[0]), 1);
+
+  ASSERT_EQ(QZMID_PreDrawMap(kDifferClass), 0);
+  const tagMEKOVERVIEWDATA* overview = view_->overview10;
+  ASSERT_NE(overview, nullptr);
+  EXPECT_EQ(overview->kind, kMekOverviewDiffer);
+  EXPECT_NE(MEK_GetCurOverviewMapObject(kMekOverviewDiffer), nullptr);
+  ASSERT_EQ(overview->pathCount, 2) << "the guided route and the other slot route";
+  const char* names[] = {"the guided route", "the other route"};
+  for (int32_t i = 0; i < overview->pathCount; ++i) {
+    EXPECT_GE(frametest::PathSegmentMiddles(overview->paths[i], kWidth, kHeight, kMargin).size(), 2u)
+        << names[i] << ": its parting segments in the frame";
+  }
+}
+
 // The route choice (kind 6) over the slot overview of two guide routes of
 // plan kinds 1 and 2 (the city route and one along the traffic street): the
 // route whose plan kind is parameter 0xb01 in its route-choice class's
