@@ -129,7 +129,9 @@ std::vector<Point> ByteDeltaSteps(const std::vector<Point>& points) {
   return fine;
 }
 
-void AddPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se) {
+}  // namespace
+
+void AddAdminPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se) {
   for (CityMeshBlock& m : maps.meshes) {
     const int32_t west = std::max(nw.x, m.originX), east = std::min(se.x, m.originX + 4 * kUnitsWide);
     const int32_t north = std::min(nw.y, m.originY), south = std::max(se.y, m.originY - 3 * kUnitsHigh);
@@ -142,8 +144,6 @@ void AddPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se) 
     m.content.areas.push_back(area);
   }
 }
-
-}  // namespace
 
 void AddCityRoad(CityMaps& maps, CityRoad road, bool byteDeltas, const PoiDictionary& names) {
   CityMeshBlock& m = *MeshOf(maps, road.points.front(), road.points.back());
@@ -206,9 +206,9 @@ CityMaps MakeCityMaps(const SyntheticCity& city) {
     road.points = plan.points;
     AddCityRoad(maps, road, plan.byteDeltas, dictionary);
   }
-  AddPolygon(maps, 1, 110101, {Deg(116.25), Deg(40.0)}, {Deg(116.375), Deg(39.833334)});
-  AddPolygon(maps, 1, 110102, {Deg(116.375), Deg(40.0)}, {Deg(116.47), Deg(39.833334)});
-  AddPolygon(maps, 2, 110100, {Deg(116.475), Deg(39.98)}, {Deg(116.495), Deg(39.95)});
+  AddAdminPolygon(maps, 1, 110101, {Deg(116.25), Deg(40.0)}, {Deg(116.375), Deg(39.833334)});
+  AddAdminPolygon(maps, 1, 110102, {Deg(116.375), Deg(40.0)}, {Deg(116.47), Deg(39.833334)});
+  AddAdminPolygon(maps, 2, 110100, {Deg(116.475), Deg(39.98)}, {Deg(116.495), Deg(39.95)});
   for (CityMeshBlock& m : maps.meshes) {
     PointRecord label;
     label.attributes[0] = 7;

@@ -1,11 +1,15 @@
 #include "mapwriter/drive_network_root.h"
 
 #include "mapwriter/poi_data.h"
+#include "mapwriter/road_packet.h"
 
 namespace mapwriter {
 namespace {
 
 constexpr char kDriveAreaFolder[] = "c9902";
+// The network's district: the roads' box and 1 km round it.
+constexpr uint8_t kAdminAreaKind = 1;
+constexpr double kDistrictWest = -1000, kDistrictEast = 2000, kDistrictSouth = -1000, kDistrictNorth = 2000;
 
 }  // namespace
 
@@ -28,6 +32,9 @@ GeneratedNetwork DriveNetworkMaps(const std::vector<PacketRoad>& roads) {
     if (!r.name.empty()) road.name = kDriveServedName;
     AddCityRoad(network.maps, road, false, names);
   }
+  AddAdminPolygon(network.maps, kAdminAreaKind, kDriveDistrictCode,
+                  MetresFrom(kDriveOrigin, kDistrictWest, kDistrictNorth),
+                  MetresFrom(kDriveOrigin, kDistrictEast, kDistrictSouth));
   for (CityMeshBlock& m : network.maps.meshes) {
     m.built = BuildMeshBlock(DefaultGridLevel(0), m.originX, m.originY, m.content);
   }

@@ -67,6 +67,11 @@ CityMaps EmptyMeshes(const std::vector<int32_t>& meshes);
 // through the dictionary. The mesh blocks are built afterwards.
 void AddCityRoad(CityMaps& maps, CityRoad road, bool byteDeltas, const PoiDictionary& names);
 
+// Adds an admin polygon (kind 1 an admin area, 2 an area resolved to the
+// nearest admin area) over the rectangle from nw to se, cut into each mesh
+// it meets.
+void AddAdminPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se);
+
 // Writes the level-0 blocks of the maps (positions + offsetBias), the admin
 // code grid (sub-grid layout: the north-west mesh 110100 alone, the north-east
 // mesh 110100 with a 2 x 2 sub-grid whose south-east sub-cell is 110000, the

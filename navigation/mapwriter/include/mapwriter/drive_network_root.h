@@ -5,7 +5,8 @@
 // third of a metre). Names decode through the POI module's dictionary, so
 // the root also holds the synthetic POI set, and the named roads (the main
 // road and its auxiliary road) are called kDriveServedName, whose characters
-// that dictionary holds.
+// that dictionary holds. One admin polygon, kDriveDistrictCode (the
+// synthetic POI set's city record), covers the network and 1 km round it.
 #pragma once
 
 #include <vector>
@@ -17,6 +18,7 @@
 namespace mapwriter {
 
 inline constexpr char kDriveServedName[] = "人民路";  // UTF-8
+inline constexpr int32_t kDriveDistrictCode = 110100;
 
 // roads: a drive network (drive_network.h, shielded_fork.h), all within the
 // synthetic city's north-west mesh.

@@ -192,7 +192,8 @@ TEST_F(CarInfoTest, WithoutARoadOrAnAreaTheNameIsThePhraseForAnUnknownPlace) {
 }
 
 // Where the name comes from when the matched road gives none: guidance's
-// road while guiding (else the area), the nearest road within 500 m.
+// road while guiding (else the area), the nearest road within 500 m, the
+// district's area record, the phrase outside every district.
 TEST_F(CarInfoTest, NameSourcesWhenTheMatchedRoadGivesNone) {
   const std::string served = Gbk(mapwriter::kDriveServedName);
   const std::string guided = Gbk("长安街");
@@ -207,13 +208,20 @@ TEST_F(CarInfoTest, NameSourcesWhenTheMatchedRoadGivesNone) {
     const std::string& expected;
     int32_t roadId;
   };
+  const std::string district = Gbk("北京市");
   const mapwriter::Point nearMain = mapwriter::MetresFrom(mapwriter::kDriveOrigin, 200, -60);
   const mapwriter::Point noRoadNear = mapwriter::MetresFrom(mapwriter::kDriveOrigin, -2500, -2200);
+  const mapwriter::Point inDistrict = mapwriter::MetresFrom(mapwriter::kDriveOrigin, -700, -700);
+  ASSERT_EQ(MEK_GetAdmincode(inDistrict.x, inDistrict.y), mapwriter::kDriveDistrictCode);
+  ASSERT_EQ(MEK_GetAdmincode(noRoadNear.x, noRoadNear.y), 0);
   const Case cases[] = {
       {"guided", true, 1, guided.c_str(), nearMain, guided, 0},
       {"guided without a name", true, 1, "", noRoadNear, unknown, 0},
+      {"guided without a name in the district", true, 1, "", inDistrict, district, 0},
       {"nearest without a fix", false, 0, nullptr, nearMain, served, 0},
       {"nearest with a fix off the roads", true, 0, nullptr, nearMain, served, 0},
+      {"no road near without a fix, in the district", false, 0, nullptr, inDistrict, district, 0},
+      {"no road near with a fix, in the district", true, 0, nullptr, inDistrict, district, 0},
   };
   for (const Case& c : cases) {
     MidView_ResetCarInfoState();
@@ -229,6 +237,47 @@ TEST_F(CarInfoTest, NameSourcesWhenTheMatchedRoadGivesNone) {
     EXPECT_EQ(std::string(info.roadName), c.expected) << c.name;
     EXPECT_EQ(info.roadId, c.roadId) << c.name;
     EXPECT_EQ(info.x, c.car.x) << c.name;
+  }
+}
+
+// Leaving the named main street south, off every road: the positioning
+// engine matches no road and keeps the nearest one as the previous road, so
+// the car is named after the main street with that road's id (the nearest
+// road within 500 m would name it too, without an id).
+TEST_F(CarInfoTest, CarOffTheRoadsIsNamedAfterThePreviousRoad) {
+  const std::string served = Gbk(mapwriter::kDriveServedName);
+  struct Case {
+    const char* name;
+    double leaveAtEast;
+  };
+  const Case cases[] = {{"off the west part", 200}, {"off the middle part", 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriveEast(c.leaveAtEast - 120, 12);
+    tagMEKLOCINFO off{};
+    for (int32_t elapsed = 0; elapsed <= 30000 && off.x == 0; elapsed += kFrameMs) {
+      const int32_t time = kStartMs + clock_ + elapsed;
+      ServeRoads();
+      if (elapsed % 1000 == 0) {
+        const double south = 8.0 * elapsed / 1000;
+        SendFix(mapwriter::MetresFrom(mapwriter::kDriveOrigin, c.leaveAtEast + noise_(random_), -south + noise_(random_)),
+                18000, 8, time);
+      }
+      MEK_LOC_GeneratePos(time);
+      tagMEKLOCINFO location{};
+      MEK_LOC_GetLocInfo(&location);
+      MidView_StoreCarPosition(&location);
+      if (location.roadKey == 0 && location.previousRoadKey != 0) off = location;
+    }
+    clock_ += 31000;
+    ASSERT_NE(off.x, 0) << "the engine never left the roads";
+    ASSERT_GE(off.previousRoadKey, mapwriter::kDriveMainWest);
+    ASSERT_LE(off.previousRoadKey, mapwriter::kDriveMainEast);
+    MidView_ResetCarInfoState();
+    tagQCARINFO info{};
+    ASSERT_EQ(QZMID_GetCarInfo(&info), 0);
+    EXPECT_EQ(std::string(info.roadName), served);
+    EXPECT_EQ(info.roadId, off.previousRoadKey);
   }
 }
 

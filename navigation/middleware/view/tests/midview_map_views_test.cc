@@ -215,4 +215,61 @@ TEST_F(MapViewTest, ViewObjectZoomsByModeProductAndAnimation) {
   EXPECT_EQ(QZMID_MapViewZoomOutEx(4321, 0), 1);
 }
 
+// The main map's plain zooms over two steps, by mode and product: the
+// products that zoom their three-dimensional view set the level and flatten
+// the elevation with no animation (each step the one target); any other
+// mode or product animates from the start level, keeps the view's level at
+// the target zooming in and at the start zooming out, and keeps that as the
+// level to return to. Nothing happens past the top or bottom level.
+TEST_F(MapViewTest, MainMapZoomsByModeAndProduct) {
+  constexpr int32_t kSavedBefore = 2, kRaised = 20;
+  auto movie = [](int32_t from, int32_t to) {
+    return Calls{"MEK_SetMapMovieScale(" + std::to_string(from) + "," + std::to_string(to) + ",1,main)",
+                 "MEK_SetMapMovieScale(" + std::to_string(from) + "," + std::to_string(to) + ",2,main)"};
+  };
+  // The elevation the engine reports once 0 is written at a level in a mode.
+  auto flattened = [](int32_t mode, int32_t level) {
+    Place(mode, level);
+    SetParam(kScaleLevel, level);
+    SetParam(kElevation, 0);
+    return Param(kElevation);
+  };
+  struct Case {
+    const char* name;
+    int32_t mode, level, variant;
+    bool in;
+    Calls calls;
+    int32_t levelAfter, viewLevelAfter, savedAfter;
+    bool flattens;
+  };
+  const Case cases[] = {
+      {"variant 3D in", 2, 8, 1, true, {}, 9, 8, kSavedBefore, true},
+      {"variant 3D out", 2, 8, 1, false, {}, 7, 8, kSavedBefore, true},
+      {"variant 3D in at 12", 2, 12, 1, true, {}, 12, 12, kSavedBefore, false},
+      {"variant 3D out at 0", 2, 0, 1, false, {}, 0, 0, kSavedBefore, false},
+      {"variant flat in", 1, 8, 1, true, movie(8, 9), -1, 9, 9, false},
+      {"variant flat out", 0, 8, 1, false, movie(8, 7), -1, 8, 8, false},
+      {"3D in", 2, 8, 0, true, movie(8, 9), -1, 9, 9, false},
+      {"3D out", 2, 8, 0, false, movie(8, 7), -1, 8, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t flatElevation = flattened(c.mode, c.levelAfter < 0 ? c.level : c.levelAfter);
+    Place(c.mode, c.level);
+    SetParam(kScaleLevel, c.level);
+    SetParam(kElevation, kRaised);
+    const int32_t elevationBefore = Param(kElevation);
+    if (c.flattens) ASSERT_NE(elevationBefore, flatElevation) << "a case that tells flattening from keeping";
+    record().savedScaleLevel = kSavedBefore;
+    g_productVariant = c.variant;
+    ViewCalls().clear();
+    for (int step = 0; step < 2; ++step) EXPECT_EQ(c.in ? QZMID_ZoomIn(step) : QZMID_ZoomOut(step), 0);
+    EXPECT_EQ(Named({"MEK_ZoomMap", "MEK_SetMapMovieScale"}), c.calls);
+    if (c.levelAfter >= 0) EXPECT_EQ(Param(kScaleLevel), c.levelAfter);
+    EXPECT_EQ(record().scaleLevel, c.viewLevelAfter);
+    if (c.calls.empty()) EXPECT_EQ(Param(kElevation), c.flattens ? flatElevation : elevationBefore);
+    EXPECT_EQ(record().savedScaleLevel, c.savedAfter);
+  }
+}
+
 }  // namespace

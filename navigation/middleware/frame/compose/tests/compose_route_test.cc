@@ -29,6 +29,7 @@
 #include "frametest/compose_map_palette.h"
 #include "frametest/compose_pack.h"
 #include "frametest/compose_traffic.h"
+#include "mapwriter/signpost_pictures.h"
 #include "compose_state.h"
 #include "mapwriter/junction_pictures.h"
 #include "paint_fixture.h"
@@ -186,6 +187,50 @@ TEST_F(ComposeRouteTest, PreDrawFetchesThePostsAheadWhenAskedFor) {
       EXPECT_EQ(view_->frame.guidePosts[0].distance, posts[0].distance);
       EXPECT_EQ(view_->frame.guidePosts[0].kind, posts[0].kind);
     }
+  }
+  MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
+}
+
+// The sign post the writer puts at the end of the route's first block (both
+// pictures on the first street), fetched by the pre-draw of the main map
+// when parameter 0x40c asks for it, the map follows the car and the car is
+// within 500 m of it; 2 km before it the engine lists it but the pre-draw
+// keeps none.
+TEST_F(ComposeRouteTest, PreDrawFetchesTheSignPostAheadWithinReach) {
+  struct Case {
+    const char* name;
+    double startNorth;  // on the first block, 39.85 N to 39.88 N
+    int32_t signPosts;
+    bool browsed;
+    int32_t signCount;
+  };
+  const Case cases[] = {
+      {"near, asked for", 39.877, 1, false, 1},
+      {"near, not asked for", 39.877, 0, false, 0},
+      {"near, browsed", 39.877, 1, true, 0},
+      {"2 km before", 39.86, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MEK_StopGuide();
+    MEK_ClearGuideRoute();
+    ASSERT_NO_FATAL_FAILURE(GuideRoute(Deg(116.2901), Deg(c.startNorth), Deg(116.3301), Deg(39.90)));
+    ASSERT_EQ(MEK_StartSimulate(), 1);
+    tagMEKLOCINFO location{};
+    ASSERT_EQ(MEK_Simulating(&location, 0), 1);
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    tagMEKSIGNPOST sign{};
+    ASSERT_EQ(MEK_GetSignPost(&sign, 1, 0), 1) << "the first block's sign post";
+    EXPECT_EQ(sign.pictures[0], int32_t(mapwriter::kSignpostPictureFirst));
+    EXPECT_EQ(sign.pictures[1], int32_t(mapwriter::kSignpostPictureSecond));
+    EXPECT_NEAR(sign.y, Deg(39.88), 10) << "at the first corner";
+    Look(location.x, location.y, 10);
+    SetParam(0x40c, c.signPosts);
+    MidView_SetObjectSlot(nullptr, c.browsed ? kMidViewBrowsed : kMidViewFollowsCar);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    EXPECT_EQ(midcompose::State().signPostCount, c.signCount);
   }
   MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
 }
@@ -370,6 +415,41 @@ TEST_F(ComposeRouteTest, RouteOnlyTrafficLinesFollowTheGuidedRoute) {
     EXPECT_EQ(others > 0, c.othersShown) << "route only " << c.routeOnly << ": " << others << " other lines";
   }
   MEK_SetParam(69, 0);
+}
+
+// Where two slot routes part (kind 10): both start up the street at
+// 116.29 E and end up the street at 116.33 E; the first turns east at
+// 39.88 N, the second goes on north through a waypoint and turns east at
+// 39.91 N. The pre-draw fetches the overview of the stretch where they part,
+// the guided route first, with each route's parting segments in the frame.
+TEST_F(ComposeRouteTest, RouteDifferPreDrawFetchesWhereTheRoutesPart) {
+  constexpr int32_t kDifferClass = 10, kMargin = 20;
+  const tagMEKBINDROAD start = Bound(Deg(116.2901), Deg(39.86)), end = Bound(Deg(116.3301), Deg(39.90));
+  const std::vector<std::vector<tagMEKBINDROAD>> journeys = {{start, end},
+                                                             {start, Bound(Deg(116.2901), Deg(39.895)), end}};
+  std::vector<tagMEKROUTE*> held;
+  for (std::vector<tagMEKBINDROAD> journey : journeys) {
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = int32_t(journey.size());
+    request.journey = journey.data();
+    auto* route = reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request));
+    ASSERT_NE(route, nullptr) << "last error " << std::hex << MEK_GetLastError();
+    ASSERT_EQ(MEK_AddGuideRoute(route), 1);
+    held.push_back(route);
+  }
+  ASSERT_EQ(MEK_StartGuide(held[0]), 1);
+
+  ASSERT_EQ(QZMID_PreDrawMap(kDifferClass), 0);
+  const tagMEKOVERVIEWDATA* overview = view_->overview10;
+  ASSERT_NE(overview, nullptr);
+  EXPECT_EQ(overview->kind, kMekOverviewDiffer);
+  EXPECT_NE(MEK_GetCurOverviewMapObject(kMekOverviewDiffer), nullptr);
+  ASSERT_EQ(overview->pathCount, 2) << "the guided route and the other slot route";
+  const char* names[] = {"the guided route", "the other route"};
+  for (int32_t i = 0; i < overview->pathCount; ++i) {
+    EXPECT_GE(frametest::PathSegmentMiddles(overview->paths[i], kWidth, kHeight, kMargin).size(), 2u)
+        << names[i] << ": its parting segments in the frame";
+  }
 }
 
 // The route choice (kind 6) over the slot overview of two guide routes of

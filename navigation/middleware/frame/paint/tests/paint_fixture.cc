@@ -1,5 +1,8 @@
 #include "paint_fixture.h"
 
+#include <cstdlib>
+#include <stdexcept>
+
 #include "guidemid/midcanvas.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midpaint_route.h"
@@ -9,6 +12,7 @@
 #include "mapengine/mapengine.h"
 #include "mapwriter/guide_data.h"
 #include "mapwriter/poi_data.h"
+#include "mapwriter/signpost_pictures.h"
 
 extern "C" int32_t __wrap_QRE_DrawTextEx(uint16_t*, int32_t, int32_t, int32_t, int32_t, uint16_t colour,
                                          const char* text, int32_t len, int32_t left, int32_t top, int32_t right,
@@ -54,6 +58,24 @@ constexpr ClassColours kPalette[] = {
     {405, kBlocked, kBlocked, kTrafficWidth, kTrafficWidth},
 };
 
+// The engine's picture set (set 0: no resource set property).
+constexpr int32_t kResourceSet = 0;
+constexpr char kResourceSetFolder[] = "resc196_180";
+
+// The first block of the street north at 116.29 E (39.85 N to 39.88 N),
+// where the city route starts: its signposts face the first corner.
+const mapwriter::CityRoad& FirstBlockNorth(const mapwriter::CityMaps& maps) {
+  constexpr int32_t kX = 116290000, kSouth = 39850000, kNorth = 39880000, kSnap = 8;
+  for (const mapwriter::CityRoad& r : maps.roads) {
+    const mapwriter::Point a = r.points.front(), b = r.points.back();
+    if (r.listA && std::abs(a.x - kX) <= kSnap && std::abs(b.x - kX) <= kSnap && std::abs(a.y - kSouth) <= kSnap &&
+        std::abs(b.y - kNorth) <= kSnap) {
+      return r;
+    }
+  }
+  throw std::logic_error("the city has no first block north");
+}
+
 }  // namespace
 
 void PaintTest::WritePalette() {
@@ -68,8 +90,11 @@ void PaintTest::SetUp() {
   mapwriter::WriteRouteNetwork(root_, plan_, kDataVersionBias);
   const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
   std::vector<mapwriter::GuideRoadRecord> guideRoads = mapwriter::NetworkGuideRoads(maps_, plan_, &names);
+  const mapwriter::CityRoad& signposted = FirstBlockNorth(maps_);
+  ASSERT_TRUE(mapwriter::AddRoadSignposts(&guideRoads, signposted.mesh, signposted.roadId));
   ExtendData(&guideRoads);
   mapwriter::WriteGuideData(root_, {city_.areaFolder}, guideRoads);
+  mapwriter::WriteSignpostPictures(root_, kResourceSetFolder, kResourceSet);
   mapwriter::WriteCityRoot(root_, city_, maps_);
   mapwriter::WriteTrafficLocationMode(root_, traffic_, mapwriter::kEightByteLinkHeaders);
   const std::string data = root_.path();
