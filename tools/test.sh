@@ -90,8 +90,8 @@ phase_done "install-deps"
 # One tree for the tests and the fuzz targets: the libraries carry the fuzzer's
 # coverage feedback, the test programs do not. Line tables are all a sanitizer
 # report needs; full debug information made every unit a third slower to build.
-# LLVM's linker links a sanitized test program four times faster than the GNU
-# one: about a tenth of a cold build on two cores.
+# LLVM's linker links a sanitized test program about four times faster than
+# the GNU one; with it, links are a seventh of a cold build's step time.
 debug_flags="-g1 -fdebug-prefix-map=$PWD=."
 link_flags="-fuse-ld=lld"
 CC=clang CXX=clang++ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=Debug \
