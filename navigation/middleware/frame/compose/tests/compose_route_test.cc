@@ -691,9 +691,10 @@ TEST_F(ComposePictureJunctionTest, ExitPictureScaledIntoItsRectangle) {
 // The exit's first picture in the user's set: the engine's view becomes
 // kind 1, which the frame scales into its own rectangle (parameter 0x104;
 // the other pictures take 0x103), and zoom mode 2 shows kind 1 alone. The
-// first case learns the exit road's key the user's picture is filed under.
+// first case learns the exit road's key the user's picture is filed under;
+// the user's copy has its own fill, so the frame shows which set it drew.
 TEST_F(ComposePictureJunctionTest, UserPictureInTheRectangleOfKindOne) {
-  constexpr uint32_t kPicture = 0x3060C0;
+  constexpr uint32_t kSetPicture = 0x3060C0, kUserPicture = 0x60C0A0;  // the writer's fills
   constexpr int32_t kOtherRect[4] = {20, 200, 219, 439};
   const std::string userSet = root_ / "dbdata/china/usercross.dat";
   ASSERT_NO_FATAL_FAILURE(PaintMapAndClass91());
@@ -706,10 +707,13 @@ TEST_F(ComposePictureJunctionTest, UserPictureInTheRectangleOfKindOne) {
     int32_t zoomMode;  // setting 9
     int32_t kind;
     const int32_t* drawnRect;  // null: the view not shown
+    uint32_t picture;
   };
   int32_t roadKey = -1;
-  for (const Case c : {Case{false, 3, kMekZoomOtherPicture, kOtherRect}, Case{true, 3, kMekZoomUserPicture, kRect},
-                       Case{true, 2, kMekZoomUserPicture, kRect}, Case{false, 2, kMekZoomOtherPicture, nullptr}}) {
+  for (const Case c : {Case{false, 3, kMekZoomOtherPicture, kOtherRect, kSetPicture},
+                       Case{true, 3, kMekZoomUserPicture, kRect, kUserPicture},
+                       Case{true, 2, kMekZoomUserPicture, kRect, kUserPicture},
+                       Case{false, 2, kMekZoomOtherPicture, nullptr, kSetPicture}}) {
     SCOPED_TRACE(testing::Message() << "user picture " << c.userPicture << ", zoom mode " << c.zoomMode);
     std::remove(userSet.c_str());
     if (c.userPicture) {
@@ -724,6 +728,9 @@ TEST_F(ComposePictureJunctionTest, UserPictureInTheRectangleOfKindOne) {
     zoomLayer_ = MidBitmap{0, 0, 0, 2, 0, 16, 0, nullptr, 0};
     view_->secondBitmap = &zoomLayer_;
     SetSetting(9, c.zoomMode);
+    // The frame keeps its decoded picture while the ids stay; the user's set
+    // changed on disk since the case before.
+    MidFrame_ResetComposeState();
     ASSERT_EQ(QZMID_PreDrawMap(0), 0);
     ASSERT_EQ(view_->zoomObject.kind, c.kind);
     roadKey = view_->zoomObject.roadKey;
@@ -734,7 +741,8 @@ TEST_F(ComposePictureJunctionTest, UserPictureInTheRectangleOfKindOne) {
       for (int32_t x = 0; x < kWidth; ++x) {
         const bool in = c.drawnRect != nullptr && x >= c.drawnRect[0] && x <= c.drawnRect[2] &&
                         y >= c.drawnRect[1] && y <= c.drawnRect[3];
-        (in ? inside : outside) += Rgb(x, y) == kPicture;
+        (in ? inside : outside) += Rgb(x, y) == c.picture;
+        EXPECT_FALSE(in && Rgb(x, y) == (c.picture == kUserPicture ? kSetPicture : kUserPicture)) << x << "," << y;
       }
     }
     EXPECT_EQ(outside, 0);
@@ -748,7 +756,7 @@ TEST_F(ComposePictureJunctionTest, UserPictureInTheRectangleOfKindOne) {
     const int32_t xs[3] = {c.drawnRect[0] + width / 6, c.drawnRect[0] + width / 2, c.drawnRect[2] - width / 6};
     const int32_t ys[3] = {c.drawnRect[1] + height / 6, c.drawnRect[1] + height / 2, c.drawnRect[3] - height / 6};
     for (int32_t y : ys)
-      for (int32_t x : xs) EXPECT_EQ(Rgb(x, y), kPicture) << x << "," << y;
+      for (int32_t x : xs) EXPECT_EQ(Rgb(x, y), c.picture) << x << "," << y;
   }
   std::remove(userSet.c_str());
 }
