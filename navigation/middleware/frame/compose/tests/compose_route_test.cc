@@ -736,16 +736,18 @@ TEST_F(ComposePictureJunctionTest, UserPictureInTheRectangleOfKindOne) {
     roadKey = view_->zoomObject.roadKey;
     ASSERT_EQ(QZMID_DrawMap(0), 0);
     Save("main_map_junction_picture_kind_" + std::to_string(c.kind) + "_mode_" + std::to_string(c.zoomMode));
-    int64_t inside = 0, outside = 0;
+    const uint32_t otherSet = c.picture == kUserPicture ? kSetPicture : kUserPicture;
+    int64_t inside = 0, outside = 0, fromTheOtherSet = 0;
     for (int32_t y = 0; y < kHeight; ++y) {
       for (int32_t x = 0; x < kWidth; ++x) {
         const bool in = c.drawnRect != nullptr && x >= c.drawnRect[0] && x <= c.drawnRect[2] &&
                         y >= c.drawnRect[1] && y <= c.drawnRect[3];
         (in ? inside : outside) += Rgb(x, y) == c.picture;
-        EXPECT_FALSE(in && Rgb(x, y) == (c.picture == kUserPicture ? kSetPicture : kUserPicture)) << x << "," << y;
+        fromTheOtherSet += Rgb(x, y) == otherSet;
       }
     }
     EXPECT_EQ(outside, 0);
+    EXPECT_EQ(fromTheOtherSet, 0);
     if (c.drawnRect == nullptr) continue;
     const int32_t width = c.drawnRect[2] + 1 - c.drawnRect[0], height = c.drawnRect[3] + 1 - c.drawnRect[1];
     EXPECT_EQ(zoomLayer_.width, width);
