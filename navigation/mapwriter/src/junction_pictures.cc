@@ -7,10 +7,13 @@ namespace mapwriter {
 namespace {
 
 constexpr int32_t kPictureSide = 8;
+// The palette entry that fills the user's copy of the first picture, so a
+// frame shows which set its picture came from.
+constexpr uint8_t kUserFill = 4;
 
 std::vector<uint8_t> FilledBmp(uint8_t colour) {
   return Bmp8(kPictureSide, kPictureSide, std::vector<uint8_t>(kPictureSide * kPictureSide, colour),
-              {0x000000, 0x3060C0, 0x40A040, 0xC04040});
+              {0x000000, 0x3060C0, 0x40A040, 0xC04040, 0x60C0A0});
 }
 
 }  // namespace
@@ -33,7 +36,7 @@ void WriteJunctionPictures(const DataRoot& root, const std::string& setFolder, i
 
 void WriteUserJunctionPicture(const DataRoot& root, int32_t roadKey) {
   root.Write("dbdata/china/usercross.dat",
-             BuildUserCross({{int32_t(kJunctionPictureFirst), roadKey, PlainPicture(FilledBmp(1))}}));
+             BuildUserCross({{int32_t(kJunctionPictureFirst), roadKey, PlainPicture(FilledBmp(kUserFill))}}));
 }
 
 bool AddExitJunctionPictures(std::vector<GuideRoadRecord>* roads) {

@@ -30,7 +30,8 @@ std::vector<tagMEKCROSSPOINT> JunctionPictureTrail();
 void WriteJunctionPictures(const DataRoot& root, const std::string& setFolder, int32_t resourceSet);
 
 // dbdata/china/usercross.dat holding the first picture of the set for the
-// given road key (road number << 1 | direction).
+// given road key (road number << 1 | direction), filled with 0x60C0A0 where
+// the set's own first picture has 0x3060C0.
 void WriteUserJunctionPicture(const DataRoot& root, int32_t roadKey);
 
 // Gives the highway exit's sign record (the one naming kExitJunctionPicture)

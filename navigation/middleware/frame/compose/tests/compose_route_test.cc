@@ -3,6 +3,7 @@
 // its links, the junction close-up guidance shows on the way copied into the
 // map around it (PNGs under <build>/frames/guidemid_frame_compose/).
 #include <cmath>
+#include <cstdio>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -685,6 +686,81 @@ TEST_F(ComposePictureJunctionTest, ExitPictureScaledIntoItsRectangle) {
     EXPECT_EQ(ground.first, 0);
   }
   SetSetting(42, 0);
+}
+
+// The exit's first picture in the user's set: the engine's view becomes
+// kind 1, which the frame scales into its own rectangle (parameter 0x104;
+// the other pictures take 0x103), and zoom mode 2 shows kind 1 alone. The
+// first case learns the exit road's key the user's picture is filed under;
+// the user's copy has its own fill, so the frame shows which set it drew.
+TEST_F(ComposePictureJunctionTest, UserPictureInTheRectangleOfKindOne) {
+  constexpr uint32_t kSetPicture = 0x3060C0, kUserPicture = 0x60C0A0;  // the writer's fills
+  constexpr int32_t kOtherRect[4] = {20, 200, 219, 439};
+  const std::string userSet = root_ / "dbdata/china/usercross.dat";
+  ASSERT_NO_FATAL_FAILURE(PaintMapAndClass91());
+  ASSERT_EQ(MidParam_Set(0x104, kRect), kMidParamDone);
+  ASSERT_EQ(MidParam_Set(0x103, kOtherRect), kMidParamDone);
+  MEK_SetParam(0x24, 1);
+  SetParam(0x403, 8);
+  struct Case {
+    bool userPicture;
+    int32_t zoomMode;  // setting 9
+    int32_t kind;
+    const int32_t* drawnRect;  // null: the view not shown
+    uint32_t picture;
+  };
+  int32_t roadKey = -1;
+  for (const Case c : {Case{false, 3, kMekZoomOtherPicture, kOtherRect, kSetPicture},
+                       Case{true, 3, kMekZoomUserPicture, kRect, kUserPicture},
+                       Case{true, 2, kMekZoomUserPicture, kRect, kUserPicture},
+                       Case{false, 2, kMekZoomOtherPicture, nullptr, kSetPicture}}) {
+    SCOPED_TRACE(testing::Message() << "user picture " << c.userPicture << ", zoom mode " << c.zoomMode);
+    std::remove(userSet.c_str());
+    if (c.userPicture) {
+      ASSERT_GE(roadKey, 0);
+      mapwriter::WriteUserJunctionPicture(root_, roadKey);
+    }
+    MEK_StopGuide();
+    MEK_ClearGuideRoute();
+    ASSERT_NO_FATAL_FAILURE(GuideRoute(Deg(116.269), Deg(39.838), Deg(116.29), Deg(39.865)));
+    ASSERT_TRUE(frametest::DriveToZoomObject(c.kind));
+    MidSys_Free(zoomLayer_.pixels);
+    zoomLayer_ = MidBitmap{0, 0, 0, 2, 0, 16, 0, nullptr, 0};
+    view_->secondBitmap = &zoomLayer_;
+    SetSetting(9, c.zoomMode);
+    // The frame keeps its decoded picture while the ids stay; the user's set
+    // changed on disk since the case before.
+    MidFrame_ResetComposeState();
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(view_->zoomObject.kind, c.kind);
+    roadKey = view_->zoomObject.roadKey;
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    Save("main_map_junction_picture_kind_" + std::to_string(c.kind) + "_mode_" + std::to_string(c.zoomMode));
+    const uint32_t otherSet = c.picture == kUserPicture ? kSetPicture : kUserPicture;
+    int64_t inside = 0, outside = 0, fromTheOtherSet = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const bool in = c.drawnRect != nullptr && x >= c.drawnRect[0] && x <= c.drawnRect[2] &&
+                        y >= c.drawnRect[1] && y <= c.drawnRect[3];
+        (in ? inside : outside) += Rgb(x, y) == c.picture;
+        fromTheOtherSet += Rgb(x, y) == otherSet;
+      }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(fromTheOtherSet, 0);
+    if (c.drawnRect == nullptr) continue;
+    const int32_t width = c.drawnRect[2] + 1 - c.drawnRect[0], height = c.drawnRect[3] + 1 - c.drawnRect[1];
+    EXPECT_EQ(zoomLayer_.width, width);
+    EXPECT_EQ(zoomLayer_.height, height);
+    EXPECT_GT(inside, int64_t(width) * height * 3 / 4);
+    // Inside the frame image's shaded edge (scaled with the rectangle), near
+    // each corner and mid-way.
+    const int32_t xs[3] = {c.drawnRect[0] + width / 6, c.drawnRect[0] + width / 2, c.drawnRect[2] - width / 6};
+    const int32_t ys[3] = {c.drawnRect[1] + height / 6, c.drawnRect[1] + height / 2, c.drawnRect[3] - height / 6};
+    for (int32_t y : ys)
+      for (int32_t x : xs) EXPECT_EQ(Rgb(x, y), c.picture) << x << "," << y;
+  }
+  std::remove(userSet.c_str());
 }
 
 // A background picture the map shows through: the zoom layer holds the
