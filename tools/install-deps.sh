@@ -24,6 +24,7 @@ packages=(
   fonts-dejavu-core
   fonts-wqy-microhei
   libgif-dev
+  python3 gcovr
   libcairo2-dev
   pocketsphinx-testdata
 )

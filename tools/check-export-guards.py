@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Checks that every function a navigation library exports is guarded.
+
+Each name a library's export list gives must be defined exactly once in the
+library's sources (tests, fuzz targets, benchmarks and test tooling aside) as
+a function-try-block closed by EXPORT_GUARD or EXPORT_GUARD_VOID
+(common/exportguard), so that no exception leaves it.
+
+Usage: check-export-guards.py [source-root]   (exit 1 and a line per fault)
+"""
+import re
+import sys
+from pathlib import Path
+
+JNI_PREFIX = "Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_"
+SKIPPED_FOLDERS = {"tests", "fuzz", "bench", "testing"}
+SOURCE_SUFFIXES = {".cc", ".c", ".cpp"}
+
+
+def library_exports(root):
+    """(library name, source folder, exported names) of each library."""
+    nav = root / "navigation"
+
+    def listed(path):
+        lines = (line.strip() for line in path.read_text().splitlines())
+        return [line for line in lines if line and not line.startswith("#")]
+
+    mapengine = []
+    for path in sorted((nav / "mapengine").glob("*/exports.txt")):
+        mapengine += listed(path)
+    guidenet = re.findall(r"^\s+([A-Za-z_]\w*);", (nav / "netcodec/libguidenet.map").read_text(), re.M)
+    return [
+        ("libdraw3d", nav / "draw3d", listed(nav / "draw3d/exports.txt")),
+        ("libmapengine", nav / "mapengine", mapengine),
+        ("libguidemid", nav / "middleware", listed(nav / "middleware/api/exports.txt")),
+        ("libguidenet", nav / "netcodec", guidenet),
+        ("libguidejni", nav / "jni", listed(nav / "jni/exports.txt")),
+    ]
+
+
+def blank_comments_and_literals(text):
+    """The text with comments, strings and character literals blanked, offsets kept."""
+    out = list(text)
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            end = text.find("\n", i)
+            end = n if end < 0 else end
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+        elif c in "\"'":
+            if c == "'" and i > 0 and (text[i - 1].isalnum()):  # digit separator 1'000
+                i += 1
+                continue
+            end = i + 1
+            while end < n and text[end] != c:
+                end += 2 if text[end] == "\\" else 1
+            end = min(end + 1, n)
+        else:
+            i += 1
+            continue
+        for k in range(i, end):
+            if out[k] != "\n":
+                out[k] = " "
+        i = end
+    return "".join(out)
+
+
+def matching(text, start, opening, closing):
+    """Offset just past the bracket that closes the one at `start`."""
+    depth = 0
+    for k in range(start, len(text)):
+        if text[k] == opening:
+            depth += 1
+        elif text[k] == closing:
+            depth -= 1
+            if depth == 0:
+                return k + 1
+    return -1
+
+
+def definitions(clean, pattern):
+    """(offset of `try` or `{` after the parameters, body end) of each definition."""
+    found = []
+    for m in re.finditer(pattern, clean):
+        params_end = matching(clean, m.end() - 1, "(", ")")
+        if params_end < 0:
+            continue
+        after = re.match(r"\s*(noexcept\s*)?", clean[params_end:])
+        k = params_end + after.end()
+        if clean.startswith("try", k) and not (clean[k + 3 : k + 4].isalnum() or clean[k + 3 : k + 4] == "_"):
+            brace = clean.index("{", k)
+        elif clean.startswith("{", k):
+            brace = k
+        else:
+            continue
+        found.append((k, matching(clean, brace, "{", "}")))
+    return found
+
+
+def name_pattern(name):
+    plain = r"(?<![\w.>:])" + re.escape(name) + r"\s*\("
+    if name.startswith(JNI_PREFIX):
+        suffix = re.escape(name[len(JNI_PREFIX) :])
+        return r"GUIDEJNI_(?:BOOLEAN_)?NATIVE\(\s*" + suffix + r"\s*\)\s*\(|" + plain
+    return plain
+
+
+def is_data(name, sources):
+    """Whether the export is a variable: defined with a value, a size or a plain ';'."""
+    pattern = re.compile(r"(?<![\w.>:])" + re.escape(name) + r"\s*(=|\[|;)")
+    return any(pattern.search(clean) for _, _, clean in sources)
+
+
+def main():
+    root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
+    faults = []
+    total = 0
+    for library, folder, names in library_exports(root):
+        sources = []
+        for path in sorted(folder.rglob("*")):
+            if path.suffix in SOURCE_SUFFIXES and not SKIPPED_FOLDERS & set(path.relative_to(folder).parts[:-1]):
+                text = path.read_text()
+                sources.append((path, text, blank_comments_and_literals(text)))
+        for name in names:
+            total += 1
+            where = []
+            for path, text, clean in sources:
+                for start, end in definitions(clean, name_pattern(name)):
+                    where.append((path, text, clean, start, end))
+            if not where and is_data(name, sources):
+                total -= 1
+                continue
+            if len(where) != 1:
+                faults.append(f"{library}: {name} is defined {len(where)} times")
+                continue
+            path, text, clean, start, end = where[0]
+            line = text.count("\n", 0, start) + 1
+            guarded = clean.startswith("try", start) and re.match(r"\s*EXPORT_GUARD(_VOID)?\s*\(", clean[end:])
+            if not guarded:
+                faults.append(f"{path.relative_to(root)}:{line}: {name} is not a guarded function-try-block")
+    for fault in faults:
+        print(fault)
+    print(f"export guards: {total - len(faults)} of {total} exported functions guarded")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
