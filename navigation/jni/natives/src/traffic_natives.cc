@@ -161,15 +161,16 @@ GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsSupport)(JNIEnv*, jclass) {
 }
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Close)(JNIEnv*, jclass) { return Locked(QZMID_TMC_Close); }
 
-// A count beyond the array is cut to the array, a negative one to 0.
+// A count below 0 or past the array (a null array has none) is refused
+// unasked, the filter unchanged; otherwise the middleware's answer.
 // Without memory for the copy the filter is not changed (kNoMemory).
 GUIDEJNI_NATIVE(native_1QZMID_1FilterTMCEvent)(JNIEnv* env, jclass, jintArray eventTypes, jint count,
                                                 jboolean flag) {
+  if (count < 0 || (count > 0 && !HasRoom(env, eventTypes, count))) return kBadArgument;
   return AnswerOnFailure(kNoMemory, [&] {
     const MiddlewareLock lock;
     std::vector<jint> types = IntsFromJava(env, eventTypes, count);
-    QZMID_FilterTMCEvent(IntsOrEmpty(types), static_cast<int>(types.size()), Flag(flag));
-    return kMiddlewareOk;
+    return QZMID_FilterTMCEvent(IntsOrEmpty(types), count, Flag(flag));
   });
 }
 
