@@ -24,10 +24,14 @@ final class BridgeFixture {
     static native String writeCity();
 
     /**
-     * Writes the demo files of the city's resources (one journey "西线", one model category "地标" with "塔" and "桥"),
+     * Writes the demo files of the city's resources (one journey "西线", the model categories "地标" with "塔" and "桥"
+     * and "街道" with "新天路"),
      * the places' codes from the started middleware; read on the middleware's first demo request after a start-up.
      */
     static native void writeDemoFiles();
+
+    /** The friends' favourites (group 4): two entries of kind 7 with fixed stamps, read at the next start-up. */
+    static native void writeFavorites();
 
     /** Removes the root and everything in it. */
     static native void removeCity();
