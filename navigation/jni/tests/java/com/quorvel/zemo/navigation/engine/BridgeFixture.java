@@ -30,6 +30,12 @@ final class BridgeFixture {
      */
     static native void writeDemoFiles();
 
+    /** The route's city table: the cities given and {@code between}, on the way from each of them to each. */
+    static native void writeRouteCities(int[] codes, int between);
+
+    /** The shipped library's exported day/night word IsDayMode (1 day, 0 night); -1 when not found. */
+    static native int dayModeWord();
+
     /** The friends' favourites (group 4): two entries of kind 7 with fixed stamps, read at the next start-up. */
     static native void writeFavorites();
 

@@ -62,6 +62,12 @@ final class RouteTest {
 
         Expect.equal(1, native_QZMID_DelJourneyPoint(7), "no slot 7");
         Expect.equal(0, native_QZMID_ClearJourneyPoint(), "journey cleared");
+        route[0] = -9;
+        second[0] = -9;
+        int failed = native_QZMID_StartRouteCalculation(false, route, second, 0);
+        Expect.equal("[-9] [1]", Arrays.toString(route) + " " + Arrays.toString(second),
+                "no journey (answer " + failed + "): the route untouched, the second value written");
+        Expect.isTrue(failed != 0, "the calculation refused");
         Expect.equal(0, native_QZMID_GetJourneyPoint(points), "journey points after clearing");
         Expect.equal("QPoi(QCoord(0,0),0,0,0,0,0,0,0,0,'','',''" + POI_TAIL, Describe.of(points[6]),
                 "no destination left");
