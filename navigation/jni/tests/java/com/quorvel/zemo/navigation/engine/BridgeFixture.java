@@ -25,8 +25,8 @@ final class BridgeFixture {
 
     /**
      * Writes the demo files of the city's resources (one journey "西线", the model categories "地标" with "塔" and "桥"
-     * and "街道" with "新天路"),
-     * the places' codes from the started middleware; read on the middleware's first demo request after a start-up.
+     * and "街道" with "新天路"), the places' codes from the started middleware; read on the middleware's first demo
+     * request after a start-up.
      */
     static native void writeDemoFiles();
 

@@ -60,12 +60,14 @@ final class FavoritesTest {
         try {
             Object[] out = {"untouched"};
             String listed = Describe.delivered(native_QZMID_GetFavoriteList(FRIEND, out), out);
-            Expect.equal(BridgeFixture.middleware("GetFavoriteList", null, FRIEND), listed, "as the middleware lists them");
+            Expect.equal(BridgeFixture.middleware("GetFavoriteList", null, FRIEND), listed,
+                    "as the middleware lists them");
             Expect.isTrue(listed.contains("QFavoritePoi(0,4,7,") && listed.contains("QFavoritePoi(1,4,7,")
                     && listed.contains("QDate(2025,11,9),QTime(13,24,57)")
                     && listed.contains("QDate(2024,3,21),QTime(8,45,6)"), "the kind and stamps written: " + listed);
             String equal = Describe.equalNeighbours((Object[]) ((QFavoritePoiList) out[0]).v1);
-            Expect.equal("", equal.replaceAll("QPoi\\.\\S+ ?", "").trim(), "each differs from its neighbours: " + equal);
+            Expect.equal("", equal.replaceAll("QPoi\\.\\S+ ?", "").trim(),
+                    "each differs from its neighbours: " + equal);
             Expect.equal(0, native_QZMID_ClearFavorite(FRIEND), "cleared for what follows");
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");

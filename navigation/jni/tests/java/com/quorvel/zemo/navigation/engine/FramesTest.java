@@ -86,8 +86,8 @@ final class FramesTest {
     }
 
     /**
-     * No picture for turn 1 in the city, no parallel road with the car on no street yet, no zoom view: nothing stored, the
-     * count untouched.
+     * No picture for turn 1 in the city, no parallel road with the car on no street yet, no zoom view: nothing
+     * stored, the count untouched.
      */
     private static void noAnswers() {
         Object[] out = {"untouched"};

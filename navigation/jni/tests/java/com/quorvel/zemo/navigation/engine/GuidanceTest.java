@@ -59,8 +59,8 @@ final class GuidanceTest {
                     "capacity " + capacity + " refused, nothing stored");
         }
 
-        Expect.equal(middleware("GetManeuverTextList", null, 0), delivered(native_QZMID_GetManeuverTextList(0, out), out),
-                "maneuver texts as the middleware has them");
+        Expect.equal(middleware("GetManeuverTextList", null, 0),
+                delivered(native_QZMID_GetManeuverTextList(0, out), out), "maneuver texts as the middleware has them");
         Expect.equal("", Describe.equalNeighbours(out[0]), "each field differs from its neighbour in some text");
         QManeuverTextList texts = (QManeuverTextList) out[0];
         Expect.equal(texts.v0, texts.v1.length, "the count is the array's length");
@@ -76,8 +76,8 @@ final class GuidanceTest {
         Expect.equal("0 QGuideRoadNodeList(4,[QCoord(116290000,39955000),QCoord(116290000,39970000),"
                         + "QCoord(116330000,39970000),QCoord(116330000,39962000)],0)",
                 after(native_QZMID_GetGuideRoadNodeList(0, out), out), "the route's corners");
-        Expect.equal(middleware("GetGuideRoadList", null, 0, 1), delivered(native_QZMID_GetGuideRoadList(0, true, out), out),
-                "guide roads as the middleware has them");
+        Expect.equal(middleware("GetGuideRoadList", null, 0, 1),
+                delivered(native_QZMID_GetGuideRoadList(0, true, out), out), "guide roads as the middleware has them");
         Expect.equal("", Describe.equalNeighbours(out[0]), "each field differs from its neighbour in some road");
         QGuideRoadList roads = (QGuideRoadList) out[0];
         Expect.equal(roads.v0, roads.v1.length, "the count is the array's length");

@@ -129,7 +129,10 @@ final class GuideRoutesTest {
         Expect.equal(0, native_QZMID_ClearGuideRoute(), "the route cleared");
     }
 
-    /** The car driven on the guided route: the car with its distance, and the seven journey points, as the middleware has them. */
+    /**
+     * The car driven on the guided route: the car with its distance and the seven journey points, as the
+     * middleware has them.
+     */
     private static void carAndJourney() {
         Object[] out = {"untouched"};
         String car = delivered(native_QZMID_GetCarInfoEx(out), out);

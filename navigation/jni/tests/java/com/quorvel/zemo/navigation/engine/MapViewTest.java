@@ -80,8 +80,8 @@ final class MapViewTest {
     /** The view's map object, as the middleware has it. */
     private static QMapViewInfo info(int view) {
         Object[] out = {null};
-        Expect.equal(middleware("GetMapObjectInfo", null, view), delivered(native_QZMID_GetMapObjectInfo(view, out), out),
-                "the view's map object as the middleware has it");
+        Expect.equal(middleware("GetMapObjectInfo", null, view),
+                delivered(native_QZMID_GetMapObjectInfo(view, out), out), "the view's map object as the middleware has it");
         return (QMapViewInfo) out[0];
     }
 
