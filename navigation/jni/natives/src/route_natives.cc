@@ -21,6 +21,9 @@ using namespace guidejni;
 constexpr int kJourneyPoints = 7;
 constexpr int kCarPositionFromParameters = 0;
 constexpr int kCarPositionSameForAll = 1;
+// Room the bridge gives the middleware for guide route handles: the largest
+// list the map engine's own callers ask for, more than the middleware keeps.
+constexpr int kGuideRouteRoom = 260;
 
 using JourneyPointsCall = int (*)(tagQPOI**);
 
@@ -122,22 +125,28 @@ GUIDEJNI_NATIVE(native_1QZMID_1ClearGuideRoute)(JNIEnv*, jclass) try {
   return Locked(QZMID_ClearGuideRoute);
 } EXPORT_GUARD(kNoMemory)
 
-// The capacity is cut to the routes array; the count reaches Java whatever
-// the middleware answers, and at most capacity handles are copied. Without
-// memory for the buffer the middleware is not asked and nothing is written.
+// A capacity below 0 or past the routes array (a null array has none) is
+// refused unasked. The middleware is asked with room for more routes than
+// it keeps (or the capacity, when larger), so a list longer than the
+// capacity is seen: it answers kBadArgument with no handle copied. The count
+// reaches Java whatever the middleware answers. Without memory for the
+// buffer the middleware is not asked and nothing is written.
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteList)(JNIEnv* env, jclass, jintArray routesOut, jint capacity,
                                                    jintArray countOut) try {
-  if (!HasRoom(env, countOut)) return kBadArgument;
+  if (!HasRoom(env, countOut) || capacity < 0 || (capacity > 0 && !HasRoom(env, routesOut, capacity))) {
+    return kBadArgument;
+  }
   const MiddlewareLock lock;
-  jsize available = routesOut != nullptr ? env->GetArrayLength(routesOut) : 0;
-  int room = std::clamp<jint>(capacity, 0, available);
-  std::vector<int> routes(static_cast<size_t>(room) + 1, 0);
+  int room = std::max<jint>(capacity, kGuideRouteRoom);
+  std::vector<int> routes(static_cast<size_t>(room), 0);
   int count = 0;
   jint result = QZMID_GetGuideRouteList(routes.data(), room, &count);
+  count = std::clamp(count, 0, room);
   StoreInt(env, countOut, count);
-  int copied = std::clamp(count, 0, room);
-  if (result == kMiddlewareOk && copied > 0) env->SetIntArrayRegion(routesOut, 0, copied, routes.data());
-  return result;
+  if (result != kMiddlewareOk) return result;
+  if (count > capacity) return kBadArgument;
+  if (count > 0) env->SetIntArrayRegion(routesOut, 0, count, routes.data());
+  return kMiddlewareOk;
 } EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteInfo)(JNIEnv* env, jclass, jint route, jobjectArray out) try {
@@ -277,7 +286,10 @@ GUIDEJNI_NATIVE(native_1QZMID_1ModelDemoing)(JNIEnv*, jclass) try {
   return Locked(QZMID_ModelDemoing);
 } EXPORT_GUARD(kNoMemory)
 
-// Groups go into groups[0..], as many as the array holds; the count written is the number stored.
+// Every group goes into groups[0..]; an array shorter than the group count
+// answers kBadArgument with no group stored and the group count written, so
+// the application can make room. A mistyped array keeps the groups stored
+// before the refused one and gets the number stored.
 GUIDEJNI_NATIVE(native_1QZMID_1GetDemoModelList)(JNIEnv* env, jclass, jobjectArray groupsOut, jintArray countOut) try {
   if (!HasRoom(env, groupsOut) || !HasRoom(env, countOut)) return kBadArgument;
   const MiddlewareLock lock;
@@ -285,9 +297,13 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetDemoModelList)(JNIEnv* env, jclass, jobjectArr
   int count = 0;
   jint result = QZMID_GetDemoModelList(&groups, &count);
   if (result != kMiddlewareOk) return result;
-  int room = groups == nullptr ? 0 : std::clamp<int>(count, 0, env->GetArrayLength(groupsOut));
+  count = groups == nullptr ? 0 : std::max(count, 0);
+  if (count > env->GetArrayLength(groupsOut)) {
+    StoreInt(env, countOut, count);
+    return kBadArgument;
+  }
   int stored = 0;
-  while (stored < room && result == kMiddlewareOk) {
+  while (stored < count && result == kMiddlewareOk) {
     result = StoreElement(env, groupsOut, stored, NewModelGroup(env, groups[stored]));
     if (result == kMiddlewareOk) ++stored;
   }

@@ -365,8 +365,9 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCountryAreaCode)(JNIEnv* env, jclass, jint fir
 } EXPORT_GUARD(kNoMemory)
 
 // The middleware is told the room (100 items) whatever the application
-// says; the count reaches Java whatever the result, cut to that room, and
-// the items fill at most the application's array. The items are allocated
+// says; the count reaches Java whatever the result, cut to that room; an
+// array shorter than the count answers kBadArgument with no item stored,
+// so the application can make room. The items are allocated
 // before the text is taken, so running out of memory leaves nothing taken.
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDirList)(JNIEnv* env, jclass, jstring path, jint value, jobjectArray out,
                                                   jint, jintArray countOut) try {
@@ -380,11 +381,10 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDirList)(JNIEnv* env, jclass, jstring pa
   count = std::clamp(count, 0, kDataDirRoom);
   StoreInt(env, countOut, count);
   if (result != kMiddlewareOk) return result;
-  int room = std::min<int>(count, env->GetArrayLength(out));
-  for (int i = 0; i < room && result == kMiddlewareOk; ++i) {
+  if (count > env->GetArrayLength(out)) return kBadArgument;
+  for (int i = 0; i < count && result == kMiddlewareOk; ++i) {
     const tagQDATADIRINFO& dir = items[static_cast<size_t>(i)];
     LocalRef name(env, FieldString(env, dir.text));
     result = StoreElement(env, out, i, NewCached(env, JClass::kQDataDirInfo, dir.first, dir.second, name.get()));
   }
   return result;
-} EXPORT_GUARD(kNoMemory)

@@ -159,14 +159,15 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Close)(JNIEnv*, jclass) try {
   return Locked(QZMID_TMC_Close);
 } EXPORT_GUARD(kNoMemory)
 
-// A count beyond the array is cut to the array, a negative one to 0.
+// A count below 0 or past the array (a null array has none) is refused
+// unasked, the filter unchanged; otherwise the middleware's answer.
 // Without memory for the copy the filter is not changed (kNoMemory).
 GUIDEJNI_NATIVE(native_1QZMID_1FilterTMCEvent)(JNIEnv* env, jclass, jintArray eventTypes, jint count,
                                                 jboolean flag) try {
+  if (count < 0 || (count > 0 && !HasRoom(env, eventTypes, count))) return kBadArgument;
   const MiddlewareLock lock;
   std::vector<jint> types = IntsFromJava(env, eventTypes, count);
-  QZMID_FilterTMCEvent(IntsOrEmpty(types), static_cast<int>(types.size()), Flag(flag));
-  return kMiddlewareOk;
+  return QZMID_FilterTMCEvent(IntsOrEmpty(types), count, Flag(flag));
 } EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1ViewTmc)(JNIEnv*, jclass, jint index) try {
