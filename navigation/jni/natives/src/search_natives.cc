@@ -388,3 +388,4 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDirList)(JNIEnv* env, jclass, jstring pa
     result = StoreElement(env, out, i, NewCached(env, JClass::kQDataDirInfo, dir.first, dir.second, name.get()));
   }
   return result;
+} EXPORT_GUARD(kNoMemory)
