@@ -158,6 +158,9 @@ static_assert(offsetof(tagQMANEUVERINFO, x) == 24);
 static_assert(offsetof(tagQMANEUVERINFO, y) == 28);
 static_assert(offsetof(tagQMANEUVERINFO, roadName) == 32);
 static_assert(offsetof(tagQMANEUVERINFO, nextRoadName) == 161);
+// Texts whose record would keep its size and offsets with a shorter field (the
+// bytes go to padding): their capacities are pinned here.
+static_assert(sizeof(tagQMANEUVERINFO::nextRoadName) == 131);
 
 static_assert(sizeof(tagQSERVICEAREA) == 144);
 static_assert(offsetof(tagQSERVICEAREA, field16) == 0);
@@ -174,6 +177,7 @@ static_assert(offsetof(tagQHIGHWAYMANEUVERINFO, startDistance) == 24);
 static_assert(offsetof(tagQHIGHWAYMANEUVERINFO, statistic21) == 28);
 static_assert(offsetof(tagQHIGHWAYMANEUVERINFO, roadName) == 32);
 static_assert(offsetof(tagQHIGHWAYMANEUVERINFO, nextRoadName) == 161);
+static_assert(sizeof(tagQHIGHWAYMANEUVERINFO::nextRoadName) == 131);
 static_assert(offsetof(tagQHIGHWAYMANEUVERINFO, serviceAreaCount) == 292);
 static_assert(offsetof(tagQHIGHWAYMANEUVERINFO, serviceAreas) == 296);
 
@@ -222,6 +226,7 @@ static_assert(offsetof(tagQMANEUVERTEXT, further) == 36);
 static_assert(offsetof(tagQMANEUVERTEXT, roadId) == 40);
 static_assert(offsetof(tagQMANEUVERTEXT, attribute) == 44);
 static_assert(offsetof(tagQMANEUVERTEXT, text) == 46);
+static_assert(sizeof(tagQMANEUVERTEXT::text) == 242);
 
 static_assert(sizeof(tagQGUIDEROADINFO) == 316);
 static_assert(offsetof(tagQGUIDEROADINFO, key) == 0);
@@ -231,6 +236,7 @@ static_assert(offsetof(tagQGUIDEROADINFO, time) == 12);
 static_assert(offsetof(tagQGUIDEROADINFO, startDistance) == 16);
 static_assert(offsetof(tagQGUIDEROADINFO, roadName) == 20);
 static_assert(offsetof(tagQGUIDEROADINFO, nextRoadName) == 149);
+static_assert(sizeof(tagQGUIDEROADINFO::nextRoadName) == 131);
 static_assert(offsetof(tagQGUIDEROADINFO, trafficState) == 280);
 static_assert(offsetof(tagQGUIDEROADINFO, maneuverCode) == 284);
 static_assert(offsetof(tagQGUIDEROADINFO, secondId) == 288);
@@ -282,6 +288,7 @@ static_assert(offsetof(tagQADAREAINFOEX, code) == 0);
 static_assert(offsetof(tagQADAREAINFOEX, provinceName) == 4);
 static_assert(offsetof(tagQADAREAINFOEX, cityName) == 133);
 static_assert(offsetof(tagQADAREAINFOEX, districtName) == 262);
+static_assert(sizeof(tagQADAREAINFOEX::districtName) == 130);
 static_assert(offsetof(tagQADAREAINFOEX, addedInfo) == 392);
 static_assert(offsetof(tagQADAREAINFOEX, x) == 396);
 static_assert(offsetof(tagQADAREAINFOEX, y) == 400);

@@ -234,7 +234,7 @@ struct tagQMANEUVERINFO {
   int32_t x;              // the road's end
   int32_t y;
   char roadName[129];
-  char nextRoadName[129];
+  char nextRoadName[131];
 };
 
 // A service area of a highway maneuver.
@@ -255,7 +255,7 @@ struct tagQHIGHWAYMANEUVERINFO {
   int32_t startDistance;
   int32_t statistic21;
   char roadName[129];
-  char nextRoadName[129];
+  char nextRoadName[131];
   int32_t serviceAreaCount;
   tagQSERVICEAREA* serviceAreas;
 };
@@ -312,7 +312,7 @@ struct tagQMANEUVERTEXT {
   int32_t further;
   int32_t roadId;
   int16_t attribute;
-  char text[240];
+  char text[242];
 };
 
 // An entry of the guide road list.
@@ -323,7 +323,7 @@ struct tagQGUIDEROADINFO {
   int32_t time;
   int32_t startDistance;
   char roadName[129];
-  char nextRoadName[129];
+  char nextRoadName[131];
   int32_t trafficState;
   int32_t maneuverCode;
   int32_t secondId;
@@ -398,7 +398,7 @@ struct tagQADAREAINFOEX {
   int32_t code;
   char provinceName[129];
   char cityName[129];
-  char districtName[129];
+  char districtName[130];
   int32_t addedInfo;
   int32_t x;
   int32_t y;

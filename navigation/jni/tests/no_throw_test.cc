@@ -1,20 +1,24 @@
 // The bridge when memory runs out: every allocation of this program goes
 // through an allocator that a test makes refuse one block (std::bad_alloc).
 // The natives and the element callback that copy Java arrays, a file or the
-// middleware's answers then answer their failure value: no exception leaves
-// them, what they hold is released and nothing is written back to Java.
+// middleware's answers, and a native that only forwards to the middleware,
+// then answer their failure value: no exception leaves them, what they hold
+// is released and nothing is written back to Java.
 // The JNI environment is a small stand-in over plain arrays, so the
 // natives are called as the JVM calls them, without a JVM.
 #include <jni.h>
 #include <stdlib.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "city_root.h"
 #include "gtest/gtest.h"
 #include "guidejni/callbacks.h"
 #include "guidejni/class_cache.h"
@@ -33,6 +37,11 @@ jint NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv*, jclass, jbyteArray, jint);
 jint NATIVE(native_1QZMID_1GetGuideRouteList)(JNIEnv*, jclass, jintArray, jint, jintArray);
 jint NATIVE(native_1QZMID_1GetAdareaDirList)(JNIEnv*, jclass, jstring, jint, jobjectArray, jint, jintArray);
 jint NATIVE(native_1UI_1LoadQZConfig)(JNIEnv*, jclass, jstring, jobject, jobject);
+jint NATIVE(native_1QZMID_1Startup)(JNIEnv*, jclass, jobject, jstring);
+jint NATIVE(native_1QZMID_1Cleanup)(JNIEnv*, jclass);
+jint NATIVE(native_1QZMID_1PreDrawMap)(JNIEnv*, jclass, jint);
+jint NATIVE(native_1QZMID_1DrawMap)(JNIEnv*, jclass, jint);
+jint NATIVE(native_1QZMID_1MoveMapByGeoCoord)(JNIEnv*, jclass, jint, jint);
 jint JNI_OnLoad(JavaVM*, void*);
 }
 
@@ -211,6 +220,25 @@ TEST_F(NoThrowTest, UiConfigLoadFailsAtEveryAllocation) {
     unsetenv(platform::kRootEnv);
   }
   std::filesystem::remove_all(root);
+}
+
+// A native that only forwards to the middleware: the main frame over the
+// city's POIs drawn with the middleware's first allocation refused answers
+// a failure value rather than letting the exception through the JVM's
+// frames.
+TEST_F(NoThrowTest, ForwardingNativeAnswersWhenTheMiddlewareRunsOut) {
+  constexpr jint kMainFrame = 0;
+  std::unique_ptr<guidejnitest::CityRoot> city = guidejnitest::WriteCityRoot("127.0.0.1:9");
+  g_java.path = guidejnitest::kCityBase;
+  ASSERT_EQ(NATIVE(native_1QZMID_1Startup)(env(), nullptr, nullptr, static_cast<jstring>(Dummy())), 0);
+  const std::array<int32_t, 2> centre = guidejnitest::PoiCentre();
+  ASSERT_EQ(NATIVE(native_1QZMID_1MoveMapByGeoCoord)(env(), nullptr, centre[0], centre[1]), 0);
+  ASSERT_EQ(NATIVE(native_1QZMID_1PreDrawMap)(env(), nullptr, kMainFrame), 0);
+  mektest::FailAllocation(0);
+  jint answer = NATIVE(native_1QZMID_1DrawMap)(env(), nullptr, kMainFrame);
+  ASSERT_TRUE(mektest::StopFailing()) << "the frame allocated nothing";
+  EXPECT_NE(answer, 0);
+  EXPECT_EQ(NATIVE(native_1QZMID_1Cleanup)(env(), nullptr), 0);
 }
 
 // The load hook takes its classes without allocating anything.

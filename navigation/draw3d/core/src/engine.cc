@@ -8,6 +8,7 @@
 
 #include "draw3d/gl.h"
 #include "draw3d/qre.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -79,7 +80,7 @@ void SetDiagnosticSink(std::function<void(const std::string&)> sink) { g_diagnos
 
 using namespace draw3d;
 
-QRE_API int32_t QRE_InitAQRE(DrawInitInfo* info) {
+QRE_API int32_t QRE_InitAQRE(DrawInitInfo* info) try {
   // Every path must end inside its field: a path cut short would name
   // another file.
   if (info == nullptr || !PathFieldTerminated(info->ResPackPath) || !PathFieldTerminated(info->FontPath) ||
@@ -93,13 +94,13 @@ QRE_API int32_t QRE_InitAQRE(DrawInitInfo* info) {
   // Without its tables the GL text finds no slot and draws nothing.
   AllocateGlyphIndexTables();
   return 1;
-}
+} EXPORT_GUARD(-1)
 
-QRE_API const char* QRE_GetVersion() {
+QRE_API const char* QRE_GetVersion() try {
   std::memset(g_version, 0, sizeof g_version);
   std::snprintf(g_version, sizeof g_version, "%d.%d.%04d.%1d%1d%02d", 6, 1, 611, 1, 0, 0);
   return g_version;
-}
+} EXPORT_GUARD(nullptr)
 
-QRE_API int32_t QRE_InitOpenGLES() { return 1; }
-QRE_API int32_t QRE_GetOpenglES() { return 1; }
+QRE_API int32_t QRE_InitOpenGLES() try { return 1; } EXPORT_GUARD(0)
+QRE_API int32_t QRE_GetOpenglES() try { return 1; } EXPORT_GUARD(0)

@@ -5,6 +5,7 @@
 #include "draw3d/engine.h"
 #include "draw3d/qre.h"
 #include "draw3d/respack.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -24,7 +25,7 @@ UnCompressFunc Uncompress() { return g_uncompress; }
 
 using namespace draw3d;
 
-QRE_API int32_t QRE_GetParam(uint32_t id, void* out) {
+QRE_API int32_t QRE_GetParam(uint32_t id, void* out) try {
   if (out == nullptr) return 0;
   if (!Gettable(id)) return 1;
   if (id == kParamUncompress) {
@@ -35,9 +36,9 @@ QRE_API int32_t QRE_GetParam(uint32_t id, void* out) {
     std::memcpy(out, &g_params[id], sizeof(int32_t));
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_SetParam(uint32_t id, intptr_t value) {
+QRE_API int32_t QRE_SetParam(uint32_t id, intptr_t value) try {
   if (id >= kParamCount || id == kParamAdvanceTable) return 1;
   if (id == kParamUncompress) {
     g_uncompress = reinterpret_cast<UnCompressFunc>(value);
@@ -57,4 +58,4 @@ QRE_API int32_t QRE_SetParam(uint32_t id, intptr_t value) {
   }
   g_params[id] = v;
   return 1;
-}
+} EXPORT_GUARD(0)

@@ -12,6 +12,7 @@
 #include "draw3d/qre.h"
 #include "draw3d/respack.h"
 #include "draw3d/scratch.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -136,7 +137,7 @@ using namespace draw3d;
 
 QRE_API int32_t QRE_UpdataCasheTexEx(int32_t index, const uint16_t* rgb565, const uint8_t* alpha, int32_t rgbSize,
                                      int32_t alphaSize, int32_t width, int32_t height, int32_t a7, int32_t cellW,
-                                     int32_t cellH, int32_t gap, int32_t gap2, int32_t a12) {
+                                     int32_t cellH, int32_t gap, int32_t gap2, int32_t a12) try {
   if (index < 0 || index >= kCacheEntries || !GlReady()) return 0;
   CacheTexInfo& entry = g_entries[index];
   if (rgb565 == nullptr && alpha == nullptr) {
@@ -199,19 +200,19 @@ QRE_API int32_t QRE_UpdataCasheTexEx(int32_t index, const uint16_t* rgb565, cons
   entry.ImgHeight = height;
   Gl().glGetError();
   return 1;
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_UpdataCasheTex(int32_t index, const uint16_t* rgb565, const uint8_t* alpha, int32_t rgbSize,
-                                   int32_t alphaSize, int32_t width, int32_t height) {
+                                   int32_t alphaSize, int32_t width, int32_t height) try {
   return QRE_UpdataCasheTexEx(index, rgb565, alpha, rgbSize, alphaSize, width, height, 0, 0, 0, 0, 0, 3);
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_InitLaneMarkTexture(const uint16_t* rgb565, const uint8_t* alpha, int32_t rgbSize,
-                                        int32_t alphaSize, int32_t width, int32_t height) {
+                                        int32_t alphaSize, int32_t width, int32_t height) try {
   return QRE_UpdataCasheTex(kCacheLaneMark, rgb565, alpha, rgbSize, alphaSize, width, height);
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_UpdataCar2DTex(const uint16_t* rgb565, const uint8_t* alpha, int32_t rgbSize,
-                                   int32_t alphaSize, int32_t width, int32_t height) {
+                                   int32_t alphaSize, int32_t width, int32_t height) try {
   return QRE_UpdataCasheTex(kCacheCar2D, rgb565, alpha, rgbSize, alphaSize, width, height);
-}
+} EXPORT_GUARD(0)

@@ -88,6 +88,7 @@ bool LoadStrBkg() {
     Diagnose("LoadStrBkg error.-----GetUnCompressData return QNULL.\n");
     return false;
   }
+  // A background that cannot be copied fails with its own diagnostic.
   try {
     loaded.image.assign(pixels, pixels + size_t(loaded.width) * size_t(loaded.height) * 4);
     loaded.working = loaded.image;

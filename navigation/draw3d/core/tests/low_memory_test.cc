@@ -260,5 +260,52 @@ TEST_F(ShortMemoryEntries, APictureWhoseImageCannotBeHadLeavesItsEntry) {
   EXPECT_EQ(CacheEntry(kEntry).TexHeight, 512);
 }
 
+// Parameter 0 reloads the building set it names (1 the first, any other value
+// the second). A set whose records cannot
+// be listed (100 records of 1 x 1: a 1,800-byte entry, a record list that
+// grows to 4 KiB) answers 0 with no exception leaving the entry, and the
+// names held stay; with the memory back the next change loads it.
+class TextureSetMemory : public EngineTest {
+ protected:
+  void SetUp() override {
+    std::vector<uint8_t> hundred, three;
+    for (int i = 0; i < 100; ++i) {
+      const std::vector<uint8_t> record = mapwriter::TextureRecord(16, 1, 1, 1, Pixels(2));
+      hundred.insert(hundred.end(), record.begin(), record.end());
+      if (i < 3) three.insert(three.end(), record.begin(), record.end());
+    }
+    std::vector<mapwriter::PackEntryData> entries(7);
+    entries[kEntryBuildingSet1] = {0, 3, three, false};
+    entries[kEntryBuildingSet2] = {0, 100, hundred, false};
+    root.Write("RESPACK.DAT", mapwriter::BuildResPack(entries));
+    StartEngine(1);
+    QRE_SetParam(kParamTextureSet, 1);
+    QRE_InitGLES(0, 320, 240);
+    gl.calls.reserve(size_t{1} << 16);
+  }
+};
+
+TEST_F(TextureSetMemory, ASetWhoseRecordsCannotBeListedKeepsTheSetHeld) {
+  ASSERT_EQ(BuildingTextureCount(), 3);
+  const size_t deletes = gl.Named("glDeleteTextures").size();
+  int32_t answer = -1;
+  {
+    ShortMemory shortMemory(3 * kKiB);
+    try {
+      answer = QRE_SetParam(kParamTextureSet, 2);
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "std::bad_alloc left QRE_SetParam";
+    }
+  }
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(BuildingTextureCount(), 3);
+  EXPECT_EQ(gl.Named("glDeleteTextures").size(), deletes);
+
+  // The value is kept though its set is not: a change to another value
+  // naming the same set loads it.
+  EXPECT_EQ(QRE_SetParam(kParamTextureSet, 3), 1);
+  EXPECT_EQ(BuildingTextureCount(), 100);
+}
+
 }  // namespace
 }  // namespace draw3d

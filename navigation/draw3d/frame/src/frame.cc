@@ -20,6 +20,7 @@
 #include "draw3d/road_textures.h"
 #include "draw3d/scratch.h"
 #include "draw3d/texture_cache.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -83,7 +84,7 @@ void RunLoadStep(Load load) {
 
 using namespace draw3d;
 
-QRE_API int32_t QRE_InitGLES(int32_t, int32_t width, int32_t height) {
+QRE_API int32_t QRE_InitGLES(int32_t, int32_t width, int32_t height) try {
   SetScreen(width, height);
   if (!GlReady()) return 0;
   Gl().glGetError();
@@ -101,11 +102,11 @@ QRE_API int32_t QRE_InitGLES(int32_t, int32_t width, int32_t height) {
   RunLoadStep(LoadRoadTextures);
   RunLoadStep(LoadGbkTable);
   return 0;
-}
+} EXPORT_GUARD(0)
 
-QRE_API void QRE_SetGLES_Size(int32_t width, int32_t height) { SetScreen(width, height); }
+QRE_API void QRE_SetGLES_Size(int32_t width, int32_t height) try { SetScreen(width, height); } EXPORT_GUARD_VOID()
 
-QRE_API int32_t QRE_BeginGLESRend(const uint8_t* colour) {
+QRE_API int32_t QRE_BeginGLESRend(const uint8_t* colour) try {
   if (!GlReady()) return 0;
   static const uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
   const uint8_t* c = colour != nullptr ? colour : kWhite;
@@ -124,9 +125,9 @@ QRE_API int32_t QRE_BeginGLESRend(const uint8_t* colour) {
   LabelCharCounter() = 0;
   gl.glGetError();
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_BeginDraw2D(int32_t x, int32_t y, int32_t w, int32_t h) {
+QRE_API int32_t QRE_BeginDraw2D(int32_t x, int32_t y, int32_t w, int32_t h) try {
   if (!GlReady()) return 1;
   const GLESEntryTable& gl = Gl();
   gl.glDisable(GL_DEPTH_TEST);
@@ -138,9 +139,9 @@ QRE_API int32_t QRE_BeginDraw2D(int32_t x, int32_t y, int32_t w, int32_t h) {
   gl.glLoadIdentity();
   gl.glEnableClientState(GL_VERTEX_ARRAY);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_BeginDraw3D(const ViewRecord* view, int32_t x, int32_t y, int32_t w, int32_t h) {
+QRE_API int32_t QRE_BeginDraw3D(const ViewRecord* view, int32_t x, int32_t y, int32_t w, int32_t h) try {
   if (view == nullptr) {
     Diagnose("QRE_BeginDraw3D error. Point is QNULL.\n");
     return 0;
@@ -164,9 +165,9 @@ QRE_API int32_t QRE_BeginDraw3D(const ViewRecord* view, int32_t x, int32_t y, in
   TakeViewCopy(*view);
   SetViewport(x, y, w, h);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_TransWorldCordToScr(float x, float y, float z, int32_t* sx, int32_t* sy) {
+QRE_API int32_t QRE_TransWorldCordToScr(float x, float y, float z, int32_t* sx, int32_t* sy) try {
   if (sx == nullptr || sy == nullptr) return 0;
   if (!GlReady()) return 1;
   GLint viewport[4] = {};
@@ -184,13 +185,13 @@ QRE_API int32_t QRE_TransWorldCordToScr(float x, float y, float z, int32_t* sx, 
   *sx = halfW + toPixels(float(halfW), ndc[0]);
   *sy = (Screen().height - halfH) - toPixels(float(halfH), ndc[1]);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_EndDraw2D() { return 1; }
-QRE_API int32_t QRE_EndDraw3D() { return 1; }
-QRE_API int32_t QRE_EndRend3DES() { return 1; }
+QRE_API int32_t QRE_EndDraw2D() try { return 1; } EXPORT_GUARD(0)
+QRE_API int32_t QRE_EndDraw3D() try { return 1; } EXPORT_GUARD(0)
+QRE_API int32_t QRE_EndRend3DES() try { return 1; } EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_ClearGLES() {
+QRE_API int32_t QRE_ClearGLES() try {
   ResetRoadLinePool();
   ReleaseRoadTextures();
   ReleaseIcons();
@@ -206,12 +207,12 @@ QRE_API int32_t QRE_ClearGLES() {
   ReleaseGbkTable();
   Release2DTextures();
   return 1;
-}
+} EXPORT_GUARD(0)
 
 // Models still held when the engine is put down without QRE_ClearGLES go
 // here, so a later start finds every slot free.
-QRE_API int32_t QRE_CleanAQRE() {
+QRE_API int32_t QRE_CleanAQRE() try {
   ReleaseModels();
   ClearInitInfo();
   return 1;
-}
+} EXPORT_GUARD(0)

@@ -43,7 +43,8 @@ ModelSlot* Claim(int32_t key) {
   return nullptr;
 }
 
-// False when the list cannot take the key (no memory).
+// False when the list cannot take the key (no memory); the load is then
+// undone, so that no slot or texture outlives a model that is not listed.
 bool MarkLoaded(int32_t key) {
   try {
     g_models.loaded.push_back({key, true});

@@ -15,6 +15,7 @@
 #include "draw3d/scratch.h"
 #include "draw3d/tessellate.h"
 #include "draw_helpers.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -236,11 +237,7 @@ std::vector<int>& GroupOfRecords() {
 template <typename Area, typename Classify>
 bool Distribute(const Area* areas, int32_t count, GroupTable* table, std::vector<int>* groupOf, size_t vertexBytes,
                 Classify classify) {
-  try {
-    groupOf->assign(size_t(count), -1);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  groupOf->assign(size_t(count), -1);
   for (int32_t i = 0; i < count; ++i) {
     const Area& a = areas[i];
     if (a.Points == nullptr || a.Triangles == nullptr) continue;
@@ -255,7 +252,7 @@ bool Distribute(const Area* areas, int32_t count, GroupTable* table, std::vector
 
 using namespace draw3d;
 
-QRE_API int32_t QRE_DrawStrArea2D(const MapArea2D* areas, int32_t count) {
+QRE_API int32_t QRE_DrawStrArea2D(const MapArea2D* areas, int32_t count) try {
   if (areas == nullptr || count < 1 || !ScratchReady()) return 0;
   GroupTable table;
   std::vector<int>& groupOf = GroupOfRecords();
@@ -275,9 +272,9 @@ QRE_API int32_t QRE_DrawStrArea2D(const MapArea2D* areas, int32_t count) {
   }
   if (Param(kParamStrArea) != 0) Outlines2D(areas, count, groupOf);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawAreaES2(const MapArea3D* areas, int32_t count) {
+QRE_API int32_t QRE_DrawAreaES2(const MapArea3D* areas, int32_t count) try {
   if (areas == nullptr || count < 1 || !ScratchReady()) return 0;
   GroupTable table;
   std::vector<int>& groupOf = GroupOfRecords();
@@ -312,4 +309,4 @@ QRE_API int32_t QRE_DrawAreaES2(const MapArea3D* areas, int32_t count) {
   GLState_SetTexture2D(false);
   SetTexCoordArray(false);
   return 1;
-}
+} EXPORT_GUARD(0)

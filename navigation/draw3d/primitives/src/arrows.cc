@@ -11,6 +11,7 @@
 #include "draw3d/road_textures.h"
 #include "draw3d/vectors.h"
 #include "draw_helpers.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -154,7 +155,7 @@ uint32_t TrafficColour(uint8_t state, bool* drawn) {
 using namespace draw3d;
 
 QRE_API int32_t QRE_DrawGuideArrow2D(const GuideArrow2D* arrows, int32_t count, int32_t width, int32_t,
-                                     uint16_t fill, uint16_t outline) {
+                                     uint16_t fill, uint16_t outline) try {
   if (arrows == nullptr || !GlReady()) return 1;
   for (int32_t i = count - 1; i >= 0; --i) {
     Shaft2D(arrows[i], width + kArrowOutlineExtra, outline);
@@ -162,10 +163,10 @@ QRE_API int32_t QRE_DrawGuideArrow2D(const GuideArrow2D* arrows, int32_t count, 
     Shaft2D(arrows[i], width, fill);
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_Arrow2(const GuideArrow3D* arrow, int32_t count, float width, float outerWidth, int32_t type,
-                           const uint8_t* fill, const uint8_t* outline) {
+                           const uint8_t* fill, const uint8_t* outline) try {
   if (type == kTypeRefused) return kResultTypeRefused;
   if (arrow == nullptr || fill == nullptr) return 1;
   if (count < 1) return kResultNoParts;
@@ -184,10 +185,10 @@ QRE_API int32_t QRE_Arrow2(const GuideArrow3D* arrow, int32_t count, float width
   }
   Shaft25D(*arrow, arrow->PartCount2, w, fill565);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_Arrow(const GuideArrow3D* arrows, int32_t count, float width, int32_t tilt, int32_t type,
-                          const uint8_t* fill, const uint8_t* outline) {
+                          const uint8_t* fill, const uint8_t* outline) try {
   if (type == kTypeRefused) return kResultTypeRefused;
   if (arrows == nullptr || fill == nullptr) return 1;
   if (count < 1) return kResultNoParts;
@@ -210,10 +211,10 @@ QRE_API int32_t QRE_Arrow(const GuideArrow3D* arrows, int32_t count, float width
     Ribbons(a, width * kShaftShare, fillWord);
   }
   return 0;
-}
+} EXPORT_GUARD(1)
 
 QRE_API int32_t QRE_PolyPathRE3D2(const RoutePath* path, float width, uint32_t fill, uint32_t outline,
-                                  uint32_t secondFill, uint32_t secondOutline, int32_t) {
+                                  uint32_t secondFill, uint32_t secondOutline, int32_t) try {
   constexpr int32_t kNoPath = 4, kBadWidth = 3, kNoTexture = -1;
   if (path == nullptr) return kNoPath;
   if (!(width * kPathFillShare > 0)) return kBadWidth;
@@ -232,14 +233,14 @@ QRE_API int32_t QRE_PolyPathRE3D2(const RoutePath* path, float width, uint32_t f
   pass(width, outline, secondOutline);
   pass(width * kPathFillShare, fill, secondFill);
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-QRE_API int32_t QRE_PolyLineRE3D(const MapPoint3D* points, int32_t count, float width, uint32_t colour) {
+QRE_API int32_t QRE_PolyLineRE3D(const MapPoint3D* points, int32_t count, float width, uint32_t colour) try {
   DrawRibbon(points, count, width, colour);
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-QRE_API int32_t QRE_DrawTrafficInfoES(const TrafficLine* lines, int32_t count, int32_t level) {
+QRE_API int32_t QRE_DrawTrafficInfoES(const TrafficLine* lines, int32_t count, int32_t level) try {
   if (lines == nullptr || level < kLowestLevel || level > kHighestLevel) return 0;
   for (int32_t i = 0; i < count; ++i) {
     bool drawn = false;
@@ -247,4 +248,4 @@ QRE_API int32_t QRE_DrawTrafficInfoES(const TrafficLine* lines, int32_t count, i
     if (drawn && lines[i].Points != nullptr) DrawRibbon(lines[i].Points, lines[i].PointCount, kTrafficRibbonWidth, colour);
   }
   return 1;
-}
+} EXPORT_GUARD(0)

@@ -14,6 +14,7 @@
 #include "draw3d/qre.h"
 #include "draw3d/respack.h"
 #include "draw3d/styles.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -287,7 +288,7 @@ void DrawBuildingClasses(MapArea3D* buildings, int32_t count, bool byVariant) {
 
 using namespace draw3d;
 
-QRE_API int32_t QRE_DrawGroundES(const uint8_t* bgr) {
+QRE_API int32_t QRE_DrawGroundES(const uint8_t* bgr) try {
   const GLuint texture = BuildingTexture(kGroundTexture);
   if (texture == 0 && bgr == nullptr) return kNullArgument;
   if (!GlReady()) return 0;
@@ -323,9 +324,9 @@ QRE_API int32_t QRE_DrawGroundES(const uint8_t* bgr) {
     gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   }
   return static_cast<int32_t>(gl.glGetError());
-}
+} EXPORT_GUARD(kNullArgument)
 
-QRE_API int32_t QRE_DrawSkyES() {
+QRE_API int32_t QRE_DrawSkyES() try {
   const ViewRecord& view = ViewCopy();
   if (view.pitch * kViewTiltDegrees >= kMaxSkyTilt || !GlReady()) return 1;
   const float* g = view.groundCorners;
@@ -378,9 +379,9 @@ QRE_API int32_t QRE_DrawSkyES() {
     GLState_SetBlend(false);
   }
   return static_cast<int32_t>(gl.glGetError());
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawGreenBelt(MapArea3D* belts, int32_t count, float opacity) {
+QRE_API int32_t QRE_DrawGreenBelt(MapArea3D* belts, int32_t count, float opacity) try {
   if (belts == nullptr || count < 1 || !GlReady()) return 1;
   const float scale = ViewScaleOf(ViewCopy());
   if (scale <= 0) return 1;
@@ -410,9 +411,9 @@ QRE_API int32_t QRE_DrawGreenBelt(MapArea3D* belts, int32_t count, float opacity
   gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   gl.glColor4f(1, 1, 1, 1);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawBuildingWithTexES3(MapArea3D* buildings, int32_t count, float) {
+QRE_API int32_t QRE_DrawBuildingWithTexES3(MapArea3D* buildings, int32_t count, float) try {
   if (buildings == nullptr || count < 1 || !GlReady()) return 1;
   const MapArea3D* firstVariant = nullptr;
   for (int32_t i = 0; i < count && firstVariant == nullptr; ++i) {
@@ -427,7 +428,7 @@ QRE_API int32_t QRE_DrawBuildingWithTexES3(MapArea3D* buildings, int32_t count, 
   });
   EndBuildingState();
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_IsolationFence() { return 0; }
-QRE_API int32_t QRE_IsolationPier() { return 0; }
+QRE_API int32_t QRE_IsolationFence() try { return 0; } EXPORT_GUARD(0)
+QRE_API int32_t QRE_IsolationPier() try { return 0; } EXPORT_GUARD(0)

@@ -14,6 +14,7 @@
 #include "draw3d/scratch.h"
 #include "draw3d/text_layout.h"
 #include "draw3d/texture_cache.h"
+#include "exportguard/export_guard.h"
 #include "tex_quads.h"
 
 namespace draw3d {
@@ -58,32 +59,28 @@ void DeleteTexture(GLuint* name) {
 // W x H texels of the image: RGBA 8-8-8-8 with alpha, else RGB 5-6-5, zero
 // outside the image. Colour and alpha are run-length pairs when their sizes
 // are not the plain ones.
-bool UploadSlotImage(GLuint* name, const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize, int32_t alphaSize,
+void UploadSlotImage(GLuint* name, const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize, int32_t alphaSize,
                      int32_t w, int32_t h) {
   const int32_t texW = TextureSide(w), texH = TextureSide(h);
   const size_t pixels = size_t(w) * size_t(h);
   std::vector<uint16_t> colour;
   std::vector<uint8_t> alphaPlane;
   std::vector<uint8_t> texels;
-  try {
-    colour.resize(pixels);
-    if (size_t(rgbSize) == pixels * 2) {
-      std::copy(rgb, rgb + pixels, colour.begin());
-    } else {
-      DecodeRuns565(reinterpret_cast<const uint8_t*>(rgb), size_t(std::max(rgbSize, 0)), colour.data(), pixels);
-    }
-    if (alpha != nullptr) {
-      alphaPlane.resize(pixels);
-      if (size_t(alphaSize) == pixels) {
-        std::copy(alpha, alpha + pixels, alphaPlane.begin());
-      } else {
-        DecodeRunsAlpha(alpha, size_t(std::max(alphaSize, 0)), alphaPlane.data(), pixels);
-      }
-    }
-    texels.assign(size_t(texW) * size_t(texH) * (alpha != nullptr ? 4 : 2), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
+  colour.resize(pixels);
+  if (size_t(rgbSize) == pixels * 2) {
+    std::copy(rgb, rgb + pixels, colour.begin());
+  } else {
+    DecodeRuns565(reinterpret_cast<const uint8_t*>(rgb), size_t(std::max(rgbSize, 0)), colour.data(), pixels);
   }
+  if (alpha != nullptr) {
+    alphaPlane.resize(pixels);
+    if (size_t(alphaSize) == pixels) {
+      std::copy(alpha, alpha + pixels, alphaPlane.begin());
+    } else {
+      DecodeRunsAlpha(alpha, size_t(std::max(alphaSize, 0)), alphaPlane.data(), pixels);
+    }
+  }
+  texels.assign(size_t(texW) * size_t(texH) * (alpha != nullptr ? 4 : 2), 0);
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       const uint16_t c = colour[size_t(y) * w + x];
@@ -110,7 +107,6 @@ bool UploadSlotImage(GLuint* name, const uint16_t* rgb, const uint8_t* alpha, in
     TexImage(0, GL_RGB, texW, texH, GL_UNSIGNED_SHORT_5_6_5, texels.data());
   }
   Gl().glGetError();
-  return true;
 }
 
 void DrawSlotRects(GLuint name, const ScreenRect* dst, const ScreenRect* src, int32_t count, int32_t w, int32_t h) {
@@ -184,7 +180,7 @@ using namespace draw3d;
 
 QRE_API int32_t QRE_Draw2DTexEx(int32_t slot, const ScreenRect* dst, const ScreenRect* src, int32_t count,
                                 const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize, int32_t alphaSize,
-                                int32_t width, int32_t height) {
+                                int32_t width, int32_t height) try {
   if (!GlReady()) return 0;
   if (slot == 0) {
     for (GLuint& name : g_icons.slots) DeleteTexture(&name);
@@ -193,45 +189,40 @@ QRE_API int32_t QRE_Draw2DTexEx(int32_t slot, const ScreenRect* dst, const Scree
   if (count < 1 || dst == nullptr || slot > kTexSlots || slot < -kTexSlots) return 0;
   if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return 0;
   const int32_t number = slot > 0 ? slot : -slot;
-  // Rectangles whose vertices or picture cannot be had are not drawn.
-  try {
-    if (slot > 0 && rgb != nullptr && !UploadSlotImage(&Slot(number), rgb, alpha, rgbSize, alphaSize, width, height)) {
-      return 0;
-    }
-    DrawSlotRects(Slot(number), dst, src, count, width, height);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  // Rectangles whose vertices or picture cannot be had are not drawn: the
+  // export guard answers 0.
+  if (slot > 0 && rgb != nullptr) UploadSlotImage(&Slot(number), rgb, alpha, rgbSize, alphaSize, width, height);
+  DrawSlotRects(Slot(number), dst, src, count, width, height);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_Draw2DTex(int32_t slot, int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha,
                               int32_t rgbSize, int32_t alphaSize, int32_t width, int32_t height, int32_t drawnWidth,
-                              int32_t drawnHeight) {
+                              int32_t drawnHeight) try {
   const int64_t left = int64_t{x} - drawnWidth / 2, top = int64_t{y} - drawnHeight / 2;
   const ScreenRect dst{clamp::Saturate<int32_t>(left), clamp::Saturate<int32_t>(top),
                        clamp::Saturate<int32_t>(left + drawnWidth), clamp::Saturate<int32_t>(top + drawnHeight)};
   return QRE_Draw2DTexEx(slot, &dst, nullptr, 1, rgb, alpha, rgbSize, alphaSize, width, height);
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_Draw2DIconEx(int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize,
                                  int32_t alphaSize, int32_t width, int32_t height, int32_t sx, int32_t sy, int32_t sw,
-                                 int32_t sh) {
+                                 int32_t sh) try {
   const int64_t left = int64_t{x} - width / 2, top = int64_t{y} - height / 2;
   const ScreenRect dst{clamp::Saturate<int32_t>(left), clamp::Saturate<int32_t>(top),
                        clamp::Saturate<int32_t>(left + width), clamp::Saturate<int32_t>(top + height)};
   const ScreenRect src{sx, sy, clamp::Saturate<int32_t>(int64_t{sx} + sw), clamp::Saturate<int32_t>(int64_t{sy} + sh)};
   return QRE_Draw2DTexEx(kIconExSlot, &dst, &src, 1, rgb, alpha, rgbSize, alphaSize, width, height);
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_Draw2DIcon(int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize,
-                               int32_t alphaSize, int32_t width, int32_t height) {
+                               int32_t alphaSize, int32_t width, int32_t height) try {
   return QRE_Draw2DIconEx(x, y, rgb, alpha, rgbSize, alphaSize, width, height, 0, 0, width, height);
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_Draw2DIconFreq(uint32_t id, const ScreenRect* dst, const ScreenRect* src, int32_t count,
                                    const uint16_t* rgb, const uint8_t* alpha, int32_t rgbSize, int32_t alphaSize,
-                                   int32_t width, int32_t height) {
+                                   int32_t width, int32_t height) try {
   if (count < 1 || dst == nullptr) return 0;
   const uint32_t* ids = g_icons.freqIds;
   const int32_t found = int32_t(std::find(ids, ids + g_icons.freqLength, id) - ids);
@@ -254,10 +245,10 @@ QRE_API int32_t QRE_Draw2DIconFreq(uint32_t id, const ScreenRect* dst, const Scr
     MoveFreqToFront(position);
   }
   return result;
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_Draw2DIcon2(int32_t x, int32_t y, const uint16_t* rgba4444, int32_t width, int32_t height,
-                                uint32_t id) {
+                                uint32_t id) try {
   if (height > kAtlasCell || width > kAtlasCell || width < 1 || height < 1 || !GlReady()) return 0;
   const AtlasCell* cached = FindAtlasIcon(id);
   if (cached == nullptr) {
@@ -295,15 +286,15 @@ QRE_API int32_t QRE_Draw2DIcon2(int32_t x, int32_t y, const uint16_t* rgba4444, 
   if (!RoomForStripQuad(&g_icons.pending)) return 0;
   AppendStripQuad(&g_icons.pending, corners);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Draw2DIconFlush() {
+QRE_API int32_t QRE_Draw2DIconFlush() try {
   if (g_icons.pending.empty() || !GlReady()) return 0;
   FlushPending();
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Draw2DIconMerged(const DisplayRecord* records, int32_t, int32_t count) {
+QRE_API int32_t QRE_Draw2DIconMerged(const DisplayRecord* records, int32_t, int32_t count) try {
   if (count < 1 || records == nullptr) return 0;
   if (!GlReady()) return 1;
   const MergIconTexInfo& atlas = mergIconTexInfo();
@@ -336,4 +327,4 @@ QRE_API int32_t QRE_Draw2DIconMerged(const DisplayRecord* records, int32_t, int3
   GLState_SetTexEnvMode(GL_REPLACE);
   DrawTexVertices(GL_TRIANGLE_STRIP, strip);
   return static_cast<int32_t>(Gl().glGetError());
-}
+} EXPORT_GUARD(0)

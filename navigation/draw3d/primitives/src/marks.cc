@@ -13,11 +13,11 @@
 #include "draw3d/frame.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
-#include "draw3d/memory_short.h"
 #include "draw3d/params.h"
 #include "draw3d/projection.h"
 #include "draw3d/qre.h"
 #include "draw3d/respack.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -133,7 +133,7 @@ bool ConvertFourBit(const uint8_t* bmp, uint32_t size, int32_t w, int32_t h, std
 using namespace draw3d;
 
 QRE_API int32_t QRE_DrawCarMarkES3D(const float* pos, int32_t kind, float heading, int32_t second,
-                                    float secondHeading, float scale) {
+                                    float secondHeading, float scale) try {
   if (pos == nullptr) return kNullMark;
   if (!GlReady()) return 0;
   const bool flagged = Param(kParamCarMark) != 0;
@@ -147,38 +147,39 @@ QRE_API int32_t QRE_DrawCarMarkES3D(const float* pos, int32_t kind, float headin
                       kAxisY, false);
   }
   return result;
-}
+} EXPORT_GUARD(kNullMark)
 
-QRE_API int32_t QRE_DrawCarMarkES(const DisplayRecord* record, int32_t kind, float scale) {
+QRE_API int32_t QRE_DrawCarMarkES(const DisplayRecord* record, int32_t kind, float scale) try {
   if (record == nullptr) return kNullMark;
   if (!GlReady()) return 0;
   return UprightMark(*record, BuildingTex(CarTexture(kind, Param(kParamCarMark) != 0)), kSmallBase, scale, false);
-}
+} EXPORT_GUARD(kNullMark)
 
-QRE_API int32_t QRE_DrawCarMarkES2(const DisplayRecord* record, int32_t kind, int32_t flag, float scale) {
+QRE_API int32_t QRE_DrawCarMarkES2(const DisplayRecord* record, int32_t kind, int32_t flag, float scale) try {
   if (record == nullptr) {
     Diagnose("QRE_DrawCarMarkES2 fail.pPoint3d = QNULL\n ");
     return kNullMark;
   }
   if (!GlReady()) return 0;
   return UprightMark(*record, BuildingTex(CarTexture(kind, flag != 0)), kSmallBase, scale, false);
-}
+} EXPORT_GUARD(kNullMark)
 
-QRE_API int32_t QRE_DrawCrossMarkES3D(const float* pos, int32_t texture, float scale) {
+QRE_API int32_t QRE_DrawCrossMarkES3D(const float* pos, int32_t texture, float scale) try {
   if (pos == nullptr) return kNullMark;
   if (!GlReady()) return 0;
   Quad q;
   FlatQuad(scale * kCrossBase * DistanceFactor(pos[2]), &q);
   return DrawMark(pos, q, BuildingTex(texture), 180, kAxisY, false);
-}
+} EXPORT_GUARD(kNullMark)
 
-QRE_API int32_t QRE_DrawBuoyES(const DisplayRecord* record, int32_t texture, int32_t depthTest, float scale) {
+QRE_API int32_t QRE_DrawBuoyES(const DisplayRecord* record, int32_t texture, int32_t depthTest, float scale) try {
   if (record == nullptr) return kNullMark;
   if (!GlReady()) return 0;
   return UprightMark(*record, BuildingTex(texture), kSmallBase, scale, depthTest != 0) == GL_NO_ERROR ? 1 : 0;
-}
+} EXPORT_GUARD(kNullMark)
 
-QRE_API int32_t QRE_DrawDestinationFlag(const DisplayRecord* records, int32_t count, int32_t depthTest, float scale) {
+QRE_API int32_t QRE_DrawDestinationFlag(const DisplayRecord* records, int32_t count, int32_t depthTest,
+                                        float scale) try {
   if (records == nullptr) return 0;
   if (!GlReady()) return 1;
   const GLESEntryTable& gl = Gl();
@@ -213,9 +214,9 @@ QRE_API int32_t QRE_DrawDestinationFlag(const DisplayRecord* records, int32_t co
   GLState_SetBlend(false);
   gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Mark25D(const DisplayRecord* record, const uint8_t* bmp, float size, int32_t depthTest) {
+QRE_API int32_t QRE_Mark25D(const DisplayRecord* record, const uint8_t* bmp, float size, int32_t depthTest) try {
   if (record == nullptr || bmp == nullptr) return kMarkNoInput;
   if (!(size > 0)) return kMarkBadSize;
   // The file's own size field bounds every read; the header must fit in it.
@@ -231,9 +232,9 @@ QRE_API int32_t QRE_Mark25D(const DisplayRecord* record, const uint8_t* bmp, flo
   if (w < 1 || h < 1 || w > 4096 || h > 4096) return kMarkNotBmp;
   std::vector<uint8_t> rgba;
   if (bits == kBmpFourBits) {
-    // A picture whose converted pixels cannot be had is refused as unusable.
-    const bool converted = AnswerIfMemoryShort(false, [&] { return ConvertFourBit(bmp, fileSize, w, h, &rgba); });
-    if (!converted) return kMarkNotBmp;
+    // A picture whose converted pixels cannot be had is refused as unusable
+    // (kMarkNotBmp, the export guard's answer).
+    if (!ConvertFourBit(bmp, fileSize, w, h, &rgba)) return kMarkNotBmp;
   } else if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     return kMarkNotBmp;
   }
@@ -258,9 +259,9 @@ QRE_API int32_t QRE_Mark25D(const DisplayRecord* record, const uint8_t* bmp, flo
   GLState_SetTexture2D(false);
   GLState_SetBlend(false);
   return kMarkDrawn;
-}
+} EXPORT_GUARD(kMarkNotBmp)
 
-QRE_API int32_t QRE_DrawCompass3D(int32_t x, int32_t y, int32_t width, int32_t height) {
+QRE_API int32_t QRE_DrawCompass3D(int32_t x, int32_t y, int32_t width, int32_t height) try {
   if (!GlReady()) return 1;
   const GLESEntryTable& gl = Gl();
   GLint saved[4] = {0, 0, 0, 0};
@@ -298,4 +299,4 @@ QRE_API int32_t QRE_DrawCompass3D(int32_t x, int32_t y, int32_t width, int32_t h
   gl.glPopMatrix();
   gl.glViewport(saved[0], saved[1], saved[2], saved[3]);
   return 1;
-}
+} EXPORT_GUARD(0)

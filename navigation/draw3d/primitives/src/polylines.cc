@@ -12,6 +12,7 @@
 #include "draw3d/scratch.h"
 #include "draw3d/tessellate.h"
 #include "draw_helpers.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -220,7 +221,7 @@ void TexturedPolylines25D(const MapPolyline* lines, const int32_t* order, int32_
 using namespace draw3d;
 
 QRE_API int32_t QRE_DrawPolygonLine2D(const MapPoint2D* points, int32_t count, int32_t width, uint16_t colour,
-                                      int32_t texture) {
+                                      int32_t texture) try {
   if (points == nullptr || count < 1 || !ScratchReady()) return 0;
   if (!FitsSingleLine<LaneVertex2D>(count)) return 0;
   IndexedMesh2D mesh = SingleLineMesh<LaneVertex2D>();
@@ -228,10 +229,10 @@ QRE_API int32_t QRE_DrawPolygonLine2D(const MapPoint2D* points, int32_t count, i
   DrawIndexedLine(mesh.vertices, GL_SHORT, 2, sizeof(LaneVertex2D), &mesh.vertices[0].u, mesh.indices,
                   mesh.triangleCount, colour, texture);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_DrawPolygonLine25D(const MapPoint3D* points, int32_t count, int32_t width, uint16_t colour,
-                                       int32_t texture) {
+                                       int32_t texture) try {
   if (points == nullptr || count < 1 || !ScratchReady()) return 0;
   if (!FitsSingleLine<LaneVertex3D>(count)) return 0;
   IndexedMesh3D mesh = SingleLineMesh<LaneVertex3D>();
@@ -240,15 +241,16 @@ QRE_API int32_t QRE_DrawPolygonLine25D(const MapPoint3D* points, int32_t count, 
   DrawIndexedLine(mesh.vertices, GL_FLOAT, 3, sizeof(LaneVertex3D), &mesh.vertices[0].u, mesh.indices,
                   mesh.triangleCount, colour, texture);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawPolygonLineStreet2D(const MapLine2D* line, int32_t width, uint16_t colour, int32_t texture) {
+QRE_API int32_t QRE_DrawPolygonLineStreet2D(const MapLine2D* line, int32_t width, uint16_t colour,
+                                            int32_t texture) try {
   if (line == nullptr) return 0;
   return QRE_DrawPolygonLine2D(line->Points, line->PointCount, width, colour, texture);
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_DrawPolygonLines2D(const MapPolyline* lines, const int32_t* order, int32_t orderCount,
-                                       int32_t width, uint16_t colour, int32_t texture) {
+                                       int32_t width, uint16_t colour, int32_t texture) try {
   if (lines == nullptr || order == nullptr || orderCount < 1) return 0;
   if (width == 0 || !ScratchReady()) return 1;
   if (MaxAliasedLineWidth() < kThinLineRangeMin || width > kThinWidthMax || texture != 0) {
@@ -257,10 +259,10 @@ QRE_API int32_t QRE_DrawPolygonLines2D(const MapPolyline* lines, const int32_t* 
     ThinPolylines2D(lines, order, orderCount, width, colour);
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_DrawPolygonLines25D(const MapPolyline* lines, const int32_t* order, int32_t orderCount,
-                                        int32_t width, uint16_t colour, int32_t texture) {
+                                        int32_t width, uint16_t colour, int32_t texture) try {
   if (lines == nullptr || order == nullptr || width < 1) return 0;
   if (orderCount < 1 || !ScratchReady()) return 1;
   if (texture == 0 && width <= kThinWidthMax) {
@@ -269,9 +271,9 @@ QRE_API int32_t QRE_DrawPolygonLines25D(const MapPolyline* lines, const int32_t*
     TexturedPolylines25D(lines, order, orderCount, width, colour, texture);
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawLineES2(const MapLine3D* lines, int32_t count) {
+QRE_API int32_t QRE_DrawLineES2(const MapLine3D* lines, int32_t count) try {
   if (lines == nullptr || count < 1 || !ScratchReady()) return 0;
   constexpr int8_t kWideOnly = 0, kThinOnly = 1;
   auto thin = [](const MapLine3D& line) {
@@ -319,4 +321,4 @@ QRE_API int32_t QRE_DrawLineES2(const MapLine3D* lines, int32_t count) {
     QRE_DrawPolygonLine25D(line.Points, line.PointCount, width, StyleColourTo565(style->FillColour), 0);
   }
   return 0;
-}
+} EXPORT_GUARD(0)

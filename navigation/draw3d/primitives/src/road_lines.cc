@@ -14,6 +14,7 @@
 #include "draw3d/scratch.h"
 #include "draw3d/tessellate.h"
 #include "draw_helpers.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -143,7 +144,7 @@ int32_t QueuedRoadVertices(int32_t roadClass) {
 
 using namespace draw3d;
 
-QRE_API int32_t QRE_DrawRoadLine2D(const MapLine2D* road, int32_t width, uint16_t colour, int32_t texture) {
+QRE_API int32_t QRE_DrawRoadLine2D(const MapLine2D* road, int32_t width, uint16_t colour, int32_t texture) try {
   if (road == nullptr) return 0;
   if (road->OnePixel == 1) return 0;
   if (width == 0) return 1;
@@ -157,9 +158,9 @@ QRE_API int32_t QRE_DrawRoadLine2D(const MapLine2D* road, int32_t width, uint16_
     QueueLines(b, *road, width, colour);
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawRoadLine2DFlush() {
+QRE_API int32_t QRE_DrawRoadLine2DFlush() try {
   if (!GlReady() || !g_pool.ready) return 1;
   GLState_SetTexture2D(true);
   GLState_SetTexEnvMode(GL_MODULATE);
@@ -177,9 +178,9 @@ QRE_API int32_t QRE_DrawRoadLine2DFlush() {
   }
   std::fill(std::begin(g_pool.batches), std::end(g_pool.batches), RoadBatchInfo{});
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawOnePixelStrLine2D(const MapLine2D* lines, int32_t count) {
+QRE_API int32_t QRE_DrawOnePixelStrLine2D(const MapLine2D* lines, int32_t count) try {
   if (lines == nullptr || count < 1 || !GlReady()) return 0;
   auto drawn = [](const MapLine2D& line) {
     const DrawStrLineInfo* info = StrLineInfo(line.Class);
@@ -213,4 +214,4 @@ QRE_API int32_t QRE_DrawOnePixelStrLine2D(const MapLine2D* lines, int32_t count)
     gl.glDrawArrays(GL_LINES, 0, arrays.Filled(cls));
   }
   return 1;
-}
+} EXPORT_GUARD(0)

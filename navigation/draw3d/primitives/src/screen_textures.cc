@@ -7,12 +7,12 @@
 
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
-#include "draw3d/memory_short.h"
 #include "draw3d/qre.h"
 #include "draw3d/respack.h"
 #include "draw3d/road_textures.h"
 #include "draw3d/texture_cache.h"
 #include "draw3d/vectors.h"
+#include "exportguard/export_guard.h"
 #include "tex_quads.h"
 
 namespace draw3d {
@@ -25,14 +25,7 @@ constexpr float kRotateInsetLow = 0.02f;
 constexpr float kRotateInsetHigh = 0.01f;
 constexpr double kTurn = 2 * 3.14159265358979323846;
 constexpr int32_t kRightAngle = 90;
-
-// Room for `count` quads of two triangles; false when memory runs short.
-bool ReserveQuads(std::vector<TexVertex>* vertices, int32_t count) {
-  return AnswerIfMemoryShort(false, [&] {
-    vertices->reserve(size_t(count) * 6);
-    return true;
-  });
-}
+constexpr size_t kQuadVertices = 6;  // a quad drawn as two triangles
 
 float Share(int32_t part, int32_t whole) { return whole > 0 ? float(part) / float(whole) : 0.0f; }
 
@@ -65,7 +58,7 @@ void DrawRotatedPicture(const CacheTexInfo& entry, int32_t x, int32_t y, double 
 
 using namespace draw3d;
 
-QRE_API int32_t QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t width, int32_t height) {
+QRE_API int32_t QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t width, int32_t height) try {
   if (!GlReady()) return 1;
   const int64_t texture = int64_t{kFirstRoadIconTexture} + number;
   const GLuint name = texture >= 0 && texture < BuildingTextureCount() ? BuildingTextureNames()[texture] : 0;
@@ -77,15 +70,15 @@ QRE_API int32_t QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t
   GLState_BindTexture2D(name);
   DrawTexVertices(GL_TRIANGLES, quad, std::size(quad));
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count) {
+QRE_API int32_t QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count) try {
   if (quads == nullptr || count < 1) return 0;
   if (!GlReady()) return 1;
   const CacheTexInfo& sheet = CacheEntry(kCacheLaneMark);
   std::vector<TexVertex> vertices;
-  // Marks whose vertices cannot be had are not drawn.
-  if (!ReserveQuads(&vertices, count)) return 0;
+  // Marks whose vertices cannot be had are not drawn (the export guard answers 0).
+  vertices.reserve(size_t(count) * kQuadVertices);
   for (int32_t i = 0; i < count; ++i) {
     const LaneMarkQuad& q = quads[i];
     const float u0 = Share(q.sx, sheet.TexWidth), v0 = Share(q.sy, sheet.TexHeight);
@@ -99,9 +92,10 @@ QRE_API int32_t QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count) {
   GLState_BindTexture2D(GLuint(sheet.TexName));
   DrawTexVertices(GL_TRIANGLES, vertices);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawCrossMark2D(int32_t value, int32_t minimum, int32_t maximum, int32_t, int32_t x, int32_t y) {
+QRE_API int32_t QRE_DrawCrossMark2D(int32_t value, int32_t minimum, int32_t maximum, int32_t, int32_t x,
+                                    int32_t y) try {
   if (minimum == maximum || value < minimum || value > maximum) return 0;
   if (!GlReady()) return 1;
   const CacheTexInfo& entry = CacheEntry(kCrossMarkEntry);
@@ -109,9 +103,9 @@ QRE_API int32_t QRE_DrawCrossMark2D(int32_t value, int32_t minimum, int32_t maxi
   DrawRotatedPicture(entry, x, y, radians, 0.0f, Share(entry.ImgWidth, entry.TexWidth),
                      Share(entry.ImgHeight, entry.TexHeight));
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawRotateCasheTex2D(int32_t index, int32_t x, int32_t y, float angle) {
+QRE_API int32_t QRE_DrawRotateCasheTex2D(int32_t index, int32_t x, int32_t y, float angle) try {
   if (index < 0 || index >= kCacheEntries) return 0;
   if (!GlReady()) return 1;
   const CacheTexInfo& entry = CacheEntry(index);
@@ -119,9 +113,9 @@ QRE_API int32_t QRE_DrawRotateCasheTex2D(int32_t index, int32_t x, int32_t y, fl
                      Share(entry.ImgWidth, entry.TexWidth) - kRotateInsetHigh,
                      Share(entry.ImgHeight, entry.TexHeight) - kRotateInsetHigh);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawSky25D(int32_t x, int32_t y, int32_t width, int32_t height) {
+QRE_API int32_t QRE_DrawSky25D(int32_t x, int32_t y, int32_t width, int32_t height) try {
   if (!GlReady()) return 1;
   const CacheTexInfo& sky = CacheEntry(kSkyEntry);
   const float u = Share(sky.ImgWidth, sky.TexWidth), v = Share(sky.ImgHeight, sky.TexHeight);
@@ -132,15 +126,15 @@ QRE_API int32_t QRE_DrawSky25D(int32_t x, int32_t y, int32_t width, int32_t heig
   GLState_BindTexture2D(GLuint(sky.TexName));
   DrawTexVertices(GL_TRIANGLE_FAN, fan, std::size(fan));
   return 1;
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t count, int32_t roadTexture, int32_t width,
-                                        int32_t height, uint16_t colour) {
+                                        int32_t height, uint16_t colour) try {
   if (marks == nullptr || count < 1) return 0;
   if (!GlReady()) return 1;
   std::vector<TexVertex> vertices;
-  // Marks whose vertices cannot be had are not drawn.
-  if (!ReserveQuads(&vertices, count)) return 0;
+  // Marks whose vertices cannot be had are not drawn (the export guard answers 0).
+  vertices.reserve(size_t(count) * kQuadVertices);
   for (int32_t i = 0; i < count; ++i) {
     const int turn = -(static_cast<int16_t>(marks[i].angle) - kRightAngle);
     const Vec2s r1 = Vec2s_Rotate(Vec2s_Pack(width / 2, -height / 2), turn);
@@ -160,4 +154,4 @@ QRE_API int32_t QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t coun
   SetColour565(colour);
   DrawTexVertices(GL_TRIANGLES, vertices);
   return 1;
-}
+} EXPORT_GUARD(0)

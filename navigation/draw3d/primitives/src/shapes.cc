@@ -10,6 +10,7 @@
 #include "draw3d/qre.h"
 #include "draw3d/scratch.h"
 #include "draw_helpers.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -139,12 +140,7 @@ int32_t DrawCircles(Circle* circles, int32_t count, bool ground, Centre centre) 
   if (circles == nullptr || count < 0) return 0;
   if (!GlReady()) return 1;
   CircleState(ground);
-  std::vector<float> fans;
-  try {
-    fans.resize(size_t(count) * kCircleVertices * 3);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  std::vector<float> fans(size_t(count) * kCircleVertices * 3);
   for (int32_t i = 0; i < count; ++i) {
     Circle& c = circles[i];
     c.Radius = ScreenRadius(c.Radius);
@@ -163,7 +159,7 @@ int32_t DrawCircles(Circle* circles, int32_t count, bool ground, Centre centre) 
 using namespace draw3d;
 
 QRE_API int32_t QRE_DrawPolygon2DEx(const MapArea2D* polygons, const int32_t* order, int32_t orderCount, uint16_t fill,
-                                    uint16_t outline, int32_t, int32_t outlineWidth) {
+                                    uint16_t outline, int32_t, int32_t outlineWidth) try {
   if (polygons == nullptr || order == nullptr || orderCount < 1 || !ScratchReady()) return 0;
   const int32_t area = int32_t(bufManager().iBufSize * kPolygon2DVertexShare) & ~3;
   PolygonBatch batch = MakeBatch(area, 2 * sizeof(float), std::min(area / 4, kPolygon2DBatchLimit));
@@ -183,10 +179,10 @@ QRE_API int32_t QRE_DrawPolygon2DEx(const MapArea2D* polygons, const int32_t* or
     PolygonPass(&batch, polygons, order, orderCount, true, 2, write, true);
   }
   return 0;
-}
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_DrawPolygon25DEx(const MapArea3D* polygons, const int32_t* order, int32_t orderCount,
-                                     uint16_t colour) {
+                                     uint16_t colour) try {
   if (polygons == nullptr || order == nullptr || orderCount < 1 || !ScratchReady()) return 0;
   const int32_t area = int32_t(int64_t{bufManager().iBufSize} * 12 / 18) & ~3;
   PolygonBatch batch = MakeBatch(area, 3 * sizeof(float), kPolygon25DBatchVertices);
@@ -203,12 +199,12 @@ QRE_API int32_t QRE_DrawPolygon25DEx(const MapArea3D* polygons, const int32_t* o
   SetColour565(colour);
   PolygonPass(&batch, polygons, order, orderCount, false, 3, write, false);
   return 0;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawPolygon2D() { return 0; }
+QRE_API int32_t QRE_DrawPolygon2D() try { return 0; } EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_DrawRectangle2D(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t fill, uint16_t border,
-                                    int32_t withBorder) {
+                                    int32_t withBorder) try {
   if (!GlReady()) return 1;
   // A rectangle reaching past the i16 range keeps its part inside it.
   const int16_t left = clamp::Saturate<int16_t>(x), right = clamp::Saturate<int16_t>(int64_t{x} + w);
@@ -231,16 +227,16 @@ QRE_API int32_t QRE_DrawRectangle2D(int32_t x, int32_t y, int32_t w, int32_t h, 
     gl.glDrawArrays(GL_LINE_LOOP, 0, 4);
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Draw2DCircle(MapCircle2D* circles, int32_t count) {
+QRE_API int32_t QRE_Draw2DCircle(MapCircle2D* circles, int32_t count) try {
   return DrawCircles(circles, count, false, [](const MapCircle2D& c, float* x, float* y, float* z) {
     *x = c.x, *y = c.y, *z = 0;
   });
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Draw3DCircle(MapCircle3D* circles, int32_t count) {
+QRE_API int32_t QRE_Draw3DCircle(MapCircle3D* circles, int32_t count) try {
   return DrawCircles(circles, count, true, [](const MapCircle3D& c, float* x, float* y, float* z) {
     *x = c.x, *y = c.y, *z = c.z;
   });
-}
+} EXPORT_GUARD(0)

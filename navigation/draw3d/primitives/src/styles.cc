@@ -1,6 +1,7 @@
 #include "draw3d/styles.h"
 
 #include "draw3d/qre.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -97,20 +98,20 @@ uint16_t StyleColourTo565(DrawColour c) {
 
 using namespace draw3d;
 
-QRE_API int32_t QRE_SetLineInfo(int32_t index, DrawLineStyle style) {
+QRE_API int32_t QRE_SetLineInfo(int32_t index, DrawLineStyle style) try {
   if (!InTable(index, kStyleClasses)) return 0;
   style.Class = static_cast<uint16_t>(index);
   Tables().lines[index] = style;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_GetLineInfo(int32_t index, DrawLineStyle* out) {
+QRE_API int32_t QRE_GetLineInfo(int32_t index, DrawLineStyle* out) try {
   if (!InTable(index, kStyleClasses) || out == nullptr) return 0;
   *out = Tables().lines[index];
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_SetAreaInfo(int32_t index, DrawAreaStyle style) {
+QRE_API int32_t QRE_SetAreaInfo(int32_t index, DrawAreaStyle style) try {
   if (!InTable(index, kStyleClasses)) return 0;
   DrawAreaStyle& entry = Tables().areas[index];
   entry.Class = static_cast<uint16_t>(index);
@@ -118,51 +119,51 @@ QRE_API int32_t QRE_SetAreaInfo(int32_t index, DrawAreaStyle style) {
   entry.Colour = style.Colour;
   entry.Flag = style.Flag;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_GetAreaInfo(int32_t index, DrawAreaStyle* out) {
+QRE_API int32_t QRE_GetAreaInfo(int32_t index, DrawAreaStyle* out) try {
   if (!InTable(index, kStyleClasses) || out == nullptr) return 0;
   *out = Tables().areas[index];
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_SetBuildingInfo(int32_t index, DrawBuildingStyle style) {
+QRE_API int32_t QRE_SetBuildingInfo(int32_t index, DrawBuildingStyle style) try {
   if (!InTable(index, kBuildingStyleClasses)) return 0;
   DrawBuildingStyle& entry = Tables().buildings[index];
   entry.Kind = style.Kind;
   entry.Colour1 = style.Colour1;
   entry.Colour2 = style.Colour2;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_GetBuildingInfo(int32_t index, DrawBuildingStyle* out) {
+QRE_API int32_t QRE_GetBuildingInfo(int32_t index, DrawBuildingStyle* out) try {
   if (!InTable(index, kBuildingStyleClasses) || out == nullptr) return 0;
   *out = Tables().buildings[index];
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Set2DStrLineRendInfo(int32_t index, DrawStrLineInfo info) {
+QRE_API int32_t QRE_Set2DStrLineRendInfo(int32_t index, DrawStrLineInfo info) try {
   if (!InTable(index, kStyleClasses)) return 0;
   info.Class = static_cast<uint16_t>(index);
   Tables().strLines[index] = info;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Set2DStrAreaRendInfo(int32_t index, DrawStrAreaInfo info) {
+QRE_API int32_t QRE_Set2DStrAreaRendInfo(int32_t index, DrawStrAreaInfo info) try {
   if (!InTable(index, kStyleClasses)) return 0;
   info.Class = static_cast<uint16_t>(index);
   Tables().strAreas[index] = info;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Get2DStrLineRendInfo(int32_t index, DrawStrLineInfo* out) {
+QRE_API int32_t QRE_Get2DStrLineRendInfo(int32_t index, DrawStrLineInfo* out) try {
   if (!InTable(index, kStyleClasses) || out == nullptr) return 0;
   *out = Tables().strLines[index];
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Get2DStrAreaRendInfo(int32_t index, DrawStrAreaInfo* out) {
+QRE_API int32_t QRE_Get2DStrAreaRendInfo(int32_t index, DrawStrAreaInfo* out) try {
   if (!InTable(index, kStyleClasses) || out == nullptr) return 0;
   *out = Tables().strAreas[index];
   return 1;
-}
+} EXPORT_GUARD(0)

@@ -6,6 +6,7 @@
 #include "draw3d/memory_short.h"
 #include "draw3d/qre.h"
 #include "draw3d/scratch.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -29,21 +30,20 @@ using namespace draw3d;
 
 QRE_API int32_t QRE_Draw2DTextES(const char* gbkText, int32_t len, int32_t left, int32_t top, int32_t right,
                                  int32_t bottom, int32_t flags, int32_t wrapMode, int32_t width, int32_t height,
-                                 int32_t colour) {
+                                 int32_t colour) try {
   if (gbkText == nullptr) return 0;
   if (!GlReady()) return 1;
   TextState();
   Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   int32_t counter = 0;
-  // A text whose units or glyphs cannot be had stops the call with 0.
-  return AnswerIfMemoryShort(0, [&] {
-    DrawTextBoxGL(gbkText, len, left, top, right, bottom, flags, width, height,
-                  static_cast<uint16_t>(colour & kColourBits), wrapMode, bufManager().pBuf, &counter);
-    return 1;
-  });
-}
+  // A text whose units or glyphs cannot be had stops the call with 0 (the
+  // export guard's answer).
+  DrawTextBoxGL(gbkText, len, left, top, right, bottom, flags, width, height,
+                static_cast<uint16_t>(colour & kColourBits), wrapMode, bufManager().pBuf, &counter);
+  return 1;
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count) {
+QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count) try {
   if (!GlReady()) return 0;
   GLState_SetDepthTest(false);
   TextState();
@@ -57,10 +57,10 @@ QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count) {
     }
   }
   return static_cast<int32_t>(Gl().glGetError());
-}
+} EXPORT_GUARD(GL_OUT_OF_MEMORY)
 
 QRE_API int32_t QRE_Draw2DStringES2(const DisplayRecord* records, const int32_t* indices, int32_t indexCount,
-                                    const DrawLabelFont* fonts, int32_t maxChars) {
+                                    const DrawLabelFont* fonts, int32_t maxChars) try {
   if (!GlReady()) return 1;
   const int32_t counter = 0;
   TextState();
@@ -73,28 +73,28 @@ QRE_API int32_t QRE_Draw2DStringES2(const DisplayRecord* records, const int32_t*
     AnswerIfMemoryShort(0, [&] { return DrawLabelGL(record, fonts[record.Kind], maxChars, bufManager().pBuf, &counter); });
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_SetFontFormat(int32_t format, int32_t) {
+QRE_API int32_t QRE_SetFontFormat(int32_t format, int32_t) try {
   GlText().format = format;
   return format;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_SetFontSize(int32_t size) {
+QRE_API int32_t QRE_SetFontSize(int32_t size) try {
   GlText().labelSize = static_cast<float>(size);
   return size;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_SetFontColor(int32_t colour, int32_t outlineColour) {
+QRE_API int32_t QRE_SetFontColor(int32_t colour, int32_t outlineColour) try {
   GlText().colour = static_cast<uint16_t>(colour & kColourBits);
   GlText().outlineColour = static_cast<uint16_t>(outlineColour & kColourBits);
   return colour;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_GLFlush() {
+QRE_API int32_t QRE_GLFlush() try {
   if (GlReady()) Gl().glFlush();
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_Draw2DStringES() { return 1; }
-QRE_API int32_t QRE_Draw2DStringEX() { return 1; }
+QRE_API int32_t QRE_Draw2DStringES() try { return 1; } EXPORT_GUARD(0)
+QRE_API int32_t QRE_Draw2DStringEX() try { return 1; } EXPORT_GUARD(0)

@@ -9,6 +9,7 @@
 #include "draw3d/qre.h"
 #include "draw3d/stc_font.h"
 #include "draw3d/truetype.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -51,7 +52,7 @@ int MeasureText(const uint16_t* units, int count, int w, int h) {
 
 using namespace draw3d;
 
-QRE_API int32_t QRE_InitFont() {
+QRE_API int32_t QRE_InitFont() try {
   // Each file is kept only when it is read whole: one that cannot get its
   // memory is missing, as an unreadable one is.
   AnswerIfMemoryShort(false, LoadGbkTable);
@@ -70,9 +71,9 @@ QRE_API int32_t QRE_InitFont() {
   ClearGlyphCache();
   ComputeAdvanceTable();
   return 1;
-}
+} EXPORT_GUARD(0)
 
-QRE_API int32_t QRE_CleanFont() {
+QRE_API int32_t QRE_CleanFont() try {
   ReleaseGbkTable();
   const FontState state = g_state;
   g_state = kNoFont;
@@ -87,4 +88,4 @@ QRE_API int32_t QRE_CleanFont() {
       return 1;
   }
   return 0;
-}
+} EXPORT_GUARD(0)

@@ -6,11 +6,11 @@
 #include "clamp/clamp.h"
 #include "draw3d/font.h"
 #include "draw3d/gbk_table.h"
-#include "draw3d/memory_short.h"
 #include "draw3d/qre.h"
 #include "draw3d/stc_font.h"
 #include "draw3d/text_layout.h"
 #include "draw3d/truetype.h"
+#include "exportguard/export_guard.h"
 
 namespace draw3d {
 namespace {
@@ -115,63 +115,61 @@ using namespace draw3d;
 QRE_API int32_t QRE_DrawTextEx(uint16_t* pixels, int32_t width, int32_t height, int32_t pixelStride,
                                int32_t rowPitch, uint16_t colour, const char* gbkText, int32_t len, int32_t left,
                                int32_t top, int32_t right, int32_t bottom, int32_t flags, int32_t charWidth,
-                               int32_t charHeight) {
+                               int32_t charHeight) try {
   const Target t{reinterpret_cast<uint8_t*>(pixels), width, height, pixelStride, rowPitch, colour};
   if (Refused(t, gbkText, len, left, top, right, bottom)) return 0;
-  // A text whose units or glyphs cannot be had ends the call with 0.
-  return AnswerIfMemoryShort(0, [&] {
-    const std::vector<uint16_t> units = Units(gbkText, len);
-    const int count = UnitCount(units);
-    const bool stc = CurrentFontState() == kStcFont;
-    if (!stc) TrueType_SetCharSize(charWidth, charHeight);
-    const int textWidth = MeasureText(units.data(), count, charWidth, charHeight);
-    int x = left;
-    if (flags & kAlignRight) {
-      x = clamp::Saturate<int32_t>(int64_t{right} - textWidth);
-    } else if (flags & kAlignCentre) {
-      x = clamp::Saturate<int32_t>(left + ((int64_t{right} - left - textWidth) >> 1));
-    }
-    const int middle = clamp::Saturate<int32_t>(top + ((int64_t{bottom} - top - charHeight) >> 1));
-    const int low = clamp::Saturate<int32_t>(int64_t{bottom} - charHeight);
-    int y = top;
-    if (stc) {
-      // The vector font puts the bottom flag first.
-      y = (flags & kAlignBottom) ? low : (flags & kAlignMiddle) ? middle : top;
-      if (StcSizeOk(charWidth, charHeight)) DrawStcLine(t, units.data(), count, x, y, charWidth, charHeight);
-    } else {
-      y = (flags & kAlignMiddle) ? middle : (flags & kAlignBottom) ? low : top;
-      DrawTrueTypeLine(t, units.data(), count, x, y, 0);
-    }
-    return 1;
-  });
-}
+  // A text whose units or glyphs cannot be had ends the call with 0 (the
+  // export guard's answer).
+  const std::vector<uint16_t> units = Units(gbkText, len);
+  const int count = UnitCount(units);
+  const bool stc = CurrentFontState() == kStcFont;
+  if (!stc) TrueType_SetCharSize(charWidth, charHeight);
+  const int textWidth = MeasureText(units.data(), count, charWidth, charHeight);
+  int x = left;
+  if (flags & kAlignRight) {
+    x = clamp::Saturate<int32_t>(int64_t{right} - textWidth);
+  } else if (flags & kAlignCentre) {
+    x = clamp::Saturate<int32_t>(left + ((int64_t{right} - left - textWidth) >> 1));
+  }
+  const int middle = clamp::Saturate<int32_t>(top + ((int64_t{bottom} - top - charHeight) >> 1));
+  const int low = clamp::Saturate<int32_t>(int64_t{bottom} - charHeight);
+  int y = top;
+  if (stc) {
+    // The vector font puts the bottom flag first.
+    y = (flags & kAlignBottom) ? low : (flags & kAlignMiddle) ? middle : top;
+    if (StcSizeOk(charWidth, charHeight)) DrawStcLine(t, units.data(), count, x, y, charWidth, charHeight);
+  } else {
+    y = (flags & kAlignMiddle) ? middle : (flags & kAlignBottom) ? low : top;
+    DrawTrueTypeLine(t, units.data(), count, x, y, 0);
+  }
+  return 1;
+} EXPORT_GUARD(0)
 
 QRE_API int32_t QRE_DrawTextGDI(uint16_t* pixels, int32_t width, int32_t height, int32_t pixelStride,
                                 int32_t rowPitch, uint16_t colour, const char* gbkText, int32_t len, int32_t left,
                                 int32_t top, int32_t right, int32_t bottom, int32_t flags, int32_t charWidth,
-                                int32_t charHeight, int32_t wrapMode, int32_t angle) {
+                                int32_t charHeight, int32_t wrapMode, int32_t angle) try {
   const Target t{reinterpret_cast<uint8_t*>(pixels), width, height, pixelStride, rowPitch, colour};
   if (Refused(t, gbkText, len, left, top, right, bottom)) return 0;
-  // A text whose units or glyphs cannot be had ends the call with 0.
-  return AnswerIfMemoryShort(0, [&] {
-    std::vector<uint16_t> units = Units(gbkText, len);
-    const int count = UnitCount(units);
-    units.resize(units.size() + kEllipsisRoom, 0);
-    const bool stc = CurrentFontState() == kStcFont;
-    if (!stc) TrueType_SetCharSize(charWidth, charHeight);
-    const MeasureUnits measure = [&](const uint16_t* u, int n) { return MeasureText(u, n, charWidth, charHeight); };
-    LineLayout layout;
-    LayoutText(&units, count, left, top, right, bottom, flags, charHeight, wrapMode, 1, stc, measure, &layout);
-    for (int i = 0; i < layout.count; ++i) {
-      const uint16_t* line = units.data() + layout.start[i];
-      if (stc) {
-        if (StcSizeOk(charWidth, charHeight)) {
-          DrawStcLine(t, line, layout.length[i], layout.x[i], layout.y[i], charWidth, charHeight);
-        }
-      } else {
-        DrawTrueTypeLine(t, line, layout.length[i], layout.x[i], layout.y[i], angle);
+  // A text whose units or glyphs cannot be had ends the call with 0 (the
+  // export guard's answer).
+  std::vector<uint16_t> units = Units(gbkText, len);
+  const int count = UnitCount(units);
+  units.resize(units.size() + kEllipsisRoom, 0);
+  const bool stc = CurrentFontState() == kStcFont;
+  if (!stc) TrueType_SetCharSize(charWidth, charHeight);
+  const MeasureUnits measure = [&](const uint16_t* u, int n) { return MeasureText(u, n, charWidth, charHeight); };
+  LineLayout layout;
+  LayoutText(&units, count, left, top, right, bottom, flags, charHeight, wrapMode, 1, stc, measure, &layout);
+  for (int i = 0; i < layout.count; ++i) {
+    const uint16_t* line = units.data() + layout.start[i];
+    if (stc) {
+      if (StcSizeOk(charWidth, charHeight)) {
+        DrawStcLine(t, line, layout.length[i], layout.x[i], layout.y[i], charWidth, charHeight);
       }
+    } else {
+      DrawTrueTypeLine(t, line, layout.length[i], layout.x[i], layout.y[i], angle);
     }
-    return 1;
-  });
-}
+  }
+  return 1;
+} EXPORT_GUARD(0)

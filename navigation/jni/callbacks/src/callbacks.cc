@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidejni/class_cache.h"
 #include "guidejni/jni_text.h"
-#include "guidejni/no_throw.h"
 
 int32_t IsDayMode = 1;
 
@@ -40,7 +40,7 @@ ElementBuffers g_buffers;
 // exit for every attached thread, so one that ended attached would keep the
 // JVM from ever exiting. The key's value is the VM, set on the threads the
 // bridge attached; the key lives as long as the process.
-void DetachEndingThread(void* vm) { static_cast<JavaVM*>(vm)->DetachCurrentThread(); }
+void DetachEndingThread(void* vm) try { static_cast<JavaVM*>(vm)->DetachCurrentThread(); } EXPORT_GUARD_VOID()
 
 struct DetachKey {
   pthread_key_t key{};
@@ -197,39 +197,38 @@ void SetElementLists(JNIEnv* env, jobjectArray elements, jint elementCount, jobj
   g_image_count = imageCount;
 }
 
-void SoundFunCallback(const char* text, tagQSPEACHTEXT kind) {
+void SoundFunCallback(const char* text, tagQSPEACHTEXT kind) try {
   if (g_sound_object == nullptr) return;
   CallbackScope scope;
   JNIEnv* env = scope.env();
   if (env == nullptr) return;
   jstring javaText = text != nullptr ? GetJString(env, text) : nullptr;
   env->CallVoidMethod(g_sound_object, Cached(JClass::kQSoundCallback).method, javaText, jint{kind});
-}
+} EXPORT_GUARD_VOID()
 
-void GetPoiDataFun() {
+void GetPoiDataFun() try {
   if (g_poi_data_object == nullptr) return;
   CallbackScope scope;
   if (scope.env() == nullptr) return;
   scope.env()->CallVoidMethod(g_poi_data_object, Cached(JClass::kQPoiBlCallback).method, jint{0}, jint{0});
-}
+} EXPORT_GUARD_VOID()
 
-int DayNightModeCallback(int) { return IsDayMode; }
+// Day (1) when the answer cannot be had, as before the application chooses.
+int DayNightModeCallback(int) try { return IsDayMode; } EXPORT_GUARD(1)
 
 // Without memory for the copies the middleware's outputs are left as they
 // were and the previous records stay valid, as when the Java callback throws.
-void GetElementCallback(tagQCUSTOMELEMENT** elements, int32_t* count) {
+void GetElementCallback(tagQCUSTOMELEMENT** elements, int32_t* count) try {
   if (g_element_object == nullptr) return;
-  RunWithoutThrowing([&] {
-    CallbackScope scope;
-    JNIEnv* env = scope.env();
-    if (env == nullptr) return;
-    env->CallVoidMethod(g_element_object, Cached(JClass::kQGetElementCallBack).method, nullptr, nullptr);
-    if (scope.Threw() || g_element_array == nullptr || g_element_count <= 0) return;
-    g_buffers = ReadElements(env);
-    if (scope.Threw()) return;
-    if (elements != nullptr) *elements = g_buffers.elements.data();
-    if (count != nullptr) *count = static_cast<int32_t>(g_buffers.elements.size());
-  });
-}
+  CallbackScope scope;
+  JNIEnv* env = scope.env();
+  if (env == nullptr) return;
+  env->CallVoidMethod(g_element_object, Cached(JClass::kQGetElementCallBack).method, nullptr, nullptr);
+  if (scope.Threw() || g_element_array == nullptr || g_element_count <= 0) return;
+  g_buffers = ReadElements(env);
+  if (scope.Threw()) return;
+  if (elements != nullptr) *elements = g_buffers.elements.data();
+  if (count != nullptr) *count = static_cast<int32_t>(g_buffers.elements.size());
+} EXPORT_GUARD_VOID()
 
 }  // namespace guidejni

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "exportguard/export_guard.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
@@ -52,7 +53,7 @@ jobjectArray LineObjects(JNIEnv* env, const tagQLINEOBJECT* lines, int count) {
 
 }  // namespace
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetMapView)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetMapView)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQMAPVIEW view{};
@@ -63,10 +64,10 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMapView)(JNIEnv* env, jclass, jobjectArray out
   LocalRef position(env, NewCoord(env, view.x, view.y));
   return StoreObject(env, out, NewCached(env, JClass::kQMapView, view.value, position.get(), view.scaleLevel,
                                          jshort{view.word}, frame.get()));
-}
+} EXPORT_GUARD(kNoMemory)
 
 // Without details for the centre (-1) Java still gets both positions.
-GUIDEJNI_NATIVE(native_1QZMID_1GetMapViewCenterInfo)(JNIEnv* env, jclass, jint view, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetMapViewCenterInfo)(JNIEnv* env, jclass, jint view, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQMAPCENTERINFO info{};
@@ -80,19 +81,19 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMapViewCenterInfo)(JNIEnv* env, jclass, jint v
                                                detailed ? info.values[0] : 0, detailed ? info.values[1] : 0,
                                                detailed ? info.values[2] : 0, second.get(), name.get()));
   return detailed ? stored : result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetCarInfo)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetCarInfo)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQCARINFO car{};
   jint result = QZMID_GetCarInfo(&car);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewCarInfo(env, car));
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
 // Built whatever the result; the value is -1 when the middleware failed.
-GUIDEJNI_NATIVE(native_1QZMID_1GetCarInfoEx)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetCarInfoEx)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQCARINFOEX info{};
@@ -101,27 +102,27 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCarInfoEx)(JNIEnv* env, jclass, jobjectArray o
   jint stored = StoreObject(env, out, NewCached(env, JClass::kQCarInfoEx, car.get(), JavaFlag(info.flag),
                                                result == kMiddlewareOk ? info.value : kNoDistance));
   return result != kMiddlewareOk ? result : stored;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetCarImage)(JNIEnv* env, jclass, jint carType, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetCarImage)(JNIEnv* env, jclass, jint carType, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQBITMAP image{};
   jint result = QZMID_GetCarImage(carType, &image, nullptr);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewBitmap(env, image));
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetTurnIcon)(JNIEnv* env, jclass, jint icon, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetTurnIcon)(JNIEnv* env, jclass, jint icon, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQBITMAP* image = nullptr;
   jint result = QZMID_GetTurnIcon(icon, 0, &image);
   if (result == kMiddlewareOk && image != nullptr) result = StoreObject(env, out, NewBitmap(env, *image));
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetMapObjectInfo)(JNIEnv* env, jclass, jint view, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetMapObjectInfo)(JNIEnv* env, jclass, jint view, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQMAPOBJECTINFO info{};
@@ -131,19 +132,19 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMapObjectInfo)(JNIEnv* env, jclass, jint view,
   const int32_t* v = info.values;
   return StoreObject(env, out,
                      NewCached(env, JClass::kQMapViewInfo, v[0], v[1], v[2], v[3], v[4], v[5], position.get()));
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetRoadInfo)(JNIEnv* env, jclass, jobjectArray out, jint x, jint y, jint value) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetRoadInfo)(JNIEnv* env, jclass, jobjectArray out, jint x, jint y, jint value) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQPOI poi{};
   jint result = QZMID_GetRoadInfo(&poi, x, y, value);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewQPoi(env, poi));
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
 // The engine's two further arguments of the query are left at 0.
-GUIDEJNI_NATIVE(native_1QZMID_1GetCarParallelRoads)(JNIEnv* env, jclass, jobjectArray out, jintArray countOut) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetCarParallelRoads)(JNIEnv* env, jclass, jobjectArray out, jintArray countOut) try {
   if (!HasRoom(env, out) || !HasRoom(env, countOut)) return kBadArgument;
   const MiddlewareLock lock;
   tagQPARALLELROAD* items = nullptr;
@@ -160,9 +161,9 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCarParallelRoads)(JNIEnv* env, jclass, jobject
   }
   StoreInt(env, countOut, count);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetZoomViewObject)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetZoomViewObject)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQZOOMVIEW* zoom = nullptr;
@@ -174,10 +175,10 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetZoomViewObject)(JNIEnv* env, jclass, jobjectAr
   LocalRef position(env, NewCoord(env, zoom->x, zoom->y));
   return StoreObject(env, out, NewCached(env, JClass::kQZoomObject, zoom->value, zoom->pointCount, points.get(),
                                          zoom->lineCount, lines.get(), path.get(), position.get(), zoom->secondValue));
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetPathView)(JNIEnv* env, jclass, jint first, jint second, jint mode, jint fourth,
-                                             jobjectArray out) {
+                                             jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQPATHVIEW* view = nullptr;
@@ -189,4 +190,4 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPathView)(JNIEnv* env, jclass, jint first, jin
   LocalRef car(env, NewCarInfo(env, view->car));
   return StoreObject(env, out, NewCached(env, JClass::kQMapViewObject, view->pointCount, points.get(), view->lineCount,
                                          lines.get(), view->pathCount, paths.get(), car.get()));
-}
+} EXPORT_GUARD(kNoMemory)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "exportguard/export_guard.h"
 #include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
@@ -72,18 +73,18 @@ jint StoreIntList(JNIEnv* env, jint result, const tagQINTLIST* list, JClass cls,
 
 }  // namespace
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetManeuverInfo)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetManeuverInfo)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQMANEUVERINFO* info = nullptr;
   jint result = QZMID_GetManeuverInfo(&info);
   if (result == kMiddlewareOk && info != nullptr) result = StoreObject(env, out, NewManeuver(env, *info));
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
 // The buffer has room for the capacity cut to 0..3; the count answered is cut to that room.
 GUIDEJNI_NATIVE(native_1QZMID_1GetMultiManeuverInfo)(JNIEnv* env, jclass, jobjectArray out, jint capacity,
-                                                      jboolean flag) {
+                                                      jboolean flag) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQMANEUVERINFO buffer[kMaxManeuvers] = {};
@@ -98,17 +99,17 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetMultiManeuverInfo)(JNIEnv* env, jclass, jobjec
     env->SetObjectArrayElement(maneuvers, i, element.get());
   }
   return StoreObject(env, out, maneuvers);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetManeuverTextList)(JNIEnv* env, jclass, jint value, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetManeuverTextList)(JNIEnv* env, jclass, jint value, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQMANEUVERTEXTLIST* list = nullptr;
   jint result = QZMID_GetManeuverTextList(value, &list);
   return StoreList(env, result, list, JClass::kQManeuverTextList, JClass::kQManeuverText, NewManeuverText, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetHighwayManeuverInfo)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetHighwayManeuverInfo)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQHIGHWAYMANEUVERINFO* info = nullptr;
@@ -122,17 +123,17 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetHighwayManeuverInfo)(JNIEnv* env, jclass, jobj
                      NewCached(env, JClass::kQHighWayManeuverInfo, h.key, h.type, h.roadLength, h.time, h.tollField16,
                                h.tollField17, h.startDistance, h.statistic21, road.get(), next.get(),
                                h.serviceAreaCount, areas.get()));
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadList)(JNIEnv* env, jclass, jint value, jboolean flag, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadList)(JNIEnv* env, jclass, jint value, jboolean flag, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQGUIDEROADLIST* list = nullptr;
   jint result = QZMID_GetGuideRoadList(value, Flag(flag), &list);
   return StoreList(env, result, list, JClass::kQGuideRoadList, JClass::kQGuideRoadInfo, NewGuideRoad, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadNodeList)(JNIEnv* env, jclass, jint value, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadNodeList)(JNIEnv* env, jclass, jint value, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQGUIDEROADNODELIST list{};
@@ -140,29 +141,29 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadNodeList)(JNIEnv* env, jclass, jint v
   if (result != kMiddlewareOk) return result;
   LocalRef nodes(env, NodePositions(env, list));
   return StoreObject(env, out, NewCached(env, JClass::kQGuideRoadNodeList, list.count, nodes.get(), list.currentRoad));
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1GetPathStatisticInfo)(JNIEnv* env, jclass, jint value, jboolean flag,
-                                                      jboolean multiple, jobjectArray out) {
+                                                      jboolean multiple, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQPATHSTATISTICLIST* list = nullptr;
   jint result = QZMID_GetPathStatisticInfo(value, Flag(flag), Flag(multiple), &list);
   return StoreList(env, result, list, JClass::kQPathStatisticList, JClass::kQPathStatisticInfo, NewStatistic, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetRouteErrorInfo)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetRouteErrorInfo)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQINTLIST* errors = nullptr;
   jint result = QZMID_GetRouteErrorInfo(&errors);
   return StoreIntList(env, result, errors, JClass::kQRouteErrorInfo, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteCityInfo)(JNIEnv* env, jclass, jint route, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteCityInfo)(JNIEnv* env, jclass, jint route, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQINTLIST* cities = nullptr;
   jint result = QZMID_GetGuideRouteCityInfo(route, &cities);
   return StoreIntList(env, result, cities, JClass::kQGuideRouteCityInfo, out);
-}
+} EXPORT_GUARD(kNoMemory)

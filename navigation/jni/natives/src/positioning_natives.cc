@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidejni/jni_text.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
-#include "guidejni/no_throw.h"
 #include "guidejni/record_converters.h"
 
 namespace {
@@ -48,10 +48,8 @@ jobject NewVersion(JNIEnv* env, const tagMEKVERSION& version) {
 
 // The version of a file or data set named by its modified UTF-8 characters.
 jint StoreVersion(JNIEnv* env, int (*query)(const char*, tagMEKVERSION*), jstring name, jobjectArray out) {
-  const char* chars = guidejni::GetStringUnicodeChars(env, name);
   tagMEKVERSION version{};
-  jint result = query(chars, &version);
-  guidejni::ReleaseStringUnicodeChars(env, name, chars);
+  jint result = query(guidejni::UnicodeChars(env, name).get(), &version);
   if (result == guidejni::kMiddlewareOk) result = guidejni::StoreObject(env, out, NewVersion(env, version));
   return result;
 }
@@ -98,7 +96,7 @@ using namespace guidejni;
 GUIDEJNI_NATIVE(native_1QZMID_1SetGpsInfo)(JNIEnv*, jclass, jint x, jint y, jbyte eastWest, jbyte northSouth,
                                             jbyte year, jbyte month, jbyte day, jbyte hour, jbyte minute,
                                             jbyte second, jbyte satellites, jbyte mode, jdouble speed,
-                                            jdouble course, jdouble dilution, jdouble altitude) {
+                                            jdouble course, jdouble dilution, jdouble altitude) try {
   const MiddlewareLock lock;
   tagQGPSDATA gps{};
   gps.x = x;
@@ -119,34 +117,34 @@ GUIDEJNI_NATIVE(native_1QZMID_1SetGpsInfo)(JNIEnv*, jclass, jint x, jint y, jbyt
   gps.dilution = dilution;
   gps.altitude = altitude;
   return QZMID_SetGpsInfo(&gps);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1SetLocInfo)(JNIEnv*, jclass, jint value) {
+GUIDEJNI_NATIVE(native_1QZMID_1SetLocInfo)(JNIEnv*, jclass, jint value) try {
   const MiddlewareLock lock;
   return QZMID_SetLocInfo(value) == kLocInfoAccepted ? kMiddlewareOk : kBridgeFailed;
-}
+} EXPORT_GUARD(kBridgeFailed)
 
-GUIDEJNI_NATIVE(native_1QZMID_1DispatchGps)(JNIEnv*, jclass, jint value) {
+GUIDEJNI_NATIVE(native_1QZMID_1DispatchGps)(JNIEnv*, jclass, jint value) try {
   const MiddlewareLock lock;
   return QZMID_DispatchGps(value) > kDispatchFailed ? kMiddlewareOk : kBridgeFailed;
-}
+} EXPORT_GUARD(kBridgeFailed)
 
-GUIDEJNI_NATIVE(native_1QZMID_1LocResetGpsInfo)(JNIEnv*, jclass) {
+GUIDEJNI_NATIVE(native_1QZMID_1LocResetGpsInfo)(JNIEnv*, jclass) try {
   const MiddlewareLock lock;
   QZMID_LocResetGpsInfo();
   return kMiddlewareOk;
-}
+} EXPORT_GUARD(kBridgeFailed)
 
-GUIDEJNI_NATIVE(native_1QZMID_1SetPulseData)(JNIEnv*, jclass, jint first, jint second, jint pulse) {
+GUIDEJNI_NATIVE(native_1QZMID_1SetPulseData)(JNIEnv*, jclass, jint first, jint second, jint pulse) try {
   const MiddlewareLock lock;
   tagQPULSEDATA record{pulse, first, second};
   return QZMID_SetPulseData(&record, pulse);
-}
+} EXPORT_GUARD(kNoMemory)
 
 // The record starts with the sample's tick, the value also handed beside it;
 // samples the application does not give stay 0.
 GUIDEJNI_NATIVE(native_1QZMID_1SetGyroData)(JNIEnv* env, jclass, jint first, jint second, jintArray samples, jint,
-                                             jint tick) {
+                                             jint tick) try {
   const MiddlewareLock lock;
   tagQGYRODATA record{};
   record.tick = tick;
@@ -155,32 +153,32 @@ GUIDEJNI_NATIVE(native_1QZMID_1SetGyroData)(JNIEnv* env, jclass, jint first, jin
   jsize given = samples != nullptr ? std::min<jsize>(env->GetArrayLength(samples), kGyroSamples) : 0;
   if (given > 0) env->GetIntArrayRegion(samples, 0, given, record.samples);
   return QZMID_SetGyroData(&record, tick);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1SetECompassData)(JNIEnv*, jclass, jint first, jint second, jint third) {
+GUIDEJNI_NATIVE(native_1QZMID_1SetECompassData)(JNIEnv*, jclass, jint first, jint second, jint third) try {
   const MiddlewareLock lock;
   tagQECOMPASSDATA record{first, second, third};
   return QZMID_SetECompassData(&record);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1SetLocDataSPD)(JNIEnv*, jclass, jint first, jint, jint third) {
+GUIDEJNI_NATIVE(native_1QZMID_1SetLocDataSPD)(JNIEnv*, jclass, jint first, jint, jint third) try {
   const MiddlewareLock lock;
   int32_t speed[2] = {first, third};
   return QZMID_SetLocData(kLocDataSpeed, speed, sizeof speed);
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1SetPositioningAccuracy)(JNIEnv*, jclass, jint a, jint b, jshort c, jshort d,
-                                                        jshort e, jshort f, jshort g, jshort h, jint value) {
+                                                        jshort e, jshort f, jshort g, jshort h, jint value) try {
   const MiddlewareLock lock;
   return QZMID_SetPositioningAccuracy(PackBytes(a, b, c, d), PackBytes(e, f, g, h), value);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1LOC_1IsNeedUpdateMap)(JNIEnv*, jclass) {
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1LOC_1IsNeedUpdateMap)(JNIEnv*, jclass) try {
   const MiddlewareLock lock;
   return JavaFlag(QZMID_LOC_IsNeedUpdateMap());
-}
+} EXPORT_GUARD(JNI_FALSE)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetGpsInfo)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetGpsInfo)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQGPSINFO info{};
@@ -191,61 +189,59 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGpsInfo)(JNIEnv* env, jclass, jobjectArray out
   return StoreObject(env, out,
               NewCached(env, JClass::kQGpsInfo, date.get(), time.get(), jbyte{info.valid}, jbyte{info.satellitesInUse},
                         jbyte{info.estimated}, jbyte{info.reserved}, info.speed, info.course, info.altitude));
-}
+} EXPORT_GUARD(kNoMemory)
 
 // The capacity is cut to the Java array and the length the middleware
 // answers to the capacity; the answer is the number of bytes copied.
 // Without memory for the buffer nothing is copied (0).
-GUIDEJNI_NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv* env, jclass, jbyteArray out, jint capacity) {
-  return AnswerOnFailure(jint{0}, [&] {
-    const MiddlewareLock lock;
-    jsize available = out != nullptr ? env->GetArrayLength(out) : 0;
-    int room = std::clamp<jint>(capacity, 0, available);
-    std::vector<char> buffer(static_cast<size_t>(room) + 1, '\0');
-    int length = std::clamp(QZMID_GetLocLogString(buffer.data(), room), 0, room);
-    if (length > 0) env->SetByteArrayRegion(out, 0, length, reinterpret_cast<const jbyte*>(buffer.data()));
-    return length;
-  });
-}
+GUIDEJNI_NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv* env, jclass, jbyteArray out, jint capacity) try {
+  const MiddlewareLock lock;
+  jsize available = out != nullptr ? env->GetArrayLength(out) : 0;
+  int room = std::clamp<jint>(capacity, 0, available);
+  std::vector<char> buffer(static_cast<size_t>(room) + 1, '\0');
+  int length = std::clamp(QZMID_GetLocLogString(buffer.data(), room), 0, room);
+  if (length > 0) env->SetByteArrayRegion(out, 0, length, reinterpret_cast<const jbyte*>(buffer.data()));
+  return length;
+} EXPORT_GUARD(0)
 
 // Parameters.
-GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetInt)(JNIEnv* env, jclass, jint id, jintArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetInt)(JNIEnv* env, jclass, jint id, jintArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   ParamValue value;
   jint result = GetParam(id, &value);
   if (result == kMiddlewareOk) StoreInt(env, out, value.words[0]);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetBoolean)(JNIEnv* env, jclass, jint id, jbooleanArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetBoolean)(JNIEnv* env, jclass, jint id, jbooleanArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   ParamValue value;
   jint result = GetParam(id, &value);
   if (result == kMiddlewareOk) StoreFlag(env, out, value.words[0]);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetCoord)(JNIEnv* env, jclass, jint id, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetCoord)(JNIEnv* env, jclass, jint id, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   ParamValue value;
   jint result = GetParam(id, &value);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewCoord(env, value.words[0], value.words[1]));
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetSize)(JNIEnv* env, jclass, jint id, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetSize)(JNIEnv* env, jclass, jint id, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   ParamValue value;
   jint result = GetParam(id, &value);
   if (result != kMiddlewareOk) return result;
   return StoreObject(env, out, NewCached(env, JClass::kQSize, value.words[0], value.words[1]));
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetRect)(JNIEnv* env, jclass, jint id, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetRect)(JNIEnv* env, jclass, jint id, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   ParamValue value;
@@ -253,39 +249,41 @@ GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetRect)(JNIEnv* env, jclass, jint id, j
   if (result != kMiddlewareOk) return result;
   const int32_t* w = value.words;
   return StoreObject(env, out, NewCached(env, JClass::kQRect, w[0], w[1], w[2], w[3]));
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutInt)(JNIEnv*, jclass, jint id, jint value) {
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutInt)(JNIEnv*, jclass, jint id, jint value) try {
   const MiddlewareLock lock;
   return SetParam(id, {value});
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutBoolean)(JNIEnv*, jclass, jint id, jboolean value) {
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutBoolean)(JNIEnv*, jclass, jint id, jboolean value) try {
   const MiddlewareLock lock;
   return SetParam(id, {Flag(value)});
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutCoord)(JNIEnv*, jclass, jint id, jint x, jint y) {
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutCoord)(JNIEnv*, jclass, jint id, jint x, jint y) try {
   const MiddlewareLock lock;
   return SetParam(id, {x, y});
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutSize)(JNIEnv*, jclass, jint id, jint width, jint height) {
+GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutSize)(JNIEnv*, jclass, jint id, jint width, jint height) try {
   const MiddlewareLock lock;
   return SetParam(id, {width, height});
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1PutRect)(JNIEnv*, jclass, jint id, jint left, jint top, jint right,
-                                                  jint bottom) {
+                                                  jint bottom) try {
   const MiddlewareLock lock;
   return SetParam(id, {left, top, right, bottom});
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1SaveUserConfig)(JNIEnv*, jclass) { return Locked(QZMID_SaveUserConfig); }
+GUIDEJNI_NATIVE(native_1QZMID_1SaveUserConfig)(JNIEnv*, jclass) try {
+  return Locked(QZMID_SaveUserConfig);
+} EXPORT_GUARD(kNoMemory)
 
 // Coordinates.
 GUIDEJNI_NATIVE(native_1QZMID_1CoordConvert)(JNIEnv* env, jclass, jint direction, jint x, jint y, jobjectArray out,
-                                              jint view) {
+                                              jint view) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQCOORD given{x, y};
@@ -294,9 +292,9 @@ GUIDEJNI_NATIVE(native_1QZMID_1CoordConvert)(JNIEnv* env, jclass, jint direction
                                             : QZMID_CoordConvert(direction, &converted, &given, view);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewCoord(env, converted.x, converted.y));
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1WGSToQZCoord)(JNIEnv* env, jclass, jint x, jint y, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1WGSToQZCoord)(JNIEnv* env, jclass, jint x, jint y, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQCOORD wgs{x, y};
@@ -304,10 +302,10 @@ GUIDEJNI_NATIVE(native_1QZMID_1WGSToQZCoord)(JNIEnv* env, jclass, jint x, jint y
   jint result = QZMID_WGSToQZCoord(&wgs, &position);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewCoord(env, position.x, position.y));
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1CalcDistance)(JNIEnv* env, jclass, jint x1, jint y1, jint x2, jint y2,
-                                              jintArray out) {
+                                              jintArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQCOORD first{x1, y1};
@@ -316,31 +314,31 @@ GUIDEJNI_NATIVE(native_1QZMID_1CalcDistance)(JNIEnv* env, jclass, jint x1, jint 
   jint result = QZMID_CalcDistance(&first, &second, &distance);
   if (result == kMiddlewareOk) StoreInt(env, out, distance);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
 // Versions.
-GUIDEJNI_NATIVE(native_1QZMID_1GetResourceVersion)(JNIEnv* env, jclass, jstring path, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetResourceVersion)(JNIEnv* env, jclass, jstring path, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   return StoreVersion(env, QZMID_GetResourceVersion, path, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetMapVersion)(JNIEnv* env, jclass, jstring data, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetMapVersion)(JNIEnv* env, jclass, jstring data, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   return StoreVersion(env, QZMID_GetMapVersion, data, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1EngineMapVerCompare)(JNIEnv* env, jclass, jshort a1, jshort a2, jshort a3, jshort a4,
-                                                     jshort b1, jshort b2, jshort b3, jshort b4, jintArray out) {
+                                                     jshort b1, jshort b2, jshort b3, jshort b4, jintArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   return CompareVersions(env, QZMID_EngineMapVerCompare, VersionOf(a1, a2, a3, a4), VersionOf(b1, b2, b3, b4), out);
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1MapMapVerCompare)(JNIEnv* env, jclass, jshort a1, jshort a2, jshort a3, jshort a4,
-                                                  jshort b1, jshort b2, jshort b3, jshort b4, jintArray out) {
+                                                  jshort b1, jshort b2, jshort b3, jshort b4, jintArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   return CompareVersions(env, QZMID_MapMapVerCompare, VersionOf(a1, a2, a3, a4), VersionOf(b1, b2, b3, b4), out);
-}
+} EXPORT_GUARD(kNoMemory)

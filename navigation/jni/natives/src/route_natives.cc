@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidejni/jni_text.h"
 #include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
-#include "guidejni/no_throw.h"
 #include "guidejni/record_converters.h"
 
 namespace {
@@ -21,6 +21,9 @@ using namespace guidejni;
 constexpr int kJourneyPoints = 7;
 constexpr int kCarPositionFromParameters = 0;
 constexpr int kCarPositionSameForAll = 1;
+// Room the bridge gives the middleware for guide route handles: the largest
+// list the map engine's own callers ask for, more than the middleware keeps.
+constexpr int kGuideRouteRoom = 260;
 
 using JourneyPointsCall = int (*)(tagQPOI**);
 
@@ -55,31 +58,33 @@ GUIDEJNI_NATIVE(native_1QZMID_1AddJourneyPoint)(JNIEnv* env, jclass, jint slot, 
                                                  jint field4, jint field5, jint matchInfo, jint field7, jint field8,
                                                  jshort field9, jshort field10, jstring firstText,
                                                  jstring secondText, jstring thirdText, jint field14, jbyte field15,
-                                                 jbyte field16, jshort field17) {
+                                                 jbyte field16, jshort field17) try {
   const MiddlewareLock lock;
   tagQPOI poi{};
   FillQPoi(env, &poi, x, y, field3, field4, field5, matchInfo, field7, field8, field9, field10, firstText, secondText,
            thirdText, field14, field15, field16, field17);
   return QZMID_AddJourneyPoint(slot, &poi);
-}
-GUIDEJNI_NATIVE(native_1QZMID_1DelJourneyPoint)(JNIEnv*, jclass, jint slot) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1DelJourneyPoint)(JNIEnv*, jclass, jint slot) try {
   return Locked(QZMID_DelJourneyPoint, slot);
-}
-GUIDEJNI_NATIVE(native_1QZMID_1ClearJourneyPoint)(JNIEnv*, jclass) { return Locked(QZMID_ClearJourneyPoint); }
-GUIDEJNI_NATIVE(native_1QZMID_1GetCurrentJourneyPoint)(JNIEnv* env, jclass, jobjectArray out) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1ClearJourneyPoint)(JNIEnv*, jclass) try {
+  return Locked(QZMID_ClearJourneyPoint);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1GetCurrentJourneyPoint)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out, kJourneyPoints)) return kBadArgument;
   const MiddlewareLock lock;
   return StoreJourneyPoints(env, QZMID_GetCurrentJourneyPoint, out);
-}
-GUIDEJNI_NATIVE(native_1QZMID_1GetJourneyPoint)(JNIEnv* env, jclass, jobjectArray out) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1GetJourneyPoint)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out, kJourneyPoints)) return kBadArgument;
   const MiddlewareLock lock;
   return StoreJourneyPoints(env, QZMID_GetJourneyPoint, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
 // The second value reaches Java whatever the result.
 GUIDEJNI_NATIVE(native_1QZMID_1StartRouteCalculation)(JNIEnv* env, jclass, jboolean flag, jintArray firstOut,
-                                                       jintArray secondOut, jint value) {
+                                                       jintArray secondOut, jint value) try {
   if (!HasRoom(env, firstOut) || !HasRoom(env, secondOut)) return kBadArgument;
   const MiddlewareLock lock;
   int first = 0;
@@ -88,53 +93,63 @@ GUIDEJNI_NATIVE(native_1QZMID_1StartRouteCalculation)(JNIEnv* env, jclass, jbool
   if (result == kMiddlewareOk) StoreInt(env, firstOut, first);
   StoreInt(env, secondOut, second);
   return result;
-}
-GUIDEJNI_NATIVE(native_1QZMID_1RouteRecalculate)(JNIEnv* env, jclass, jintArray out) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1RouteRecalculate)(JNIEnv* env, jclass, jintArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   int value = 0;
   jint result = QZMID_RouteRecalculate(&value);
   if (result == kMiddlewareOk) StoreInt(env, out, value);
   return result;
-}
-GUIDEJNI_NATIVE(native_1QZMID_1AbortRouteCalculation)(JNIEnv*, jclass) { return Locked(QZMID_AbortRouteCalculation); }
-GUIDEJNI_NATIVE(native_1QZMID_1BindRoad)(JNIEnv*, jclass) { return Locked(QZMID_BindRoad); }
-GUIDEJNI_NATIVE(native_1QZMID_1SelectRoute)(JNIEnv*, jclass, jint kind) { return Locked(QZMID_SelectRoute, kind); }
-GUIDEJNI_NATIVE(native_1QZMID_1SelectGuideRoute)(JNIEnv*, jclass, jint route) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1AbortRouteCalculation)(JNIEnv*, jclass) try {
+  return Locked(QZMID_AbortRouteCalculation);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1BindRoad)(JNIEnv*, jclass) try { return Locked(QZMID_BindRoad); } EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1SelectRoute)(JNIEnv*, jclass, jint kind) try {
+  return Locked(QZMID_SelectRoute, kind);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1SelectGuideRoute)(JNIEnv*, jclass, jint route) try {
   return Locked(QZMID_SelectGuideRoute, route);
-}
-GUIDEJNI_NATIVE(native_1QZMID_1AddGuideRoute)(JNIEnv*, jclass, jint route) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1AddGuideRoute)(JNIEnv*, jclass, jint route) try {
   return Locked(QZMID_AddGuideRoute, route);
-}
-GUIDEJNI_NATIVE(native_1QZMID_1DelGuideRoute)(JNIEnv*, jclass, jint route) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1DelGuideRoute)(JNIEnv*, jclass, jint route) try {
   return Locked(QZMID_DelGuideRoute, route);
-}
-GUIDEJNI_NATIVE(native_1QZMID_1RemoveGuideRoute)(JNIEnv*, jclass, jint route) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1RemoveGuideRoute)(JNIEnv*, jclass, jint route) try {
   return Locked(QZMID_RemoveGuideRoute, route);
-}
-GUIDEJNI_NATIVE(native_1QZMID_1ClearGuideRoute)(JNIEnv*, jclass) { return Locked(QZMID_ClearGuideRoute); }
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1ClearGuideRoute)(JNIEnv*, jclass) try {
+  return Locked(QZMID_ClearGuideRoute);
+} EXPORT_GUARD(kNoMemory)
 
-// The capacity is cut to the routes array; the count reaches Java whatever
-// the middleware answers, and at most capacity handles are copied. Without
-// memory for the buffer the middleware is not asked and nothing is written.
+// A capacity below 0 or past the routes array (a null array has none) is
+// refused unasked. The middleware is asked with room for more routes than
+// it keeps (or the capacity, when larger), so a list longer than the
+// capacity is seen: it answers kBadArgument with no handle copied. The count
+// reaches Java whatever the middleware answers. Without memory for the
+// buffer the middleware is not asked and nothing is written.
 GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteList)(JNIEnv* env, jclass, jintArray routesOut, jint capacity,
-                                                   jintArray countOut) {
-  if (!HasRoom(env, countOut)) return kBadArgument;
-  return AnswerOnFailure(kNoMemory, [&] {
-    const MiddlewareLock lock;
-    jsize available = routesOut != nullptr ? env->GetArrayLength(routesOut) : 0;
-    int room = std::clamp<jint>(capacity, 0, available);
-    std::vector<int> routes(static_cast<size_t>(room) + 1, 0);
-    int count = 0;
-    jint result = QZMID_GetGuideRouteList(routes.data(), room, &count);
-    StoreInt(env, countOut, count);
-    int copied = std::clamp(count, 0, room);
-    if (result == kMiddlewareOk && copied > 0) env->SetIntArrayRegion(routesOut, 0, copied, routes.data());
-    return result;
-  });
-}
+                                                   jintArray countOut) try {
+  if (!HasRoom(env, countOut) || capacity < 0 || (capacity > 0 && !HasRoom(env, routesOut, capacity))) {
+    return kBadArgument;
+  }
+  const MiddlewareLock lock;
+  int room = std::max<jint>(capacity, kGuideRouteRoom);
+  std::vector<int> routes(static_cast<size_t>(room), 0);
+  int count = 0;
+  jint result = QZMID_GetGuideRouteList(routes.data(), room, &count);
+  count = std::clamp(count, 0, room);
+  StoreInt(env, countOut, count);
+  if (result != kMiddlewareOk) return result;
+  if (count > capacity) return kBadArgument;
+  if (count > 0) env->SetIntArrayRegion(routesOut, 0, count, routes.data());
+  return kMiddlewareOk;
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteInfo)(JNIEnv* env, jclass, jint route, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteInfo)(JNIEnv* env, jclass, jint route, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQGUIDEROUTEINFO info{};
@@ -143,11 +158,11 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteInfo)(JNIEnv* env, jclass, jint rout
   LocalRef points(env, NewArrayOf(env, JClass::kQPoi, info.journeyPoints, kJourneyPoints, NewQPoi));
   return StoreObject(env, out,
                      NewCached(env, JClass::kQGuideRouteInfo, info.value1, JavaFlag(info.value2), points.get()));
-}
+} EXPORT_GUARD(kNoMemory)
 
 // The last four ints have no field in the record.
 GUIDEJNI_NATIVE(native_1QZMID_1AddDetourRoad)(JNIEnv* env, jclass, jint index, jint roadId, jint roadValue, jint x,
-                                               jint y, jint type, jint, jint, jint, jint, jstring name) {
+                                               jint y, jint type, jint, jint, jint, jint, jstring name) try {
   const MiddlewareLock lock;
   tagQDETOURROAD detour{};
   detour.index = index;
@@ -158,66 +173,82 @@ GUIDEJNI_NATIVE(native_1QZMID_1AddDetourRoad)(JNIEnv* env, jclass, jint index, j
   detour.type = type;
   CopyToField(env, name, detour.name, sizeof detour.name - 1);
   return QZMID_AddDetourRoad(&detour);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1LoadGuideRoute)(JNIEnv* env, jclass, jstring path) {
+GUIDEJNI_NATIVE(native_1QZMID_1LoadGuideRoute)(JNIEnv* env, jclass, jstring path) try {
   const MiddlewareLock lock;
-  const char* chars = GetStringUnicodeChars(env, path);
-  jint result = QZMID_LoadGuideRoute(chars, nullptr);
-  ReleaseStringUnicodeChars(env, path, chars);
-  return result;
-}
+  const UnicodeChars chars(env, path);
+  return QZMID_LoadGuideRoute(chars.get(), nullptr);
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1SaveGuideRoute)(JNIEnv* env, jclass, jint route, jstring path, jboolean flag) {
+GUIDEJNI_NATIVE(native_1QZMID_1SaveGuideRoute)(JNIEnv* env, jclass, jint route, jstring path, jboolean flag) try {
   const MiddlewareLock lock;
-  const char* chars = GetStringUnicodeChars(env, path);
-  jint result = QZMID_SaveGuideRoute(route, chars, Flag(flag));
-  ReleaseStringUnicodeChars(env, path, chars);
-  return result;
-}
+  const UnicodeChars chars(env, path);
+  return QZMID_SaveGuideRoute(route, chars.get(), Flag(flag));
+} EXPORT_GUARD(kNoMemory)
 
 // Guidance.
-GUIDEJNI_NATIVE(native_1QZMID_1StartGuide)(JNIEnv*, jclass, jint route) { return Locked(QZMID_StartGuide, route); }
-GUIDEJNI_NATIVE(native_1QZMID_1StopGuide)(JNIEnv*, jclass) { return Locked(QZMID_StopGuide); }
-GUIDEJNI_NATIVE(native_1QZMID_1GuideTheRoute)(JNIEnv*, jclass, jint route) {
+GUIDEJNI_NATIVE(native_1QZMID_1StartGuide)(JNIEnv*, jclass, jint route) try {
+  return Locked(QZMID_StartGuide, route);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1StopGuide)(JNIEnv*, jclass) try {
+  return Locked(QZMID_StopGuide);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1GuideTheRoute)(JNIEnv*, jclass, jint route) try {
   return Locked(QZMID_GuideTheRoute, route);
-}
-GUIDEJNI_NATIVE(native_1QZMID_1StartGuidance)(JNIEnv*, jclass) { return Locked(QZMID_StartGuidance); }
-GUIDEJNI_NATIVE(native_1QZMID_1StopGuidance)(JNIEnv*, jclass) { return Locked(QZMID_StopGuidance); }
-GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1CheckDeviate)(JNIEnv*, jclass) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1StartGuidance)(JNIEnv*, jclass) try {
+  return Locked(QZMID_StartGuidance);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1StopGuidance)(JNIEnv*, jclass) try {
+  return Locked(QZMID_StopGuidance);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1CheckDeviate)(JNIEnv*, jclass) try {
   const MiddlewareLock lock;
   return JavaFlag(QZMID_CheckDeviate());
-}
-GUIDEJNI_NATIVE(native_1QZMID_1GetGuideFlags)(JNIEnv* env, jclass, jintArray out) {
+} EXPORT_GUARD(JNI_FALSE)
+GUIDEJNI_NATIVE(native_1QZMID_1GetGuideFlags)(JNIEnv* env, jclass, jintArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   int flags = 0;
   jint result = QZMID_GetGuideFlags(&flags);
   if (result == kMiddlewareOk) StoreInt(env, out, flags);
   return result;
-}
-GUIDEJNI_NATIVE(native_1QZMID_1GetLastMissedWaypoint)(JNIEnv* env, jclass, jintArray out) {
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1GetLastMissedWaypoint)(JNIEnv* env, jclass, jintArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   int waypoint = 0;
   jint result = QZMID_GetLastMissedWaypoint(&waypoint);
   if (result == kMiddlewareOk) StoreInt(env, out, waypoint);
   return result;
-}
-GUIDEJNI_NATIVE(native_1QZMID_1RepeatNaviSound)(JNIEnv*, jclass) { return Locked(QZMID_RepeatNaviSound); }
-GUIDEJNI_NATIVE(native_1QZMID_1SpeakNaviSound)(JNIEnv*, jclass) { return Locked(QZMID_SpeakNaviSound); }
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1RepeatNaviSound)(JNIEnv*, jclass) try {
+  return Locked(QZMID_RepeatNaviSound);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1SpeakNaviSound)(JNIEnv*, jclass) try {
+  return Locked(QZMID_SpeakNaviSound);
+} EXPORT_GUARD(kNoMemory)
 
 // Demonstrations.
-GUIDEJNI_NATIVE(native_1QZMID_1StartDemo)(JNIEnv*, jclass) { return Locked(QZMID_StartDemo); }
-GUIDEJNI_NATIVE(native_1QZMID_1StopDemo)(JNIEnv*, jclass) { return Locked(QZMID_StopDemo); }
-GUIDEJNI_NATIVE(native_1QZMID_1ContinueDemo)(JNIEnv*, jclass, jint value) { return Locked(QZMID_ContinueDemo, value); }
-GUIDEJNI_NATIVE(native_1QZMID_1Demoing)(JNIEnv*, jclass, jint step) { return Locked(QZMID_Demoing, step); }
-GUIDEJNI_NATIVE(native_1QZMID_1StopRouteDemo)(JNIEnv*, jclass) { return Locked(QZMID_StopRouteDemo); }
-GUIDEJNI_NATIVE(native_1QZMID_1LoadDemoJourney)(JNIEnv*, jclass, jint row) {
+GUIDEJNI_NATIVE(native_1QZMID_1StartDemo)(JNIEnv*, jclass) try {
+  return Locked(QZMID_StartDemo);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1StopDemo)(JNIEnv*, jclass) try { return Locked(QZMID_StopDemo); } EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1ContinueDemo)(JNIEnv*, jclass, jint value) try {
+  return Locked(QZMID_ContinueDemo, value);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1Demoing)(JNIEnv*, jclass, jint step) try {
+  return Locked(QZMID_Demoing, step);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1StopRouteDemo)(JNIEnv*, jclass) try {
+  return Locked(QZMID_StopRouteDemo);
+} EXPORT_GUARD(kNoMemory)
+GUIDEJNI_NATIVE(native_1QZMID_1LoadDemoJourney)(JNIEnv*, jclass, jint row) try {
   return Locked(QZMID_LoadDemoJourney, row);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetDemoJourneyList)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetDemoJourneyList)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQDEMOJOURNEYLIST* list = nullptr;
@@ -228,11 +259,11 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetDemoJourneyList)(JNIEnv* env, jclass, jobjectA
                      return NewCached(e, JClass::kQDemoJourneyInfo, name.get(), journey.value);
                    },
                    out);
-}
+} EXPORT_GUARD(kNoMemory)
 
 // Texts are cut to their fields on a character boundary.
 GUIDEJNI_NATIVE(native_1QZMID_1StartModelDemo)(JNIEnv* env, jclass, jstring name, jstring gridCode, jint scaleLevel,
-                                                jint secondValue, jint thirdValue) {
+                                                jint secondValue, jint thirdValue) try {
   const MiddlewareLock lock;
   tagQMODELDEMO model{};
   CopyToField(env, name, model.name, sizeof model.name - 1);
@@ -241,32 +272,41 @@ GUIDEJNI_NATIVE(native_1QZMID_1StartModelDemo)(JNIEnv* env, jclass, jstring name
   model.secondValue = secondValue;
   model.thirdValue = thirdValue;
   return QZMID_StartModelDemo(&model);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1StopModelDemo)(JNIEnv*, jclass) {
+GUIDEJNI_NATIVE(native_1QZMID_1StopModelDemo)(JNIEnv*, jclass) try {
   const MiddlewareLock lock;
   jint result = QZMID_StopModelDemo();
   QZMID_SetCarPosition(kCarPositionSameForAll);
   QZMID_SetCarPosition(kCarPositionFromParameters);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1ModelDemoing)(JNIEnv*, jclass) { return Locked(QZMID_ModelDemoing); }
+GUIDEJNI_NATIVE(native_1QZMID_1ModelDemoing)(JNIEnv*, jclass) try {
+  return Locked(QZMID_ModelDemoing);
+} EXPORT_GUARD(kNoMemory)
 
-// Groups go into groups[0..], as many as the array holds; the count written is the number stored.
-GUIDEJNI_NATIVE(native_1QZMID_1GetDemoModelList)(JNIEnv* env, jclass, jobjectArray groupsOut, jintArray countOut) {
+// Every group goes into groups[0..]; an array shorter than the group count
+// answers kBadArgument with no group stored and the group count written, so
+// the application can make room. A mistyped array keeps the groups stored
+// before the refused one and gets the number stored.
+GUIDEJNI_NATIVE(native_1QZMID_1GetDemoModelList)(JNIEnv* env, jclass, jobjectArray groupsOut, jintArray countOut) try {
   if (!HasRoom(env, groupsOut) || !HasRoom(env, countOut)) return kBadArgument;
   const MiddlewareLock lock;
   tagQDEMOMODELGROUP* groups = nullptr;
   int count = 0;
   jint result = QZMID_GetDemoModelList(&groups, &count);
   if (result != kMiddlewareOk) return result;
-  int room = groups == nullptr ? 0 : std::clamp<int>(count, 0, env->GetArrayLength(groupsOut));
+  count = groups == nullptr ? 0 : std::max(count, 0);
+  if (count > env->GetArrayLength(groupsOut)) {
+    StoreInt(env, countOut, count);
+    return kBadArgument;
+  }
   int stored = 0;
-  while (stored < room && result == kMiddlewareOk) {
+  while (stored < count && result == kMiddlewareOk) {
     result = StoreElement(env, groupsOut, stored, NewModelGroup(env, groups[stored]));
     if (result == kMiddlewareOk) ++stored;
   }
   StoreInt(env, countOut, stored);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidejni/jni_text.h"
 #include "guidejni/list_results.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
-#include "guidejni/no_throw.h"
 #include "guidejni/record_converters.h"
 
 namespace {
@@ -68,22 +68,24 @@ jint StoreAreaList(JNIEnv* env, jint result, jint code, const tagQADAREALIST* li
 
 // POI search.
 GUIDEJNI_NATIVE(native_1QZMID_1InitSearchCondition)(JNIEnv* env, jclass, jint type, jint category, jint radius,
-                                                     jint x, jint y, jstring keyword, jint scope) {
+                                                     jint x, jint y, jstring keyword, jint scope) try {
   const MiddlewareLock lock;
   tagQSEARCHCONDITION condition = SearchCondition(env, type, category, radius, x, y, keyword, scope);
   return QZMID_InitSearchCondition(&condition);
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1StartSearchPOI)(JNIEnv* env, jclass, jint type, jint category, jint radius, jint x,
-                                                jint y, jstring keyword, jint scope) {
+                                                jint y, jstring keyword, jint scope) try {
   const MiddlewareLock lock;
   tagQSEARCHCONDITION condition = SearchCondition(env, type, category, radius, x, y, keyword, scope);
   return QZMID_StartSearchPOI(&condition);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1AbortSearchPOI)(JNIEnv*, jclass) { return Locked(QZMID_AbortSearchPOI); }
+GUIDEJNI_NATIVE(native_1QZMID_1AbortSearchPOI)(JNIEnv*, jclass) try {
+  return Locked(QZMID_AbortSearchPOI);
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetPOIResult)(JNIEnv* env, jclass, jshort first, jshort count, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetPOIResult)(JNIEnv* env, jclass, jshort first, jshort count, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQPOIREQUEST request{first, count};
@@ -93,24 +95,24 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPOIResult)(JNIEnv* env, jclass, jshort first, 
   LocalRef pois(env, NewArrayOf(env, JClass::kQPoi, page->pois, page->count, NewQPoi));
   return StoreObject(env, out, NewCached(env, JClass::kQPoiResult, jshort{page->total}, jshort{page->first},
                                          jshort{page->count}, jshort{page->reserved}, pois.get()));
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1RequestNearestPOI)(JNIEnv*, jclass, jint x, jint y) {
+GUIDEJNI_NATIVE(native_1QZMID_1RequestNearestPOI)(JNIEnv*, jclass, jint x, jint y) try {
   const MiddlewareLock lock;
   return QZMID_RequestNearestPOI(x, y);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetNearestPOI)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetNearestPOI)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQPOI poi{};
   jint result = QZMID_GetNearestPOI(&poi);
   if (result == kMiddlewareOk) result = StoreObject(env, out, NewQPoi(env, poi));
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1SearchAdareaInfo)(JNIEnv* env, jclass, jint type, jint category, jint radius, jint x,
-                                                  jint y, jstring keyword, jint scope, jobjectArray out) {
+                                                  jint y, jstring keyword, jint scope, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQSEARCHCONDITION condition = SearchCondition(env, type, category, radius, x, y, keyword, scope);
@@ -122,9 +124,10 @@ GUIDEJNI_NATIVE(native_1QZMID_1SearchAdareaInfo)(JNIEnv* env, jclass, jint type,
                      return NewCached(e, JClass::kQAdareaInfo, item.code, name.get());
                    },
                    out);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetCandidateList)(JNIEnv* env, jclass, jint type, jstring keyword, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetCandidateList)(JNIEnv* env, jclass, jint type, jstring keyword,
+                                                  jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQCANDIDATECONDITION condition{};
@@ -144,9 +147,9 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCandidateList)(JNIEnv* env, jclass, jint type,
                           : nullptr);
   return StoreObject(env, out, NewCached(env, JClass::kQCandidateList, jshort{list->count}, jshort{list->total},
                                          characters.get(), words.get(), static_cast<jbyte>(list->kind)));
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetPOICategoryList)(JNIEnv* env, jclass, jint value, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetPOICategoryList)(JNIEnv* env, jclass, jint value, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQPOICATEGORYLIST* list = nullptr;
@@ -155,27 +158,27 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPOICategoryList)(JNIEnv* env, jclass, jint val
   LocalRef categories(env, list->count > 0 ? NewCachedArray(env, JClass::kQPoiCategory, list->count) : nullptr);
   FillQPoiCategories(env, categories.array(), list->items, list->count);
   return StoreObject(env, out, NewCached(env, JClass::kQPoiCategoryList, list->count, categories.get()));
-}
+} EXPORT_GUARD(kNoMemory)
 
 // Favourites.
 GUIDEJNI_NATIVE(native_1QZMID_1AddFavorite)(JNIEnv* env, jclass, jint group, jint kind, jint x, jint y, jint field3,
                                              jint field4, jint field5, jint matchInfo, jint field7, jint field8,
                                              jshort field9, jshort field10, jstring firstText, jstring secondText,
                                              jstring thirdText, jint field14, jbyte field15, jbyte field16,
-                                             jshort field17) {
+                                             jshort field17) try {
   const MiddlewareLock lock;
   tagQPOI poi{};
   FillQPoi(env, &poi, x, y, field3, field4, field5, matchInfo, field7, field8, field9, field10, firstText, secondText,
            thirdText, field14, field15, field16, field17);
   return QZMID_AddFavorite(group, kind, &poi);
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1EditFavorite)(JNIEnv* env, jclass, jint index, jint category, jint kind, jint x,
                                               jint y, jint field3, jint field4, jint field5, jint matchInfo,
                                               jint field7, jint field8, jshort field9, jshort field10,
                                               jstring firstText, jstring secondText, jstring thirdText, jint field14,
                                               jbyte field15, jbyte field16, jshort field17, jbyte year, jbyte month,
-                                              jbyte day, jbyte hour, jbyte minute, jbyte second) {
+                                              jbyte day, jbyte hour, jbyte minute, jbyte second) try {
   const MiddlewareLock lock;
   tagQFAVORITEPOI favorite{};
   favorite.index = index;
@@ -186,94 +189,94 @@ GUIDEJNI_NATIVE(native_1QZMID_1EditFavorite)(JNIEnv* env, jclass, jint index, ji
   FillQDate(&favorite.date, year, month, day);
   FillQTime(&favorite.time, hour, minute, second);
   return QZMID_EditFavorite(&favorite);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1DelFavorite)(JNIEnv*, jclass, jint index, jint count) {
+GUIDEJNI_NATIVE(native_1QZMID_1DelFavorite)(JNIEnv*, jclass, jint index, jint count) try {
   const MiddlewareLock lock;
   int indexes[kOneIndex] = {index};
   return QZMID_DelFavorite(indexes, IndexCount(count));
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1ClearFavorite)(JNIEnv*, jclass, jint group) {
+GUIDEJNI_NATIVE(native_1QZMID_1ClearFavorite)(JNIEnv*, jclass, jint group) try {
   return Locked(QZMID_ClearFavorite, group);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetFavoriteList)(JNIEnv* env, jclass, jint group, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetFavoriteList)(JNIEnv* env, jclass, jint group, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQFAVORITELIST* list = nullptr;
   jint result = QZMID_GetFavoriteList(group, &list);
   return StoreList(env, result, list, JClass::kQFavoritePoiList, JClass::kQFavoritePoi, NewFavorite, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
 // User safety points.
 GUIDEJNI_NATIVE(native_1QZMID_1AddUserSafeInfo)(JNIEnv* env, jclass, jint index, jint value, jint kind, jint x,
                                                  jint y, jshort firstShort, jshort secondShort, jstring name,
                                                  jshort year, jbyte month, jbyte day, jbyte hour, jbyte minute,
-                                                 jbyte second) {
+                                                 jbyte second) try {
   const MiddlewareLock lock;
   tagQUSERSAFEINFO info{};
   FillQUserSafeInfo(env, &info, index, value, kind, x, y, firstShort, secondShort, name, year, month, day, hour,
                     minute, second);
   return QZMID_AddUserSafeInfo(&info);
-}
+} EXPORT_GUARD(kNoMemory)
 
 GUIDEJNI_NATIVE(native_1QZMID_1EditUserSafeInfo)(JNIEnv* env, jclass, jint index, jint value, jint kind, jint x,
                                                   jint y, jshort firstShort, jshort secondShort, jstring name,
                                                   jshort year, jbyte month, jbyte day, jbyte hour, jbyte minute,
-                                                  jbyte second) {
+                                                  jbyte second) try {
   const MiddlewareLock lock;
   tagQUSERSAFEINFO info{};
   FillQUserSafeInfo(env, &info, index, value, kind, x, y, firstShort, secondShort, name, year, month, day, hour,
                     minute, second);
   return QZMID_EditUserSafeInfo(&info);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1DelUserSafeInfo)(JNIEnv*, jclass, jint index, jint count) {
+GUIDEJNI_NATIVE(native_1QZMID_1DelUserSafeInfo)(JNIEnv*, jclass, jint index, jint count) try {
   const MiddlewareLock lock;
   int indexes[kOneIndex] = {index};
   return QZMID_DelUserSafeInfo(indexes, IndexCount(count));
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1ClearUserSafeInfo)(JNIEnv*, jclass, jint kind) {
+GUIDEJNI_NATIVE(native_1QZMID_1ClearUserSafeInfo)(JNIEnv*, jclass, jint kind) try {
   return Locked(QZMID_ClearUserSafeInfo, kind);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetUserSafeInfoList)(JNIEnv* env, jclass, jint kind, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetUserSafeInfoList)(JNIEnv* env, jclass, jint kind, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQUSERSAFEINFOLIST* list = nullptr;
   jint result = QZMID_GetUserSafeInfoList(kind, &list);
   return StoreList(env, result, list, JClass::kQUserSafeInfoList, JClass::kQUserSafeInfo, NewQUserSafeInfo, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
 // Administrative areas and data.
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaListLimited)(JNIEnv* env, jclass, jint code, jobjectArray out,
-                                                      jint areaType) {
+                                                      jint areaType) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQADAREALIST* list = nullptr;
   jint result = QZMID_GetAdareaList(code, &list);
   return StoreAreaList(env, result, code, list, areaType, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaList)(JNIEnv* env, jclass, jint code, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaList)(JNIEnv* env, jclass, jint code, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQADAREALIST* list = nullptr;
   jint result = QZMID_GetAdareaList(code, &list);
   return StoreAreaList(env, result, code, list, kQAdareaCitySubAreas, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaWithDataList)(JNIEnv* env, jclass, jint code, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaWithDataList)(JNIEnv* env, jclass, jint code, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQADAREALIST* list = nullptr;
   jint result = QZMID_GetAdareaWithDataList(code, &list);
   return StoreAreaList(env, result, code, list, kQAdareaCitySubAreas, out);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaInfoEx)(JNIEnv* env, jclass, jint code, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaInfoEx)(JNIEnv* env, jclass, jint code, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQADAREAINFOEX info{};
@@ -286,11 +289,11 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaInfoEx)(JNIEnv* env, jclass, jint code, 
   return StoreObject(env, out,
                      NewCached(env, JClass::kQAdareaInfoEx, info.code, province.get(), city.get(), district.get(),
                                info.addedInfo, position.get(), JavaFlag(info.statusPresent), info.dataStatus));
-}
+} EXPORT_GUARD(kNoMemory)
 
 // The code reaches Java whatever the result (0 when none was found).
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdminCode)(JNIEnv* env, jclass, jint kind, jint x, jint y, jint countryCode,
-                                              jintArray out) {
+                                              jintArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagQADMINCODEREQUEST request = kind == kAdminByCountry ? tagQADMINCODEREQUEST{kAdminByCountry, countryCode, 0}
@@ -299,13 +302,13 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetAdminCode)(JNIEnv* env, jclass, jint kind, jin
   jint result = QZMID_GetAdminCode(&request, &code);
   StoreInt(env, out, code);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
 // Direction 0 converts the raw code (second array) into the local one (first
 // array); 1 the local into the raw; any other converts from a raw code of 0
 // and writes that 0 back. Arrays without element 0 are refused unasked.
 GUIDEJNI_NATIVE(native_1QZMID_1ConvAdaCode)(JNIEnv* env, jclass, jintArray localCode, jintArray rawCode,
-                                             jbyte direction) {
+                                             jbyte direction) try {
   const MiddlewareLock lock;
   int local = 0;
   int raw = 0;
@@ -317,19 +320,20 @@ GUIDEJNI_NATIVE(native_1QZMID_1ConvAdaCode)(JNIEnv* env, jclass, jintArray local
   jint result = QZMID_ConvAdaCode(&local, &raw, direction);
   if (result == kMiddlewareOk) StoreInt(env, output, fromRaw ? local : raw);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1SetCurAdarea)(JNIEnv*, jclass, jint type, jint code) {
+GUIDEJNI_NATIVE(native_1QZMID_1SetCurAdarea)(JNIEnv*, jclass, jint type, jint code) try {
   const MiddlewareLock lock;
   return QZMID_SetCurAdarea(type, code);
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1SetAdareaDataStatus)(JNIEnv*, jclass, jint code, jboolean flag) {
+GUIDEJNI_NATIVE(native_1QZMID_1SetAdareaDataStatus)(JNIEnv*, jclass, jint code, jboolean flag) try {
   const MiddlewareLock lock;
   return QZMID_SetAdareaDataStatus(code, Flag(flag));
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDataFlag)(JNIEnv* env, jclass, jstring name, jint value, jbooleanArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDataFlag)(JNIEnv* env, jclass, jstring name, jint value,
+                                                   jbooleanArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   char* text = GetStringChars(env, name);
@@ -338,9 +342,9 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDataFlag)(JNIEnv* env, jclass, jstring n
   ReleaseStringChars(env, name, text);
   if (result == kMiddlewareOk) StoreFlag(env, out, flag);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1IsGlobalDataAvailable)(JNIEnv* env, jclass, jstring name, jbooleanArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1IsGlobalDataAvailable)(JNIEnv* env, jclass, jstring name, jbooleanArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   char* text = GetStringChars(env, name);
@@ -349,40 +353,39 @@ GUIDEJNI_NATIVE(native_1QZMID_1IsGlobalDataAvailable)(JNIEnv* env, jclass, jstri
   ReleaseStringChars(env, name, text);
   if (result == kMiddlewareOk) StoreFlag(env, out, flag);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetCountryAreaCode)(JNIEnv* env, jclass, jint first, jint second, jintArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetCountryAreaCode)(JNIEnv* env, jclass, jint first, jint second, jintArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   int code = 0;
   jint result = QZMID_GetCountryAreaCode(first, second, &code);
   if (result == kMiddlewareOk) StoreInt(env, out, code);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
 // The middleware is told the room (100 items) whatever the application
-// says; the count reaches Java whatever the result, cut to that room, and
-// the items fill at most the application's array. The items are allocated
+// says; the count reaches Java whatever the result, cut to that room; an
+// array shorter than the count answers kBadArgument with no item stored,
+// so the application can make room. The items are allocated
 // before the text is taken, so running out of memory leaves nothing taken.
 GUIDEJNI_NATIVE(native_1QZMID_1GetAdareaDirList)(JNIEnv* env, jclass, jstring path, jint value, jobjectArray out,
-                                                  jint, jintArray countOut) {
+                                                  jint, jintArray countOut) try {
   if (!HasRoom(env, out) || !HasRoom(env, countOut)) return kBadArgument;
-  return AnswerOnFailure(kNoMemory, [&] {
-    std::vector<tagQDATADIRINFO> items(kDataDirRoom);
-    const MiddlewareLock lock;
-    char* text = GetStringChars(env, path);
-    int count = 0;
-    jint result = QZMID_GetAdareaDirList(text, value, items.data(), kDataDirRoom, &count);
-    ReleaseStringChars(env, path, text);
-    count = std::clamp(count, 0, kDataDirRoom);
-    StoreInt(env, countOut, count);
-    if (result != kMiddlewareOk) return result;
-    int room = std::min<int>(count, env->GetArrayLength(out));
-    for (int i = 0; i < room && result == kMiddlewareOk; ++i) {
-      const tagQDATADIRINFO& dir = items[static_cast<size_t>(i)];
-      LocalRef name(env, FieldString(env, dir.text));
-      result = StoreElement(env, out, i, NewCached(env, JClass::kQDataDirInfo, dir.first, dir.second, name.get()));
-    }
-    return result;
-  });
-}
+  std::vector<tagQDATADIRINFO> items(kDataDirRoom);
+  const MiddlewareLock lock;
+  char* text = GetStringChars(env, path);
+  int count = 0;
+  jint result = QZMID_GetAdareaDirList(text, value, items.data(), kDataDirRoom, &count);
+  ReleaseStringChars(env, path, text);
+  count = std::clamp(count, 0, kDataDirRoom);
+  StoreInt(env, countOut, count);
+  if (result != kMiddlewareOk) return result;
+  if (count > env->GetArrayLength(out)) return kBadArgument;
+  for (int i = 0; i < count && result == kMiddlewareOk; ++i) {
+    const tagQDATADIRINFO& dir = items[static_cast<size_t>(i)];
+    LocalRef name(env, FieldString(env, dir.text));
+    result = StoreElement(env, out, i, NewCached(env, JClass::kQDataDirInfo, dir.first, dir.second, name.get()));
+  }
+  return result;
+} EXPORT_GUARD(kNoMemory)

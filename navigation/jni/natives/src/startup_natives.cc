@@ -2,6 +2,7 @@
 // natives that do nothing.
 #include <jni.h>
 
+#include "exportguard/export_guard.h"
 #include "guidejni/class_cache.h"
 #include "guidejni/jni_text.h"
 #include "guidejni/middleware_calls.h"
@@ -19,21 +20,20 @@ constexpr jint kGraphicsLibrary = 1;
 
 using namespace guidejni;
 
-GUIDEJNI_NATIVE(native_1QZMID_1Startup)(JNIEnv* env, jclass, jobject, jstring path) {
+GUIDEJNI_NATIVE(native_1QZMID_1Startup)(JNIEnv* env, jclass, jobject, jstring path) try {
   const MiddlewareLock lock;
-  const char* chars = GetStringUnicodeChars(env, path);
-  jint result = QZMID_Startup(chars);
+  const UnicodeChars chars(env, path);
+  jint result = QZMID_Startup(chars.get());
   if (result == kMiddlewareOk) {
     QZMID_SetDynamicFrameMax(kFirstFrameLimit, 0);
     QZMID_SetDynamicFrameMax(kSecondFrameLimit, 1);
   }
-  ReleaseStringUnicodeChars(env, path, chars);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1Cleanup)(JNIEnv*, jclass) { return Locked(QZMID_Cleanup); }
+GUIDEJNI_NATIVE(native_1QZMID_1Cleanup)(JNIEnv*, jclass) try { return Locked(QZMID_Cleanup); } EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetResPath)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetResPath)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   char* path = nullptr;
@@ -42,9 +42,9 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetResPath)(JNIEnv* env, jclass, jobjectArray out
     result = StoreObject(env, out, FieldJString(env, path, kMiddlewarePathSize));
   }
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1GetEngineVersion)(JNIEnv* env, jclass, jobjectArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1GetEngineVersion)(JNIEnv* env, jclass, jobjectArray out) try {
   if (!HasRoom(env, out)) return kBadArgument;
   const MiddlewareLock lock;
   tagMEKVERSION version{};
@@ -56,17 +56,17 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetEngineVersion)(JNIEnv* env, jclass, jobjectArr
                                                 static_cast<jshort>(version.fourth), text));
   if (text != nullptr) env->DeleteLocalRef(text);
   return stored;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1getGraphicsLib)(JNIEnv*, jclass) { return kGraphicsLibrary; }
+GUIDEJNI_NATIVE(native_1getGraphicsLib)(JNIEnv*, jclass) try { return kGraphicsLibrary; } EXPORT_GUARD(kGraphicsLibrary)
 
 // Natives the application declares that have nothing to do: they touch
 // neither their arguments nor the middleware.
-GUIDEJNI_NATIVE(native_1QZMID_1GetPOIGateInfo)(JNIEnv*, jclass) { return 0; }
-GUIDEJNI_NATIVE(native_1QZMID_1FreePOIGateInfo)(JNIEnv*, jclass) { return 0; }
-GUIDEJNI_NATIVE(native_1QZMID_1GetSettAreaInfo)(JNIEnv*, jclass) { return 0; }
-GUIDEJNI_NATIVE(native_1QZMID_1FreeSettAreaInfo)(JNIEnv*, jclass) { return 0; }
-GUIDEJNI_NATIVE(native_1QZMID_1GetRelationshipPOI)(JNIEnv*, jclass) { return 0; }
-GUIDEJNI_NATIVE(native_1QZMID_1FreeRelationshipPOI)(JNIEnv*, jclass) { return 0; }
-GUIDEJNI_NATIVE(native_1QZMID_1GetFavoriteStatus)(JNIEnv*, jclass) { return 0; }
-GUIDEJNI_NATIVE(native_1QZMID_1SetLocData)(JNIEnv*, jclass) { return 0; }
+GUIDEJNI_NATIVE(native_1QZMID_1GetPOIGateInfo)(JNIEnv*, jclass) try { return 0; } EXPORT_GUARD(0)
+GUIDEJNI_NATIVE(native_1QZMID_1FreePOIGateInfo)(JNIEnv*, jclass) try { return 0; } EXPORT_GUARD(0)
+GUIDEJNI_NATIVE(native_1QZMID_1GetSettAreaInfo)(JNIEnv*, jclass) try { return 0; } EXPORT_GUARD(0)
+GUIDEJNI_NATIVE(native_1QZMID_1FreeSettAreaInfo)(JNIEnv*, jclass) try { return 0; } EXPORT_GUARD(0)
+GUIDEJNI_NATIVE(native_1QZMID_1GetRelationshipPOI)(JNIEnv*, jclass) try { return 0; } EXPORT_GUARD(0)
+GUIDEJNI_NATIVE(native_1QZMID_1FreeRelationshipPOI)(JNIEnv*, jclass) try { return 0; } EXPORT_GUARD(0)
+GUIDEJNI_NATIVE(native_1QZMID_1GetFavoriteStatus)(JNIEnv*, jclass) try { return 0; } EXPORT_GUARD(0)
+GUIDEJNI_NATIVE(native_1QZMID_1SetLocData)(JNIEnv*, jclass) try { return 0; } EXPORT_GUARD(0)

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidejni/jni_text.h"
 #include "guidejni/middleware_calls.h"
 #include "guidejni/middleware_lock.h"
 #include "guidejni/native_results.h"
-#include "guidejni/no_throw.h"
 #include "guidejni/record_converters.h"
 #include "guidenet/rt_traffic.h"
 
@@ -62,19 +62,19 @@ jint CodecResult(int result) { return result == kCodecOk ? guidejni::kMiddleware
 
 using namespace guidejni;
 
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Prepare)(JNIEnv*, jclass) {
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Prepare)(JNIEnv*, jclass) try {
   const MiddlewareLock lock;
   RT_HttpParse_Init();
   return kMiddlewareOk;
-}
+} EXPORT_GUARD(kBridgeFailed)
 
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Release)(JNIEnv*, jclass) {
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Release)(JNIEnv*, jclass) try {
   const MiddlewareLock lock;
   RT_HttpParse_Release();
   return kMiddlewareOk;
-}
+} EXPORT_GUARD(kBridgeFailed)
 
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetLoginSubUrl)(JNIEnv* env, jclass, jobjectArray out, jstring sid) {
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetLoginSubUrl)(JNIEnv* env, jclass, jobjectArray out, jstring sid) try {
   if (!HasRoom(env, out)) return kBridgeFailed;
   const MiddlewareLock lock;
   RTLogonInfo info = LogonFields(env, sid);
@@ -84,46 +84,42 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetLoginSubUrl)(JNIEnv* env, jclass, jobject
   bool stored = result == kCodecOk && StorePath(env, out, path, sizeof path);
   explicit_bzero(path, sizeof path);
   return stored ? kMiddlewareOk : kBridgeFailed;
-}
+} EXPORT_GUARD(kBridgeFailed)
 
 // A length beyond the array (or negative) is refused: the codec would read past the answer.
 // Without memory for the copy the answer is not parsed (-1).
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1CheckLoginData)(JNIEnv* env, jclass, jbyteArray data, jint length) {
-  return AnswerOnFailure(kBridgeFailed, [&] {
-    const MiddlewareLock lock;
-    std::vector<uint8_t> answer;
-    if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
-    return CodecResult(RT_HttpLogon_Parse(answer.data(), length));
-  });
-}
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1CheckLoginData)(JNIEnv* env, jclass, jbyteArray data, jint length) try {
+  const MiddlewareLock lock;
+  std::vector<uint8_t> answer;
+  if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
+  return CodecResult(RT_HttpLogon_Parse(answer.data(), length));
+} EXPORT_GUARD(kBridgeFailed)
 
 GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetDownloadSubUrl)(JNIEnv* env, jclass, jint adminCode, jint restart,
-                                                        jobjectArray out) {
+                                                        jobjectArray out) try {
   if (!HasRoom(env, out)) return kBridgeFailed;
   const MiddlewareLock lock;
   char path[kTrafficTextSize] = {};
   int result = RT_HttpGetRTData_CombURL(adminCode, restart == 0 ? 1 : 0, path);
   return result == kCodecOk && StorePath(env, out, path, sizeof path) ? kMiddlewareOk : kBridgeFailed;
-}
+} EXPORT_GUARD(kBridgeFailed)
 
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1ParseDownloadedData)(JNIEnv* env, jclass, jbyteArray data, jint length) {
-  return AnswerOnFailure(kBridgeFailed, [&] {
-    const MiddlewareLock lock;
-    std::vector<uint8_t> answer;
-    if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
-    return CodecResult(RT_HttpRoadInfo_Parse(answer.data(), static_cast<uint32_t>(length)));
-  });
-}
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1ParseDownloadedData)(JNIEnv* env, jclass, jbyteArray data, jint length) try {
+  const MiddlewareLock lock;
+  std::vector<uint8_t> answer;
+  if (!BytesFromJava(env, data, length, &answer)) return kBridgeFailed;
+  return CodecResult(RT_HttpRoadInfo_Parse(answer.data(), static_cast<uint32_t>(length)));
+} EXPORT_GUARD(kBridgeFailed)
 
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Update)(JNIEnv*, jclass) {
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Update)(JNIEnv*, jclass) try {
   const MiddlewareLock lock;
   TrafficContent* content = nullptr;
   int count = RT_HttpGetRoadInfo(&content);
   return QZMID_TMC_Update(content, count);
-}
+} EXPORT_GUARD(kNoMemory)
 
 // The host and port reach Java whatever the result (empty and 0 when the middleware has none).
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetURL)(JNIEnv* env, jclass, jobjectArray urlOut, jintArray portOut) {
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetURL)(JNIEnv* env, jclass, jobjectArray urlOut, jintArray portOut) try {
   if (!HasRoom(env, urlOut) || !HasRoom(env, portOut)) return kBridgeFailed;
   const MiddlewareLock lock;
   char host[kTrafficTextSize] = {};
@@ -132,45 +128,48 @@ GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetURL)(JNIEnv* env, jclass, jobjectArray ur
   if (!StorePath(env, urlOut, host, sizeof host)) return kBridgeFailed;
   StoreInt(env, portOut, port);
   return kMiddlewareOk;
-}
+} EXPORT_GUARD(kBridgeFailed)
 
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetFrequency)(JNIEnv* env, jclass, jintArray out) {
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1GetFrequency)(JNIEnv* env, jclass, jintArray out) try {
   if (!HasRoom(env, out)) return kBridgeFailed;
   const MiddlewareLock lock;
   StoreInt(env, out, QZMID_TMC_GetFrequency());
   return kMiddlewareOk;
-}
+} EXPORT_GUARD(kBridgeFailed)
 
 // The city goes back whatever the result; an array without element 0 is refused.
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1SelectCity)(JNIEnv* env, jclass, jintArray city) {
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1SelectCity)(JNIEnv* env, jclass, jintArray city) try {
   const MiddlewareLock lock;
   int value = 0;
   if (!ReadFirstInt(env, city, &value)) return kBadArgument;
   jint result = QZMID_TMC_SelectCity(&value);
   StoreInt(env, city, value);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsShow)(JNIEnv*, jclass) {
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsShow)(JNIEnv*, jclass) try {
   const MiddlewareLock lock;
   return JavaFlag(QZMID_TMC_IsShow());
-}
-GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsSupport)(JNIEnv*, jclass) {
+} EXPORT_GUARD(JNI_FALSE)
+GUIDEJNI_BOOLEAN_NATIVE(native_1QZMID_1TMC_1IsSupport)(JNIEnv*, jclass) try {
   const MiddlewareLock lock;
   return JavaFlag(QZMID_TMC_IsSupport());
-}
-GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Close)(JNIEnv*, jclass) { return Locked(QZMID_TMC_Close); }
+} EXPORT_GUARD(JNI_FALSE)
+GUIDEJNI_NATIVE(native_1QZMID_1TMC_1Close)(JNIEnv*, jclass) try {
+  return Locked(QZMID_TMC_Close);
+} EXPORT_GUARD(kNoMemory)
 
-// A count beyond the array is cut to the array, a negative one to 0.
+// A count below 0 or past the array (a null array has none) is refused
+// unasked, the filter unchanged; otherwise the middleware's answer.
 // Without memory for the copy the filter is not changed (kNoMemory).
 GUIDEJNI_NATIVE(native_1QZMID_1FilterTMCEvent)(JNIEnv* env, jclass, jintArray eventTypes, jint count,
-                                                jboolean flag) {
-  return AnswerOnFailure(kNoMemory, [&] {
-    const MiddlewareLock lock;
-    std::vector<jint> types = IntsFromJava(env, eventTypes, count);
-    QZMID_FilterTMCEvent(IntsOrEmpty(types), static_cast<int>(types.size()), Flag(flag));
-    return kMiddlewareOk;
-  });
-}
+                                                jboolean flag) try {
+  if (count < 0 || (count > 0 && !HasRoom(env, eventTypes, count))) return kBadArgument;
+  const MiddlewareLock lock;
+  std::vector<jint> types = IntsFromJava(env, eventTypes, count);
+  return QZMID_FilterTMCEvent(IntsOrEmpty(types), count, Flag(flag));
+} EXPORT_GUARD(kNoMemory)
 
-GUIDEJNI_NATIVE(native_1QZMID_1ViewTmc)(JNIEnv*, jclass, jint index) { return Locked(QZMID_ViewTmc, index); }
+GUIDEJNI_NATIVE(native_1QZMID_1ViewTmc)(JNIEnv*, jclass, jint index) try {
+  return Locked(QZMID_ViewTmc, index);
+} EXPORT_GUARD(kNoMemory)

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidejni/jni_text.h"
 #include "guidejni/native_results.h"
-#include "guidejni/no_throw.h"
 #include "guidejni/ui_config.h"
 #include "platform/root_path.h"
 
@@ -135,6 +135,6 @@ jint LoadInto(JNIEnv* env, jstring path, jobject ints, jobject items) {
 // Without memory for the file, its blocks or the widened first block the
 // load fails (-1) with the objects untouched: every copy is made before the
 // first store.
-GUIDEJNI_NATIVE(native_1UI_1LoadQZConfig)(JNIEnv* env, jclass, jstring path, jobject ints, jobject items) {
-  return guidejni::AnswerOnFailure(kLoadFailed, [&] { return LoadInto(env, path, ints, items); });
-}
+GUIDEJNI_NATIVE(native_1UI_1LoadQZConfig)(JNIEnv* env, jclass, jstring path, jobject ints, jobject items) try {
+  return LoadInto(env, path, ints, items);
+} EXPORT_GUARD(kLoadFailed)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "guidemid/midcfg.h"
@@ -22,6 +23,8 @@ constexpr int32_t kTrafficOn = 1;
 constexpr size_t kTrafficTextSize = 260;
 // The first set's car pictures, one per car kind 0-4.
 constexpr uint32_t kFirstCarPicture = 0x1010009;
+// Turn 5's small picture in Chinese and in English (plain pixels).
+constexpr uint32_t kTurnFivePictures[] = {0x3020006, 0x3040006};
 constexpr uint32_t kCarKinds = 5;
 // The traffic service's account, texts 1-4 after the server's address.
 const char* const kTrafficAccount[4] = {"e2e", "tester", "sid0001", "secret"};
@@ -52,6 +55,7 @@ void SetLayout(mapwriter::QconfigBlock* values, const CityScreen& screen) {
 void WriteResources(const CityRoot& c) {
   std::vector<uint32_t> pictures = startuptest::RequiredPictures();
   for (uint32_t kind = 0; kind < kCarKinds; ++kind) pictures.push_back(kFirstCarPicture + kind);
+  pictures.insert(pictures.end(), std::begin(kTurnFivePictures), std::end(kTurnFivePictures));
   startuptest::WriteResources(c.device.path() + kCityBase + "res/", pictures);
 }
 

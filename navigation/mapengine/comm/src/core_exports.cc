@@ -2,6 +2,7 @@
 // map objects, and the web mode switch that has no effect.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 #include "modules/view.h"
 
@@ -10,12 +11,12 @@ namespace {
 tagMEKMAPOBJECT g_view_map_object{};
 }  // namespace
 
-int MEK_SetWebMode() { return 0; }
+int MEK_SetWebMode() try { return 0; } EXPORT_GUARD(0)
 
-tagMEKMAPOBJECT* MEK_GetMainMapObject() { return VIEW_GetMainMapObject(); }
+tagMEKMAPOBJECT* MEK_GetMainMapObject() try { return VIEW_GetMainMapObject(); } EXPORT_GUARD(nullptr)
 
-tagMEKMAPOBJECT* MEK_GetViewMapObject(int32_t kind, int32_t copy) {
+tagMEKMAPOBJECT* MEK_GetViewMapObject(int32_t kind, int32_t copy) try {
   if (copy == 1) std::memcpy(&g_view_map_object, VIEW_GetMainMapObject(), sizeof g_view_map_object);
   g_view_map_object.kind = kind;
   return &g_view_map_object;
-}
+} EXPORT_GUARD(nullptr)

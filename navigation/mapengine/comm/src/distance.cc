@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "comm/geometry.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 #include "modules/view.h"
 
@@ -113,6 +114,6 @@ void COMM_GetPointOnSegment(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
   *outY = along(y1, y2);
 }
 
-int MEK_CalcDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+int MEK_CalcDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) try {
   return COMM_CalcDistance(x1, y1, x2, y2);
-}
+} EXPORT_GUARD(0)

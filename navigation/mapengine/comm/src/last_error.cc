@@ -1,5 +1,6 @@
 #include "comm/last_error.h"
 
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 
 namespace {
@@ -15,4 +16,4 @@ int COMM_ClearLastError() {
   return 0;
 }
 
-uint32_t MEK_GetLastError() { return COMM_GetLastError(); }
+uint32_t MEK_GetLastError() try { return COMM_GetLastError(); } EXPORT_GUARD(0)

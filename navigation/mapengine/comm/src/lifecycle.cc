@@ -9,6 +9,7 @@
 #include "comm/guarded.h"
 #include "comm/guidance_location.h"
 #include "comm/versions.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 #include "modules/call_trace.h"
 #include "modules/guide.h"
@@ -67,7 +68,7 @@ void StartPoi(const char* poiDataRoot, const char* userFolder) {
 }
 }  // namespace
 
-int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char* userFolder) {
+int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char* userFolder) try {
   const int32_t resourceSet = SetFromProperty(kResourceSetProperty, kResourceSets);
   const int32_t detailSet = SetFromProperty(kDetailSetProperty, kDetailSets);
   tagMEKDATAINFO info{};
@@ -102,9 +103,9 @@ int MEK_Initialize(const char* mapDataRoot, const char* poiDataRoot, const char*
         [] { TRACED_CALL(WRN_Release); });
   Start(kNoMemoryCode, [&] { TRACED_CALL(UGC_Init, userFolder); }, [] { TRACED_CALL(UGC_Release); });
   return 1;
-}
+} EXPORT_GUARD(1)
 
-void MEK_Release() {
+void MEK_Release() try {
   TRACED_CALL(WRN_Release);
   TRACED_CALL(TUR_Release);
   TRACED_CALL(M3D_Release);
@@ -120,16 +121,16 @@ void MEK_Release() {
   TRACED_CALL(RTIC_TrafficFinal);
   TRACED_CALL(UGC_Release);
   TRACED_CALL(COMM_Release);
-}
+} EXPORT_GUARD_VOID()
 
-int MEK_POI_Init(const char* mapDataRoot, const char* poiDataRoot, const char* userFolder) {
+int MEK_POI_Init(const char* mapDataRoot, const char* poiDataRoot, const char* userFolder) try {
   tagMEKDATAINFO info{};
   StartCommon(mapDataRoot, userFolder, &info);
   StartPoi(poiDataRoot, userFolder);
   return 1;
-}
+} EXPORT_GUARD(1)
 
-void MEK_POI_Uninit() {
+void MEK_POI_Uninit() try {
   TRACED_CALL(POI_Uninit);
   TRACED_CALL(COMM_Release);
-}
+} EXPORT_GUARD_VOID()

@@ -14,10 +14,10 @@
 
 #include "bytes/bytes.h"
 #include "comm/common_context.h"
-#include "comm/guarded.h"
 #include "comm/owned_file.h"
 #include "comm/paths.h"
 #include "comm/versions.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 
 namespace {
@@ -143,18 +143,18 @@ int COMM_GetNaviDataStatus(const char* mapDataRoot) {
   return present == sizeof kDataFiles / sizeof kDataFiles[0] ? kAllPresent : status;
 }
 
-int MEK_GetVersion(const char* mapDataRoot, tagMEKDATAINFO* info) {
-  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetDataInfo(mapDataRoot, info); });
-}
-int MEK_GetDataVer(const char* mapDataRoot, tagMEKVERSION* version) {
-  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetDataVer(mapDataRoot, version); });
-}
-int MEK_GetNaviDataStatus(const char* mapDataRoot) {
-  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetNaviDataStatus(mapDataRoot); });
-}
-int MEK_GetMapOffset(const char* mapDataRoot, int32_t* offsetX, int32_t* offsetY) {
-  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetMapOffset(mapDataRoot, offsetX, offsetY); });
-}
-int MEK_GetMapCode4Trask(const char* mapDataRoot, char* code) {
-  return COMM_Guarded(kNoMemoryCode, 0, [&] { return COMM_GetMapCode(mapDataRoot, code); });
-}
+int MEK_GetVersion(const char* mapDataRoot, tagMEKDATAINFO* info) try {
+  return COMM_GetDataInfo(mapDataRoot, info);
+} EXPORT_GUARD(0)
+int MEK_GetDataVer(const char* mapDataRoot, tagMEKVERSION* version) try {
+  return COMM_GetDataVer(mapDataRoot, version);
+} EXPORT_GUARD(0)
+int MEK_GetNaviDataStatus(const char* mapDataRoot) try {
+  return COMM_GetNaviDataStatus(mapDataRoot);
+} EXPORT_GUARD(0)
+int MEK_GetMapOffset(const char* mapDataRoot, int32_t* offsetX, int32_t* offsetY) try {
+  return COMM_GetMapOffset(mapDataRoot, offsetX, offsetY);
+} EXPORT_GUARD(0)
+int MEK_GetMapCode4Trask(const char* mapDataRoot, char* code) try {
+  return COMM_GetMapCode(mapDataRoot, code);
+} EXPORT_GUARD(0)

@@ -5,6 +5,7 @@
 
 #include "comm/common_context.h"
 #include "comm/guarded.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 #include "modules/call_trace.h"
 #include "modules/guide.h"
@@ -114,7 +115,7 @@ intptr_t GetOne(Owner owner, uint32_t id) {
 
 }  // namespace
 
-int MEK_SetParam(uint32_t id, intptr_t value) {
+int MEK_SetParam(uint32_t id, intptr_t value) try {
   if (id > kLastId) return 0;
   int result = 0;
   for (Owner owner : RouteOf(id).set) {
@@ -122,9 +123,9 @@ int MEK_SetParam(uint32_t id, intptr_t value) {
     result = COMM_Guarded(MemoryCodeOf(owner), 0, [&] { return SetOne(owner, id, value); });
   }
   return result;
-}
+} EXPORT_GUARD(0)
 
-intptr_t MEK_GetParam(uint32_t id) {
+intptr_t MEK_GetParam(uint32_t id) try {
   if (id > kLastId) return 0;
   return GetOne(RouteOf(id).get, id);
-}
+} EXPORT_GUARD(0)

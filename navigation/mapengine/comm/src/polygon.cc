@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "comm/geometry.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 
 namespace {
@@ -96,4 +97,4 @@ int COMM_PolygonArea(const int32_t* points, int n) {
   return area >= double(INT_MAX) ? INT_MAX : static_cast<int>(area);
 }
 
-int MEK_GetMultiPtSQ(const int32_t* points, int n) { return COMM_PolygonArea(points, n); }
+int MEK_GetMultiPtSQ(const int32_t* points, int n) try { return COMM_PolygonArea(points, n); } EXPORT_GUARD(0)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 
 namespace {
@@ -57,7 +58,7 @@ int Digits(int32_t v, char* out) {
 }
 }  // namespace
 
-int MEK_SPCodeToWorld(int32_t* x, int32_t* y, const char* code) {
+int MEK_SPCodeToWorld(int32_t* x, int32_t* y, const char* code) try {
   constexpr int kMaxFirstHalfSeparators = 1, kMaxSeparators = 2;
   if (x == nullptr || y == nullptr || code == nullptr || std::strlen(code) != kCodeLength) return 0;
   int firstSeparators = 0, allSeparators = 0;
@@ -69,9 +70,9 @@ int MEK_SPCodeToWorld(int32_t* x, int32_t* y, const char* code) {
   *x = dx;
   *y = dy;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int MEK_WorldToSPCode(int32_t x, int32_t y, char* code) {
+int MEK_WorldToSPCode(int32_t x, int32_t y, char* code) try {
   constexpr int kGroup = 4;
   if (code == nullptr || x < 1 || x > kMaxX || y < 1 || y > kMaxY) return 0;
   char digits[2 * kDigitsPerHalf + 2];
@@ -84,9 +85,9 @@ int MEK_WorldToSPCode(int32_t x, int32_t y, char* code) {
     code[out++] = digits[i];
   }
   return static_cast<int>(out);
-}
+} EXPORT_GUARD(0)
 
-int MEK_WGSToQZ(int direction, int32_t* ax, int32_t* ay, int32_t* bx, int32_t* by) {
+int MEK_WGSToQZ(int direction, int32_t* ax, int32_t* ay, int32_t* bx, int32_t* by) try {
   constexpr double kUnitsPerArcSecond = 1024.0;
   constexpr double kArcSecondsPerDegree = 3600.0;
   constexpr double kMicroDegrees = 1000000.0;
@@ -99,4 +100,4 @@ int MEK_WGSToQZ(int direction, int32_t* ax, int32_t* ay, int32_t* bx, int32_t* b
     *ay = clamp::Truncate<int32_t>(*by / kMicroDegrees * kArcSecondsPerDegree * kUnitsPerArcSecond);
   }
   return 0;
-}
+} EXPORT_GUARD(0)

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 
 // One inflate call straight into the caller's buffer; zlib's counts are wider
@@ -30,6 +31,6 @@ int COMM_Uncompress(int32_t opaque, uint8_t* dst, uint32_t* dstLen, const uint8_
   return rc;
 }
 
-int MEK_Uncompress(uint8_t* dst, uint32_t* dstLen, const uint8_t* src, uint32_t srcLen) {
+int MEK_Uncompress(uint8_t* dst, uint32_t* dstLen, const uint8_t* src, uint32_t srcLen) try {
   return COMM_Uncompress(0, dst, dstLen, src, srcLen);
-}
+} EXPORT_GUARD(Z_MEM_ERROR)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
 
 namespace {
@@ -48,19 +49,19 @@ int COMM_GetMapEngineVer(tagMEKVERSION* version) {
   return 1;
 }
 
-int MEK_GetMapEngineVer(tagMEKVERSION* version) { return COMM_GetMapEngineVer(version); }
+int MEK_GetMapEngineVer(tagMEKVERSION* version) try { return COMM_GetMapEngineVer(version); } EXPORT_GUARD(0)
 
-int MEK_DataVerCompare(const tagMEKVERSION* a, const tagMEKVERSION* b) {
+int MEK_DataVerCompare(const tagMEKVERSION* a, const tagMEKVERSION* b) try {
   if (a == nullptr || b == nullptr) return -1;
   if (a->first == b->first && a->fourth == b->fourth) return 0;
   if (a->first != b->first) return a->first > b->first ? 1 : 2;
   return a->fourth > b->fourth ? 1 : 2;
-}
+} EXPORT_GUARD(-1)
 
-int MEK_NaviVerCompDataVer(const tagMEKVERSION* a, const tagMEKVERSION* b) {
+int MEK_NaviVerCompDataVer(const tagMEKVERSION* a, const tagMEKVERSION* b) try {
   constexpr int kYearDivisor = 100;
   if (a == nullptr || b == nullptr) return -1;
   int ya = a->third / kYearDivisor, yb = b->third / kYearDivisor;
   if (ya == yb) return 0;
   return ya < yb ? 1 : 2;
-}
+} EXPORT_GUARD(-1)

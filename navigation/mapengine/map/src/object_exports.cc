@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "comm/guarded.h"
+#include "exportguard/export_guard.h"
 #include "map/map_module.h"
 #include "map/view_objects.h"
 #include "mapengine/mapengine_map.h"
@@ -70,57 +71,50 @@ int MAP_GetPointObjectList3D(const void** list, const tagMEKMAPOBJECT* o) {
   });
 }
 
-int MEK_GetAreaObject(const void** list, tagMEKMAPOBJECT* o) {
-  return COMM_Guarded(mekerr::kMapMemory, 0, [&] {
-    if (M3D_HasViewData(o) == 1) {
-      return M3D_GetAreaObject(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
-    }
-    return MAP_GetAreaObject(list, o);
-  });
-}
-int MEK_GetLineObject(const void** list, tagMEKMAPOBJECT* o) {
-  return COMM_Guarded(mekerr::kMapMemory, 0, [&] {
-    if (M3D_GetParam(kM3DLineSetting) == kFlatLinesSetting || M3D_HasViewData(o) != 1) {
-      return MAP_GetLineObject(list, o);
-    }
-    return M3D_GetLineObject(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
-  });
-}
-int MEK_GetWorldAreaObj(const void** list, tagMEKMAPOBJECT* o) {
-  return COMM_Guarded(mekerr::kMapMemory, 0, [&] {
-    if (M3D_HasViewData(o) != 0) return M3D_GetWorldAreaObj(reinterpret_cast<tagMEK3DWORLDAREA**>(const_cast<void**>(list)), o);
-    return MAP_GetWorldAreaObj(list, o);
-  });
-}
-int MEK_GetWorldLineObj(const void** list, tagMEKMAPOBJECT* o) {
-  return COMM_Guarded(mekerr::kMapMemory, 0, [&] {
-    if (M3D_HasViewData(o) != 0) return M3D_GetWorldLineObj(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
-    return MAP_GetWorldLineObj(list, o);
-  });
-}
-int MEK_GetPointObject(tagMEKLABELOBJECT** list, tagMEKMAPOBJECT* o) {
-  return COMM_Guarded(mekerr::kMapMemory, 0, [&] {
-    const void** out = const_cast<const void**>(reinterpret_cast<void**>(list));
-    return M3D_HasViewData(o) == 1 ? MAP_GetPointObjectList3D(out, o) : MAP_GetPointObjectList(out, o);
-  });
-}
-int MEK_GetWorldPointObj(tagMEKLABELOBJECT** list, tagMEKMAPOBJECT* o) {
+int MEK_GetAreaObject(const void** list, tagMEKMAPOBJECT* o) try {
+  if (M3D_HasViewData(o) == 1) {
+    return M3D_GetAreaObject(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
+  }
+  return MAP_GetAreaObject(list, o);
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
+int MEK_GetLineObject(const void** list, tagMEKMAPOBJECT* o) try {
+  if (M3D_GetParam(kM3DLineSetting) == kFlatLinesSetting || M3D_HasViewData(o) != 1) {
+    return MAP_GetLineObject(list, o);
+  }
+  return M3D_GetLineObject(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
+int MEK_GetWorldAreaObj(const void** list, tagMEKMAPOBJECT* o) try {
+  if (M3D_HasViewData(o) != 0) {
+    return M3D_GetWorldAreaObj(reinterpret_cast<tagMEK3DWORLDAREA**>(const_cast<void**>(list)), o);
+  }
+  return MAP_GetWorldAreaObj(list, o);
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
+int MEK_GetWorldLineObj(const void** list, tagMEKMAPOBJECT* o) try {
+  if (M3D_HasViewData(o) != 0) {
+    return M3D_GetWorldLineObj(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
+  }
+  return MAP_GetWorldLineObj(list, o);
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
+int MEK_GetPointObject(tagMEKLABELOBJECT** list, tagMEKMAPOBJECT* o) try {
+  const void** out = const_cast<const void**>(reinterpret_cast<void**>(list));
+  return M3D_HasViewData(o) == 1 ? MAP_GetPointObjectList3D(out, o) : MAP_GetPointObjectList(out, o);
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
+int MEK_GetWorldPointObj(tagMEKLABELOBJECT** list, tagMEKMAPOBJECT* o) try {
   if (o == nullptr || o->mode != kMekView3D) return 0;
   return MEK_GetPointObject(list, o);
-}
-int MEK_GetArrowObject(tagMEKARROWOBJECT** list, tagMEKMAPOBJECT* o) {
-  return COMM_Guarded(mekerr::kMapMemory, 0,
-                      [&] { return MAP_GetArrowObject(const_cast<const void**>(reinterpret_cast<void**>(list)), o); });
-}
-int MEK_SetFontSize(const int32_t* sizes, int32_t count) {
-  return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return MAP_SetLabelSizeTable(count, sizes); });
-}
-int MEK_SetSpecialPoi(int32_t count, const int32_t* values) {
-  return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return MAP_SetSpecialPoiList(count, values); });
-}
-int MEK_SetUserPOITypes(int32_t count, const int32_t* values) {
-  return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return MAP_SetUserPoiTypeList(count, values); });
-}
+} EXPORT_GUARD(0)
+int MEK_GetArrowObject(tagMEKARROWOBJECT** list, tagMEKMAPOBJECT* o) try {
+  return MAP_GetArrowObject(const_cast<const void**>(reinterpret_cast<void**>(list)), o);
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
+int MEK_SetFontSize(const int32_t* sizes, int32_t count) try {
+  return MAP_SetLabelSizeTable(count, sizes);
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
+int MEK_SetSpecialPoi(int32_t count, const int32_t* values) try {
+  return MAP_SetSpecialPoiList(count, values);
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
+int MEK_SetUserPOITypes(int32_t count, const int32_t* values) try {
+  return MAP_SetUserPoiTypeList(count, values);
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 
 int MAP_SetLabelSizeTable(int32_t count, const int32_t* sizes) {
   mapdata::ViewObjects* v = mapdata::ViewObjectState();

@@ -1,10 +1,12 @@
-// The POI module's MEK_ forwarders: no exception leaves them, and an
-// allocation that fails inside one is the module's memory error.
-#include <new>
+// The POI module's MEK_ forwarders. A call whose body runs out of memory
+// answers 0 with the module's memory error stored, so that a search cut short
+// is not taken for one that found nothing.
 #include <string>
 
+#include "comm/guarded.h"
 #include "comm/last_error.h"
 #include "comm/paths.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine_poi.h"
 #include "modules/icon.h"
 #include "modules/poi.h"
@@ -16,190 +18,121 @@
 #include "poi/search.h"
 #include "poi/user_data.h"
 
-namespace {
-// The answer of a call whose body threw (called inside its handler): 0, with
-// the memory error stored when the body ran out of memory, so that a search
-// cut short is not taken for one that found nothing.
-int FailedCall() noexcept {
-  try {
-    throw;
-  } catch (const std::bad_alloc&) {
-    COMM_SetLastError(mekerr::kPoiMemory);
-  } catch (...) {
-  }
-  return 0;
-}
-}  // namespace
-
 MEK_API int MEK_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len) try {
   return static_cast<int>(POI_GetTextByIndex(numbers, count, out, len));
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_SetCurAdarea(int32_t code) try {
   return POI_SetCurAdarea(code);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaDataFlagEx(const char* folder, int which) try {
   std::string path;
   if (!folder || !COMM_BuildPath(&path, folder, {which == 0 ? "allidx.pdt" : "allpoi.pdt"})) return 0;
   return poi::DataFile::Open(path) ? 1 : 0;
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaInfoEx(int32_t code, tagMEKADAREA* out) try {
   return POI_GetAdareaInfoEx(code, out);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaInfoExChn(int32_t code, tagMEKADAREA* out) try {
   return POI_GetAdareaInfoExChn(code, out);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaInfo(int32_t code, const tagMEKADAREAITEM** out) try {
   constexpr int32_t kProvinceRaise = 100;
   const bool municipality = code == 110000 || code == 120000 || code == 310000 || code == 810000 || code == 820000;
   return POI_ListSubAreas(municipality ? code + kProvinceRaise : code, out);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetHasDBAdareaList(tagMEKADAREAITEM* items, int capacity, int type) try {
   return POI_ListAdareasWithData(items, capacity, type);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetCurAdareaInfoEx(tagMEKADAREA* out) try {
   return POI_GetCurAdareaInfoEx(out);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaCoordPoint(int32_t code, int32_t* x, int32_t* y) try {
   return POI_GetAdareaCoordPoint(code, x, y);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaAddedInfo(int32_t code, int32_t* out) try {
   return POI_GetAdareaAddedInfo(code, out);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaPoiCount(int32_t code, int32_t category) try {
   return POI_GetAdareaPoiCount(code, category);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int32_t MEK_GetAdareaCodeByCtryCode(int32_t countryCode) try {
   return POI_GetAdareaCodeByCtryCode(countryCode);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaDataStatus(int32_t code, int32_t* value) try {
   return POI_GetAdareaDataStatus(code, value);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_SetAdareaDataStatus(int32_t code, int32_t status) try {
   return POI_SetAdareaDataStatus(code, status);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetPoiCategoryInfo(int32_t code, const tagMEKCATEGORYITEM** out) try {
   return POI_GetCategoryList(code / 100, out);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetPoiCategoryStatus(int32_t code) try {
   return POI_GetCategoryStatus(code / 100);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_SetPoiCategoryStatus(int32_t code, int32_t status) try {
   return POI_SetCategoryStatus(code / 100, status);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
-MEK_API int32_t MEK_ConvAdaCodeL2Ori(int32_t code) { return POI_ConvAdaCodeL2Ori(code); }
+MEK_API int32_t MEK_ConvAdaCodeL2Ori(int32_t code) try { return POI_ConvAdaCodeL2Ori(code); } EXPORT_GUARD(0)
 
-MEK_API int32_t MEK_ConvAdaCodeOri2L(int32_t code) { return POI_ConvAdaCodeOri2L(code); }
+MEK_API int32_t MEK_ConvAdaCodeOri2L(int32_t code) try { return POI_ConvAdaCodeOri2L(code); } EXPORT_GUARD(0)
 
 MEK_API int MEK_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version) try {
   return POI_GetDataVerByAdaCode(code, version);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_SearchPOI(tagMEKSEARCHCOND cond, MEKSearchResult result) try {
   return POI_SearchPOI(poi::RequestFromCondition(cond, result));
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetNearestPOI(tagMEKSEARCHCOND cond, tagMEKPOI* out) try {
   return POI_GetNearestPOI(poi::RequestFromCondition(cond, nullptr), out);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int32_t MEK_GetKeywordMatchInfo(int type, const char* name, const char* keyword, int32_t* mask) try {
   return POI_GetKeywordMatchInfo(type, name, keyword, mask);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int32_t MEK_GetNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
   return POI_GetNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetEnglishWordSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKENGLISHWORD** list) try {
   return POI_GetEnglishWordSet(poi::RequestFromCondition(cond, nullptr), count, list);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list) try {
   return POI_SearchAdareas(poi::RequestFromCondition(cond, nullptr), list);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
   return POI_AdareaNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_ResetUserPoiPath(const char* path, int32_t, int32_t, int32_t) try {
   return POI_ResetUserData(path);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetUserDataVersion(tagMEKVERSION* version) try {
   return POI_GetUserVersion(version);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetPoiGateInfo(int32_t cityCode, int32_t poi, const tagMEKPOIGATE** table,
                                tagMEKPOIGATEPIC* picture) try {
@@ -213,30 +146,20 @@ MEK_API int MEK_GetPoiGateInfo(int32_t cityCode, int32_t poi, const tagMEKPOIGAT
   ICON_FreePicBuf(&blob);
   if (table) *table = gates;
   return n;
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_FreePoiGatePicBuf(tagMEKPOIGATEPIC* picture) try {
   return POI_FreePoiGatePicBuf(picture);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetRelationShipPoi(int32_t cityCode, int32_t poi, int32_t* count, const tagMEKRELATEDPOI** list) try {
   return POI_GetRelationShipPoi(cityCode, poi, count, list);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetSettAreaPoiInfo(int32_t cityCode, int32_t poi, tagMEKAREAMEMBER* out) try {
   return POI_GetSettAreaPoiInfo(cityCode, poi, out);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetSettAreaInsidePoi(int32_t cityCode, int32_t areaPoi, const tagMEKAREAMEMBER** list) try {
   return POI_GetSettAreaInsidePoi(cityCode, areaPoi, list);
-} catch (...) {
-  return FailedCall();
-}
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))

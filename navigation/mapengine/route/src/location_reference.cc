@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "comm/last_error.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine_route.h"
 #include "route/errors.h"
 #include "route/route_module.h"
@@ -223,9 +224,9 @@ int ROUTE_OLR_RouteEnd() {
   return 1;
 }
 
-int MEK_OLR_RouteStart() { return ROUTE_OLR_RouteStart(); }
+int MEK_OLR_RouteStart() try { return ROUTE_OLR_RouteStart(); } EXPORT_GUARD(0)
 int32_t MEK_OLR_RouteRun(int32_t fromMesh, int32_t fromWord, int32_t toMesh, int32_t toWord,
-                         const tagMEKOLRLINK** out) {
+                         const tagMEKOLRLINK** out) try {
   return ROUTE_OLR_RouteRun(fromMesh, fromWord, toMesh, toWord, out);
-}
-int MEK_OLR_RouteEnd() { return ROUTE_OLR_RouteEnd(); }
+} EXPORT_GUARD(0)
+int MEK_OLR_RouteEnd() try { return ROUTE_OLR_RouteEnd(); } EXPORT_GUARD(0)

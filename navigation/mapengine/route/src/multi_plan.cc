@@ -4,6 +4,7 @@
 #include <new>
 
 #include "comm/last_error.h"
+#include "exportguard/export_guard.h"
 #include "guide/route_object.h"
 #include "mapengine/mapengine_route.h"
 #include "route/errors.h"
@@ -64,6 +65,6 @@ intptr_t ROUTE_GetMultiRoutePlan(const tagMEKROUTEREQUEST* request, tagMEKROUTE*
   }
 }
 
-intptr_t MEK_GetMultiRoutePlan(const tagMEKROUTEREQUEST* request, tagMEKROUTE* routes[4]) {
+intptr_t MEK_GetMultiRoutePlan(const tagMEKROUTEREQUEST* request, tagMEKROUTE* routes[4]) try {
   return ROUTE_GetMultiRoutePlan(request, routes);
-}
+} EXPORT_GUARD(0)

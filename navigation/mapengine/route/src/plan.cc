@@ -6,6 +6,7 @@
 
 #include "comm/geometry.h"
 #include "comm/last_error.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine_route.h"
 #include "guide/route_object.h"
 #include "modules/guide.h"
@@ -341,5 +342,5 @@ int ROUTE_HasAvoidRoad(int32_t kind) {
   return static_cast<int>(m->usedAvoid[kind]);
 }
 
-intptr_t MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request) { return ROUTE_GetRoutePlan(request); }
-int MEK_HasAvoidRoad(int32_t kind) { return ROUTE_HasAvoidRoad(kind); }
+intptr_t MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request) try { return ROUTE_GetRoutePlan(request); } EXPORT_GUARD(0)
+int MEK_HasAvoidRoad(int32_t kind) try { return ROUTE_HasAvoidRoad(kind); } EXPORT_GUARD(-1)

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "comm/last_error.h"
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_route.h"
 #include "route/errors.h"
@@ -76,6 +77,6 @@ int ROUTE_GetLinkRoadList(int level, int32_t meshNo, int32_t* linkCount, int32_t
   }
 }
 
-int32_t MEK_GetRoutePathCityList(const tagMEKBINDROAD* journey, int32_t count, const uint32_t** cities) {
+int32_t MEK_GetRoutePathCityList(const tagMEKBINDROAD* journey, int32_t count, const uint32_t** cities) try {
   return ROUTE_GetRoutePathCityList(journey, count, cities);
-}
+} EXPORT_GUARD(0)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "exportguard/export_guard.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_sim.h"
 #include "modules/guide.h"
@@ -51,7 +52,7 @@ int SIM_StartSimulate(tagMEKGUIDEPOINT* table, int32_t count) {
 
 int SIM_EndSimulate() { return g_sim != nullptr ? g_sim->End() : 0; }
 
-MEK_API int MEK_ContinueSimulate() { return 1; }
+MEK_API int MEK_ContinueSimulate() try { return 1; } EXPORT_GUARD(0)
 
 MEK_API int MEK_Simulating(tagMEKLOCINFO* location, int32_t) try {
   if (g_sim == nullptr) return 0;
@@ -60,6 +61,4 @@ MEK_API int MEK_Simulating(tagMEKLOCINFO* location, int32_t) try {
     return 0;
   }
   return g_sim->Step(location);
-} catch (...) {
-  return 0;
-}
+} EXPORT_GUARD(0)

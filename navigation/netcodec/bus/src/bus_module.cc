@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_percent.h"
 #include "guidenet/rds_xml.h"
 
@@ -83,38 +83,34 @@ std::vector<int32_t> Numbers(const std::string& text, char separator) {
 
 extern "C" {
 
-int NET_ByBusInit(void) {
+int NET_ByBusInit(void) try {
   bus::EnsureAccessor();
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int NET_ByBusImportData(const char* answer, int length) {
+int NET_ByBusImportData(const char* answer, int length) try {
   bus::EnsureAccessor();
   RdsReleaseXmlFileAccessor(&g_accessor);
   if (answer == nullptr || length <= 0) return 0;
   return g_xmlOper.load(answer, length, &g_accessor) == 1 ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
-void NET_ByBusRelease(void) {
+void NET_ByBusRelease(void) try {
   if (g_xmlOper.load != nullptr) RdsReleaseXmlFileAccessor(&g_accessor);
   std::memset(&g_xmlOper, 0, sizeof g_xmlOper);
-}
+} EXPORT_GUARD_VOID()
 
-void Inet_SetCodeTransFunc(BusCodeTransFunc convert, void* value) {
+void Inet_SetCodeTransFunc(BusCodeTransFunc convert, void* value) try {
   g_convert = convert;
   g_convertValue = convert != nullptr ? value : nullptr;
-}
+} EXPORT_GUARD_VOID()
 
-int32_t NET_ByBusGetLastError(void) { return g_lastError; }
-void NET_ByBusClearError(void) { g_lastError = 0; }
+int32_t NET_ByBusGetLastError(void) try { return g_lastError; } EXPORT_GUARD(g_lastError)
+void NET_ByBusClearError(void) try { g_lastError = 0; } EXPORT_GUARD_VOID()
 
-int NET_ByBusReqCombStr(const BusPlanRequest* request, char* output, int outputSize) {
-  try {
-    return bus::WriteQuery(request, output, outputSize);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-}
+int NET_ByBusReqCombStr(const BusPlanRequest* request, char* output, int outputSize) try {
+  return bus::WriteQuery(request, output, outputSize);
+} EXPORT_GUARD(0)
 
 }  // extern "C"
 

@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bus_module.h"
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_decimal.h"
 #include "guidenet/qznet.h"
 #include "guidenet/rds_xml.h"
@@ -258,7 +260,8 @@ void FreeScheme(BusTravelScheme& scheme) {
   Release(scheme.firstWalkPoints);
 }
 
-// Fills the handed-out scheme from its draft; on failure what it took is freed.
+// Fills the handed-out scheme from its draft. On a failure what it took so far
+// stands in the scheme and goes back with the array (see NET_ByBusGetTravelScheme).
 void Materialise(SchemeDraft& draft, BusTravelScheme& out) {
   out.totalLength = draft.fields.totalLength;
   out.firstWalkLength = draft.fields.firstWalkLength;
@@ -267,32 +270,27 @@ void Materialise(SchemeDraft& draft, BusTravelScheme& out) {
   out.stopCount = draft.fields.stopCount;
   std::memcpy(out.bound, draft.fields.bound, sizeof out.bound);
   out.firstWalkLengthAgain = draft.fields.firstWalkLengthAgain;
-  try {
-    const std::string description = Describe(draft);
-    out.stopCount = draft.fields.stopCount;
-    out.description = HandOutText(description);
-    out.firstWalkPoints = HandOut(draft.firstWalk.points);
-    out.firstWalkPointCount = static_cast<int32_t>(draft.firstWalk.points.size() / 2);
-    if (!draft.rides.empty()) {
-      out.segments = static_cast<BusSegment*>(qznet_calloc(draft.rides.size(), sizeof(BusSegment)));
-      if (out.segments == nullptr) throw std::bad_alloc();
-    }
-    out.segmentCount = static_cast<int32_t>(draft.rides.size());
-    for (size_t i = 0; i < draft.rides.size(); ++i) {
-      Ride& ride = draft.rides[i];
-      BusSegment& segment = out.segments[i];
-      segment = ride.fields;
-      segment.stopCount = static_cast<int32_t>(ride.stops.size());
-      segment.stops = HandOut(ride.stops);
-      segment.routePointCount = static_cast<int32_t>(ride.route.size() / 2);
-      segment.routePoints = HandOut(ride.route);
-      segment.walkAfterLength = ride.walkAfter.length;
-      segment.walkAfterPointCount = static_cast<int32_t>(ride.walkAfter.points.size() / 2);
-      segment.walkAfterPoints = HandOut(ride.walkAfter.points);
-    }
-  } catch (const std::bad_alloc&) {
-    FreeScheme(out);
-    throw;
+  const std::string description = Describe(draft);
+  out.stopCount = draft.fields.stopCount;
+  out.description = HandOutText(description);
+  out.firstWalkPoints = HandOut(draft.firstWalk.points);
+  out.firstWalkPointCount = static_cast<int32_t>(draft.firstWalk.points.size() / 2);
+  if (!draft.rides.empty()) {
+    out.segments = static_cast<BusSegment*>(qznet_calloc(draft.rides.size(), sizeof(BusSegment)));
+    if (out.segments == nullptr) throw std::bad_alloc();
+  }
+  out.segmentCount = static_cast<int32_t>(draft.rides.size());
+  for (size_t i = 0; i < draft.rides.size(); ++i) {
+    Ride& ride = draft.rides[i];
+    BusSegment& segment = out.segments[i];
+    segment = ride.fields;
+    segment.stopCount = static_cast<int32_t>(ride.stops.size());
+    segment.stops = HandOut(ride.stops);
+    segment.routePointCount = static_cast<int32_t>(ride.route.size() / 2);
+    segment.routePoints = HandOut(ride.route);
+    segment.walkAfterLength = ride.walkAfter.length;
+    segment.walkAfterPointCount = static_cast<int32_t>(ride.walkAfter.points.size() / 2);
+    segment.walkAfterPoints = HandOut(ride.walkAfter.points);
   }
 }
 
@@ -312,48 +310,42 @@ bool AnswerIsUsable(PtxElement** schemes) {
 
 extern "C" {
 
-int NET_ByBusGetTravelScheme(BusTravelScheme** schemes, int* count) {
+int NET_ByBusGetTravelScheme(BusTravelScheme** schemes, int* count) try {
   if (schemes == nullptr || count == nullptr) return 0;
   *schemes = nullptr;
   *count = 0;
   PtxElement* list = nullptr;
-  try {
-    if (!AnswerIsUsable(&list)) return 0;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  if (!AnswerIsUsable(&list)) return 0;
   const int total = list->nodeCount;
   if (total <= 0) return 1;
-  auto* out = static_cast<BusTravelScheme*>(qznet_calloc(static_cast<size_t>(total), sizeof(BusTravelScheme)));
+  // Until it is handed out, the array and what its schemes took go back on any failure.
+  std::unique_ptr<BusTravelScheme, decltype(&NET_ByBusFreeTravelScheme)> out(
+      static_cast<BusTravelScheme*>(qznet_calloc(static_cast<size_t>(total), sizeof(BusTravelScheme))),
+      &NET_ByBusFreeTravelScheme);
   if (out == nullptr) return 0;
-  for (int i = 0; i < total; ++i) out[i].id = total * kIdFactor + i;
+  for (int i = 0; i < total; ++i) out.get()[i].id = total * kIdFactor + i;
   int taken = 0;
-  try {
-    // Walked to its end, so that the iterator is given back.
-    int iterator = 0;
-    for (PtxElement* scheme = g_xmlOper.firstChild("scheme", list, &iterator); scheme != nullptr;
-         scheme = g_xmlOper.nextChild(iterator)) {
-      if (taken == total) continue;
-      SchemeDraft draft = ReadScheme(scheme);
-      Materialise(draft, out[taken]);
-      ++taken;
-    }
-  } catch (const std::bad_alloc&) {
-    NET_ByBusFreeTravelScheme(out);
-    return 0;
+  // Walked to its end, so that the iterator is given back.
+  int iterator = 0;
+  for (PtxElement* scheme = g_xmlOper.firstChild("scheme", list, &iterator); scheme != nullptr;
+       scheme = g_xmlOper.nextChild(iterator)) {
+    if (taken == total) continue;
+    SchemeDraft draft = ReadScheme(scheme);
+    Materialise(draft, out.get()[taken]);
+    ++taken;
   }
-  *schemes = out;
+  *schemes = out.release();
   *count = taken;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-void NET_ByBusFreeTravelScheme(BusTravelScheme* schemes) {
+void NET_ByBusFreeTravelScheme(BusTravelScheme* schemes) try {
   if (schemes != nullptr) {
     const int32_t count = schemes[0].id / kIdFactor;
     for (int32_t i = 0; i < count; ++i) FreeScheme(schemes[i]);
     qznet_free(schemes);
   }
   if (g_xmlOper.load != nullptr) RdsReleaseXmlFileAccessor(&bus::Accessor());
-}
+} EXPORT_GUARD_VOID()
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // parser; what the module owns is the record and its child iterators.
 #include "guidenet/rds_xml.h"
 
+#include "exportguard/export_guard.h"
 #include "guidenet/xml_accessor_impl.h"
 
 namespace {
@@ -35,28 +36,28 @@ extern "C" {
 RdsPtxParserOps g_PtxXmlOper = {};
 XmlAccessorOps g_xmlOper = {};
 
-void Rds_InitPtxXmlParser(RdsPtxParserOps* ops) {
+void Rds_InitPtxXmlParser(RdsPtxParserOps* ops) try {
   if (ops == nullptr) return;
   ops->freeTree = FreeTree;
   ops->errorText = ErrorText;
   ops->nextEntry = NextEntry;
   ops->parse = Parse;
-}
+} EXPORT_GUARD_VOID()
 
-RdsPtxParserOps* RdsInitXmlFileAccessor(XmlAccessorOps* ops, XmlFileAccessor* accessor) {
+RdsPtxParserOps* RdsInitXmlFileAccessor(XmlAccessorOps* ops, XmlFileAccessor* accessor) try {
   BusAccessor::Init(ops, accessor);
   Rds_InitPtxXmlParser(&g_PtxXmlOper);
   return &g_PtxXmlOper;
-}
+} EXPORT_GUARD(nullptr)
 
-void RdsReleaseXmlFileAccessor(XmlFileAccessor* accessor) {
+void RdsReleaseXmlFileAccessor(XmlFileAccessor* accessor) try {
   if (g_PtxXmlOper.freeTree == nullptr) Rds_InitPtxXmlParser(&g_PtxXmlOper);
   BusAccessor::Release(accessor);
-}
+} EXPORT_GUARD_VOID()
 
-PtxNode* Rds_PtxEnumNodes(PtxElement* element, int* index) {
+PtxNode* Rds_PtxEnumNodes(PtxElement* element, int* index) try {
   if (element == nullptr || index == nullptr) return nullptr;
   return PtxEnumNodes(element, index);
-}
+} EXPORT_GUARD(nullptr)
 
 }  // extern "C"

@@ -17,6 +17,7 @@
 
 #include "clamp/clamp.h"
 #include "evr_hooks.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/evr_event.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qz_decimal.h"
@@ -152,10 +153,10 @@ long long ContentLength(const char* raw, size_t headLength) {
 
 extern "C" {
 
-double EVR_atof(const char* text) { return qz::ReadDecimal<double>(text); }
-int32_t EVR_atol(const char* text) { return Myatol(text); }
+double EVR_atof(const char* text) try { return qz::ReadDecimal<double>(text); } EXPORT_GUARD(0.0)
+int32_t EVR_atol(const char* text) try { return Myatol(text); } EXPORT_GUARD(0)
 
-int EVR_GetTraffic_Event_Parse(const char* json, int flag, EvrEventList* result) {
+int EVR_GetTraffic_Event_Parse(const char* json, int flag, EvrEventList* result) try {
   if (json == nullptr || flag == 0 || result == nullptr) return kRefused;
   std::memset(result, 0, sizeof *result);
   JsonDocument document(json);
@@ -167,16 +168,16 @@ int EVR_GetTraffic_Event_Parse(const char* json, int flag, EvrEventList* result)
   const cJSON* data = cJSON_GetObjectItemCaseSensitive(document.root, "data");
   if (!cJSON_IsArray(data)) return kParsed;
   return ReadEvents(data, &result->events, &result->count) ? kParsed : kRefused;
-}
+} EXPORT_GUARD(kRefused)
 
-void EVR_FreeGetTraffic(EvrEventList* result) {
+void EVR_FreeGetTraffic(EvrEventList* result) try {
   if (result == nullptr) return;
   qznet_free(result->events);
   result->events = nullptr;
   result->count = 0;
-}
+} EXPORT_GUARD_VOID()
 
-int EVR_UserTrafficUpload_Parse(const char* json, int flag, EvrReportResult* result) {
+int EVR_UserTrafficUpload_Parse(const char* json, int flag, EvrReportResult* result) try {
   if (json == nullptr || flag == 0 || result == nullptr) return kRefused;
   std::memset(result, 0, sizeof *result);
   JsonDocument document(json);
@@ -189,9 +190,9 @@ int EVR_UserTrafficUpload_Parse(const char* json, int flag, EvrReportResult* res
   const cJSON* flagItem = cJSON_GetObjectItemCaseSensitive(document.root, "result");
   result->result = cJSON_IsTrue(flagItem) || (cJSON_IsString(flagItem) && std::strcmp(flagItem->valuestring, "true") == 0);
   return kParsed;
-}
+} EXPORT_GUARD(kRefused)
 
-int EVR_GetJsonString(const char* raw, char** body, int* length) {
+int EVR_GetJsonString(const char* raw, char** body, int* length) try {
   if (length != nullptr) *length = 0;
   if (body != nullptr) *body = nullptr;
   if (raw == nullptr || body == nullptr || length == nullptr) return 0;
@@ -214,6 +215,6 @@ int EVR_GetJsonString(const char* raw, char** body, int* length) {
   *body = copy;
   *length = static_cast<int>(taken);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -3,10 +3,10 @@
 // with an optional photo, signed with the traffic-event constant).
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "evr_hooks.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/evr_event.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qz_sign.h"
@@ -145,19 +145,19 @@ extern "C" {
 
 int32_t g_ilevelOfDetail = 0;
 
-int EVR_Init(void) { return 1; }
+int EVR_Init(void) try { return 1; } EXPORT_GUARD(0)
 
-EvrMd5Func EVR_SetMD5Func(EvrMd5Func md5) {
+EvrMd5Func EVR_SetMD5Func(EvrMd5Func md5) try {
   g_md5 = md5;
   return g_md5;
-}
+} EXPORT_GUARD(nullptr)
 
-void EVR_SetCodeTransFunc(EvrCodeTransFunc toUtf8, EvrCodeTransFunc toGbk) {
+void EVR_SetCodeTransFunc(EvrCodeTransFunc toUtf8, EvrCodeTransFunc toGbk) try {
   g_toUtf8 = toUtf8;
   g_toGbk = toGbk;
-}
+} EXPORT_GUARD_VOID()
 
-int EVR_GetTraffic_Event_CombStr(const EvrEventRequest* request, char* output, int* length) {
+int EVR_GetTraffic_Event_CombStr(const EvrEventRequest* request, char* output, int* length) try {
   if (request == nullptr || output == nullptr) return 0;
   if (request->firstPixelSize == 0 || request->secondPixelSize == 0) return 2;
   g_ilevelOfDetail = request->level;
@@ -169,15 +169,11 @@ int EVR_GetTraffic_Event_CombStr(const EvrEventRequest* request, char* output, i
                                     tiles);
   if (length != nullptr) *length = written;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int EVR_UserTrafficUpload_CombStr(const EvrReport* report, char* output, int* length) {
+int EVR_UserTrafficUpload_CombStr(const EvrReport* report, char* output, int* length) try {
   if (report == nullptr || output == nullptr) return 0;
-  try {
-    return WriteReport(*report, output, length);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-}
+  return WriteReport(*report, output, length);
+} EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/evr_event.h"
 #include "guidenet/qznet.h"
 
@@ -99,7 +99,7 @@ int64_t SpanTiles(int64_t c, int64_t size, int shift) {
 
 extern "C" {
 
-int LatLongToPixels(double latitude, double longitude, int level, int* pixelX, int* pixelY) {
+int LatLongToPixels(double latitude, double longitude, int level, int* pixelX, int* pixelY) try {
   if (!UsableLevel(level) || pixelX == nullptr || pixelY == nullptr) return 0;
   const double sinLimit = std::sin(Radians(kMaxLatitude));
   const double sine = std::clamp(std::sin(Radians(latitude)), -sinLimit, sinLimit);
@@ -111,9 +111,9 @@ int LatLongToPixels(double latitude, double longitude, int level, int* pixelX, i
   *pixelX = PixelIn(x, mapSize);
   *pixelY = PixelIn(y, mapSize);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int PixelsToLatLong(int pixelX, int pixelY, int level, int* latitude, int* longitude) {
+int PixelsToLatLong(int pixelX, int pixelY, int level, int* latitude, int* longitude) try {
   if (!UsableLevel(level) || latitude == nullptr || longitude == nullptr) return 0;
   const double resolution = kCircumference / static_cast<double>(MapSize(level));
   const double lon = Degrees((pixelX * resolution - kOriginShift) / kRadius);
@@ -121,14 +121,14 @@ int PixelsToLatLong(int pixelX, int pixelY, int level, int* latitude, int* longi
   *longitude = Micro(lon);
   *latitude = Micro(lat);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-void PixelsToTile(int pixelX, int pixelY, int* tileX, int* tileY) {
+void PixelsToTile(int pixelX, int pixelY, int* tileX, int* tileY) try {
   if (tileX != nullptr) *tileX = pixelX / kTileSize;
   if (tileY != nullptr) *tileY = pixelY / kTileSize;
-}
+} EXPORT_GUARD_VOID()
 
-void PixelsToPixels(int pixelX, int pixelY, int toLevel, int fromLevel, int* outX, int* outY) {
+void PixelsToPixels(int pixelX, int pixelY, int toLevel, int fromLevel, int* outX, int* outY) try {
   int64_t x = pixelX;
   int64_t y = pixelY;
   if (fromLevel > toLevel) {
@@ -142,9 +142,9 @@ void PixelsToPixels(int pixelX, int pixelY, int toLevel, int fromLevel, int* out
   }
   if (outX != nullptr) *outX = clamp::Saturate<int32_t>(x);
   if (outY != nullptr) *outY = clamp::Saturate<int32_t>(y);
-}
+} EXPORT_GUARD_VOID()
 
-void TileToQuadKey(char* output, int tileX, int tileY, int level) {
+void TileToQuadKey(char* output, int tileX, int tileY, int level) try {
   if (output == nullptr || level <= 0) return;
   level = std::min(level, kMaxShift);
   size_t at = std::strlen(output);
@@ -154,9 +154,9 @@ void TileToQuadKey(char* output, int tileX, int tileY, int level) {
                                      2 * ((static_cast<unsigned>(tileY) & mask) != 0));
   }
   output[at] = '\0';
-}
+} EXPORT_GUARD_VOID()
 
-void QuadKeyToTile(const char* quadKey, int* tileX, int* tileY, int* level) {
+void QuadKeyToTile(const char* quadKey, int* tileX, int* tileY, int* level) try {
   unsigned x = 0;
   unsigned y = 0;
   const size_t digits = quadKey != nullptr ? strnlen(quadKey, kMaxShift) : 0;
@@ -172,59 +172,50 @@ void QuadKeyToTile(const char* quadKey, int* tileX, int* tileY, int* level) {
   if (tileX != nullptr) *tileX = static_cast<int>(x);
   if (tileY != nullptr) *tileY = static_cast<int>(y);
   if (level != nullptr) *level = static_cast<int>(digits);
-}
+} EXPORT_GUARD_VOID()
 
-void GetPixCenter(double x1, double y1, double x2, double y2, double* centerX, double* centerY) {
+void GetPixCenter(double x1, double y1, double x2, double y2, double* centerX, double* centerY) try {
   if (centerX != nullptr) *centerX = (x1 + x2) / 2;
   if (centerY != nullptr) *centerY = (y1 + y2) / 2;
-}
+} EXPORT_GUARD_VOID()
 
-double* GetPMover(double x1, double y1, double x2, double y2, int firstSize, int secondSize, int* count) {
-  try {
-    return HandOut(SamplePoints(x1, y1, x2, y2, firstSize, secondSize), count);
-  } catch (const std::bad_alloc&) {
-    if (count != nullptr) *count = 0;
-    return nullptr;
-  }
-}
+double* GetPMover(double x1, double y1, double x2, double y2, int firstSize, int secondSize, int* count) try {
+  if (count != nullptr) *count = 0;
+  return HandOut(SamplePoints(x1, y1, x2, y2, firstSize, secondSize), count);
+} EXPORT_GUARD(nullptr)
 
-int GetgetTileid(char* output, int x1, int y1, int x2, int y2, int firstSize, int secondSize, int level) {
+int GetgetTileid(char* output, int x1, int y1, int x2, int y2, int firstSize, int secondSize, int level) try {
   if (output == nullptr) return 0;
   output[0] = '\0';
   if (!UsableLevel(level)) return 0;
-  try {
-    const std::vector<double> points = SamplePoints(x1, y1, x2, y2, firstSize, secondSize);
-    std::vector<std::string> keys;
-    for (size_t i = 0; i + 1 < points.size(); i += 2) {
-      int px = 0;
-      int py = 0;
-      LatLongToPixels(points[i + 1] / 1e6, points[i] / 1e6, level, &px, &py);
-      int tx = 0;
-      int ty = 0;
-      PixelsToTile(px, py, &tx, &ty);
-      char key[kMaxShift + 1] = "";
-      TileToQuadKey(key, tx, ty, level);
-      keys.push_back(key);
-    }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::string list;
-    for (const std::string& key : keys) {
-      const size_t needed = list.size() + (list.empty() ? 0 : 1) + key.size();
-      if (needed >= EVR_TILE_LIST_SIZE) break;
-      if (!list.empty()) list += ',';
-      list += key;
-    }
-    std::memcpy(output, list.c_str(), list.size() + 1);
-    return static_cast<int>(list.size());
-  } catch (const std::bad_alloc&) {
-    output[0] = '\0';
-    return 0;
+  const std::vector<double> points = SamplePoints(x1, y1, x2, y2, firstSize, secondSize);
+  std::vector<std::string> keys;
+  for (size_t i = 0; i + 1 < points.size(); i += 2) {
+    int px = 0;
+    int py = 0;
+    LatLongToPixels(points[i + 1] / 1e6, points[i] / 1e6, level, &px, &py);
+    int tx = 0;
+    int ty = 0;
+    PixelsToTile(px, py, &tx, &ty);
+    char key[kMaxShift + 1] = "";
+    TileToQuadKey(key, tx, ty, level);
+    keys.push_back(key);
   }
-}
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::string list;
+  for (const std::string& key : keys) {
+    const size_t needed = list.size() + (list.empty() ? 0 : 1) + key.size();
+    if (needed >= EVR_TILE_LIST_SIZE) break;
+    if (!list.empty()) list += ',';
+    list += key;
+  }
+  std::memcpy(output, list.c_str(), list.size() + 1);
+  return static_cast<int>(list.size());
+} EXPORT_GUARD(0)
 
 int32_t* GetPixMover(double x1, double y1, double x2, double y2, int firstSize, int secondSize, int level,
-                     int* count) {
+                     int* count) try {
   if (count != nullptr) *count = 0;
   if (!UsableLevel(level) || level > EVR_ANSWER_LEVEL || firstSize < 0 || secondSize < 0) return nullptr;
   double cx = 0;
@@ -237,16 +228,12 @@ int32_t* GetPixMover(double x1, double y1, double x2, double y2, int firstSize, 
   const int64_t m = SpanTiles(px, int64_t{secondSize} << shift, shift);
   const int64_t k = SpanTiles(py, int64_t{firstSize} << shift, shift);
   if ((m + 2) * (k + 2) * 4 > EVR_MAX_SAMPLE_POINTS) return nullptr;
-  try {
-    std::vector<int32_t> points;
-    PixelQuadrant(points, px, py, m, k, 1, 1);
-    PixelQuadrant(points, px, py, m, k, 1, -1);
-    PixelQuadrant(points, px, py, m, k, -1, 1);
-    PixelQuadrant(points, px, py, m, k, -1, -1);
-    return HandOut(points, count);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
+  std::vector<int32_t> points;
+  PixelQuadrant(points, px, py, m, k, 1, 1);
+  PixelQuadrant(points, px, py, m, k, 1, -1);
+  PixelQuadrant(points, px, py, m, k, -1, 1);
+  PixelQuadrant(points, px, py, m, k, -1, -1);
+  return HandOut(points, count);
+} EXPORT_GUARD(nullptr)
 
 }  // extern "C"

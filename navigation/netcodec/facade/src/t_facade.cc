@@ -1,8 +1,11 @@
-// The T_ facade. Each plain forward is one line of the table below: the
-// facade name, then its target with the same arguments.
+// The T_ facade. Each plain forward is one entry of the table below: the
+// facade name, then its target with the same arguments, guarded with the
+// failure value its target answers.
 #include "guidenet/t_facade.h"
 
 #include <cstring>
+
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -15,239 +18,502 @@ void WritePath(char* output, const char* path) {
 
 extern "C" {
 
-void T_SetMD5Func(QzMd5Func md5) {
+void T_SetMD5Func(QzMd5Func md5) try {
   g_MD5 = nullptr;
   if (md5 != nullptr) g_MD5 = md5;
-}
+} EXPORT_GUARD_VOID()
 
-void T_SetCodeTransFunc(QzCodeTransFunc toUtf8, QzCodeTransFunc toGbk) {
+void T_SetCodeTransFunc(QzCodeTransFunc toUtf8, QzCodeTransFunc toGbk) try {
   g_CodeTransToUtf8 = nullptr;
   g_CodeTransToGbk = nullptr;
   if (toUtf8 != nullptr) g_CodeTransToUtf8 = toUtf8;
   if (toGbk != nullptr) g_CodeTransToGbk = toGbk;
-}
+} EXPORT_GUARD_VOID()
 
-int T_StockList_Parse(const char* answer, int length, StockListItem** list, int* count, int* total, char* message) {
+int T_StockList_Parse(const char* answer, int length, StockListItem** list, int* count, int* total, char* message) try {
   return QZ_TServiceStock_Parse(answer, length, list, nullptr, nullptr, count, total, message, STOCK_KIND_LIST);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_StockInfo_Parse(const char* answer, int length, StockInfo** info, int* count, int* total, char* message) {
+int T_StockInfo_Parse(const char* answer, int length, StockInfo** info, int* count, int* total, char* message) try {
   return QZ_TServiceStock_Parse(answer, length, nullptr, info, nullptr, count, total, message, STOCK_KIND_INFO);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_StockIndex_Parse(const char* answer, int length, StockIndex** index, int* count, char* message) {
+int T_StockIndex_Parse(const char* answer, int length, StockIndex** index, int* count, char* message) try {
   return QZ_TServiceStock_Parse(answer, length, nullptr, nullptr, index, count, nullptr, message, STOCK_KIND_INDEX);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_NCategoryList_Parse(const char* answer, int length, NewsCategory** categories, int* count, char* message) {
+int T_NCategoryList_Parse(const char* answer, int length, NewsCategory** categories, int* count, char* message) try {
   return QZ_News_Parse(answer, length, categories, nullptr, count, message, NEWS_KIND_CATEGORIES);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_NewsList_Parse(const char* answer, int length, NewsItem** items, int* count, char* message) {
+int T_NewsList_Parse(const char* answer, int length, NewsItem** items, int* count, char* message) try {
   return QZ_News_Parse(answer, length, nullptr, items, count, message, NEWS_KIND_ARTICLES);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_WCityList_Parse(const char* answer, int length, WeatherRegion** regions, int* count, char* message) {
+int T_WCityList_Parse(const char* answer, int length, WeatherRegion** regions, int* count, char* message) try {
   return QZ_Weather_Parse(answer, length, regions, nullptr, count, message, WEATHER_KIND_REGIONS);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_WForecast_Parse(const char* answer, int length, WeatherForecast** forecasts, int* count, char* message) {
+int T_WForecast_Parse(const char* answer, int length, WeatherForecast** forecasts, int* count, char* message) try {
   return QZ_Weather_Parse(answer, length, nullptr, forecasts, count, message, WEATHER_KIND_FORECAST);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_BrowMsg_Parse(const char* answer, int length, SnsResult* result, char* message) {
+int T_BrowMsg_Parse(const char* answer, int length, SnsResult* result, char* message) try {
   return QZ_SNSParse(answer, length, result, message, SNS_MESSAGES);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_GetFriendList_Parse(const char* answer, int length, SnsResult* result, char* message) {
+int T_GetFriendList_Parse(const char* answer, int length, SnsResult* result, char* message) try {
   return QZ_SNSParse(answer, length, result, message, SNS_FRIEND_LIST);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_GetFriendInfo_Parse(const char* answer, int length, SnsFriendDetails* details, char* message) {
+int T_GetFriendInfo_Parse(const char* answer, int length, SnsFriendDetails* details, char* message) try {
   return QZ_SNSParse(answer, length, details, message, SNS_FRIEND_DETAILS);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_GetFriendFav_Parse(const char* answer, int length, SnsResult* result, char* message) {
+int T_GetFriendFav_Parse(const char* answer, int length, SnsResult* result, char* message) try {
   return QZ_SNSParse(answer, length, result, message, SNS_FRIEND_SPACE);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int T_SetNoti_CombStr(NoticeSetFields fields, char* path, char* buffer, int32_t bufferLength) {
+int T_SetNoti_CombStr(NoticeSetFields fields, char* path, char* buffer, int32_t bufferLength) try {
   WritePath(path, "/notification/set/");
   return QZ_SetNoti_CombStr(NoticeSetRequest{fields, buffer, bufferLength});
-}
+} EXPORT_GUARD(-1)
 
-int T_Feedback_CombStr(FeedbackFields fields, char* path, char* buffer, int32_t bufferLength) {
+int T_Feedback_CombStr(FeedbackFields fields, char* path, char* buffer, int32_t bufferLength) try {
   WritePath(path, "/feedback/submit/");
   return QZ_Feedback_CombStr(FeedbackRequest{fields, buffer, bufferLength});
-}
+} EXPORT_GUARD(-1)
 
-int T_SendSiteMsg_CombStr(SendMessageFields fields, char* path, char* buffer, int32_t bufferLength) {
+int T_SendSiteMsg_CombStr(SendMessageFields fields, char* path, char* buffer, int32_t bufferLength) try {
   WritePath(path, "/sns/send_site_message/");
   return QZ_SendSite_CombStr(SendMessageRequest{fields, buffer, bufferLength});
-}
+} EXPORT_GUARD(0)
 
-int T_SendM10dMsg_CombStr(SendMessageFields fields, char* path, char* buffer, int32_t bufferLength) {
+int T_SendM10dMsg_CombStr(SendMessageFields fields, char* path, char* buffer, int32_t bufferLength) try {
   WritePath(path, "/sns/send_makingfriend_message/");
   return QZ_SendM10d_CombStr(SendMessageRequest{fields, buffer, bufferLength});
-}
+} EXPORT_GUARD(0)
 
-int T_SetUserInfo_CombStr(UpdateProfileFields fields, char* path, char* buffer, int32_t bufferLength) {
+int T_SetUserInfo_CombStr(UpdateProfileFields fields, char* path, char* buffer, int32_t bufferLength) try {
   WritePath(path, "/auth/updateprofile/");
   return QZ_UpdateProfile_CombStr(UpdateProfileRequest{fields, buffer, bufferLength});
-}
+} EXPORT_GUARD(-1)
 
 // clang-format off
 
 // Flight tickets and stocks.
-int T_Free_FlightTicket(FlightTicket* flights, int count) { return QZ_Free_FlightTicket(flights, count); }
-int T_FlightTicket_Parse(const char* answer, int length, FlightTicket** flights, int* count, char* message) { return QZ_FlightTicket_Parse(answer, length, flights, count, message); }
-int T_FlightTicket_CombStr(FlightTicketRequest request) { return QZ_FlightTicket_CombStr(request); }
-int T_FreeStockIndex(StockIndex* array) { return QZ_FreeStockIndex(array); }
-int T_FreeStockInfo(StockInfo* array, int count) { return QZ_FreeStockInfo(array, count); }
-int T_FreeStockList(StockListItem* array) { return QZ_FreeStockList(array); }
-int T_StockIndex_CombStr(StockIndexRequest request) { return QZ_StockIndex_CombStr(request); }
-int T_StockInfo_CombStr(StockInfoRequest request) { return QZ_StockInfo_CombStr(request); }
-int T_StockList_CombStr(StockListRequest request) { return QZ_StockList_CombStr(request); }
+int T_Free_FlightTicket(FlightTicket* flights, int count) try {
+  return QZ_Free_FlightTicket(flights, count);
+} EXPORT_GUARD(0)
+int T_FlightTicket_Parse(const char* answer, int length, FlightTicket** flights, int* count, char* message) try {
+  return QZ_FlightTicket_Parse(answer, length, flights, count, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_FlightTicket_CombStr(FlightTicketRequest request) try {
+  return QZ_FlightTicket_CombStr(request);
+} EXPORT_GUARD(0)
+int T_FreeStockIndex(StockIndex* array) try {
+  return QZ_FreeStockIndex(array);
+} EXPORT_GUARD(0)
+int T_FreeStockInfo(StockInfo* array, int count) try {
+  return QZ_FreeStockInfo(array, count);
+} EXPORT_GUARD(0)
+int T_FreeStockList(StockListItem* array) try {
+  return QZ_FreeStockList(array);
+} EXPORT_GUARD(0)
+int T_StockIndex_CombStr(StockIndexRequest request) try {
+  return QZ_StockIndex_CombStr(request);
+} EXPORT_GUARD(0)
+int T_StockInfo_CombStr(StockInfoRequest request) try {
+  return QZ_StockInfo_CombStr(request);
+} EXPORT_GUARD(0)
+int T_StockList_CombStr(StockListRequest request) try {
+  return QZ_StockList_CombStr(request);
+} EXPORT_GUARD(0)
 
 // Calendar and news.
-int T_FreeCalendarList(CalendarEvent* events, int count) { return QZ_FreeCalendarList(events, count); }
-int T_CalendarList_Parse(const char* answer, int length, CalendarEvent** events, int* count, char* message) { return QZ_CalendarList_Parse(answer, length, events, count, message); }
-int T_CalendarList_CombStr(CalendarListRequest request) { return QZ_CalendarList_CombStr(request); }
-int T_FreeNewsList(NewsItem* items, int count) { return QZ_FreeNewsList(items, count); }
-int T_FreeNCategoryList(NewsCategory* categories) { return QZ_FreeCategoryList(categories); }
-int T_NewsList_CombStr(NewsListRequest request) { return QZ_NewsList_CombStr(request); }
-int T_NCategoryList_CombStr(NewsCategoryRequest request) { return QZ_NewsCategoryList_CombStr(request); }
+int T_FreeCalendarList(CalendarEvent* events, int count) try {
+  return QZ_FreeCalendarList(events, count);
+} EXPORT_GUARD(0)
+int T_CalendarList_Parse(const char* answer, int length, CalendarEvent** events, int* count, char* message) try {
+  return QZ_CalendarList_Parse(answer, length, events, count, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_CalendarList_CombStr(CalendarListRequest request) try {
+  return QZ_CalendarList_CombStr(request);
+} EXPORT_GUARD(0)
+int T_FreeNewsList(NewsItem* items, int count) try {
+  return QZ_FreeNewsList(items, count);
+} EXPORT_GUARD(0)
+int T_FreeNCategoryList(NewsCategory* categories) try {
+  return QZ_FreeCategoryList(categories);
+} EXPORT_GUARD(0)
+int T_NewsList_CombStr(NewsListRequest request) try {
+  return QZ_NewsList_CombStr(request);
+} EXPORT_GUARD(0)
+int T_NCategoryList_CombStr(NewsCategoryRequest request) try {
+  return QZ_NewsCategoryList_CombStr(request);
+} EXPORT_GUARD(0)
 
 // Restaurants and parking.
-int T_FreeRestInfo(RestaurantItem* items, int count) { return QZ_FreeRestInfo(items, count); }
-int T_Restaurant_Parse(const char* answer, int length, RestaurantResult* result, char* message) { return QZ_Restaurant_Parse(answer, length, result, message); }
-int T_Restaurant_CombStr(RestaurantRequest request) { return QZ_Restaurant_CombStr(request); }
-int T_FreeCategory(RestaurantCategory* categories) { return QZ_FreeCategory(categories); }
-int T_GetCategory_Parse(const char* answer, int length, RestaurantCategory** categories, int* count, char* message) { return QZ_GetCategory_Parse(answer, length, categories, count, message); }
-int T_GetCategory_CombStr(QZCommonParam common) { return QZ_GetCategory_CombStr(common); }
-int T_FreeParkInfo(ParkingLot* lots, int count) { return QZ_FreeParkInfo(lots, count); }
-int T_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* count, char* message) { return QZ_ParkInfo_Parse(answer, length, lots, count, message); }
-int T_ParkInfo_CombStr(ParkingRequest request) { return QZ_ParkInfo_CombStr(request); }
+int T_FreeRestInfo(RestaurantItem* items, int count) try {
+  return QZ_FreeRestInfo(items, count);
+} EXPORT_GUARD(0)
+int T_Restaurant_Parse(const char* answer, int length, RestaurantResult* result, char* message) try {
+  return QZ_Restaurant_Parse(answer, length, result, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Restaurant_CombStr(RestaurantRequest request) try {
+  return QZ_Restaurant_CombStr(request);
+} EXPORT_GUARD(0)
+int T_FreeCategory(RestaurantCategory* categories) try {
+  return QZ_FreeCategory(categories);
+} EXPORT_GUARD(0)
+int T_GetCategory_Parse(const char* answer, int length, RestaurantCategory** categories, int* count,
+                        char* message) try {
+  return QZ_GetCategory_Parse(answer, length, categories, count, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_GetCategory_CombStr(QZCommonParam common) try {
+  return QZ_GetCategory_CombStr(common);
+} EXPORT_GUARD(0)
+int T_FreeParkInfo(ParkingLot* lots, int count) try {
+  return QZ_FreeParkInfo(lots, count);
+} EXPORT_GUARD(0)
+int T_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* count, char* message) try {
+  return QZ_ParkInfo_Parse(answer, length, lots, count, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_ParkInfo_CombStr(ParkingRequest request) try {
+  return QZ_ParkInfo_CombStr(request);
+} EXPORT_GUARD(0)
 
 // Hotels and the phone number.
-int T_FreeHotelDetail(HotelDetail* hotels, int count) { return QZ_FreeHotelDetail(hotels, count); }
-int T_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, int* count) { return QZ_HotelDetail_Parse(answer, length, hotels, count); }
-int T_FreeHotelIds(HotelIds* ids) { return QZ_FreeHotelIds(ids); }
-int T_HotelList_Parse(const char* answer, int length, HotelListResult* result, HotelIds* ids) { return QZ_HotelList_Parse(answer, length, result, ids); }
-int T_HotelInfo_CombStr(HotelSearchRequest request) { return QZ_HotelInfo_CombStr(request); }
-int T_FreeHotelCityList(HotelCity* cities) { return QZ_FreeHotelCityList(cities); }
-int T_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, int* count, int* total, char* message) { return QZ_HotelCityList_Parse(answer, length, cities, count, total, message); }
-int T_HotelCityList_CombStr(QZCommonParam common) { return QZ_HotelCityList_CombStr(common); }
-int T_Get_TelNum(const char* answer, int length, char* number, char* errorText) { return QZ_GetTelNumParse(answer, length, number, errorText); }
+int T_FreeHotelDetail(HotelDetail* hotels, int count) try {
+  return QZ_FreeHotelDetail(hotels, count);
+} EXPORT_GUARD(0)
+int T_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, int* count) try {
+  return QZ_HotelDetail_Parse(answer, length, hotels, count);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_FreeHotelIds(HotelIds* ids) try {
+  return QZ_FreeHotelIds(ids);
+} EXPORT_GUARD(0)
+int T_HotelList_Parse(const char* answer, int length, HotelListResult* result, HotelIds* ids) try {
+  return QZ_HotelList_Parse(answer, length, result, ids);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_HotelInfo_CombStr(HotelSearchRequest request) try {
+  return QZ_HotelInfo_CombStr(request);
+} EXPORT_GUARD(0)
+int T_FreeHotelCityList(HotelCity* cities) try {
+  return QZ_FreeHotelCityList(cities);
+} EXPORT_GUARD(0)
+int T_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, int* count, int* total,
+                          char* message) try {
+  return QZ_HotelCityList_Parse(answer, length, cities, count, total, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_HotelCityList_CombStr(QZCommonParam common) try {
+  return QZ_HotelCityList_CombStr(common);
+} EXPORT_GUARD(0)
+int T_Get_TelNum(const char* answer, int length, char* number, char* errorText) try {
+  return QZ_GetTelNumParse(answer, length, number, errorText);
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
 // Weather.
-int T_Free_WForecast(WeatherForecast* forecasts, int count) { return QZ_Weather_FreeForecast(forecasts, count); }
-int T_FreeWeatherSummaryInfo(WeatherSummary* summaries, int count) { return QZ_FreeWeatherSummaryInfo(summaries, count); }
-int T_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** summaries, int* count, char* message) { return QZ_WeatherSummary_Parse(answer, length, summaries, count, message); }
-int T_WeatherSummaryComStr(WeatherSummaryRequest request) { return QZ_WeatherSummaryComStr(request); }
-int T_WeatherInfoComStr(WeatherInfoRequest request) { return QZ_WeatherInfoComStr(request); }
-int T_WCityList_CombStr(WeatherRegionRequest request) { return QZ_Weather_CityList_CombStr(request); }
+int T_Free_WForecast(WeatherForecast* forecasts, int count) try {
+  return QZ_Weather_FreeForecast(forecasts, count);
+} EXPORT_GUARD(0)
+int T_FreeWeatherSummaryInfo(WeatherSummary* summaries, int count) try {
+  return QZ_FreeWeatherSummaryInfo(summaries, count);
+} EXPORT_GUARD(0)
+int T_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** summaries, int* count, char* message) try {
+  return QZ_WeatherSummary_Parse(answer, length, summaries, count, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_WeatherSummaryComStr(WeatherSummaryRequest request) try {
+  return QZ_WeatherSummaryComStr(request);
+} EXPORT_GUARD(0)
+int T_WeatherInfoComStr(WeatherInfoRequest request) try {
+  return QZ_WeatherInfoComStr(request);
+} EXPORT_GUARD(0)
+int T_WCityList_CombStr(WeatherRegionRequest request) try {
+  return QZ_Weather_CityList_CombStr(request);
+} EXPORT_GUARD(0)
 
 // Gas stations.
-int T_GasbrandList_Parse(const char* answer, int length, GasBrand** brands, int* count, char* message) { return QZ_GasbrandList_Parse(answer, length, brands, count, message); }
-int T_GasbrandSearch_CombStr(QZCommonParam common) { return QZ_GasbrandSearch_CombStr(common); }
-int T_GastypeList_Parse(const char* answer, int length, GasType** types, int* count, char* message) { return QZ_GastypeList_Parse(answer, length, types, count, message); }
-int T_GastypeSearch_CombStr(QZCommonParam common) { return QZ_GastypeSearch_CombStr(common); }
-int T_FreeGasDetailInfo(GasDetail* detail) { return QZ_FreeGasDetailInfo(detail); }
-int T_GasDetailInfo_Parse(const char* answer, int length, GasDetail* detail, char* message) { return QZ_GasDetailInfo_Parse(answer, length, detail, message); }
-int T_FreeGasInfo(GasSearchResult* result) { return QZ_FreeGasInfo(result); }
-int T_GasDeatailSearch_CombStr(GasDetailRequest request) { return QZ_GasDetailSearch_CombStr(request); }
-int T_GasInfo_Parse(const char* answer, int length, GasSearchResult* result, char* message) { return QZ_GasInfo_Parse(answer, length, result, message); }
-int T_GasInfoSearch_CombStr(GasSearchRequest request) { return QZ_GasInfoSearch_CombStr(request); }
+int T_GasbrandList_Parse(const char* answer, int length, GasBrand** brands, int* count, char* message) try {
+  return QZ_GasbrandList_Parse(answer, length, brands, count, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_GasbrandSearch_CombStr(QZCommonParam common) try {
+  return QZ_GasbrandSearch_CombStr(common);
+} EXPORT_GUARD(0)
+int T_GastypeList_Parse(const char* answer, int length, GasType** types, int* count, char* message) try {
+  return QZ_GastypeList_Parse(answer, length, types, count, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_GastypeSearch_CombStr(QZCommonParam common) try {
+  return QZ_GastypeSearch_CombStr(common);
+} EXPORT_GUARD(0)
+int T_FreeGasDetailInfo(GasDetail* detail) try {
+  return QZ_FreeGasDetailInfo(detail);
+} EXPORT_GUARD(0)
+int T_GasDetailInfo_Parse(const char* answer, int length, GasDetail* detail, char* message) try {
+  return QZ_GasDetailInfo_Parse(answer, length, detail, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_FreeGasInfo(GasSearchResult* result) try {
+  return QZ_FreeGasInfo(result);
+} EXPORT_GUARD(0)
+int T_GasDeatailSearch_CombStr(GasDetailRequest request) try {
+  return QZ_GasDetailSearch_CombStr(request);
+} EXPORT_GUARD(0)
+int T_GasInfo_Parse(const char* answer, int length, GasSearchResult* result, char* message) try {
+  return QZ_GasInfo_Parse(answer, length, result, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_GasInfoSearch_CombStr(GasSearchRequest request) try {
+  return QZ_GasInfoSearch_CombStr(request);
+} EXPORT_GUARD(0)
 
 // Account.
-int T_Login_Parse(const char* answer, int length, char* message) { return AUTH_RegEx_Parse(answer, length, message); }
-int T_Logout_Parse(const char* answer, int length, char* message) { return AUTH_RegEx_Parse(answer, length, message); }
-int T_UpdatePin_Parse(const char* answer, int length, char* message) { return AUTH_RegEx_Parse(answer, length, message); }
-int T_SetChangePw_Parse(const char* answer, int length, char* message) { return AUTH_RegEx_Parse(answer, length, message); }
-int T_SetUserInfo_Parse(const char* answer, int length, char* message) { return AUTH_RegEx_Parse(answer, length, message); }
-int T_Reg_Parse(const char* answer, int length, char* message) { return AUTH_Reg_Parse(answer, length, message); }
-int T_GetUsrInfo_Parse(const char* answer, int length, UserProfile* profile, char* message) { return AUTH_GetUsrInfo_Parse(answer, length, profile, message); }
-int T_Check_Parse(const char* answer, int length, char* message) { return AUTH_Check_Parse(answer, length, message); }
-int T_HeartBeat_Parse(const char* answer, int length) { return AUTH_HeartBeatParse(answer, length); }
-int T_Login_CombStr(LoginRequest request) { return QZ_Login_CombStr(request); }
-int T_UpdatePin_CombStr(QZCommonParam common) { return QZ_UpdatePin_CombStr(common); }
-int T_SetChangePw_CombStr(UpdatePasswordRequest request) { return QZ_UpdatePassword_CombStr(request); }
-int T_Logout_CombStr(QZCommonParam common) { return QZ_Logout_CombStr(common); }
-int T_GetUsrInfo_CombStr(QZCommonParam common) { return QZ_MyProfile_CombStr(common); }
-int T_Reg_CombStr(RegisterRequest request) { return QZ_Register_CombStr(request); }
-int T_Check_CombStr(CheckUserNameRequest request) { return QZ_CheckUserName_CombStr(request); }
-int T_UserDevice_CombStr(UserDeviceRequest request) { return QZ_UserDevice_CombStr(request); }
-int T_HeartBeat_CombStr(QZCommonParam common) { return QZ_HeartBeatCombStr(common); }
+int T_Login_Parse(const char* answer, int length, char* message) try {
+  return AUTH_RegEx_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Logout_Parse(const char* answer, int length, char* message) try {
+  return AUTH_RegEx_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_UpdatePin_Parse(const char* answer, int length, char* message) try {
+  return AUTH_RegEx_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_SetChangePw_Parse(const char* answer, int length, char* message) try {
+  return AUTH_RegEx_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_SetUserInfo_Parse(const char* answer, int length, char* message) try {
+  return AUTH_RegEx_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Reg_Parse(const char* answer, int length, char* message) try {
+  return AUTH_Reg_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_GetUsrInfo_Parse(const char* answer, int length, UserProfile* profile, char* message) try {
+  return AUTH_GetUsrInfo_Parse(answer, length, profile, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Check_Parse(const char* answer, int length, char* message) try {
+  return AUTH_Check_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_HeartBeat_Parse(const char* answer, int length) try {
+  return AUTH_HeartBeatParse(answer, length);
+} EXPORT_GUARD(ACCOUNT_HEARTBEAT_FAILED)
+int T_Login_CombStr(LoginRequest request) try {
+  return QZ_Login_CombStr(request);
+} EXPORT_GUARD(0)
+int T_UpdatePin_CombStr(QZCommonParam common) try {
+  return QZ_UpdatePin_CombStr(common);
+} EXPORT_GUARD(0)
+int T_SetChangePw_CombStr(UpdatePasswordRequest request) try {
+  return QZ_UpdatePassword_CombStr(request);
+} EXPORT_GUARD(0)
+int T_Logout_CombStr(QZCommonParam common) try {
+  return QZ_Logout_CombStr(common);
+} EXPORT_GUARD(0)
+int T_GetUsrInfo_CombStr(QZCommonParam common) try {
+  return QZ_MyProfile_CombStr(common);
+} EXPORT_GUARD(0)
+int T_Reg_CombStr(RegisterRequest request) try {
+  return QZ_Register_CombStr(request);
+} EXPORT_GUARD(0)
+int T_Check_CombStr(CheckUserNameRequest request) try {
+  return QZ_CheckUserName_CombStr(request);
+} EXPORT_GUARD(0)
+int T_UserDevice_CombStr(UserDeviceRequest request) try {
+  return QZ_UserDevice_CombStr(request);
+} EXPORT_GUARD(0)
+int T_HeartBeat_CombStr(QZCommonParam common) try {
+  return QZ_HeartBeatCombStr(common);
+} EXPORT_GUARD(0)
 
 // POI search.
-int T_Free_PoiDeepInfo(PoiDeepInfoEntry* entries, int count, char* text) { return QZ_Free_PoiDeepInfo(entries, count, text); }
-int T_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entries, int* count, char** collected, char* message) { return QZ_PoiDeepInfoParse(answer, length, entries, count, collected, message); }
-int T_Free_PoiResult(PoiSearchResult* result, char* text) { return QZ_Free_PoiResult(result, text); }
-int T_GetPoiSuggestion(PoiSuggestion** array, int* count) { return QZ_GetPoiSuggestion(array, count); }
-int T_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, void* unused, char* message) { return QZ_PoiSearch_Parse(answer, length, result, unused, message); }
-int T_PoiDeepInfo_Comstr(PoiDeepInfoRequest request) { return QZ_PoiDeepInfo_Comstr(request); }
-int T_AroundOfLatlng_Comstr(PoiAroundSearchRequest request) { return QZ_AroundOfLatlng_CombStr(request); }
-int T_KeywordSearch_Comstr(PoiKeywordSearchRequest request) { return QZ_SearchWithKeyword_CombStr(request); }
-int T_IDSearch_Comstr(PoiIdSearchRequest request) { return QZ_SearchWithID_CombStr(request); }
+int T_Free_PoiDeepInfo(PoiDeepInfoEntry* entries, int count, char* text) try {
+  return QZ_Free_PoiDeepInfo(entries, count, text);
+} EXPORT_GUARD(-1)
+int T_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entries, int* count, char** collected,
+                       char* message) try {
+  return QZ_PoiDeepInfoParse(answer, length, entries, count, collected, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Free_PoiResult(PoiSearchResult* result, char* text) try {
+  return QZ_Free_PoiResult(result, text);
+} EXPORT_GUARD(-1)
+int T_GetPoiSuggestion(PoiSuggestion** array, int* count) try {
+  return QZ_GetPoiSuggestion(array, count);
+} EXPORT_GUARD(0)
+int T_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, void* unused, char* message) try {
+  return QZ_PoiSearch_Parse(answer, length, result, unused, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_PoiDeepInfo_Comstr(PoiDeepInfoRequest request) try {
+  return QZ_PoiDeepInfo_Comstr(request);
+} EXPORT_GUARD(0)
+int T_AroundOfLatlng_Comstr(PoiAroundSearchRequest request) try {
+  return QZ_AroundOfLatlng_CombStr(request);
+} EXPORT_GUARD(0)
+int T_KeywordSearch_Comstr(PoiKeywordSearchRequest request) try {
+  return QZ_SearchWithKeyword_CombStr(request);
+} EXPORT_GUARD(0)
+int T_IDSearch_Comstr(PoiIdSearchRequest request) try {
+  return QZ_SearchWithID_CombStr(request);
+} EXPORT_GUARD(0)
 
 // Notifications, call center and feedback.
-int T_Free_GetNoti(Notification* items) { return QZ_Free_GetNoti(items); }
-int T_ClearNoti_Parse(const char* answer, int length, char* message) { return QZ_NotiParse(answer, length, message); }
-int T_DelNoti_Parse(const char* answer, int length, char* message) { return QZ_NotiParse(answer, length, message); }
-int T_SetNoti_Parse(const char* answer, int length, char* message) { return QZ_NotiParse(answer, length, message); }
-int T_GetNoti_Parse(const char* answer, int length, NotificationList* list, char* message) { return QZ_GetNoti_Parse(answer, length, list, message); }
-int T_ClearNoti_CombStr(NoticeClearRequest request) { return QZ_ClearNoti_CombStr(request); }
-int T_DelNoti_CombStr(NoticeDeleteRequest request) { return QZ_DelNoti_CombStr(request); }
-int T_GetNoti_CombStr(NoticeListRequest request) { return QZ_GetNoti_CombStr(request); }
-int T_FeedBack_Parse(const char* answer, int length, char* message) { return QZ_FeedBack_Parse(answer, length, message); }
-int T_Free_CalGetLocation(ReportedPosition* positions) { return QZ_Free_GetLocation(positions); }
-int T_Free_CalGetUser(CallCenterUser* users) { return QZ_Free_GetUser(users); }
-int T_Cal_GetLocation_Parse(const char* answer, int length, int* count, ReportedPosition** positions, char* message) { return QZ_Call_GetLocation_Parse(answer, length, count, positions, message); }
-int T_Cal_SendPark_Parse(const char* answer, int length, char* message) { return QZ_Call_Send_Parse(answer, length, message); }
-int T_Cal_SendPoi_Parse(const char* answer, int length, char* message) { return QZ_Call_Send_Parse(answer, length, message); }
-int T_Cal_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCenterUser** users, char* message) { return QZ_Call_GetUsrInfo_Parse(answer, length, count, users, message); }
-int T_Cal_GetLocation_CombStr(CallCenterLocationRequest request) { return QZ_CallCenterLocationCombStr(request); }
-int T_Cal_SendPark_CombStr(CallCenterParkRequest request) { return QZ_CallCenterParkCombStr(request); }
-int T_Cal_SendPoi_CombStr(CallCenterPoiRequest request) { return QZ_CallCenterPoiCombStr(request); }
-int T_Cal_GetUsrInfo_CombStr(CallCenterAuthRequest request) { return QZ_CallCenterAuthCombStr(request); }
+int T_Free_GetNoti(Notification* items) try {
+  return QZ_Free_GetNoti(items);
+} EXPORT_GUARD(0)
+int T_ClearNoti_Parse(const char* answer, int length, char* message) try {
+  return QZ_NotiParse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_DelNoti_Parse(const char* answer, int length, char* message) try {
+  return QZ_NotiParse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_SetNoti_Parse(const char* answer, int length, char* message) try {
+  return QZ_NotiParse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_GetNoti_Parse(const char* answer, int length, NotificationList* list, char* message) try {
+  return QZ_GetNoti_Parse(answer, length, list, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_ClearNoti_CombStr(NoticeClearRequest request) try {
+  return QZ_ClearNoti_CombStr(request);
+} EXPORT_GUARD(0)
+int T_DelNoti_CombStr(NoticeDeleteRequest request) try {
+  return QZ_DelNoti_CombStr(request);
+} EXPORT_GUARD(0)
+int T_GetNoti_CombStr(NoticeListRequest request) try {
+  return QZ_GetNoti_CombStr(request);
+} EXPORT_GUARD(0)
+int T_FeedBack_Parse(const char* answer, int length, char* message) try {
+  return QZ_FeedBack_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Free_CalGetLocation(ReportedPosition* positions) try {
+  return QZ_Free_GetLocation(positions);
+} EXPORT_GUARD(0)
+int T_Free_CalGetUser(CallCenterUser* users) try {
+  return QZ_Free_GetUser(users);
+} EXPORT_GUARD(0)
+int T_Cal_GetLocation_Parse(const char* answer, int length, int* count, ReportedPosition** positions,
+                            char* message) try {
+  return QZ_Call_GetLocation_Parse(answer, length, count, positions, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Cal_SendPark_Parse(const char* answer, int length, char* message) try {
+  return QZ_Call_Send_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Cal_SendPoi_Parse(const char* answer, int length, char* message) try {
+  return QZ_Call_Send_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Cal_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCenterUser** users, char* message) try {
+  return QZ_Call_GetUsrInfo_Parse(answer, length, count, users, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Cal_GetLocation_CombStr(CallCenterLocationRequest request) try {
+  return QZ_CallCenterLocationCombStr(request);
+} EXPORT_GUARD(0)
+int T_Cal_SendPark_CombStr(CallCenterParkRequest request) try {
+  return QZ_CallCenterParkCombStr(request);
+} EXPORT_GUARD(0)
+int T_Cal_SendPoi_CombStr(CallCenterPoiRequest request) try {
+  return QZ_CallCenterPoiCombStr(request);
+} EXPORT_GUARD(0)
+int T_Cal_GetUsrInfo_CombStr(CallCenterAuthRequest request) try {
+  return QZ_CallCenterAuthCombStr(request);
+} EXPORT_GUARD(0)
 
 // Friends, messages and sharing.
-int T_Free_FriendFav(SnsResult* result) { return Free_FriendFav(result); }
-int T_Free_FriendList(SnsFriend* friends) { return Free_FriendList(friends); }
-int T_Free_BrowMsg(SnsResult* result) { return Free_BrowMsg(result); }
-int T_SetPublic_Parse(const char* answer, int length, char* message) { return QZ_SendMsg_Parse(answer, length, message); }
-int T_PoiToFriend_Parse(const char* answer, int length, char* message) { return QZ_SendMsg_Parse(answer, length, message); }
-int T_DelFriend_Parse(const char* answer, int length, char* message) { return QZ_SendMsg_Parse(answer, length, message); }
-int T_ProcMsg_Parse(const char* answer, int length, char* message) { return QZ_SendMsg_Parse(answer, length, message); }
-int T_SendSiteMsg_Parse(const char* answer, int length, char* message) { return QZ_SendMsg_Parse(answer, length, message); }
-int T_SendM10dMsg_Parse(const char* answer, int length, char* message) { return QZ_SendMsg_Parse(answer, length, message); }
-int T_GetFriendFav_CombStr(FriendSpaceRequest request) { return QZ_MyFriendSpace_CombStr(request); }
-int T_GetFriendInfo_CombStr(FriendInfoRequest request) { return QZ_MyFriendInfo_CombStr(request); }
-int T_SetPublic_CombStr(SetPublicRequest request) { return QZ_SetPublic_CombStr(request); }
-int T_PoiToFriend_CombStr(PoiToFriendRequest request) { return QZ_PoiToFriend_CombStr(request); }
-int T_DelFriend_CombStr(DelFriendRequest request) { return QZ_DelFriend_CombStr(request); }
-int T_GetFriendList_CombStr(FriendListRequest request) { return QZ_FriendList_CombStr(request); }
-int T_BrowMsg_CombStr(BrowseMessagesRequest request) { return QZ_BrowMsg_CombStr(request); }
-int T_ProcMsg_CombStr(ProcessMessageRequest request) { return QZ_ProcMsg_CombStr(request); }
+int T_Free_FriendFav(SnsResult* result) try {
+  return Free_FriendFav(result);
+} EXPORT_GUARD(0)
+int T_Free_FriendList(SnsFriend* friends) try {
+  return Free_FriendList(friends);
+} EXPORT_GUARD(0)
+int T_Free_BrowMsg(SnsResult* result) try {
+  return Free_BrowMsg(result);
+} EXPORT_GUARD(0)
+int T_SetPublic_Parse(const char* answer, int length, char* message) try {
+  return QZ_SendMsg_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_PoiToFriend_Parse(const char* answer, int length, char* message) try {
+  return QZ_SendMsg_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_DelFriend_Parse(const char* answer, int length, char* message) try {
+  return QZ_SendMsg_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_ProcMsg_Parse(const char* answer, int length, char* message) try {
+  return QZ_SendMsg_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_SendSiteMsg_Parse(const char* answer, int length, char* message) try {
+  return QZ_SendMsg_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_SendM10dMsg_Parse(const char* answer, int length, char* message) try {
+  return QZ_SendMsg_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_GetFriendFav_CombStr(FriendSpaceRequest request) try {
+  return QZ_MyFriendSpace_CombStr(request);
+} EXPORT_GUARD(0)
+int T_GetFriendInfo_CombStr(FriendInfoRequest request) try {
+  return QZ_MyFriendInfo_CombStr(request);
+} EXPORT_GUARD(0)
+int T_SetPublic_CombStr(SetPublicRequest request) try {
+  return QZ_SetPublic_CombStr(request);
+} EXPORT_GUARD(0)
+int T_PoiToFriend_CombStr(PoiToFriendRequest request) try {
+  return QZ_PoiToFriend_CombStr(request);
+} EXPORT_GUARD(0)
+int T_DelFriend_CombStr(DelFriendRequest request) try {
+  return QZ_DelFriend_CombStr(request);
+} EXPORT_GUARD(0)
+int T_GetFriendList_CombStr(FriendListRequest request) try {
+  return QZ_FriendList_CombStr(request);
+} EXPORT_GUARD(0)
+int T_BrowMsg_CombStr(BrowseMessagesRequest request) try {
+  return QZ_BrowMsg_CombStr(request);
+} EXPORT_GUARD(0)
+int T_ProcMsg_CombStr(ProcessMessageRequest request) try {
+  return QZ_ProcMsg_CombStr(request);
+} EXPORT_GUARD(0)
 
 // Archive and tips.
-int T_Arch_UserPOISave_Parse(const char* answer, int length, char* message) { return Arch_UserPOISave_Parse(answer, length, message); }
-int T_Arch_OffPOISave_Parse(const char* answer, int length, char* message) { return Arch_OffPOISave_Parse(answer, length, message); }
-int T_Arch_Clean_Parse(const char* answer, int length, char* message) { return Arch_Clean_Parse(answer, length, message); }
-int T_Arch_Delete_Parse(const char* answer, int length, char* message) { return Arch_Delete_Parse(answer, length, message); }
-int T_Arch_FreeMSITEMInfo(ArchSpaceItem* items) { return Arch_FreeMSITEMInfo(items); }
-int T_Arch_MyspaceXml_Parse(const char* answer, int length, ArchSpaceItem** items, int* count, int32_t* totals, char* message) { return Arch_MyspaceXml_Parse(answer, length, items, count, totals, message); }
-int T_Arch_Reporting_Parse(const char* answer, int length, char* message) { return Arch_Reporting_Parse(answer, length, message); }
-int T_Arch_ReportingComstr(ArchReportRequest request) { return Arch_ReportingComstr(request); }
-int T_Arch_UserPOISaveComstr(ArchUserPoiRequest request) { return Arch_UserPOISaveComstr(request); }
-int T_Arch_OffPOISaveComstr(ArchSavePoisRequest request) { return Arch_OffPOISaveComstr(request); }
-int T_Arch_CleanComstr(ArchCleanRequest request) { return Arch_CleanComstr(request); }
-int T_Arch_DelComstr(ArchDeleteRequest request) { return Arch_DelComstr(request); }
-int T_Arch_MySpaceComstr(ArchSpaceRequest request) { return Arch_MySpaceComstr(request); }
-int T_Free_Tips(char (*tips)[TIP_TEXT_SIZE]) { return QZ_Free_Tips(tips); }
-int T_Tips_Parse(const char* answer, int length, TipsResult* tips, char* message) { return QZ_Tips_Parse(answer, length, tips, message); }
-int T_Tips_CombStr(TipsRequest request) { return QZ_TipsReqCombStr(request); }
+int T_Arch_UserPOISave_Parse(const char* answer, int length, char* message) try {
+  return Arch_UserPOISave_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Arch_OffPOISave_Parse(const char* answer, int length, char* message) try {
+  return Arch_OffPOISave_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Arch_Clean_Parse(const char* answer, int length, char* message) try {
+  return Arch_Clean_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Arch_Delete_Parse(const char* answer, int length, char* message) try {
+  return Arch_Delete_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Arch_FreeMSITEMInfo(ArchSpaceItem* items) try {
+  return Arch_FreeMSITEMInfo(items);
+} EXPORT_GUARD(0)
+int T_Arch_MyspaceXml_Parse(const char* answer, int length, ArchSpaceItem** items, int* count, int32_t* totals,
+                            char* message) try {
+  return Arch_MyspaceXml_Parse(answer, length, items, count, totals, message);
+} EXPORT_GUARD(QZ_NOT_WELL_FORMED)
+int T_Arch_Reporting_Parse(const char* answer, int length, char* message) try {
+  return Arch_Reporting_Parse(answer, length, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Arch_ReportingComstr(ArchReportRequest request) try {
+  return Arch_ReportingComstr(request);
+} EXPORT_GUARD(0)
+int T_Arch_UserPOISaveComstr(ArchUserPoiRequest request) try {
+  return Arch_UserPOISaveComstr(request);
+} EXPORT_GUARD(-1)
+int T_Arch_OffPOISaveComstr(ArchSavePoisRequest request) try {
+  return Arch_OffPOISaveComstr(request);
+} EXPORT_GUARD(0)
+int T_Arch_CleanComstr(ArchCleanRequest request) try {
+  return Arch_CleanComstr(request);
+} EXPORT_GUARD(0)
+int T_Arch_DelComstr(ArchDeleteRequest request) try {
+  return Arch_DelComstr(request);
+} EXPORT_GUARD(0)
+int T_Arch_MySpaceComstr(ArchSpaceRequest request) try {
+  return Arch_MySpaceComstr(request);
+} EXPORT_GUARD(0)
+int T_Free_Tips(char (*tips)[TIP_TEXT_SIZE]) try {
+  return QZ_Free_Tips(tips);
+} EXPORT_GUARD(0)
+int T_Tips_Parse(const char* answer, int length, TipsResult* tips, char* message) try {
+  return QZ_Tips_Parse(answer, length, tips, message);
+} EXPORT_GUARD(QZ_NO_CONTENT)
+int T_Tips_CombStr(TipsRequest request) try {
+  return QZ_TipsReqCombStr(request);
+} EXPORT_GUARD(0)
 // clang-format on
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/mly_layer.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qznet.h"
@@ -196,22 +197,22 @@ void ReadUpdatedLayer(PtxElement* item, MlyLayer* layer) {
 
 extern "C" {
 
-int MLY_LoginParse(const char* answer, int length, char* message) {
+int MLY_LoginParse(const char* answer, int length, char* message) try {
   bool ok = false;
   Import(answer, length, "auth", message, &ok);
   MlyReleaseXmlFileAccessor(&g_XmlData);
   return ok ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
-int MLY_MapLayerSearchParse(const char* answer, int length, MlyLayer** layer, char* message) {
+int MLY_MapLayerSearchParse(const char* answer, int length, MlyLayer** layer, char* message) try {
   return ReadLayerAnswer(answer, length, layer, message, true);
-}
+} EXPORT_GUARD(0)
 
-int MLY_MapLayerPoiDetailParse(const char* answer, int length, MlyLayer** layer, char* message) {
+int MLY_MapLayerPoiDetailParse(const char* answer, int length, MlyLayer** layer, char* message) try {
   return ReadLayerAnswer(answer, length, layer, message, false);
-}
+} EXPORT_GUARD(0)
 
-int MLY_MapLayerPoiUpdateParse(const char* answer, int length, MlyLayer** layers, int* count, char* message) {
+int MLY_MapLayerPoiUpdateParse(const char* answer, int length, MlyLayer** layers, int* count, char* message) try {
   SafeFreeCombStrData(&g_stuMapLayerPoiUpdate);
   bool ok = false;
   PtxElement* root = Import(answer, length, kLayerRoot, message, &ok);
@@ -239,24 +240,24 @@ int MLY_MapLayerPoiUpdateParse(const char* answer, int length, MlyLayer** layers
   }
   MlyReleaseXmlFileAccessor(&g_XmlData);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-void MLY_GetLastServerTime(MlyTime* time) {
+void MLY_GetLastServerTime(MlyTime* time) try {
   if (time != nullptr) *time = g_serverTime;
-}
+} EXPORT_GUARD_VOID()
 
-int MLY_RealeaseMayLayerUpdata(MlyLayer* layer) {
+int MLY_RealeaseMayLayerUpdata(MlyLayer* layer) try {
   if (layer == nullptr) return 1;
   qznet_free(layer->pois);
   qznet_free(layer);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int MLY_ReleaseMapLayerPoiUpdate(MlyLayer* layers, int count) {
+int MLY_ReleaseMapLayerPoiUpdate(MlyLayer* layers, int count) try {
   if (layers == nullptr || count == 0) return 1;
   for (int i = 0; i < count; ++i) qznet_free(layers[i].pois);
   qznet_free(layers);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -3,9 +3,9 @@
 // and the module's holders and start and release.
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/mly_layer.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qz_escape.h"
@@ -134,26 +134,26 @@ MlyRequestHolder g_stuMapLayerSearch = {};
 MlyRequestHolder g_stuMapLayerPoiDetail = {};
 MlyTime g_serverTime = {};
 
-int MLY_Parse_Init(void) {
+int MLY_Parse_Init(void) try {
   MlyInitXmlFileAccessor(&g_XmlOper, &g_XmlData);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-void MLY_Parse_Release(void) {
+void MLY_Parse_Release(void) try {
   MlyReleaseXmlFileAccessor(&g_XmlData);
   SafeFreeCombStrData(&g_stuMapLayerPoiUpdate);
   SafeFreeCombStrData(&g_stuMapLayerSearch);
   SafeFreeCombStrData(&g_stuMapLayerPoiDetail);
-}
+} EXPORT_GUARD_VOID()
 
-void SafeFreeCombStrData(MlyRequestHolder* holder) {
+void SafeFreeCombStrData(MlyRequestHolder* holder) try {
   if (holder == nullptr) return;
   qznet_free(holder->text);
   holder->text = nullptr;
   holder->length = 0;
-}
+} EXPORT_GUARD_VOID()
 
-int MLY_LoginCombStr(int type, MlyLoginRequest request) {
+int MLY_LoginCombStr(int type, MlyLoginRequest request) try {
   char* out = request.buffer;
   if (out == nullptr) return 0;
   constexpr char kPath[] = "/auth/login/?";
@@ -174,43 +174,31 @@ int MLY_LoginCombStr(int type, MlyLoginRequest request) {
   at += static_cast<size_t>(MLY_CombineUrlString("&password", request.password, kLoginFieldMax, out + at));
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int MLY_MapLayerSearchCombStr(char** text, int* length, MlySearchRequest request) {
-  try {
-    std::string out = "/layer/ugcsearch/";
-    out += Number("?admincode", request.admincode);
-    out += Number("&lon", request.lon);
-    out += Number("&lat", request.lat);
-    if (request.rang > 0) out += Number("&rang", request.rang);
-    out += UrlPair("&keyword", request.keyword, kKeywordMax);
-    if (request.classtype > 0) out += Number("&classtype", request.classtype);
-    if (request.type == 1) out += Number("&type", 1);
-    if (request.detail == 1) out += Number("&detail", 1);
-    return HandOut(&g_stuMapLayerSearch, out, text, length);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-}
+int MLY_MapLayerSearchCombStr(char** text, int* length, MlySearchRequest request) try {
+  std::string out = "/layer/ugcsearch/";
+  out += Number("?admincode", request.admincode);
+  out += Number("&lon", request.lon);
+  out += Number("&lat", request.lat);
+  if (request.rang > 0) out += Number("&rang", request.rang);
+  out += UrlPair("&keyword", request.keyword, kKeywordMax);
+  if (request.classtype > 0) out += Number("&classtype", request.classtype);
+  if (request.type == 1) out += Number("&type", 1);
+  if (request.detail == 1) out += Number("&detail", 1);
+  return HandOut(&g_stuMapLayerSearch, out, text, length);
+} EXPORT_GUARD(0)
 
-int MLY_MapLayerPoiDetailCombStr(char** text, int* length, const char* ids, int detail) {
-  try {
-    std::string out = "/layer/searchbyid/";
-    out += UrlPair("?ids", ids, kIdListMax);
-    if (detail == 1) out += Number("&detail", 1);
-    return HandOut(&g_stuMapLayerSearch, out, text, length);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-}
+int MLY_MapLayerPoiDetailCombStr(char** text, int* length, const char* ids, int detail) try {
+  std::string out = "/layer/searchbyid/";
+  out += UrlPair("?ids", ids, kIdListMax);
+  if (detail == 1) out += Number("&detail", 1);
+  return HandOut(&g_stuMapLayerSearch, out, text, length);
+} EXPORT_GUARD(0)
 
-int MLY_MapLayerPoiUpdateCombStr(const MlyLayer* layer, char** text, int* length) {
+int MLY_MapLayerPoiUpdateCombStr(const MlyLayer* layer, char** text, int* length) try {
   if (layer == nullptr) return 0;
-  try {
-    return HandOut(&g_stuMapLayerPoiUpdate, UpdateDocument(*layer), text, length);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-}
+  return HandOut(&g_stuMapLayerPoiUpdate, UpdateDocument(*layer), text, length);
+} EXPORT_GUARD(0)
 
 }  // extern "C"

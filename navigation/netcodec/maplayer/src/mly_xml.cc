@@ -3,9 +3,9 @@
 // answer import with its tag-entity repair, and the module's small writers.
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/mly_layer.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/xml_accessor_impl.h"
@@ -69,21 +69,19 @@ bool EntityPass(std::string* text, const Entity& entity, bool stopAtRefused, Acc
 }
 
 // Runs the passes over text (size bytes, NUL-terminated within them) and
-// writes the result back; 0 when no work memory.
+// writes the result back; 1, or 0 without a text. The text is only written
+// once every pass is done, so work memory that cannot be had (the export
+// answers 0) leaves it as it was.
 template <size_t N, typename Accept>
 int RunPasses(char* text, int size, int* length, const Entity (&entities)[N], bool stopAtRefused, Accept replace) {
   if (text == nullptr || size < 0) return 0;
-  try {
-    std::string work(text, strnlen(text, static_cast<size_t>(size)));
-    bool replaced = false;
-    for (const Entity& entity : entities) replaced = EntityPass(&work, entity, stopAtRefused, replace) || replaced;
-    // Replacements never lengthen the text.
-    std::memcpy(text, work.c_str(), work.size() + 1);
-    if (length != nullptr) *length = replaced ? static_cast<int>(work.size()) : size;
-    return 1;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  std::string work(text, strnlen(text, static_cast<size_t>(size)));
+  bool replaced = false;
+  for (const Entity& entity : entities) replaced = EntityPass(&work, entity, stopAtRefused, replace) || replaced;
+  // Replacements never lengthen the text.
+  std::memcpy(text, work.c_str(), work.size() + 1);
+  if (length != nullptr) *length = replaced ? static_cast<int>(work.size()) : size;
+  return 1;
 }
 
 }  // namespace
@@ -123,26 +121,26 @@ extern "C" {
 XmlAccessorOps g_XmlOper = {};
 XmlFileAccessor g_XmlData = {};
 
-void Mly_InitPtxXmlParser(PtxParserOps* ops) {
+void Mly_InitPtxXmlParser(PtxParserOps* ops) try {
   if (ops == nullptr) return;
   ops->freeTree = PtxDeleteRoot;
   ops->errorText = PtxGetError;
   ops->nextEntry = PtxEnumNodes;
   ops->parse = PtxParseXML;
-}
+} EXPORT_GUARD_VOID()
 
-void MlyInitXmlFileAccessor(XmlAccessorOps* ops, XmlFileAccessor* accessor) {
+void MlyInitXmlFileAccessor(XmlAccessorOps* ops, XmlFileAccessor* accessor) try {
   MapLayerAccessor::Init(ops, accessor);
   Mly_InitPtxXmlParser(&g_mlyParser);
-}
+} EXPORT_GUARD_VOID()
 
-void MlyReleaseXmlFileAccessor(XmlFileAccessor* accessor) {
+void MlyReleaseXmlFileAccessor(XmlFileAccessor* accessor) try {
   if (g_mlyParser.freeTree == nullptr) Mly_InitPtxXmlParser(&g_mlyParser);
   MapLayerAccessor::Release(accessor);
-}
+} EXPORT_GUARD_VOID()
 
 int MLY_ImportXMLData(XmlAccessorOps* ops, XmlFileAccessor* accessor, const char* answer, int length,
-                      char* message) {
+                      char* message) try {
   if (ops == nullptr || accessor == nullptr || answer == nullptr || length <= 0) return 0;
   if (ops->load == nullptr) MlyInitXmlFileAccessor(ops, accessor);
   MlyReleaseXmlFileAccessor(accessor);
@@ -165,37 +163,33 @@ int MLY_ImportXMLData(XmlAccessorOps* ops, XmlFileAccessor* accessor, const char
   std::free(copy);
   if (loaded != 1 && message != nullptr) ops->lastError(message);
   return loaded;
-}
+} EXPORT_GUARD(0)
 
-int Mly_XmlLabelEntityRecover(char* text, int size, int* length) {
+int Mly_XmlLabelEntityRecover(char* text, int size, int* length) try {
   constexpr Entity kTagEntities[] = {{"&lt;", "<"}, {"&gt;", ">"}};
   // Only entities that stand next to a tag are taken for escaped tags.
   return RunPasses(text, size, length, kTagEntities, true,
                    [](char before, char after) { return after == '<' || before == '>'; });
-}
+} EXPORT_GUARD(0)
 
-int Mly_PublicEntityParse(char* text, int size, int* length) {
+int Mly_PublicEntityParse(char* text, int size, int* length) try {
   // "&quot;" becomes two double quotes, as the service's texts expect.
   constexpr Entity kEntities[] = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&apos;", "'"}, {"&quot;", "\"\""}};
   return RunPasses(text, size, length, kEntities, false, [](char, char) { return true; });
-}
+} EXPORT_GUARD(0)
 
-int MLY_CombineUrlString(const char* key, const char* value, int limit, char* output) {
+int MLY_CombineUrlString(const char* key, const char* value, int limit, char* output) try {
   return QZ_CombineUrlString(key, value, limit, output);
-}
+} EXPORT_GUARD(0)
 
-int MlyCombXmlString(const char* name, const char* value, char* output) {
+int MlyCombXmlString(const char* name, const char* value, char* output) try {
   if (name == nullptr || output == nullptr) return 0;
-  try {
-    const std::string element = mly::Element(name, value != nullptr ? value : "");
-    std::memcpy(output, element.c_str(), element.size() + 1);
-    return static_cast<int>(element.size());
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-}
+  const std::string element = mly::Element(name, value != nullptr ? value : "");
+  std::memcpy(output, element.c_str(), element.size() + 1);
+  return static_cast<int>(element.size());
+} EXPORT_GUARD(0)
 
-int32_t MlyMyatol(const char* text) { return Myatol(text); }
+int32_t MlyMyatol(const char* text) try { return Myatol(text); } EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/prb_upload.h"
 #include "guidenet/prb_xml.h"
 
@@ -49,19 +50,19 @@ void Unquoted(const char* value, char* out, size_t size) {
 
 extern "C" {
 
-PtxNode* PRB_GetPcdType(XmlFileAccessor* accessor, XmlAccessorOps* ops) {
+PtxNode* PRB_GetPcdType(XmlFileAccessor* accessor, XmlAccessorOps* ops) try {
   if (accessor == nullptr || ops == nullptr || ops->rootElement == nullptr) return nullptr;
   PtxNode* root = ops->rootElement("response", accessor);
   if (root == nullptr) return nullptr;
   return ops->attributeByName("type", static_cast<PtxElement*>(root->data));
-}
+} EXPORT_GUARD(nullptr)
 
-PtxNode* PRB_GetPCDStatus(XmlFileAccessor* accessor, XmlAccessorOps* ops, const char* name) {
+PtxNode* PRB_GetPCDStatus(XmlFileAccessor* accessor, XmlAccessorOps* ops, const char* name) try {
   return ChildEntry(accessor, ops, name);
-}
+} EXPORT_GUARD(nullptr)
 
-PtxNode* PRB_GetPcdLogon(XmlFileAccessor* accessor, XmlAccessorOps* ops, const char* name) {
+PtxNode* PRB_GetPcdLogon(XmlFileAccessor* accessor, XmlAccessorOps* ops, const char* name) try {
   return ChildEntry(accessor, ops, name);
-}
+} EXPORT_GUARD(nullptr)
 
 }  // extern "C"

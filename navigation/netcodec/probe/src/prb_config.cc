@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/prb_upload.h"
 #include "guidenet/prb_xml.h"
 #include "guidenet/qz_percent.h"
@@ -151,16 +152,16 @@ void FreeConfig() {
 
 extern "C" {
 
-int PRB_ConfigfileCombStr(const PrbConfigInput* input, char* output) {
+int PRB_ConfigfileCombStr(const PrbConfigInput* input, char* output) try {
   if (input == nullptr || output == nullptr) return 0;
   char area[kAreaMax * 3 + 1];
   qz::PercentEncode(input->area, kAreaMax, area, sizeof area);
   std::snprintf(output, PRB_CONFIG_REQUEST_MAX, "cmdtype=configfile&public=%d&userbatch=0&area=%s", input->isPublic,
                 area);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int PRB_ConfigfileParse(const char* answer, int length, PrbConfigResult* result) {
+int PRB_ConfigfileParse(const char* answer, int length, PrbConfigResult* result) try {
   if (result == nullptr) return 0;
   prb::FreeConfig();
   result->publicConfig = nullptr;
@@ -173,9 +174,9 @@ int PRB_ConfigfileParse(const char* answer, int length, PrbConfigResult* result)
     result->publicConfig = g_publicConfig;
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int PRB_FrontTrafficConfigParse(const char* answer, int length, PrbFrontTrafficResult* result) {
+int PRB_FrontTrafficConfigParse(const char* answer, int length, PrbFrontTrafficResult* result) try {
   if (result == nullptr) return 0;
   ProbeAnswer parsed(answer, length);
   if (!parsed.HasResponse()) return 0;
@@ -201,16 +202,16 @@ int PRB_FrontTrafficConfigParse(const char* answer, int length, PrbFrontTrafficR
   result->cities = entries;
   result->cityCount = count;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-void PRB_FrontTrafficCityListRealse(PrbFrontCity* cities) { qznet_free(cities); }
+void PRB_FrontTrafficCityListRealse(PrbFrontCity* cities) try { qznet_free(cities); } EXPORT_GUARD_VOID()
 
-int PRB_BoardPicErrorParse(const char* answer, int length, int32_t* status) {
+int PRB_BoardPicErrorParse(const char* answer, int length, int32_t* status) try {
   ProbeAnswer parsed(answer, length);
   const int32_t read = parsed.loaded() ? prb::ReadStatus(parsed.ops(), parsed.accessor()) : -1;
   g_nStatus = read >= 0 ? read : PRB_STATUS_NOT_PARSED;
   if (status != nullptr) *status = g_nStatus;
   return read >= 0 && read != PRB_STATUS_NOT_PARSED ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

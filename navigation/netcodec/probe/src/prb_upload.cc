@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/prb_xml.h"
 #include "guidenet/qz_city.h"
 #include "guidenet/qz_common.h"
@@ -125,7 +126,7 @@ PrbRoadDesc* g_pRoadDesc = nullptr;
 int32_t g_nRoadDescCount = 0;
 PrbBoard* g_pBoardID = nullptr;
 
-void PCDDataReassign(ProbePoint* point, PrbGpsRecord* gps) {
+void PCDDataReassign(ProbePoint* point, PrbGpsRecord* gps) try {
   if (point == nullptr || gps == nullptr) return;
   std::memset(point, 0, sizeof *point);
   point->latitude = static_cast<uint32_t>(static_cast<int64_t>(gps->latitude / 1e6 * kArcSecondUnits));
@@ -135,9 +136,9 @@ void PCDDataReassign(ProbePoint* point, PrbGpsRecord* gps) {
   if (gps->speed > kUploadSpeedLimit || gps->speed < 0) gps->speed = kUploadSpeedLimit;
   point->speed = static_cast<uint8_t>(gps->speed);
   point->reliable = gps->reliable;
-}
+} EXPORT_GUARD_VOID()
 
-int PRB_URLEnGBKCode(const char* text, char* output) {
+int PRB_URLEnGBKCode(const char* text, char* output) try {
   if (text == nullptr || output == nullptr) return 0;
   const size_t length = std::strlen(text);
   char* encoded = static_cast<char*>(qznet_malloc(length * 3 + 1));
@@ -146,9 +147,9 @@ int PRB_URLEnGBKCode(const char* text, char* output) {
   std::memcpy(output, encoded, written);
   qznet_free(encoded);
   return static_cast<int>(written);
-}
+} EXPORT_GUARD(0)
 
-int PRB_LogonCombStr(const PrbLogonInput* input, char* output) {
+int PRB_LogonCombStr(const PrbLogonInput* input, char* output) try {
   PlatFormLog("Start: PRB Logon Combstr\n");
   const size_t user = input != nullptr ? strnlen(input->userCode, sizeof input->userCode) : 0;
   const size_t device = input != nullptr ? strnlen(input->deviceId, sizeof input->deviceId) : 0;
@@ -164,9 +165,9 @@ int PRB_LogonCombStr(const PrbLogonInput* input, char* output) {
   std::snprintf(output, PRB_LOGON_REQUEST_MAX, "cmdtype=logon&usercode=%s&userbatch=0&deviceid=%s", userText,
                 deviceText);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int PRB_BoardPicCombStr(const PrbBoardInput* input, char* output, int* length) {
+int PRB_BoardPicCombStr(const PrbBoardInput* input, char* output, int* length) try {
   if (input == nullptr || output == nullptr || input->city < 1) return 0;
   const int32_t normalised = qz::NormalisedCityCode(input->city);
   char pin[PRB_CODE_SIZE * 3];
@@ -177,9 +178,9 @@ int PRB_BoardPicCombStr(const PrbBoardInput* input, char* output, int* length) {
                                     input->whscale != 0 ? "true" : "false");
   if (length != nullptr) *length = written;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int PRB_UploadPCDCombStr(PrbUploadInput* input, char** text, int* length) {
+int PRB_UploadPCDCombStr(PrbUploadInput* input, char** text, int* length) try {
   PlatFormLog("Start: PCD Combstr\n");
   PRB_SafeFreeCombStrData(&g_stuPCDUpload);
   if (input == nullptr) return 0;
@@ -239,9 +240,9 @@ int PRB_UploadPCDCombStr(PrbUploadInput* input, char** text, int* length) {
   if (text != nullptr) *text = body;
   if (length != nullptr) *length = static_cast<int>(at);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int PRB_LogonParse(const char* answer, int length) {
+int PRB_LogonParse(const char* answer, int length) try {
   PlatFormLog("Start: PRB Logon Parse\n");
   if (answer == nullptr || length <= 0) {
     PlatFormLog("Error PRB Logon Parse Data is Null\n");
@@ -274,9 +275,9 @@ int PRB_LogonParse(const char* answer, int length) {
   PRB_ReleaseXmlFileAccessor(&accessor);
   PlatFormLog(ok ? "PRB Logon Success\n" : "Error PRB Logon Parse Error\n");
   return ok;
-}
+} EXPORT_GUARD(0)
 
-int PRB_UploadPCDResultParse(const char* answer, int length, PrbUploadResult* result) {
+int PRB_UploadPCDResultParse(const char* answer, int length, PrbUploadResult* result) try {
   PlatFormLog("Start: PRB PCD Parse\n");
   FreeUploadAnswer();
   if (answer == nullptr || length <= 0) {
@@ -319,29 +320,29 @@ int PRB_UploadPCDResultParse(const char* answer, int length, PrbUploadResult* re
     }
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int PRB_ParseInit(void) {
+int PRB_ParseInit(void) try {
   g_nSessionExpiryNum = 0;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int PRB_ParseRealse(void) {
+int PRB_ParseRealse(void) try {
   FreeUploadAnswer();
   prb::FreeConfig();
   PRB_SafeFreeCombStrData(&g_stuPCDUpload);
   g_nSessionExpiryNum = 0;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-void PRB_SafeFreeCombStrData(PrbCombStrData* data) {
+void PRB_SafeFreeCombStrData(PrbCombStrData* data) try {
   if (data == nullptr) return;
   qznet_free(data->text);
   data->text = nullptr;
   data->length = 0;
-}
+} EXPORT_GUARD_VOID()
 
-int32_t PRB_GetErrorCode(void) { return g_nStatus; }
-void PRB_ClearErrorCode(void) { g_nStatus = 0; }
+int32_t PRB_GetErrorCode(void) try { return g_nStatus; } EXPORT_GUARD(g_nStatus)
+void PRB_ClearErrorCode(void) try { g_nStatus = 0; } EXPORT_GUARD_VOID()
 
 }  // extern "C"

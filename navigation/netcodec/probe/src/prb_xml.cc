@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qz_decimal.h"
 #include "guidenet/xml_accessor_impl.h"
@@ -31,33 +32,33 @@ extern "C" {
 
 PtxParserOps g_prb_m = {};
 
-void PRB_InitPtxXmlParser(PtxParserOps* ops) {
+void PRB_InitPtxXmlParser(PtxParserOps* ops) try {
   if (ops == nullptr) return;
   ops->freeTree = PtxDeleteRoot;
   ops->errorText = PtxGetError;
   ops->nextEntry = PtxEnumNodes;
   ops->parse = PtxParseXML;
-}
+} EXPORT_GUARD_VOID()
 
-PtxParserOps* PRB_InitXmlFileAccessor(XmlAccessorOps* ops, XmlFileAccessor* accessor) {
+PtxParserOps* PRB_InitXmlFileAccessor(XmlAccessorOps* ops, XmlFileAccessor* accessor) try {
   ProbeAccessor::Init(ops, accessor);
   PRB_InitPtxXmlParser(&g_prb_m);
   return &g_prb_m;
-}
+} EXPORT_GUARD(nullptr)
 
-void PRB_ReleaseXmlFileAccessor(XmlFileAccessor* accessor) {
+void PRB_ReleaseXmlFileAccessor(XmlFileAccessor* accessor) try {
   if (g_prb_m.freeTree == nullptr) PRB_InitPtxXmlParser(&g_prb_m);
   ProbeAccessor::Release(accessor);
-}
+} EXPORT_GUARD_VOID()
 
-int PRB_ImportXMLData(XmlAccessorOps* ops, XmlFileAccessor* accessor, const char* answer, int length) {
+int PRB_ImportXMLData(XmlAccessorOps* ops, XmlFileAccessor* accessor, const char* answer, int length) try {
   if (ops == nullptr || accessor == nullptr || answer == nullptr || length <= 0) return 0;
   if (ops->load == nullptr) PRB_InitXmlFileAccessor(ops, accessor);
   PRB_ReleaseXmlFileAccessor(accessor);
   return ops->load(answer, length, accessor);
-}
+} EXPORT_GUARD(0)
 
-char* PRB_GetFieldData(char* output, int outputSize, PtxNode* node) {
+char* PRB_GetFieldData(char* output, int outputSize, PtxNode* node) try {
   if (output == nullptr || outputSize <= 0 || node == nullptr || node->data == nullptr) return nullptr;
   const char* value = nullptr;
   switch (node->kind) {
@@ -71,18 +72,18 @@ char* PRB_GetFieldData(char* output, int outputSize, PtxNode* node) {
   std::memcpy(output, value, length);
   output[length] = '\0';
   return output;
-}
+} EXPORT_GUARD(nullptr)
 
 // Fraction weights in double precision, as the probe platform's reader has them.
-double PRB_atof(const char* text) { return qz::ReadDecimal<double>(text); }
-int32_t PRB_atol(const char* text) { return Myatol(text); }
+double PRB_atof(const char* text) try { return qz::ReadDecimal<double>(text); } EXPORT_GUARD(0.0)
+int32_t PRB_atol(const char* text) try { return Myatol(text); } EXPORT_GUARD(0)
 
-void PRB_init_mem(PrbMemTable* table) {
+void PRB_init_mem(PrbMemTable* table) try {
   if (table == nullptr) return;
   if (table->allocate == nullptr) table->allocate = std::malloc;
   if (table->allocateZeroed == nullptr) table->allocateZeroed = std::calloc;
   if (table->reallocate == nullptr) table->reallocate = std::realloc;
   if (table->release == nullptr) table->release = std::free;
-}
+} EXPORT_GUARD_VOID()
 
 }  // extern "C"

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
+
 namespace {
 
 constexpr uint32_t kSecondsPerDay = 86400;
@@ -71,25 +73,27 @@ extern "C" {
 
 ProbeEncodeState g_ProbeEncode;
 
-void ProbeEncode_Clear(void) { std::memset(&g_ProbeEncode, 0, sizeof g_ProbeEncode); }
+void ProbeEncode_Clear(void) try { std::memset(&g_ProbeEncode, 0, sizeof g_ProbeEncode); } EXPORT_GUARD_VOID()
 
-int ProbeEncode_push_back(ProbePoint point) {
+int ProbeEncode_push_back(ProbePoint point) try {
   if (g_ProbeEncode.count < 0 || g_ProbeEncode.count >= PROBE_MAX_POINTS) return 0;
   g_ProbeEncode.points[g_ProbeEncode.count++] = point;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-void ProbeEncode_setUID(const char* userId) { g_ProbeEncode.userId = userId; }
-int32_t ProbeEncode_setVersion(int32_t value) { return g_ProbeEncode.version = value; }
-int32_t ProbeEncode_setCarriage(int32_t value) { return g_ProbeEncode.carriage = value; }
-int32_t ProbeEncode_setIsReliable(int32_t value) { return g_ProbeEncode.reliable = value; }
-int32_t ProbeEncode_setCarIsEmpty(int32_t value) { return g_ProbeEncode.carIsEmpty = value; }
-int32_t ProbeEncode_setIsTfcLgt(int32_t value) { return g_ProbeEncode.trafficLight = value; }
-int32_t ProbeEncode_setIsHaveRoute(int32_t value) { return g_ProbeEncode.hasRoute = value; }
-int32_t ProbeEncode_setIsHaveID(int32_t value) { return g_ProbeEncode.hasId = value; }
-int32_t ProbeEncode_setIsHaveLastDir(int32_t value) { return g_ProbeEncode.hasLastDirection = value; }
+void ProbeEncode_setUID(const char* userId) try { g_ProbeEncode.userId = userId; } EXPORT_GUARD_VOID()
+int32_t ProbeEncode_setVersion(int32_t value) try { return g_ProbeEncode.version = value; } EXPORT_GUARD(-1)
+int32_t ProbeEncode_setCarriage(int32_t value) try { return g_ProbeEncode.carriage = value; } EXPORT_GUARD(-1)
+int32_t ProbeEncode_setIsReliable(int32_t value) try { return g_ProbeEncode.reliable = value; } EXPORT_GUARD(-1)
+int32_t ProbeEncode_setCarIsEmpty(int32_t value) try { return g_ProbeEncode.carIsEmpty = value; } EXPORT_GUARD(-1)
+int32_t ProbeEncode_setIsTfcLgt(int32_t value) try { return g_ProbeEncode.trafficLight = value; } EXPORT_GUARD(-1)
+int32_t ProbeEncode_setIsHaveRoute(int32_t value) try { return g_ProbeEncode.hasRoute = value; } EXPORT_GUARD(-1)
+int32_t ProbeEncode_setIsHaveID(int32_t value) try { return g_ProbeEncode.hasId = value; } EXPORT_GUARD(-1)
+int32_t ProbeEncode_setIsHaveLastDir(int32_t value) try {
+  return g_ProbeEncode.hasLastDirection = value;
+} EXPORT_GUARD(-1)
 
-int ProbeEncode_makeState(uint16_t* state) {
+int ProbeEncode_makeState(uint16_t* state) try {
   const ProbeEncodeState& s = g_ProbeEncode;
   if (s.count <= 0 || s.count > PROBE_MAX_POINTS) return ProbeFail(PROBE_ERR_SIZE_ZERO);
   const ProbePoint& newest = s.points[s.count - 1];
@@ -109,9 +113,9 @@ int ProbeEncode_makeState(uint16_t* state) {
   g_ProbeEncode.state = word;
   if (state != nullptr) *state = word;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-const uint8_t* ProbeEncode_encode(void) {
+const uint8_t* ProbeEncode_encode(void) try {
   ProbeEncodeState& s = g_ProbeEncode;
   if (s.count <= 0) return ProbeFail(PROBE_ERR_SIZE_ZERO), nullptr;
   uint16_t state = 0;
@@ -134,22 +138,22 @@ const uint8_t* ProbeEncode_encode(void) {
   if (!fits) return ProbeFail(PROBE_ERR_SIZE_OVERFLOAT), nullptr;
   s.output[start] = static_cast<uint8_t>(s.position);
   return s.output;
-}
+} EXPORT_GUARD(nullptr)
 
-int32_t ProbeEncode_getLastError(void) { return g_ProbeEncode.lastError; }
+int32_t ProbeEncode_getLastError(void) try { return g_ProbeEncode.lastError; } EXPORT_GUARD(g_ProbeEncode.lastError)
 
-const char* ProbeEncode_ConvertErr(int32_t code) {
+const char* ProbeEncode_ConvertErr(int32_t code) try {
   if (code < 0 || code >= static_cast<int32_t>(sizeof kErrorTexts / sizeof kErrorTexts[0])) return "Other Error";
   return kErrorTexts[code];
-}
+} EXPORT_GUARD(nullptr)
 
-int64_t Myatoi64(const char* text) {
+int64_t Myatoi64(const char* text) try {
   if (text == nullptr) return 0;
   // strtoll saturates where atoll's result would be undefined.
   const int saved = errno;
   const long long value = std::strtoll(text, nullptr, 10);
   errno = saved;
   return value;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

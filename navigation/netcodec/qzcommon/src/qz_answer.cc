@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qz_decimal.h"
 #include "qz_text.h"
@@ -43,16 +44,16 @@ bool IsChild(const PtxNode& node, const char* name) {
 extern "C" {
 
 int T_ImportXMLData(XmlAccessorOps* ops, XmlFileAccessor* accessor, const char* answer, int length,
-                    char* errorText) {
+                    char* errorText) try {
   if (ops == nullptr || accessor == nullptr || answer == nullptr || length <= 0) return 0;
   if (ops->load == nullptr) InitXmlFileAccessor(ops, accessor);
   ReleaseXmlFileAccessor(accessor);
   if (ops->load(answer, length, accessor) == 1) return 1;
   if (errorText != nullptr) ops->lastError(errorText);
   return 0;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GetXMLResult(PtxElement* element, char* result, char* message) {
+int QZ_GetXMLResult(PtxElement* element, char* result, char* message) try {
   if (element == nullptr) return 0;
   int code = 0;
   for (int i = 0; i < element->nodeCount; ++i) {
@@ -70,22 +71,22 @@ int QZ_GetXMLResult(PtxElement* element, char* result, char* message) {
     }
   }
   return code;
-}
+} EXPORT_GUARD(0)
 
-int T_CheckResult(int code) {
+int T_CheckResult(int code) try {
   if (code < 0 || code >= static_cast<int>(sizeof kServiceCodes / sizeof kServiceCodes[0])) return QZ_UNKNOWN_ERROR;
   return kServiceCodes[code];
-}
+} EXPORT_GUARD(QZ_UNKNOWN_ERROR)
 
-int T_VASCheckResult(const char* result) {
+int T_VASCheckResult(const char* result) try {
   if (result == nullptr) return QZ_OTHER_RESULT;
   for (const ResultText& known : kResultTexts) {
     if (std::strncmp(result, known.prefix, std::strlen(known.prefix)) == 0) return known.code;
   }
   return QZ_OTHER_RESULT;
-}
+} EXPORT_GUARD(QZ_OTHER_RESULT)
 
-int QZ_GetTelNumParse(const char* answer, int length, char* number, char* errorText) {
+int QZ_GetTelNumParse(const char* answer, int length, char* number, char* errorText) try {
   if (answer == nullptr || length <= 0 || number == nullptr) return QZ_NO_ANSWER;
   XmlAccessorOps ops{};
   XmlFileAccessor accessor{};
@@ -110,6 +111,6 @@ int QZ_GetTelNumParse(const char* answer, int length, char* number, char* errorT
   }
   ReleaseXmlFileAccessor(&accessor);
   return status;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
 }  // extern "C"

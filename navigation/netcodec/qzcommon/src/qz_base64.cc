@@ -2,6 +2,7 @@
 // characters of output, as the probe platform reads it.
 #include <cstdint>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_common.h"
 
 namespace {
@@ -24,7 +25,7 @@ int Sextet(char c) {
 
 extern "C" {
 
-int PRB_Base64Encode(const uint8_t* input, int length, char* output) {
+int PRB_Base64Encode(const uint8_t* input, int length, char* output) try {
   if (input == nullptr || output == nullptr || length <= 0) return 0;
   int written = 0;
   int onLine = 0;
@@ -46,9 +47,9 @@ int PRB_Base64Encode(const uint8_t* input, int length, char* output) {
     put(left > 2 ? kAlphabet[group & 63] : '=');
   }
   return written;
-}
+} EXPORT_GUARD(0)
 
-int PRB_Base64Decode(const char* text, int length, int* count, uint8_t* output) {
+int PRB_Base64Decode(const char* text, int length, int* count, uint8_t* output) try {
   if (text == nullptr || count == nullptr || output == nullptr) return 0;
   int values[4];
   int held = 0;
@@ -68,6 +69,6 @@ int PRB_Base64Decode(const char* text, int length, int* count, uint8_t* output) 
     if (ended && i + 1 < length && text[i + 1] == '=') ++i;  // the group's second '='
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

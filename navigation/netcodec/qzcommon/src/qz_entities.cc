@@ -8,6 +8,7 @@
 //   anything else stays.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_common.h"
 
 namespace {
@@ -47,7 +48,7 @@ const char* Replacement(const char* name, size_t length) {
 
 }  // namespace
 
-extern "C" int T_WebElementParse(char* text) {
+extern "C" int T_WebElementParse(char* text) try {
   if (text == nullptr) return 0;
   const size_t size = std::strlen(text);
   size_t read = 0;
@@ -88,4 +89,4 @@ extern "C" int T_WebElementParse(char* text) {
   }
   text[write] = '\0';
   return static_cast<int>(size - write);
-}
+} EXPORT_GUARD(0)

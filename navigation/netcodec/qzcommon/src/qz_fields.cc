@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_common.h"
 #include "qz_text.h"
 
@@ -87,11 +88,13 @@ int HandOut(char** output, const PtxNode* node, bool toGbk) {
 
 extern "C" {
 
-char* T_GetFieldData(char* output, int outputSize, PtxNode* node) { return CopyOut(output, outputSize, node, false); }
-int T_GetFieldDataEx(char** output, PtxNode* node) { return HandOut(output, node, false); }
-char* T_GetFieldData_GBK(char* output, int outputSize, PtxNode* node) {
+char* T_GetFieldData(char* output, int outputSize, PtxNode* node) try {
+  return CopyOut(output, outputSize, node, false);
+} EXPORT_GUARD(nullptr)
+int T_GetFieldDataEx(char** output, PtxNode* node) try { return HandOut(output, node, false); } EXPORT_GUARD(0)
+char* T_GetFieldData_GBK(char* output, int outputSize, PtxNode* node) try {
   return CopyOut(output, outputSize, node, true);
-}
-int T_GetFieldDataEx_GBK(char** output, PtxNode* node) { return HandOut(output, node, true); }
+} EXPORT_GUARD(nullptr)
+int T_GetFieldDataEx_GBK(char** output, PtxNode* node) try { return HandOut(output, node, true); } EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // XML fields.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_common.h"
 #include "guidenet/qz_escape.h"
 #include "guidenet/qz_percent.h"
@@ -78,7 +79,7 @@ size_t EscapeXml(const char* text, char* output, size_t room) {
 
 extern "C" {
 
-int QZ_CombineParamString(const char* path, QZCommonParam param) {
+int QZ_CombineParamString(const char* path, QZCommonParam param) try {
   if (path == nullptr || param.buffer == nullptr) return 0;
   char* out = param.buffer;
   size_t at = std::strlen(path);
@@ -91,15 +92,15 @@ int QZ_CombineParamString(const char* path, QZCommonParam param) {
   at += AppendPair(out + at, "&channel", hasChannel ? param.channel : kDefaultChannel, kChannelMax);
   at += AppendPair(out + at, "&compress", param.compress == 1 ? kCompressOn : kCompressOff, sizeof kCompressOff);
   return static_cast<int>(at);
-}
+} EXPORT_GUARD(0)
 
-int QZ_CombineUrlString(const char* key, const char* value, int length, char* output) {
+int QZ_CombineUrlString(const char* key, const char* value, int length, char* output) try {
   if (key == nullptr || output == nullptr || length <= 0) return 0;
   const size_t limit = static_cast<size_t>(length) < kUrlValueMax ? static_cast<size_t>(length) : kUrlValueMax;
   return static_cast<int>(AppendPair(output, key, value, limit));
-}
+} EXPORT_GUARD(0)
 
-int QZ_CombineGbkString_GET(const char* name, const char* value, int length, char* output) {
+int QZ_CombineGbkString_GET(const char* name, const char* value, int length, char* output) try {
   if (name == nullptr || output == nullptr || length <= 0 || qz::BoundedLength(value, 1) == 0) return 0;
   const size_t limit = static_cast<size_t>(length) < kGetValueMax ? static_cast<size_t>(length) : kGetValueMax;
   char utf8[kGetUtf8Max + 1];
@@ -107,10 +108,10 @@ int QZ_CombineGbkString_GET(const char* name, const char* value, int length, cha
   output[0] = '&';
   const size_t at = 1 + AppendKey(output + 1, name);
   return static_cast<int>(at + qz::PercentEncode(utf8, kGetUtf8Max, output + at, kGetUtf8Max * 3 + 1));
-}
+} EXPORT_GUARD(0)
 
 int QZ_CombineGbkString_POST(const char* name, const char* value, int length, char* output, int outputSize,
-                             int* overflow) {
+                             int* overflow) try {
   if (name == nullptr || output == nullptr || length <= 0 || outputSize <= 0 || qz::BoundedLength(value, 1) == 0) {
     return 0;
   }
@@ -126,10 +127,10 @@ int QZ_CombineGbkString_POST(const char* name, const char* value, int length, ch
   output[0] = '&';
   AppendKey(output + 1, name);
   return static_cast<int>(head + qz::PercentEncode(utf8, sizeof utf8, output + head, room - head));
-}
+} EXPORT_GUARD(0)
 
 int QZ_CombineXML(int convert, const char* name, const char* value, int length, char* output, int outputSize,
-                  int* overflow) {
+                  int* overflow) try {
   if (name == nullptr || output == nullptr || length <= 0 || outputSize <= 0 || qz::BoundedLength(value, 1) == 0) {
     return 0;
   }
@@ -161,13 +162,13 @@ int QZ_CombineXML(int convert, const char* name, const char* value, int length, 
   output[at++] = '>';
   output[at] = '\0';
   return static_cast<int>(at);
-}
+} EXPORT_GUARD(0)
 
-int T_EnCodeChineseWord(const char* text, char* output) {
+int T_EnCodeChineseWord(const char* text, char* output) try {
   if (text == nullptr || output == nullptr) return 0;
   const size_t length = std::strlen(text);
   return static_cast<int>(
       qz::PercentEncode(text, length, output, length * 3 + 1, qz::KeepAsIs::kAlphanumeric));
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_common.h"
 #include "qz_text.h"
 
@@ -64,7 +65,7 @@ bool Sign(SigningFamily family, const char* fields, char* digest) {
 
 }  // namespace qz
 
-extern "C" int MD5Func(char* digest, int digestSize, const char* text) {
+extern "C" int MD5Func(char* digest, int digestSize, const char* text) try {
   if (digest == nullptr || digestSize <= 0 || text == nullptr || g_MD5 == nullptr) return 0;
   char work[qz::kWorkSize] = {};
   const char* input = text;
@@ -81,4 +82,4 @@ extern "C" int MD5Func(char* digest, int digestSize, const char* text) {
   }
   qz::Wipe(work, sizeof work);
   return 1;
-}
+} EXPORT_GUARD(0)

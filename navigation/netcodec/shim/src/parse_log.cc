@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "debugfile/debugfile.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 
 namespace {
@@ -33,17 +34,19 @@ void WriteStamp(FILE* log) {
                static_cast<int>(static_cast<long>(std::clock()) % kClockModulus));
 }
 
-int WriteEntry(const char* format, va_list args) {
-  if (g_pulogdebugOn == 0 || g_pulogPathOn == 0) return 0;
+// Opens the trace for one entry and writes what comes before its message:
+// the version line on the first entry, then the time stamp. Null when the
+// trace is off or its file cannot be opened.
+FILE* OpenEntry() {
+  if (g_pulogdebugOn == 0 || g_pulogPathOn == 0) return nullptr;
   FILE* log = debugfile::OpenTextForAppend(g_logPath);
-  if (log == nullptr) return 0;
+  if (log == nullptr) return nullptr;
   if (g_firstLine) {
     std::fprintf(log, "%s\n", g_version);
     g_firstLine = false;
   }
   WriteStamp(log);
-  std::vfprintf(log, format, args);
-  return std::fclose(log);
+  return log;
 }
 
 }  // namespace
@@ -53,13 +56,13 @@ extern "C" {
 int g_pulogdebugOn = 0;
 int g_pulogPathOn = 0;
 
-const char* QZNetParseGetVersion(void) {
+const char* QZNetParseGetVersion(void) try {
   std::snprintf(g_version, sizeof g_version, "V%d.%d.%04d.%04d", kVersionMajor, kVersionMinor, kVersionBuild,
                 kVersionRevision);
   return g_version;
-}
+} EXPORT_GUARD(nullptr)
 
-int QZNetParseSetParam(int selector, const void* value) {
+int QZNetParseSetParam(int selector, const void* value) try {
   if (selector == QZNET_PARAM_TRACE_ON) {
     g_pulogdebugOn = value != nullptr ? 1 : 0;
     return 1;
@@ -78,14 +81,18 @@ int QZNetParseSetParam(int selector, const void* value) {
   std::snprintf(g_logPath, sizeof g_logPath, "%s", path);
   g_pulogPathOn = 1;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int PlatFormLog(const char* format, ...) {
+int PlatFormLog(const char* format, ...) try {
+  // The file is opened before the arguments are started: what can throw (its
+  // path) has run by then, and nothing leaves between va_start and va_end.
+  FILE* log = OpenEntry();
+  if (log == nullptr) return 0;
   va_list args;
   va_start(args, format);
-  const int closed = WriteEntry(format, args);
+  std::vfprintf(log, format, args);
   va_end(args);
-  return closed;
-}
+  return std::fclose(log);
+} EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // compile time (the ARC table begins 0x0000, 0xC0C1, 0xC181).
 #include <array>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/rt_crc.h"
 
 namespace {
@@ -39,24 +40,24 @@ static_assert(kArcTable[1] == 0xC0C1 && kArcTable[2] == 0xC181, "the ARC table's
 
 }  // namespace
 
-extern "C" uint16_t HttpGetCRC16Code(const uint8_t* data, int length) {
+extern "C" uint16_t HttpGetCRC16Code(const uint8_t* data, int length) try {
   uint16_t crc = 0;
   if (data == nullptr) return crc;
   for (int i = 0; i < length; ++i) crc = static_cast<uint16_t>((crc >> 8) ^ kArcTable[(crc ^ data[i]) & 0xFF]);
   return crc;
-}
+} EXPORT_GUARD(0)
 
-extern "C" void CrcAddBytes(uint16_t* crc, const uint8_t* data, int length) {
+extern "C" void CrcAddBytes(uint16_t* crc, const uint8_t* data, int length) try {
   if (crc == nullptr || data == nullptr) return;
   uint16_t value = *crc;
   for (int i = 0; i < length; ++i) {
     value = static_cast<uint16_t>((value << 8) ^ kXmodemTable[((value >> 8) ^ data[i]) & 0xFF]);
   }
   *crc = value;
-}
+} EXPORT_GUARD_VOID()
 
-extern "C" uint16_t HTTP_CRC16(const uint8_t* data, int length) {
+extern "C" uint16_t HTTP_CRC16(const uint8_t* data, int length) try {
   uint16_t crc = 0;
   CrcAddBytes(&crc, data, length);
   return crc;
-}
+} EXPORT_GUARD(0)

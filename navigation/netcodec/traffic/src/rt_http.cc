@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_percent.h"
 #include "guidenet/qznet.h"
 #include "guidenet/rt_crc.h"
@@ -62,19 +63,19 @@ int Content(TrafficContent* array, int32_t count, TrafficContent** out) {
 
 extern "C" {
 
-int RT_HttpParse_Init(void) { return 1; }
+int RT_HttpParse_Init(void) try { return 1; } EXPORT_GUARD(0)
 
-int RT_HttpParse_Release(void) {
+int RT_HttpParse_Release(void) try {
   rt::FreeCurrent(&g_pstTrafficContent, &g_nFlowCount);
   rt::FreeCurrent(&g_pstEventContent, &g_nEventCount);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_HttpGetErrorCode(void) { return g_nHttpRTError; }
-void RT_HttpClearErrorCode(void) { g_nHttpRTError = 0; }
-const char* RT_HttpGetProtocalVersion(void) { return kProtocolVersion; }
+int RT_HttpGetErrorCode(void) try { return g_nHttpRTError; } EXPORT_GUARD(g_nHttpRTError)
+void RT_HttpClearErrorCode(void) try { g_nHttpRTError = 0; } EXPORT_GUARD_VOID()
+const char* RT_HttpGetProtocalVersion(void) try { return kProtocolVersion; } EXPORT_GUARD(nullptr)
 
-int RT_HttpLogon_CombURL(RTLogonInfo info, char* output) {
+int RT_HttpLogon_CombURL(RTLogonInfo info, char* output) try {
   if (output == nullptr) return 0;
   size_t at = std::strlen(kLogonPath);
   std::memcpy(output, kLogonPath, at);
@@ -83,9 +84,9 @@ int RT_HttpLogon_CombURL(RTLogonInfo info, char* output) {
   at = AppendField(output, at, "&sid=", info.sid);
   AppendField(output, at, "&pwd=", info.password);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_HttpLogon_Parse(const uint8_t* answer, int length) {
+int RT_HttpLogon_Parse(const uint8_t* answer, int length) try {
   if (answer == nullptr || length != kLogonAnswerSize) return Fail(RT_ERR_BAD_INPUT);
   if (!CrcMatches(answer, 2, kLogonAnswerSize)) return Fail(RT_ERR_CRC);
   bytes::Reader in(answer + 2, kLogonAnswerSize - 2);
@@ -111,16 +112,16 @@ int RT_HttpLogon_Parse(const uint8_t* answer, int length) {
   g_nHttpRTError = 0;
   g_nLogon = 1;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_HttpBatchInfo_CombURL(int city, char* output) {
+int RT_HttpBatchInfo_CombURL(int city, char* output) try {
   if (output == nullptr) return 0;
   if (g_nLogon == 0) return Fail(RT_ERR_NO_LOGON);
   std::snprintf(output, RT_DATA_URL_SIZE, "%s?validateid=%.16s&citynum=%d", kBatchInfoPath, g_szHttpValidateID, city);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_HttpBatchInfo_Parse(const uint8_t* answer, int length) {
+int RT_HttpBatchInfo_Parse(const uint8_t* answer, int length) try {
   if (answer == nullptr || length < kBatchInfoAnswerMin) return Fail(RT_ERR_BAD_INPUT);
   if (!CrcMatches(answer, 2, kBatchInfoAnswerMin)) return Fail(RT_ERR_CRC);
   const uint8_t status = answer[2];
@@ -129,9 +130,9 @@ int RT_HttpBatchInfo_Parse(const uint8_t* answer, int length) {
   bytes::Reader(answer + 3, 2).u16be(&g_usTimeCurBatch);
   g_nTimeSpan = answer[5];
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_HttpGetRTData_CombURL(int city, int keep, char* output) {
+int RT_HttpGetRTData_CombURL(int city, int keep, char* output) try {
   if (output == nullptr) return 0;
   output[0] = '\0';
   const int32_t normalised = rt::NormalisedCity(city);
@@ -149,9 +150,9 @@ int RT_HttpGetRTData_CombURL(int city, int keep, char* output) {
   std::snprintf(output, RT_DATA_URL_SIZE, "%s?validateid=%.16s&citynum=%d&former_batchtime=%s", kDataPath,
                 g_szHttpValidateID, g_nCurCity, former);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_HttpRoadInfo_Parse(const uint8_t* answer, uint32_t length) {
+int RT_HttpRoadInfo_Parse(const uint8_t* answer, uint32_t length) try {
   rt::FreeCurrent(&g_pstTrafficContent, &g_nFlowCount);
   rt::FreeCurrent(&g_pstEventContent, &g_nEventCount);
   if (answer == nullptr || length < kDataHeaderSize) return Fail(RT_ERR_TOO_SHORT);
@@ -186,20 +187,24 @@ int RT_HttpRoadInfo_Parse(const uint8_t* answer, uint32_t length) {
   g_usTimeCurBatch = batchTime;
   g_usTimeFormerBatch = batchTime;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_HttpGetRoadInfo(TrafficContent** array) { return Content(g_pstTrafficContent, g_nFlowCount, array); }
-int RT_HttpGetEventInfo(TrafficContent** array) { return Content(g_pstEventContent, g_nEventCount, array); }
+int RT_HttpGetRoadInfo(TrafficContent** array) try {
+  return Content(g_pstTrafficContent, g_nFlowCount, array);
+} EXPORT_GUARD(0)
+int RT_HttpGetEventInfo(TrafficContent** array) try {
+  return Content(g_pstEventContent, g_nEventCount, array);
+} EXPORT_GUARD(0)
 
-int RT_HttpGetTimeSpan(uint16_t* span) {
+int RT_HttpGetTimeSpan(uint16_t* span) try {
   if (span != nullptr) *span = g_nTimeSpan;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_HttpGetFormerBatchTime(char* output) {
+int RT_HttpGetFormerBatchTime(char* output) try {
   if (output == nullptr || !rt::ValidBatchTime(g_usTimeCurBatch)) return 0;
   rt::FormatBatchTime(g_usTimeCurBatch, output);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

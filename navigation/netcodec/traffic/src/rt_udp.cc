@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "rt_internal.h"
 
@@ -108,7 +109,7 @@ bool UpdateReceiveState() {
 
 extern "C" {
 
-int RT_UdpParse_Init(void) {
+int RT_UdpParse_Init(void) try {
   FreeAll();
   std::memset(g_szUdpValidateID, 0, sizeof g_szUdpValidateID);
   g_nCurCity = kDefaultCity;
@@ -116,18 +117,18 @@ int RT_UdpParse_Init(void) {
   g_usTimeFormerBatch = 0;
   g_usTimeCurrentBatch = 0;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpParse_Release(void) {
+int RT_UdpParse_Release(void) try {
   FreeAll();
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpGetErrorCode(void) { return g_nUdpRTError; }
-void RT_UdpClearErrorCode(void) { g_nUdpRTError = 0; }
-const char* RT_UdpGetProtocalVersion(void) { return kUdpProtocolVersion; }
+int RT_UdpGetErrorCode(void) try { return g_nUdpRTError; } EXPORT_GUARD(g_nUdpRTError)
+void RT_UdpClearErrorCode(void) try { g_nUdpRTError = 0; } EXPORT_GUARD_VOID()
+const char* RT_UdpGetProtocalVersion(void) try { return kUdpProtocolVersion; } EXPORT_GUARD(nullptr)
 
-int RT_UdpSetup_CityCode(int city) {
+int RT_UdpSetup_CityCode(int city) try {
   const int32_t normalised = rt::NormalisedCity(city);
   if (normalised == 0) return 0;
   if (normalised != g_nCurCity) {
@@ -136,9 +137,9 @@ int RT_UdpSetup_CityCode(int city) {
   }
   g_nCurCity = normalised;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpLogon_CombStr(RTLogonInfo info, uint8_t* output, int* length) {
+int RT_UdpLogon_CombStr(RTLogonInfo info, uint8_t* output, int* length) try {
   if (output == nullptr) return 0;
   Request request(output);
   request.u8(kLogonRequest);
@@ -147,25 +148,25 @@ int RT_UdpLogon_CombStr(RTLogonInfo info, uint8_t* output, int* length) {
   request.bytes(info.sid, RT_LOGON_FIELD_SIZE);
   request.bytes(info.password, RT_LOGON_FIELD_SIZE);
   return request.Done(length);
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpLogon_Parse(const uint8_t* answer, int length) {
+int RT_UdpLogon_Parse(const uint8_t* answer, int length) try {
   if (answer == nullptr || length != kUdpLogonAnswerSize) return UdpFail(RT_ERR_BAD_INPUT);
   if (answer[2] != kUdpBlockId) return UdpFail(RT_ERR_BLOCK_ID);
   if (answer[3] != 0) return UdpFail(StatusError(answer[3]));
   std::memcpy(g_szUdpValidateID, answer + 4, sizeof g_szUdpValidateID);
   g_nLogon = 1;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpBatchInfo_Parse(const uint8_t* answer, int length) {
+int RT_UdpBatchInfo_Parse(const uint8_t* answer, int length) try {
   if (answer == nullptr || length != kBatchInfoAnswerSize) return UdpFail(RT_ERR_BAD_INPUT);
   if (answer[2] != 0) return UdpFail(StatusError(answer[2]));
   g_nTimeSpan = answer[5];
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpBatchInfo_CombStr(uint8_t* output, int* length) {
+int RT_UdpBatchInfo_CombStr(uint8_t* output, int* length) try {
   if (output == nullptr) return 0;
   if (g_nLogon == 0) return UdpFail(RT_ERR_NO_LOGON);
   Request request(output);
@@ -173,9 +174,9 @@ int RT_UdpBatchInfo_CombStr(uint8_t* output, int* length) {
   request.bytes(g_szUdpValidateID, sizeof g_szUdpValidateID);
   request.city();
   return request.Done(length);
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpGetRTData_CombStr(uint8_t* output, int* length) {
+int RT_UdpGetRTData_CombStr(uint8_t* output, int* length) try {
   if (output == nullptr) return 0;
   if (g_nLogon == 0) return UdpFail(RT_ERR_NO_LOGON);
   Request request(output);
@@ -184,9 +185,9 @@ int RT_UdpGetRTData_CombStr(uint8_t* output, int* length) {
   request.city();
   request.u16be(g_usCmdTypeFlag != 0 ? g_usTimeCurrentBatch : 0);
   return request.Done(length);
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpReGetRTData_CombStr(uint8_t* output, int* length) {
+int RT_UdpReGetRTData_CombStr(uint8_t* output, int* length) try {
   if (output == nullptr) return 0;
   if (g_nLogon == 0) return UdpFail(RT_ERR_NO_LOGON);
   if (!UpdateReceiveState()) return 0;
@@ -202,9 +203,9 @@ int RT_UdpReGetRTData_CombStr(uint8_t* output, int* length) {
   }
   request.bytes(missing, sizeof missing);
   return request.Done(length);
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpDataGroup_Input(const uint8_t* packet, int length) {
+int RT_UdpDataGroup_Input(const uint8_t* packet, int length) try {
   if (packet == nullptr) return UdpFail(RT_ERR_BAD_INPUT);
   if (length < kPacketMinSize) return UdpFail(RT_ERR_BAD_INPUT);
   if (const int mark = rt::ControlMarkError(packet[2])) return UdpFail(mark);
@@ -243,22 +244,22 @@ int RT_UdpDataGroup_Input(const uint8_t* packet, int length) {
   slot.length = static_cast<uint32_t>(length);
   g_stPacketInfo.totalBytes += slot.length;
   return g_stPacketInfo.received == g_stPacketInfo.packetCount ? 3 : 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpDataGroup_DeleteAll(void) {
+int RT_UdpDataGroup_DeleteAll(void) try {
   FreeSlots();
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpGetDataState(int* packetCount, int* receivedCount) {
+int RT_UdpGetDataState(int* packetCount, int* receivedCount) try {
   if (packetCount != nullptr) *packetCount = static_cast<int>(g_stPacketInfo.packetCount);
   if (receivedCount != nullptr) *receivedCount = static_cast<int>(g_stPacketInfo.received);
   return static_cast<int>(g_stPacketInfo.received);
-}
+} EXPORT_GUARD(0)
 
 // Decode errors of this call are kept in the HTTP error word, where the
 // platform's callers look for them.
-int RT_UdpRoadInfo_Parse(void) {
+int RT_UdpRoadInfo_Parse(void) try {
   rt::FreeCurrent(&g_pstTrafficContent, &g_nFlowCount);
   rt::FreeCurrent(&g_pstEventContent, &g_nEventCount);
   if (g_stPacketInfo.slots == nullptr || g_stPacketInfo.received == 0) {
@@ -300,10 +301,14 @@ int RT_UdpRoadInfo_Parse(void) {
   g_nEventCount = events.count;
   g_usCmdTypeFlag = 1;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_UdpGetRoadInfo(TrafficContent** array) { return UdpContent(g_pstTrafficContent, g_nFlowCount, array); }
-int RT_UdpGetEventInfo(TrafficContent** array) { return UdpContent(g_pstEventContent, g_nEventCount, array); }
-uint16_t RT_UdpGetFormerBatchTime(void) { return g_usTimeCurrentBatch; }
+int RT_UdpGetRoadInfo(TrafficContent** array) try {
+  return UdpContent(g_pstTrafficContent, g_nFlowCount, array);
+} EXPORT_GUARD(0)
+int RT_UdpGetEventInfo(TrafficContent** array) try {
+  return UdpContent(g_pstEventContent, g_nEventCount, array);
+} EXPORT_GUARD(0)
+uint16_t RT_UdpGetFormerBatchTime(void) try { return g_usTimeCurrentBatch; } EXPORT_GUARD(0)
 
 }  // extern "C"

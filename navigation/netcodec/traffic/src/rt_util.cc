@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "rt_internal.h"
 
 namespace {
@@ -23,7 +24,7 @@ char* Duplicate(const char* text, bool* failed) {
 
 extern "C" {
 
-int TmcEventDataCopy(TrafficContent* destination, const TrafficContent* source, int count) {
+int TmcEventDataCopy(TrafficContent* destination, const TrafficContent* source, int count) try {
   if (destination == nullptr || source == nullptr) return 0;
   for (int i = 0; i < count; ++i) {
     std::memset(&destination[i], 0, sizeof destination[i]);
@@ -43,11 +44,13 @@ int TmcEventDataCopy(TrafficContent* destination, const TrafficContent* source, 
     destination[i].detail = detail;
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int RT_isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 1 : 0; }
+int RT_isLeapYear(int year) try {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 1 : 0;
+} EXPORT_GUARD(0)
 
-int64_t rep_mktime(const RtCalendar* calendar) {
+int64_t rep_mktime(const RtCalendar* calendar) try {
   if (calendar == nullptr) return 0;
   const int64_t year = static_cast<int64_t>(calendar->year) + kTmYearBase;
   const int month = calendar->month;
@@ -58,11 +61,11 @@ int64_t rep_mktime(const RtCalendar* calendar) {
   int64_t days = (year - kEpochYear) * 365 + leapDays + kDaysBeforeMonth[month] + calendar->day - 1;
   if (month > 1 && year % 4 == 0) ++days;
   return days * kSecondsPerDay + int64_t{calendar->hour} * 3600 + int64_t{calendar->minute} * 60 + calendar->second;
-}
+} EXPORT_GUARD(0)
 
-int64_t LogoDebug(int64_t value) { return value; }
+int64_t LogoDebug(int64_t value) try { return value; } EXPORT_GUARD(0)
 
-char* Myitoa64(int64_t value, char* output) {
+char* Myitoa64(int64_t value, char* output) try {
   if (output == nullptr) return nullptr;
   char digits[21];
   int n = 0;
@@ -77,6 +80,6 @@ char* Myitoa64(int64_t value, char* output) {
   while (n > 0) *p++ = digits[--n];
   *p = '\0';
   return output;
-}
+} EXPORT_GUARD(nullptr)
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 // the heartbeat answers in plain text).
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/user_account.h"
 #include "user_rules.h"
 
@@ -70,7 +71,7 @@ void ReadProfile(PtxElement* profile, UserProfile* record) {
 
 extern "C" {
 
-int QZ_Login_CombStr(LoginRequest request) {
+int QZ_Login_CombStr(LoginRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || Empty(request.username) || Empty(request.password)) return 0;
   size_t at = Common("/ws/auth/user-login/", user::CommonParam(request));
@@ -79,9 +80,9 @@ int QZ_Login_CombStr(LoginRequest request) {
   at += user::Signature().Add(request.username, kUsernameMax).Add(request.password, kPasswordMax).AppendTo(out + at);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_CheckUserName_CombStr(CheckUserNameRequest request) {
+int QZ_CheckUserName_CombStr(CheckUserNameRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || Empty(request.username)) return 0;
   size_t at = Common("/ws/auth/user-checkname/", user::CommonParam(request));
@@ -93,9 +94,9 @@ int QZ_CheckUserName_CombStr(CheckUserNameRequest request) {
             .AppendTo(out + at);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Register_CombStr(RegisterRequest request) {
+int QZ_Register_CombStr(RegisterRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || Empty(request.username) || Empty(request.password)) return 0;
   size_t at = Common("/ws/auth/user-register/", user::CommonParam(request));
@@ -112,9 +113,9 @@ int QZ_Register_CombStr(RegisterRequest request) {
   at += user::Signature().Add(request.username, kUsernameMax).Add(request.password, kPasswordMax).AppendTo(out + at);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_UpdatePassword_CombStr(UpdatePasswordRequest request) {
+int QZ_UpdatePassword_CombStr(UpdatePasswordRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || Empty(request.oldpasswd) || Empty(request.newpasswd)) return 0;
   size_t at = Common("/ws/auth/user-updatepassword/", user::CommonParam(request));
@@ -122,15 +123,15 @@ int QZ_UpdatePassword_CombStr(UpdatePasswordRequest request) {
   at += user::Pair(out + at, "&newpasswd", request.newpasswd, kPasswordMax);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_UpdatePin_CombStr(QZCommonParam common) {
+int QZ_UpdatePin_CombStr(QZCommonParam common) try {
   if (common.buffer == nullptr) return 0;
   common.buffer[Common("/auth/updatepin/", common)] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_UserDevice_CombStr(UserDeviceRequest request) {
+int QZ_UserDevice_CombStr(UserDeviceRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || Empty(request.deviceid)) return 0;
   size_t at = Common("/ws/auth/user-device/", user::CommonParam(request));
@@ -141,9 +142,9 @@ int QZ_UserDevice_CombStr(UserDeviceRequest request) {
             .AppendTo(out + at);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_UpdateProfile_CombStr(UpdateProfileRequest request) {
+int QZ_UpdateProfile_CombStr(UpdateProfileRequest request) try {
   const UserProfile& profile = request.fields.profile;
   if (request.buffer == nullptr || request.bufferLength <= 0) return -1;
   user::FormWriter writer(request.buffer, request.bufferLength);
@@ -161,36 +162,36 @@ int QZ_UpdateProfile_CombStr(UpdateProfileRequest request) {
   writer.Form("city", profile.city, kCityMax);
   writer.Form("description", profile.description, kDescriptionMax);
   return writer.Finish();
-}
+} EXPORT_GUARD(-1)
 
-int QZ_HeartBeatCombStr(QZCommonParam common) {
+int QZ_HeartBeatCombStr(QZCommonParam common) try {
   if (common.buffer == nullptr) return 0;
   const size_t at = vas::StartRequest(common.buffer, "/auth/heartbeat/?", common, vas::PrefixParts::kFrom);
   common.buffer[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_MyProfile_CombStr(QZCommonParam common) {
+int QZ_MyProfile_CombStr(QZCommonParam common) try {
   if (common.buffer == nullptr) return 0;
   common.buffer[vas::StartRequest(common.buffer, "/ws/auth/user-getprofile/?", common)] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Logout_CombStr(QZCommonParam common) {
+int QZ_Logout_CombStr(QZCommonParam common) try {
   if (common.buffer == nullptr) return 0;
   common.buffer[vas::StartRequest(common.buffer, "/ws/auth/user-logout/?", common)] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int AUTH_RegEx_Parse(const char* answer, int length, char* message) {
+int AUTH_RegEx_Parse(const char* answer, int length, char* message) try {
   return ReadResult(answer, length, "auth", message, kRegExResults);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int AUTH_Check_Parse(const char* answer, int length, char* message) {
+int AUTH_Check_Parse(const char* answer, int length, char* message) try {
   return ReadResult(answer, length, "auth", message, kCheckResults);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int AUTH_Reg_Parse(const char* answer, int length, char* message) {
+int AUTH_Reg_Parse(const char* answer, int length, char* message) try {
   char text[QZ_MESSAGE_TEXT_SIZE] = "";
   vas::Answer parsed(answer, length, "auth", text, vas::Rules::kSigned);
   if (message != nullptr) std::memcpy(message, text, sizeof text);
@@ -200,9 +201,9 @@ int AUTH_Reg_Parse(const char* answer, int length, char* message) {
   if (user::Contains(text, "username is already taken")) return ACCOUNT_NAME_TAKEN;
   if (user::Contains(text, "username or password you entered is incorrect")) return ACCOUNT_BAD_CREDENTIALS;
   return QZ_OTHER_RESULT;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int AUTH_GetUsrInfo_Parse(const char* answer, int length, UserProfile* profile, char* message) {
+int AUTH_GetUsrInfo_Parse(const char* answer, int length, UserProfile* profile, char* message) try {
   vas::Answer parsed(answer, length, "auth", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kProfileResults);
@@ -214,15 +215,15 @@ int AUTH_GetUsrInfo_Parse(const char* answer, int length, UserProfile* profile, 
     break;
   }
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_UserDevice_Parse(const char* answer, int length, char* message) {
+int QZ_UserDevice_Parse(const char* answer, int length, char* message) try {
   return ReadResult(answer, length, "ats", message, kDeviceResults);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int AUTH_HeartBeatParse(const char* answer, int length) {
+int AUTH_HeartBeatParse(const char* answer, int length) try {
   if (answer == nullptr || length != 2 || std::memcmp(answer, "OK", 2) != 0) return ACCOUNT_HEARTBEAT_FAILED;
   return ACCOUNT_HEARTBEAT_OK;
-}
+} EXPORT_GUARD(ACCOUNT_HEARTBEAT_FAILED)
 
 }  // extern "C"

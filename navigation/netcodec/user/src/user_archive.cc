@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qz_escape.h"
 #include "guidenet/qz_percent.h"
 #include "guidenet/qznet.h"
@@ -199,7 +200,7 @@ size_t UserPoiHead(const ArchUserPoiRequest& request, char (&head)[kHeadMax]) {
 
 extern "C" {
 
-int Arch_ReportingComstr(ArchReportRequest request) {
+int Arch_ReportingComstr(ArchReportRequest request) try {
   if (request.longitude == 0 || request.latitude == 0) return 0;
   WorkArea work;
   work.Text("/archive/location/reporting/?");
@@ -211,9 +212,9 @@ int Arch_ReportingComstr(ArchReportRequest request) {
   if (request.is_offset == 1) work.Text("&is_offset=true");
   work.Advance(vas::PositiveNumber(work.at(), "&accuracy", request.accuracy));
   return work.CopyTo(request.buffer) ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
-int Arch_OffPOISaveComstr(ArchSavePoisRequest request) {
+int Arch_OffPOISaveComstr(ArchSavePoisRequest request) try {
   if (request.idCount < 1 || !user::OneOrTwo(request.use_type)) return 0;
   const int count = request.idCount < ARCH_SAVE_ID_COUNT ? request.idCount : ARCH_SAVE_ID_COUNT;
   WorkArea work;
@@ -227,9 +228,9 @@ int Arch_OffPOISaveComstr(ArchSavePoisRequest request) {
     work.Advance(qz::PercentEncode(request.ids[i], kSaveIdMax - 1, work.at(), kSaveIdMax * 3));
   }
   return work.CopyTo(request.buffer) ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
-int Arch_DelComstr(ArchDeleteRequest request) {
+int Arch_DelComstr(ArchDeleteRequest request) try {
   const char* source = SourceNumber(request.source);
   const int folder = user::FolderNumber(request.folder);
   if (request.idCount < 1 || source == nullptr || folder == 0 || !user::OneOrTwo(request.poi_folder)) return 0;
@@ -247,9 +248,9 @@ int Arch_DelComstr(ArchDeleteRequest request) {
     work.Text(id);
   }
   return work.CopyTo(request.buffer) ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
-int Arch_CleanComstr(ArchCleanRequest request) {
+int Arch_CleanComstr(ArchCleanRequest request) try {
   const char* source = request.source == ARCH_FROM_ALL ? "all" : SourceNumber(request.source);
   const int folder = user::FolderNumber(request.folder);
   if (source == nullptr || (folder == 0 && request.folder != ARCH_FOLDER_ALL) || !user::OneOrTwo(request.poi_folder)) {
@@ -266,9 +267,9 @@ int Arch_CleanComstr(ArchCleanRequest request) {
   }
   work.Advance(user::Number(work.at(), "&poi_folder", request.poi_folder));
   return work.CopyTo(request.buffer) ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
-int Arch_MySpaceComstr(ArchSpaceRequest request) {
+int Arch_MySpaceComstr(ArchSpaceRequest request) try {
   char* out = request.buffer;
   if (out == nullptr) return 0;
   size_t at = static_cast<size_t>(QZ_CombineParamString("/archive/myspace/", user::CommonParam(request)));
@@ -287,9 +288,9 @@ int Arch_MySpaceComstr(ArchSpaceRequest request) {
   if (request.pagenum != 0) at += user::Number(out + at, "&pagenum", request.pagenum);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_TipsReqCombStr(TipsRequest request) {
+int QZ_TipsReqCombStr(TipsRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.words[0] == '\0') return 0;
   size_t at = vas::StartRequest(out, "/mapapi/tips/?", user::CommonParam(request));
@@ -299,9 +300,9 @@ int QZ_TipsReqCombStr(TipsRequest request) {
   at += vas::PositiveNumber(out + at, "&pagenum", request.pagenum);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int Arch_UserPOISaveComstr(ArchUserPoiRequest request) {
+int Arch_UserPOISaveComstr(ArchUserPoiRequest request) try {
   constexpr char kPath[] = "/archive/definedpoi/";
   static_assert(sizeof kPath <= ARCH_PATH_SIZE, "path buffer");
   if (request.path != nullptr) std::memcpy(request.path, kPath, sizeof kPath);
@@ -342,41 +343,41 @@ int Arch_UserPOISaveComstr(ArchUserPoiRequest request) {
   XmlElement(&writer, 0, "use_type", "1", kArchNumberMax);
   writer.Text("</poi>");
   return writer.Finish();
-}
+} EXPORT_GUARD(-1)
 
-int Arch_Reporting_Parse(const char* answer, int length, char* message) {
+int Arch_Reporting_Parse(const char* answer, int length, char* message) try {
   vas::Answer parsed(answer, length, "archive", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   return user::MapResult(parsed.result(), kArchiveResults);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int Arch_UserPOISave_Parse(const char* answer, int length, char* message) {
+int Arch_UserPOISave_Parse(const char* answer, int length, char* message) try {
   return Arch_Reporting_Parse(answer, length, message);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int Arch_OffPOISave_Parse(const char* answer, int length, char* message) {
+int Arch_OffPOISave_Parse(const char* answer, int length, char* message) try {
   return Arch_Reporting_Parse(answer, length, message);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int Arch_Clean_Parse(const char* answer, int length, char* message) {
+int Arch_Clean_Parse(const char* answer, int length, char* message) try {
   return Arch_Reporting_Parse(answer, length, message);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int Arch_Delete_Parse(const char* answer, int length, char* message) {
+int Arch_Delete_Parse(const char* answer, int length, char* message) try {
   return Arch_Reporting_Parse(answer, length, message);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
 int Arch_MyspaceXml_Parse(const char* answer, int length, ArchSpaceItem** items, int* count, int32_t* totals,
-                          char* message) {
+                          char* message) try {
   vas::Answer parsed(answer, length, "archive", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   if (std::strcmp(parsed.result(), "OK") != 0) return user::MapResult(parsed.result(), kSpaceResults);
   return getArchiMyspaceXmlInfo(parsed.ops(), parsed.accessor(), items, count, totals) == 1 ? QZ_OK
                                                                                               : QZ_NOT_WELL_FORMED;
-}
+} EXPORT_GUARD(QZ_NOT_WELL_FORMED)
 
 int getArchiMyspaceXmlInfo(XmlAccessorOps* ops, XmlFileAccessor* accessor, ArchSpaceItem** items, int* count,
-                           int32_t* totals) {
+                           int32_t* totals) try {
   if (ops == nullptr || accessor == nullptr || ops->rootElement == nullptr || items == nullptr || count == nullptr) {
     return 0;
   }
@@ -393,9 +394,9 @@ int getArchiMyspaceXmlInfo(XmlAccessorOps* ops, XmlFileAccessor* accessor, ArchS
   *items = array;
   *count = total;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* message) {
+int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* message) try {
   vas::Answer parsed(answer, length, "mapapi", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kTipsResults);
@@ -422,19 +423,19 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
     break;
   }
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int Arch_FreeMSITEMInfo(ArchSpaceItem* items) {
+int Arch_FreeMSITEMInfo(ArchSpaceItem* items) try {
   qznet_free(items);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Free_Tips(char (*tips)[TIP_TEXT_SIZE]) {
+int QZ_Free_Tips(char (*tips)[TIP_TEXT_SIZE]) try {
   qznet_free(tips);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_TraConfigReqCombStr(void) { return 0; }
-int QZ_TraConfigParse(void) { return 0; }
+int QZ_TraConfigReqCombStr(void) try { return 0; } EXPORT_GUARD(-1)
+int QZ_TraConfigParse(void) try { return 0; } EXPORT_GUARD(-1)
 
 }  // extern "C"

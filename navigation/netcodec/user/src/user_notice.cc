@@ -4,6 +4,7 @@
 // "feedback").
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/user_notice.h"
 #include "user_rules.h"
@@ -111,16 +112,16 @@ PtxElement* FirstChild(PtxElement* element, const char* name) {
 
 extern "C" {
 
-int QZ_DelNoti_CombStr(NoticeDeleteRequest request) {
+int QZ_DelNoti_CombStr(NoticeDeleteRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.id[0] == '\0') return 0;
   size_t at = vas::StartRequest(out, "/notification/delete/?", user::CommonParam(request));
   at += user::Pair(out + at, "&id", request.id, kNoticeIdMax);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_ClearNoti_CombStr(NoticeClearRequest request) {
+int QZ_ClearNoti_CombStr(NoticeClearRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.type < 0) return 0;
   size_t at = vas::StartRequest(out, "/notification/clear/?", user::CommonParam(request));
@@ -131,9 +132,9 @@ int QZ_ClearNoti_CombStr(NoticeClearRequest request) {
   }
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GetNoti_CombStr(NoticeListRequest request) {
+int QZ_GetNoti_CombStr(NoticeListRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.type < 1) return 0;
   size_t at = vas::StartRequest(out, "/notification/get/?", user::CommonParam(request));
@@ -142,9 +143,9 @@ int QZ_GetNoti_CombStr(NoticeListRequest request) {
   at += vas::PositiveNumber(out + at, "&pagenum", request.pagenum);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_SetNoti_CombStr(NoticeSetRequest request) {
+int QZ_SetNoti_CombStr(NoticeSetRequest request) try {
   const NoticeSetFields& fields = request.fields;
   if (request.buffer == nullptr || fields.type < 1) return 0;
   user::FormWriter writer(request.buffer, request.bufferLength);
@@ -161,18 +162,18 @@ int QZ_SetNoti_CombStr(NoticeSetRequest request) {
   writer.Form("body", fields.body, user::kBodyMax);
   writer.Form("description", fields.description, kNoticeDescriptionMax);
   return writer.Finish();
-}
+} EXPORT_GUARD(-1)
 
-int QZ_CallCenterLocationCombStr(CallCenterLocationRequest request) {
+int QZ_CallCenterLocationCombStr(CallCenterLocationRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.user_id[0] == '\0') return 0;
   size_t at = vas::StartRequest(out, "/archive/callcenter_query_location/?", user::CommonParam(request), vas::PrefixParts::kOut);
   at += user::Pair(out + at, "&user_id", request.user_id, kNoticeIdMax);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_CallCenterParkCombStr(CallCenterParkRequest request) {
+int QZ_CallCenterParkCombStr(CallCenterParkRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.user_id[0] == '\0' || request.parking_id[0] == '\0') return 0;
   size_t at = vas::StartRequest(out, "/archive/callcenter_send_dynparking_to_user/?", user::CommonParam(request),
@@ -181,9 +182,9 @@ int QZ_CallCenterParkCombStr(CallCenterParkRequest request) {
   at += user::Pair(out + at, "&parking_id", request.parking_id, kLongIdMax);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_CallCenterPoiCombStr(CallCenterPoiRequest request) {
+int QZ_CallCenterPoiCombStr(CallCenterPoiRequest request) try {
   char* out = request.buffer;
   const bool knownUse = request.use_type == CALL_CENTER_DISPLAY || request.use_type == CALL_CENTER_DESTINATION;
   if (out == nullptr || request.user_id[0] == '\0' || request.poi_id[0] == '\0' || !knownUse) return 0;
@@ -195,18 +196,18 @@ int QZ_CallCenterPoiCombStr(CallCenterPoiRequest request) {
   at += user::Pair(out + at, "&use_type", use, user::kWordMax);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_CallCenterAuthCombStr(CallCenterAuthRequest request) {
+int QZ_CallCenterAuthCombStr(CallCenterAuthRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.number[0] == '\0') return 0;
   size_t at = vas::StartRequest(out, "/auth/callcenter_query_user/?", user::CommonParam(request), vas::PrefixParts::kOut);
   at += user::Pair(out + at, "&number", request.number, kNumberMax);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Feedback_CombStr(FeedbackRequest request) {
+int QZ_Feedback_CombStr(FeedbackRequest request) try {
   const FeedbackFields& fields = request.fields;
   if (request.buffer == nullptr || fields.body[0] == '\0') return 0;
   user::FormWriter writer(request.buffer, request.bufferLength);
@@ -224,15 +225,15 @@ int QZ_Feedback_CombStr(FeedbackRequest request) {
     return at;
   });
   return writer.Finish();
-}
+} EXPORT_GUARD(-1)
 
-int QZ_NotiParse(const char* answer, int length, char* message) {
+int QZ_NotiParse(const char* answer, int length, char* message) try {
   vas::Answer parsed(answer, length, "notification", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   return user::MapResult(parsed.result(), kNoticeResults);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, char* message) {
+int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, char* message) try {
   vas::Answer parsed(answer, length, "notification", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kNoticeResults, -1);
@@ -255,16 +256,16 @@ int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, cha
     }
   }
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_Call_Send_Parse(const char* answer, int length, char* message) {
+int QZ_Call_Send_Parse(const char* answer, int length, char* message) try {
   vas::Answer parsed(answer, length, "archive", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
   return user::MapResult(parsed.result(), kCallSendResults);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_Call_GetLocation_Parse(const char* answer, int length, int* count, ReportedPosition** positions,
-                              char* message) {
+                              char* message) try {
   vas::Answer parsed(answer, length, "archive", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kLocationResults);
@@ -276,9 +277,9 @@ int QZ_Call_GetLocation_Parse(const char* answer, int length, int* count, Report
   if (filled < 0) return QZ_NO_CONTENT;
   *count = filled;
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_Call_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCenterUser** users, char* message) {
+int QZ_Call_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCenterUser** users, char* message) try {
   vas::Answer parsed(answer, length, "auth", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
   if (std::strcmp(parsed.result(), "True") != 0) return QZ_OTHER_RESULT;
@@ -295,27 +296,27 @@ int QZ_Call_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCen
   *users = array;
   *count = list->nodeCount;
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FeedBack_Parse(const char* answer, int length, char* message) {
+int QZ_FeedBack_Parse(const char* answer, int length, char* message) try {
   vas::Answer parsed(answer, length, "feedback", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
   return user::MapResult(parsed.result(), kFeedbackResults);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_Free_GetNoti(Notification* items) {
+int QZ_Free_GetNoti(Notification* items) try {
   qznet_free(items);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Free_GetLocation(ReportedPosition* positions) {
+int QZ_Free_GetLocation(ReportedPosition* positions) try {
   qznet_free(positions);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Free_GetUser(CallCenterUser* users) {
+int QZ_Free_GetUser(CallCenterUser* users) try {
   qznet_free(users);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/user_poi.h"
 #include "user_rules.h"
@@ -263,7 +264,7 @@ bool ReadDeepInfo(PtxElement* deepinfo, PoiDeepInfoEntry** entries, int* count) 
 
 extern "C" {
 
-int QZ_SearchWithKeyword_CombStr(PoiKeywordSearchRequest request) {
+int QZ_SearchWithKeyword_CombStr(PoiKeywordSearchRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || (request.keywords[0] == '\0' && request.category[0] == '\0')) return 0;
   size_t at = static_cast<size_t>(QZ_CombineParamString(kSearchPath, user::CommonParam(request)));
@@ -279,9 +280,9 @@ int QZ_SearchWithKeyword_CombStr(PoiKeywordSearchRequest request) {
   at += user::Signature().Add(request.keywords, kPoiWordsMax).Add(request.category, kPoiWordsMax).AppendTo(out + at);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_AroundOfLatlng_CombStr(PoiAroundSearchRequest request) {
+int QZ_AroundOfLatlng_CombStr(PoiAroundSearchRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.longitude < 1 || request.latitude < 1) return 0;
   char longitude[32];
@@ -308,9 +309,9 @@ int QZ_AroundOfLatlng_CombStr(PoiAroundSearchRequest request) {
             .AppendTo(out + at);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_SearchWithID_CombStr(PoiIdSearchRequest request) {
+int QZ_SearchWithID_CombStr(PoiIdSearchRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.id[0] == '\0') return 0;
   size_t at = static_cast<size_t>(QZ_CombineParamString(kSearchPath, user::CommonParam(request)));
@@ -320,9 +321,9 @@ int QZ_SearchWithID_CombStr(PoiIdSearchRequest request) {
   at += user::Signature().Add(request.id, kPoiIdMax).AppendTo(out + at);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_PoiDeepInfo_Comstr(PoiDeepInfoRequest request) {
+int QZ_PoiDeepInfo_Comstr(PoiDeepInfoRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.id[0] == '\0') return 0;
   size_t at = static_cast<size_t>(QZ_CombineParamString("/ws/mapapi/poi/deepinfo/", user::CommonParam(request)));
@@ -330,9 +331,9 @@ int QZ_PoiDeepInfo_Comstr(PoiDeepInfoRequest request) {
   at += user::Signature().Add(request.id, kPoiIdMax).AppendTo(out + at);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, void* /*unused*/, char* message) {
+int QZ_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, void* /*unused*/, char* message) try {
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
   if (parsed.readOn()) return result != nullptr ? ReadSearch(parsed.root(), result) : QZ_OK;
@@ -343,10 +344,10 @@ int QZ_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, 
     }
   }
   return parsed.status();
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entries, int* count, char** collected,
-                        char* message) {
+                        char* message) try {
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr || !parsed.readOn()) return parsed.status();
   PoiDeepInfoEntry* read = nullptr;
@@ -364,16 +365,16 @@ int QZ_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entri
   else QZ_Free_PoiDeepInfo(read, readCount, nullptr);
   if (count != nullptr) *count = readCount;
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_GetPoiSuggestion(PoiSuggestion** array, int* count) {
+int QZ_GetPoiSuggestion(PoiSuggestion** array, int* count) try {
   if (array == nullptr || count == nullptr || g_suggestions.count <= 0 || g_suggestions.records == nullptr) return 0;
   *array = g_suggestions.records;
   *count = g_suggestions.count;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Free_PoiResult(PoiSearchResult* result, char* text) {
+int QZ_Free_PoiResult(PoiSearchResult* result, char* text) try {
   if (result != nullptr) {
     FreeList(result->pois, result->poiCount);
     FreeList(result->roads, result->roadCount);
@@ -383,19 +384,19 @@ int QZ_Free_PoiResult(PoiSearchResult* result, char* text) {
   qznet_free(text);
   g_suggestions.Clear();
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-void* QZ_FreePoiList(void* first, void* second) {
+void* QZ_FreePoiList(void* first, void* second) try {
   qznet_free(first);
   qznet_free(second);
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-int QZ_Free_PoiDeepInfo(PoiDeepInfoEntry* entries, int count, char* text) {
+int QZ_Free_PoiDeepInfo(PoiDeepInfoEntry* entries, int count, char* text) try {
   for (int i = 0; entries != nullptr && i < count; ++i) qznet_free(entries[i].value);
   qznet_free(entries);
   qznet_free(text);
   return 0;
-}
+} EXPORT_GUARD(-1)
 
 }  // extern "C"

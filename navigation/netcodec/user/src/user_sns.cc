@@ -2,6 +2,7 @@
 // (or "auth") answers: messages, friend list, friend details, friend space.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/user_sns.h"
 #include "user_rules.h"
@@ -194,25 +195,25 @@ bool ReadSpace(PtxElement* root, SnsResult* result) {
 
 extern "C" {
 
-int QZ_FriendList_CombStr(FriendListRequest request) {
+int QZ_FriendList_CombStr(FriendListRequest request) try {
   char* out = request.buffer;
   if (out == nullptr) return 0;
   size_t at = vas::StartRequest(out, "/sns/myfriends/?", user::CommonParam(request));
   at += Pages(out + at, request.pagesize, request.pagenum);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_MyFriendInfo_CombStr(FriendInfoRequest request) {
+int QZ_MyFriendInfo_CombStr(FriendInfoRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.friend_id[0] == '\0') return 0;
   size_t at = vas::StartRequest(out, "/sns/friend_info/?", user::CommonParam(request));
   at += user::Pair(out + at, "&friend_id", request.friend_id, kSnsIdMax);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_MyFriendSpace_CombStr(FriendSpaceRequest request) {
+int QZ_MyFriendSpace_CombStr(FriendSpaceRequest request) try {
   char* out = request.buffer;
   char folders[16];
   if (out == nullptr || request.friend_id[0] == '\0' || !user::FolderList(request.folders, folders)) return 0;
@@ -222,18 +223,18 @@ int QZ_MyFriendSpace_CombStr(FriendSpaceRequest request) {
   at += Pages(out + at, request.pagesize, request.pagenum);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_DelFriend_CombStr(DelFriendRequest request) {
+int QZ_DelFriend_CombStr(DelFriendRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.friend_name[0] == '\0') return 0;
   size_t at = vas::StartRequest(out, "/sns/delete_friend/?", user::CommonParam(request));
   at += user::Pair(out + at, "&friend", request.friend_name, kLongMax);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_PoiToFriend_CombStr(PoiToFriendRequest request) {
+int QZ_PoiToFriend_CombStr(PoiToFriendRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.friend_name[0] == '\0' || request.poi[0] == '\0' ||
       !user::OneOrTwo(request.poi_folder) || !user::OneOrTwo(request.type)) {
@@ -246,9 +247,9 @@ int QZ_PoiToFriend_CombStr(PoiToFriendRequest request) {
   at += user::Number(out + at, "&type", request.type);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_SetPublic_CombStr(SetPublicRequest request) {
+int QZ_SetPublic_CombStr(SetPublicRequest request) try {
   char* out = request.buffer;
   const int folder = user::FolderNumber(request.folder);
   if (out == nullptr || request.record_id[0] == '\0' || !user::OneOrTwo(request.poi_folder) || request.source < 1 ||
@@ -263,9 +264,9 @@ int QZ_SetPublic_CombStr(SetPublicRequest request) {
   if (request.is_public == 1) at += user::Pair(out + at, "&public", "True", user::kWordMax);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_BrowMsg_CombStr(BrowseMessagesRequest request) {
+int QZ_BrowMsg_CombStr(BrowseMessagesRequest request) try {
   char* out = request.buffer;
   if (out == nullptr) return 0;
   const char* box = request.box == 1 ? "inbox" : request.box == 2 ? "outbox" : "all";
@@ -274,9 +275,9 @@ int QZ_BrowMsg_CombStr(BrowseMessagesRequest request) {
   at += Pages(out + at, request.pagesize, request.pagenum);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_ProcMsg_CombStr(ProcessMessageRequest request) {
+int QZ_ProcMsg_CombStr(ProcessMessageRequest request) try {
   char* out = request.buffer;
   if (out == nullptr || request.message[0] == '\0' || request.command < 1 || request.command > kMaxCommand) return 0;
   size_t at = vas::StartRequest(out, "/sns/process_makingfriend_message/?", user::CommonParam(request));
@@ -284,9 +285,9 @@ int QZ_ProcMsg_CombStr(ProcessMessageRequest request) {
   at += user::Number(out + at, "&command", request.command);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_SendSite_CombStr(SendMessageRequest request) {
+int QZ_SendSite_CombStr(SendMessageRequest request) try {
   const SendMessageFields& fields = request.fields;
   if (request.buffer == nullptr || fields.friend_name[0] == '\0') return 0;
   user::FormWriter writer(request.buffer, request.bufferLength);
@@ -298,9 +299,9 @@ int QZ_SendSite_CombStr(SendMessageRequest request) {
   writer.Form("subject", fields.subject, user::kSubjectMax);
   writer.Form("body", fields.body, user::kBodyMax);
   return writer.Finish();
-}
+} EXPORT_GUARD(0)
 
-int QZ_SendM10d_CombStr(SendMessageRequest request) {
+int QZ_SendM10d_CombStr(SendMessageRequest request) try {
   const SendMessageFields& fields = request.fields;
   if (request.buffer == nullptr || fields.friendinfo[0] == '\0') return 0;
   user::FormWriter writer(request.buffer, request.bufferLength);
@@ -309,18 +310,18 @@ int QZ_SendM10d_CombStr(SendMessageRequest request) {
   writer.Form("subject", fields.subject, user::kSubjectMax);
   writer.Form("body", fields.body, user::kBodyMax);
   return writer.Finish();
-}
+} EXPORT_GUARD(0)
 
-int QZ_SendMsg_Parse(const char* answer, int length, char* message) {
+int QZ_SendMsg_Parse(const char* answer, int length, char* message) try {
   vas::Answer parsed(answer, length, "sns", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kSnsSendResults, -1);
   if (status != -1) return status;
   if (user::Contains(parsed.result(), "NOTFOUND")) return SNS_NOTFOUND;
   return QZ_OTHER_RESULT;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_SNSParse(const char* answer, int length, void* record, char* message, int type) {
+int QZ_SNSParse(const char* answer, int length, void* record, char* message, int type) try {
   vas::Answer parsed(answer, length, "sns", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   if (std::strcmp(parsed.result(), "OK") != 0) {
@@ -346,9 +347,9 @@ int QZ_SNSParse(const char* answer, int length, void* record, char* message, int
     default: break;
   }
   return read ? QZ_OK : QZ_NO_CONTENT;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int Free_BrowMsg(SnsResult* result) {
+int Free_BrowMsg(SnsResult* result) try {
   if (result == nullptr) return 1;
   for (int i = 0; result->messages.items != nullptr && i < result->messages.count; ++i) {
     qznet_free(result->messages.items[i].subject);
@@ -357,18 +358,18 @@ int Free_BrowMsg(SnsResult* result) {
   qznet_free(result->messages.items);
   result->messages.items = nullptr;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int Free_FriendList(SnsFriend* friends) {
+int Free_FriendList(SnsFriend* friends) try {
   qznet_free(friends);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int Free_FriendFav(SnsResult* result) {
+int Free_FriendFav(SnsResult* result) try {
   if (result == nullptr) return 1;
   qznet_free(result->space.items);
   result->space.items = nullptr;
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_calendar_news.h"
 #include "vas_rules.h"
@@ -140,7 +141,7 @@ int ReadList(PtxElement* root, const char* listName, Record** out, Read read) {
 
 extern "C" {
 
-int QZ_CalendarList_CombStr(CalendarListRequest request) {
+int QZ_CalendarList_CombStr(CalendarListRequest request) try {
   char* out = request.common.buffer;
   if (out == nullptr || !CalendarFilled(request.start, sizeof request.start) || !CalendarFilled(request.end, sizeof request.end)) {
     return 0;
@@ -150,18 +151,18 @@ int QZ_CalendarList_CombStr(CalendarListRequest request) {
   at += static_cast<size_t>(QZ_CombineUrlString("&end", request.end, kCalendarDateMax, out + at));
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_NewsCategoryList_CombStr(NewsCategoryRequest request) {
+int QZ_NewsCategoryList_CombStr(NewsCategoryRequest request) try {
   char* out = request.common.buffer;
   if (out == nullptr) return 0;
   size_t at = vas::StartRequest(out, "/news/category/?", request.common);
   at += static_cast<size_t>(QZ_CombineUrlString("&source", request.source, kSourceMax, out + at));
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_NewsList_CombStr(NewsListRequest request) {
+int QZ_NewsList_CombStr(NewsListRequest request) try {
   char* out = request.common.buffer;
   if (out == nullptr || request.category < 1) return 0;
   size_t at = vas::StartRequest(out, "/news/browse/?", request.common);
@@ -174,9 +175,9 @@ int QZ_NewsList_CombStr(NewsListRequest request) {
   at += vas::PositiveNumber(out + at, "&orderby", request.orderby);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_CalendarList_Parse(const char* answer, int length, CalendarEvent** events, int* count, char* message) {
+int QZ_CalendarList_Parse(const char* answer, int length, CalendarEvent** events, int* count, char* message) try {
   if (count != nullptr) *count = 0;
   vas::Answer parsed(answer, length, "notification", message);
   if (parsed.status() != QZ_OK) return parsed.status();
@@ -185,9 +186,9 @@ int QZ_CalendarList_Parse(const char* answer, int length, CalendarEvent** events
   if (filled < 0) return QZ_NO_CONTENT;
   if (count != nullptr) *count = filled;
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeCalendarList(CalendarEvent* events, int count) {
+int QZ_FreeCalendarList(CalendarEvent* events, int count) try {
   if (events == nullptr) return 1;
   for (int i = 0; i < count; ++i) {
     qznet_free(events[i].place);
@@ -196,10 +197,10 @@ int QZ_FreeCalendarList(CalendarEvent* events, int count) {
   }
   qznet_free(events);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 int QZ_News_Parse(const char* answer, int length, NewsCategory** categories, NewsItem** items, int* count,
-                  char* message, int kind) {
+                  char* message, int kind) try {
   if (count != nullptr) *count = 0;
   vas::Answer parsed(answer, length, "news", message);
   if (parsed.status() != QZ_OK) return parsed.status();
@@ -212,9 +213,9 @@ int QZ_News_Parse(const char* answer, int length, NewsCategory** categories, New
   if (filled < 0) return QZ_NO_CONTENT;
   if (count != nullptr) *count = filled;
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeNewsList(NewsItem* items, int count) {
+int QZ_FreeNewsList(NewsItem* items, int count) try {
   if (items == nullptr) return 1;
   for (int i = 0; i < count; ++i) {
     for (char* text : {items[i].type, items[i].title, items[i].summary, items[i].body, items[i].resources,
@@ -224,11 +225,11 @@ int QZ_FreeNewsList(NewsItem* items, int count) {
   }
   qznet_free(items);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_FreeCategoryList(NewsCategory* categories) {
+int QZ_FreeCategoryList(NewsCategory* categories) try {
   qznet_free(categories);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

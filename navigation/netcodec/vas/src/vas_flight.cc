@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_flight.h"
 #include "vas_rules.h"
@@ -117,7 +118,7 @@ int ReadDirection(PtxElement* root, const char* name, int direction, FlightTicke
 
 extern "C" {
 
-int QZ_FlightTicket_CombStr(FlightTicketRequest request) {
+int QZ_FlightTicket_CombStr(FlightTicketRequest request) try {
   char* out = request.common.buffer;
   const bool withReturn = request.returnFlight == kWithReturn;
   if (out == nullptr || !Filled(request.departure, sizeof request.departure) ||
@@ -136,9 +137,9 @@ int QZ_FlightTicket_CombStr(FlightTicketRequest request) {
   }
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_FlightTicket_Parse(const char* answer, int length, FlightTicket** flights, int* count, char* message) {
+int QZ_FlightTicket_Parse(const char* answer, int length, FlightTicket** flights, int* count, char* message) try {
   if (count != nullptr) *count = 0;
   vas::Answer parsed(answer, length, "flight", message);
   if (parsed.status() != QZ_OK) return parsed.status();
@@ -155,13 +156,13 @@ int QZ_FlightTicket_Parse(const char* answer, int length, FlightTicket** flights
   *flights = array;
   if (count != nullptr) *count = filled;
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_Free_FlightTicket(FlightTicket* flights, int count) {
+int QZ_Free_FlightTicket(FlightTicket* flights, int count) try {
   if (flights == nullptr || count <= 0) return 1;
   for (int i = 0; i < count; ++i) FreeFares(&flights[i]);
   qznet_free(flights);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

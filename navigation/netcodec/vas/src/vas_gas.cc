@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_gas.h"
 #include "vas_rules.h"
@@ -161,10 +162,14 @@ bool ReadDetail(PtxElement* info, GasDetail* detail) {
 
 extern "C" {
 
-int QZ_GastypeSearch_CombStr(QZCommonParam common) { return ListRequest("/ws/value_added/gas/gastype/", common); }
-int QZ_GasbrandSearch_CombStr(QZCommonParam common) { return ListRequest("/ws/value_added/gas/brand/", common); }
+int QZ_GastypeSearch_CombStr(QZCommonParam common) try {
+  return ListRequest("/ws/value_added/gas/gastype/", common);
+} EXPORT_GUARD(0)
+int QZ_GasbrandSearch_CombStr(QZCommonParam common) try {
+  return ListRequest("/ws/value_added/gas/brand/", common);
+} EXPORT_GUARD(0)
 
-int QZ_GasDetailSearch_CombStr(GasDetailRequest request) {
+int QZ_GasDetailSearch_CombStr(GasDetailRequest request) try {
   char* out = request.common.buffer;
   if (out == nullptr) return 0;
   static const char kPath[] = "/ws/value_added/gas/info/?";
@@ -180,9 +185,9 @@ int QZ_GasDetailSearch_CombStr(GasDetailRequest request) {
   at += vas::AppendSignature(out + at, gasid);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GasInfoSearch_CombStr(GasSearchRequest request) {
+int QZ_GasInfoSearch_CombStr(GasSearchRequest request) try {
   char* out = request.common.buffer;
   if (out == nullptr || request.latitude < 1 || request.longitude < 1) return 0;
   size_t at = static_cast<size_t>(QZ_CombineParamString("/ws/value_added/gas/query/", request.common));
@@ -201,24 +206,24 @@ int QZ_GasInfoSearch_CombStr(GasSearchRequest request) {
   at += vas::AppendSignature(out + at, fields);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GastypeList_Parse(const char* answer, int length, GasType** types, int* count, char* message) {
+int QZ_GastypeList_Parse(const char* answer, int length, GasType** types, int* count, char* message) try {
   return ReadTypedList(answer, length, "gastypelist", types, count, message, ReadType);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeGastypeList(GasType* types, int count) {
+int QZ_FreeGastypeList(GasType* types, int count) try {
   if (types == nullptr || count <= 0) return 1;
   for (int i = 0; i < count; ++i) Own(&types[i].gastype_zh, nullptr);
   qznet_free(types);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GasbrandList_Parse(const char* answer, int length, GasBrand** brands, int* count, char* message) {
+int QZ_GasbrandList_Parse(const char* answer, int length, GasBrand** brands, int* count, char* message) try {
   return ReadTypedList(answer, length, "brandlist", brands, count, message, ReadBrand);
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeGasbrandList(GasBrand* brands, int count) {
+int QZ_FreeGasbrandList(GasBrand* brands, int count) try {
   if (brands == nullptr || count <= 0) return 1;
   for (int i = 0; i < count; ++i) {
     Own(&brands[i].gastype_zh, nullptr);
@@ -226,9 +231,9 @@ int QZ_FreeGasbrandList(GasBrand* brands, int count) {
   }
   qznet_free(brands);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GetGasInfoItem(GasStation* station, PtxElement* element) {
+int QZ_GetGasInfoItem(GasStation* station, PtxElement* element) try {
   if (station == nullptr || element == nullptr) return 0;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(element, &index)) {
@@ -246,9 +251,9 @@ int QZ_GetGasInfoItem(GasStation* station, PtxElement* element) {
     }
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) {
+int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) try {
   if (ats == nullptr || result == nullptr) return 0;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(ats, &index)) {
@@ -268,16 +273,16 @@ int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) {
     }
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GasInfo_Parse(const char* answer, int length, GasSearchResult* result, char* message) {
+int QZ_GasInfo_Parse(const char* answer, int length, GasSearchResult* result, char* message) try {
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSignedOrAuth);
   if (!parsed.readOn() || result == nullptr) return parsed.status();
   if (!QZ_GetGasInfoItems(parsed.root(), result)) return QZ_NO_CONTENT;
   return parsed.status();
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeGasInfo(GasSearchResult* result) {
+int QZ_FreeGasInfo(GasSearchResult* result) try {
   if (result == nullptr) return 1;
   for (int i = 0; result->stations != nullptr && i < result->stationCount; ++i) {
     GasStation& station = result->stations[i];
@@ -289,25 +294,25 @@ int QZ_FreeGasInfo(GasSearchResult* result) {
   qznet_free(result->stations);
   result->stations = nullptr;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GetGasDetailInfo(PtxElement* ats, GasDetail* detail) {
+int QZ_GetGasDetailInfo(PtxElement* ats, GasDetail* detail) try {
   if (ats == nullptr || detail == nullptr) return 0;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(ats, &index)) {
     if (Named(e, "gasinfo") && !ReadDetail(e, detail)) return 0;
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_GasDetailInfo_Parse(const char* answer, int length, GasDetail* detail, char* message) {
+int QZ_GasDetailInfo_Parse(const char* answer, int length, GasDetail* detail, char* message) try {
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSignedOrAuth);
   if (!parsed.readOn() || detail == nullptr) return parsed.status();
   if (!QZ_GetGasDetailInfo(parsed.root(), detail)) return QZ_NO_CONTENT;
   return parsed.status();
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeGasDetailInfo(GasDetail* detail) {
+int QZ_FreeGasDetailInfo(GasDetail* detail) try {
   if (detail == nullptr) return 1;
   for (char** text : {&detail->name, &detail->address, &detail->company, &detail->discountdesc, &detail->companytype}) {
     Own(text, nullptr);
@@ -318,6 +323,6 @@ int QZ_FreeGasDetailInfo(GasDetail* detail) {
   qznet_free(detail->prices);
   detail->prices = nullptr;
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_hotel.h"
 #include "vas_rules.h"
@@ -170,14 +171,14 @@ void ReadIds(PtxElement* e, HotelIds* ids) {
 
 extern "C" {
 
-int QZ_HotelCityList_CombStr(QZCommonParam common) {
+int QZ_HotelCityList_CombStr(QZCommonParam common) try {
   char* out = common.buffer;
   if (out == nullptr) return 0;
   out[vas::StartRequest(out, "/hotel/citys/?", common)] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_HotelInfo_CombStr(HotelSearchRequest request) {
+int QZ_HotelInfo_CombStr(HotelSearchRequest request) try {
   char* out = request.buffer;
   if (out == nullptr) return 0;
   static const char kPath[] = "/hotel/list/?";
@@ -214,10 +215,10 @@ int QZ_HotelInfo_CombStr(HotelSearchRequest request) {
   }
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
 int QZ_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, int* count, int* total,
-                           char* message) {
+                           char* message) try {
   if (count != nullptr) *count = 0;
   if (total != nullptr) *total = 0;
   if (answer == nullptr || length <= 0) return QZ_NO_ANSWER;
@@ -275,14 +276,14 @@ int QZ_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, i
   *cities = found;
   if (count != nullptr) *count = filled;
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeHotelCityList(HotelCity* cities) {
+int QZ_FreeHotelCityList(HotelCity* cities) try {
   qznet_free(cities);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_HotelList_Parse(const char* answer, int length, HotelListResult* result, HotelIds* ids) {
+int QZ_HotelList_Parse(const char* answer, int length, HotelListResult* result, HotelIds* ids) try {
   if (result != nullptr) *result = HotelListResult{};
   if (ids != nullptr) *ids = HotelIds{};
   vas::Answer parsed(answer, length, "hotel", nullptr);
@@ -303,17 +304,17 @@ int QZ_HotelList_Parse(const char* answer, int length, HotelListResult* result, 
     }
   }
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeHotelIds(HotelIds* ids) {
+int QZ_FreeHotelIds(HotelIds* ids) try {
   if (ids == nullptr) return 1;
   ids->count = 0;
   qznet_free(ids->ids);
   ids->ids = nullptr;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, int* count) {
+int QZ_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, int* count) try {
   if (count != nullptr) *count = 0;
   vas::Answer parsed(answer, length, "hotel", nullptr);
   if (parsed.status() != QZ_OK || hotels == nullptr) return parsed.status();
@@ -331,9 +332,9 @@ int QZ_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, i
     break;
   }
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeHotelDetail(HotelDetail* hotels, int count) {
+int QZ_FreeHotelDetail(HotelDetail* hotels, int count) try {
   if (hotels == nullptr) return 1;
   for (int i = 0; i < count; ++i) {
     HotelDetail& hotel = hotels[i];
@@ -343,6 +344,6 @@ int QZ_FreeHotelDetail(HotelDetail* hotels, int count) {
   }
   qznet_free(hotels);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

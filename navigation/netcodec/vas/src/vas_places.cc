@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_places.h"
 #include "vas_rules.h"
@@ -126,14 +127,14 @@ PtxElement* LongList(PtxElement* root, const char* listName) {
 
 extern "C" {
 
-int QZ_GetCategory_CombStr(QZCommonParam common) {
+int QZ_GetCategory_CombStr(QZCommonParam common) try {
   char* out = common.buffer;
   if (out == nullptr) return 0;
   out[vas::StartRequest(out, "/restaurant/category/?", common)] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Restaurant_CombStr(RestaurantRequest request) {
+int QZ_Restaurant_CombStr(RestaurantRequest request) try {
   char* out = request.common.buffer;
   if (out == nullptr || request.category == nullptr || request.x < 1 || request.y < 1 || request.range < 0) {
     return PlacesFail(out);
@@ -151,9 +152,9 @@ int QZ_Restaurant_CombStr(RestaurantRequest request) {
   at += vas::PositiveNumber(out + at, "&pagenum", request.pagenum);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_ParkInfo_CombStr(ParkingRequest request) {
+int QZ_ParkInfo_CombStr(ParkingRequest request) try {
   char* out = request.common.buffer;
   const bool hasCity = strnlen(request.city, sizeof request.city) > 0;
   if (out == nullptr || (!hasCity && (request.lon == 0 || request.lat == 0))) return PlacesFail(out);
@@ -172,10 +173,10 @@ int QZ_ParkInfo_CombStr(ParkingRequest request) {
   at += vas::PositiveNumber(out + at, "&pagenum", request.pagenum);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
 int QZ_GetCategory_Parse(const char* answer, int length, RestaurantCategory** categories, int* count,
-                         char* message) {
+                         char* message) try {
   vas::Answer parsed(answer, length, "mapapi", message);
   if (parsed.status() != QZ_OK) return parsed.status();
   PtxElement* list = LongList(parsed.root(), "categories");
@@ -188,14 +189,14 @@ int QZ_GetCategory_Parse(const char* answer, int length, RestaurantCategory** ca
   *categories = records;
   if (count != nullptr) *count = filled;
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeCategory(RestaurantCategory* categories) {
+int QZ_FreeCategory(RestaurantCategory* categories) try {
   qznet_free(categories);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Restaurant_Parse(const char* answer, int length, RestaurantResult* result, char* message) {
+int QZ_Restaurant_Parse(const char* answer, int length, RestaurantResult* result, char* message) try {
   if (result == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "mapapi", message);
   if (parsed.status() != QZ_OK) return parsed.status();
@@ -217,9 +218,9 @@ int QZ_Restaurant_Parse(const char* answer, int length, RestaurantResult* result
     }
   }
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeRestInfo(RestaurantItem* items, int count) {
+int QZ_FreeRestInfo(RestaurantItem* items, int count) try {
   if (items == nullptr) return 1;
   for (int i = 0; i < count; ++i) {
     for (const OwnedText& text : kItemTexts) {
@@ -229,9 +230,9 @@ int QZ_FreeRestInfo(RestaurantItem* items, int count) {
   }
   qznet_free(items);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* count, char* message) {
+int QZ_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* count, char* message) try {
   if (count != nullptr) *count = 0;
   vas::Answer parsed(answer, length, "parking", message);
   if (parsed.status() != QZ_OK) return parsed.status();
@@ -252,9 +253,9 @@ int QZ_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* co
   *lots = records;
   if (count != nullptr) *count = filled;
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeParkInfo(ParkingLot* lots, int count) {
+int QZ_FreeParkInfo(ParkingLot* lots, int count) try {
   if (lots == nullptr) return 1;
   for (int i = 0; i < count; ++i) {
     for (char** text : {&lots[i].name, &lots[i].address, &lots[i].fees}) {
@@ -264,6 +265,6 @@ int QZ_FreeParkInfo(ParkingLot* lots, int count) {
   }
   qznet_free(lots);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

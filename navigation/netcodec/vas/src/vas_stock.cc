@@ -3,6 +3,7 @@
 // record; children after "items" are not read.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_stock.h"
 #include "vas_rules.h"
@@ -121,16 +122,16 @@ int ReadItems(PtxElement* items, Record** out, Read read) {
 
 extern "C" {
 
-int QZ_StockIndex_CombStr(StockIndexRequest request) {
+int QZ_StockIndex_CombStr(StockIndexRequest request) try {
   char* out = request.common.buffer;
   if (out == nullptr || request.codeCount < 1) return 0;
   size_t at = vas::StartRequest(out, "/stock/index/?", request.common);
   at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_StockInfo_CombStr(StockInfoRequest request) {
+int QZ_StockInfo_CombStr(StockInfoRequest request) try {
   char* out = request.common.buffer;
   const bool hasName = strnlen(request.name, sizeof request.name) > 0;
   const bool hasPyname = strnlen(request.pyname, sizeof request.pyname) > 0;
@@ -141,9 +142,9 @@ int QZ_StockInfo_CombStr(StockInfoRequest request) {
   if (request.codeCount >= 1) at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_StockList_CombStr(StockListRequest request) {
+int QZ_StockList_CombStr(StockListRequest request) try {
   char* out = request.common.buffer;
   if (out == nullptr) return 0;
   size_t at = vas::StartRequest(out, "/stock/list/?", request.common);
@@ -156,10 +157,10 @@ int QZ_StockList_CombStr(StockListRequest request) {
   at += vas::PositiveNumber(out + at, "&pageindex", request.pageindex);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
 int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list, StockInfo** info,
-                           StockIndex** index, int* count, int* total, char* message, int kind) {
+                           StockIndex** index, int* count, int* total, char* message, int kind) try {
   if (count != nullptr) *count = 0;
   if (total != nullptr) *total = 0;
   vas::Answer parsed(answer, length, "stock", message);
@@ -181,9 +182,9 @@ int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list,
     break;
   }
   return QZ_OK;
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeStockInfo(StockInfo* array, int count) {
+int QZ_FreeStockInfo(StockInfo* array, int count) try {
   if (array == nullptr) return 1;
   for (int i = 0; i < count; ++i) {
     qznet_free(array[i].ud_range);
@@ -191,16 +192,16 @@ int QZ_FreeStockInfo(StockInfo* array, int count) {
   }
   qznet_free(array);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_FreeStockList(StockListItem* array) {
+int QZ_FreeStockList(StockListItem* array) try {
   qznet_free(array);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_FreeStockIndex(StockIndex* array) {
+int QZ_FreeStockIndex(StockIndex* array) try {
   qznet_free(array);
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

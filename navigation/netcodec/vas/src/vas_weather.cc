@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_weather.h"
 #include "vas_rules.h"
@@ -204,7 +205,7 @@ void ReadSummary(PtxElement* item, WeatherSummary* summary) {
 
 extern "C" {
 
-int QZ_WeatherSummaryComStr(WeatherSummaryRequest request) {
+int QZ_WeatherSummaryComStr(WeatherSummaryRequest request) try {
   char* out = request.common.buffer;
   const bool region = strnlen(request.region, sizeof request.region) > 0;
   const bool rectangle = request.x1 >= 1 && request.y1 >= 1 && request.x2 >= 1 && request.y2 >= 1;
@@ -240,9 +241,9 @@ int QZ_WeatherSummaryComStr(WeatherSummaryRequest request) {
   at += vas::AppendSignature(out + at, fields);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_WeatherInfoComStr(WeatherInfoRequest request) {
+int QZ_WeatherInfoComStr(WeatherInfoRequest request) try {
   char* out = request.common.buffer;
   const bool adcode = strnlen(request.adcode, sizeof request.adcode) > 0;
   const bool byCode = adcode && request.longitude <= 0 && request.latitude <= 0;
@@ -265,9 +266,9 @@ int QZ_WeatherInfoComStr(WeatherInfoRequest request) {
   at += vas::AppendSignature(out + at, fields);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_Weather_CityList_CombStr(WeatherRegionRequest request) {
+int QZ_Weather_CityList_CombStr(WeatherRegionRequest request) try {
   char* out = request.buffer;
   if (out == nullptr) return 0;
   size_t at = Common(out, "/ws/value_added/weather/support-regions/", vas::CommonParam(request, out));
@@ -279,10 +280,10 @@ int QZ_Weather_CityList_CombStr(WeatherRegionRequest request) {
   at += vas::AppendSignature(out + at, fields);
   out[at] = '\0';
   return 1;
-}
+} EXPORT_GUARD(0)
 
 int QZ_Weather_Parse(const char* answer, int length, WeatherRegion** regions, WeatherForecast** forecasts, int* count,
-                     char* message, int kind) {
+                     char* message, int kind) try {
   if (count != nullptr) *count = 0;
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSigned);
   if (!parsed.readOn()) return parsed.status();
@@ -290,9 +291,9 @@ int QZ_Weather_Parse(const char* answer, int length, WeatherRegion** regions, We
   if (kind == WEATHER_KIND_REGIONS) status = ReadRegions(parsed.root(), regions, count);
   if (kind == WEATHER_KIND_FORECAST) status = ReadForecast(parsed.root(), forecasts, count);
   return status != QZ_OK ? status : parsed.status();
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_Weather_FreeForecast(WeatherForecast* forecasts, int count) {
+int QZ_Weather_FreeForecast(WeatherForecast* forecasts, int count) try {
   if (forecasts == nullptr) return 1;
   for (int i = 0; i < count; ++i) {
     WeatherForecast& f = forecasts[i];
@@ -308,9 +309,9 @@ int QZ_Weather_FreeForecast(WeatherForecast* forecasts, int count) {
   }
   qznet_free(forecasts);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZ_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** summaries, int* count, char* message) {
+int QZ_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** summaries, int* count, char* message) try {
   if (count != nullptr) *count = 0;
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSigned);
   if (!parsed.readOn()) return parsed.status();
@@ -329,9 +330,9 @@ int QZ_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** sum
     break;
   }
   return parsed.status();
-}
+} EXPORT_GUARD(QZ_NO_CONTENT)
 
-int QZ_FreeWeatherSummaryInfo(WeatherSummary* summaries, int count) {
+int QZ_FreeWeatherSummaryInfo(WeatherSummary* summaries, int count) try {
   if (summaries == nullptr) return 1;
   for (int i = 0; i < count; ++i) {
     for (char** text : {&summaries[i].weather_desc, &summaries[i].wind_direction, &summaries[i].wind_power}) {
@@ -340,6 +341,6 @@ int QZ_FreeWeatherSummaryInfo(WeatherSummary* summaries, int count) {
     }
   }
   return 1;
-}
+} EXPORT_GUARD(0)
 
 }  // extern "C"

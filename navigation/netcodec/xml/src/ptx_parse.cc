@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "bytes/bytes.h"
+#include "exportguard/export_guard.h"
 #include "guidenet/ptx.h"
 
 namespace {
@@ -333,7 +334,7 @@ class Parser {
 
 }  // namespace
 
-extern "C" PtxElement* PtxParseXML(const char* text, PtxResults* results) {
+extern "C" PtxElement* PtxParseXML(const char* text, PtxResults* results) try {
   PtxResults outcome{};
   PtxElement* root = PtxCreateRoot();
   if (root == nullptr) {
@@ -351,4 +352,4 @@ extern "C" PtxElement* PtxParseXML(const char* text, PtxResults* results) {
   g_Results = outcome;
   if (results != nullptr) *results = outcome;
   return root;
-}
+} EXPORT_GUARD(nullptr)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/ptx.h"
 
 namespace {
@@ -57,18 +58,18 @@ extern "C" {
 
 PtxResults g_Results;
 
-PtxElement* PtxCreateRoot(void) {
+PtxElement* PtxCreateRoot(void) try {
   auto* root = static_cast<PtxElement*>(std::malloc(sizeof(PtxElement)));
   if (root != nullptr) PtxInitElement(root, nullptr);
   return root;
-}
+} EXPORT_GUARD(nullptr)
 
-void PtxInitElement(PtxElement* element, PtxElement* parent) {
+void PtxInitElement(PtxElement* element, PtxElement* parent) try {
   std::memset(element, 0, sizeof *element);
   element->parent = parent;
-}
+} EXPORT_GUARD_VOID()
 
-char* PtxStrdup(const char* text, int length) {
+char* PtxStrdup(const char* text, int length) try {
   size_t size = length > 0 ? static_cast<size_t>(length) : std::strlen(text);
   if (length > 0) size = strnlen(text, size);
   auto* copy = static_cast<char*>(std::malloc(size + 1));
@@ -76,16 +77,16 @@ char* PtxStrdup(const char* text, int length) {
   std::memcpy(copy, text, size);
   copy[size] = '\0';
   return copy;
-}
+} EXPORT_GUARD(nullptr)
 
-const char* PtxGetError(int code) {
+const char* PtxGetError(int code) try {
   if (code < 0 || code >= static_cast<int>(sizeof kErrorTexts / sizeof kErrorTexts[0])) return "Unknown";
   return kErrorTexts[code];
-}
+} EXPORT_GUARD(nullptr)
 
-const PtxClearTag* PtxGetClearTags(void) { return kClearTags; }
+const PtxClearTag* PtxGetClearTags(void) try { return kClearTags; } EXPORT_GUARD(nullptr)
 
-void PtxCountLinesAndColumns(const char* text, int offset, PtxResults* results) {
+void PtxCountLinesAndColumns(const char* text, int offset, PtxResults* results) try {
   results->line = 1;
   results->column = 1;
   for (int i = 0; i < offset && text[i] != '\0'; ++i) {
@@ -96,9 +97,9 @@ void PtxCountLinesAndColumns(const char* text, int offset, PtxResults* results) 
       ++results->column;
     }
   }
-}
+} EXPORT_GUARD_VOID()
 
-PtxElement* PtxAddElement(PtxElement* parent, char* name, int growBy) {
+PtxElement* PtxAddElement(PtxElement* parent, char* name, int growBy) try {
   auto* element = static_cast<PtxElement*>(std::malloc(sizeof(PtxElement)));
   if (element == nullptr) {
     std::free(name);
@@ -111,9 +112,9 @@ PtxElement* PtxAddElement(PtxElement* parent, char* name, int growBy) {
     return nullptr;
   }
   return element;
-}
+} EXPORT_GUARD(nullptr)
 
-PtxAttribute* PtxAddAttribute(PtxElement* element, char* name, char* value, int growBy) {
+PtxAttribute* PtxAddAttribute(PtxElement* element, char* name, char* value, int growBy) try {
   auto* attribute = static_cast<PtxAttribute*>(std::malloc(sizeof(PtxAttribute)));
   if (attribute != nullptr) {
     attribute->name = name;
@@ -124,9 +125,9 @@ PtxAttribute* PtxAddAttribute(PtxElement* element, char* name, char* value, int 
   std::free(name);
   std::free(value);
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-PtxText* PtxAddText(PtxElement* element, char* text, int growBy) {
+PtxText* PtxAddText(PtxElement* element, char* text, int growBy) try {
   auto* record = static_cast<PtxText*>(std::malloc(sizeof(PtxText)));
   if (record != nullptr) {
     record->text = text;
@@ -135,9 +136,9 @@ PtxText* PtxAddText(PtxElement* element, char* text, int growBy) {
   }
   std::free(text);
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-PtxClear* PtxAddClear(PtxElement* element, char* value, const PtxClearTag* tag, int growBy) {
+PtxClear* PtxAddClear(PtxElement* element, char* value, const PtxClearTag* tag, int growBy) try {
   auto* clear = static_cast<PtxClear*>(std::malloc(sizeof(PtxClear)));
   if (clear != nullptr) {
     clear->openTag = tag->open;
@@ -148,13 +149,13 @@ PtxClear* PtxAddClear(PtxElement* element, char* value, const PtxClearTag* tag, 
   }
   std::free(value);
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-PtxClear* PtxAddCData(PtxElement* element, char* value, int growBy) {
+PtxClear* PtxAddCData(PtxElement* element, char* value, int growBy) try {
   return PtxAddClear(element, value, &kClearTags[0], growBy);
-}
+} EXPORT_GUARD(nullptr)
 
-void PtxDeleteNode(PtxNode* node) {
+void PtxDeleteNode(PtxNode* node) try {
   switch (node->kind) {
     case PTX_NODE_ATTRIBUTE: {
       auto* attribute = static_cast<PtxAttribute*>(node->data);
@@ -177,47 +178,47 @@ void PtxDeleteNode(PtxNode* node) {
   std::free(node->data);
   node->kind = PTX_NODE_EMPTY;
   node->data = nullptr;
-}
+} EXPORT_GUARD_VOID()
 
-void PtxDeleteElement(PtxElement* element) {
+void PtxDeleteElement(PtxElement* element) try {
   for (int i = 0; i < element->nodeCount; ++i) PtxDeleteNode(&element->nodes[i]);
   std::free(element->nodes);
   std::free(element->name);
   PtxInitElement(element, element->parent);
-}
+} EXPORT_GUARD_VOID()
 
-void PtxDeleteRoot(PtxElement* root) {
+void PtxDeleteRoot(PtxElement* root) try {
   if (root == nullptr) return;
   PtxDeleteElement(root);
   std::free(root);
-}
+} EXPORT_GUARD_VOID()
 
-PtxNode* PtxEnumNodes(PtxElement* element, int* index) {
+PtxNode* PtxEnumNodes(PtxElement* element, int* index) try {
   if (*index < 0 || *index >= element->nodeCount) return nullptr;
   return &element->nodes[(*index)++];
-}
+} EXPORT_GUARD(nullptr)
 
-PtxElement* PtxEnumElements(PtxElement* element, int* index) {
+PtxElement* PtxEnumElements(PtxElement* element, int* index) try {
   while (PtxNode* node = PtxEnumNodes(element, index)) {
     if (node->kind == PTX_NODE_ELEMENT) return static_cast<PtxElement*>(node->data);
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-PtxAttribute* PtxEnumAttributes(PtxElement* element, int* index) {
+PtxAttribute* PtxEnumAttributes(PtxElement* element, int* index) try {
   while (PtxNode* node = PtxEnumNodes(element, index)) {
     if (node->kind == PTX_NODE_ATTRIBUTE) return static_cast<PtxAttribute*>(node->data);
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-PtxAttribute* PtxFindAttribute(PtxElement* element, const char* name) {
+PtxAttribute* PtxFindAttribute(PtxElement* element, const char* name) try {
   int index = 0;
   while (PtxAttribute* attribute = PtxEnumAttributes(element, &index)) {
     if (StartsWith(attribute->name, name, std::strlen(name))) return attribute;
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
 }  // extern "C"
 
@@ -253,10 +254,10 @@ PtxElement* WalkPath(PtxElement* element, const char* path, bool create) {
 
 }  // namespace
 
-extern "C" PtxElement* PtxFindElement(PtxElement* element, const char* path) {
+extern "C" PtxElement* PtxFindElement(PtxElement* element, const char* path) try {
   return WalkPath(element, path, false);
-}
+} EXPORT_GUARD(nullptr)
 
-extern "C" PtxElement* PtxCreateElements(PtxElement* element, const char* path) {
+extern "C" PtxElement* PtxCreateElements(PtxElement* element, const char* path) try {
   return WalkPath(element, path, true);
-}
+} EXPORT_GUARD(nullptr)

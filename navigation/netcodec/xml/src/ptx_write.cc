@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidenet/ptx.h"
 
 namespace {
@@ -112,7 +113,7 @@ void WriteElement(const PtxElement* element, int indent, Sink* out) {
 
 }  // namespace
 
-extern "C" int PtxCreateXMLStringR(PtxElement* element, char* output, int indent) {
+extern "C" int PtxCreateXMLStringR(PtxElement* element, char* output, int indent) try {
   Sink measure(nullptr);
   WriteElement(element, indent, &measure);
   if (measure.size() > static_cast<size_t>(INT_MAX)) return -1;
@@ -120,9 +121,9 @@ extern "C" int PtxCreateXMLStringR(PtxElement* element, char* output, int indent
   Sink out(output);
   WriteElement(element, indent, &out);
   return static_cast<int>(out.size());
-}
+} EXPORT_GUARD(-1)
 
-extern "C" char* PtxCreateXMLString(PtxElement* element, int format, int* length) {
+extern "C" char* PtxCreateXMLString(PtxElement* element, int format, int* length) try {
   int indent = format != 0 ? 0 : -1;
   int size = PtxCreateXMLStringR(element, nullptr, indent);
   if (size < 0) return nullptr;
@@ -132,4 +133,4 @@ extern "C" char* PtxCreateXMLString(PtxElement* element, int format, int* length
   text[size] = '\0';
   if (length != nullptr) *length = size;
   return text;
-}
+} EXPORT_GUARD(nullptr)

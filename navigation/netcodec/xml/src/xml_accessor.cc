@@ -1,6 +1,7 @@
 // The shared accessor of the service answers, over the codec's parser.
 #include "guidenet/xml_accessor.h"
 
+#include "exportguard/export_guard.h"
 #include "guidenet/xml_accessor_impl.h"
 
 namespace {
@@ -22,16 +23,18 @@ using SharedAccessor = xmlaccess::Accessor<SharedModule>;
 
 extern "C" {
 
-void InitXmlFileAccessor(XmlAccessorOps* ops, XmlFileAccessor* accessor) { SharedAccessor::Init(ops, accessor); }
+void InitXmlFileAccessor(XmlAccessorOps* ops, XmlFileAccessor* accessor) try {
+  SharedAccessor::Init(ops, accessor);
+} EXPORT_GUARD_VOID()
 
-void ReleaseXmlFileAccessor(XmlFileAccessor* accessor) { SharedAccessor::Release(accessor); }
+void ReleaseXmlFileAccessor(XmlFileAccessor* accessor) try { SharedAccessor::Release(accessor); } EXPORT_GUARD_VOID()
 
-PtxNode* _FindTreeNode(XmlFileAccessor* accessor, const char* format, ...) {
+PtxNode* _FindTreeNode(XmlFileAccessor* accessor, const char* format, ...) try {
   va_list names;
   va_start(names, format);
   PtxNode* found = SharedAccessor::WalkPath(accessor, format, names);
   va_end(names);
   return found;
-}
+} EXPORT_GUARD(nullptr)
 
 }  // extern "C"

@@ -52,8 +52,7 @@ inline jboolean JavaFlag(int value) { return value == 1 ? JNI_TRUE : JNI_FALSE; 
 
 // The first `count` ints of a Java array, count cut to the array's length
 // (a null array has none) and to 0 from below. Like BytesFromJava it throws
-// std::bad_alloc when the copy cannot be made: callers run it under
-// AnswerOnFailure (no_throw.h).
+// std::bad_alloc when the copy cannot be made: the native's guard answers.
 std::vector<jint> IntsFromJava(JNIEnv* env, jintArray array, jint count);
 // A never-null pointer to the ints: the middleware takes null with a count as an error.
 const int* IntsOrEmpty(const std::vector<jint>& ints);

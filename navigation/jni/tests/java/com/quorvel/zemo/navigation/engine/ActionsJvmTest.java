@@ -18,6 +18,7 @@ public final class ActionsJvmTest {
                 DemoTest.run(base);
                 PositioningInputTest.run(base);
                 SearchAreasTest.run(base);
+                ShortArraysTest.run(base);
             } finally {
                 BridgeFixture.removeCity();
             }

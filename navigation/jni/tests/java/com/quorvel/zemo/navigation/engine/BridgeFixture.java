@@ -24,10 +24,20 @@ final class BridgeFixture {
     static native String writeCity();
 
     /**
-     * Writes the demo files of the city's resources (one journey "西线", one model category "地标" with "塔" and "桥"),
-     * the places' codes from the started middleware; read on the middleware's first demo request after a start-up.
+     * Writes the demo files of the city's resources (one journey "西线", the model categories "地标" with "塔" and "桥"
+     * and "街道" with "新天路"), the places' codes from the started middleware; read on the middleware's first demo
+     * request after a start-up.
      */
     static native void writeDemoFiles();
+
+    /** The route's city table: the cities given and {@code between}, on the way from each of them to each. */
+    static native void writeRouteCities(int[] codes, int between);
+
+    /** The shipped library's exported day/night word IsDayMode (1 day, 0 night); -1 when not found. */
+    static native int dayModeWord();
+
+    /** The friends' favourites (group 4): two entries of kind 7 with fixed stamps, read at the next start-up. */
+    static native void writeFavorites();
 
     /** Removes the root and everything in it. */
     static native void removeCity();

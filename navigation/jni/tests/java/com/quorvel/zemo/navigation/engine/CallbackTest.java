@@ -185,6 +185,26 @@ final class CallbackTest {
         native_QZMID_Configs_SetAutoModeDayNight(0);
         Expect.equal("[0]", Arrays.toString(BridgeFixture.onNativeThread("QZMID_DrawMap", 1)), "drawn elsewhere");
         Expect.equal(0, nightNow(), "day, asked from the drawing thread");
+        automaticByTheView();
+    }
+
+    /**
+     * Mode 2 takes the callback away and leaves the word as it was: the view decides by itself, the same after day
+     * as after night (asked, the word would have answered day, then night).
+     */
+    private static void automaticByTheView() {
+        int[] byItself = new int[2];
+        for (int word = 1; word >= 0; --word) {
+            Expect.equal(0, native_QZMID_Configs_SetAutoModeDayNight(1 - word), "the word at " + word);
+            Expect.equal(0, native_QZMID_PreDrawMap(MAIN_FRAME), "a frame pre-drawn");
+            Expect.equal(1 - word, nightNow(), "the word's answer");
+            Expect.equal(0, native_QZMID_Configs_SetAutoModeDayNight(AUTOMATIC), "mode 2");
+            Expect.equal(word, BridgeFixture.dayModeWord(), "the word left as it was");
+            Expect.equal(0, native_QZMID_PreDrawMap(MAIN_FRAME), "a frame pre-drawn");
+            byItself[word] = nightNow();
+        }
+        Expect.equal(byItself[1], byItself[0], "the view's own answer, not the word's");
+        native_QZMID_Configs_SetAutoModeDayNight(0);
     }
 
     private static byte[] bytes(int n, int first) {
@@ -247,6 +267,11 @@ final class CallbackTest {
         draw("a red element");
         Expect.equal(Arrays.toString(new int[] {bare[0], RED, RED, RED, bare[4]}), Arrays.toString(pixels(square)),
                 "the red picture centred on its point");
+        app.answer(new QCustomElement[] {new QCustomElement(100, 100, 0)},
+                new QBitmap[] {image(6, 4, 4, 8, solid(16, RED), null)});
+        draw("a red element without alpha");
+        Expect.equal(Arrays.toString(bare), Arrays.toString(pixels(square)),
+                "a picture without alpha reaches the view with none, which draws only pictures that have one");
         // Pixels 1..8 in rows of pitch 4: (0, 0) is bytes 1, 2 and (1, 1) bytes 7, 8, low byte first.
         app.answer(new QCustomElement[] {new QCustomElement(10, 20, 0)},
                 new QBitmap[] {image(7, 2, 2, 4, bytes(8, 1), bytes(4, 100))});
@@ -267,19 +292,19 @@ final class CallbackTest {
             Expect.equal(Arrays.toString(bare), Arrays.toString(pixels(square)),
                     "nothing drawn: " + Describe.of(elements));
         }
-        Expect.equal(7, app.calls.size(), "asked once a frame");
+        Expect.equal(8, app.calls.size(), "asked once a frame");
         for (Thread caller : app.calls) Expect.isTrue(caller == Thread.currentThread(), "asked on the drawing thread");
 
         app.answer(new QCustomElement[] {new QCustomElement(100, 100, 0)}, new QBitmap[] {red});
         Expect.equal("[0, 0]", Arrays.toString(BridgeFixture.onNativeThread("QZMID_DrawMap", 2)), "drawn elsewhere");
-        Expect.equal(9, app.calls.size(), "asked from the native drawing thread");
-        Expect.isTrue(app.calls.get(7) != Thread.currentThread() && app.calls.get(8) == app.calls.get(7),
+        Expect.equal(10, app.calls.size(), "asked from the native drawing thread");
+        Expect.isTrue(app.calls.get(8) != Thread.currentThread() && app.calls.get(9) == app.calls.get(8),
                 "one native thread, attached between the frames");
         Expect.equal(RED, BridgeFixture.framePixel(100, 100), "the element drawn there");
 
         Expect.equal(0, native_QZMID_SetGetElementCB(null), "a null object");
         draw("without an element object");
-        Expect.equal(9, app.calls.size(), "a null object is not asked");
+        Expect.equal(10, app.calls.size(), "a null object is not asked");
         Expect.equal(background, BridgeFixture.framePixel(100, 100), "nothing drawn");
     }
 }

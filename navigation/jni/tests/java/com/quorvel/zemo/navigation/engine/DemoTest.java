@@ -58,16 +58,21 @@ final class DemoTest {
         Expect.equal(0, native_QZMID_StopRouteDemo(), "the map as before the journey");
     }
 
+    /** The file's two groups, and more groups than the array: refused with their count, nothing stored. */
     private static void modelDemo() {
-        Object[] groups = {"untouched", "untouched"};
+        Object[] groups = {"untouched", "untouched", "untouched"};
         int[] count = {-9};
         int answer = native_QZMID_GetDemoModelList(groups, count);
         String listed = answer + " " + Describe.of(Arrays.copyOf(groups, Math.max(count[0], 0))) + " ["
                 + count[0] + "]";
-        Expect.isTrue(listed.startsWith("0 [QDemoModelList('地标',2,[QDemoModelInfo('塔',"), "the file's models: "
-                + listed);
+        Expect.isTrue(listed.startsWith("0 [QDemoModelList('地标',2,[QDemoModelInfo('塔',")
+                && listed.contains("QDemoModelList('街道',1,[QDemoModelInfo('新天路',"), "the file's models: " + listed);
         Expect.equal(middleware("GetDemoModelList", null), listed, "as the middleware lists them");
-        Expect.equal("untouched", groups[1], "the array past the groups untouched");
+        Expect.equal("untouched", groups[2], "the array past the groups untouched");
+        Object[] one = {"untouched"};
+        count[0] = -9;
+        Expect.equal("1 ['untouched'] [2]", native_QZMID_GetDemoModelList(one, count) + " " + Describe.of(one) + " "
+                + Arrays.toString(count), "room for one of two groups");
 
         QDemoModelInfo tower = ((QDemoModelList) groups[0]).v2[0];
         int[] level = {-9};

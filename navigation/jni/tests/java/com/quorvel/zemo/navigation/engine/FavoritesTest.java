@@ -15,6 +15,7 @@ final class FavoritesTest {
     private FavoritesTest() {}
 
     static void run(String base) {
+        writtenFavourites(base);
         Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
         try {
             Object[] out = {"untouched"};
@@ -44,6 +45,30 @@ final class FavoritesTest {
             out[0] = "untouched";
             Expect.equal("3 'untouched'", native_QZMID_GetFavoriteList(FRIEND, out) + " " + Describe.of(out[0]),
                     "none left");
+        } finally {
+            Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
+        }
+    }
+
+    /**
+     * The writer's two favourites of the group, as the middleware lists them: index, group, kind, POI, date and time,
+     * each differing from its neighbours in one of them (the POI's own fields are proved in ConverterTest).
+     */
+    private static void writtenFavourites(String base) {
+        BridgeFixture.writeFavorites();
+        Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city and the written favourites");
+        try {
+            Object[] out = {"untouched"};
+            String listed = Describe.delivered(native_QZMID_GetFavoriteList(FRIEND, out), out);
+            Expect.equal(BridgeFixture.middleware("GetFavoriteList", null, FRIEND), listed,
+                    "as the middleware lists them");
+            Expect.isTrue(listed.contains("QFavoritePoi(0,4,7,") && listed.contains("QFavoritePoi(1,4,7,")
+                    && listed.contains("QDate(2025,11,9),QTime(13,24,57)")
+                    && listed.contains("QDate(2024,3,21),QTime(8,45,6)"), "the kind and stamps written: " + listed);
+            String equal = Describe.equalNeighbours((Object[]) ((QFavoritePoiList) out[0]).v1);
+            Expect.equal("", equal.replaceAll("QPoi\\.\\S+ ?", "").trim(),
+                    "each differs from its neighbours: " + equal);
+            Expect.equal(0, native_QZMID_ClearFavorite(FRIEND), "cleared for what follows");
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }

@@ -27,6 +27,7 @@ final class FramesTest {
             viewAndCar();
             carPictures();
             noAnswers();
+            turnIcon();
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
@@ -77,9 +78,16 @@ final class FramesTest {
         }
     }
 
+    /** Turn 5's picture in the city's pack (plain, 4 x 2 pixels of the id's low word 6): 2 x 8 bytes, no alpha. */
+    private static void turnIcon() {
+        Object[] out = {"untouched"};
+        Expect.equal("0 QBitmap(5,4,2,2,8,16,RGB565,[6,0,6,0,6,0,6,0,6,0,6,0,6,0,6,0],null)",
+                after(native_QZMID_GetTurnIcon(5, out), out), "turn 5's picture");
+    }
+
     /**
-     * No turn pictures in the city, no parallel road with the car on no street yet, no zoom view: nothing stored, the
-     * count untouched.
+     * No picture for turn 1 in the city, no parallel road with the car on no street yet, no zoom view: nothing
+     * stored, the count untouched.
      */
     private static void noAnswers() {
         Object[] out = {"untouched"};

@@ -1,6 +1,8 @@
 package com.quorvel.zemo.navigation.engine;
 
+import static com.quorvel.zemo.navigation.engine.BridgeFixture.middleware;
 import static com.quorvel.zemo.navigation.engine.Describe.after;
+import static com.quorvel.zemo.navigation.engine.Describe.delivered;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
 import com.quorvel.zemo.navigation.server.guide.QGuideRoadInfo;
@@ -40,10 +42,14 @@ final class GuidanceTest {
     /** The right turn at the street's east end is next; the capacity is cut to 0..3 and 0 is refused. */
     private static void maneuvers() {
         Object[] out = {"untouched"};
-        Expect.equal(0, native_QZMID_GetManeuverInfo(out), "the next maneuver");
+        Expect.equal(middleware("GetManeuverInfo", null), delivered(native_QZMID_GetManeuverInfo(out), out),
+                "the next maneuver as the middleware has it");
+        Expect.equal("", Describe.equalNeighbours(out[0]), "each of its fields differs from its neighbours");
         QManeuverInfo next = (QManeuverInfo) out[0];
         Expect.equal("116330000,39970000", next.v6.x + "," + next.v6.y, "at the right turn");
         Expect.equal(0, native_QZMID_GetMultiManeuverInfo(out, 1000, true), "a capacity of 1000");
+        Expect.equal(middleware("GetMultiManeuverInfo", null, 3, 1), delivered(0, out),
+                "the maneuvers ahead as the middleware has them");
         QManeuverInfo[] ahead = (QManeuverInfo[]) out[0];
         Expect.isTrue(ahead.length >= 1 && ahead.length <= 3, "at most three maneuvers ahead: " + ahead.length);
         Expect.equal(next.v6.x + "," + next.v6.y, ahead[0].v6.x + "," + ahead[0].v6.y, "the same turn first");
@@ -53,7 +59,9 @@ final class GuidanceTest {
                     "capacity " + capacity + " refused, nothing stored");
         }
 
-        Expect.equal(0, native_QZMID_GetManeuverTextList(0, out), "maneuver texts");
+        Expect.equal(middleware("GetManeuverTextList", null, 0),
+                delivered(native_QZMID_GetManeuverTextList(0, out), out), "maneuver texts as the middleware has them");
+        Expect.equal("", Describe.equalNeighbours(out[0]), "each field differs from its neighbour in some text");
         QManeuverTextList texts = (QManeuverTextList) out[0];
         Expect.equal(texts.v0, texts.v1.length, "the count is the array's length");
         Expect.isTrue(texts.v1[2].v12.contains("右转") && texts.v1[2].v12.contains("新天路"),
@@ -68,7 +76,9 @@ final class GuidanceTest {
         Expect.equal("0 QGuideRoadNodeList(4,[QCoord(116290000,39955000),QCoord(116290000,39970000),"
                         + "QCoord(116330000,39970000),QCoord(116330000,39962000)],0)",
                 after(native_QZMID_GetGuideRoadNodeList(0, out), out), "the route's corners");
-        Expect.equal(0, native_QZMID_GetGuideRoadList(0, true, out), "guide roads");
+        Expect.equal(middleware("GetGuideRoadList", null, 0, 1),
+                delivered(native_QZMID_GetGuideRoadList(0, true, out), out), "guide roads as the middleware has them");
+        Expect.equal("", Describe.equalNeighbours(out[0]), "each field differs from its neighbour in some road");
         QGuideRoadList roads = (QGuideRoadList) out[0];
         Expect.equal(roads.v0, roads.v1.length, "the count is the array's length");
         Expect.equal("新天路", roads.v1[1].v6, "the street east, its name decoded");

@@ -24,6 +24,7 @@ final class GuideRoutesTest {
     private static final int ZOOM_FIXES = 30;
     private static final int[] ON_HIGHWAY = {116400000, 39838000};
     private static final int[] NORTH_OF_HIGHWAY = {116330000, 39962000};
+    private static final int NANJING = 320100;
 
     private GuideRoutesTest() {}
 
@@ -37,6 +38,8 @@ final class GuideRoutesTest {
             routeSet();
             highwayRecord();
             zoomView();
+            deviation();
+            missingData();
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
@@ -126,6 +129,50 @@ final class GuideRoutesTest {
         Expect.equal(0, native_QZMID_ClearGuideRoute(), "the route cleared");
     }
 
+    /**
+     * The car driven on the guided route: the car with its distance and the seven journey points, as the
+     * middleware has them.
+     */
+    private static void carAndJourney() {
+        Object[] out = {"untouched"};
+        String car = delivered(native_QZMID_GetCarInfoEx(out), out);
+        Expect.isTrue(car.startsWith("0 QCarInfoEx("), "the car with its distance: " + car);
+        Expect.equal(middleware("GetCarInfoEx", null), car, "as the middleware has it");
+        Object[] points = new Object[7];
+        String current = native_QZMID_GetCurrentJourneyPoint(points) + " " + Describe.of(points);
+        Expect.isTrue(current.startsWith("0 [QPoi(QCoord("), "the current journey: " + current);
+        Expect.equal(middleware("GetCurrentJourneyPoint", null), current, "as the middleware has them");
+    }
+
+    /** Guided, the car driven along the highway far from the route: a deviation once positioning has it there. */
+    private static void deviation() {
+        GuidedJourney.planAndGuide(FROM, TO);
+        Expect.isTrue(!native_QZMID_CheckDeviate(), "on the route");
+        int tick = HostFixes.drive(new int[] {116390000, 39838000}, new int[] {116402000, 39838000}, 13, 400000);
+        Expect.isTrue(native_QZMID_CheckDeviate(), "a deviation off the route (to tick " + tick + ")");
+        Expect.equal(0, native_QZMID_StopGuide(), "guidance stopped");
+        Expect.equal(0, native_QZMID_ClearGuideRoute(), "the route cleared");
+    }
+
+    /**
+     * A journey whose way crosses a city without data (the route's city table puts Nanjing on the way from the
+     * journey's city, Beijing's, to itself): the route error lists it, as the middleware has it.
+     */
+    private static void missingData() {
+        int[] start = {-9};
+        int[] end = {-9};
+        Expect.equal(0, native_QZMID_GetAdminCode(1, FROM[0], FROM[1], 0, start), "the start's area");
+        Expect.equal(0, native_QZMID_GetAdminCode(1, ON_HIGHWAY[0], ON_HIGHWAY[1], 0, end), "the destination's area");
+        BridgeFixture.writeRouteCities(new int[] {start[0] / 100 * 100, end[0] / 100 * 100}, NANJING);
+        GuidedJourney.planAndGuide(FROM, ON_HIGHWAY);
+        Object[] out = {"untouched"};
+        String errors = delivered(native_QZMID_GetRouteErrorInfo(out), out);
+        Expect.equal("0 QRouteErrorInfo(1,[" + NANJING + "])", errors, "Nanjing's data missing");
+        Expect.equal(middleware("GetRouteErrorInfo", null), errors, "as the middleware has it");
+        Expect.equal(0, native_QZMID_StopGuide(), "guidance stopped");
+        Expect.equal(0, native_QZMID_ClearGuideRoute(), "the route cleared");
+    }
+
     /** Guided towards the route's first turn, close to it: the junction's zoom view as the middleware has it. */
     private static void zoomView() {
         GuidedJourney.planAndGuide(FROM, TO);
@@ -135,6 +182,7 @@ final class GuideRoutesTest {
         Expect.isTrue(zoom.startsWith("0 QZoomObject(") && zoom.contains("[QPointObject(") && zoom.contains("QPathObject("),
                 "a drawn zoom view near the turn, with exits and the route through it: " + zoom);
         Expect.equal(middleware("GetZoomViewObject", null), zoom, "the zoom view as the middleware has it");
+        carAndJourney();
         Expect.equal(0, native_QZMID_StopGuide(), "guidance stopped");
         Expect.equal(0, native_QZMID_ClearGuideRoute(), "the route cleared");
     }

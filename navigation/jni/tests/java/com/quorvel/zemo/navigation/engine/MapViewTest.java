@@ -1,5 +1,7 @@
 package com.quorvel.zemo.navigation.engine;
 
+import static com.quorvel.zemo.navigation.engine.BridgeFixture.middleware;
+import static com.quorvel.zemo.navigation.engine.Describe.delivered;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
 import com.quorvel.zemo.navigation.server.map.QMapViewInfo;
@@ -75,9 +77,11 @@ final class MapViewTest {
         return main;
     }
 
+    /** The view's map object, as the middleware has it. */
     private static QMapViewInfo info(int view) {
         Object[] out = {null};
-        Expect.equal(0, native_QZMID_GetMapObjectInfo(view, out), "the view's map object");
+        Expect.equal(middleware("GetMapObjectInfo", null, view),
+                delivered(native_QZMID_GetMapObjectInfo(view, out), out), "the view's map object as the middleware has it");
         return (QMapViewInfo) out[0];
     }
 
@@ -95,6 +99,7 @@ final class MapViewTest {
         Expect.equal(0, native_QZMID_SetMapMode(2), "map mode 2");
         Expect.equal("0 [2]", native_QZMID_GetMapMode(out) + " " + Arrays.toString(out), "mode 2");
         Expect.equal(2, info(main).v5, "its map object in mode 2");
+        Expect.equal("", Describe.equalNeighbours(info(main)), "each of its numbers differs from its neighbours");
 
         Expect.equal(0, native_QZMID_MoveMapByGeoCoord(X, Y), "moved to a position");
         Expect.equal(X + "," + Y, centre(main), "centred there");

@@ -5,6 +5,8 @@ import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
 import com.quorvel.zemo.navigation.server.QVersion;
 import handset.test.Expect;
+import java.util.Set;
+import java.util.TreeSet;
 
 /** Positioning input and state, coordinates and versions over the middleware on the writer's city. */
 final class PositioningTest {
@@ -13,12 +15,44 @@ final class PositioningTest {
     static void run(String base) {
         Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
         try {
+            answers();
             gpsRoundTrip();
             logCapacities();
             distancesAndVersions();
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
+    }
+
+    /**
+     * The bridge's answers made of the middleware's: before any fix nothing is dispatched (-1), no map data is wanted
+     * and the location is not updated (-1); then fixes east along the street, a second apart, each dispatched (0), with
+     * map data wanted for a new place (true) and not again (false), and updates that moved the location (0) and left
+     * it as it was (-1).
+     */
+    private static void answers() {
+        Expect.equal("-1 false -1", native_QZMID_DispatchGps(1000) + " " + native_QZMID_LOC_IsNeedUpdateMap() + " "
+                + native_QZMID_SetLocInfo(1100), "before any fix");
+        Set<String> dispatched = new TreeSet<>();
+        Set<String> wanted = new TreeSet<>();
+        Set<String> updated = new TreeSet<>();
+        int tick = 2000;
+        for (int fix = 0; fix < 4; ++fix) {
+            Expect.equal(0, native_QZMID_SetGpsInfo(116300000 + fix * 100, 39970000, (byte) 'E', (byte) 'N', (byte) 26,
+                    (byte) 6, (byte) 15, (byte) 9, (byte) 0, (byte) fix, (byte) 8, (byte) 'A', 36.0, 90.0, 0.9, 45.0),
+                    "fix set");
+            dispatched.add(String.valueOf(native_QZMID_DispatchGps(tick)));
+            wanted.add(String.valueOf(native_QZMID_LOC_IsNeedUpdateMap()));
+            wanted.add(String.valueOf(native_QZMID_LOC_IsNeedUpdateMap()));
+            for (int update = 1; update <= 4; ++update) {
+                updated.add(String.valueOf(native_QZMID_SetLocInfo(tick + update * 250)));
+            }
+            tick += 1000;
+        }
+        Expect.equal("[0] [false, true] [-1, 0]", dispatched + " " + wanted + " " + updated,
+                "dispatched; map data wanted, then not; location moved and not");
+        Expect.equal("0 -1", native_QZMID_LocResetGpsInfo() + " " + native_QZMID_DispatchGps(10),
+                "a tick back after the receiver's reset: nothing dispatched");
     }
 
     /** A fix set from Java comes back through the GPS state: date from the two-digit year, time, the numbers. */

@@ -46,19 +46,28 @@ final class RouteTest {
         Expect.isTrue(route[0] > 0 && second[0] != -9, "both values written: " + route[0] + " " + second[0]);
         Expect.equal(0, native_QZMID_AddGuideRoute(route[0]), "route kept");
 
-        // The capacity is cut to the array; the count arrives whatever the result.
+        // The routes fill the array's first places; a capacity past the array is refused unasked.
         int[] routes = {-1, -1, -1};
         int[] count = {-9};
-        Expect.equal("0 [" + route[0] + ", -1, -1] [1]", native_QZMID_GetGuideRouteList(routes, 100, count) + " "
-                + Arrays.toString(routes) + " " + Arrays.toString(count), "a capacity past the array");
-        Expect.equal("1 [0]", native_QZMID_GetGuideRouteList(routes, 0, count) + " " + Arrays.toString(count),
-                "count on failure");
+        Expect.equal("0 [" + route[0] + ", -1, -1] [1]", native_QZMID_GetGuideRouteList(routes, 3, count) + " "
+                + Arrays.toString(routes) + " " + Arrays.toString(count), "the one route");
+        count[0] = -9;
+        Expect.equal("1 [-9]", native_QZMID_GetGuideRouteList(new int[3], 100, count) + " " + Arrays.toString(count),
+                "a capacity past the array, refused unasked");
+        Expect.equal("1 [1]", native_QZMID_GetGuideRouteList(routes, 0, count) + " " + Arrays.toString(count),
+                "no room for the route: its count");
         int[] flags = {-9};
         Expect.equal("6 [-9]", native_QZMID_GetGuideFlags(flags) + " " + Arrays.toString(flags),
                 "no flags when guidance is off");
 
         Expect.equal(1, native_QZMID_DelJourneyPoint(7), "no slot 7");
         Expect.equal(0, native_QZMID_ClearJourneyPoint(), "journey cleared");
+        route[0] = -9;
+        second[0] = -9;
+        int failed = native_QZMID_StartRouteCalculation(false, route, second, 0);
+        Expect.equal("[-9] [1]", Arrays.toString(route) + " " + Arrays.toString(second),
+                "no journey (answer " + failed + "): the route untouched, the second value written");
+        Expect.isTrue(failed != 0, "the calculation refused");
         Expect.equal(0, native_QZMID_GetJourneyPoint(points), "journey points after clearing");
         Expect.equal("QPoi(QCoord(0,0),0,0,0,0,0,0,0,0,'','',''" + POI_TAIL, Describe.of(points[6]),
                 "no destination left");

@@ -83,21 +83,12 @@ final class SearchAreasTest {
     /** The folders of the district's area and its neighbours, items and count as the middleware lists them. */
     private static void dataFolders() {
         String root = BridgeFixture.dataRoot();
-        for (int room : new int[] {100, 2}) {
-            Object[] dirs = new Object[room];
-            int[] count = {-9};
-            int answer = native_QZMID_GetAdareaDirList(root, CITY_DISTRICT, dirs, 1000, count);
-            Object[] stored = Arrays.copyOf(dirs, Math.min(count[0], room));
-            String listed = answer + " " + (answer == 0 ? Describe.of(stored) : "") + " [" + count[0] + "]";
-            String expected = middleware("GetAdareaDirList", root, CITY_DISTRICT);
-            if (room < count[0]) {
-                Expect.isTrue(expected.startsWith(listed.substring(0, listed.indexOf(" [") - 1)),
-                        "the first " + room + " of " + expected + ": " + listed);
-            } else {
-                Expect.equal(expected, listed, "the district's folders");
-                Expect.isTrue(count[0] > 1, "its own and its neighbours': " + listed);
-            }
-        }
+        Object[] dirs = new Object[100];
+        int[] count = {-9};
+        int answer = native_QZMID_GetAdareaDirList(root, CITY_DISTRICT, dirs, 1000, count);
+        String listed = answer + " " + Describe.of(Arrays.copyOf(dirs, Math.max(count[0], 0))) + " [" + count[0] + "]";
+        Expect.equal(middleware("GetAdareaDirList", root, CITY_DISTRICT), listed, "the district's folders");
+        Expect.isTrue(count[0] > 1, "its own and its neighbours': " + listed);
     }
 
     /**

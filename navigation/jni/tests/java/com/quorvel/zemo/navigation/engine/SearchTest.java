@@ -155,6 +155,10 @@ final class SearchTest {
                 + Arrays.toString(local) + " " + Arrays.toString(raw), "local to raw leaves the local code");
         Expect.equal("0 [310104] [0]", native_QZMID_ConvAdaCode(local, raw, (byte) 3) + " " + Arrays.toString(local)
                 + " " + Arrays.toString(raw), "another direction converts from 0");
+        local[0] = -9;
+        raw[0] = 310104;
+        Expect.equal("0 [310104] [310104]", native_QZMID_ConvAdaCode(local, raw, (byte) 0) + " "
+                + Arrays.toString(local) + " " + Arrays.toString(raw), "raw to local leaves the raw code");
         Expect.equal(1, native_QZMID_ConvAdaCode(local, new int[0], (byte) 1), "no room for the answer");
 
         boolean[] flag = {true};

@@ -34,7 +34,10 @@ final class StartupTest {
         Expect.equal(1, NativeGuideJni.native_QZMID_GetResPath(new Object[0]), "an empty out array refused");
 
         out[0] = null;
-        Expect.equal(0, NativeGuideJni.native_QZMID_GetEngineVersion(out), "version result");
+        Expect.equal(BridgeFixture.middleware("GetEngineVersion", null),
+                Describe.delivered(NativeGuideJni.native_QZMID_GetEngineVersion(out), out),
+                "the engine's version as the middleware has it");
+        Expect.equal("", Describe.equalNeighbours(out[0]), "each of its numbers differs from its neighbours");
         QVersion version = (QVersion) out[0];
         Expect.isTrue(version.text.startsWith("V"), "the engine's version text: " + version.text);
         Expect.equal(1, NativeGuideJni.native_QZMID_GetEngineVersion(new Object[0]), "no room for the version: refused");

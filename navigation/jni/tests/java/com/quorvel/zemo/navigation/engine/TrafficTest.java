@@ -62,7 +62,7 @@ final class TrafficTest {
         Expect.equal(1, native_QZMID_TMC_SelectCity(new int[0]), "no element 0");
         Expect.equal("false true", native_QZMID_TMC_IsShow() + " " + native_QZMID_TMC_IsSupport(),
                 "traffic supported by the configuration, not shown yet");
-        Expect.equal(0, native_QZMID_FilterTMCEvent(new int[] {5}, 9, false), "the filter answers 0");
+        Expect.equal(0, native_QZMID_FilterTMCEvent(new int[] {5, 7}, 1, false), "the filter of the count's types");
     }
 
     private static String after(int answer, int[] out) {
