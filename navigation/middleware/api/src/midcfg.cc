@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview_services.h"
@@ -95,7 +96,8 @@ int32_t MidCfg_SaveUserConfig(void) {
   try {
     WriteUserFile(g_record, g_basePath);
   } catch (const std::bad_alloc&) {
-    // Out of memory: the user file stays as it was.
+    // Out of memory: the user file stays as it was; the host items are still
+    // written and the save answers 0 as in every other case.
   }
   MidCfg_SaveHostItems();
   return 0;
@@ -200,35 +202,35 @@ void MidCfg_GetTmcConfig(char* out) {
   }
 }
 
-int32_t QZMID_SaveUserConfig(void) { return MidCfg_SaveUserConfig(); }
+int32_t QZMID_SaveUserConfig(void) try { return MidCfg_SaveUserConfig(); } EXPORT_GUARD(0)
 
-int32_t QZMID_RegisterUserFileOP(const MidUserFileOps* operations) {
+int32_t QZMID_RegisterUserFileOP(const MidUserFileOps* operations) try {
   g_hostFileOps = operations != nullptr ? *operations : MidUserFileOps{};
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int32_t QZMID_GetResPath(char** path) {
+int32_t QZMID_GetResPath(char** path) try {
   if (path == nullptr) return 1;
   *path = MidCfg_GetResPath();
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int32_t QZMID_GetOriginCCP(int32_t* point, int32_t* heading) {
+int32_t QZMID_GetOriginCCP(int32_t* point, int32_t* heading) try {
   if (point == nullptr || heading == nullptr) return 1;
   MidCfg_GetOrigin(point, heading, nullptr);
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int32_t QZMID_SetOriginCCP(int32_t x, int32_t y, int32_t heading) {
+int32_t QZMID_SetOriginCCP(int32_t x, int32_t y, int32_t heading) try {
   MidMap_SetOriginCCP(x, y, heading);
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int32_t QZMID_GetCommBaudRate(char* port, int32_t* baudRate) {
+int32_t QZMID_GetCommBaudRate(char* port, int32_t* baudRate) try {
   if (port == nullptr || baudRate == nullptr) return 1;
   std::memcpy(port, g_record.serialPort.data(), kMidSerialPortSize);
   *baudRate = ReadI32(g_record.live.data(), kBaudRate);
   return 0;
-}
+} EXPORT_GUARD(-1)
 
 }  // extern "C"

@@ -179,7 +179,7 @@ void LoadAll() {
   try {
     loaded = LoadSteps(record, basePath);
   } catch (const std::bad_alloc&) {
-    loaded = false;
+    loaded = false;  // out of memory: the load completes with the default values
   }
   if (loaded) {
     CheckOrigin(record);

@@ -2,6 +2,7 @@
 // calls into the middleware.
 #include <cstdio>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midlog.h"
 #include "guidemid/midlog_testing.h"
 #include "guidemid/midsys.h"
@@ -35,7 +36,7 @@ void MidLog_Reset(const char* basePath) {
   }
 }
 
-int QLOG(const char* tag, const char* format, ...) {
+int QLOG(const char* tag, const char* format, ...) try {
   g_message[kMidLogMessageSize] = '\0';
   va_list arguments;
   va_start(arguments, format);
@@ -53,11 +54,11 @@ int QLOG(const char* tag, const char* format, ...) {
   std::fputs(g_message, log);
   MidSys_Fclose(log);
   return 0;
-}
+} EXPORT_GUARD(0)
 
 int QLOG_NULL(const char*, const char*, ...) { return 0; }
 
-void reportMemoryStatus(const char*) {}
+void reportMemoryStatus(const char*) try {} EXPORT_GUARD_VOID()
 
 }  // extern "C"
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "draw3d/qre.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midimg_caches.h"
@@ -361,11 +362,11 @@ void MidParam_ResetWords(void) {
   g_cursorMode = 1;
 }
 
-int32_t QZMID_GetParam(MidParamId id, void* value) {
+int32_t QZMID_GetParam(MidParamId id, void* value) try {
   return value != nullptr ? MidParam_Get(id, value) : kMidParamUnknown;
-}
-int32_t QZMID_SetParam(MidParamId id, const void* value) {
+} EXPORT_GUARD(kMidParamUnknown)
+int32_t QZMID_SetParam(MidParamId id, const void* value) try {
   return value != nullptr ? MidParam_Set(id, value) : kMidParamUnknown;
-}
+} EXPORT_GUARD(kMidParamUnknown)
 
 }  // extern "C"

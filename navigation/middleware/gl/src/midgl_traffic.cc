@@ -57,7 +57,7 @@ bool Convert(const tagMEKTRAFFICLINE* lines, int32_t count, std::vector<Segment>
   try {
     out->resize(size_t(count));
   } catch (const std::bad_alloc&) {
-    return false;
+    return false;  // no memory for the records: this painter draws nothing, the frame goes on
   }
   for (int32_t i = 0; i < count; ++i) {
     const tagMEKTRAFFICLINE& line = lines[i];

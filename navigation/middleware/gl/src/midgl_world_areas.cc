@@ -16,7 +16,7 @@ const MapArea3D* Convert(std::vector<MapArea3D>* records, const Area* areas, int
   try {
     records->resize(size_t(count));
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    return nullptr;  // no memory for the records: the areas are not drawn, the frame goes on
   }
   for (size_t i = 0; i < records->size(); ++i) {
     const Area& area = areas[i];

@@ -7,6 +7,7 @@
 
 #include "demo_files.h"
 #include "demo_state.h"
+#include "exportguard/export_guard.h"
 #include "guidance_state.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/middemo.h"
@@ -107,7 +108,7 @@ void ResetModelRotation() { Demo().rotation = 0; }
 
 extern "C" {
 
-int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list) {
+int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list) try {
   if (list == nullptr) return kMidBadArgument;
   *list = nullptr;
   DemoState& d = Demo();
@@ -129,18 +130,18 @@ int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list) {
   d.journeyList = {static_cast<int32_t>(d.journeyEntries.size()), d.journeyEntries.data()};
   *list = &d.journeyList;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_StartDemo() {
+int QZMID_StartDemo() try {
   if (MEK_StartSimulate() != 1) return kMidEngineNoData;
   const int result = QZMID_Demoing(0);
   if (result == 0) MidLoc_SetActive(0);  // the receiver's fixes would move the car back
   return result;
-}
+} EXPORT_GUARD(kMidEngineNoData)
 
 // The map, guidance, the view and the GPS record's course all take the
 // simulated heading as it comes, in whole degrees.
-int QZMID_Demoing(int tick) {
+int QZMID_Demoing(int tick) try {
   tagMEKLOCINFO car{};
   if (MEK_Simulating(&car, tick) != 1) return kNoPosition;
   MEK_MAP_SetLocInfo(&car, MEK_GetMainMapObject());
@@ -162,20 +163,22 @@ int QZMID_Demoing(int tick) {
   MidTmcPrompt_Announce();
   midguide::WriteNmeaLogStep();
   return 0;
-}
+} EXPORT_GUARD(kNoPosition)
 
-int QZMID_ContinueDemo(int) { return MEK_ContinueSimulate() != 0 ? 0 : kMidEngineFailed; }
+int QZMID_ContinueDemo(int) try {
+  return MEK_ContinueSimulate() != 0 ? 0 : kMidEngineFailed;
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_StopDemo() {
+int QZMID_StopDemo() try {
   if (MEK_EndSimulate() != 1) return kNoPosition;
   MidLoc_SetActive(1);
   midguide::ResetDemoAlerts();
   SearchAlertsAtCar();
   midguide::CloseNmeaLog();
   return 0;
-}
+} EXPORT_GUARD(kNoPosition)
 
-int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count) {
+int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count) try {
   if (groups == nullptr || count == nullptr) return kMidBadArgument;
   *groups = nullptr;
   *count = 0;
@@ -207,15 +210,15 @@ int QZMID_GetDemoModelList(tagQDEMOMODELGROUP** groups, int* count) {
   *groups = d.groups.empty() ? nullptr : d.groups.data();
   *count = static_cast<int>(d.groups.size());
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_ModelDemoing() {
+int QZMID_ModelDemoing() try {
   DemoState& d = Demo();
   d.rotation = (d.rotation + kModelRotationStep) % 360;
   if (d.rotation == 0) d.rotation = kModelRotationStep;
   MidParam_Set(kMidParamRotation, &d.rotation);
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 void MidDemo_Cleanup(void) {
   midguide::CloseNmeaLog();

@@ -1,6 +1,7 @@
 // Detour roads: the host's record turned into the user-data module's avoid
 // record and back; the avoid list the route calculation reads, kept by the
 // engine, with the host's copy of it for the list and the deletes.
+#include "exportguard/export_guard.h"
 #include "guidemid/middetour.h"
 
 #include <new>
@@ -92,16 +93,18 @@ tagQDETOURROAD MidDetour_FromAvoidInfo(const tagMEKAVOIDINFO& info, int32_t inde
   return road;
 }
 
-int QZMID_AddDetourRoad(const tagQDETOURROAD* road) {
+int QZMID_AddDetourRoad(const tagQDETOURROAD* road) try {
   if (road == nullptr) return kMidBadArgument;
   const int answer = MEK_AddAvoidInfo(MidDetour_ToAvoidInfo(*road));
   if (answer == kEngineAdded) return 0;
   return answer == kEngineFull ? kAvoidListFull : kMidNoResult;
-}
+} EXPORT_GUARD(kMidNoResult)
 
-int QZMID_EditDetourRoad(const tagQDETOURROAD* road) { return QZMID_AddDetourRoad(road); }
+int QZMID_EditDetourRoad(const tagQDETOURROAD* road) try {
+  return QZMID_AddDetourRoad(road);
+} EXPORT_GUARD(kMidNoResult)
 
-int QZMID_DelDetourRoad(const int* indexes, int count) {
+int QZMID_DelDetourRoad(const int* indexes, int count) try {
   if (indexes == nullptr && count > 0) return kMidBadArgument;
   const std::vector<tagQDETOURROAD>& roads = List().roads;
   for (int i = 0; i < count; ++i) {
@@ -111,39 +114,35 @@ int QZMID_DelDetourRoad(const int* indexes, int count) {
     }
   }
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_ClearDetourRoad(int, int, int, int) {
+int QZMID_ClearDetourRoad(int, int, int, int) try {
   return EngineAccepted(MEK_DelAllAvoidInfo()) ? 0 : kMidEngineFailed;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_GetDetourRoadList(MidDetourRoadList** list) {
+int QZMID_GetDetourRoadList(MidDetourRoadList** list) try {
   if (list == nullptr) return kMidBadArgument;
   FreeList();
   *list = &List().record;
   tagMEKAVOIDINFO* held = nullptr;
   const int count = MEK_GetAllAvoidInfo(&held, 0);
   if (count <= 0 || held == nullptr) return kMidNoResult;
-  try {
-    List().roads.reserve(static_cast<size_t>(count));
-  } catch (const std::bad_alloc&) {
-    return kMidNoMemory;
-  }
+  List().roads.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) List().roads.push_back(MidDetour_FromAvoidInfo(held[i], i));
   List().record.count = count;
   List().record.roads = List().roads.data();
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_IsDetoured(int roadId, int roadValue, int* detoured) {
+int QZMID_IsDetoured(int roadId, int roadValue, int* detoured) try {
   if (detoured == nullptr) return kMidBadArgument;
   *detoured = MEK_CheckAvoidRoad(roadId, roadValue) == 1 ? 1 : 0;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_SetDetourDistance(int metres, int, int, int) {
+int QZMID_SetDetourDistance(int metres, int, int, int) try {
   return MEK_SetDetour(metres) == 1 ? 0 : kMidEngineFailed;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 void MidDetour_Reset(void) { FreeList(); }
 

@@ -133,6 +133,7 @@ int32_t MidTmcPrompt_Build(void) {
   try {
     Build(list, events);
   } catch (const std::bad_alloc&) {
+    // Out of memory: nothing is spoken and no half-built prompt list stays.
     list.texts.clear();
     return kOutOfMemory;
   }

@@ -2,6 +2,7 @@
 // the sound on request and the repeat of the last prompt.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midevent_prompts.h"
 #include "guidemid/midguide.h"
@@ -51,7 +52,7 @@ int32_t RebuildRouteRoads() {
     g.routeRoads.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) g.routeRoads.push_back({roads[i].guideRoadNo, roads[i].roadNo});
   } catch (...) {
-    g.routeRoads.clear();
+    g.routeRoads.clear();  // the safety check never sees half the route's roads
     result = kMidNoMemory;
   }
   return result;
@@ -117,17 +118,17 @@ int32_t CurrentLanguage() {
 
 extern "C" {
 
-int QZMID_SetSoundCallback(const MidSoundCallback* callback) {
+int QZMID_SetSoundCallback(const MidSoundCallback* callback) try {
   midguide::Guidance().sound = callback != nullptr ? callback->sound : nullptr;
   return callback == nullptr ? kMidBadArgument : 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_SelectGuideRoute(int route) {
+int QZMID_SelectGuideRoute(int route) try {
   midguide::Guidance().selectedRoute = route;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_StartGuidance() {
+int QZMID_StartGuidance() try {
   midguide::EmptyTurnIconCache();
   const midguide::SlotRoutes before = midguide::TakeSlotRoutes();
   const int confirmed = MEK_ConfirmCurRoute();
@@ -136,9 +137,9 @@ int QZMID_StartGuidance() {
   midguide::RouteKept(reinterpret_cast<tagMEKROUTE*>(MEK_GetCurrentGuideRoute()));  // the first slot holds it now
   MEK_GUIDE_UpdateTrafficInfo(MEK_GetCurrentGuideRoute());
   return FinishStart();
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_StartGuide(int route) {
+int QZMID_StartGuide(int route) try {
   midguide::EmptyTurnIconCache();
   const int guided = QZMID_GuideTheRoute(route);
   if (guided != 0) return guided;
@@ -150,9 +151,9 @@ int QZMID_StartGuide(int route) {
   }
   midguide::TakeRouteJourney(midguide::RouteOfHandle(route));
   return FinishStart();
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_StopGuide() {
+int QZMID_StopGuide() try {
   midguide::GuidanceState& g = midguide::Guidance();
   g.repeat[0] = '\0';
   g.info = tagMEKGUIDEINFO{};
@@ -171,17 +172,17 @@ int QZMID_StopGuide() {
   MidView_FreeRoutePaths();
   MEK_StopGuide();
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_StopGuidance() {
+int QZMID_StopGuidance() try {
   QZMID_StopGuide();
   const midguide::SlotRoutes before = midguide::TakeSlotRoutes();
   const int cleared = MEK_ClearGuideRoute();
   midguide::ForgetFreedRoutes(before);
   return cleared != 0 ? 0 : kMidEngineFailed;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetManeuverInfo(tagQMANEUVERINFO** info) {
+int QZMID_GetManeuverInfo(tagQMANEUVERINFO** info) try {
   midguide::GuidanceState& g = midguide::Guidance();
   if (g.promptText[0] != '\0') std::memset(g.promptText, 0, sizeof g.promptText);
   if (MEK_GetNavigateInfo(&g.info, &g.prompt, g.promptText, midguide::kPromptSize, 0) == 0) return kMidEngineFailed;
@@ -194,9 +195,9 @@ int QZMID_GetManeuverInfo(tagQMANEUVERINFO** info) {
   FillManeuver(g.info, &g.maneuver);
   if (info != nullptr) *info = &g.maneuver;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetMultiManeuverInfo(tagQMANEUVERINFO* buffer, int capacity, int pairOnly, int* count) {
+int QZMID_GetMultiManeuverInfo(tagQMANEUVERINFO* buffer, int capacity, int pairOnly, int* count) try {
   constexpr int kMostManeuvers = 3;
   if (count != nullptr) *count = 0;
   if (buffer == nullptr || count == nullptr || capacity < 1) return kMidBadArgument;
@@ -216,18 +217,18 @@ int QZMID_GetMultiManeuverInfo(tagQMANEUVERINFO* buffer, int capacity, int pairO
   }
   *count = used;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_SpeakNaviSound() {
+int QZMID_SpeakNaviSound() try {
   char text[kSoundTextSize] = {};
   tagMEKVOICEPROMPT prompt{};
   if (MEK_GetNaviSound(&prompt, text) == 0 || text[0] == '\0') return kMidEngineNoData;
   midguide::GuidanceState& g = midguide::Guidance();
   if (g.sound != nullptr) g.sound(text, kQSpeechNaviSound);
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_RepeatNaviSound() {
+int QZMID_RepeatNaviSound() try {
   midguide::GuidanceState& g = midguide::Guidance();
   if (SpokenGuidanceOn() != 1) {
     g.repeat[0] = '\0';
@@ -237,7 +238,7 @@ int QZMID_RepeatNaviSound() {
   if (g.sound == nullptr || g.repeat[0] == '\0') return kMidEngineNoData;
   g.sound(g.repeat, kQSpeechRepeat);
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 void MidGuide_Reset(void) {
   midguide::GuidanceState& g = midguide::Guidance();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midjourney.h"
@@ -81,7 +82,7 @@ void EmptyTurnIconCache() {
 
 extern "C" {
 
-int QZMID_GetTurnIcon(int turn, int large, tagQBITMAP** image) {
+int QZMID_GetTurnIcon(int turn, int large, tagQBITMAP** image) try {
   if (image == nullptr) return kMidBadArgument;
   midguide::GuidanceState& g = midguide::Guidance();
   const int32_t language = midguide::CurrentLanguage();
@@ -102,11 +103,13 @@ int QZMID_GetTurnIcon(int turn, int large, tagQBITMAP** image) {
   g.iconLarge = large;
   *image = &g.icon;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_CloseZoomView() { return MEK_SetParam(kEngineZoomView, 0) != 0 ? 0 : kMidEngineFailed; }
+int QZMID_CloseZoomView() try {
+  return MEK_SetParam(kEngineZoomView, 0) != 0 ? 0 : kMidEngineFailed;
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetGuideFlags(int* flags) {
+int QZMID_GetGuideFlags(int* flags) try {
   if (flags == nullptr) return kMidBadArgument;
   *flags = 0;
   if (MEK_GetParam(midguide::kEngineIsGuiding) == 0) return kMidEngineNoData;
@@ -117,9 +120,9 @@ int QZMID_GetGuideFlags(int* flags) {
   tagMEKSIGNPOST sign{};
   if (MEK_GetSignPost(&sign, 1, 0) > 0 && sign.distance < kSignPostNear) *flags |= kFlagSignPost;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_CheckDeviate() {
+int QZMID_CheckDeviate() try {
   if (MEK_IsNeedToCheckDeviate() == 0) return 0;
   tagMEKLOCINFO location{};
   MEK_LOC_GetLocInfo(&location);
@@ -136,45 +139,47 @@ int QZMID_CheckDeviate() {
   journey.store.roads[kMidJourneyStart] = car;
   CopyBoundedGbkText(journey.store.points[kMidJourneyStart].firstText, car.name);
   return MEK_PrepareRecalculate() == 1 ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
-int QZMID_GetLastMissedWaypoint(int* waypoint) {
+int QZMID_GetLastMissedWaypoint(int* waypoint) try {
   if (waypoint == nullptr) return kMidBadArgument;
   const int32_t missed = MEK_GetLastMissedWaypoint();
   if (missed == 0) return kMidEngineFailed;
   *waypoint = missed;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_AddGuideRoute(int route) {
+int QZMID_AddGuideRoute(int route) try {
   const int result = RouteSlotCall(route, MEK_AddGuideRoute);
   if (result == 0) midguide::RouteKept(midguide::RouteOfHandle(route));
   return result;
-}
-int QZMID_DelGuideRoute(int route) {
+} EXPORT_GUARD(kMidNoMemory)
+int QZMID_DelGuideRoute(int route) try {
   const midguide::SlotRoutes before = midguide::TakeSlotRoutes();
   const int result = RouteSlotCall(route, MEK_DelGuideRoute);
   midguide::ForgetFreedRoutes(before);
   return result;
-}
-int QZMID_RemoveGuideRoute(int route) { return RouteSlotCall(route, MEK_RemoveGuideRoute); }
-int QZMID_ClearGuideRoute() {
+} EXPORT_GUARD(kMidNoMemory)
+int QZMID_RemoveGuideRoute(int route) try {
+  return RouteSlotCall(route, MEK_RemoveGuideRoute);
+} EXPORT_GUARD(kMidNoMemory)
+int QZMID_ClearGuideRoute() try {
   const midguide::SlotRoutes before = midguide::TakeSlotRoutes();
   const int cleared = MEK_ClearGuideRoute();
   midguide::ForgetFreedRoutes(before);
   return cleared == 1 ? 0 : kMidEngineFailed;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetGuideRouteList(int* routes, int capacity, int* count) {
+int QZMID_GetGuideRouteList(int* routes, int capacity, int* count) try {
   if (routes == nullptr || count == nullptr || capacity < 1) return kMidBadArgument;
   tagMEKROUTE* slots[kMaxRouteSlots] = {};
   const int found = MEK_GetGuideRouteList(slots, capacity < kMaxRouteSlots ? capacity : kMaxRouteSlots);
   *count = 0;
   for (int i = 0; i < found && i < capacity && i < kMaxRouteSlots; ++i) routes[(*count)++] = midguide::RouteHandle(slots[i]);
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetPathStatisticInfo(int route, int update, int multiple, tagQPATHSTATISTICLIST** list) {
+int QZMID_GetPathStatisticInfo(int route, int update, int multiple, tagQPATHSTATISTICLIST** list) try {
   if (list == nullptr) return kMidBadArgument;
   *list = nullptr;
   midguide::GuidanceState& g = midguide::Guidance();
@@ -192,7 +197,7 @@ int QZMID_GetPathStatisticInfo(int route, int update, int multiple, tagQPATHSTAT
   g.statisticList = {listed, g.statistics.data()};
   *list = &g.statisticList;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 int32_t MidGuide_CalcDirection(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
   int32_t level = RegistryValue(kMidParamScaleLevel);

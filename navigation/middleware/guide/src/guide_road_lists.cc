@@ -2,6 +2,7 @@
 // the guide road entries and the roads' end points.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midparam.h"
@@ -89,7 +90,7 @@ int32_t MidGuide_GetRoadList(tagMEKROUTE* route, tagMEKGUIDEROAD** list, int32_t
   return g.roadCount;
 }
 
-int QZMID_GetGuideRoadList(int route, int mode, tagQGUIDEROADLIST** list) {
+int QZMID_GetGuideRoadList(int route, int mode, tagQGUIDEROADLIST** list) try {
   if (list == nullptr) return kMidBadArgument;
   *list = nullptr;
   tagMEKGUIDEROAD* roads = nullptr;
@@ -101,6 +102,8 @@ int QZMID_GetGuideRoadList(int route, int mode, tagQGUIDEROADLIST** list) {
     g.roadInfos.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) g.roadInfos.push_back(RoadInfo(roads[i], roads[0].toDestination));
   } catch (...) {
+    // No half-built list stays behind: the record handed out before must not
+    // point at entries the failed rebuild has freed.
     g.roadInfos.clear();
     g.roadInfoList = tagQGUIDEROADLIST{};
     return kMidNoMemory;
@@ -109,21 +112,16 @@ int QZMID_GetGuideRoadList(int route, int mode, tagQGUIDEROADLIST** list) {
   g.roadListBuiltLast = true;
   *list = &g.roadInfoList;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetGuideRoadNodeList(int route, tagQGUIDEROADNODELIST* list) {
+int QZMID_GetGuideRoadNodeList(int route, tagQGUIDEROADNODELIST* list) try {
   if (list == nullptr) return kMidBadArgument;
   *list = tagQGUIDEROADNODELIST{};
   tagMEKGUIDEROAD* roads = nullptr;
   const int32_t count = MidGuide_GetRoadList(midguide::RouteOfHandle(route), &roads, midguide::kEveryGuidePoint);
   if (count <= 0 || roads == nullptr) return kMidEngineNoData;
   midguide::GuidanceState& g = midguide::Guidance();
-  try {
-    g.nodes.assign(static_cast<size_t>(count) * 2, 0);
-  } catch (...) {
-    g.nodes.clear();
-    return kMidNoMemory;
-  }
+  g.nodes.assign(static_cast<size_t>(count) * 2, 0);
   int32_t current = 0;
   for (int32_t i = 0; i < count; ++i) {
     g.nodes[static_cast<size_t>(2 * i)] = roads[i].x;
@@ -132,7 +130,7 @@ int QZMID_GetGuideRoadNodeList(int route, tagQGUIDEROADNODELIST* list) {
   }
   *list = {count, g.nodes.data(), current};
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 int32_t MidGuide_HasCrossView(int32_t key) {
   const midguide::GuidanceState& g = midguide::Guidance();

@@ -2,6 +2,7 @@
 // of the guided route.
 #include <new>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midjourney.h"
@@ -39,7 +40,7 @@ void FreeHighwayInfo() {
 
 extern "C" {
 
-int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info) {
+int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info) try {
   if (info == nullptr) return kMidBadArgument;
   midguide::GuidanceState& g = midguide::Guidance();
   if (MEK_GetNavigateInfo(&g.info, &g.prompt, g.promptText, midguide::kPromptSize, 0) == 0 ||
@@ -74,11 +75,7 @@ int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info) {
     if (IsServiceArea(road)) ++areas;
   }
   if (areas == 0) return kMidNoResult;
-  try {
-    g.serviceAreas.reserve(areas);
-  } catch (const std::bad_alloc&) {
-    return kMidNoMemory;
-  }
+  g.serviceAreas.reserve(areas);
   for (int32_t i = 0; i < count; ++i) {
     const tagMEKGUIDEROAD& road = roads[i];
     if (!IsServiceArea(road)) continue;
@@ -93,6 +90,6 @@ int QZMID_GetHighwayManeuverInfo(tagQHIGHWAYMANEUVERINFO** info) {
   h.serviceAreas = g.serviceAreas.data();
   *info = &h;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "congestion_records.h"
+#include "exportguard/export_guard.h"
 #include "guidance_state.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_hit.h"
@@ -182,19 +183,15 @@ int SelectEvents(const tagQHITINFO& hit, void** list, int* count) {
   std::vector<EventHit> hits;
   std::vector<tagQEVENTINFO>& records = EventHits();
   records.clear();
-  try {
-    if (ParamIsOne(kEventTapsOn) && ParamIsOne(kTrafficShown)) {
-      for (int32_t i = 0; i < elementCount; ++i) {
-        const tagMEKPATHICON& element = elements[i];
-        if (element.kind == kMekIconTrafficEvent && TapHits(element, hit.x, hit.y)) {
-          hits.push_back({element.pointIndex, element.eventId});
-        }
+  if (ParamIsOne(kEventTapsOn) && ParamIsOne(kTrafficShown)) {
+    for (int32_t i = 0; i < elementCount; ++i) {
+      const tagMEKPATHICON& element = elements[i];
+      if (element.kind == kMekIconTrafficEvent && TapHits(element, hit.x, hit.y)) {
+        hits.push_back({element.pointIndex, element.eventId});
       }
     }
-    records.assign(hits.size(), tagQEVENTINFO{});
-  } catch (const std::bad_alloc&) {
-    return kMidNoMemory;
   }
+  records.assign(hits.size(), tagQEVENTINFO{});
   MidGuide_MarkRoadListDirty();
   tagMEKGUIDEROAD* roads = nullptr;
   const int32_t roadCount = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
@@ -244,20 +241,16 @@ void FreeHitLists() {
 
 extern "C" {
 
-int QZMID_SelectElementsByHit(const tagQHITINFO* hit, void** list, int* count) {
+int QZMID_SelectElementsByHit(const tagQHITINFO* hit, void** list, int* count) try {
   if (hit == nullptr || list == nullptr || count == nullptr) return kMidBadArgument;
   *list = nullptr;
   *count = 0;
   if (hit->mode == kQHitRoutes) {
     if (hit->kind != kRoutesKind) return kMidBadArgument;
-    try {
-      return SelectRoutes(*hit, list, count);
-    } catch (const std::bad_alloc&) {
-      return kMidNoMemory;
-    }
+    return SelectRoutes(*hit, list, count);
   }
   if (hit->mode == kQHitTrafficEvents) return SelectEvents(*hit, list, count);
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // The host's play-wave and cross-area callbacks, and the speech of the
 // safety alerts through the host's sound callback.
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midhost_callbacks.h"
 #include "guidemid/midjourney.h"
@@ -20,15 +21,15 @@ void SpeakAlertText(const char* text, int32_t kind) {
 
 extern "C" {
 
-int QZMID_SetPlayWaveCallback(const MidPlayWaveCallback* callback) {
+int QZMID_SetPlayWaveCallback(const MidPlayWaveCallback* callback) try {
   g_playWave = callback != nullptr ? callback->playWave : nullptr;
   return callback == nullptr ? kMidBadArgument : 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_SetCrossAreaCallback(MidCrossAreaFun callback) {
+int QZMID_SetCrossAreaCallback(MidCrossAreaFun callback) try {
   g_crossArea = callback;
   return callback == nullptr ? kMidBadArgument : 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 MidPlayWaveFun MidHost_GetPlayWaveCallback(void) { return g_playWave; }
 

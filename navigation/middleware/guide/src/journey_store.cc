@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midloc_fix.h"
@@ -172,14 +173,14 @@ void MidJourney_ClearStartPoint(void) {
   start.y = 0;
 }
 
-int QZMID_SetAddJourneyPointCB(MidAddJourneyPointFun callback, int user) {
+int QZMID_SetAddJourneyPointCB(MidAddJourneyPointFun callback, int user) try {
   midguide::JourneyState& s = midguide::Journey();
   s.addPointCallback = callback;
   s.addPointUser = callback != nullptr ? user : 0;
   return callback == nullptr ? kMidBadArgument : 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_AddJourneyPoint(int slot, const tagQPOI* poi) {
+int QZMID_AddJourneyPoint(int slot, const tagQPOI* poi) try {
   if (!IsValidSlot(slot) || poi == nullptr) return kMidBadArgument;
   int32_t x = 0, y = 0;
   MidJourney_BindingPoint(*poi, &x, &y);
@@ -192,40 +193,40 @@ int QZMID_AddJourneyPoint(int slot, const tagQPOI* poi) {
   const tagMEKBINDROAD chosen = candidates[choice];  // the engine reuses its buffer
   StoreSlot(slot, *poi, chosen);
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_AddJourneyPointByRoadInfo(int slot, const tagQPOI* poi, const MidJourneyRoadInfo* info) {
+int QZMID_AddJourneyPointByRoadInfo(int slot, const tagQPOI* poi, const MidJourneyRoadInfo* info) try {
   if (info == nullptr) return QZMID_AddJourneyPoint(slot, poi);
   if (!IsValidSlot(slot) || poi == nullptr) return kMidBadArgument;
   tagMEKBINDROAD road;
   midguide::RoadFromInfo(*info, &road);
   StoreSlot(slot, *poi, road);
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_DelJourneyPoint(int slot) {
+int QZMID_DelJourneyPoint(int slot) try {
   if (!IsValidSlot(slot)) return kMidBadArgument;
   ClearSlot(slot);
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_ClearJourneyPoint() {
+int QZMID_ClearJourneyPoint() try {
   for (int32_t slot = 0; slot < kMidJourneySlots; ++slot) ClearSlot(slot);
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_GetJourneyPoint(tagQPOI** points) {
+int QZMID_GetJourneyPoint(tagQPOI** points) try {
   if (points != nullptr) *points = midguide::Journey().store.points;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_GetJourneyBindRoadInfo(MidJourneyStore** store, MidJourneyRoadInfo** infos) {
+int QZMID_GetJourneyBindRoadInfo(MidJourneyStore** store, MidJourneyRoadInfo** infos) try {
   if (store != nullptr) *store = &midguide::Journey().store;
   if (infos != nullptr) *infos = midguide::Journey().roadInfos;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_GetCurJourneyRoadInfo(tagQPOI** points, MidJourneyRoadInfo** infos) {
+int QZMID_GetCurJourneyRoadInfo(tagQPOI** points, MidJourneyRoadInfo** infos) try {
   if (points != nullptr) *points = nullptr;
   if (infos != nullptr) *infos = nullptr;
   tagMEKBINDROAD* destinations = nullptr;
@@ -245,11 +246,13 @@ int QZMID_GetCurJourneyRoadInfo(tagQPOI** points, MidJourneyRoadInfo** infos) {
   if (points != nullptr) *points = s.routeList;
   if (infos != nullptr) *infos = s.currentRoadInfos;
   return 0;
-}
+} EXPORT_GUARD(kMidNoResult)
 
-int QZMID_GetCurrentJourneyPoint(tagQPOI** points) { return QZMID_GetCurJourneyRoadInfo(points, nullptr); }
+int QZMID_GetCurrentJourneyPoint(tagQPOI** points) try {
+  return QZMID_GetCurJourneyRoadInfo(points, nullptr);
+} EXPORT_GUARD(kMidNoResult)
 
-int QZMID_BindRoad() {
+int QZMID_BindRoad() try {
   midguide::JourneyState& s = midguide::Journey();
   if (!IsSet(s.store.points[kMidJourneyStart]) && midguide::BindStartToCar() != 0) return kMidEngineFailed;
   // Waypoints move down to the lowest free waypoint slots, in order.
@@ -265,6 +268,6 @@ int QZMID_BindRoad() {
     ++free;
   }
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midtext_bounded.h"
@@ -347,7 +348,7 @@ tagQMANEUVERTEXT Entry(const tagMEKGUIDEROAD* roads, int32_t routeLength, int32_
 
 extern "C" {
 
-int QZMID_GetManeuverTextList(int route, tagQMANEUVERTEXTLIST** list) {
+int QZMID_GetManeuverTextList(int route, tagQMANEUVERTEXTLIST** list) try {
   if (list == nullptr) return kMidBadArgument;
   *list = nullptr;
   tagMEKGUIDEROAD* roads = nullptr;
@@ -380,6 +381,8 @@ int QZMID_GetManeuverTextList(int route, tagQMANEUVERTEXTLIST** list) {
       i = built.last + 1;
     }
   } catch (...) {
+    // No half-built list stays behind: the record handed out before must not
+    // point at entries the failed rebuild has freed.
     g.maneuverTexts.clear();
     g.maneuverTextList = tagQMANEUVERTEXTLIST{};
     return kMidNoMemory;
@@ -388,6 +391,6 @@ int QZMID_GetManeuverTextList(int route, tagQMANEUVERTEXTLIST** list) {
   g.roadListBuiltLast = false;
   *list = &g.maneuverTextList;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 }  // extern "C"

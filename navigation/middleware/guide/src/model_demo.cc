@@ -6,6 +6,7 @@
 
 #include "demo_state.h"
 #include "draw3d/qre.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/middemo.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midguide_services.h"
@@ -76,7 +77,7 @@ void SwitchSettingsBackOn(const ModelDemoState& s) {
 
 extern "C" {
 
-int QZMID_StartModelDemo(const tagQMODELDEMO* model) {
+int QZMID_StartModelDemo(const tagQMODELDEMO* model) try {
   if (model == nullptr) return kMidBadArgument;
   char code[sizeof model->gridCode + 1] = {};
   std::memcpy(code, model->gridCode, sizeof model->gridCode);  // the host's code may fill its field
@@ -103,9 +104,9 @@ int QZMID_StartModelDemo(const tagQMODELDEMO* model) {
   MEK_MoveMap(nullptr, midguide::kMoveMapToPoint, x, y);
   MidView_SetDemoKind(kModelDemoKind);
   return 0;
-}
+} EXPORT_GUARD(kMidNoResult)
 
-int QZMID_StopModelDemo() {
+int QZMID_StopModelDemo() try {
   ModelDemoState& s = g_model;
   if (!s.running) return 0;  // nothing saved to put back
   SwitchSettingsBackOn(s);
@@ -124,7 +125,7 @@ int QZMID_StopModelDemo() {
   MidView_SetDemoKind(midguide::kNoDemoKind);
   s = ModelDemoState{};
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 int32_t MidDemo_GetVerticalOffset(void) { return 0; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "demo_state.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/middemo.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midsys.h"
@@ -41,11 +42,11 @@ void CloseNmeaLog() {
 
 extern "C" {
 
-int QZMID_GenNMEAByCurRoute(const char* path) {
+int QZMID_GenNMEAByCurRoute(const char* path) try {
   midguide::CloseNmeaLog();
   if (path == nullptr) return kMidEngineFailed;
   g_log = MidSys_Fopen(path, "w+");  // owned below its folder, never through a link
   return g_log != nullptr ? 0 : kMidEngineFailed;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midfavorite.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
@@ -141,7 +142,7 @@ extern "C" {
 
 int32_t MidJourney_IsRecalculated(void) { return midguide::Journey().recalculated; }
 
-int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) {
+int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
   midguide::FreeUnkeptRoutes();
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(0);
@@ -163,9 +164,9 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) {
   if (route != nullptr) *route = planned;
   FinishCalculation(0);
   return PlanResult(result, planned, false);
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_RouteRecalculate(int* route) {
+int QZMID_RouteRecalculate(int* route) try {
   midguide::FreeUnkeptRoutes();
   MoveStartToCar();
   midguide::JourneyState& s = midguide::Journey();
@@ -177,32 +178,32 @@ int QZMID_RouteRecalculate(int* route) {
   if (route != nullptr) *route = planned;
   FinishCalculation(1);
   return PlanResult(result, planned, true);
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_AbortRouteCalculation() {
+int QZMID_AbortRouteCalculation() try {
   midguide::Journey().abort = 1;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_RegisterRouteHeartbeat(MidRouteHeartbeatFun callback) {
+int QZMID_RegisterRouteHeartbeat(MidRouteHeartbeatFun callback) try {
   midguide::Journey().heartbeat = callback;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_SetTBTMode(int flag) {
+int QZMID_SetTBTMode(int flag) try {
   midguide::Journey().turnByTurn = flag;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 int32_t MidJourney_GetTurnByTurnMode(void) { return midguide::Journey().turnByTurn; }
 
-int QZMID_SelectRoute(int index) {
+int QZMID_SelectRoute(int index) try {
   if (index < 0 || index > kHighestRouteIndex) return kMidBadArgument;
   if (MEK_ChangeSelRoute(index) != 1) return kMidEngineNoData;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineNoData)
 
-int QZMID_GuideTheRoute(int handle) {
+int QZMID_GuideTheRoute(int handle) try {
   tagMEKROUTE* route = midguide::RouteOfHandle(handle);
   if (route == nullptr || MEK_StartGuide(route) == 0) return kMidEngineFailed;
   MEK_GUIDE_UpdateTrafficInfo(MEK_GetCurrentGuideRoute());
@@ -214,9 +215,9 @@ int QZMID_GuideTheRoute(int handle) {
   }
   std::memcpy(s.routeList, s.store.points, sizeof s.routeList);
   return midguide::SetGuideRouteJourney(route) > 0 ? 0 : kMidEngineFailed;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_GetRouteErrorInfo(tagQINTLIST** errors) {
+int QZMID_GetRouteErrorInfo(tagQINTLIST** errors) try {
   if (errors == nullptr) return kMidBadArgument;
   *errors = nullptr;
   midguide::JourneyState& s = midguide::Journey();
@@ -230,22 +231,17 @@ int QZMID_GetRouteErrorInfo(tagQINTLIST** errors) {
   s.missingCities.clear();
   s.missingList = tagQINTLIST{};
   if (count <= 0 || cities == nullptr) return kMidEngineFailed;
-  try {
-    for (int32_t i = 0; i < count; ++i) {
-      int32_t value = 0;
-      if (MEK_GetAdareaDataStatus(static_cast<int32_t>(cities[i]), &value) == 0) {
-        s.missingCities.push_back(static_cast<int32_t>(cities[i]));
-      }
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t value = 0;
+    if (MEK_GetAdareaDataStatus(static_cast<int32_t>(cities[i]), &value) == 0) {
+      s.missingCities.push_back(static_cast<int32_t>(cities[i]));
     }
-  } catch (...) {
-    s.missingCities.clear();
-    return kMidNoMemory;
   }
   if (s.missingCities.empty()) return kMidEngineFailed;
   s.missingList = {static_cast<int32_t>(s.missingCities.size()), s.missingCities.data()};
   *errors = &s.missingList;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 void MidJourney_Reset(void) {
   midguide::JourneyState& s = midguide::Journey();

@@ -6,6 +6,7 @@
 
 #include "demo_files.h"
 #include "demo_state.h"
+#include "exportguard/export_guard.h"
 #include "guidance_state.h"
 #include "guidemid/middemo.h"
 #include "guidemid/midguide.h"
@@ -118,7 +119,7 @@ void ResetRouteDemo() { g_saves = RouteDemoSaves{}; }
 
 extern "C" {
 
-int QZMID_LoadDemoJourney(int row) {
+int QZMID_LoadDemoJourney(int row) try {
   const midguide::DemoJourney* journey = midguide::DemoJourneyAt(row);
   if (journey == nullptr) return kMidBadArgument;
   int32_t startX = 0, startY = 0;
@@ -151,9 +152,9 @@ int QZMID_LoadDemoJourney(int row) {
   MidView_SetDemoKind(kRouteDemoKind);
   journeyState.keepOutOfHistory = 1;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_StopRouteDemo() {
+int QZMID_StopRouteDemo() try {
   RouteDemoSaves& s = g_saves;
   if (!s.loaded) return 0;  // nothing saved to put back
   RestoreMapSettings(s);
@@ -165,6 +166,6 @@ int QZMID_StopRouteDemo() {
   MidView_SetDemoKind(midguide::kNoDemoKind);
   s = RouteDemoSaves{};
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midjourney.h"
@@ -83,7 +84,7 @@ void FreeCityList() {
 
 extern "C" {
 
-int QZMID_LoadGuideRoute(const char* path, int* route) {
+int QZMID_LoadGuideRoute(const char* path, int* route) try {
   tagMEKROUTE* loaded = path != nullptr ? MEK_LoadGuideData(path) : nullptr;
   if (route != nullptr) {
     if (loaded == nullptr) return kMidRouteFileFailed;
@@ -95,14 +96,14 @@ int QZMID_LoadGuideRoute(const char* path, int* route) {
     return *route != 0 ? 0 : kMidRouteFileFailed;
   }
   return loaded != nullptr && GuideLoadedRoute(loaded) ? 0 : kMidRouteFileFailed;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_SaveGuideRoute(int route, const char* path, int full) {
+int QZMID_SaveGuideRoute(int route, const char* path, int full) try {
   if (path == nullptr) return kMidEngineNoData;
   return MEK_SaveGuideData(midguide::RouteOfHandle(route), path, full) == 1 ? 0 : kMidEngineNoData;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info) {
+int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info) try {
   if (info == nullptr || route == 0) return kMidBadArgument;
   tagMEKROUTE* held = midguide::RouteOfHandle(route);
   tagMEKGUIDEROUTEINFO engine{};
@@ -116,9 +117,9 @@ int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info) {
     MidPoi_MekToQPoi(points[i], &info->journeyPoints[i]);
   }
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_SetGuideRouteJNYPoints(int route) {
+int QZMID_SetGuideRouteJNYPoints(int route) try {
   tagMEKROUTE* held = midguide::RouteOfHandle(route);
   if (held == nullptr) return kMidBadArgument;
   tagMEKPOI points[kMidJourneySlots] = {};
@@ -126,24 +127,20 @@ int QZMID_SetGuideRouteJNYPoints(int route) {
   for (int32_t i = 0; i < kMidJourneySlots; ++i) MidPoi_QPoiToMek(store.points[i], &points[i]);
   MEK_SetGuideRouteJourneyPoints(held, points, kMidJourneySlots);
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetGuideRouteCityInfo(int which, tagQINTLIST** cities) {
+int QZMID_GetGuideRouteCityInfo(int which, tagQINTLIST** cities) try {
   if (cities == nullptr) return kMidBadArgument;
   int32_t buffer[kCityBufferWords] = {};
   int32_t count = MEK_GetGuideRouteCityList(buffer, which == 1 ? 1 : 0);
   if (count < 0) count = 0;
   if (count > kCityBufferWords) count = kCityBufferWords;
   midguide::FreeCityList();
-  try {
-    CityCodes().assign(buffer, buffer + count);
-  } catch (const std::bad_alloc&) {
-    return kMidNoMemory;
-  }
+  CityCodes().assign(buffer, buffer + count);
   CityList().count = count;
   CityList().values = CityCodes().empty() ? nullptr : CityCodes().data();
   *cities = &CityList();
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // The small answers of the guidance screen: the direction to the next
 // waypoint or the destination, the direction at the route's start and the
 // road nearest a point.
+#include "exportguard/export_guard.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
@@ -23,7 +24,7 @@ constexpr int32_t kRoadCandidates = 4;
 
 extern "C" {
 
-int QZMID_GetDestinationAngle(int which, int* angle) {
+int QZMID_GetDestinationAngle(int which, int* angle) try {
   if (angle == nullptr) return kMidBadArgument;
   const tagQPOI* points = midguide::Journey().store.points;
   const tagQPOI* target = &points[kMidJourneyDestination];
@@ -41,14 +42,14 @@ int QZMID_GetDestinationAngle(int which, int* angle) {
   MidView_GetCarPosition(nullptr, &car);
   *angle = MidGuide_CalcDirection(car.x, car.y, target->x, target->y);
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetStartDirection(int* distance, int* angle) {
+int QZMID_GetStartDirection(int* distance, int* angle) try {
   if (distance == nullptr || angle == nullptr) return kMidBadArgument;
   return MEK_GetStartDirection(distance, angle) != 0 ? 0 : kMidNoResult;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_GetRoadInfoByCoord(int x, int y, MidRoadAtPoint* road) {
+int QZMID_GetRoadInfoByCoord(int x, int y, MidRoadAtPoint* road) try {
   if (road == nullptr) return kMidBadArgument;
   if (MEK_GetAdmincodeEx(x, y, MidCfg_GetDataPath()) <= 0) return kMidJourneyOutsideAreas;
   tagMEKBINDROAD* found = nullptr;
@@ -64,6 +65,6 @@ int QZMID_GetRoadInfoByCoord(int x, int y, MidRoadAtPoint* road) {
   road->meshNo = nearest.meshNo;
   road->roadId = nearest.roadId;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 }  // extern "C"

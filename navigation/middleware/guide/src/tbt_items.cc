@@ -2,6 +2,7 @@
 // point to the farthest one a route can be calculated to.
 #include <stdint.h>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midjourney.h"
@@ -46,7 +47,7 @@ int TryDestination(const tagQPOI& destination) {
 
 extern "C" {
 
-int QZMID_SetTBTNaviItems(const int* points, int count) {
+int QZMID_SetTBTNaviItems(const int* points, int count) try {
   if (points == nullptr || count < kMinimumPoints) return kMidBadArgument;
   const int32_t usable = UsablePoints(points, count);
   if (usable < kMinimumPoints) return kMidBadArgument;
@@ -61,6 +62,6 @@ int QZMID_SetTBTNaviItems(const int* points, int count) {
     if (result == 0 || result == kMidJourneyNoChoice || result == kMidNoResult) return result;
   }
   return result;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidance_state.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
@@ -139,7 +140,7 @@ int32_t MidTmc_GetStretchKeys(int32_t index, int32_t* firstKey, int32_t* lastKey
   return 1;
 }
 
-int QZMID_GetGuideRoadTMCList(tagQGUIDETMCLIST* out) {
+int QZMID_GetGuideRoadTMCList(tagQGUIDETMCLIST* out) try {
   if (out == nullptr) return kMidBadArgument;
   midguide::FreeTmcStretches();
   tagMEKGUIDEROAD* roads = nullptr;
@@ -149,11 +150,11 @@ int QZMID_GetGuideRoadTMCList(tagQGUIDETMCLIST* out) {
   try {
     Build(roads, count, statistic.length);
   } catch (const std::bad_alloc&) {
-    midguide::FreeTmcStretches();
+    midguide::FreeTmcStretches();  // no half-built stretch list stays for the views to read
     return kMidNoMemory;
   }
   *out = Held().list;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 }  // extern "C"

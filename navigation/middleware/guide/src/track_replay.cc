@@ -2,6 +2,7 @@
 // points with positioning off, and is put back when the track is unloaded.
 #include <cstdio>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midloc.h"
@@ -54,28 +55,28 @@ int32_t ReadRegistryWord(MidParamId id, bool* read) {
 
 extern "C" {
 
-char* QZMID_GetTrackPath(char* buffer) {
+char* QZMID_GetTrackPath(char* buffer) try {
   if (buffer == nullptr) return nullptr;
   std::snprintf(buffer, kTrackPathSize, "%s%s", MidCfg_GetUserPath(), "trc");
   return buffer;
-}
+} EXPORT_GUARD(nullptr)
 
-int QZMID_LoadTrack(const char* name) {
+int QZMID_LoadTrack(const char* name) try {
   if (name == nullptr) return kMidBadArgument;
   tagMEKTRACKPOS first{};
   if (MEK_LoadTrack(name, &first) != 1) return kMidEngineFailed;
   MEK_MoveMap(nullptr, kMapToPoint, first.x, first.y);
   MidView_SetObjectSlot(MEK_GetMainMapObject(), kBrowsed);
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_TrackIsLoaded(const char* name, int* loaded, int, int) {
+int QZMID_TrackIsLoaded(const char* name, int* loaded, int, int) try {
   if (name == nullptr || loaded == nullptr) return kMidBadArgument;
   *loaded = MEK_TrackIsLoaded(name) == 1 ? 1 : 0;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_StartTrackReplay(const char* name) {
+int QZMID_StartTrackReplay(const char* name) try {
   if (name == nullptr) return kMidBadArgument;
   tagMEKTRACKPOS first{};
   if (MEK_StartTrackReplay(name, &first) != 1) return kMidEngineFailed;
@@ -86,25 +87,25 @@ int QZMID_StartTrackReplay(const char* name) {
   MEK_MoveMap(nullptr, kMapFollowsCar, 0, 0);
   g_replay.last = tagMEKTRACKPOS{first.x, first.y, first.heading, {}};
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_TrackReplaying() {
+int QZMID_TrackReplaying() try {
   tagMEKTRACKPOS next{};
   if (MEK_TrackReplaying(&next) != 1) return kNoReplayStep;
   PutCar(next.x, next.y, next.heading);
   g_replay.last = tagMEKTRACKPOS{next.x, next.y, next.heading, {}};
   return 0;
-}
+} EXPORT_GUARD(kNoReplayStep)
 
-int QZMID_StopTrackReplay() {
+int QZMID_StopTrackReplay() try {
   if (MEK_EndTrackReplay() != 1) return kNoReplayStep;
   PutCar(g_replay.last.x, g_replay.last.y, g_replay.last.heading);
   MidView_SetObjectSlot(MEK_GetMainMapObject(), kFollowing);
   MEK_MoveMap(nullptr, kMapFollowsCar, 0, 0);
   return 0;
-}
+} EXPORT_GUARD(kNoReplayStep)
 
-int QZMID_UnloadTrack(const char* name) {
+int QZMID_UnloadTrack(const char* name) try {
   if (name == nullptr) return kMidBadArgument;
   if (MEK_UnloadTrack(name) != 1) return kMidEngineFailed;
   bool slotRead = false, hiddenRead = false;
@@ -129,7 +130,7 @@ int QZMID_UnloadTrack(const char* name) {
   MEK_MoveMap(nullptr, kMapFollowsCar, 0, 0);
   g_replay = ReplayState{};
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 void MidTrack_Reset(void) { g_replay = ReplayState{}; }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "congestion_records.h"
+#include "exportguard/export_guard.h"
 #include "guidance_state.h"
 #include "guide_road_match.h"
 #include "guidemid/midguide_services.h"
@@ -145,7 +146,7 @@ void FreeEventList() { std::vector<tagQEVENTINFO>().swap(EventList()); }
 
 extern "C" {
 
-int QZMID_GetEventInfo(tagQEVENTINFO** list, int* count) {
+int QZMID_GetEventInfo(tagQEVENTINFO** list, int* count) try {
   if (list == nullptr || count == nullptr) return kMidBadArgument;
   *list = nullptr;
   *count = 0;
@@ -155,20 +156,15 @@ int QZMID_GetEventInfo(tagQEVENTINFO** list, int* count) {
   int32_t roadCount = 0;
   if (MEK_GetParam(midguide::kEngineIsGuiding) == 1) roadCount = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
   if (roads == nullptr) roadCount = 0;
-  try {
-    ListEngineEvents(events, roads, roadCount);
-    ListRouteCongestion(events, roads, roadCount);
-  } catch (const std::bad_alloc&) {
-    events.clear();
-    return kNoMemory;
-  }
+  ListEngineEvents(events, roads, roadCount);
+  ListRouteCongestion(events, roads, roadCount);
   if (events.empty()) return kMidNoResult;
   *list = events.data();
   *count = static_cast<int>(events.size());
   return 0;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_AddAvoidEventInfo(const tagQEVENTINFO* event) {
+int QZMID_AddAvoidEventInfo(const tagQEVENTINFO* event) try {
   if (event == nullptr) return kMidBadArgument;
   tagMEKGUIDEROAD* roads = nullptr;
   int32_t count = MidGuide_GetRoadList(nullptr, &roads, midguide::kEveryGuidePoint);
@@ -189,9 +185,9 @@ int QZMID_AddAvoidEventInfo(const tagQEVENTINFO* event) {
     left -= roads[r].fromPrevious;
   }
   return result;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
-int QZMID_GetFCDInfo(tagQFCDINFO* info) {
+int QZMID_GetFCDInfo(tagQFCDINFO* info) try {
   if (info == nullptr) return kMidBadArgument;
   int32_t on = 0;
   if (MidParam_Get(kFcdSwitch, &on) != kMidParamDone || on != 1) return kFcdOff;
@@ -214,6 +210,6 @@ int QZMID_GetFCDInfo(tagQFCDINFO* info) {
   MEK_GetRoadInfo(location.x, location.y, location.roadKey, &info->roadValue1, &info->roadValue2);
   info->locationValue = location.reserved[2] / 100;
   return 0;
-}
+} EXPORT_GUARD(kMidEngineFailed)
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
@@ -94,7 +95,8 @@ int32_t CityOfCode(int32_t code) {
 
 extern "C" {
 
-void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid, char** password) {
+void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char** userId, char** sid,
+                         char** password) try {
   LoadConfig();
   TrafficState& t = Traffic();
   uint16_t serverPort = kDefaultPort;
@@ -110,9 +112,9 @@ void QZMID_TMC_GetConfig(char** address, uint16_t* port, char** provider, char**
   for (int i = 0; i < 4; ++i) {
     if (others[i] != nullptr) *others[i] = t.config[i + 1];
   }
-}
+} EXPORT_GUARD_VOID()
 
-int QZMID_TMC_GetURL(char* host, int* port) {
+int QZMID_TMC_GetURL(char* host, int* port) try {
   LoadConfig();
   const char* server = Traffic().config[0];
   const char* colon = std::strchr(server, ':');
@@ -129,23 +131,23 @@ int QZMID_TMC_GetURL(char* host, int* port) {
   }
   if (port != nullptr) *port = value;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZMID_TMC_GetFrequency() {
+int QZMID_TMC_GetFrequency() try {
   int32_t minutes = 0;
   if (!ReadWord(kMidParamTrafficMinutes, &minutes)) return 0;
   if (minutes <= 0 || minutes > INT32_MAX / kMsPerMinute) return kDefaultIntervalMs;
   return minutes * kMsPerMinute;
-}
+} EXPORT_GUARD(0)
 
-int QZMID_TMC_IsShow() {
+int QZMID_TMC_IsShow() try {
   int32_t shown = 0;
   return ReadWord(kMidParamTrafficShown, &shown) && shown == 1 ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
-int QZMID_TMC_IsSupport() { return MidCfg_GetTmcFlag(); }
+int QZMID_TMC_IsSupport() try { return MidCfg_GetTmcFlag(); } EXPORT_GUARD(0)
 
-int QZMID_TMC_SelectCity(int* city) {
+int QZMID_TMC_SelectCity(int* city) try {
   if (city == nullptr) return kMidBadArgument;
   if (MidCfg_GetTmcFlag() == 0) return kMidTmcSwitchedOff;
   int32_t shown = 0;
@@ -170,14 +172,14 @@ int QZMID_TMC_SelectCity(int* city) {
   }
   t.selectedCity = kNoCity;
   return kMidNoResult;
-}
+} EXPORT_GUARD(kMidNoResult)
 
-int QZMID_TMC_Close() {
+int QZMID_TMC_Close() try {
   Traffic().selectedCity = 0;
   return MEK_TmcSelectCityDir(-1) == 1 ? 0 : kMidEngineFailed;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_TMC_Update(TrafficContent* content, int count) {
+int QZMID_TMC_Update(TrafficContent* content, int count) try {
   int32_t source = 0;
   ReadWord(kMidParamTrafficSource, &source);
   if (source == kSourceTpeg) {
@@ -216,7 +218,7 @@ int QZMID_TMC_Update(TrafficContent* content, int count) {
       to.detail = &detail;
     }
   } catch (...) {
-    FreeUpdate();
+    FreeUpdate();  // what the failed update allocated is freed before answering
     return kMidNoMemory;
   }
   const int answer = MEK_SetTrafficEvent(t.records.data(), count);
@@ -224,19 +226,15 @@ int QZMID_TMC_Update(TrafficContent* content, int count) {
   if (answer != 1) return kMidNoResult;
   MidGuide_MarkRoadListDirty();
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
-int QZMID_FilterTMCEvent(const int* eventTypes, int count, int mode) {
+int QZMID_FilterTMCEvent(const int* eventTypes, int count, int mode) try {
   TrafficState& t = Traffic();
   t.filterTypes.clear();
-  try {
-    if (eventTypes != nullptr && count > 0) t.filterTypes.assign(eventTypes, eventTypes + count);
-  } catch (...) {
-    return kMidNoMemory;
-  }
+  if (eventTypes != nullptr && count > 0) t.filterTypes.assign(eventTypes, eventTypes + count);
   t.filterMode = mode;
   return 0;
-}
+} EXPORT_GUARD(kMidNoMemory)
 
 MidTmcEventFilter MidTmc_GetEventFilter(void) {
   const TrafficState& t = Traffic();

@@ -89,7 +89,7 @@ int32_t MidJpeg_DecodeRgb565(const uint8_t* data, int32_t length, uint16_t, int3
   try {
     return Decode(data, length, targetWidth, targetHeight) ? 1 : 0;
   } catch (const std::bad_alloc&) {
-    return 0;
+    return 0;  // no memory for the state, planes or pixels: a failed decode, which callers draw without
   }
 }
 

@@ -133,7 +133,7 @@ int32_t MidView_DrawHostElements(void) {
     try {
       return DrawElementGroups(elements, count);
     } catch (const std::bad_alloc&) {
-      return kNoMemory;
+      return kNoMemory;  // the elements' own answer for memory running short; the frame goes on
     }
   }
   // A description of id 0 draws nothing.

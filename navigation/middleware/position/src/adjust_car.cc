@@ -1,6 +1,7 @@
 // Placing the car at a point by hand: the map, positioning, guidance and the
 // view take it, the safety searches and the prompts run there, and the main
 // map is brought back to it.
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midsafe_services.h"
 #include "guidemid/midutil.h"
@@ -19,7 +20,7 @@ constexpr int32_t kMoveToCar = 2;
 
 }  // namespace
 
-int QZMID_AdjustCar(int x, int y, int heading) {
+int QZMID_AdjustCar(int x, int y, int heading) try {
   tagMEKLOCINFO location{};
   location.x = x;
   location.y = y;
@@ -40,4 +41,4 @@ int QZMID_AdjustCar(int x, int y, int heading) {
   const int result = QZMID_SetShowPOIName(0);
   MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
   return result;
-}
+} EXPORT_GUARD(-1)

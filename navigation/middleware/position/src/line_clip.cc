@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midutil.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_view.h"
@@ -24,7 +25,7 @@ void ResetLineClip() { std::memset(g_lineClip, 0, sizeof g_lineClip); }
 }  // namespace midloc
 
 int QZMID_LineClipConvert(const int32_t* points, int count, int32_t** enginePoints, int32_t** clipped,
-                          int* clippedCount) {
+                          int* clippedCount) try {
   if (points == nullptr || enginePoints == nullptr || clipped == nullptr || clippedCount == nullptr || count <= 1) {
     return kClipRefused;
   }
@@ -39,4 +40,4 @@ int QZMID_LineClipConvert(const int32_t* points, int count, int32_t** enginePoin
       MEK_LineToLine(points, count, enginePoints, g_lineClip, minX, maxY, maxX, minY, MEK_GetMainMapObject());
   *clipped = g_lineClip;
   return kClipDone;
-}
+} EXPORT_GUARD(-1)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bytes/bytes.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midguide_services.h"
@@ -163,7 +164,7 @@ void MidLoc_SetActive(int32_t active) { g_fix.active = active; }
 int32_t MidLoc_GetLastTick(void) { return g_fix.lastTick; }
 void MidLoc_SetLastTick(int32_t tick) { g_fix.lastTick = tick; }
 
-int QZMID_SetLocInfo(int tick) {
+int QZMID_SetLocInfo(int tick) try {
   const tagQGPSDATA gps = midloc::CurrentGps();
   midloc::SetEngineTime(gps);
   g_fix.lastTick = tick;
@@ -206,9 +207,9 @@ int QZMID_SetLocInfo(int tick) {
   MidSafe_PlayAlertSound();
   MidTmcPrompt_Announce();
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int QZMID_LOC_IsNeedUpdateMap(void) {
+int QZMID_LOC_IsNeedUpdateMap(void) try {
   int32_t x = 0, y = 0, radius = 0;
   if (!midloc::PumpRequest(&x, &y, &radius)) return 0;
   if (x == g_pump.requestedX && y == g_pump.requestedY) return 0;
@@ -223,4 +224,4 @@ int QZMID_LOC_IsNeedUpdateMap(void) {
   MEK_LOC_UpdateGuideRoadId(g_pump.idCount, g_pump.ids);
   if (lines == 1 && packet != nullptr) MEK_LOC_PacketDataFromMap(x, y, packet);
   return 1;
-}
+} EXPORT_GUARD(0)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_loc.h"
@@ -165,9 +166,9 @@ using midloc::SendLetter;
 using midloc::SendTriple;
 using midloc::SendValue;
 
-void QZMID_EnableO2(int flag) { g_offsetOn = flag; }
+void QZMID_EnableO2(int flag) try { g_offsetOn = flag; } EXPORT_GUARD_VOID()
 
-int QZMID_DispatchGps(int tick) {
+int QZMID_DispatchGps(int tick) try {
   int32_t x = 0;
   int32_t y = 0;
   ConvertCurrent(&x, &y);
@@ -184,9 +185,9 @@ int QZMID_DispatchGps(int tick) {
   sum += SendLetter(MEK_SIGN_STATUS, gps.status, tick);
   sum += SendLetter(MEK_SIGN_GPS_MODE, gps.mode, tick);
   return sum;
-}
+} EXPORT_GUARD(0)
 
-int QZMID_SetLocData(int type, const void* data, int size) {
+int QZMID_SetLocData(int type, const void* data, int size) try {
   if (type == MEK_SIGN_EMPTY) return kInputOff;
   if (type == MEK_SIGN_NMEA) return kDoneWithoutEngine;
   const size_t needed = HostRecordSize(type);
@@ -204,16 +205,16 @@ int QZMID_SetLocData(int type, const void* data, int size) {
   if (type == MEK_SIGN_POSITION) return SetPosition(sample);
   if (PassThroughWords(type) != 0) return Send(type, sample);
   return SetRecordField(type, sample);
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_SetPulseData(const tagQPULSEDATA* pulse, int tick) {
+int QZMID_SetPulseData(const tagQPULSEDATA* pulse, int tick) try {
   if (pulse == nullptr) return kBadRecord;
   tagMEKSIGNDATA sample{};
   sample.pulse = tagMEKSIGNPULSE{pulse->first, pulse->second, tick};
   return Send(MEK_SIGN_ODOMETER, sample) == kEngineAccepted ? 0 : -1;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick) {
+int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick) try {
   if (gyro == nullptr) return kBadRecord;
   tagMEKSIGNDATA sample{};
   sample.gyro.count = gyro->first;
@@ -222,9 +223,9 @@ int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick) {
   sample.gyro.interval = gyro->second;
   sample.gyro.time = tick;
   return Send(MEK_SIGN_GYRO, sample) == kEngineAccepted ? 0 : -1;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_SetECompassData(const tagQECOMPASSDATA* compass) {
+int QZMID_SetECompassData(const tagQECOMPASSDATA* compass) try {
   if (compass == nullptr) return kBadRecord;
   if (ReadParam(kCompassOff) == 1) return kInputOff;
   g_compass = *compass;
@@ -234,7 +235,7 @@ int QZMID_SetECompassData(const tagQECOMPASSDATA* compass) {
     Send(MEK_SIGN_COMPASS, sample);
   }
   return 0;
-}
+} EXPORT_GUARD(-1)
 
 namespace midloc {
 bool OffsetOn() { return g_offsetOn == 1; }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "midloc_fix_update.h"
@@ -51,7 +52,7 @@ int32_t MidLoc_ParseNmea(int32_t mode, const char* text) {
   return midloc::ParseNmeaText(family, text);
 }
 
-int QZMID_LocParseGpsInfo(const char* data, int length, int tick) {
+int QZMID_LocParseGpsInfo(const char* data, int length, int tick) try {
   if (data == nullptr || length <= 0) return 0;
   const int32_t mode = midloc::ReadParam(midloc::kGpsDataMode);
   // NMEA text ends at its NUL or at the length given, whichever comes first.
@@ -60,15 +61,15 @@ int QZMID_LocParseGpsInfo(const char* data, int length, int tick) {
   }
   const midloc::NmeaFamily family = mode == kMidGpsModeGps ? midloc::NmeaFamily::kGps : midloc::NmeaFamily::kGnss;
   return midloc::ParseNmeaText(family, std::string_view(data, strnlen(data, static_cast<size_t>(length))));
-}
+} EXPORT_GUARD(0)
 
-int QZMID_SetGpsInfo(const tagQGPSDATA* gps) {
+int QZMID_SetGpsInfo(const tagQGPSDATA* gps) try {
   if (gps == nullptr) return 1;
   g_gps = *gps;
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_GetGpsInfo(tagQGPSINFO* info) {
+int QZMID_GetGpsInfo(tagQGPSINFO* info) try {
   if (info == nullptr) return 1;
   *info = tagQGPSINFO{};
   if (midloc::ReadParam(midloc::kHidePosition) != 0) return 0;
@@ -81,16 +82,16 @@ int QZMID_GetGpsInfo(tagQGPSINFO* info) {
   info->course = clamp::Truncate<int32_t>(g_gps.course);
   info->altitude = clamp::Truncate<int32_t>(g_gps.altitude);
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-void* QZMID_LocResetGpsInfo(void) {
+void* QZMID_LocResetGpsInfo(void) try {
   midloc::ClearSatellites();
   g_gps.satellitesInUse = 0;
   g_gps.status = 'V';
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-int QZMID_SetOriginalGpsInfo(const tagQGPSDATA* gps) {
+int QZMID_SetOriginalGpsInfo(const tagQGPSDATA* gps) try {
   if (gps == nullptr) return 1;
   tagQGPSDATA original = *gps;
   if (midloc::OffsetOn()) {
@@ -101,30 +102,30 @@ int QZMID_SetOriginalGpsInfo(const tagQGPSDATA* gps) {
   }
   midloc::g_originalGps = original;
   return 0;
-}
+} EXPORT_GUARD(-1)
 
 void MidLoc_GetOriginalGpsInfo(tagQGPSDATA* out) {
   if (out != nullptr) *out = midloc::g_originalGps;
 }
 
 // The entries as they come, free ones included; the count is not read.
-int QZMID_SetSatelliteInfo(const tagQSATELLITEINFO* info) {
+int QZMID_SetSatelliteInfo(const tagQSATELLITEINFO* info) try {
   if (info == nullptr) return 1;
   static_assert(sizeof info->satellites == sizeof midloc::g_satellites, "the host's table is as long as ours");
   std::copy(std::begin(info->satellites), std::end(info->satellites), midloc::g_satellites);
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out) {
+int QZMID_GetSatelliteInfo(tagQSATELLITEINFO* out) try {
   if (out == nullptr) return 1;
   *out = tagQSATELLITEINFO{};
   for (const tagQSATELLITE& satellite : midloc::g_satellites) {
     if (satellite.number >= 0) out->satellites[out->count++] = satellite;
   }
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-const char* QZMID_LocGetRmcData(void) { return midloc::KeptRmc(); }
+const char* QZMID_LocGetRmcData(void) try { return midloc::KeptRmc(); } EXPORT_GUARD(nullptr)
 
 void MidLoc_GetGpsData(tagQGPSDATA* out) {
   if (out != nullptr) *out = g_gps;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview_fix_services.h"
@@ -146,7 +147,7 @@ int32_t MidSafe_GetCameraAlert(char* text, MidSafeAlert* alert) {
   return result;
 }
 
-int QZMID_SetSafeInfoCallback(const MidSafeCallbackRecord* record) {
+int QZMID_SetSafeInfoCallback(const MidSafeCallbackRecord* record) try {
   midsafe::g_callback = record == nullptr ? nullptr : record->callback;
   return record == nullptr ? 1 : 0;
-}
+} EXPORT_GUARD(-1)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bytes/bytes.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midsafe.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midtext_bounded.h"
@@ -94,19 +95,19 @@ void FreeUserList() { g_userList = UserList{}; }
 
 using midsafe::g_userList;
 
-int QZMID_SetUserSafePath(const char* path, int value1, int value2) {
+int QZMID_SetUserSafePath(const char* path, int value1, int value2) try {
   if (path == nullptr) return 1;
   return MEK_WRN_SetUserDataPath(path, value1, value2, 1) != 0 ? 0 : -1;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_ClearUserSafeInfo(int kind) {
+int QZMID_ClearUserSafeInfo(int kind) try {
   if (!midsafe::ValidKind(kind) && kind != kMidSafeAllKinds) return 1;
   int32_t remaining = 0;
   const int32_t engineKind = kind == kMidSafeAllKinds ? midsafe::kEngineAllKinds : kind;
   return MEK_WRN_ClearUserData(engineKind, &remaining) == midsafe::kEngineDone ? 0 : -1;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_GetUserSafeInfoList(int kind, tagQUSERSAFEINFOLIST** list) {
+int QZMID_GetUserSafeInfoList(int kind, tagQUSERSAFEINFOLIST** list) try {
   if (list == nullptr || (!midsafe::ValidKind(kind) && kind != kMidSafeAllKinds)) return 1;
   midsafe::FreeUserList();
   int32_t count = 0;
@@ -122,27 +123,27 @@ int QZMID_GetUserSafeInfoList(int kind, tagQUSERSAFEINFOLIST** list) {
   g_userList.handedOut = true;
   *list = &g_userList.record;
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info) {
+int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info) try {
   if (info == nullptr || strnlen(info->name, sizeof info->name) >= size_t{kMidSafeNameLimit}) return 1;
   switch (MEK_WRN_SaveUserData(midsafe::ToEngine(*info))) {
     case midsafe::kEngineDone: return 0;
     case midsafe::kEngineReplaced: return midsafe::kReplacedResult;
     default: return -1;
   }
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_EditUserSafeInfo(const tagQUSERSAFEINFO* info) {
+int QZMID_EditUserSafeInfo(const tagQUSERSAFEINFO* info) try {
   if (info == nullptr || !midsafe::HaveList()) return 1;
   for (const tagQUSERSAFEINFO& item : g_userList.items) {
     if (item.index != info->index) continue;
     return MEK_WRN_SaveUserData(midsafe::ToEngine(*info)) == 0 ? -1 : 0;
   }
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_DelUserSafeInfo(const int* indexes, int count) {
+int QZMID_DelUserSafeInfo(const int* indexes, int count) try {
   if (indexes == nullptr || count <= 0 || !midsafe::HaveList()) return 1;
   std::vector<int> order(indexes, indexes + count);
   std::sort(order.begin(), order.end(), std::greater<int>());
@@ -152,4 +153,4 @@ int QZMID_DelUserSafeInfo(const int* indexes, int count) {
     if (MEK_WRN_DeleteUserData(midsafe::ToEngine(g_userList.items[size_t(index)])) == midsafe::kEngineDone) deleted = true;
   }
   return deleted ? 0 : -1;
-}
+} EXPORT_GUARD(-1)

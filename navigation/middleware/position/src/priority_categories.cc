@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midpriority_category.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midtext_phrases.h"
@@ -20,7 +21,7 @@ tagQPRIORITYCATEGORYLIST g_list{kCategoryCount, g_entries};
 
 }  // namespace
 
-int QZMID_SetPriorityCategory(const int* categories, int count) {
+int QZMID_SetPriorityCategory(const int* categories, int count) try {
   if (count != 0 && (categories == nullptr || count < 0)) return kCategoriesRefused;
   MEK_SetParam(kEnginePriorityCategories, 0);
   if (count == 0) return kCategoriesSet;
@@ -31,9 +32,9 @@ int QZMID_SetPriorityCategory(const int* categories, int count) {
   }
   MEK_SetParam(kEnginePriorityCategories, bits);
   return kCategoriesSet;
-}
+} EXPORT_GUARD(kCategoriesRefused)
 
-int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list) {
+int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list) try {
   if (list == nullptr) return kCategoriesRefused;
   const intptr_t bits = MEK_GetParam(kEnginePriorityCategories);
   for (int32_t i = 0; i < kCategoryCount; ++i) {
@@ -47,7 +48,7 @@ int QZMID_GetPriorityCategoryList(tagQPRIORITYCATEGORYLIST** list) {
   }
   *list = &g_list;
   return kCategoriesSet;
-}
+} EXPORT_GUARD(kCategoriesRefused)
 
 void MidPriority_ResetList(void) {
   for (tagQPRIORITYCATEGORY& entry : g_entries) entry = tagQPRIORITYCATEGORY{};

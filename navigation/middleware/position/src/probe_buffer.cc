@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midprobe.h"
@@ -110,12 +111,12 @@ void MidProbe_Init(void) {
 
 void MidProbe_Cleanup(void) { g_buffer.reset(); }
 
-int QZMID_CleanPcdGpsBuf(void) {
+int QZMID_CleanPcdGpsBuf(void) try {
   if (g_buffer != nullptr) *g_buffer = midprobe::ProbeBuffer{};
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_AddPCDGPSInfo(void) {
+int QZMID_AddPCDGPSInfo(void) try {
   int32_t collecting = 0;
   if (g_buffer == nullptr || MidParam_Get(midprobe::kProbeCollection, &collecting) != kMidParamDone ||
       collecting == 0) {
@@ -142,9 +143,9 @@ int QZMID_AddPCDGPSInfo(void) {
                          clamp::Truncate<int32_t>(gps.speed),
                          1};
   return 0;
-}
+} EXPORT_GUARD(midprobe::kNoBuffer)
 
-int QZMID_GetComboStrUpload(MidProbeGpsItem* items, int capacity, int* count, int flag, int, int* word) {
+int QZMID_GetComboStrUpload(MidProbeGpsItem* items, int capacity, int* count, int flag, int, int* word) try {
   if (g_buffer == nullptr) return midprobe::kNoBuffer;
   if (items == nullptr || count == nullptr || word == nullptr || flag == 0) return midprobe::kBadArgument;
   int chosen[kMidProbeSelectionMax] = {};
@@ -154,4 +155,4 @@ int QZMID_GetComboStrUpload(MidProbeGpsItem* items, int capacity, int* count, in
   *word = 0;
   *g_buffer = midprobe::ProbeBuffer{};
   return 0;
-}
+} EXPORT_GUARD(midprobe::kNoBuffer)

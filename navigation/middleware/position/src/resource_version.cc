@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midutil.h"
 #include "navi/mek_version_records.h"
@@ -33,7 +34,7 @@ void ReadNumbers(const char* text, tagMEKVERSION* version) {
 
 }  // namespace
 
-int QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
+int QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) try {
   if (path == nullptr || version == nullptr) return 1;
   *version = tagMEKVERSION{};
   FILE* file = MidSys_Fopen(path, "r");
@@ -47,4 +48,4 @@ int QZMID_GetResourceVersion(const char* path, tagMEKVERSION* version) {
   std::memcpy(version->text, text, kept);
   ReadNumbers(text, version);
   return 0;
-}
+} EXPORT_GUARD(1)

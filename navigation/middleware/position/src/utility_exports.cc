@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
@@ -42,43 +43,43 @@ uint32_t g_diagnoseMask = 0;
 
 }  // namespace
 
-int QZMID_GetEngineVersion(tagMEKVERSION* version) {
+int QZMID_GetEngineVersion(tagMEKVERSION* version) try {
   if (version == nullptr) return kBadArgument;
   tagMEKVERSION read{};
   if (MEK_GetMapEngineVer(&read) == 0) return kNoVersion;
   *version = read;
   return kDone;
-}
+} EXPORT_GUARD(kNoVersion)
 
-int QZMID_GetMapVersion(const char* data, tagMEKVERSION* version) {
+int QZMID_GetMapVersion(const char* data, tagMEKVERSION* version) try {
   if (version == nullptr) return kBadArgument;
   tagMEKVERSION read{};
   if (MEK_GetDataVer(data != nullptr ? data : MidCfg_GetDataPath(), &read) == 0) return kNoVersion;
   *version = read;
   return kDone;
-}
+} EXPORT_GUARD(kNoVersion)
 
-int QZMID_MapMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result) {
+int QZMID_MapMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result) try {
   if (first == nullptr || second == nullptr || result == nullptr) return kBadArgument;
   const tagMEKVERSION a = *first;
   const tagMEKVERSION b = *second;
   return Compare(MEK_DataVerCompare(&a, &b), result);
-}
+} EXPORT_GUARD(kBadArgument)
 
-int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result) {
+int QZMID_EngineMapVerCompare(const tagMEKVERSION* first, const tagMEKVERSION* second, int* result) try {
   if (first == nullptr || second == nullptr || result == nullptr) return kBadArgument;
   const tagMEKVERSION a = *first;
   const tagMEKVERSION b = *second;
   return Compare(MEK_NaviVerCompDataVer(&a, &b), result);
-}
+} EXPORT_GUARD(kBadArgument)
 
-int QZMID_CalcDistance(const tagQCOORD* first, const tagQCOORD* second, int* distance) {
+int QZMID_CalcDistance(const tagQCOORD* first, const tagQCOORD* second, int* distance) try {
   if (first == nullptr || second == nullptr || distance == nullptr) return kBadArgument;
   *distance = MEK_CalcDistance(first->x, first->y, second->x, second->y);
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_CoordConvert(int direction, tagQCOORD* first, tagQCOORD* second, int view) {
+int QZMID_CoordConvert(int direction, tagQCOORD* first, tagQCOORD* second, int view) try {
   if (first == nullptr || second == nullptr) return kBadArgument;
   // The host names a view by its handle; one that names no view converts nothing.
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
@@ -94,65 +95,65 @@ int QZMID_CoordConvert(int direction, tagQCOORD* first, tagQCOORD* second, int v
     }
   }
   return result;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_WGSToQZCoord(const tagQCOORD* wgs, tagQCOORD* position) {
+int QZMID_WGSToQZCoord(const tagQCOORD* wgs, tagQCOORD* position) try {
   if (wgs == nullptr || position == nullptr || wgs->x < 0 || wgs->y < 0) return kBadArgument;
   // A fixed fix time: the transform needs one, the host's point has none.
   const MidOffsetFix fix{2012, 5, 9, 8, 40, 50, 10, wgs->x, wgs->y};
   return MidLoc_OffsetPoint(&fix, &position->x, &position->y) == 1 ? kDone : kEngineFailed;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_GeoCoordToSP(const tagQCOORD* position, char* text, int size) {
+int QZMID_GeoCoordToSP(const tagQCOORD* position, char* text, int size) try {
   if (position == nullptr || text == nullptr || size <= static_cast<int>(kMapCodeChars)) return kBadArgument;
   char code[kMapCodeChars + 1] = {};
   if (MEK_WorldToSPCode(position->x, position->y, code) == 0) return kEngineFailed;
   std::memcpy(text, code, sizeof code);
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position) {
+int QZMID_SPToGeoCoord(const char* gridCode, tagQCOORD* position) try {
   if (gridCode == nullptr || position == nullptr) return kBadArgument;
   if (MEK_SPCodeToWorld(&position->x, &position->y, gridCode) != 1) return kBadArgument;
   const bool inside = position->x >= kMidNationMinX && position->x <= kMidNationMaxX &&
                       position->y > kMidNationMinY && position->y <= kMidNationMaxY;
   return inside ? kDone : kOutsideNation;
-}
+} EXPORT_GUARD(kBadArgument)
 
-int QZMID_GetCountryAreaCode(int x, int y, int* code) {
+int QZMID_GetCountryAreaCode(int x, int y, int* code) try {
   if (code == nullptr) return kBadArgument;
   const int country = MEK_GetCountryAreaCode(x, y);
   if (country != kChina && country != kTaiwanArea) return kOtherCountry;
   *code = country;
   return kDone;
-}
+} EXPORT_GUARD(kOtherCountry)
 
-int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag) {
+int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag) try {
   if (name == nullptr || flag == nullptr) return kBadArgument;
   *flag = MEK_GetAdareaDataFlagEx(name, value) != 0 ? 1 : 0;
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_GetLocLogString(char* buffer, int capacity) {
+int QZMID_GetLocLogString(char* buffer, int capacity) try {
   if (buffer == nullptr || capacity <= 0) return 0;
   return MEK_LOC_GetLogString(buffer, capacity);
-}
+} EXPORT_GUARD(0)
 
-int QZMID_GetMapCode(char* text, int size) {
+int QZMID_GetMapCode(char* text, int size) try {
   if (text == nullptr || size < static_cast<int>(kTrackMapCodeChars)) return kBadArgument;
   char code[kTrackMapCodeChars] = {};
   if (MEK_GetMapCode4Trask(MidCfg_GetDataPath(), code) == 0) return kEngineFailed;
   std::memcpy(text, code, sizeof code);
   if (size > static_cast<int>(kTrackMapCodeChars)) text[kTrackMapCodeChars] = '\0';
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_GetDiagnoseMask(void) { return static_cast<int>(g_diagnoseMask); }
+int QZMID_GetDiagnoseMask(void) try { return static_cast<int>(g_diagnoseMask); } EXPORT_GUARD(0)
 
-void QZMID_SetDiagnoseMask(int bits, int on) {
+void QZMID_SetDiagnoseMask(int bits, int on) try {
   if (on == kDiagnoseOn) {
     g_diagnoseMask |= static_cast<uint32_t>(bits);
   } else {
     g_diagnoseMask &= ~static_cast<uint32_t>(bits);
   }
-}
+} EXPORT_GUARD_VOID()

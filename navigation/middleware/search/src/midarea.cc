@@ -1,4 +1,5 @@
 // Administrative areas over the engine's area table.
+#include "exportguard/export_guard.h"
 #include "guidemid/midarea.h"
 
 #include <cstring>
@@ -85,7 +86,7 @@ void ClearInfo(tagQADAREAINFOEX* info, int32_t code) {
 
 }  // namespace
 
-int QZMID_GetAdareaList(int code, tagQADAREALIST** list) {
+int QZMID_GetAdareaList(int code, tagQADAREALIST** list) try {
   if (list == nullptr) return kBadArgument;
   FreeAreaList();
   const int built = BuildLevel(code, kLevels, &g_areas.items, &g_areas.count);
@@ -93,17 +94,17 @@ int QZMID_GetAdareaList(int code, tagQADAREALIST** list) {
   if (g_areas.count == 0) return kNothing;
   *list = &g_areas;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetAllAdareaList(int code, tagQADAREALIST** list) {
+int QZMID_GetAllAdareaList(int code, tagQADAREALIST** list) try {
   if (list == nullptr) return kBadArgument;
   MEK_SetParam(kAreaListParam, kAllAreas);
   const int result = QZMID_GetAdareaList(code, list);
   MEK_SetParam(kAreaListParam, kAreasWithData);
   return result;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetAdareaWithDataList(int, tagQADAREALIST** list) {
+int QZMID_GetAdareaWithDataList(int, tagQADAREALIST** list) try {
   if (list == nullptr) return kBadArgument;
   FreeAreaList();
   tagMEKADAREAITEM provinces[kProvinceRoom] = {};
@@ -142,9 +143,9 @@ int QZMID_GetAdareaWithDataList(int, tagQADAREALIST** list) {
   g_areas = {provinceCount, areas};
   *list = &g_areas;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info) {
+int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info) try {
   if (info == nullptr || code < 0) return kBadArgument;
   ClearInfo(info, code);
   tagMEKADAREA names{};
@@ -159,9 +160,9 @@ int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info) {
   info->dataStatus = MEK_GetAdareaDataStatus(code, &value);
   info->statusPresent = 1;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetAdareaInfoExChn(int code, tagQADAREAINFOEX* info) {
+int QZMID_GetAdareaInfoExChn(int code, tagQADAREAINFOEX* info) try {
   if (info == nullptr || code < 0) return kBadArgument;
   ClearInfo(info, code);
   tagMEKADAREA names{};
@@ -175,9 +176,9 @@ int QZMID_GetAdareaInfoExChn(int code, tagQADAREAINFOEX* info) {
   info->dataStatus = MEK_GetAdareaDataStatus(code, &value);  // 0 also when the engine has no record
   info->statusPresent = info->dataStatus != 0;
   return named || info->statusPresent ? kOk : kNothing;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetCurAdarea(tagQADAREAINFOEX* info) {
+int QZMID_GetCurAdarea(tagQADAREAINFOEX* info) try {
   if (info == nullptr) return kBadArgument;
   int32_t code = g_currentArea;
   if (code == kMidNoCurrentArea) {
@@ -186,9 +187,9 @@ int QZMID_GetCurAdarea(tagQADAREAINFOEX* info) {
     code = current.code;
   }
   return QZMID_GetAdareaInfoEx(code, info);
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code) {
+int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code) try {
   if (request == nullptr || code == nullptr) return kBadArgument;
   *code = 0;
   if (request->kind == 1) {
@@ -211,9 +212,9 @@ int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code) {
     return *code != 0 ? kOk : kNothing;
   }
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_ConvAdaCode(int* local, int* raw, int direction) {
+int QZMID_ConvAdaCode(int* local, int* raw, int direction) try {
   if (local == nullptr || raw == nullptr) return kBadArgument;
   if (direction == 1) {
     *raw = MEK_ConvAdaCodeL2Ori(*local);
@@ -221,27 +222,27 @@ int QZMID_ConvAdaCode(int* local, int* raw, int direction) {
     *local = MEK_ConvAdaCodeOri2L(*raw);
   }
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_SetCurAdarea(int type, int code) {
+int QZMID_SetCurAdarea(int type, int code) try {
   g_currentArea = code;
   const bool refused = (type == 3 && code != 0) || (type == 1 && code % kProvinceUnit == 0) ||
                        (type == 2 && code % kCityUnit == 0 && code % kProvinceUnit != 0);
   if (refused) return kBadArgument;
   return MEK_SetCurAdarea(code) == 1 ? kOk : kEngineFailed;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_SetAdareaDataStatus(int code, int flag) {
+int QZMID_SetAdareaDataStatus(int code, int flag) try {
   return MEK_SetAdareaDataStatus(code, flag) == 1 ? kOk : kEngineFailed;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_IsGlobalDataAvailable(const char* name, int* flag) {
+int QZMID_IsGlobalDataAvailable(const char* name, int* flag) try {
   if (flag == nullptr) return kBadArgument;
   *flag = MEK_GetNaviDataStatus(name) == -1 ? 1 : 0;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetAdareaDirList(const char* path, int value, tagQDATADIRINFO* items, int limit, int* count) {
+int QZMID_GetAdareaDirList(const char* path, int value, tagQDATADIRINFO* items, int limit, int* count) try {
   if (path == nullptr || items == nullptr || count == nullptr || limit < 0) return kBadArgument;
   static_assert(sizeof(tagQDATADIRINFO) == sizeof(tagMEKAREADIR), "the folder entries are exchanged whole");
   auto* dirs = static_cast<tagMEKAREADIR*>(MidSys_Calloc(limit > 0 ? limit : 1, sizeof(tagMEKAREADIR)));
@@ -255,9 +256,9 @@ int QZMID_GetAdareaDirList(const char* path, int value, tagQDATADIRINFO* items, 
   }
   MidSys_Free(dirs);
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOLIST** list) {
+int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOLIST** list) try {
   if (condition == nullptr || list == nullptr) return kBadArgument;
   static constexpr int32_t kEngineKindOfType[] = {7, 1, 3, 4, 5, 9, 7};
   const int32_t type = condition->searchType;
@@ -280,7 +281,7 @@ int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOL
   g_found = {n, items};
   *list = &g_found;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
 int32_t MidArea_GetCurrent(void) { return g_currentArea; }
 

@@ -1,4 +1,5 @@
 // The candidate areas of an online search's suggestions.
+#include "exportguard/export_guard.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midarea.h"
 #include "guidemid/midparam.h"
@@ -13,7 +14,7 @@ tagQADAREALIST g_suggestedAreas{0, nullptr};
 
 }  // namespace
 
-int QZMID_GetSuggestArea(const PoiSuggestion* suggestions, int count) {
+int QZMID_GetSuggestArea(const PoiSuggestion* suggestions, int count) try {
   MidArea_FreeCandidates();
   if (suggestions == nullptr || count <= 0) return kNothing;
   auto* areas = static_cast<tagQADAREA*>(MidSys_Calloc(count, sizeof(tagQADAREA)));
@@ -32,14 +33,14 @@ int QZMID_GetSuggestArea(const PoiSuggestion* suggestions, int count) {
   }
   g_suggestedAreas = {count, areas};
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetNetCandidateAdareaList(tagQADAREALIST** list) {
+int QZMID_GetNetCandidateAdareaList(tagQADAREALIST** list) try {
   if (list == nullptr) return kBadArgument;
   if (g_suggestedAreas.count < 1) return kNothing;
   *list = &g_suggestedAreas;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
 void MidArea_FreeCandidates(void) {
   MidSys_Free(g_suggestedAreas.items);

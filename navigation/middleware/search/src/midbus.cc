@@ -1,4 +1,5 @@
 // The bus transfer scheme service.
+#include "exportguard/export_guard.h"
 #include "guidemid/midbus.h"
 
 #include <cstdlib>
@@ -121,44 +122,41 @@ void FillCity(BusPlanRequest* out) {
 
 }  // namespace
 
-int QZMID_IsSupportBus() { return MidCfg_GetBusFlag(); }
+int QZMID_IsSupportBus() try { return MidCfg_GetBusFlag(); } EXPORT_GUARD(0)
 
-int QZMID_BusImportData(const BusTravelScheme* schemes, int count) {
+int QZMID_BusImportData(const BusTravelScheme* schemes, int count) try {
   FreeSchemes();
   if (schemes == nullptr) return kBadArgument;
   if (count <= 0) return kNothing;
   BusState& s = Bus();
-  try {
-    for (int i = 0; i < count; ++i) s.copies.push_back(std::make_unique<BusSchemeCopy>(schemes[i]));
-    for (size_t i = 0; i < s.copies.size(); ++i) {
-      auto display = std::make_unique<BusDisplay>();
-      BuildBusDisplay(s.copies[i]->scheme(), static_cast<int32_t>(i), display.get());
-      s.shown.push_back(display->scheme);
-      s.displays.push_back(std::move(display));
-    }
-  } catch (const std::bad_alloc&) {
-    return kNoMemory;
+  // Memory that runs short stops the copy: what was copied so far stays.
+  for (int i = 0; i < count; ++i) s.copies.push_back(std::make_unique<BusSchemeCopy>(schemes[i]));
+  for (size_t i = 0; i < s.copies.size(); ++i) {
+    auto display = std::make_unique<BusDisplay>();
+    BuildBusDisplay(s.copies[i]->scheme(), static_cast<int32_t>(i), display.get());
+    s.shown.push_back(display->scheme);
+    s.displays.push_back(std::move(display));
   }
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetByBusScheme(tagQBUSSCHEME** schemes, int* count) {
+int QZMID_GetByBusScheme(tagQBUSSCHEME** schemes, int* count) try {
   if (schemes == nullptr || count == nullptr) return kBadArgument;
   BusState& s = Bus();
   if (s.shown.empty()) return kNothing;
   *schemes = s.shown.data();
   *count = static_cast<int>(s.shown.size());
   return kOk;
-}
+} EXPORT_GUARD(kNothing)
 
-int QZMID_ByBusSchemeOverview(int index, int width, int height) {
+int QZMID_ByBusSchemeOverview(int index, int width, int height) try {
   BusState& s = Bus();
   if (index < 0 || static_cast<size_t>(index) >= s.copies.size()) return kNothing;
   MidView_SetBusSchemeOverview(s.copies[static_cast<size_t>(index)]->scheme(), width, height);
   return kOk;
-}
+} EXPORT_GUARD(kNothing)
 
-int QZMID_ViewByBusScheme(int index, int show) {
+int QZMID_ViewByBusScheme(int index, int show) try {
   BusState& s = Bus();
   if (index < 0 || static_cast<size_t>(index) >= s.copies.size()) return kEngineFailed;
   if (show == 0) {
@@ -172,9 +170,9 @@ int QZMID_ViewByBusScheme(int index, int show) {
   s.lastViewed = index;
   MidView_SetBusScheme(s.copies[static_cast<size_t>(index)]->scheme());
   return kOk;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_ViewBusStation(const tagQBUSSTOP* station) {
+int QZMID_ViewBusStation(const tagQBUSSTOP* station) try {
   if (station == nullptr || MidView_SetBusStation(station) != 1) return kBadArgument;
   BusState& s = Bus();
   s.stationShown = true;
@@ -182,9 +180,9 @@ int QZMID_ViewBusStation(const tagQBUSSTOP* station) {
   tagMEKMAPOBJECT* map = MEK_GetMainMapObject();
   if (map != nullptr) MEK_MoveMap(map, kMoveToPoint, station->x, station->y);
   return kOk;
-}
+} EXPORT_GUARD(kBadArgument)
 
-int QZMID_ViewNearBusStation(int x, int y) {
+int QZMID_ViewNearBusStation(int x, int y) try {
   BusState& s = Bus();
   if (x <= 0 || y <= 0 || s.selected < 0 || s.copies.empty()) return kBadArgument;
   const BusTravelScheme& scheme = s.copies[static_cast<size_t>(s.selected)]->get();
@@ -210,9 +208,9 @@ int QZMID_ViewNearBusStation(int x, int y) {
     }
   }
   return kEngineFailed;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_ByBusRequestNet(const tagQBUSREQUEST* request, BusPlanRequest* out) {
+int QZMID_ByBusRequestNet(const tagQBUSREQUEST* request, BusPlanRequest* out) try {
   if (request == nullptr || out == nullptr) return kBadArgument;
   BusState& s = Bus();
   s.start = {request->startX, request->startY};
@@ -234,7 +232,7 @@ int QZMID_ByBusRequestNet(const tagQBUSREQUEST* request, BusPlanRequest* out) {
   out->number = kRequestNumber;
   out->batch = kRequestBatch;
   return kOk;
-}
+} EXPORT_GUARD(kEngineFailed)
 
 int32_t MidBus_GetEndpoints(tagQCOORD* start, tagQCOORD* end) {
   if (start != nullptr) *start = Bus().start;

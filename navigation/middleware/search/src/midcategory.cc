@@ -1,4 +1,5 @@
 // POI categories and input candidates over the engine's POI index.
+#include "exportguard/export_guard.h"
 #include "guidemid/midcategory.h"
 
 #include "guidemid/midtext_bounded.h"
@@ -53,7 +54,7 @@ bool CandidateRequest(uint32_t type, tagMEKSEARCHCOND* request) {
 
 }  // namespace
 
-int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list) {
+int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list) try {
   if (value < 0 || list == nullptr) return kBadArgument;
   FreeCategories();
   const tagMEKCATEGORYITEM* items = nullptr;
@@ -78,9 +79,9 @@ int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list) {
   }
   *list = &g_categories;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDATELIST** list) {
+int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDATELIST** list) try {
   if (condition == nullptr || list == nullptr) return kBadArgument;
   *list = nullptr;
   char keyword[kKeywordLimit + 1] = {};
@@ -128,6 +129,6 @@ int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDAT
     }
   }
   return answer == -1 ? kNoCandidates : kNothing;
-}
+} EXPORT_GUARD(kNoMemory)
 
 void MidCategory_Cleanup(void) { FreeCategories(); }

@@ -1,6 +1,7 @@
 // The car dealer search.
 
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midtext_bounded.h"
 #include "dealer_file.h"
 #include "guidemid/middealer.h"
@@ -119,9 +120,9 @@ int SearchDealers(tagQDEALERCONDITION* condition, tagQDEALERLIST** list, Searche
 
 }  // namespace
 
-int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) {
+int QZMID_Search4SDealer(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) try {
   return SearchDealers(condition, list, Searched::kName);
-}
+} EXPORT_GUARD(kNoMemory)
 
 int MidDealer_SearchByAddress(tagQDEALERCONDITION* condition, tagQDEALERLIST** list) {
   return SearchDealers(condition, list, Searched::kAddress);

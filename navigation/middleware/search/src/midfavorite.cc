@@ -1,4 +1,5 @@
 // The favourites service.
+#include "exportguard/export_guard.h"
 #include "guidemid/midfavorite.h"
 
 #include <cstring>
@@ -84,7 +85,7 @@ bool IsSingleEntryCategory(int32_t category) { return category == kEngineHome ||
 
 }  // namespace
 
-int QZMID_GetFavoriteList(int group, tagQFAVORITELIST** list) {
+int QZMID_GetFavoriteList(int group, tagQFAVORITELIST** list) try {
   if (group > kHostCategories - 1 || list == nullptr) return kBadArgument;
   const int32_t category = EngineCategory(group);
   if (!g_cache.stale && g_cache.category == category) {
@@ -113,9 +114,9 @@ int QZMID_GetFavoriteList(int group, tagQFAVORITELIST** list) {
   g_cache.stale = false;
   *list = &g_cache.header;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi) {
+int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi) try {
   if (group > kHostCategories - 1 || kind < kMinKind || kind > kMaxKind || poi == nullptr || poi->x <= 0 ||
       poi->y <= 0) {
     return kBadArgument;
@@ -135,9 +136,9 @@ int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi) {
   if (MEK_SaveAllFavorite(category) == 0) return kEngineFailed;
   if (IsSingleEntryCategory(category) && KeepOneEntry(category) != kOk) return kEngineFailed;
   return kOk;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite) {
+int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite) try {
   if (favorite == nullptr || g_cache.header.items == nullptr) return kBadArgument;
   if (favorite->index < 0 || favorite->index >= g_cache.header.count) return kEngineFailed;
   const tagQFAVORITEPOI& cached = g_cache.header.items[favorite->index];
@@ -162,18 +163,18 @@ int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite) {
     return kEngineFailed;
   }
   return kOk;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_DelFavorite(const int* indexes, int count) {
+int QZMID_DelFavorite(const int* indexes, int count) try {
   if (indexes == nullptr || g_cache.header.items == nullptr) return kBadArgument;
   const int32_t category = g_cache.category;
   g_cache.stale = true;
   if (MEK_DelFavoriteByIndexes(category, indexes, count) != 1) return kEngineFailed;
   g_cache.changed |= 1u << category;
   return MEK_SaveAllFavorite(category) == 1 ? kOk : kEngineFailed;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_ClearFavorite(int group) {
+int QZMID_ClearFavorite(int group) try {
   if (group > kHostCategories - 1) return kBadArgument;
   const int32_t category = EngineCategory(group);
   g_cache.category = category;
@@ -182,15 +183,15 @@ int QZMID_ClearFavorite(int group) {
   g_cache.stale = true;
   if (MEK_DelFavorite(-1, category) != 1) return kEngineFailed;
   return MEK_SaveFavorite(category) != 0 ? kOk : kEngineFailed;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_IsFavorited(int group, const tagQPOI* poi, int* favorited) {
+int QZMID_IsFavorited(int group, const tagQPOI* poi, int* favorited) try {
   if (poi == nullptr || favorited == nullptr) return kBadArgument;
   *favorited = MEK_IsFavorited(EngineRecord(*poi, EngineCategory(group), kMinKind));
   return kOk;
-}
+} EXPORT_GUARD(kBadArgument)
 
-int QZMID_GetFavoriteStatus(tagQFAVORITESTATUS* status) {
+int QZMID_GetFavoriteStatus(tagQFAVORITESTATUS* status) try {
   if (status == nullptr) return kBadArgument;
   int32_t engine[kStatusWords] = {};
   if (MEK_GetFavoriteStatus(engine) != 1) return kEngineFailed;
@@ -202,7 +203,7 @@ int QZMID_GetFavoriteStatus(tagQFAVORITESTATUS* status) {
     status->categories[host].free = engine[2 + 2 * category] - engine[3 + 2 * category];
   }
   return kOk;
-}
+} EXPORT_GUARD(kEngineFailed)
 
 void MidFavorite_Cleanup(void) {
   FreeList();

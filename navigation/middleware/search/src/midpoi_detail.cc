@@ -1,5 +1,6 @@
 // The details of one POI from the engine's external POI data, copied into
 // records the caller frees.
+#include "exportguard/export_guard.h"
 #include "guidemid/midpoi_detail.h"
 
 #include "guidemid/midsys.h"
@@ -49,7 +50,7 @@ void ReleaseEnginePicture(const tagMEKPOIGATEPIC& picture) {
 
 }  // namespace
 
-int QZMID_GetRelationshipPOI(const tagQPOI* poi, tagQRELATIONSHIPLIST** list) {
+int QZMID_GetRelationshipPOI(const tagQPOI* poi, tagQRELATIONSHIPLIST** list) try {
   if (poi == nullptr || list == nullptr || CityCode(*poi) < 0 || PoiKey(*poi) < 0) return kBadArgument;
   int32_t count = 0;
   const tagMEKRELATEDPOI* related = nullptr;
@@ -70,17 +71,17 @@ int QZMID_GetRelationshipPOI(const tagQPOI* poi, tagQRELATIONSHIPLIST** list) {
   *record = {count, items};
   *list = record;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_FreeRelationshipPOI(tagQRELATIONSHIPLIST** list) {
+int QZMID_FreeRelationshipPOI(tagQRELATIONSHIPLIST** list) try {
   if (list == nullptr) return kBadArgument;
   if (*list != nullptr) MidSys_Free((*list)->items);
   MidSys_Free(*list);
   *list = nullptr;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetSettAreaInfo(const tagQPOI* poi, tagQSETTAREAINFO** info) {
+int QZMID_GetSettAreaInfo(const tagQPOI* poi, tagQSETTAREAINFO** info) try {
   if (poi == nullptr || info == nullptr) return kBadArgument;
   tagMEKAREAMEMBER area{};
   if (MEK_GetSettAreaPoiInfo(CityCode(*poi), PoiKey(*poi), &area) != 1) return kNothing;
@@ -107,17 +108,17 @@ int QZMID_GetSettAreaInfo(const tagQPOI* poi, tagQSETTAREAINFO** info) {
   record->items = items;
   *info = record;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_FreeSettAreaInfo(tagQSETTAREAINFO** info) {
+int QZMID_FreeSettAreaInfo(tagQSETTAREAINFO** info) try {
   if (info == nullptr) return kBadArgument;
   if (*info != nullptr) MidSys_Free((*info)->items);
   MidSys_Free(*info);
   *info = nullptr;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetPOIGateInfo(const tagQPOI* poi, tagQPOIGATEINFO** info) {
+int QZMID_GetPOIGateInfo(const tagQPOI* poi, tagQPOIGATEINFO** info) try {
   if (poi == nullptr || info == nullptr) return kBadArgument;
   const tagMEKPOIGATE* table = nullptr;
   tagMEKPOIGATEPIC picture{};
@@ -150,9 +151,9 @@ int QZMID_GetPOIGateInfo(const tagQPOI* poi, tagQPOIGATEINFO** info) {
   *record = {count, gates, kept};
   *info = record;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_FreePOIGateInfo(tagQPOIGATEINFO** info, int, int) {
+int QZMID_FreePOIGateInfo(tagQPOIGATEINFO** info, int, int) try {
   if (info == nullptr || *info == nullptr) return kNothingToFree;
   tagQPOIGATEINFO* record = *info;
   if (record->picture != nullptr) {
@@ -164,4 +165,4 @@ int QZMID_FreePOIGateInfo(tagQPOIGATEINFO** info, int, int) {
   MidSys_Free(record);
   *info = nullptr;
   return kOk;
-}
+} EXPORT_GUARD(kNothingToFree)

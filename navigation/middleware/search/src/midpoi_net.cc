@@ -1,4 +1,5 @@
 // The online POI search's request and answer.
+#include "exportguard/export_guard.h"
 #include "guidemid/midpoi_net.h"
 
 #include <cstring>
@@ -130,7 +131,7 @@ void Publish(const Record* records, int32_t count, void (*convert)(const Record&
 
 }  // namespace
 
-int QZMID_StartNetPOI(const tagQSEARCHCONDITION* condition, tagQNETPOIREQUEST* request) {
+int QZMID_StartNetPOI(const tagQSEARCHCONDITION* condition, tagQNETPOIREQUEST* request) try {
   if (condition == nullptr || request == nullptr) return kBadArgument;
   const int32_t type = condition->searchType;
   if (type == kNameType || type == kAddressType) {
@@ -155,9 +156,9 @@ int QZMID_StartNetPOI(const tagQSEARCHCONDITION* condition, tagQNETPOIREQUEST* r
   request->pagesize = kPageSize;
   request->pagenum = 1;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetNetPoiData(const PoiSearchResult* answer) {
+int QZMID_GetNetPoiData(const PoiSearchResult* answer) try {
   if (answer == nullptr) return kBadArgument;
   if (answer->poiCount > 0 && answer->pois != nullptr) {
     Publish(answer->pois, answer->poiCount, FromPoi);
@@ -169,7 +170,7 @@ int QZMID_GetNetPoiData(const PoiSearchResult* answer) {
     return kNothing;
   }
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
 void MidPoiNet_Cleanup(void) {
   NetState& s = Net();

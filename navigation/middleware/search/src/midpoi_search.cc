@@ -1,6 +1,7 @@
 // The POI search service over the engine's POI module.
 
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midarea.h"
 #include "guidemid/middealer.h"
@@ -274,25 +275,25 @@ void MidPoi_Cleanup(void) {
   s.nearest = tagMEKPOI{};
 }
 
-int QZMID_SetCallbackFun(const MidCallbackFuns* funs) {
+int QZMID_SetCallbackFun(const MidCallbackFuns* funs) try {
   if (funs == nullptr) return kBadArgument;
   State().poiData = funs->poiData;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_RegisterPOIHeartbeat(MidPoiHeartbeat heartbeat) {
+int QZMID_RegisterPOIHeartbeat(MidPoiHeartbeat heartbeat) try {
   State().heartbeat = heartbeat;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition) {
+int QZMID_InitSearchCondition(const tagQSEARCHCONDITION* condition) try {
   SearchState& s = State();
   s.engine = tagMEKSEARCHCOND{};
   if (condition == nullptr) return kBadArgument;
   return FillCondition(*condition, &s.engine) ? kOk : kBadArgument;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) {
+int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) try {
   if (condition == nullptr) return kBadArgument;
   SearchState& s = State();
   s.condition = *condition;
@@ -318,15 +319,15 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) {
   s.engine.roadList = nullptr;
   if (s.resultCount == 0 && s.store.count() > 0 && !s.aborted) PublishResults();
   return s.resultCount < 1 ? kNothing : kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_AbortSearchPOI() {
+int QZMID_AbortSearchPOI() try {
   MEK_SetParam(kAbortParam, 1);
   State().aborted = true;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page) {
+int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page) try {
   if (request == nullptr || page == nullptr) return kBadArgument;
   SearchState& s = State();
   if (s.resultCount < 1) return kNothing;
@@ -338,9 +339,9 @@ int QZMID_GetPOIResult(const tagQPOIREQUEST* request, tagQPOIRESULT** page) {
             &s.results[first]};
   *page = &s.page;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_RequestNearestPOI(int x, int y) {
+int QZMID_RequestNearestPOI(int x, int y) try {
   if (x <= 0 || y <= 0) return kBadArgument;
   SearchState& s = State();
   s.nearest = tagMEKPOI{};
@@ -348,12 +349,12 @@ int QZMID_RequestNearestPOI(int x, int y) {
   centre.x = x;
   centre.y = y;
   return MEK_GetNearestPOI(centre, &s.nearest) == 0 ? kNothing : kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetNearestPOI(tagQPOI* poi) {
+int QZMID_GetNearestPOI(tagQPOI* poi) try {
   if (poi == nullptr) return kBadArgument;
   const tagMEKPOI& nearest = State().nearest;
   if (nearest.x <= 0 || nearest.y <= 0) return kNothing;
   MidPoi_MekToQPoi(nearest, poi);
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)

@@ -1,4 +1,5 @@
 // The travel guide service.
+#include "exportguard/export_guard.h"
 #include "guidemid/midtour.h"
 
 #include <cstring>
@@ -176,17 +177,17 @@ const std::vector<int32_t>& SlotsOf(int32_t kind, int32_t id) {
 
 }  // namespace
 
-int QZMID_GetTDataVersion(int, tagMEKVERSION* version) {
+int QZMID_GetTDataVersion(int, tagMEKVERSION* version) try {
   if (version == nullptr) return kBadArgument;
   return MEK_TUR_GetTDataVer(nullptr, 0, version) == 1 ? kOk : kNothing;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_SetTDataPath(const char* path, int kind, int value1, int value2) {
+int QZMID_SetTDataPath(const char* path, int kind, int value1, int value2) try {
   if (path != nullptr && kind > kLastResolution) return kBadArgument;
   return MEK_TUR_SetDataPath(path, kind, value1, value2) == 1 ? kOk : kEngineFailed;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetTAdareaList(int code, tagQADAREALIST** list) {
+int QZMID_GetTAdareaList(int code, tagQADAREALIST** list) try {
   if (list == nullptr) return kBadArgument;
   TourState& s = Tour();
   FreeTourAreas(&s.areas);
@@ -200,9 +201,9 @@ int QZMID_GetTAdareaList(int code, tagQADAREALIST** list) {
   }
   *list = &s.areas;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetTPOILevelList(int kind, tagQPOICATEGORYLIST** list) {
+int QZMID_GetTPOILevelList(int kind, tagQPOICATEGORYLIST** list) try {
   if (list == nullptr || (kind != 100 && kind != 300)) return kBadArgument;
   TourState& s = Tour();
   FreeTourCategories(&s.levels);
@@ -214,9 +215,9 @@ int QZMID_GetTPOILevelList(int kind, tagQPOICATEGORYLIST** list) {
   s.levels = {n, items};
   *list = &s.levels;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetTPOICategoryList(int code, tagQPOICATEGORYLIST** list) {
+int QZMID_GetTPOICategoryList(int code, tagQPOICATEGORYLIST** list) try {
   if (list == nullptr) return kBadArgument;
   TourState& s = Tour();
   FreeTourCategories(&s.classes);
@@ -241,9 +242,9 @@ int QZMID_GetTPOICategoryList(int code, tagQPOICATEGORYLIST** list) {
   }
   *list = &s.classes;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_SearchTPOI(const tagQTOURCONDITION* condition, tagQTOURPOILIST** list) {
+int QZMID_SearchTPOI(const tagQTOURCONDITION* condition, tagQTOURPOILIST** list) try {
   if (condition == nullptr || list == nullptr) return kBadArgument;
   TourState& s = Tour();
   s.sights.clear();
@@ -269,9 +270,9 @@ int QZMID_SearchTPOI(const tagQTOURCONDITION* condition, tagQTOURPOILIST** list)
   s.poiList = {static_cast<int32_t>(s.pois.size()), s.pois.data()};
   *list = &s.poiList;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_SearchTRoute(const tagQTOURCONDITION* condition, tagQTOURROUTELIST** list) {
+int QZMID_SearchTRoute(const tagQTOURCONDITION* condition, tagQTOURROUTELIST** list) try {
   if (condition == nullptr || list == nullptr) return kBadArgument;
   TourState& s = Tour();
   s.routes.clear();
@@ -309,9 +310,9 @@ int QZMID_SearchTRoute(const tagQTOURCONDITION* condition, tagQTOURROUTELIST** l
   s.routeList = {n, s.routeEntries.data()};
   *list = &s.routeList;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetTIntroduction(const tagQTOURREQUEST* request, tagQTOURINTRO** intro) {
+int QZMID_GetTIntroduction(const tagQTOURREQUEST* request, tagQTOURINTRO** intro) try {
   if (request == nullptr || intro == nullptr) return kBadArgument;
   FreeIntro();
   const TourState& s = Tour();
@@ -352,9 +353,9 @@ int QZMID_GetTIntroduction(const tagQTOURREQUEST* request, tagQTOURINTRO** intro
   }
   *intro = &Tour().intro;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetTPicture(int id, tagQTOURPICTURE** picture) {
+int QZMID_GetTPicture(int id, tagQTOURPICTURE** picture) try {
   if (picture == nullptr || !KnownTag(id)) return kBadArgument;
   const tagMEKTOURSIGHT* sight = SightOf(id);
   if (sight == nullptr) return kBadArgument;
@@ -377,16 +378,16 @@ int QZMID_GetTPicture(int id, tagQTOURPICTURE** picture) {
   *record = {static_cast<int32_t>(bytes.size()), data};
   *picture = record;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_FreePicture(tagQTOURPICTURE** picture) {
+int QZMID_FreePicture(tagQTOURPICTURE** picture) try {
   if (picture == nullptr || *picture == nullptr) return kOk;
   MidSys_Free((*picture)->data);
   (*picture)->size = 0;
   MidSys_Free(*picture);
   *picture = nullptr;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
 void MidTour_Cleanup(void) {
   TourState& s = Tour();

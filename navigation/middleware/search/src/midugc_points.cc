@@ -1,6 +1,7 @@
 // The user POI lists, searches and edits.
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midugc.h"
@@ -143,9 +144,9 @@ tagMEKUGCPOI Downloaded(const tagQUPOIUPLOAD& from) {
 
 }  // namespace
 
-int QZMID_GetResetUPOI() { return kEngineFailed; }
+int QZMID_GetResetUPOI() try { return kEngineFailed; } EXPORT_GUARD(kEngineFailed)
 
-int QZMID_GetUPOIAdareaList(tagQADAREALIST** list) {
+int QZMID_GetUPOIAdareaList(tagQADAREALIST** list) try {
   if (list == nullptr) return kBadArgument;
   FreeAreas();
   tagMEKUGCAREA* areas = nullptr;
@@ -161,9 +162,9 @@ int QZMID_GetUPOIAdareaList(tagQADAREALIST** list) {
   Ugc().areas = {count, items};
   *list = &Ugc().areas;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_GetAllUPOI(tagQUPOIUPLOAD** records, int* count) {
+int QZMID_GetAllUPOI(tagQUPOIUPLOAD** records, int* count) try {
   if (records == nullptr || count == nullptr) return kBadArgument;
   UgcState& s = Ugc();
   s.upload.clear();
@@ -176,22 +177,22 @@ int QZMID_GetAllUPOI(tagQUPOIUPLOAD** records, int* count) {
   *records = s.upload.data();
   *count = static_cast<int>(s.upload.size());
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_SetAllUPOI(const tagQUPOIUPLOAD* records, int count) {
+int QZMID_SetAllUPOI(const tagQUPOIUPLOAD* records, int count) try {
   if (count < 0 || (records == nullptr && count > 0)) return kBadArgument;
   std::vector<tagMEKUGCPOI> engine;
   engine.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) engine.push_back(Downloaded(records[i]));
   return MEK_UGC_SaveDownloadPOI(engine.data(), count) == 1 ? kOk : kEngineFailed;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_UgcCheckDownLoad(const int32_t* serverIds, int count, int, int) {
+int QZMID_UgcCheckDownLoad(const int32_t* serverIds, int count, int, int) try {
   const int32_t missing = MEK_UGC_CheckDownload(serverIds, count);
   return missing == 0 ? kOk : (missing > 0 ? 1 : kEngineFailed);
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_SearchUPOI(const tagQUPOICONDITION* condition, tagQUPOILIST** result) {
+int QZMID_SearchUPOI(const tagQUPOICONDITION* condition, tagQUPOILIST** result) try {
   if (result == nullptr) return kBadArgument;
   FreeFound();
   tagMEKUGCPOI* list = nullptr;
@@ -223,25 +224,27 @@ int QZMID_SearchUPOI(const tagQUPOICONDITION* condition, tagQUPOILIST** result) 
   s.found = {n, items};
   *result = &s.found;
   return kOk;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_ClearUPOI(int, int, int, int) { return MEK_UGC_ClearAllPOI() == 1 ? kOk : kEngineFailed; }
+int QZMID_ClearUPOI(int, int, int, int) try {
+  return MEK_UGC_ClearAllPOI() == 1 ? kOk : kEngineFailed;
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_AddUPOI(const tagQUPOI* poi) {
+int QZMID_AddUPOI(const tagQUPOI* poi) try {
   if (poi == nullptr) return kBadArgument;
   const auto id = static_cast<int32_t>(static_cast<uint32_t>(MidSys_Clock()) ^ static_cast<uint32_t>(MidSys_Time()));
   return MEK_UGC_AddPOI(EngineRecord(*poi, id, kAdded)) == 1 ? kOk : kEngineFailed;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_EditUPOI(const tagQUPOI* poi) {
+int QZMID_EditUPOI(const tagQUPOI* poi) try {
   if (poi == nullptr) return kBadArgument;
   const std::vector<tagMEKUGCPOI>& last = Ugc().last;
   if (poi->index < 0 || static_cast<size_t>(poi->index) >= last.size()) return kBadArgument;
   const int32_t id = last[static_cast<size_t>(poi->index)].id;
   return MEK_UGC_UpdatePOI(EngineRecord(*poi, id, kEdited)) == 1 ? kOk : kEngineFailed;
-}
+} EXPORT_GUARD(kNoMemory)
 
-int QZMID_DelUPOI(const int* indexes, int count) {
+int QZMID_DelUPOI(const int* indexes, int count) try {
   if (indexes == nullptr || count <= 0) return kBadArgument;
   const std::vector<tagMEKUGCPOI>& last = Ugc().last;
   bool deleted = false;
@@ -250,7 +253,7 @@ int QZMID_DelUPOI(const int* indexes, int count) {
     deleted |= MEK_UGC_DeletePOI(last[static_cast<size_t>(indexes[i])]) == 1;
   }
   return deleted ? kOk : kEngineFailed;
-}
+} EXPORT_GUARD(kNoMemory)
 
 void MidUgc_Cleanup(void) {
   FreeAreas();

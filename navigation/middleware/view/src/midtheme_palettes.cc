@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bytes/bytes.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midtheme_state.h"
 #include "guidemid/midview_exports.h"
@@ -165,9 +166,9 @@ int32_t MidView_IsNightBySun(uint8_t* flag) {
   return 1;
 }
 
-int QZMID_GetPaletteList(int flag, tagQPALETTELIST** list) {
+int QZMID_GetPaletteList(int flag, tagQPALETTELIST** list) try {
   if (list == nullptr) return kListBadArgument;
   return MidTheme_GetPaletteList(flag, list) == 1 ? kListDone : kListNone;
-}
+} EXPORT_GUARD(kListNone)
 
 }  // extern "C"

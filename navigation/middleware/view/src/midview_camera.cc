@@ -1,5 +1,6 @@
 // Rotation and elevation of the main map and of single map views, and the
 // mode of a single map view.
+#include "exportguard/export_guard.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
@@ -113,15 +114,15 @@ void MidView_ResetCameraState(void) {
   g_rotationChanged = 0;
 }
 
-int QZMID_RotateMap(int delta) {
+int QZMID_RotateMap(int delta) try {
   int32_t rotation;
   Read(kRotation, &rotation);
   const int32_t result = WriteShort(kRotation, WithinTurn(int64_t(rotation) + delta));
   if (result == kDone) g_rotationChanged = 1;
   return result;
-}
+} EXPORT_GUARD(kMidParamUnknown)
 
-int QZMID_RotateMapView(int view, int angle, int absolute) {
+int QZMID_RotateMapView(int view, int angle, int absolute) try {
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
   if (object == nullptr) return kBadArgument;
   tagMEKMAPOBJECTINFO info{};
@@ -129,9 +130,9 @@ int QZMID_RotateMapView(int view, int angle, int absolute) {
   const int64_t wanted = absolute == 1 ? int64_t(angle) : int64_t(angle) + info.angle;
   if (MEK_SetMapAngle(object, WithinTurn(wanted)) != 0) g_rotationChanged = 1;
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_AdjustMapElevation(int delta) {
+int QZMID_AdjustMapElevation(int delta) try {
   const int32_t pitch = EngineWord(kEnginePitch);
   if (EngineWord(kEngineFreeCamera) == 0) {
     if (EngineWord(kEnginePitchLevels) == 0) {
@@ -150,16 +151,16 @@ int QZMID_AdjustMapElevation(int delta) {
   SetPitch(angle, MEK_GetMainMapObject());
   MidView_SetElevationAngle(angle);
   return angle <= kFlat ? kDone : kEngineFailed;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_AdjustMapElevationEx(int delta) {
+int QZMID_AdjustMapElevationEx(int delta) try {
   int32_t elevation;
   const int32_t result = Read(kElevation, &elevation);
   SetPitch(Clamp(int64_t(elevation) + delta, 0, kFlat), MEK_GetMainMapObject());
   return result;
-}
+} EXPORT_GUARD(kMidParamUnknown)
 
-int QZMID_AdjustMapViewElevationEx(int view, int value, int absolute) {
+int QZMID_AdjustMapViewElevationEx(int view, int value, int absolute) try {
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
   if (object == nullptr) return kEngineFailed;
   tagMEKMAPOBJECTINFO info{};
@@ -167,9 +168,9 @@ int QZMID_AdjustMapViewElevationEx(int view, int value, int absolute) {
   const int64_t wanted = absolute == 1 ? int64_t(value) : int64_t(info.elevation) + value;
   MEK_SetMapMode(object, kThreeD);
   return SetPitch(Clamp(wanted, 0, kFlat), object) != 0 ? kDone : kEngineFailed;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_SetMapViewMode(int view, int direction, int mode) {
+int QZMID_SetMapViewMode(int view, int direction, int mode) try {
   MidViewState* record = MidView_Current();
   tagMEKMAPOBJECT* object = view != 0 ? MidView_MapObjectOf(view) : nullptr;
   if (object == nullptr || record == nullptr || direction < -1 || direction > 1) {
@@ -182,6 +183,6 @@ int QZMID_SetMapViewMode(int view, int direction, int mode) {
   const int32_t set = MEK_SetMapMode(object, next);
   g_firstMapViewModeCall = false;
   return set == 1 ? kDone : kEngineFailed;
-}
+} EXPORT_GUARD(kEngineFailed)
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // The car position record, the main map view for the host and the car road
 // change.
+#include "exportguard/export_guard.h"
 #include "guidemid/midview_car.h"
 
 #include <cstring>
@@ -80,7 +81,7 @@ int32_t MidView_GetRememberedScaleLevel(void) {
   return view != nullptr ? view->savedScaleLevel : -1;
 }
 
-int QZMID_GetMapView(tagQMAPVIEW* record) {
+int QZMID_GetMapView(tagQMAPVIEW* record) try {
   if (record == nullptr) return kNoView;
   std::memset(record, 0, sizeof *record);
   const MidViewState* view = MidView_Current();
@@ -100,9 +101,9 @@ int QZMID_GetMapView(tagQMAPVIEW* record) {
   record->frame[6] = frame.reserved1;
   record->pixels = frame.pixels;
   return MidParam_Get(kParamScaleLevel, &record->scaleLevel);
-}
+} EXPORT_GUARD(kNoView)
 
-int QZMID_ChangeCarRoad(int road) {
+int QZMID_ChangeCarRoad(int road) try {
   const MidViewState* view = MidView_Current();
   if (view == nullptr) return kRoadRefused;
   MidCarPosition car{};
@@ -113,6 +114,6 @@ int QZMID_ChangeCarRoad(int road) {
   if (MEK_LOC_SetCarPos(&request) != 1) return kRoadRefused;
   MidJourney_SetStartBinding(&binding);
   return kRoadChanged;
-}
+} EXPORT_GUARD(kRoadRefused)
 
 }  // extern "C"

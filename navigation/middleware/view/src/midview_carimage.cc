@@ -1,4 +1,5 @@
 // The car pictures for the host (icon group 1, sets 1 and 2).
+#include "exportguard/export_guard.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midview_carinfo.h"
@@ -54,7 +55,7 @@ void MidView_ReleaseCarImages(void) {
   }
 }
 
-int QZMID_GetCarImage(int kind, tagQBITMAP* first, tagQBITMAP* second) {
+int QZMID_GetCarImage(int kind, tagQBITMAP* first, tagQBITMAP* second) try {
   if (uint32_t(kind) >= kCarKinds) return kBadArgument;
   tagQBITMAP* outputs[2] = {first, second};
   const uint32_t icons[2] = {kFirstSetIcon + uint32_t(kind), kSecondSetIcon + uint32_t(kind)};
@@ -64,6 +65,6 @@ int QZMID_GetCarImage(int kind, tagQBITMAP* first, tagQBITMAP* second) {
     Describe(g_images[i].image, *outputs[i]);
   }
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midjourney_services.h"
 #include "guidemid/midloc_fix.h"
@@ -132,7 +133,7 @@ struct Lookup {
 
 extern "C" {
 
-int QZMID_GetCarInfo(tagQCARINFO* info) {
+int QZMID_GetCarInfo(tagQCARINFO* info) try {
   if (info == nullptr || MidView_Current() == nullptr) return kNoResult;
   std::memset(info, 0, sizeof *info);
   MidCarPosition car{};
@@ -152,9 +153,9 @@ int QZMID_GetCarInfo(tagQCARINFO* info) {
     return kDone;
   }
   return gps.valid == kValidFix ? lookup.WithFix() : lookup.WithoutFix();
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_GetCarInfoEx(tagQCARINFOEX* info) {
+int QZMID_GetCarInfoEx(tagQCARINFOEX* info) try {
   if (info == nullptr) return kNoResult;
   const int result = QZMID_GetCarInfo(&info->car);
   tagMEKLOCINFO location{};
@@ -164,9 +165,9 @@ int QZMID_GetCarInfoEx(tagQCARINFOEX* info) {
     return kEngineFailed;
   }
   return result;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value) {
+int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value) try {
   if (poi == nullptr || x <= 0 || y <= 0) return kBadArgument;
   tagMEKBINDROAD* roads = nullptr;
   if (MEK_GetBindRoad(&roads, x, y, value) <= 0 || roads == nullptr) return kNoResult;
@@ -178,9 +179,9 @@ int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value) {
   poi->field8 = road.chinaRoadId;
   CopyName(poi->firstText, sizeof poi->firstText, road.name);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_GetCarParallelRoads(tagQPARALLELROAD** roads, int* count, int first, int second) {
+int QZMID_GetCarParallelRoads(tagQPARALLELROAD** roads, int* count, int first, int second) try {
   MidViewState* view = MidView_Current();
   if (roads == nullptr || count == nullptr) return kBadArgument;
   if (view == nullptr) return kNoResult;
@@ -196,16 +197,16 @@ int QZMID_GetCarParallelRoads(tagQPARALLELROAD** roads, int* count, int first, i
   *count = kept;
   MidJourney_ClearStartPoint();
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_GetCarLanes(char* destination, int length) {
+int QZMID_GetCarLanes(char* destination, int length) try {
   if (destination == nullptr || length < 1) return kBadArgument;
   const MidViewState* view = MidView_Current();
   if (view == nullptr || view->zoomViewShown == 0 || view->zoomObject.signText == nullptr) return kNoResult;
   const char* lanes = view->zoomObject.signText;  // the junction view's lane codes, ASCII
   CopyBoundedText(destination, size_t(length), lanes, std::strlen(lanes) + 1);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
 void MidView_ResetCarInfoState(void) {
   g_cache = CarInfoCache{};

@@ -1,6 +1,7 @@
 // Where the car sits on the screen: the car points of the map modes kept in
 // the view settings (from the configured layout points, or all at the main
 // one), the free camera, and the point placed for each frame.
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_browse.h"
@@ -69,7 +70,7 @@ int32_t PlacementKind(const MidViewState& view, tagMEKMAPOBJECT* object) {
 
 extern "C" {
 
-int QZMID_SetCarPosition(int mode) {
+int QZMID_SetCarPosition(int mode) try {
   if (mode == 0) {
     for (int32_t k = 0; k < kLayoutPoints; ++k) {
       int32_t x, y;
@@ -82,9 +83,9 @@ int QZMID_SetCarPosition(int mode) {
     for (int32_t pair = 0; pair < kLayoutPoints * kMapModes; ++pair) MidView_SetSettingPair(pair, x, y);
   }
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int32_t QZMID_SetFreeCamera(int32_t on) {
+int32_t QZMID_SetFreeCamera(int32_t on) try {
   int32_t x, y;
   ReadPoint(kLayoutPointIds[0], &x, &y);
   const bool free = on == 1;
@@ -95,7 +96,7 @@ int32_t QZMID_SetFreeCamera(int32_t on) {
     SetModePoints(0, x, y);
   }
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
 void MidView_GetCarScreenPoint(int32_t* point, tagMEKMAPOBJECT* object, int32_t mapMode, const int32_t* rect,
                                int32_t kind) {

@@ -1,4 +1,5 @@
 // The frame entry points.
+#include "exportguard/export_guard.h"
 #include "guidemid/midview_frames.h"
 
 #include "guidemid/midframe_services.h"
@@ -33,32 +34,32 @@ int32_t FrameClassOfObject(tagMEKMAPOBJECT* mapObject) {
 
 extern "C" {
 
-int QZMID_PreDrawMap(int frameClass) { return PreDrawPath(frameClass, nullptr); }
+int QZMID_PreDrawMap(int frameClass) try { return PreDrawPath(frameClass, nullptr); } EXPORT_GUARD(kFrameNoView)
 
-int QZMID_DrawMap(int frameClass) { return DrawPath(frameClass, nullptr); }
+int QZMID_DrawMap(int frameClass) try { return DrawPath(frameClass, nullptr); } EXPORT_GUARD(kFrameNoView)
 
-int QZMID_PreDrawMapView(int handle) {
+int QZMID_PreDrawMapView(int handle) try {
   if (handle == 0) return PreDrawPath(kMidFrameMain, nullptr);
   tagMEKMAPOBJECT* mapObject = MidView_MapObjectOf(handle);
   if (mapObject == nullptr) return kFrameBadMapView;
   const int32_t frameClass = FrameClassOfObject(mapObject);
   return frameClass == kFrameBadMapView ? kFrameBadMapView : PreDrawPath(frameClass, mapObject);
-}
+} EXPORT_GUARD(kFrameNoView)
 
-int QZMID_DrawMapView(int handle) {
+int QZMID_DrawMapView(int handle) try {
   tagMEKMAPOBJECT* mapObject = handle != 0 ? MidView_MapObjectOf(handle) : nullptr;
   if (handle != 0 && mapObject == nullptr) return kFrameBadMapView;
   const int32_t frameClass = FrameClassOfObject(mapObject);
   return frameClass == kFrameBadMapView ? kFrameBadMapView : DrawPath(frameClass, mapObject);
-}
+} EXPORT_GUARD(kFrameNoView)
 
-int QZMID_GetPreDrawMapStatus(int* frameClass) {
+int QZMID_GetPreDrawMapStatus(int* frameClass) try {
   if (frameClass == nullptr) return kFrameBadArgument;
   const MidViewState* view = MidView_Current();
   if (view == nullptr) return kFrameNoView;
   *frameClass = view->previousFrameClass;
   return 0;
-}
+} EXPORT_GUARD(kFrameNoView)
 
 int32_t MidView_GetElementChannel(void) {
   const MidViewState* view = MidView_Current();

@@ -1,4 +1,5 @@
 // The host's path and zoom view copies: see guidemid/midview_hostviews.h.
+#include "exportguard/export_guard.h"
 #include "guidemid/midview_hostviews.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ void MidView_FreeZoomViewCopy(void) {
   FreeLines(&copy.lines, &copy.lineCount, false);
 }
 
-int QZMID_GetPathView(int32_t route, int32_t source, int kind, int value, tagQPATHVIEW** view) {
+int QZMID_GetPathView(int32_t route, int32_t source, int kind, int value, tagQPATHVIEW** view) try {
   MidViewState* state = MidView_Current();
   if (route == 0 || source == 0 || view == nullptr || kind < 0 || kind >= kLevels) return kBadArgument;
   // The host's values are handles: one that names nothing is a null argument.
@@ -185,14 +186,14 @@ int QZMID_GetPathView(int32_t route, int32_t source, int kind, int value, tagQPA
   copy.car.second = int16_t(engine->car.sector);
   *view = &copy;
   return kDone;
-}
+} EXPORT_GUARD(kMidViewNoMemory)
 
-int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom) {
+int QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom) try {
   tagMEKZOOMOBJECT object;
   std::memset(static_cast<void*>(&object), 0, sizeof object);
   if (MEK_GetZoomObject(&object) == 0) return kMidViewNothing;
   return MidView_CopyZoomObject(&object, zoom);
-}
+} EXPORT_GUARD(kMidViewNoMemory)
 
 int32_t MidView_CopyZoomObject(const tagMEKZOOMOBJECT* object, tagQZOOMVIEW** zoom) {
   MidViewState* view = MidView_Current();

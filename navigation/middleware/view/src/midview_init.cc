@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "draw3d/qre.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
@@ -188,11 +189,11 @@ int32_t MidView_SetGlesSize(int32_t width, int32_t height) {
   return 1;
 }
 
-int32_t QZMID_IsChinaMap(int32_t* dx, int32_t* dy) {
+int32_t QZMID_IsChinaMap(int32_t* dx, int32_t* dy) try {
   if (dx == nullptr || dy == nullptr) return 0;
   MEK_GetMapOffset(MidCfg_GetDataPath(), dx, dy);
   return *dx == 0 && *dy == 0 ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
 void MidView_ClearStartupState(void) {
   MidSys_Free(g_workBuffer);

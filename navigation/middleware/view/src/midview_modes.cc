@@ -4,6 +4,7 @@
 // three-dimensional mode shows level 11, and the configuration save reads it.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_car.h"
 #include "guidemid/midview_modes.h"
@@ -170,12 +171,12 @@ int32_t RunStep(int32_t step, int32_t result) {
 
 extern "C" {
 
-int QZMID_GetMapScaleLevel(int* level) { return QZMID_GetParam(kScaleLevel, level); }
-int QZMID_GetMapMode(int* mode) { return QZMID_GetParam(kMapMode, mode); }
-int QZMID_SetMapScaleLevel(int level) { return Write(kScaleLevel, level); }
-int QZMID_SetMapMode(int mode) { return Write(kMapMode, mode); }
+int QZMID_GetMapScaleLevel(int* level) try { return QZMID_GetParam(kScaleLevel, level); } EXPORT_GUARD(kMidParamUnknown)
+int QZMID_GetMapMode(int* mode) try { return QZMID_GetParam(kMapMode, mode); } EXPORT_GUARD(kMidParamUnknown)
+int QZMID_SetMapScaleLevel(int level) try { return Write(kScaleLevel, level); } EXPORT_GUARD(kMidParamUnknown)
+int QZMID_SetMapMode(int mode) try { return Write(kMapMode, mode); } EXPORT_GUARD(kMidParamUnknown)
 
-int QZMID_SetViewMode(int mode) {
+int QZMID_SetViewMode(int mode) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   TakeCurrentMode(*view);
@@ -185,9 +186,9 @@ int QZMID_SetViewMode(int mode) {
   if (mode < kNorthUp || mode > kThreeD) return kNoResult;
   WriteMode(mode, view->scaleLevel);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_ToNextViewModeEx(void) {
+int QZMID_ToNextViewModeEx(void) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   TakeCurrentMode(*view);
@@ -198,9 +199,9 @@ int QZMID_ToNextViewModeEx(void) {
     view->scaleLevel = view->savedScaleLevel;
   }
   return WriteMode(view->mapMode, view->scaleLevel);
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_ToNextViewMode(int step) {
+int QZMID_ToNextViewMode(int step) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   // The step count divides the turn and both step and count index five-entry
@@ -209,7 +210,7 @@ int QZMID_ToNextViewMode(int step) {
   if (steps < 1 || steps > kSteps || step < 0 || step >= steps) return kBadArgument;
   const int32_t result = step == 0 ? PrepareTransition(*view, steps) : kDone;
   return RunStep(step, result);
-}
+} EXPORT_GUARD(kNoResult)
 
 void MidView_ResetModeState(void) {
   g_transition = Transition{};

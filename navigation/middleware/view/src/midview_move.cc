@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "clamp/clamp.h"
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview_browse.h"
@@ -77,7 +78,7 @@ tagMEKMAPOBJECT* ViewObject(int32_t kind) {
 
 extern "C" {
 
-int QZMID_MoveMap(const tagQMOVEMAP* move) {
+int QZMID_MoveMap(const tagQMOVEMAP* move) try {
   if (move == nullptr || MidView_Current() == nullptr) return kNoResult;
   tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
   MidView_SetSetting(kHostMovedSetting, 0);
@@ -91,9 +92,9 @@ int QZMID_MoveMap(const tagQMOVEMAP* move) {
   MEK_MoveMap(main, kMoveToScreenPoint, Offset(centre.screenX, move->dx), Offset(centre.screenY, move->dy));
   AskRoadNameAtCentre();
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_MoveMapView(tagQMOVEMAP* move, int view) {
+int QZMID_MoveMapView(tagQMOVEMAP* move, int view) try {
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
   if (move == nullptr || object == nullptr) return kBadArgument;
   MidView_SetSetting(kHostMovedSetting, 0);
@@ -121,9 +122,9 @@ int QZMID_MoveMapView(tagQMOVEMAP* move, int view) {
   MEK_MoveMap(object, kMoveToScreenPoint, Offset(screenX, move->dx), Offset(screenY, offsetY));
   AskRoadNameAtCentre();
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_MoveMapByGeoCoord(int x, int y) {
+int QZMID_MoveMapByGeoCoord(int x, int y) try {
   if (MidView_Current() == nullptr) return kNoResult;
   tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
   MidView_SetSetting(kHostMovedSetting, 0);
@@ -131,18 +132,18 @@ int QZMID_MoveMapByGeoCoord(int x, int y) {
   MEK_MoveMap(main, kMoveToMapPoint, x, y);
   AskRoadNameAtCentre();
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_GoToCCP(void) {
+int QZMID_GoToCCP(void) try {
   if (MidView_Current() == nullptr) return kNoResult;
   tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
   const tagMEKLOCINFO car = CarLocation();
   MEK_MAP_SetLocInfo(&car, main);
   BackToCar(main, car);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_GoToCCPMapView(int view) {
+int QZMID_GoToCCPMapView(int view) try {
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
   if (object == nullptr || MidView_Current() == nullptr) return kBadArgument;
   tagMEKMAPOBJECTINFO info{};
@@ -153,9 +154,9 @@ int QZMID_GoToCCPMapView(int view) {
   MEK_GUIDE_SetLocInfo(&car, &noGps);
   BackToCar(object, car);
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_ViewPOI(const tagQPOI* poi, int show) {
+int QZMID_ViewPOI(const tagQPOI* poi, int show) try {
   if (poi == nullptr) return kBadArgument;
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
@@ -168,9 +169,9 @@ int QZMID_ViewPOI(const tagQPOI* poi, int show) {
   MidView_SetObjectSlot(main, kMidViewBrowsed);
   MEK_MoveMap(main, kMoveToMapPoint, poi->x, poi->y);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_MapViewPOI(const tagQPOI* poi, int show) {
+int QZMID_MapViewPOI(const tagQPOI* poi, int show) try {
   if (poi == nullptr || poi->x <= 0 || poi->y <= 0) return kBadArgument;
   MidViewState* view = MidView_Current();
   tagMEKMAPOBJECT* object = ViewObject(kPoiViewKind);
@@ -185,9 +186,9 @@ int QZMID_MapViewPOI(const tagQPOI* poi, int show) {
   MidView_SetObjectSlot(object, kMidViewBrowsed);
   MEK_MoveMap(object, kMoveToMapPoint, poi->x, poi->y);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_ViewSP(const char* code, int show) {
+int QZMID_ViewSP(const char* code, int show) try {
   MidViewState* view = MidView_Current();
   int32_t x = 0;
   int32_t y = 0;
@@ -201,9 +202,9 @@ int QZMID_ViewSP(const char* code, int show) {
   MidView_SetObjectSlot(main, kMidViewBrowsed);
   MEK_MoveMap(main, kMoveToMapPoint, x, y);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_MapViewSP(const char* code, int show) {
+int QZMID_MapViewSP(const char* code, int show) try {
   MidViewState* view = MidView_Current();
   tagMEKMAPOBJECT* object = ViewObject(kSpViewKind);
   int32_t x = 0;
@@ -222,9 +223,9 @@ int QZMID_MapViewSP(const char* code, int show) {
   MidView_SetObjectSlot(object, kMidViewBrowsed);
   MEK_MoveMap(object, kMoveToMapPoint, x, y);
   return result;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_SetShowPOIName(int flag) {
+int QZMID_SetShowPOIName(int flag) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   if (flag == 0) {
@@ -233,14 +234,14 @@ int QZMID_SetShowPOIName(int flag) {
     view->host.poiX = view->host.poiY = 0;
   }
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_ViewCross(int index) {
+int QZMID_ViewCross(int index) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   const bool shown = MidGuide_HasCrossView(index) == 1;
   view->host.crossIndex = shown ? index : kNone;
   return shown ? kDone : kNoResult;
-}
+} EXPORT_GUARD(kNoResult)
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // and centre information and the small switches of the view exports.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview.h"
@@ -83,7 +84,7 @@ int32_t MidView_HandleOf(tagMEKMAPOBJECT* object) {
 
 void MidView_ResetHandleFlags(void) { g_poiViewAsked = g_spViewAsked = false; }
 
-int QZMID_GetMapObjectInfo(int view, tagQMAPOBJECTINFO* info) {
+int QZMID_GetMapObjectInfo(int view, tagQMAPOBJECTINFO* info) try {
   tagMEKMAPOBJECT* object = view != 0 ? MidView_MapObjectOf(view) : nullptr;
   if (object == nullptr || info == nullptr) return kEngineFailed;
   tagMEKMAPOBJECTINFO engine{};
@@ -93,9 +94,9 @@ int QZMID_GetMapObjectInfo(int view, tagQMAPOBJECTINFO* info) {
                             engine.centerX,
                             engine.centerY};
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info) {
+int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info) try {
   if (info == nullptr) return kBadArgument;
   std::memset(info, 0, sizeof *info);
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
@@ -113,9 +114,9 @@ int QZMID_GetMapViewCenterInfo(int view, tagQMAPCENTERINFO* info) {
   // The host's name field is shorter than the engine's: cut to fit.
   CopyBoundedGbkText(info->name, detail.name);
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_GetMapViewHandle(int viewType, int* handle) {
+int QZMID_GetMapViewHandle(int viewType, int* handle) try {
   tagMEKMAPOBJECT* object = nullptr;
   if (viewType == kPoiViewKind) {
     object = AskViewObject(kPoiViewKind, g_poiViewAsked, g_spViewAsked);
@@ -146,9 +147,9 @@ int QZMID_GetMapViewHandle(int viewType, int* handle) {
   if (handle == nullptr) return kBadArgument;
   *handle = MidView_HandleOf(object);
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_ShowMapView(int viewType, const tagQRECT* rect) {
+int QZMID_ShowMapView(int viewType, const tagQRECT* rect) try {
   if (viewType != kOverviewLayer) return kDone;
   MidViewHostState* host = HostState();
   if (rect == nullptr || host == nullptr || rect->left >= rect->right || rect->top >= rect->bottom) {
@@ -159,25 +160,25 @@ int QZMID_ShowMapView(int viewType, const tagQRECT* rect) {
   host->overviewX = rect->left;
   host->overviewY = rect->top;
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_SetDynamicFrameMax(int value, int index) {
+int QZMID_SetDynamicFrameMax(int value, int index) try {
   MidViewHostState* host = HostState();
   if (host != nullptr && (index == 0 || index == 1)) host->frameMax[index] = value;
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_ResetMapView(int flag) { return flag != 0 ? kDone : kEngineFailed; }
+int QZMID_ResetMapView(int flag) try { return flag != 0 ? kDone : kEngineFailed; } EXPORT_GUARD(kEngineFailed)
 
-int QZMID_ViewTmc(int index) {
+int QZMID_ViewTmc(int index) try {
   MidViewHostState* host = HostState();
   if (host == nullptr) return kNoResult;
   const bool held = index >= 0 && index < MidTmc_GetEventCount();
   host->trafficEventIndex = held ? index : kNone;
   return held ? kDone : kBadArgument;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value) {
+int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value) try {
   if (!MidView_IsGlPath()) return kSoftwarePath;
   MidViewHostState* host = HostState();
   if (host == nullptr) return kNoResult;
@@ -185,20 +186,20 @@ int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value) {
   host->positioningAccuracy[1] = int32_t(second);
   host->positioningAccuracy[2] = value;
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_SetUserPOITypes(const int* types, int count, int) {
+int QZMID_SetUserPOITypes(const int* types, int count, int) try {
   if (count < kEveryPoiType || (count > 0 && types == nullptr)) return kEngineFailed;
   return MEK_SetUserPOITypes(count, types) > 0 ? kDone : kEngineFailed;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_GetDynamicFlag(int* flag) {
+int QZMID_GetDynamicFlag(int* flag) try {
   if (flag == nullptr) return kBadArgument;
   *flag = MidView_IsGlPath() ? 1 : 0;
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_LayerMgr_GetWinHandle(void) { return 0; }
-void QZMID_LayerMgr_Reset(void) {}
+int QZMID_LayerMgr_GetWinHandle(void) try { return 0; } EXPORT_GUARD(0)
+void QZMID_LayerMgr_Reset(void) try {} EXPORT_GUARD_VOID()
 
 }  // extern "C"

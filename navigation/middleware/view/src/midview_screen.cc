@@ -1,4 +1,5 @@
 // Frame bitmap sizes and the screen layout: see guidemid/midview_screen.h.
+#include "exportguard/export_guard.h"
 #include "guidemid/midview_screen.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ void MidView_SizeSubLayer(int32_t zoomKind) {
   MidView_SetScreenSize(kSecondLayer, MidView_SpanOf(rect[0], rect[2]), MidView_SpanOf(rect[1], rect[3]));
 }
 
-int32_t QZMID_GetCurrentZoomViewInfo(int32_t* info) {
+int32_t QZMID_GetCurrentZoomViewInfo(int32_t* info) try {
   const MidViewState* view = MidView_Current();
   if (view == nullptr || view->zoomViewShown == 0) return 3;
   if (info == nullptr) return 1;
@@ -105,7 +106,7 @@ int32_t QZMID_GetCurrentZoomViewInfo(int32_t* info) {
   info[1] = view->zoomObject.maneuver;
   info[2] = view->zoomObject.distance;
   return 0;
-}
+} EXPORT_GUARD(3)
 
 int32_t MidView_LayoutScreen(int32_t layoutSet) {
   MidViewState* view = MidView_Current();

@@ -1,6 +1,7 @@
 // The view record, the current-view pointer and the small accessors.
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
@@ -207,22 +208,22 @@ void MidView_GetTexturePath(char* destination) {
   if (destination != nullptr) std::memcpy(destination, g_texturePath, sizeof g_texturePath);
 }
 
-int32_t QZMID_SetTexturePath(const char* path) {
+int32_t QZMID_SetTexturePath(const char* path) try {
   if (path == nullptr) return 1;
   std::memset(g_texturePath, 0, sizeof g_texturePath);
   std::strncpy(g_texturePath, path, sizeof g_texturePath - 1);  // longer paths are cut to 259 characters
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_SetDayNightModeCallback(MidDayNightFun callback) {
+int QZMID_SetDayNightModeCallback(MidDayNightFun callback) try {
   g_dayNightCallback = callback;
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int QZMID_SetGetElementCB(MidGetElementFun callback) {
+int QZMID_SetGetElementCB(MidGetElementFun callback) try {
   g_elementCallback = callback;
   return 0;
-}
+} EXPORT_GUARD(-1)
 
 MidGetElementFun MidView_GetElementCallback(void) { return g_elementCallback; }
 

@@ -2,6 +2,7 @@
 // map views (through the engine), at once or animated over the host's
 // frames: step 0 fixes the start and target levels, every step hands the
 // engine one frame of the interpolation.
+#include "exportguard/export_guard.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_browse.h"
 #include "guidemid/midview_modes.h"
@@ -70,7 +71,7 @@ extern "C" {
 
 void MidView_ResetZoomState(void) { g_zoom = ZoomState{}; }
 
-int QZMID_ZoomIn(int step) {
+int QZMID_ZoomIn(int step) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   if (step < 0) return kBadArgument;
@@ -84,9 +85,9 @@ int QZMID_ZoomIn(int step) {
   MovieScale(g_zoom.in, step, MEK_GetMainMapObject());
   KeepZoomedLevel(*view);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_ZoomOut(int step) {
+int QZMID_ZoomOut(int step) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   if (step < 0) return kBadArgument;
@@ -100,9 +101,9 @@ int QZMID_ZoomOut(int step) {
   MovieScale(g_zoom.out, step, MEK_GetMainMapObject());
   KeepZoomedLevel(*view);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_ZoomInEx(void) {
+int QZMID_ZoomInEx(void) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   const bool pitchZoom = MEK_GetParam(kEngineZoomPitch) != 0;
@@ -122,9 +123,9 @@ int QZMID_ZoomInEx(void) {
   }
   CentreWhenNotBrowsed(view->scaleLevel, kCentringLevelIn);
   return result;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_ZoomOutEx(void) {
+int QZMID_ZoomOutEx(void) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   const bool pitchZoom = MEK_GetParam(kEngineZoomPitch) != 0;
@@ -144,9 +145,9 @@ int QZMID_ZoomOutEx(void) {
   }
   CentreWhenNotBrowsed(view->scaleLevel, kCentringLevelOut);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_ZoomTo(int level) {
+int QZMID_ZoomTo(int level) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
   if (!IsLevel(level)) return kBadArgument;
@@ -155,9 +156,9 @@ int QZMID_ZoomTo(int level) {
   if (MidView_GetObjectSlot(nullptr) != kMidViewBrowsed) QZMID_GoToCCP();
   KeepZoomedLevel(*view);
   return kDone;
-}
+} EXPORT_GUARD(kNoResult)
 
-int QZMID_MapViewZoomTo(int view, int level, int step) {
+int QZMID_MapViewZoomTo(int view, int level, int step) try {
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
   if (object == nullptr || step < 0) return kBadArgument;
   tagMEKMAPOBJECTINFO info{};
@@ -171,9 +172,9 @@ int QZMID_MapViewZoomTo(int view, int level, int step) {
     MEK_ZoomMap(object, level);
   }
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_MapViewZoomInEx(int view, int step) {
+int QZMID_MapViewZoomInEx(int view, int step) try {
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
   if (object == nullptr || step < 0) return kBadArgument;
   tagMEKMAPOBJECTINFO info{};
@@ -203,9 +204,9 @@ int QZMID_MapViewZoomInEx(int view, int step) {
     }
   }
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
-int QZMID_MapViewZoomOutEx(int view, int step) {
+int QZMID_MapViewZoomOutEx(int view, int step) try {
   tagMEKMAPOBJECT* object = MidView_MapObjectOf(view);
   if (object == nullptr || step < 0) return kBadArgument;
   tagMEKMAPOBJECTINFO info{};
@@ -227,6 +228,6 @@ int QZMID_MapViewZoomOutEx(int view, int step) {
     MEK_ZoomMap(object, level - 1);
   }
   return kDone;
-}
+} EXPORT_GUARD(kEngineFailed)
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "exportguard/export_guard.h"
 #include "guidemid/midarea.h"
 #include "guidemid/midbus.h"
 #include "guidemid/midcategory.h"
@@ -136,16 +137,16 @@ void StartDrawingEngine() {
 
 }  // namespace
 
-int32_t QZMID_Startup(const char* basePath) {
+int32_t QZMID_Startup(const char* basePath) try {
   if (MidPoi_IsStandAlone()) return 0;  // the host runs the POI module alone
   if (basePath != nullptr) MidLog_Reset(basePath);
   reportMemoryStatus("QZMID_Startup Enter");
   const int32_t result = g_started ? 0 : Start(basePath);
   reportMemoryStatus("QZMID_Startup Leave");
   return result;
-}
+} EXPORT_GUARD(2)
 
-int32_t QZMID_Cleanup(void) {
+int32_t QZMID_Cleanup(void) try {
   reportMemoryStatus("QZMID_Cleanup Enter");
   MidCfg_Cleanup();
   // The POI module with its network, area and category lists, the journey
@@ -177,30 +178,26 @@ int32_t QZMID_Cleanup(void) {
   g_started = 0;
   MidImg_ClosePack();
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-int32_t QZMID_CreateView(int32_t hostValue) {
+int32_t QZMID_CreateView(int32_t hostValue) try {
   if (MidPoi_IsStandAlone()) return 0;
-  try {
-    StartDrawingEngine();
-  } catch (const std::bad_alloc&) {
-    return kViewFailed;  // out of memory for the paths: the engine did not start
-  }
+  StartDrawingEngine();
   int32_t result = kViewFailed;
   if (MidGL_GetEngineHandle() != 0 && MidMap_CreateView(hostValue, MidView_GetFrameBitmap()) == kMapViewCreated) {
     result = 0;
   }
   MidMap_SetMergedIconSize();
   return result;
-}
+} EXPORT_GUARD(kViewFailed)
 
-int32_t QZMID_DestroyView(void) {
+int32_t QZMID_DestroyView(void) try {
   MidGL_ResetState();
   MidIcon_ResetState();
   MidView_ResetOverlayState();
   MidFrame_ResetComposeState();
   MidGL_ResetComposeState();
   return MidGL_DestroyEngine() == kFontCleaned ? 0 : -1;
-}
+} EXPORT_GUARD(-1)
 
 int32_t MidStartup_IsStarted(void) { return g_started; }

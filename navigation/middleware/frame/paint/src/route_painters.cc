@@ -77,7 +77,7 @@ bool DrawUnderlay(MidBitmap* target, const tagMEKPATHOBJECT& path, uint16_t colo
       run.insert(run.end(), piece.points, piece.points + 2 * piece.pointCount);
     }
   } catch (const std::bad_alloc&) {
-    return false;
+    return false;  // no memory for the underlay: this painter ends, the frame goes on
   }
   WideLine(target, run.data(), int32_t(run.size() / 2), width, colour);
   return true;

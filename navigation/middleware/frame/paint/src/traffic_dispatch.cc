@@ -25,7 +25,7 @@ bool DrawStretchLines(const tagMEKOVERVIEWDATA* stretch) {
   try {
     segments.resize(size_t(stretch->mapObjects.lineCount));
   } catch (const std::bad_alloc&) {
-    return false;
+    return false;  // no memory for the segments: the stretch is not drawn, the frame goes on
   }
   for (size_t i = 0; i < segments.size(); ++i) {
     const tagMEKLINEOBJECT& line = stretch->mapObjects.lines[i];
