@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <set>
@@ -16,13 +20,24 @@
 #include <vector>
 
 #include "city_root.h"
+#include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midpoi_search.h"
 #include "guidemid/midstartup.h"
 #include "guidemid/midview_frames.h"
+#include "guidenet/evr_event.h"
+#include "guidenet/mly_layer.h"
+#include "guidenet/prb_upload.h"
+#include "guidenet/qz_common.h"
+#include "guidenet/qznet.h"
+#include "guidenet/rt_traffic.h"
+#include "guidenet/user_archive.h"
+#include "guidenet/vas_places.h"
 #include "mektest/failing_allocator.h"
+#include "platform/root_testing.h"
+#include "rt_encoder.h"
 
 namespace {
 
@@ -148,6 +163,110 @@ TEST_F(AllocationSweep, MiddlewareCalls) {
          return QZMID_StartSearchPOI(&condition);
        },
        0, {-1}, CleanUp},
+  };
+  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+}
+
+// A frame on the GL ES path: the configuration's GL flag on an 800 x 480
+// screen, the program's Mesa pbuffer current. Every frame sets the drawing
+// engine's texture set (its parameter 0), which loads the textures.
+TEST_F(AllocationSweep, GlFrame) {
+  constexpr int kWidth = 800, kHeight = 480;
+  ASSERT_TRUE(draw3d_testing::SharedGlesFrame(kWidth, kHeight));
+  guidejnitest::WriteConfiguration(*city_, guidejnitest::CityScreen{kWidth, kHeight, true});
+  const std::vector<ExportCall> calls = {
+      {"QZMID_CreateView (GL)", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp},
+      {"QZMID_PreDrawMap (GL)", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp},
+      {"QZMID_DrawMap (GL)",
+       [] {
+         StartWithView();
+         ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+       },
+       [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp},
+  };
+  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+  guidejnitest::WriteConfiguration(*city_, guidejnitest::CityScreen{});
+}
+
+std::string SourceFile(const std::string& path) {
+  const char* source = std::getenv("HANDSET_SOURCE_DIR");
+  std::ifstream in(std::string(source != nullptr ? source : ".") + "/" + path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One answer of each family of the online service codec, read as it came
+// (the fuzz targets' seed answers), and the trace written with the log on.
+TEST_F(AllocationSweep, CodecCalls) {
+  const std::string layers = SourceFile("navigation/netcodec/maplayer/fuzz/corpus/mly_answer/layers.xml");
+  const std::string space = SourceFile("navigation/netcodec/user/fuzz/corpus/user_answer/myspace.xml").substr(1);
+  const std::string parking = SourceFile("navigation/netcodec/xml/fuzz/corpus/ptx_parse/parking_list.xml");
+  const std::string rawEvents = SourceFile("navigation/netcodec/event/fuzz/corpus/evr_json/raw_events.txt");
+  const std::string events = rawEvents.substr(rawEvents.find('{'));
+  const std::string logon = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response type=\"logon_v2\"><status>0"
+                            "</status><pincode>P1</pincode><pid>4242</pid></response>";
+  rttest::Message flow;
+  flow.eventCode = 124;
+  flow.location = 1;
+  const std::vector<uint8_t> roadInfo = rttest::HttpDataAnswer(rttest::EncodeMessages({flow, flow}), 0);
+  ASSERT_FALSE(layers.empty() || space.empty() || parking.empty() || events.empty());
+  std::filesystem::create_directories(city_->device.path() + "/data");
+  const char* const kTrace = "/data/codec_trace.txt";
+  static const int kOn = 1;
+  const auto none = [] {};
+  const std::vector<ExportCall> calls = {
+      {"PRB_LogonParse", none, [&] { return PRB_LogonParse(logon.data(), static_cast<int>(logon.size())); }, 1, {0},
+       none},
+      {"EVR_GetTraffic_Event_Parse", none,
+       [&] {
+         EvrEventList list{};
+         const int answer = EVR_GetTraffic_Event_Parse(events.c_str(), 1, &list);
+         if (answer == 1) EVR_FreeGetTraffic(&list);
+         return answer;
+       },
+       1, {0}, none},
+      {"MLY_MapLayerSearchParse", [] { MLY_Parse_Init(); },
+       [&] {
+         char message[QZ_MESSAGE_TEXT_SIZE];
+         MlyLayer* layer = nullptr;
+         const int answer = MLY_MapLayerSearchParse(layers.c_str(), static_cast<int>(layers.size()), &layer, message);
+         if (answer == 1) MLY_RealeaseMayLayerUpdata(layer);
+         return answer;
+       },
+       1, {0}, [] { MLY_Parse_Release(); }},
+      {"RT_HttpRoadInfo_Parse", [] { RT_HttpParse_Init(); },
+       [&] { return RT_HttpRoadInfo_Parse(roadInfo.data(), static_cast<uint32_t>(roadInfo.size())); }, 1, {0},
+       [] { RT_HttpParse_Release(); }},
+      {"Arch_MyspaceXml_Parse", none,
+       [&] {
+         ArchSpaceItem* items = nullptr;
+         int count = 0;
+         int32_t totals[ARCH_FOLDER_TOTALS] = {};
+         char message[QZ_MESSAGE_TEXT_SIZE];
+         const int answer =
+             Arch_MyspaceXml_Parse(space.c_str(), static_cast<int>(space.size()), &items, &count, totals, message);
+         if (answer == QZ_OK) Arch_FreeMSITEMInfo(items);
+         return answer;
+       },
+       QZ_OK, {QZ_NOT_WELL_FORMED}, none},
+      {"QZ_ParkInfo_Parse", none,
+       [&] {
+         ParkingLot* lots = nullptr;
+         int count = 0;
+         char message[QZ_MESSAGE_TEXT_SIZE];
+         const int answer = QZ_ParkInfo_Parse(parking.c_str(), static_cast<int>(parking.size()), &lots, &count, message);
+         if (answer == QZ_OK) QZ_FreeParkInfo(lots, count);
+         return answer;
+       },
+       QZ_OK, {QZ_NO_CONTENT}, none},
+      {"T_NaviLog", none, [&] { return T_NaviLog("sweep", kTrace); }, 1, {0}, none},
+      {"QZNetParseSetParam (trace path)", none, [&] { return QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, kTrace); }, 1,
+       {0}, none},
+      {"PlatFormLog (trace on)",
+       [&] {
+         QZNetParseSetParam(QZNET_PARAM_TRACE_ON, &kOn);
+         ASSERT_EQ(QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, kTrace), 1);
+       },
+       [] { return PlatFormLog("sweep %d", 1); }, 0, {}, [] { QZNetParseSetParam(QZNET_PARAM_TRACE_ON, nullptr); }},
   };
   for (const ExportCall& c : calls) Report(c.name, Sweep(c));
 }
