@@ -1,0 +1,146 @@
+// The maneuver texts of a guided route with several turns, a waypoint and a
+// toll station, checked against the route's guide road list and against the
+// writer's street grid: each text's distance is the length of the roads it
+// covers, the first one's direction is the way the route sets off, and the
+// turns are the ones the streets make.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "guide_city.h"
+#include "guidemid/midtext_phrases.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapwriter/guide_toll_station.h"
+
+namespace {
+
+// The writer's streets the route takes: the one along 116.29 E north to
+// Xintianlu (39.97 N), Xintianlu east past the waypoint and the crossing at
+// 116.33 E to 116.37 E, that street south to Renminlu (39.94 N), and Renminlu
+// east through the mesh border at 116.375 E, where the toll station stands,
+// to the destination.
+constexpr double kStartX = 116.29, kStartY = 39.955, kWaypointX = 116.31, kDestinationX = 116.39;
+constexpr double kXintianlu = 39.97, kRenminlu = 39.94, kTurnSouthX = 116.37, kTollX = 116.375;
+
+class TollRouteTest : public GuideCity {
+ protected:
+  void WriteGuideRecords(const mapwriter::RouteNetworkPlan& plan, const mapwriter::PoiDictionary& names) override {
+    std::vector<mapwriter::GuideRoadRecord> roads = mapwriter::NetworkGuideRoads(maps_, plan, &names);
+    mapwriter::AddTollStation(roads, maps_, {Deg(kTollX), Deg(kRenminlu)}, names.Encode("北京"));
+    mapwriter::WriteGuideData(root_, {"china"}, roads);
+  }
+
+  // The route guided, with the car at its start heading north; its handle.
+  int Guide() {
+    const tagQPOI start = Poi(kStartX, kStartY), waypoint = Poi(kWaypointX, kXintianlu),
+                  end = Poi(kDestinationX, kRenminlu);
+    EXPECT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
+    EXPECT_EQ(QZMID_AddJourneyPoint(1, &waypoint), 0);
+    EXPECT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
+    int route = 0, count = 0;
+    EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+    EXPECT_EQ(QZMID_AddGuideRoute(route), 0);
+    EXPECT_EQ(QZMID_GuideTheRoute(route), 0);
+    EXPECT_EQ(QZMID_StartGuidance(), 0);
+    tagMEKLOCINFO location{};
+    location.x = Deg(kStartX);
+    location.y = Deg(kStartY);
+    location.heading = 90;
+    const tagMEKGPSPOINT gps{};
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    return route;
+  }
+
+  static void English() {
+    MidText_InitPhrases();
+    const int32_t english = 1;
+    ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  }
+};
+
+// Metres between two points of the grid on a sphere of the earth's mean
+// radius.
+double SphereMetres(double x1, double y1, double x2, double y2) {
+  constexpr double kRadius = 6371000, kRadians = M_PI / 180;
+  const double dLat = (y2 - y1) * kRadians, dLon = (x2 - x1) * kRadians;
+  const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                   std::cos(y1 * kRadians) * std::cos(y2 * kRadians) * std::sin(dLon / 2) * std::sin(dLon / 2);
+  return 2 * kRadius * std::asin(std::sqrt(a));
+}
+
+// The metres a text's "[d]...[d]" part says: "%dm" or kilometres with two
+// decimals; -1 without one.
+int TextMetres(const std::string& text) {
+  const size_t open = text.find("[d]");
+  const size_t close = open == std::string::npos ? open : text.find("[d]", open + 3);
+  if (close == std::string::npos) return -1;
+  const std::string d = text.substr(open + 3, close - open - 3);
+  if (d.size() > 2 && d.compare(d.size() - 2, 2, "km") == 0) return static_cast<int>(std::lround(std::atof(d.c_str()) * 1000));
+  return std::atoi(d.c_str());
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(TollRouteTest, EveryTextCoversItsRoads) {
+  const int route = Guide();
+  ASSERT_GT(route, 0);
+  English();
+  tagQGUIDEROADLIST* roads = nullptr;
+  ASSERT_EQ(QZMID_GetGuideRoadList(route, 1, &roads), 0);
+  const std::vector<tagQGUIDEROADINFO> road(roads->items, roads->items + roads->count);
+  tagQMANEUVERTEXTLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetManeuverTextList(route, &list), 0);
+
+  // Each stretch of the writer's grid, the text that drives it and what the
+  // text must say.
+  struct Stretch {
+    double fromX, fromY, toX, toY;
+    std::vector<std::string> says;
+    int type;  // of the text's entry
+  };
+  const Stretch stretches[] = {
+      {kStartX, kStartY, kStartX, kXintianlu, {"along the road to[a] due north[a] direction", ",into[n] Xintianlu[n]"}, 5},
+      {kStartX, kXintianlu, kWaypointX, kXintianlu, {"along[c] Xintianlu[c]", ",arrived to[n] midway point[n]("}, 5},
+      {kWaypointX, kXintianlu, 116.33, kXintianlu, {"continue along[c] Xintianlu[c]", ",[t]go straight.[t]"}, 72},
+      {116.33, kXintianlu, kTurnSouthX, kXintianlu, {"continue along[c] Xintianlu[c]", ",[t]turn right.[t]"}, 74},
+      {kTurnSouthX, kXintianlu, kTurnSouthX, kRenminlu, {"drive[d] ", ",[t]turn left.[t] into[n] Renminlu[n]"}, 78},
+      {kTurnSouthX, kRenminlu, kTollX, kRenminlu, {"along[c] Renminlu[c]", ",into[n] Beijing[n]"}, 85},
+      {kTollX, kRenminlu, kDestinationX, kRenminlu, {"continue along[c] Renminlu[c]", ",arrived to[n] destination[n]("}, 5},
+  };
+  // The texts with a distance, in order; the start's and the journey points'
+  // names have none.
+  std::vector<const tagQMANEUVERTEXT*> driven;
+  for (int i = 0; i < list->count; ++i) {
+    if (TextMetres(list->items[i].text) >= 0) driven.push_back(&list->items[i]);
+  }
+  ASSERT_EQ(driven.size(), std::size(stretches));
+  ASSERT_EQ(list->count, static_cast<int>(std::size(stretches)) + 3) << "the start, the waypoint and the destination";
+
+  size_t covered = 1;  // the roads before it: the start entry
+  for (size_t k = 0; k < driven.size(); ++k) {
+    const tagQMANEUVERTEXT& text = *driven[k];
+    const Stretch& s = stretches[k];
+    SCOPED_TRACE(text.text);
+    // The roads of the guide road list up to the one that ends the text.
+    size_t last = covered;
+    while (last < road.size() && road[last].key != text.key) ++last;
+    ASSERT_LT(last, road.size());
+    int32_t length = 0;
+    for (size_t j = covered; j <= last; ++j) length += road[j].length;
+    covered = last + 1;
+    EXPECT_NEAR(TextMetres(text.text), length, 10) << "the roads' own lengths";
+    EXPECT_EQ(text.distance, length);
+    // The engine measures north-south streets 1% shorter than the sphere,
+    // and the stretch up to the mesh border some 30 m longer.
+    const double metres = SphereMetres(s.fromX, s.fromY, s.toX, s.toY);
+    EXPECT_NEAR(TextMetres(text.text), metres, metres / 100 + 35) << "the writer's grid";
+    EXPECT_NEAR(road[last].endX, Deg(s.toX), 300);
+    EXPECT_NEAR(road[last].endY, Deg(s.toY), 300);
+    for (const std::string& part : s.says) EXPECT_TRUE(Has(text.text, part)) << part;
+    EXPECT_EQ(text.type, s.type);
+  }
+  EXPECT_EQ(covered, road.size()) << "the texts cover every road";
+}
+
+}  // namespace
