@@ -116,15 +116,14 @@ TEST_F(TrafficEvents, FloatingCarDataOfAValidFix) {
   EXPECT_EQ(QZMID_GetFCDInfo(nullptr), kMidBadArgument);
 }
 
-// Closing leaves no traffic city selected: the same city is selected again
-// rather than answered as the one already selected. The engine answers 0 to
-// closing, which the export passes on as a failure.
+// Closing leaves no traffic city selected and says so: the same city is
+// selected again rather than answered as the one already selected.
 TEST_F(TrafficEvents, ClosingDeselectsTheCity) {
   constexpr int32_t kHaidian = 110108, kBeijing = 110000;
   int city = kHaidian;
   EXPECT_EQ(QZMID_TMC_SelectCity(&city), kMidTmcSameCity);
-  EXPECT_EQ(QZMID_TMC_Close(), kMidEngineFailed);
-  EXPECT_EQ(QZMID_TMC_Close(), kMidEngineFailed) << "a second close changes nothing";
+  EXPECT_EQ(QZMID_TMC_Close(), 0);
+  EXPECT_EQ(QZMID_TMC_Close(), 0) << "a second close changes nothing";
   city = kHaidian;
   EXPECT_EQ(QZMID_TMC_SelectCity(&city), 0);
   EXPECT_EQ(city, kBeijing);
