@@ -143,4 +143,46 @@ TEST_F(TollRouteTest, EveryTextCoversItsRoads) {
   EXPECT_EQ(covered, road.size()) << "the texts cover every road";
 }
 
+using FirstRoadTest = GuideCity;
+
+// The first road's text names the way the route sets off, on the writer's
+// streets (a start binds to its street in the street's point order: north
+// and east) and on the roundabout around (116.43, 39.955), whose one-way
+// arcs (radius 0.003 degrees) run counter-clockwise; a named road is named.
+TEST_F(FirstRoadTest, TheDirectionIsTheWayTheRouteSetsOff) {
+  MidText_InitPhrases();
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  // A point of the ring at the angle (degrees counter-clockwise from east).
+  const auto ring = [](double degrees) {
+    const double a = degrees * M_PI / 180;
+    return Poi(116.43 + 0.003 * std::cos(a), 39.955 + 0.003 * std::sin(a));
+  };
+  struct Case {
+    tagQPOI start, end;
+    const char* begins;  // the text up to the distance
+  };
+  const Case cases[] = {
+      {Poi(116.29, 39.955), Poi(116.29, 39.965), "along the road to[a] due north[a] direction drive[d] "},
+      {Poi(116.30, 39.97), Poi(116.32, 39.97), "along[c] Xintianlu[c] to[a] due east[a] direction drive[d] "},
+      // Each arc's first step from its end on an axis towards its middle.
+      {ring(10), ring(80), "along[c] Roundabout[c] to[a] northwest[a] direction drive[d] "},
+      {ring(100), ring(170), "along[c] Roundabout[c] to[a] southwest[a] direction drive[d] "},
+      {ring(190), ring(260), "along[c] Roundabout[c] to[a] southeast[a] direction drive[d] "},
+      {ring(280), ring(350), "along[c] Roundabout[c] to[a] northeast[a] direction drive[d] "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.begins);
+    QZMID_ClearJourneyPoint();
+    const int route = PlanRoute(c.start, c.end, true);
+    ASSERT_GT(route, 0);
+    tagQMANEUVERTEXTLIST* list = nullptr;
+    ASSERT_EQ(QZMID_GetManeuverTextList(route, &list), 0);
+    ASSERT_GE(list->count, 2);
+    const std::string first = list->items[1].text;
+    EXPECT_EQ(first.rfind(c.begins, 0), 0u) << first;
+    ASSERT_EQ(QZMID_StopGuidance(), 0);
+  }
+}
+
 }  // namespace
