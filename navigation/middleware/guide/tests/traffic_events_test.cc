@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guidemid/midloc.h"
+#include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_user.h"
 #include "nmea_sentence.h"
 #include "traffic_city.h"
@@ -128,6 +129,25 @@ TEST_F(TrafficEvents, ClosingDeselectsTheCity) {
   EXPECT_EQ(QZMID_TMC_SelectCity(&city), 0);
   EXPECT_EQ(city, kBeijing);
   EXPECT_EQ(QZMID_TMC_SelectCity(&city), kMidTmcSameCity);
+}
+
+// City 0 is the city of the main map's centre, written back; a centre in no
+// administrative area selects nothing.
+TEST_F(TrafficEvents, CityZeroIsTheMapCentresCity) {
+  constexpr int32_t kBeijing = 110000;
+  struct Case {
+    double x, y;
+    int result, city;
+  };
+  const Case cases[] = {{116.31, 39.96, 0, kBeijing}, {116.31, 39.96, kMidTmcSameCity, kBeijing}, {100.0, 30.0, kMidNoResult, 0}};
+  ASSERT_EQ(QZMID_TMC_Close(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+    MEK_MoveMap(MEK_GetMainMapObject(), 1, Deg(c.x), Deg(c.y));
+    int city = 0;
+    EXPECT_EQ(QZMID_TMC_SelectCity(&city), c.result);
+    EXPECT_EQ(city, c.city);
+  }
 }
 
 }  // namespace
