@@ -143,6 +143,24 @@ TEST_F(TollRouteTest, EveryTextCoversItsRoads) {
   EXPECT_EQ(covered, road.size()) << "the texts cover every road";
 }
 
+// The statistics of the one route: its length is where its road list ends,
+// and the toll station is counted; the engine's route slots give four.
+TEST_F(TollRouteTest, TheRoutesStatisticsCountTheToll) {
+  const int route = Guide();
+  ASSERT_GT(route, 0);
+  tagQGUIDEROADLIST* roads = nullptr;
+  ASSERT_EQ(QZMID_GetGuideRoadList(route, 1, &roads), 0);
+  tagQPATHSTATISTICLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetPathStatisticInfo(route, 1, 0, &list), 0);
+  ASSERT_EQ(list->count, 1);
+  constexpr int kLength = 0, kTollGates = 8;
+  EXPECT_EQ(list->items[0].values[kLength], roads->items[roads->count - 1].startDistance);
+  EXPECT_EQ(list->items[0].values[kTollGates], 1);
+  ASSERT_EQ(QZMID_GetPathStatisticInfo(route, 1, 1, &list), 0);
+  EXPECT_EQ(list->count, 4);
+  EXPECT_EQ(QZMID_GetPathStatisticInfo(route, 1, 0, nullptr), kMidBadArgument);
+}
+
 using FirstRoadTest = GuideCity;
 
 // The first road's text names the way the route sets off, on the writer's
