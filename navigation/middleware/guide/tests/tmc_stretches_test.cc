@@ -47,6 +47,10 @@ int __wrap_MEK_GetPathStatisticInfo(tagMEKROUTE* route, tagMEKPATHSTATISTIC* out
 }
 }
 
+// Lets another test of the program answer the engine's road list with its
+// own (null: the engine's again).
+void UseTestGuideRoads(std::vector<tagMEKGUIDEROAD>* roads) { g_roads = roads; }
+
 namespace {
 
 char g_start[64], g_unnamed[64], g_a[] = "A", g_bridge[] = "Bridge", g_bridgeSide[] = "Bridge Side", g_c[] = "C";
