@@ -1,7 +1,8 @@
 // Taps on the map of the writer's city while a route is guided: the route's
 // drawn line (and a second route drawn on it) selected within 20 pixels, an
-// accident's icon on the route turned into its event record, and journey
-// points and empty places hitting nothing.
+// accident's icon on the route turned into its event record, a congestion
+// icon into the run of roads in its state (over a road list made by the
+// test), and journey points and empty places hitting nothing.
 #include <algorithm>
 #include <string>
 #include <vector>

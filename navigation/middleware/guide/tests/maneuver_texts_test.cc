@@ -13,6 +13,8 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapwriter/guide_toll_station.h"
 
+void UseTestGuideRoads(std::vector<tagMEKGUIDEROAD>* roads);  // tmc_stretches_test.cc
+
 namespace {
 
 // The writer's streets the route takes: the one along 116.29 E north to
@@ -200,6 +202,63 @@ TEST_F(FirstRoadTest, TheDirectionIsTheWayTheRouteSetsOff) {
     const std::string first = list->items[1].text;
     EXPECT_EQ(first.rfind(c.begins, 0), 0u) << first;
     ASSERT_EQ(QZMID_StopGuidance(), 0);
+  }
+}
+
+// Roads of the kinds that go on under one name (81 and 82) whose name and
+// next name agree do not end a text: it runs on to the next maneuver, sums
+// the lengths and names that kind's maneuver; one whose names differ ends
+// the text at its own maneuver.
+TEST_F(FirstRoadTest, SameNameKindsRunIntoTheNextManeuver) {
+  MidText_InitPhrases();
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_GT(PlanCityRoute(true), 0);
+  char start[] = "Start", x[] = "Xroad", y[] = "Yroad", end[] = "Destination";
+  const auto road = [](int32_t key, uint8_t type, int32_t length, char* name, char* next) {
+    tagMEKGUIDEROAD r{};
+    r.pointNumber = key;
+    r.maneuver = type;
+    r.fromPrevious = length;
+    r.roadName = name;
+    r.nextRoadName = next;
+    return r;
+  };
+  // The engine's phrase of a maneuver without its '#', '*' and bracketed parts.
+  const auto phrase = [](int32_t code) {
+    std::string out;
+    int depth = 0;
+    for (const char* p = MEK_GetManeuverString(code); p != nullptr && *p != '\0'; ++p) {
+      if (*p == '[') ++depth;
+      if (depth == 0 && *p != '#' && *p != '*') out += *p;
+      if (*p == ']' && depth > 0) --depth;
+    }
+    return out;
+  };
+  struct Case {
+    uint8_t kind;
+    bool sameName;
+    int metres, maneuver, key;
+  };
+  const Case cases[] = {{81, true, 800, 81, 3}, {82, true, 800, 82, 3}, {81, false, 500, 81, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << (c.sameName ? " same name" : " renamed"));
+    std::vector<tagMEKGUIDEROAD> roads = {road(1, 21, 0, start, x), road(2, c.kind, 500, x, c.sameName ? x : y),
+                                          road(3, 74, 300, x, y), road(4, 0, 200, y, y), road(5, 22, 100, y, end)};
+    UseTestGuideRoads(&roads);
+    MidGuide_MarkRoadListDirty();
+    tagQMANEUVERTEXTLIST* list = nullptr;
+    const int answer = QZMID_GetManeuverTextList(0, &list);
+    UseTestGuideRoads(nullptr);
+    MidGuide_MarkRoadListDirty();
+    ASSERT_EQ(answer, 0);
+    ASSERT_GE(list->count, 2);
+    const tagQMANEUVERTEXT& first = list->items[1];
+    EXPECT_EQ(first.distance, c.metres);
+    EXPECT_EQ(first.key, c.key);
+    const std::string text = first.text;
+    EXPECT_NE(text.find("drive[d] " + std::to_string(c.metres) + "m[d],[t]" + phrase(c.maneuver) + "[t]"),
+              std::string::npos) << text;
   }
 }
 
