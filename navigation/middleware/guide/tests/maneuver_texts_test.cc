@@ -262,4 +262,49 @@ TEST_F(FirstRoadTest, SameNameKindsRunIntoTheNextManeuver) {
   }
 }
 
+// The start entry's angle (degrees counter-clockwise from east) names the
+// first road's direction: the axes exactly, the quarters between them, and
+// due east for an angle out of range.
+TEST_F(FirstRoadTest, EveryStartAngleHasItsPhrase) {
+  MidText_InitPhrases();
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_GT(PlanCityRoute(true), 0);
+  char start[] = "Start", unnamed[] = "", end[] = "Destination";
+  struct Case {
+    int32_t angle;
+    const char* direction;
+  };
+  const Case cases[] = {{0, "due east"},    {360, "due east"},   {1, "northeast"},  {89, "northeast"},
+                        {90, "due north"},  {91, "northwest"},   {179, "northwest"}, {180, "due west"},
+                        {181, "southwest"}, {269, "southwest"},  {270, "due south"}, {271, "southeast"},
+                        {359, "southeast"}, {-5, "due east"},    {400, "due east"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    std::vector<tagMEKGUIDEROAD> roads(3);
+    roads[0].maneuver = 21;
+    roads[0].side = c.angle;
+    roads[0].roadName = start;
+    roads[1].pointNumber = 2;
+    roads[1].fromPrevious = 400;
+    roads[1].roadName = unnamed;
+    roads[1].nextRoadName = unnamed;
+    roads[2].pointNumber = 3;
+    roads[2].maneuver = 22;
+    roads[2].fromPrevious = 100;
+    roads[2].roadName = unnamed;
+    roads[2].nextRoadName = end;
+    UseTestGuideRoads(&roads);
+    MidGuide_MarkRoadListDirty();
+    tagQMANEUVERTEXTLIST* list = nullptr;
+    const int answer = QZMID_GetManeuverTextList(0, &list);
+    UseTestGuideRoads(nullptr);
+    MidGuide_MarkRoadListDirty();
+    ASSERT_EQ(answer, 0);
+    ASSERT_GE(list->count, 2);
+    EXPECT_EQ(std::string(list->items[1].text).rfind(std::string("along the road to[a] ") + c.direction + "[a] direction", 0),
+              0u) << list->items[1].text;
+  }
+}
+
 }  // namespace
