@@ -163,6 +163,28 @@ TEST_F(TollRouteTest, TheRoutesStatisticsCountTheToll) {
   EXPECT_EQ(QZMID_GetPathStatisticInfo(route, 1, 0, nullptr), kMidBadArgument);
 }
 
+// A car found past the waypoint without having reached it missed it: the
+// engine names the waypoint once.
+TEST_F(TollRouteTest, AWaypointPassedByIsReportedOnce) {
+  ASSERT_GT(Guide(), 0);
+  int missed = -7;
+  EXPECT_EQ(QZMID_GetLastMissedWaypoint(&missed), kMidEngineFailed) << "at the start";
+  tagMEKLOCINFO location{};
+  const tagMEKGPSPOINT gps{};
+  location.heading = 0;  // east along Xintianlu
+  location.y = Deg(kXintianlu);
+  for (double x : {116.34, 116.345, 116.35}) {
+    location.x = Deg(x);
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    QZMID_GetManeuverInfo(nullptr);
+  }
+  ASSERT_EQ(QZMID_GetLastMissedWaypoint(&missed), 0);
+  EXPECT_EQ(missed, 1);
+  missed = -7;
+  EXPECT_EQ(QZMID_GetLastMissedWaypoint(&missed), kMidEngineFailed) << "reported once";
+  EXPECT_EQ(missed, -7);
+}
+
 using FirstRoadTest = GuideCity;
 
 // The first road's text names the way the route sets off, on the writer's

@@ -1,6 +1,7 @@
 // A polyline clipped and projected by the main map of the engine started over
 // the writer's city, checked point by point against the engine's own
-// conversion of each point.
+// conversion of each point; coordinates converted on a view, a point beyond
+// the perspective's horizon refused.
 #include "guide_city.h"
 #include "guidemid/midutil.h"
 #include "guidemid/midview_modes.h"
