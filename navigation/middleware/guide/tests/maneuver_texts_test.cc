@@ -10,10 +10,25 @@
 
 #include "guide_city.h"
 #include "guidemid/midtext_phrases.h"
+#include "guidemid/midpoi_search.h"
 #include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_poi.h"
 #include "mapwriter/guide_toll_station.h"
 
 void UseTestGuideRoads(std::vector<tagMEKGUIDEROAD>* roads);  // tmc_stretches_test.cc
+
+// The condition of the engine's last POI search, its road list copied.
+namespace {
+tagMEKSEARCHCOND g_searched{};
+std::vector<uint32_t> g_searchedRoads;  // id word, attribute, per road
+}  // namespace
+extern "C" int __real_MEK_SearchPOI(tagMEKSEARCHCOND cond, MEKSearchResult result);
+extern "C" int __wrap_MEK_SearchPOI(tagMEKSEARCHCOND cond, MEKSearchResult result) {
+  g_searched = cond;
+  const auto* words = static_cast<const uint32_t*>(cond.roadList);
+  g_searchedRoads.assign(words, words + (words != nullptr && cond.roadCount > 0 ? 2 * cond.roadCount : 0));
+  return __real_MEK_SearchPOI(cond, result);
+}
 
 namespace {
 
@@ -183,6 +198,46 @@ TEST_F(TollRouteTest, AWaypointPassedByIsReportedOnce) {
   missed = -7;
   EXPECT_EQ(QZMID_GetLastMissedWaypoint(&missed), kMidEngineFailed) << "reported once";
   EXPECT_EQ(missed, -7);
+}
+
+// A search along the guided route hands the engine the route's roads: from
+// the start while their lengths stay within the radius (the road that
+// crosses it included), or the whole route with the radius widened to its
+// length; the centre is the start.
+TEST_F(TollRouteTest, ASearchAlongTheRouteTakesItsRoads) {
+  const int route = Guide();
+  ASSERT_GT(route, 0);
+  tagQGUIDEROADLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetGuideRoadList(route, 1, &list), 0);
+  const std::vector<tagQGUIDEROADINFO> roads(list->items, list->items + list->count);
+  ASSERT_EQ(roads.size(), 8u);
+  struct Case {
+    int32_t scope, radius;
+    size_t roads;
+    int32_t engineRadius;
+  };
+  // The start entry, 1,653 m north, 1,704 m to the waypoint, ...: 2,000 m
+  // end on the waypoint's road.
+  const Case cases[] = {{0, 2000, 3, 2000}, {0, 1000, 2, 1000}, {2, 100, 8, roads.back().startDistance}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scope " << c.scope << ", radius " << c.radius);
+    tagQSEARCHCONDITION condition{};
+    condition.searchType = 5;
+    condition.scope = c.scope;
+    condition.radius = c.radius;
+    ASSERT_EQ(QZMID_InitSearchCondition(&condition), 0);
+    g_searchedRoads.clear();
+    QZMID_StartSearchPOI(&condition);
+    EXPECT_EQ(g_searched.kind & 0xffff, 9);
+    EXPECT_EQ(g_searched.radius, c.engineRadius);
+    EXPECT_EQ(g_searched.x, roads[0].endX);
+    EXPECT_EQ(g_searched.y, roads[0].endY);
+    ASSERT_EQ(g_searchedRoads.size(), 2 * c.roads);
+    for (size_t i = 0; i < c.roads; ++i) {
+      EXPECT_EQ(static_cast<int32_t>(g_searchedRoads[2 * i]), roads[i].roadId) << i;
+      EXPECT_EQ(static_cast<uint16_t>(g_searchedRoads[2 * i + 1]), static_cast<uint16_t>(roads[i].attribute)) << i;
+    }
+  }
 }
 
 using FirstRoadTest = GuideCity;
