@@ -2,7 +2,10 @@
 // toll station, checked against the route's guide road list and against the
 // writer's street grid: each text's distance is the length of the roads it
 // covers, the first one's direction is the way the route sets off, and the
-// turns are the ones the streets make.
+// turns are the ones the streets make. The same route's statistics, its
+// missed waypoint and a POI search along it; first-road directions and
+// roads going on under one name over the city and over road lists made
+// here.
 #include <cmath>
 #include <cstdlib>
 #include <string>
