@@ -89,6 +89,7 @@ static_assert(offsetof(tagQMODELDEMO, secondValue) == 84);
 static_assert(offsetof(tagQMODELDEMO, thirdValue) == 88);
 static_assert(offsetof(tagQDEMOMODELGROUP, modelCount) == 64);
 static_assert(offsetof(tagQDEMOMODELGROUP, models) == 72);
-static_assert(sizeof(tagQDEMOJOURNEY) == 68);
+static_assert(sizeof(tagQDEMOJOURNEY) == 124);
 static_assert(offsetof(tagQDEMOJOURNEY, value) == 64);
+static_assert(offsetof(tagQDEMOJOURNEY, points) == 68);
 static_assert(offsetof(tagQDEMOJOURNEYLIST, items) == 8);

@@ -238,10 +238,13 @@ struct tagQDEMOMODELGROUP {
   tagQMODELDEMO* models;
 };
 
-// A demo journey as the bridge reads it: its name and value.
+// A demo journey as the bridge reads it: its name and value; then where its
+// seven points (start, waypoints 1-5, destination) lie, {0, 0} for a point
+// without a position.
 struct tagQDEMOJOURNEY {
   char name[64];
   int32_t value;
+  tagQCOORD points[7];
 };
 
 struct tagQDEMOJOURNEYLIST {

@@ -201,6 +201,31 @@ TEST_F(MidMapStartupTest, TheGlViewGetsItsStylesLaneMarksAndMergedIconAtlas) {
   EXPECT_EQ(MidGL_State()->engineReady, 0);
 }
 
+// On the software path the merged icon is drawn as the logo picture
+// 0x8000002C (the 45th of the logo table): the engine is told its size
+// when the view is created, 0 without it.
+TEST_F(MidMapStartupTest, TheSoftwareViewTellsTheEngineTheMergedLogosSize) {
+  std::vector<mapwriter::FlatPicture> logos(45);
+  logos[44].unpacked = mapwriter::Bmp8(6, 3, std::vector<uint8_t>(18, 1), {0x99FFBB, 0xFF0000});
+  logos[44].text = "26";
+  struct Case {
+    bool logo;
+    int32_t told;
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 6 | 3 << 16}}) {
+    SCOPED_TRACE(c.logo);
+    if (c.logo) data_.Write("res/resall/logobmp.dat", mapwriter::BuildFlatTable(logos));
+    ASSERT_EQ(QZMID_Startup(kBase), 0);
+    ASSERT_EQ(MidView_IsGlPath(), 0);
+    midtest::Reset();
+    ASSERT_EQ(QZMID_CreateView(0), 0);
+    EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(12,"),
+              (std::vector<std::string>{"MEK_SetParam(12," + std::to_string(c.told) + ")"}));
+    EXPECT_EQ(QZMID_DestroyView(), 0);
+    QZMID_Cleanup();
+  }
+}
+
 // The host value of the view's creation is the 3D-scene flag the view
 // keeps until the next creation or the clean-up.
 TEST_F(MidMapStartupTest, TheHostViewKeepsTheHostValueAsItsSceneFlag) {

@@ -125,6 +125,11 @@ int QZMID_GetDemoJourneyList(tagQDEMOJOURNEYLIST** list) try {
     tagQDEMOJOURNEY entry{};
     CopyBoundedGbkText(entry.name, d.journeys[i].name.text[language]);
     entry.value = static_cast<int32_t>(i);
+    for (int32_t k = 0; k < midguide::kDemoJourneyPoints; ++k) {
+      const midguide::DemoPoint& point = d.journeys[i].points[k];
+      tagQCOORD& at = entry.points[k];
+      if (point.code[0] == '\0' || MEK_SPCodeToWorld(&at.x, &at.y, point.code) != 1) at = tagQCOORD{};
+    }
     d.journeyEntries.push_back(entry);
   }
   d.journeyList = {static_cast<int32_t>(d.journeyEntries.size()), d.journeyEntries.data()};

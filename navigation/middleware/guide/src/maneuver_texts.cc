@@ -126,6 +126,7 @@ class TextBuilder {
     const int32_t type = Type(i);
     if (type == kTypeStart) {
       afterStart_ = true;
+      startAngle_ = roads_[i].side;
       return {Kind::kStart, i, JourneyName(kMidJourneyStart, i)};
     }
     const bool first = afterStart_;
@@ -169,12 +170,8 @@ class TextBuilder {
 
   int32_t NextWaypoint() { return waypointCounter_++; }
   int32_t Type(int32_t i) const { return static_cast<int8_t>(roads_[i].maneuver); }
-  // Metres from the road's point to the next one.
-  int32_t Length(int32_t i) const {
-    if (i + 1 >= count_) return 0;
-    const int32_t length = roads_[i].toDestination - roads_[i + 1].toDestination;
-    return length > 0 ? length : 0;
-  }
+  // The road's own length: from the previous road's end to its end.
+  int32_t Length(int32_t i) const { return roads_[i].fromPrevious > 0 ? roads_[i].fromPrevious : 0; }
 
  private:
   bool Unnamed(const std::string& name) const { return name.empty() || name == PhraseText(kNoDefinedRoad); }
@@ -226,7 +223,7 @@ class TextBuilder {
     const std::string lastName = Name(roads_[last].roadName);
     const char* blank = english_ ? " " : "";
     if (first) {
-      const std::string direction = PhraseText(DirectionPhrase(roads_[last].side));
+      const std::string direction = PhraseText(DirectionPhrase(startAngle_));
       if (Unnamed(lastName)) {
         return Format("%s[a]%s%s[a]%s%s%s%s[d]%s%s[d]", PhraseText(kAlongTheRoadTo).c_str(), blank, direction.c_str(),
                       blank, PhraseText(kDirection).c_str(), blank, PhraseText(kDrive).c_str(), blank, d.c_str());
@@ -303,6 +300,8 @@ class TextBuilder {
   int32_t count_;
   bool english_ = false;
   bool afterStart_ = false;
+  // The start entry alone carries the heading the route sets off in.
+  int32_t startAngle_ = 0;
   int32_t remembered_ = 0;
   int32_t waypointTotal_ = 0;
   int32_t waypointCounter_ = 1;

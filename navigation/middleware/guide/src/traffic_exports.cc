@@ -174,9 +174,12 @@ int QZMID_TMC_SelectCity(int* city) try {
   return kMidNoResult;
 } EXPORT_GUARD(kMidNoResult)
 
+// The engine answers 0 to closing, having left no city selected (and 0 in
+// a mode that selects none): either way no city is selected afterwards.
 int QZMID_TMC_Close() try {
   Traffic().selectedCity = 0;
-  return MEK_TmcSelectCityDir(-1) == 1 ? 0 : kMidEngineFailed;
+  MEK_TmcSelectCityDir(kNoCity);
+  return 0;
 } EXPORT_GUARD(-1)
 
 int QZMID_TMC_Update(TrafficContent* content, int count) try {

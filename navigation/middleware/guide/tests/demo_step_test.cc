@@ -39,9 +39,12 @@ struct GuidanceFix {
   double course = -1;
 };
 std::vector<GuidanceFix> g_guidanceFixes;
-int g_positionsGenerated = 0;
 
 }  // namespace
+
+// The positions the per-fix updates asked positioning for (read by the track
+// replay test too).
+int g_positionsGenerated = 0;
 
 extern "C" {
 int32_t __real_MidSafe_CheckRouteAhead(int32_t range);

@@ -115,6 +115,31 @@ TEST_F(DemoTest, AJourneyOfTheFileIsLoadedAndDrivenBySimulation) {
   EXPECT_EQ(points[6].x, 0);
 }
 
+// Each journey entry tells where its seven points lie, from their position
+// codes; a point without a code lies at {0, 0}.
+TEST_F(DemoTest, JourneyEntriesHoldTheirPoints) {
+  mapwriter::DemoJourneyText three = Journey("Three");
+  three.pointNames[2] = "Bridge";
+  three.pointCodes[2] = Code(116.31, 39.97);
+  WriteResource("routedemo.ini", mapwriter::RouteDemoText({Journey("Two"), three}));
+  tagQDEMOJOURNEYLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetDemoJourneyList(&list), 0);
+  ASSERT_EQ(list->count, 2);
+  struct Point {
+    double x, y;  // 0 for none
+  };
+  const Point expected[2][7] = {{{116.29, 39.955}, {}, {}, {}, {}, {}, {116.33, 39.962}},
+                                {{116.29, 39.955}, {}, {116.31, 39.97}, {}, {}, {}, {116.33, 39.962}}};
+  for (int j = 0; j < 2; ++j) {
+    for (int k = 0; k < 7; ++k) {
+      SCOPED_TRACE(testing::Message() << "journey " << j << ", point " << k);
+      const tagQCOORD& at = list->items[j].points[k];
+      EXPECT_NEAR(at.x, Deg(expected[j][k].x), 20);
+      EXPECT_NEAR(at.y, Deg(expected[j][k].y), 20);
+    }
+  }
+}
+
 TEST_F(DemoTest, AFileOfFiftyOneJourneysIsReadUpToTheFiftieth) {
   std::vector<mapwriter::DemoJourneyText> journeys;
   for (int i = 0; i < 51; ++i) journeys.push_back(Journey("J" + std::to_string(i)));

@@ -1,7 +1,8 @@
 // Taps on the map of the writer's city while a route is guided: the route's
 // drawn line (and a second route drawn on it) selected within 20 pixels, an
-// accident's icon on the route turned into its event record, and journey
-// points and empty places hitting nothing.
+// accident's icon on the route turned into its event record, a congestion
+// icon into the run of roads in its state (over a road list made by the
+// test), and journey points and empty places hitting nothing.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "mapengine/mapengine.h"
 #include "mapwriter/icon_pack.h"
 #include "traffic_city.h"
+
+void UseTestGuideRoads(std::vector<tagMEKGUIDEROAD>* roads);  // tmc_stretches_test.cc
 
 namespace {
 
@@ -229,6 +232,72 @@ TEST_F(HitTest, ACongestionIconHitsInsideItsOutline) {
     EXPECT_EQ(events[0].distance, road.fromCar);
     EXPECT_STREQ(events[0].text1, road.roadName != nullptr ? road.roadName : "");
     EXPECT_EQ(events[0].length, 0) << "the road is not in the element's state";
+  }
+}
+
+// A tap on a congestion icon whose road is in the icon's state: the record
+// runs from that road over the roads behind it while their state stays,
+// summing their lengths, and its third text names the run's last road; a
+// road in another state gives length 0 and the road before it as the third
+// text.
+TEST_F(HitTest, ACongestionTapOnItsRunOfRoads) {
+  ASSERT_GT(PlanCityRoute(true), 0);
+  MidView_FetchFrameObjects(main_);
+  char start[] = "Start", a[] = "A", b[] = "B", c[] = "C", d[] = "D";
+  const auto road = [](int32_t key, int32_t length, int32_t state, char* name) {
+    tagMEKGUIDEROAD r{};
+    r.pointNumber = key;
+    r.fromPrevious = length;
+    r.trafficState = state;
+    r.roadName = name;
+    r.meshNo = 3000 + static_cast<uint32_t>(key);
+    r.roadNo = static_cast<int16_t>(key);
+    r.fromCar = 100 * key;
+    r.x = Deg(116.30);
+    r.y = Deg(39.97);
+    return r;
+  };
+  std::vector<tagMEKGUIDEROAD> roads = {road(1, 0, 0, start), road(2, 1500, 4, a), road(3, 1000, 4, b),
+                                        road(4, 700, 4, c), road(5, 900, 3, d)};
+  UseTestGuideRoads(&roads);
+  struct Release {
+    ~Release() { UseTestGuideRoads(nullptr); }
+  } release;
+  constexpr int32_t kX = 300, kY = 200;
+  tagMEKPATHICON congestion{};
+  congestion.kind = kMekIconTrafficEvent;
+  congestion.screenX = kX;
+  congestion.screenY = kY;
+  MidView_FreeRoutePaths();
+  MidViewState& view = *MidView_Current();
+  view.routeEventPath.icons = &congestion;
+  view.routeEventPath.iconCount = 1;
+  struct Handback {  // the element is the test's: the view must not free it
+    MidViewState& view;
+    ~Handback() { view.routeEventPath = tagMEKPATHOBJECT{}; }
+  } handback{view};
+  struct Case {
+    int32_t key, state;
+    int32_t type, length;
+    const char* third;
+  };
+  const Case cases[] = {{2, 4, 4, 1500 + 1000 + 700, "C"}, {3, 4, 4, 1000 + 700, "C"}, {5, 4, 3, 0, "C"},
+                        {5, 3, 3, 900, "D"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.key << " " << k.state);
+    congestion.pointIndex = k.key - 1;
+    congestion.eventId = k.state;
+    MidGuide_MarkRoadListDirty();
+    const std::vector<tagQEVENTINFO> events = Events(kX, kY - 1);
+    ASSERT_EQ(events.size(), 1u);
+    const tagMEKGUIDEROAD& tapped = roads[static_cast<size_t>(k.key - 1)];
+    EXPECT_EQ(events[0].type, k.type);
+    EXPECT_EQ(events[0].length, k.length);
+    EXPECT_STREQ(events[0].text1, tapped.roadName);
+    EXPECT_STREQ(events[0].text2, tapped.roadName);
+    EXPECT_STREQ(events[0].text3, k.third);
+    EXPECT_EQ(events[0].roadId, static_cast<int32_t>(tapped.meshNo));
+    EXPECT_EQ(events[0].distance, tapped.fromCar);
   }
 }
 

@@ -6,7 +6,10 @@
 
 #include "guide_city.h"
 #include "guidemid/midparam.h"
+#include "mapengine/mapengine_map.h"
+#include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_route.h"
+#include "mapwriter/route_network.h"
 
 // The engine's answer to a route request: scripted while set, else the
 // engine's own.
@@ -204,6 +207,39 @@ TEST_F(JourneyTest, EngineRefusalsMapToTheExportsAnswers) {
     EXPECT_EQ(MidJourney_IsRecalculated(), 1);
   }
   g_scriptPlan = false;
+}
+
+// The cities between the journey's points (the route tables' "roucity.dat")
+// whose map data is missing: a city the POI index does not know is
+// collected, the journey's own city, whose data is there, is not.
+TEST_F(JourneyTest, CitiesMissingTheirDataAlongTheJourney) {
+  constexpr uint32_t kNoData = 450100;
+  const tagQPOI start = Poi(kStartX, kStartY), end = Poi(kEndX, kEndY);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyStart, &start), 0);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
+  const uint32_t here = static_cast<uint32_t>(MEK_GetAdmincodeEx(Deg(kStartX), Deg(kStartY), nullptr));
+  ASSERT_EQ(static_cast<uint32_t>(MEK_GetAdmincodeEx(Deg(kEndX), Deg(kEndY), nullptr)), here);
+  int32_t status = 0;
+  ASSERT_NE(MEK_GetAdareaDataStatus(static_cast<int32_t>(here), &status), 0) << "the city has its data";
+  tagQINTLIST* missing = nullptr;
+  struct Case {
+    std::vector<size_t> between;  // cities between the city and itself, by index
+    int result;
+    std::vector<int32_t> codes;
+  };
+  const Case cases[] = {{{}, kMidEngineFailed, {}}, {{1}, 0, {kNoData}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    mapwriter::RouteCities cities;
+    cities.codes = {here, kNoData};
+    cities.between[{0, 0}] = c.between;
+    mapwriter::WriteRouteCities(root_, cities);
+    EXPECT_EQ(QZMID_GetRouteErrorInfo(&missing), c.result);
+    if (c.result != 0) continue;
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(missing->values, missing->values + missing->count), c.codes);
+  }
+  EXPECT_EQ(QZMID_GetRouteErrorInfo(nullptr), kMidBadArgument);
 }
 
 TEST_F(JourneyTest, AJourneyWithoutADestinationIsNoPlan) {

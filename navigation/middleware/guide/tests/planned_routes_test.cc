@@ -215,4 +215,25 @@ TEST_F(PlannedRouteTest, WithEveryHandleLiveALoadIsRefused) {
   for (int handle : loaded) EXPECT_EQ(Names(handle), handle == next) << handle;
 }
 
+// With every slot taken and the guided route in the last one, no route
+// read from a file can be freed: once they and the slots' routes hold every
+// handle, a calculation's route gets none and the calculation answers 2.
+TEST_F(PlannedRouteTest, WithEveryHandleLiveACalculationAnswers2) {
+  for (int i = 1; i < kGuideRouteSlots; ++i) ASSERT_EQ(QZMID_AddGuideRoute(PlanOne()), 0);
+  const int guided = PlanOne();
+  ASSERT_EQ(QZMID_AddGuideRoute(guided), 0);
+  ASSERT_EQ(Slots().size(), static_cast<size_t>(kGuideRouteSlots));
+  ASSERT_EQ(QZMID_GuideTheRoute(guided), 0);
+  const std::string path = root_ / "user/route.sav";
+  ASSERT_EQ(QZMID_SaveGuideRoute(guided, path.c_str(), 1), 0);
+  int loaded = 0;
+  for (int handle = 0; loaded < 70 && QZMID_LoadGuideRoute(path.c_str(), &handle) == 0; ++loaded) {
+  }
+  EXPECT_EQ(loaded, 64 - kGuideRouteSlots);
+  int route = -1, count = -1;
+  EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), kMidNoMemory);
+  EXPECT_EQ(route, 0);
+  EXPECT_TRUE(Names(guided));
+}
+
 }  // namespace

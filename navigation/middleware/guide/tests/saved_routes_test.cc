@@ -13,6 +13,8 @@
 
 #include "guide_city.h"
 #include "guidemid/midguide_routes.h"
+#include "guidemid/midguide_services.h"
+#include "navi/mek_route_records.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "guidemid/midview_car.h"
@@ -301,6 +303,40 @@ TEST_F(ScreenAnswerTest, StartDirection) {
   EXPECT_EQ(QZMID_GetStartDirection(&distance, &angle), kMidNoResult) << "not guiding";
   PlanCityRoute(true);
   EXPECT_EQ(QZMID_GetStartDirection(&distance, &angle), 0);
+}
+
+// A recalculation sets off from the main view's car: the journey's start
+// and the new route's first point move there; without a car the start stays.
+TEST_F(ScreenAnswerTest, ARecalculationStartsFromTheCar) {
+  MidCarPosition car{};
+  car.x = Deg(116.30);
+  car.y = Deg(39.97);  // on Xintianlu
+  struct Case {
+    MidCarPosition* car;
+    int32_t startX, startY;
+  };
+  const Case cases[] = {{nullptr, Deg(116.29), Deg(39.955)}, {&car, Deg(116.30), Deg(39.97)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.car != nullptr);
+    const int planned = PlanCityRoute(true);
+    ASSERT_GT(planned, 0);
+    g_car = c.car;
+    int route = 0;
+    const int answer = QZMID_RouteRecalculate(&route);
+    g_car = nullptr;
+    ASSERT_EQ(answer, 0);
+    EXPECT_EQ(MidJourney_Store()->points[kMidJourneyStart].x, c.startX);
+    EXPECT_EQ(MidJourney_Store()->points[kMidJourneyStart].y, c.startY);
+    tagQGUIDEROUTEINFO info{};
+    ASSERT_EQ(QZMID_GetGuideRouteInfo(route, &info), 0);
+    EXPECT_EQ(info.journeyPoints[kMidJourneyStart].x, c.startX);
+    EXPECT_EQ(info.journeyPoints[kMidJourneyStart].y, c.startY);
+    const tagMEKROUTE* made = MidGuide_RouteOfHandle(route);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NEAR(made->journey[0].x, c.startX, 10) << "the route sets off there";
+    EXPECT_NEAR(made->journey[0].y, c.startY, 10);
+    ASSERT_EQ(QZMID_StopGuidance(), 0);
+  }
 }
 
 }  // namespace

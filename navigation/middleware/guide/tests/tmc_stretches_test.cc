@@ -13,6 +13,7 @@
 #include "guidemid/midtmc.h"
 #include "guidemid/midview_route_paths.h"
 #include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_user.h"
 #include "opened_view.h"
 
 namespace {
@@ -45,6 +46,10 @@ int __wrap_MEK_GetPathStatisticInfo(tagMEKROUTE* route, tagMEKPATHSTATISTIC* out
   return 1;
 }
 }
+
+// Lets another test of the program answer the engine's road list with its
+// own (null: the engine's again).
+void UseTestGuideRoads(std::vector<tagMEKGUIDEROAD>* roads) { g_roads = roads; }
 
 namespace {
 
@@ -218,6 +223,54 @@ TEST_F(TmcStretchTest, CongestedRunsOfTheViewJoinTheEventList) {
   EXPECT_EQ(count, 3);
   MidView_SetCurrentEventType(2);  // class 1: the route overview, not drawn
   EXPECT_EQ(QZMID_GetEventInfo(&list, &count), kMidNoResult);
+}
+
+// An event's roads become avoid areas: a congestion event (type 3 or 4)
+// from its road on the run of roads in that road's state; another event
+// from its road on the roads its length reaches into; an event on no road
+// of the route is refused.
+TEST_F(TmcStretchTest, AnEventsRoadsBecomeAvoidAreas) {
+  roads_ = {Road(10000, 2000, 0, 1, 21, 30, g_start), Road(8000, 1500, 4, 2, 0, 25, g_a),
+            Road(6500, 1000, 4, 3, 0, 20, g_bridge),  Road(5500, 1000, 4, 4, 0, 15, g_bridgeSide),
+            Road(4500, 2000, 2, 5, 0, 12, g_unnamed), Road(2500, 2500, 4, 6, 22, 5, g_c)};
+  for (size_t i = 0; i < roads_.size(); ++i) {
+    roads_[i].meshNo = 20000 + static_cast<uint32_t>(i);
+    roads_[i].roadNo = static_cast<int16_t>(100 + i);
+    roads_[i].x = Deg(116.29) + static_cast<int32_t>(i) * 1000;
+    roads_[i].y = Deg(39.96);
+  }
+  struct Case {
+    int32_t type, length;
+    size_t road;
+    int result;
+    std::vector<size_t> avoided;
+  };
+  const Case cases[] = {{4, 0, 1, 0, {1, 2, 3}},        // the jam's run, up to the slow road
+                        {3, 0, 4, 0, {4}},              // the slow road alone
+                        {0x2109FF, 2000, 1, 0, {1, 2}},  // 1500 m, then 1000 m more reach past the length
+                        {0x2109FF, 0, 5, 0, {5}},       // the event's own road at least
+                        {4, 0, 99, kMidEngineFailed, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " at " << c.road);
+    MEK_DelAllAvoidInfo();
+    tagQEVENTINFO event{};
+    event.type = c.type;
+    event.length = c.length;
+    event.roadId = c.road < roads_.size() ? static_cast<int32_t>(roads_[c.road].meshNo) : 1;
+    event.roadValue = c.road < roads_.size() ? roads_[c.road].roadNo : 1;
+    EXPECT_EQ(QZMID_AddAvoidEventInfo(&event), c.result);
+    tagMEKAVOIDINFO* avoided = nullptr;
+    const int count = MEK_GetAllAvoidInfo(&avoided, 0);
+    ASSERT_EQ(count, static_cast<int>(c.avoided.size()));
+    for (int i = 0; i < count; ++i) {
+      const tagMEKGUIDEROAD& road = roads_[c.avoided[static_cast<size_t>(i)]];
+      EXPECT_EQ(avoided[i].meshNo, static_cast<int32_t>(road.meshNo)) << i;
+      EXPECT_EQ(static_cast<int16_t>(avoided[i].roadNo), road.roadNo) << i;
+      EXPECT_EQ(avoided[i].x, road.x) << i;
+      EXPECT_EQ(avoided[i].exclusion, 5);
+      EXPECT_STREQ(avoided[i].name, road.roadName);
+    }
+  }
 }
 
 using TurnByTurnTest = GuideCity;

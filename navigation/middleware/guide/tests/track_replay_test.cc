@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "guide_city.h"
+#include "guidemid/midloc.h"
 #include "guidemid/midtrack.h"
 #include "guidemid/midview_fix_services.h"
+#include "mapengine/mapengine_loc.h"
 #include "mapwriter/user_data.h"
 #include "navi/mek_loc_records.h"
 #include "opened_view.h"
+
+extern int g_positionsGenerated;  // demo_step_test.cc: the per-fix updates that reached positioning
 
 namespace {
 
@@ -79,6 +83,41 @@ TEST_F(TrackReplay, ARecordedTrackIsReplayedAndTheCarPutBack) {
   EXPECT_EQ(Car(), before) << "the kept car, not positioning's location";
   ASSERT_EQ(QZMID_TrackIsLoaded("drive", &loaded, 0, 0), 0);
   EXPECT_EQ(loaded, 0);
+}
+
+// A replay holds positioning; unloading the track switches it on again and
+// puts the car on positioning's location, unless the position is hidden
+// (registry id 0x1102): then positioning stays held and the car of before
+// the replay comes back.
+TEST_F(TrackReplay, UnloadingSwitchesPositioningBackOn) {
+  const int32_t placed[4] = {Deg(116.33), Deg(39.97), 9000, 0};  // positioning's location
+  ASSERT_EQ(QZMID_SetLocCarPos(placed), 0);
+  tagMEKLOCINFO located{};
+  MEK_LOC_GetLocInfo(&located);
+  const std::pair<int32_t, int32_t> before = Car();
+  ASSERT_NE(before, std::make_pair(located.x, located.y));
+  struct Case {
+    int32_t hidden;
+    bool positioning;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.hidden);
+    ASSERT_EQ(MidParam_Set(0x1102, &c.hidden), kMidParamDone);
+    StoreCar(before.first, before.second, 30);
+    ASSERT_EQ(QZMID_LoadTrack("drive"), 0);
+    ASSERT_EQ(QZMID_StartTrackReplay("drive"), 0);
+    g_positionsGenerated = 0;
+    QZMID_SetLocInfo(1000);
+    EXPECT_EQ(g_positionsGenerated, 0) << "held during the replay";
+    ASSERT_EQ(QZMID_StopTrackReplay(), 0);
+    ASSERT_EQ(QZMID_UnloadTrack("drive"), 0);
+    const int32_t visible = 0;
+    ASSERT_EQ(MidParam_Set(0x1102, &visible), kMidParamDone);
+    QZMID_SetLocInfo(2000);
+    EXPECT_EQ(g_positionsGenerated, c.positioning ? 1 : 0);
+    EXPECT_EQ(Car(), c.positioning ? std::make_pair(located.x, located.y) : before);
+    MidLoc_SetActive(1);
+  }
 }
 
 TEST_F(TrackReplay, RefusalsAndTheTrackFolder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guidemid/midloc.h"
+#include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_user.h"
 #include "nmea_sentence.h"
 #include "traffic_city.h"
@@ -116,19 +117,37 @@ TEST_F(TrafficEvents, FloatingCarDataOfAValidFix) {
   EXPECT_EQ(QZMID_GetFCDInfo(nullptr), kMidBadArgument);
 }
 
-// Closing leaves no traffic city selected: the same city is selected again
-// rather than answered as the one already selected. The engine answers 0 to
-// closing, which the export passes on as a failure.
+// Closing leaves no traffic city selected and says so: the same city is
+// selected again rather than answered as the one already selected.
 TEST_F(TrafficEvents, ClosingDeselectsTheCity) {
   constexpr int32_t kHaidian = 110108, kBeijing = 110000;
   int city = kHaidian;
   EXPECT_EQ(QZMID_TMC_SelectCity(&city), kMidTmcSameCity);
-  EXPECT_EQ(QZMID_TMC_Close(), kMidEngineFailed);
-  EXPECT_EQ(QZMID_TMC_Close(), kMidEngineFailed) << "a second close changes nothing";
+  EXPECT_EQ(QZMID_TMC_Close(), 0);
+  EXPECT_EQ(QZMID_TMC_Close(), 0) << "a second close changes nothing";
   city = kHaidian;
   EXPECT_EQ(QZMID_TMC_SelectCity(&city), 0);
   EXPECT_EQ(city, kBeijing);
   EXPECT_EQ(QZMID_TMC_SelectCity(&city), kMidTmcSameCity);
+}
+
+// City 0 is the city of the main map's centre, written back; a centre in no
+// administrative area selects nothing.
+TEST_F(TrafficEvents, CityZeroIsTheMapCentresCity) {
+  constexpr int32_t kBeijing = 110000;
+  struct Case {
+    double x, y;
+    int result, city;
+  };
+  const Case cases[] = {{116.31, 39.96, 0, kBeijing}, {116.31, 39.96, kMidTmcSameCity, kBeijing}, {100.0, 30.0, kMidNoResult, 0}};
+  ASSERT_EQ(QZMID_TMC_Close(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+    MEK_MoveMap(MEK_GetMainMapObject(), 1, Deg(c.x), Deg(c.y));
+    int city = 0;
+    EXPECT_EQ(QZMID_TMC_SelectCity(&city), c.result);
+    EXPECT_EQ(city, c.city);
+  }
 }
 
 }  // namespace

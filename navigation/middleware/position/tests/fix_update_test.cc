@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,18 @@ extern "C" int __wrap_MEK_LOC_GetConnectRoad(tagMEKCONNECTROAD* roads, int32_t c
   g_safetySearches.push_back("connected roads " + std::to_string(capacity) + " " + std::to_string(radius));
   return __real_MEK_LOC_GetConnectRoad(roads, capacity, radius);
 }
+// The points recorded into the track, with the received position handed
+// beside each.
+struct TrackPoint {
+  tagMEKGPSPOINT point;
+  int32_t x, y;
+  size_t update;  // the map's fix of the same update
+};
+std::vector<TrackPoint> g_track;
+extern "C" int __wrap_MEK_RecodeGpsData(const tagMEKGPSPOINT* point, int32_t x, int32_t y) {
+  g_track.push_back({*point, x, y, g_mapFixes.size()});
+  return 1;
+}
 // The view's area announcement, scripted for its first call of a test.
 struct AreaAnswer {
   int32_t result;
@@ -115,11 +128,12 @@ class FixUpdateTest : public ::testing::Test {
   // One fix a second east along the main road at 36 km/h with 3 m noise:
   // parsed, the roads pumped, dispatched and updated four times a second as
   // the host's timer does. The updates that moved the car.
-  int Drive(int seconds) {
+  // From a later second the drive goes on from there.
+  int Drive(int seconds, int from = 0) {
     std::mt19937 random(11);
     std::normal_distribution<double> noise(0.0, 3.0);
     int moved = 0;
-    for (int second = 0; second < seconds; ++second) {
+    for (int second = from; second < seconds; ++second) {
       const double noiseEast = noise(random), noiseNorth = noise(random);
       const mapwriter::Point truth =
           mapwriter::MetresFrom(mapwriter::kDriveOrigin, 20.0 + 10.0 * second + noiseEast, noiseNorth);
@@ -201,6 +215,34 @@ TEST_F(FixUpdateTest, OneUpdateAFixFollowsTheRoadRoundTheCorner) {
   const tagMEKLOCINFO& last = g_mapFixes.back();
   EXPECT_EQ(last.roadKey, mapwriter::kDriveNorth);
   EXPECT_NEAR(last.heading, 90, 10) << "north, in degrees from east";
+}
+
+// With track recording on (registry id 0x901) each second of fixes that
+// moved the car is recorded once, at the matched position, beside the
+// received one; off, nothing is recorded.
+TEST_F(FixUpdateTest, TheTrackTakesOneMatchedPointASecond) {
+  const int32_t off = 0, on = 1;
+  ASSERT_EQ(MidParam_Set(0x901, &off), kMidParamDone);
+  ASSERT_GE(Drive(6), 4);
+  EXPECT_TRUE(g_track.empty());
+  ASSERT_EQ(MidParam_Set(0x901, &on), kMidParamDone);
+  ASSERT_GE(Drive(12, 6), 4);
+  ASSERT_GE(g_track.size(), 4u);
+  EXPECT_LE(g_track.size(), 6u) << "once a second, not once an update";
+  for (size_t i = 1; i < g_track.size(); ++i) EXPECT_NE(g_track[i].point.second, g_track[i - 1].point.second);
+  for (const TrackPoint& t : g_track) {
+    ASSERT_LT(t.update, g_mapFixes.size());
+    int32_t x = 0, y = 0, receivedX = 0, receivedY = 0;
+    std::memcpy(&x, t.point.head, 4);
+    std::memcpy(&y, t.point.head + 4, 4);
+    EXPECT_EQ(x, g_mapFixes[t.update].x) << "the matched position";
+    EXPECT_EQ(y, g_mapFixes[t.update].y);
+    std::memcpy(&receivedX, g_guideGps[t.update].head, 4);
+    std::memcpy(&receivedY, g_guideGps[t.update].head + 4, 4);
+    EXPECT_EQ(t.x, receivedX) << "the received position beside it";
+    EXPECT_EQ(t.y, receivedY);
+    EXPECT_NE(t.y, y) << "noise puts the receiver off the road";
+  }
 }
 
 TEST_F(FixUpdateTest, AnUnchangedFixTouchesNothing) {

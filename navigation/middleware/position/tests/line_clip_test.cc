@@ -1,10 +1,21 @@
 // A polyline clipped and projected by the main map of the engine started over
 // the writer's city, checked point by point against the engine's own
-// conversion of each point.
+// conversion of each point; coordinates converted on a view, a point beyond
+// the perspective's horizon refused.
 #include "guide_city.h"
 #include "guidemid/midutil.h"
 #include "guidemid/midview_modes.h"
 #include "mapengine/mapengine.h"
+
+// The engine's horizon row (parameter 63), scripted while not negative: the
+// engine's own perspective refuses every point above its horizon itself.
+namespace {
+intptr_t g_horizon = -1;
+}  // namespace
+extern "C" intptr_t __real_MEK_GetParam(uint32_t id);
+extern "C" intptr_t __wrap_MEK_GetParam(uint32_t id) {
+  return id == 63 && g_horizon >= 0 ? g_horizon : __real_MEK_GetParam(id);
+}
 
 namespace {
 
@@ -79,6 +90,44 @@ TEST_F(LineClipTest, CoordinatesConvertOnTheViewAHandleNames) {
   EXPECT_EQ(QZMID_CoordConvert(1, &screen, &world, mainHandle + 1), -1) << "no view of that handle";
   EXPECT_EQ(QZMID_CoordConvert(1, nullptr, &world, 0), 1);
   EXPECT_EQ(QZMID_CoordConvert(1, &screen, nullptr, 0), 1);
+}
+
+// In the perspective view (registry id 0x400 = 2) a point of the main map
+// that the engine places above a quarter of its horizon row lies beyond the
+// horizon: its screen point becomes (-1, -1) and the conversion is refused.
+// The flat view and a conversion to the map keep it.
+TEST_F(LineClipTest, PointsBeyondTheHorizonAreRefusedInPerspective) {
+  MEK_SetParam(5, 30);  // the perspective's pitch
+  g_horizon = 200;      // points above row 50 lie beyond it
+  struct Case {
+    int32_t mode, direction;
+    double east, north;  // degrees from the centre (up the screen: east in perspective, north flat)
+    int result;
+  };
+  // Rows 249, 106 and 36 in perspective; row 32 flat.
+  const Case cases[] = {{2, 1, 0.0, 0.0, 0},    {2, 1, 0.01, 0.0, 0}, {2, 1, 0.02, 0.0, -1},
+                        {0, 1, 0.0, 0.0025, 0}, {0, 1, 0.0, 0.0, 0},  {2, 0, 0.0, 0.0, 0}};
+  bool beyond = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.east << " east, " << c.north << " north");
+    MEK_SetParam(3, c.mode);
+    ASSERT_EQ(MEK_GetParam(3), c.mode);
+    int32_t wx = Deg(116.31 + c.east), wy = Deg(39.96 + c.north), sx = 0, sy = 0;
+    ASSERT_EQ(MEK_ConvertCoord(1, &sx, &sy, &wx, &wy, MEK_GetMainMapObject()), 1);
+    tagQCOORD screen{sx, sy}, world{wx, wy};
+    if (c.direction == 1) screen = tagQCOORD{};
+    EXPECT_EQ(QZMID_CoordConvert(c.direction, &screen, &world, 0), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(screen.y, sy);
+      continue;
+    }
+    beyond = true;
+    EXPECT_LT(sy, 50);
+    EXPECT_EQ(screen.x, -1);
+    EXPECT_EQ(screen.y, -1);
+  }
+  g_horizon = -1;
+  EXPECT_TRUE(beyond);
 }
 
 TEST_F(LineClipTest, FarOffOrRefused) {

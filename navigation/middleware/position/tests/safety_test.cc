@@ -53,6 +53,28 @@ extern "C" int32_t __wrap_MEK_WRN_SearchInDataWithString(uint32_t word, int32_t 
   return flags;
 }
 
+// The user point search's answer, scripted while set: its flags, the
+// current point's kind and the text.
+struct UserAnswer {
+  int32_t flags;
+  int16_t kind;
+  const char* text;
+};
+const UserAnswer* g_userAnswer = nullptr;
+extern "C" int32_t __real_MEK_WRN_SearchUserData(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t*,
+                                                 tagMEKUSERSAFEPOINT**, char*, tagMEKUSERSAFEPOINT*);
+extern "C" int32_t __wrap_MEK_WRN_SearchUserData(uint32_t word, int32_t x, int32_t y, int32_t a, int32_t b,
+                                                 int32_t* count, tagMEKUSERSAFEPOINT** found, char* text,
+                                                 tagMEKUSERSAFEPOINT* current) {
+  if (g_userAnswer == nullptr) return __real_MEK_WRN_SearchUserData(word, x, y, a, b, count, found, text, current);
+  *count = 0;
+  *found = nullptr;
+  std::snprintf(text, 1024, "%s", g_userAnswer->text);
+  *current = tagMEKUSERSAFEPOINT{};
+  current->type = g_userAnswer->kind;
+  return g_userAnswer->flags;
+}
+
 // The engine parameters the searches read (18 fixed speed, 24 its step, 30
 // the prompt mode), as the started engine would hold them.
 std::map<uint32_t, intptr_t> g_engineParams;
@@ -326,6 +348,51 @@ TEST_F(SafetyTest, AnEditedLongNameIsCutOnACharacterBoundary) {
     ASSERT_EQ(QZMID_GetUserSafeInfoList(kMidSafeAllKinds, &list), 0);
     ASSERT_EQ(list->count, 1) << "the edit replaced the point at its place";
     EXPECT_EQ(std::string(list->items[0].name), c.kept) << c.name.size();
+  }
+}
+
+// The user point prompt by the prompt mode (registry id 0xa04, engine
+// parameter 30) and the search's flags (0x08 a text, 0x20 approaching): in
+// mode 0 approaching takes only a user point's text and otherwise a camera
+// is prompted without its text; in mode 1 every switched kind takes its
+// text and approaching only marks the approach.
+TEST_F(SafetyTest, UserPromptsByModeAndFlags) {
+  struct Case {
+    intptr_t mode;
+    UserAnswer answer;
+    int32_t switches;
+    const char* text;
+    MidSafeAlert alert;  // current kind, kind, approach, spoken, pending
+  };
+  const Case cases[] = {
+      {0, {0x28, 1, "school"}, 0x01, "school", {0, 0, 1, 0, 1}},
+      {0, {0x28, 1, "school"}, 0x3e, "", {0, 0, 1, 0, 0}},
+      {0, {0x20, 5, "camera"}, 0x3f, "", {0, 0, 1, 0, 0}},
+      {0, {0x08, 5, "camera"}, 0x04, "", {5, 0, 0, 0, 1}},
+      {0, {0x08, 1, "school"}, 0x3f, "", {1, 0, 0, 0, 0}},
+      {0, {0x0c, 29, "camera"}, 0x10, "", {29, 0, 0, 1, 1}},
+      {1, {0x08, 1, "school"}, 0x01, "school", {1, 0, 0, 0, 1}},
+      {1, {0x28, 28, "camera"}, 0x08, "camera", {28, 0, 1, 0, 1}},
+      {1, {0x08, 28, "camera"}, 0x37, "", {28, 0, 0, 0, 0}},
+      {1, {0x08, 7, "sign"}, 0x3f, "", {7, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", flags " << c.answer.flags << ", kind " << c.answer.kind
+                                    << ", switches " << c.switches);
+    g_engineParams[30] = c.mode;
+    SetParam(0xf07, c.switches);
+    g_userAnswer = &c.answer;
+    const int32_t searched = MidSafe_CheckUserPoints();
+    g_userAnswer = nullptr;
+    ASSERT_EQ(searched, 1);
+    char text[kMidSafeTextSize] = "untouched";
+    MidSafeAlert alert{};
+    ASSERT_EQ(MidSafe_GetUserAlert(text, &alert), kMidSafeTaken);
+    EXPECT_STREQ(text, c.text);
+    EXPECT_EQ(alert.currentKind, c.alert.currentKind);
+    EXPECT_EQ(alert.approach, c.alert.approach);
+    EXPECT_EQ(alert.spoken, c.alert.spoken);
+    EXPECT_EQ(alert.pending, c.alert.pending);
   }
 }
 

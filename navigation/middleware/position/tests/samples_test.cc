@@ -329,6 +329,61 @@ TEST_F(PositionSamplesTest, HostSamplesByType) {
   EXPECT_EQ(QZMID_SetPulseData(nullptr, 0), 1);
 }
 
+// Each host sample kind: the field of the GPS record it sets and the record
+// sent to the engine as the host gave it (a course of 0 while moving stays
+// 0: the host course goes as it came); the other sensors' records pass
+// through unchanged, with their own lengths, and set nothing; a record one
+// word short of its kind's is refused.
+TEST_F(PositionSamplesTest, HostRecordsGoAsTheyCame) {
+  const tagQGPSDATA moving = [] {
+    tagQGPSDATA gps{};
+    gps.speed = 36.0;
+    return gps;
+  }();
+  struct Case {
+    int32_t type;
+    std::vector<int32_t> words;  // the host's record, the tick last
+    void (*check)(const tagQGPSDATA&);
+  };
+  const Case cases[] = {
+      {18, {4500, 11}, [](const tagQGPSDATA& g) { EXPECT_DOUBLE_EQ(g.course, 45.0); }},
+      {18, {0, 12}, [](const tagQGPSDATA& g) { EXPECT_DOUBLE_EQ(g.course, 0.0); }},
+      {20, {7, 13}, [](const tagQGPSDATA& g) { EXPECT_EQ(g.satellitesInUse, 7); }},
+      {21, {12345, 14}, [](const tagQGPSDATA& g) { EXPECT_DOUBLE_EQ(g.altitude, 123.45); }},
+      {23, {9, 8, 7, 15}, [](const tagQGPSDATA& g) { EXPECT_EQ(g.hour * 10000 + g.minute * 100 + g.second, 90807); }},
+      {24, {150, 0, 0, 16}, [](const tagQGPSDATA& g) { EXPECT_DOUBLE_EQ(g.dilution, 1.5); }},
+      {28, {'D', 17}, [](const tagQGPSDATA& g) { EXPECT_EQ(g.mode, 'D'); }},
+      {25, {101, 18}, nullptr},
+      {30, {301, 19}, nullptr},
+      {31, {311, 312, 313, 314, 20}, nullptr},
+      {32, {321, 322, 323, 324, 325, 326, 21}, nullptr},
+      {33, {331, 332, 333, 334, 335, 336, 337, 338, 339, 340, 22}, nullptr},
+      {768, {7681, 7682, 7683, 7684, 7685, 7686, 7687, 23}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_EQ(QZMID_SetGpsInfo(&moving), 0);
+    g_sent.clear();
+    const int size = static_cast<int>(c.words.size() * sizeof(int32_t));
+    EXPECT_EQ(QZMID_SetLocData(c.type, c.words.data(), size - 4), 1) << "one word short";
+    ASSERT_TRUE(g_sent.empty());
+    QZMID_SetLocData(c.type, c.words.data(), size);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].type, c.type);
+    const std::vector<int32_t> sent(g_sent[0].data.words, g_sent[0].data.words + c.words.size());
+    EXPECT_EQ(sent, c.words);
+    EXPECT_EQ(g_sent[0].data.words[c.words.size()], 0) << "nothing past the record";
+    tagQGPSDATA gps{};
+    MidLoc_GetGpsData(&gps);
+    if (c.check != nullptr) {
+      c.check(gps);
+    } else {
+      EXPECT_DOUBLE_EQ(gps.speed, moving.speed) << "a pass-through record sets nothing";
+      EXPECT_EQ(gps.course + gps.altitude + gps.dilution + gps.satellitesInUse + gps.hour + gps.mode, 0);
+    }
+  }
+}
+
 // The e-compass record is kept whether or not its reading is valid (only a
 // valid one reaches the engine); switched off (registry id 0x1101) the
 // input is refused and the kept record stays; clean-up zeroes it.

@@ -177,7 +177,8 @@ int32_t KeepBatch(const tagMEKPOI* records, int32_t count) {
 }
 
 // Dealers whose name (type 0) or address (type 4) holds the keyword, in the
-// search area, around the car; match score and info from the matched text.
+// search area, around the car; the match info from the matched text, and
+// the match score the match info.
 void CollectDealers(int32_t type, tagQPOI* found, int32_t* count) {
   SearchState& s = State();
   tagQDEALERCONDITION condition{};
@@ -201,9 +202,8 @@ void CollectDealers(int32_t type, tagQPOI* found, int32_t* count) {
     CopyBoundedGbkText(poi.firstText, d.name);
     CopyBoundedGbkText(poi.secondText, d.address);
     CopyBoundedGbkText(poi.thirdText, d.third);
-    int32_t mask = 0;
-    poi.field5 = MEK_GetKeywordMatchInfo(kind, type == kNameType ? poi.firstText : poi.secondText, s.keyword, &mask);
-    poi.matchInfo = mask;
+    poi.matchInfo = MatchInfo(kind, type == kNameType ? poi.firstText : poi.secondText, s.keyword);
+    poi.field5 = poi.matchInfo;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "guidemid/middealer.h"
 #include "guidemid/midfavorite.h"
 #include "guidemid/midpoi_search.h"
+#include "mapengine/mapengine_poi.h"
 #include "mapwriter/dealer_file.h"
 #include "navi/mek_loc_records.h"
 #include "opened_view.h"
@@ -91,7 +92,11 @@ TEST_F(LocalMatchesTest, NameSearchesTakeTheAreasDealersAndFavourites) {
   EXPECT_EQ(dealer->x, 121471000);
   EXPECT_STREQ(dealer->secondText, "Harbour Road 1");
   EXPECT_GT(dealer->field4, 0);  // its distance from the car
-  EXPECT_NE(dealer->matchInfo, 0);
+  int32_t mask = 0;
+  MEK_GetKeywordMatchInfo(7, dealer->firstText, kNanjing, &mask);
+  EXPECT_NE(mask, 0);
+  EXPECT_EQ(dealer->matchInfo, mask) << "the keyword's place in the name";
+  EXPECT_EQ(dealer->field5, dealer->matchInfo) << "a dealer's match score is its match info";
   EXPECT_NE(Named(found, std::string("My ") + kNanjing), nullptr);
   EXPECT_EQ(Named(found, std::string("Far ") + kNanjing), nullptr);  // another province
   EXPECT_EQ(Named(found, "Dealer East"), nullptr);                   // its address holds the keyword

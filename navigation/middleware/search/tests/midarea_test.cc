@@ -156,6 +156,23 @@ TEST_F(AreaTest, ChineseNamesAndTheCurrentAreasRecord) {
   EXPECT_EQ(info.x, 121430000);
 }
 
+// With no current area of its own (as before any was set, or after the
+// host set "none", -1, which the level check refuses but keeps) the export
+// answers with the engine's current area, and 13 while the engine has none
+// either.
+TEST_F(AreaTest, WithoutAnAreaTheEnginesCurrentOne) {
+  tagQADAREAINFOEX info{};
+  EXPECT_EQ(QZMID_SetCurAdarea(3, kMidNoCurrentArea), 1);
+  EXPECT_EQ(QZMID_GetCurAdarea(&info), 13) << "neither has one";
+  ASSERT_EQ(MEK_SetCurAdarea(310101), 1);
+  ASSERT_EQ(QZMID_GetCurAdarea(&info), 0);
+  EXPECT_EQ(info.code, 310101);
+  tagQADAREAINFOEX direct{};
+  ASSERT_EQ(QZMID_GetAdareaInfoEx(310101, &direct), 0);
+  EXPECT_EQ(info.x, direct.x);
+  EXPECT_STREQ(info.districtName, direct.districtName);
+}
+
 TEST_F(AreaTest, AdminCodeOfAPointAndConversions) {
   int code = -5;
   tagQADMINCODEREQUEST request{1, 121490000, 31230000};

@@ -80,6 +80,21 @@ TEST_F(NetPoiTest, NameAndAddressRequestsCarryTheCurrentAreasNames) {
   EXPECT_EQ(byName.field[0], '\0');
 }
 
+// Without a current area of its own ("none", -1, set by the host) the
+// request names the engine's current area; with neither it is refused.
+TEST_F(NetPoiTest, WithoutAnAreaTheEnginesCurrentOneIsNamed) {
+  QZMID_SetCurAdarea(3, kMidNoCurrentArea);
+  tagQSEARCHCONDITION c = Condition(0, "\xC4\xCF\xBE\xA9");
+  tagQNETPOIREQUEST request{};
+  EXPECT_EQ(QZMID_StartNetPOI(&c, &request), -1) << "the engine has none either";
+  ASSERT_EQ(MEK_SetCurAdarea(310101), 1);
+  tagMEKADAREA names{};
+  ASSERT_EQ(MEK_GetAdareaInfoExChn(310101, &names), 1);
+  const std::string joined = std::string(names.province) + names.city + names.district;
+  ASSERT_EQ(QZMID_StartNetPOI(&c, &request), 0);
+  EXPECT_EQ(std::string(request.city), joined.substr(0, sizeof request.city - 1));
+}
+
 // The 68-byte keyword field gives at most 64 bytes of keyword; a character
 // on the 64th byte is left out whole.
 TEST_F(NetPoiTest, KeywordsCutShortEndOnAWholeCharacter) {

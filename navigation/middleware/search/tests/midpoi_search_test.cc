@@ -90,6 +90,36 @@ TEST_F(PoiSearchTest, PagesAndTheirLimits) {
   EXPECT_EQ(QZMID_GetPOIResult(&request, &page), 3);
 }
 
+// The other search types in the area: by category (type 1, the
+// condition's category), by telephone (type 2, the keyword against the
+// telephone) and among road crossings (type 6, category 190200, which no
+// POI of the city has: a name that other searches find finds nothing).
+TEST_F(PoiSearchTest, ByCategoryTelephoneAndCrossing) {
+  const std::string supermarket = "\xB3\xAC\xCA\xD0";  // 超市 in GBK
+  struct Case {
+    int type, category;
+    const char* keyword;
+    int result;
+    size_t count;
+    bool (*matches)(const tagQPOI&);
+  };
+  static const std::string* wanted = &supermarket;
+  const Case cases[] = {
+      {1, 20100, "", 0, 8, [](const tagQPOI& p) { return std::string(p.firstText).find(*wanted) != std::string::npos; }},
+      {2, 0, "211000", 0, 6, [](const tagQPOI& p) { return std::string(p.thirdText).find("211000") != std::string::npos; }},
+      {6, 0, kNanjing, 3, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    tagQSEARCHCONDITION condition = Condition(c.type, c.keyword);
+    condition.category = c.category;
+    ASSERT_EQ(Search(condition), c.result);
+    const std::vector<tagQPOI> found = c.result == 0 ? All() : std::vector<tagQPOI>{};
+    EXPECT_EQ(found.size(), c.count);
+    for (const tagQPOI& poi : found) EXPECT_TRUE(c.matches(poi)) << poi.firstText << " / " << poi.thirdText;
+  }
+}
+
 TEST_F(PoiSearchTest, UnknownTypesAreRefused) {
   EXPECT_EQ(QZMID_InitSearchCondition(nullptr), 1);
   for (int type : {-1, 7}) {

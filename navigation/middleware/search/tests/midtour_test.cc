@@ -4,13 +4,28 @@
 // routes with their sights, introductions and a picture.
 #include "guidemid/midtour.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "mapwriter/tour_data.h"
+#include "navi/mek_tour_records.h"
 #include "navi/mek_loc_records.h"
 #include "opened_view.h"
 #include "search_fixture.h"
+
+namespace {
+const tagMEKTOURSEARCH* g_asked = nullptr;  // the last search condition, kept while set
+tagMEKTOURSEARCH g_lastSearch{};
+}  // namespace
+
+extern "C" int __real_MEK_TUR_SearchPOI(tagMEKTOURSEARCH condition);
+extern "C" int __wrap_MEK_TUR_SearchPOI(tagMEKTOURSEARCH condition) {
+  g_lastSearch = condition;
+  g_asked = &g_lastSearch;
+  return __real_MEK_TUR_SearchPOI(condition);
+}
 
 namespace {
 
@@ -123,6 +138,39 @@ TEST_F(TourTest, ASightsPictureJoinsItsParts) {
   tagQTOURPICTURE* none = nullptr;
   EXPECT_EQ(QZMID_GetTPicture(other, &none), 3);  // a key no picture has
   EXPECT_EQ(none, nullptr);
+}
+
+// The host's class codes and level bytes as the engine's search gets them:
+// the first code's class (whole hundreds), the sub-classes of every code
+// with one, the levels 1-127; no class at all when the first code has none.
+TEST_F(TourTest, ClassCodesAndLevelsBecomeTheEnginesLists) {
+  struct Case {
+    std::vector<int16_t> codes;
+    std::vector<uint8_t> levels;
+    int16_t cls;
+    std::vector<uint8_t> subClasses, levelList;
+  };
+  const Case cases[] = {
+      {{101, 100, 205}, {1, 0, 128, 127}, 100, {1, 5}, {1, 127}},
+      {{300}, {200, 3}, 300, {}, {3}},
+      {{99, 101}, {2}, 0, {}, {}},
+      {{}, {4}, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    tagQTOURCONDITION condition = InCity();
+    std::copy(c.codes.begin(), c.codes.end(), condition.classCodes);
+    std::copy(c.levels.begin(), c.levels.end(), condition.levels);
+    std::snprintf(condition.keyword, sizeof condition.keyword, "%s", "k");
+    g_asked = nullptr;
+    tagQTOURPOILIST* sights = nullptr;
+    QZMID_SearchTPOI(&condition, &sights);
+    ASSERT_NE(g_asked, nullptr);
+    EXPECT_EQ(g_asked->code, c.cls);
+    EXPECT_EQ(std::vector<uint8_t>(g_asked->classes, g_asked->classes + g_asked->classCount), c.subClasses);
+    EXPECT_EQ(std::vector<uint8_t>(g_asked->subClasses, g_asked->subClasses + g_asked->subClassCount), c.levelList);
+    EXPECT_EQ(g_asked->areaCode, 440100);
+  }
 }
 
 TEST_F(TourTest, RoutesCarryTheirSights) {

@@ -1,0 +1,86 @@
+// Turn icons as the host gets them: the pack's run-length arrow handed out
+// as plain pixels and alpha (the host copies height x row bytes), kept in
+// the one-icon cache while turn, size and language stay, loaded again when
+// the language changes.
+#include <vector>
+
+#include "guide_city.h"
+#include "guidemid/midicon.h"
+#include "guidemid/midimgstate.h"
+#include "mapwriter/icon_pack.h"
+#include "mapwriter/turn_icon.h"
+
+namespace {
+
+constexpr int kRightTurn = 5;
+constexpr uint32_t kSmallFirstLanguage = 0x3020001, kSmallEnglish = 0x3040001;
+constexpr uint16_t kEnglishColour = 0x07E0;
+
+class TurnIconTest : public GuideCity {
+ protected:
+  void SetUp() override {
+    GuideCity::SetUp();
+    mapwriter::IconPack pack;
+    pack.pictures.push_back(arrow_);
+    mapwriter::PackPicture english;  // plain, one colour
+    english.id = kSmallEnglish + kRightTurn;
+    english.width = 8;
+    english.height = 4;
+    english.pixels.assign(32, kEnglishColour);
+    pack.pictures.push_back(english);
+    const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
+    root_.Write("res/QResource.dat", bytes);
+    ASSERT_EQ(MidImg_Init(), 1);
+    MidImg_SetPackMajorVersion(MidImg_ParsePackMajorVersion(reinterpret_cast<const char*>(bytes.data()), 32));
+    ASSERT_EQ(MidImg_OpenPack((root_ / "res/QResource.dat").c_str()), 1);
+  }
+  void TearDown() override {
+    MidImg_ClosePack();
+    MidImg_Cleanup();
+    GuideCity::TearDown();
+  }
+
+  const mapwriter::PackPicture arrow_ = mapwriter::RunLengthTurnIcon(kSmallFirstLanguage + kRightTurn);
+};
+
+TEST_F(TurnIconTest, RunLengthArrowComesOutAsPlainPixels) {
+  ASSERT_TRUE(arrow_.runLengthPixels && arrow_.runLengthAlpha);
+  tagQBITMAP* icon = nullptr;
+  ASSERT_EQ(QZMID_GetTurnIcon(kRightTurn, 0, &icon), 0);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->nID, kRightTurn);
+  ASSERT_EQ(icon->cxWidth, mapwriter::kTurnIconSide);
+  ASSERT_EQ(icon->cyHeight, mapwriter::kTurnIconSide);
+  ASSERT_EQ(icon->cbyPicth, 2 * mapwriter::kTurnIconSide);
+  ASSERT_NE(icon->pAlpha, nullptr);
+  const size_t count = arrow_.pixels.size();
+  const auto* pixels = reinterpret_cast<const uint16_t*>(icon->pData);
+  EXPECT_EQ(std::vector<uint16_t>(pixels, pixels + count), arrow_.pixels);
+  EXPECT_EQ(std::vector<uint8_t>(icon->pAlpha, icon->pAlpha + count), arrow_.alpha);
+
+  // Cached: with the pack closed the same icon is still handed out.
+  MidImg_ClosePack();
+  tagQBITMAP* again = nullptr;
+  ASSERT_EQ(QZMID_GetTurnIcon(kRightTurn, 0, &again), 0);
+  EXPECT_EQ(again, icon);
+  EXPECT_EQ(again->pData, icon->pData);
+  EXPECT_EQ(QZMID_GetTurnIcon(kRightTurn, 1, &again), kMidNoResult) << "another size is loaded, and the pack is closed";
+  EXPECT_EQ(QZMID_GetTurnIcon(kRightTurn, 0, &again), kMidNoResult) << "the failed load emptied the cache";
+}
+
+TEST_F(TurnIconTest, LanguageChangeLoadsTheIconAgain) {
+  tagQBITMAP* icon = nullptr;
+  ASSERT_EQ(QZMID_GetTurnIcon(kRightTurn, 0, &icon), 0);
+  ASSERT_EQ(icon->cxWidth, mapwriter::kTurnIconSide);
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_EQ(QZMID_GetTurnIcon(kRightTurn, 0, &icon), 0);
+  EXPECT_EQ(icon->cxWidth, 8);
+  EXPECT_EQ(icon->cyHeight, 4);
+  EXPECT_EQ(reinterpret_cast<const uint16_t*>(icon->pData)[31], kEnglishColour);
+  EXPECT_EQ(icon->pAlpha, nullptr);
+  EXPECT_EQ(QZMID_GetTurnIcon(kRightTurn + 1, 0, &icon), kMidNoResult) << "no such turn";
+  EXPECT_EQ(QZMID_GetTurnIcon(kRightTurn, 0, nullptr), kMidBadArgument);
+}
+
+}  // namespace
