@@ -18,12 +18,14 @@
 #include "frametest/compose_layout.h"
 #include "frametest/compose_pack.h"
 #include "frametest/compose_frame_fixture.h"
+#include "guidemid/midframe_compose.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_journey_overview.h"
+#include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "road_style_fixture.h"
@@ -276,6 +278,67 @@ TEST_F(GlComposeTest, JourneyOverviewPaintsTheMap) {
   int64_t area = 0;
   for (int32_t c = 1; c <= 4; ++c) area += GlCount(InnerRgb(c));
   EXPECT_GT(area, 10000);
+}
+
+// The journey overview at the host's layer-9 rectangle (QZMID_ShowMapView
+// {200, 100, 600, 340}): the GL frame draws it on the screen inside that
+// rectangle, its destination flag moved by the rectangle's corner and
+// nothing of it outside; the software frame leaves it at its own origin in
+// the layer's size, the block the host places.
+TEST_F(GlComposeTest, JourneyOverviewAtTheHostsRectangle) {
+  constexpr uint16_t kFlag = 0xF81F;
+  constexpr int32_t kSide = 8;
+  constexpr tagQRECT kLayer{200, 100, 600, 340};
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {frametest::Plain(0x4010002, kSide, kSide, kFlag)}));
+  struct PackClosed {
+    ~PackClosed() { frametest::ClosePack(); }
+  } packClosed;
+  mapwriter::Point to = objects_.oneWays[0].points.back();
+  const mapwriter::Point from = objects_.oneWays[0].points.front();
+  ChooseJourney(from.x, from.y, to.x, to.y, 0, 0);
+  ASSERT_EQ(QZMID_ShowMapView(9, &kLayer), 0);
+  // The flag's box: its anchor (a quarter across, the foot) on the point.
+  struct Box {
+    int32_t left = kWidth, top = kHeight, right = -1, bottom = -1;
+    void Add(int32_t x, int32_t y) {
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  };
+  for (int32_t gl : {1, 0}) {
+    SCOPED_TRACE(gl == 1 ? "GL" : "software");
+    ASSERT_NO_FATAL_FAILURE(UseGl(gl));
+    ASSERT_EQ(QZMID_PreDrawMap(12), 0);
+    ASSERT_EQ(MidView_GetJourneyOverview()->valid, 1);
+    int32_t pointX = 0, pointY = 0;
+    ASSERT_NE(MEK_ConvertCoord(1, &pointX, &pointY, &to.x, &to.y, MidView_GetJourneyOverview()->mapObject), 0);
+    ASSERT_GT(pointX, kSide);
+    ASSERT_LT(pointX, kLayer.right - kLayer.left - kSide);
+    ASSERT_GT(pointY, kSide);
+    ASSERT_LT(pointY, kLayer.bottom - kLayer.top);
+    ASSERT_EQ(QZMID_DrawMap(12), 0);
+    const int32_t offsetX = gl == 1 ? kLayer.left : 0, offsetY = gl == 1 ? kLayer.top : 0;
+    const uint16_t clear = MidFrame_ClearColour(12);
+    Box flag;
+    int64_t outside = 0, inside = 0;
+    if (gl == 1) Read("journey_overview_layer");
+    else frame_.SavePng("journey_overview_layer_software");
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const uint16_t pixel = gl == 1 ? Gl(x, y) : At(x, y);
+        if (pixel == kFlag) flag.Add(x, y);
+        const bool in = x >= offsetX && x < offsetX + kLayer.right - kLayer.left && y >= offsetY &&
+                        y < offsetY + kLayer.bottom - kLayer.top;
+        if (pixel != clear) ++(in ? inside : outside);
+      }
+    EXPECT_NEAR(flag.left, offsetX + pointX - kSide / 4, 1);
+    EXPECT_NEAR(flag.top, offsetY + pointY - kSide, 1);
+    EXPECT_NEAR(flag.right - flag.left + 1, kSide, 1);
+    EXPECT_GT(inside, 1000) << "the journey's map inside the layer";
+    // The GL map is drawn inside the layer alone.
+    if (gl == 1) EXPECT_EQ(outside, 0);
+  }
+  MidView_ReleaseJourneyOverview();
+  MidJourney_Reset();
 }
 
 // Draw results: busy 5 (a pre-draw of the route list too), parameter 2
