@@ -25,9 +25,13 @@
 #include "guidemid/midjourney.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_journey_overview.h"
+#include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
+#include "frametest/engine_pictures.h"
+#include "mapwriter/city_showcase.h"
+#include "mapwriter/icon_data.h"
 #include "road_style_fixture.h"
 
 namespace roadstyletest {
@@ -43,7 +47,7 @@ class GlComposeTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
   void SetUp() override {
     ComposeFrameFixture::SetUp();
     if (!draw3d_testing::SharedGlesFrame(kWidth, kHeight)) GTEST_SKIP() << "no EGL GL ES 1.1";
-    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), kFont, (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
+    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), Font(), (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
     MidGL_InitGLES();
     ASSERT_EQ(MidGL_State()->engineReady, 1);
     // The map and overview areas the host lays out: the whole frame.
@@ -66,6 +70,8 @@ class GlComposeTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
     MidParam_Set(kParamMapRect, savedRects_[0].data());
     MidParam_Set(kParamOverviewRect, savedRects_[1].data());
   }
+  // The drawing engine's font, its labels' glyphs.
+  virtual const char* Font() const { return kFont; }
   // The frame path, and the map engine's areas as it draws them: clipped to
   // the screen for the software frame, whole with their triangles for the
   // GL ES frame.
@@ -374,6 +380,151 @@ TEST_F(GlComposeTest, BusySuspendAndKindResults) {
   view_->frameBitmap = nullptr;
   EXPECT_EQ(QZMID_DrawMap(0), 3);
   view_->frameBitmap = &bitmap_;
+}
+
+// The writer's showcase quarter: named roads of the frames' classes (10-16
+// east-west, 17-20, 22 and 23 north-south), a park and a lake between them.
+class GlShowcaseTest : public GlComposeTest {
+ protected:
+  void ExtendCity() override { mapwriter::AddCityShowcase(maps_, &showcase_); }
+  // The city's names are Chinese.
+  const char* Font() const override { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
+  void SetUp() override {
+    GlComposeTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (int32_t c = 0; c < kMidThemeClasses; ++c) palette_.SetHalfColour(c, 0, 1, NightRgb(c));
+    // The points' pictures, by the engine's picture call (kind 10, point type).
+    frametest::EnginePictures().clear();
+    for (int32_t type : {12, 40}) frametest::EnginePictures()[{10, type}] = PoiPicture();
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {}));
+    packOpen_ = true;
+    ASSERT_EQ(MidView_AllocImages(), 1);
+    MidIcon_ResetState();
+  }
+  void TearDown() override {
+    if (packOpen_) {
+      MidView_FreeImages();
+      frametest::ClosePack();
+    }
+    frametest::EnginePictures().clear();
+    view_->nightMode = 0;
+    palette_.Fill(view_, 0);
+    GlComposeTest::TearDown();
+  }
+  // A 12 x 12 picture in one colour, its top-left pixel the key colour.
+  static std::vector<uint8_t> PoiPicture() {
+    std::vector<uint8_t> pixels(12 * 12, 0);
+    pixels[0] = 1;
+    return mapwriter::Bmp8(12, 12, pixels, {kPoiRgb, kPictureKey});
+  }
+  static constexpr uint32_t kPoiRgb = 0xF80000;
+  static constexpr uint32_t kPictureKey = 0x99FFBB;
+  static uint32_t NightRgb(int32_t themeClass) { return InnerRgb(themeClass) ^ 0x181818; }
+  uint32_t ClassRgb(int32_t themeClass) const {
+    return view_->nightMode == 0 ? InnerRgb(themeClass) : NightRgb(themeClass);
+  }
+  void Frame(bool gl, bool night, bool tilted, int32_t level) {
+    ASSERT_NO_FATAL_FAILURE(UseGl(gl ? 1 : 0));
+    view_->nightMode = night ? 1 : 0;
+    ASSERT_EQ(palette_.Fill(view_, night ? 1 : 0), 1);
+    ASSERT_EQ(MEK_SetMapMode(main_, tilted ? 2 : 0), 1);
+    SetParam(0x400, tilted ? 2 : 0);
+    const mapwriter::Point centre = mapwriter::CityShowcaseCentre();
+    ASSERT_NO_FATAL_FAILURE(LookAt(centre.x, centre.y, level));
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    const std::string name = std::string("showcase_") + (gl ? "gl_" : "software_") + (night ? "night" : "day") +
+                             (tilted ? "_tilted_" : "_flat_") + std::to_string(level);
+    if (gl) {
+      Read(name);
+    } else {
+      frame_.SavePng(name);
+    }
+    gl_ = gl;
+  }
+  uint16_t Pixel(int32_t x, int32_t y) const { return gl_ ? Gl(x, y) : At(x, y); }
+  static bool Inside(MidRasterPoint p, int32_t margin) {
+    return p.x >= margin && p.y >= margin && p.x < kWidth - margin && p.y < kHeight - margin;
+  }
+
+  mapwriter::CityShowcase showcase_ = mapwriter::MakeCityShowcase();
+  bool gl_ = false;
+  bool packOpen_ = false;
+};
+
+// Whole frames of the quarter on both paths, by day and by night, flat at
+// levels 8 and 10 and tilted at level 11: the middle of every road on the
+// screen in its class colour of the half (flat), and along every road on
+// the tilted ground no pixel of the land (the ground area's colour or the
+// frame's clear colour) at the engine's converted points; the park and the
+// lake not land; on the software frame the points' pictures on their
+// anchors. PNGs guidemid_gl_compose_showcase_gl_* (GL, under
+// <build>/frames/draw3d/) and showcase_software_* (software, under
+// <build>/frames/guidemid_gl_compose/).
+TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
+  struct View {
+    bool tilted;
+    int32_t level;
+    int32_t least;  // road middles (flat) or centre points (tilted) on the screen
+  };
+  for (const View v : {View{false, 8, 13}, View{false, 10, 3}, View{true, 11, 30}})
+    for (const bool night : {false, true})
+      for (const bool gl : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (gl ? "GL " : "software ") << (night ? "night " : "day ")
+                                        << (v.tilted ? "tilted " : "flat ") << v.level);
+        ASSERT_NO_FATAL_FAILURE(Frame(gl, night, v.tilted, v.level));
+        // The land: the ground area (the city's first area) and the clear colour.
+        ASSERT_GT(view_->areaCount, 0);
+        const uint16_t ground = To565(ClassRgb(view_->areaObjects[0].areaClass & 0x7F));
+        const uint16_t clear = MidFrame_ClearColour(0);
+        auto land = [&](uint16_t pixel) { return pixel == ground || pixel == clear; };
+        int32_t middles = 0, coloured = 0, walked = 0, holes = 0;
+        for (const mapwriter::CityRoad& road : showcase_.roads) {
+          const mapwriter::Point a = road.points.front(), b = road.points.back();
+          const MidRasterPoint middle = Screen((a.x + b.x) / 2, (a.y + b.y) / 2);
+          if (!v.tilted && Inside(middle, 20)) {
+            ++middles;
+            const bool inColour = Pixel(middle.x, middle.y) == To565(ClassRgb(road.roadClass));
+            coloured += inColour;
+            EXPECT_TRUE(inColour) << "class " << int(road.roadClass) << " at " << middle.x << "," << middle.y;
+          }
+          if (!v.tilted) continue;
+          // The ends are rounded or meet other roads: the inner 80 %.
+          for (int32_t k = 4; k <= 36; ++k) {
+            const MidRasterPoint p = Screen(a.x + (b.x - a.x) * k / 40, a.y + (b.y - a.y) * k / 40);
+            if (!Inside(p, 4)) continue;
+            ++walked;
+            holes += land(Pixel(p.x, p.y));
+          }
+        }
+        if (v.tilted) {
+          EXPECT_GE(walked, v.least);
+          EXPECT_EQ(holes, 0) << walked << " points walked";
+        } else {
+          EXPECT_GE(middles, v.least);
+          EXPECT_EQ(coloured, middles);
+          // The points' pictures on their anchors (the software frame: the GL
+          // frame's point pictures are not reached here).
+          int32_t pictures = 0, pictured = 0;
+          for (int32_t i = 0; !gl && i < view_->pointCount; ++i) {
+            const tagMEKLABELOBJECT& p = view_->pointObjects[i];
+            if (!Inside({p.anchorX, p.anchorY}, 20)) continue;
+            ++pictures;
+            int32_t red = 0;
+            for (int32_t y = p.anchorY - 3; y <= p.anchorY + 3; ++y)
+              for (int32_t x = p.anchorX - 3; x <= p.anchorX + 3; ++x) red += Pixel(x, y) == To565(kPoiRgb);
+            pictured += red >= 25;
+          }
+          if (!gl && v.level == 8) EXPECT_EQ(pictures, 2);
+          EXPECT_EQ(pictured, pictures);
+          for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
+            const MidRasterPoint c = Screen((area.points[0].x + area.points[2].x) / 2,
+                                            (area.points[0].y + area.points[2].y) / 2);
+            // The district ground (class 0) is the clear colour itself.
+            if (area.areaClass != 0 && Inside(c, 10)) EXPECT_FALSE(land(Pixel(c.x, c.y))) << "area class " << int(area.areaClass);
+          }
+        }
+      }
 }
 
 }  // namespace
