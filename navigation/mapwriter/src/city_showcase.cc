@@ -16,11 +16,15 @@ constexpr uint16_t kStreetScales = 0xAAA0;  // shown from scale level 7
 
 int32_t ShowcaseMicro(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1000000)); }
 
+constexpr uint16_t kNameDetailClass = 5;  // names from scale level 6
+
+// A straight road with a point a quarter along, where its name begins.
 CityRoad Road(uint8_t roadClass, const char* name, Point from, Point to) {
   CityRoad road;
   road.roadClass = roadClass;
   road.name = name;
-  road.points = {from, to};
+  road.points = {from, {from.x + (to.x - from.x) / 4, from.y + (to.y - from.y) / 4}, to};
+  road.labelAnchors = {uint16_t(1 << 3 | kNameDetailClass)};
   return road;
 }
 
@@ -63,7 +67,7 @@ CityShowcase MakeCityShowcase() {
   district.points = box(kCentreX - 0.0072, kCentreY + 0.0026, kCentreX - 0.0048, kCentreY + 0.0034);
   s.objects.areas = {park, lake, district};
   s.objects.points = {
-      {12, kStreetScales, -1, false, "加油站", {ShowcaseMicro(kCentreX - 0.0060), ShowcaseMicro(kCentreY + 0.0030)}},
+      {45, kStreetScales, 5, false, "加油站", {ShowcaseMicro(kCentreX - 0.0060), ShowcaseMicro(kCentreY + 0.0030)}},
       {40, kStreetScales, 3, false, "上海", {ShowcaseMicro(kCentreX + 0.0060), ShowcaseMicro(kCentreY - 0.0030)}},
   };
   return s;

@@ -3,11 +3,14 @@
 // (its centre `CityShowcaseCentre`), a grid of named roads of the classes
 // the frames draw (east-west classes 10-16, north-south 17-20, 22 and 23),
 // a park, a lake and a district ground between them (area classes 3, 2 and
-// 0, of those the flat frames fill) and named points of the kinds the frame
-// tests give pictures (12 and 40). No road or area of the plain city, nor of
-// its view objects, crosses the quarter; the middle of each road lies
-// between its crossings. Added to the maps before they are written, after a
-// route network is made from the plain city (the quarter stays off it).
+// 0, of those the flat frames fill) and named points of types 45 and 40
+// (apart from the road classes, which a road name's characters carry as
+// their type). Each road's name begins a quarter along it (a label anchor
+// of detail class 5: from scale level 6), away from its middle. No road or
+// area of the plain city, nor of its view objects, enters the quarter; the
+// middle of each road lies between its crossings. Added to the maps before
+// they are written, after a route network is made from the plain city (the
+// quarter stays off it).
 #pragma once
 
 #include <vector>

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "guidemid/midview_utils.h"
 #include "frametest/engine_pictures.h"
 #include "mapwriter/city_showcase.h"
+#include "mapwriter/gbk_table.h"
 #include "mapwriter/icon_data.h"
 #include "road_style_fixture.h"
 
@@ -386,16 +388,31 @@ TEST_F(GlComposeTest, BusySuspendAndKindResults) {
 // east-west, 17-20, 22 and 23 north-south), a park and a lake between them.
 class GlShowcaseTest : public GlComposeTest {
  protected:
-  void ExtendCity() override { mapwriter::AddCityShowcase(maps_, &showcase_); }
-  // The city's names are Chinese.
-  const char* Font() const override { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
+  // The quarter in the city, and the CJK font (the city's names are
+  // Chinese) with the code table beside it in the root.
+  void ExtendCity() override {
+    mapwriter::AddCityShowcase(maps_, &showcase_);
+    root_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
+    fontPath_ = root_ / "fonts/font.ttc";
+    std::filesystem::create_symlink(kCjkFont, fontPath_);
+  }
+  const char* Font() const override { return fontPath_.c_str(); }
+  static constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
   void SetUp() override {
     GlComposeTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     for (int32_t c = 0; c < kMidThemeClasses; ++c) palette_.SetHalfColour(c, 0, 1, NightRgb(c));
     // The points' pictures, by the engine's picture call (kind 10, point type).
     frametest::EnginePictures().clear();
-    for (int32_t type : {12, 40}) frametest::EnginePictures()[{10, type}] = PoiPicture();
+    // The points' pictures: by type for the software frame (kind 10), by
+    // picture index for the GL frame's single icons (kind 9).
+    for (int32_t type : {40, 45}) frametest::EnginePictures()[{10, type}] = PoiPicture();
+    for (const mapwriter::CityPointPlan& point : showcase_.objects.points) {
+      frametest::EnginePictures()[{9, point.picture}] = PoiPicture();
+    }
+    // The large points (types 37-53) and the single icons shown.
+    ASSERT_NE(MidView_SetSetting(31, 1), -1);
+    ASSERT_NE(MidView_SetSetting(30, 1), -1);
     ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {}));
     packOpen_ = true;
     ASSERT_EQ(MidView_AllocImages(), 1);
@@ -440,15 +457,47 @@ class GlShowcaseTest : public GlComposeTest {
     } else {
       frame_.SavePng(name);
     }
-    gl_ = gl;
+    labelled_ = Pixels(gl);
+    points_.assign(view_->pointObjects, view_->pointObjects + std::max(view_->pointCount, 0));
+    // The same view with every label hidden (parameters 0x419 and 0x420 at
+    // 3): what differs is what the labels drew.
+    const int32_t cityPoints = MidView_ParamWord(kParamCityPoints);
+    const int32_t otherPoints = MidView_ParamWord(kParamOtherPoints);
+    SetParam(kParamCityPoints, kLabelsHidden);
+    SetParam(kParamOtherPoints, kLabelsHidden);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    if (gl) picture_ = draw3d_testing::ReadFrame();
+    unlabelled_ = Pixels(gl);
+    SetParam(kParamCityPoints, cityPoints);
+    SetParam(kParamOtherPoints, otherPoints);
   }
-  uint16_t Pixel(int32_t x, int32_t y) const { return gl_ ? Gl(x, y) : At(x, y); }
+  std::vector<uint16_t> Pixels(bool gl) const {
+    std::vector<uint16_t> pixels(size_t(kWidth) * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) pixels[size_t(y) * kWidth + x] = gl ? Gl(x, y) : At(x, y);
+    return pixels;
+  }
+  uint16_t Pixel(int32_t x, int32_t y) const { return labelled_[size_t(y) * kWidth + x]; }
+  // Pixels the labels changed in the box of half-size r round the point.
+  int32_t LabelInk(MidRasterPoint p, int32_t r) const {
+    int32_t n = 0;
+    for (int32_t y = std::max(0, p.y - r); y <= std::min(kHeight - 1, p.y + r); ++y)
+      for (int32_t x = std::max(0, p.x - r); x <= std::min(kWidth - 1, p.x + r); ++x)
+        n += labelled_[size_t(y) * kWidth + x] != unlabelled_[size_t(y) * kWidth + x];
+    return n;
+  }
   static bool Inside(MidRasterPoint p, int32_t margin) {
     return p.x >= margin && p.y >= margin && p.x < kWidth - margin && p.y < kHeight - margin;
   }
 
+  static constexpr MidParamId kParamCityPoints = 0x419;
+  static constexpr MidParamId kParamOtherPoints = 0x420;
+  static constexpr int32_t kLabelsHidden = 3;
   mapwriter::CityShowcase showcase_ = mapwriter::MakeCityShowcase();
-  bool gl_ = false;
+  std::string fontPath_;
+  std::vector<uint16_t> labelled_, unlabelled_;
+  std::vector<tagMEKLABELOBJECT> points_;  // the labelled frame's
   bool packOpen_ = false;
 };
 
@@ -457,8 +506,9 @@ class GlShowcaseTest : public GlComposeTest {
 // screen in its class colour of the half (flat), and along every road on
 // the tilted ground no pixel of the land (the ground area's colour or the
 // frame's clear colour) at the engine's converted points; the park and the
-// lake not land; on the software frame the points' pictures on their
-// anchors. PNGs guidemid_gl_compose_showcase_gl_* (GL, under
+// lake not land; the points' pictures whole on their anchors and each
+// road's name where it begins (what differs from the same view with the
+// labels hidden). PNGs guidemid_gl_compose_showcase_gl_* (GL, under
 // <build>/frames/draw3d/) and showcase_software_* (software, under
 // <build>/frames/guidemid_gl_compose/).
 TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
@@ -506,17 +556,29 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
           // The points' pictures on their anchors (the software frame: the GL
           // frame's point pictures are not reached here).
           int32_t pictures = 0, pictured = 0;
-          for (int32_t i = 0; !gl && i < view_->pointCount; ++i) {
-            const tagMEKLABELOBJECT& p = view_->pointObjects[i];
-            if (!Inside({p.anchorX, p.anchorY}, 20)) continue;
+          for (const tagMEKLABELOBJECT& p : points_) {
+            if ((p.type != 40 && p.type != 45) || !Inside({p.anchorX, p.anchorY}, 20)) continue;
             ++pictures;
+            // Whole: no name or other label over it.
             int32_t red = 0;
             for (int32_t y = p.anchorY - 3; y <= p.anchorY + 3; ++y)
               for (int32_t x = p.anchorX - 3; x <= p.anchorX + 3; ++x) red += Pixel(x, y) == To565(kPoiRgb);
-            pictured += red >= 25;
+            pictured += red == 49;
           }
-          if (!gl && v.level == 8) EXPECT_EQ(pictures, 2);
+          if (v.level == 8) EXPECT_EQ(pictures, 2);
           EXPECT_EQ(pictured, pictures);
+          // Each road's name where it begins, a quarter along the road.
+          int32_t anchors = 0, named = 0;
+          for (const mapwriter::CityRoad& road : showcase_.roads) {
+            const MidRasterPoint at = Screen(road.points[1].x, road.points[1].y);
+            if (!Inside(at, 40)) continue;
+            ++anchors;
+            const int32_t ink = LabelInk(at, 30);
+            named += ink >= 30;
+            EXPECT_GE(ink, 30) << "the name of class " << int(road.roadClass) << " at " << at.x << "," << at.y;
+          }
+          if (v.level == 8) EXPECT_GE(anchors, 10);
+          EXPECT_EQ(named, anchors);
           for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
             const MidRasterPoint c = Screen((area.points[0].x + area.points[2].x) / 2,
                                             (area.points[0].y + area.points[2].y) / 2);
