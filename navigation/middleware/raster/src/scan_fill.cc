@@ -75,7 +75,7 @@ extern "C" {
 void MidRaster_ScanFillPolygon(uint8_t* pixels, const int32_t* size, int32_t stride, int32_t rowFlip,
                                int32_t channelOrder, int32_t format, const MidRasterPoint* points, int32_t count,
                                uint32_t colour) {
-  ScanFill(pixels, size, stride, rowFlip, channelOrder, format, points, count, colour, true);
+  ScanFill(pixels, size, stride, rowFlip, channelOrder, format, points, count, colour, false);
 }
 
 }  // extern "C"
