@@ -192,6 +192,44 @@ TEST_F(GlComposeTest, MapModeTwoByLevel) {
   EXPECT_GT(GlCount(InnerRgb(12)), 500);
 }
 
+// The pre-draw of kinds 7 and 11 by map mode and level (engine parameter
+// 0x55 at 0): a flat map fetches the 2D objects (the world lists emptied),
+// map mode 2 from level 9 the world objects, and below level 9 nothing (no
+// 2D lines; the world lists an earlier frame left stay).
+TEST_F(GlComposeTest, SideKindsPreDrawByMapModeAndLevel) {
+  constexpr int32_t kLeftOver = 12345;
+  struct Case {
+    int32_t kind, mode, level;
+    const char* fetched;  // "2D", "world" or "nothing"
+  };
+  const Case cases[] = {{7, 0, 9, "2D"},     {11, 1, 11, "2D"},    {7, 2, 11, "world"},
+                        {11, 2, 9, "world"}, {7, 2, 8, "nothing"}, {11, 2, 6, "nothing"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " mode " << c.mode << " level " << c.level);
+    ASSERT_EQ(MEK_SetMapMode(main_, c.mode), 1);
+    SetParam(0x400, c.mode);
+    ASSERT_NO_FATAL_FAILURE(LookAtOneWays(c.level));
+    MidGL_FrameObjects()->worldLineCount = kLeftOver;
+    view_->lineCount = kLeftOver;
+    ASSERT_EQ(QZMID_PreDrawMap(c.kind), 0);
+    const std::string fetched = c.fetched;
+    const int32_t world = MidGL_FrameObjects()->worldLineCount;
+    if (fetched == "2D") {
+      EXPECT_EQ(world, 0);
+      EXPECT_GT(view_->lineCount, 0);
+      EXPECT_NE(view_->lineCount, kLeftOver);
+    } else if (fetched == "world") {
+      EXPECT_GT(world, 0);
+      EXPECT_NE(world, kLeftOver);
+    } else {
+      EXPECT_EQ(world, kLeftOver);
+      EXPECT_EQ(view_->lineCount, 0);
+    }
+    view_->lineCount = 0;
+    *MidGL_FrameObjects() = MidGlFrameObjects{};
+  }
+}
+
 // Roads on the tilted ground lie where the engine converts their points:
 // across each road, the middle of its run of road pixels (body and
 // outline) is within a pixel of the converted point, with the roads in the
