@@ -83,7 +83,7 @@ int MEK_GetLineObject(const void** list, tagMEKMAPOBJECT* o) {
     if (M3D_GetParam(kM3DLineSetting) == kFlatLinesSetting || M3D_HasViewData(o) != 1) {
       return MAP_GetLineObject(list, o);
     }
-    return M3D_GetLineObject(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
+    return M3D_GetLineObject(reinterpret_cast<tagMEKLINEOBJECT**>(const_cast<void**>(list)), o);
   });
 }
 int MEK_GetWorldAreaObj(const void** list, tagMEKMAPOBJECT* o) {
@@ -94,7 +94,7 @@ int MEK_GetWorldAreaObj(const void** list, tagMEKMAPOBJECT* o) {
 }
 int MEK_GetWorldLineObj(const void** list, tagMEKMAPOBJECT* o) {
   return COMM_Guarded(mekerr::kMapMemory, 0, [&] {
-    if (M3D_HasViewData(o) != 0) return M3D_GetWorldLineObj(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
+    if (M3D_HasViewData(o) != 0) return M3D_GetWorldLineObj(reinterpret_cast<tagMEKLINEOBJECT**>(const_cast<void**>(list)), o);
     return MAP_GetWorldLineObj(list, o);
   });
 }
