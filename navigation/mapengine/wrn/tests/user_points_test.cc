@@ -157,6 +157,20 @@ TEST_F(WrnTest, UserCameraAheadIsAnnouncedThenPassed) {
   EXPECT_EQ(search.count, 0);
 }
 
+// Beyond the pole a distance has no value: a camera there (from a stored
+// file; a save refuses it) is never in range of a car just short of it.
+TEST_F(WrnTest, AUserCameraBeyondThePoleIsNeverInRange) {
+  root_.Write("other/dspoi.pat", mapwriter::BuildUserSafetyFile({UserPoint(4, kCarX, 90000100, 60).point}));
+  Start();
+  ASSERT_EQ(MEK_WRN_SetUserDataPath((root_ / "other/").c_str(), 0, 0, 0), 1);
+  ASSERT_EQ(Points().size(), 1u);
+  UserSearch search;
+  search.SettleAt(kCarX, 89999900);
+  EXPECT_EQ(search.count, 0);
+  EXPECT_EQ(search.flags & (kCameraFlag | kAnnouncedFlag), 0);
+  EXPECT_EQ(search.announced.alertState, 0);
+}
+
 // The user's own speed limit 50 m ahead is a zone: announced with its limit
 // while in reach (the car at 70 km/h is speeding at a limit of 60), kept as
 // announced while the car is still near it, and dropped once it is farther
