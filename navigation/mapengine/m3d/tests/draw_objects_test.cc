@@ -179,6 +179,30 @@ TEST_F(M3dDrawTest, WorldAreasCarryHeightsAndModelPlacements) {
   EXPECT_EQ(M3D_Get3DObjectBuf(tower.placement->modelId + 1, &size, &model), 0);  // no record 1
 }
 
+// A mesh with 3D data but no object table leaves its object slot empty: a
+// building that could carry a landmark gets a placement of id 0, and no
+// table record can be asked for.
+TEST_F(M3dDrawTest, AMeshWithoutObjectsPlacesNoLandmark) {
+  data_.meshObjects.clear();
+  mapwriter::WriteM3dData(root_, data_);
+  Start();
+  SwitchOn();
+  ASSERT_EQ(M3D_SetParam(70, 1), 1);
+  const tagMEKMAPOBJECT o = View(kMekView3D);
+  tagMEK3DWORLDAREA* areas = nullptr;
+  ASSERT_EQ(M3D_GetWorldAreaObj(&areas, &o), 2);
+  const tagMEK3DWORLDAREA& tower = areas[0];
+  EXPECT_EQ(tower.height, 0);
+  ASSERT_NE(tower.placement, nullptr);
+  EXPECT_EQ(tower.placement->modelId, 0);
+  EXPECT_EQ(tower.placement->anchorX, 0);
+  EXPECT_EQ(tower.placement->heading, 0);
+  EXPECT_EQ(areas[1].placement->modelId, 7);  // the hall's own model entry
+  uint32_t size = 0;
+  const uint8_t* model = nullptr;
+  EXPECT_EQ(M3D_Get3DObjectBuf(int32_t(0x80000000u), &size, &model), 0);
+}
+
 TEST_F(M3dDrawTest, LandmarksArePlacedOncePerQuery) {
   // A second building around the same anchor gets no second placement.
   mapwriter::M3dArea twin = data_.blocks[0].areas[0];
