@@ -191,6 +191,28 @@ TEST(EngineBTest, ReversingBesideTheRoadIsOffRoad) {
   }
 }
 
+// Fast and straight away from the road (north, 5 m a sample): the car counts
+// as on the road while the road lies within the 55 m search, and leaves it
+// once more than 20 m are driven with no candidate.
+TEST(EngineBTest, NoCandidateForMoreThanTwentyMetresIsOffRoad) {
+  loctest::EngineAFixture f(15, {loctest::Road(1, 1, {loctest::At(0, 0), loctest::At(2000, 0)}, 0, 10)},
+                            loctest::LocAt(0, 0));
+  Positioning& m = f.module();
+  const loc::Point start = loctest::LocAt(0, 0);
+  const tagMEKCARPOS car{start.x, start.y, 0, 1};
+  ASSERT_EQ(m.SetCarPos(&car), 1);
+  int32_t t = 1000;
+  Pulses(m, 50, t, 100);
+  Gyro(m, -9000, t += 50);  // a quarter turn to the left: north
+  for (int k = 1; k <= 20; ++k) {
+    Pulses(m, 50, t += 100, 100);
+    int32_t a = 0, b[2] = {};
+    m.ExtendedData(2, &a, b);
+    if (k <= 14) EXPECT_EQ(b[0], loc::kBOnRoad) << 5 * k << " m north";
+    if (k >= 16) EXPECT_EQ(b[0], loc::kBFree) << 5 * k << " m north";
+  }
+}
+
 // East along the main road and north at its end in mode 15 with the gyro
 // drifting 0.03 per ms (the stored bias cancels it), the odometer counting 2%
 // long and 1 Hz fixes with 3-5 m noise. The drive stops 20 m short of the
