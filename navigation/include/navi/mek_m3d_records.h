@@ -35,19 +35,14 @@ struct tagMEK3DMESHINFO {
 };
 static_assert(sizeof(tagMEK3DMESHINFO) == 108, "tagMEK3DMESHINFO is 108 bytes");
 
-// A 3D drawing object (a screen polygon or polyline, or a ground polyline).
-// Area objects: kind 1 in `lineKindWorld`, triangles when triangle output is
-// on. Line objects: the line kind in `lineKindWorld` (ground lines) or in
-// `lineBytes[1]` (screen lines).
+// A 3D screen polygon: kind 1 in `lineKindWorld`, triangles when triangle
+// output is on. The 3D line getters hand out tagMEKLINEOBJECT records.
 struct tagMEK3DOBJECT {
   uint8_t mapClass;
   uint8_t lineKindWorld;
-  union {
-    uint16_t triangleCount;  // area objects
-    uint8_t lineBytes[2];    // line objects: 0, then the screen line kind
-  };
+  uint16_t triangleCount;
   int32_t pointCount;
-  const void* points;  // screen: x, y int32 pairs; ground: three floats each
+  const void* points;  // screen x, y int32 pairs
   const uint16_t* triangles;  // areas with triangle output: three indices each
 };
 

@@ -16,20 +16,7 @@ constexpr int32_t kStepX = 4;
 constexpr int32_t kStepY = 3;
 constexpr int32_t kLandmarkModel = 1;
 
-M3dPoint StepOf(const M3dData& d, int32_t x, int32_t y) {
-  const int32_t dx = (x - d.meshX) / kStepX;
-  const int32_t dy = (d.meshY - y) / kStepY;
-  if (dx < 0 || dy < 0 || dx > INT16_MAX || dy > INT16_MAX) throw std::invalid_argument("footprint outside its mesh");
-  return {int16_t(dx), int16_t(dy)};
-}
-
-int32_t BlockNumberOf(const M3dData& d, const GridLevel& grid, Point p) {
-  const double blockWidth = grid.widthMinutes / 60.0 * 1e6 / kBlocksAcross;
-  const double blockHeight = grid.heightMinutes / 60.0 * 1e6 / kBlocksAcross;
-  const auto column = int32_t(std::floor((p.x - d.meshX) / blockWidth));
-  const auto row = int32_t(std::floor((d.meshY - p.y) / blockHeight));
-  return column + 1 + row * kBlocksAcross;
-}
+M3dPoint StepOf(const M3dData& d, int32_t x, int32_t y) { return M3dStepOf(d, {x, y}); }
 
 M3dArea FootprintOf(const M3dData& d, const CityBuilding& b) {
   M3dArea area;
@@ -49,6 +36,28 @@ M3dArea FootprintOf(const M3dData& d, const CityBuilding& b) {
 
 }  // namespace
 
+M3dPoint M3dStepOf(const M3dData& d, Point p) {
+  const int32_t dx = (p.x - d.meshX) / kStepX;
+  const int32_t dy = (d.meshY - p.y) / kStepY;
+  if (dx < 0 || dy < 0 || dx > INT16_MAX || dy > INT16_MAX) throw std::invalid_argument("point outside its mesh");
+  return {int16_t(dx), int16_t(dy)};
+}
+
+M3dBlock& M3dBlockAt(M3dData& d, Point p) {
+  const GridLevel grid = DefaultGridLevel(0);
+  const double blockWidth = grid.widthMinutes / 60.0 * 1e6 / kBlocksAcross;
+  const double blockHeight = grid.heightMinutes / 60.0 * 1e6 / kBlocksAcross;
+  const auto column = int32_t(std::floor((p.x - d.meshX) / blockWidth));
+  const auto row = int32_t(std::floor((d.meshY - p.y) / blockHeight));
+  const int32_t number = column + 1 + row * kBlocksAcross;
+  for (M3dBlock& existing : d.blocks) {
+    if (existing.number == number) return existing;
+  }
+  d.blocks.emplace_back();
+  d.blocks.back().number = number;
+  return d.blocks.back();
+}
+
 M3dData CityM3dData(const std::vector<CityBuilding>& buildings, uint16_t modelColour) {
   if (buildings.empty()) throw std::invalid_argument("no buildings");
   const GridLevel grid = DefaultGridLevel(0);
@@ -57,17 +66,8 @@ M3dData CityM3dData(const std::vector<CityBuilding>& buildings, uint16_t modelCo
   MeshOrigin(grid, d.mesh, &d.meshX, &d.meshY);
   for (const CityBuilding& b : buildings) {
     if (MeshNumber(grid, b.centre.x, b.centre.y) != d.mesh) throw std::invalid_argument("buildings in two meshes");
-    const int32_t number = BlockNumberOf(d, grid, b.centre);
-    M3dBlock* block = nullptr;
-    for (M3dBlock& existing : d.blocks) {
-      if (existing.number == number) block = &existing;
-    }
-    if (block == nullptr) {
-      d.blocks.emplace_back();
-      block = &d.blocks.back();
-      block->number = number;
-    }
-    block->areas.push_back(FootprintOf(d, b));
+    M3dArea footprint = FootprintOf(d, b);
+    M3dBlockAt(d, b.centre).areas.push_back(std::move(footprint));
   }
   d.objects.push_back(SampleModelBuffer(0, modelColour));
   return d;

@@ -165,7 +165,7 @@ void AddCityRoad(CityMaps& maps, CityRoad road, bool byteDeltas, const PoiDictio
   if (road.points.size() > 2) line.segmentBytes.assign((road.points.size() - 1) / 2, 0x11);
   if (!road.name.empty()) {
     line.name = names.Encode(road.name);
-    line.anchors = {static_cast<uint16_t>(0 << 3 | 3)};
+    line.anchors = road.labelAnchors.empty() ? std::vector<uint16_t>{0 << 3 | 3} : road.labelAnchors;
   }
   line.listA = road.listA;
   m.content.lines.push_back(line);

@@ -22,7 +22,6 @@ const LineRecord& LevelZeroRecord(const CityMaps& maps, const CityRoad& road) {
   throw std::logic_error("road not in the level-0 maps");
 }
 
-// The point nearest p on the level's unit grid of the mesh (clamped to it).
 Point Snap(const CityMeshBlock& mesh, const GridLevel& grid, Point p) {
   const auto u = std::clamp<long>(std::lround(double(p.x - mesh.originX) / grid.stepX), 0, mapdata::kMeshUnitsWide);
   const auto v = std::clamp<long>(std::lround(double(mesh.originY - p.y) / grid.stepY), 0, mapdata::kMeshUnitsHigh);
@@ -30,6 +29,8 @@ Point Snap(const CityMeshBlock& mesh, const GridLevel& grid, Point p) {
 }
 
 }  // namespace
+
+Point SnapToLevel(const CityUpperMaps& upper, Point p) { return Snap(upper.mesh, DefaultGridLevel(upper.level), p); }
 
 bool IsMainRoad(const CityRoad& road, int level) {
   if (level == 1) {

@@ -76,6 +76,20 @@ int32_t AddNamedRoads(CityMaps& maps, std::vector<CityRoad>& roads, int32_t coun
 
 }  // namespace
 
+PointRecord CityPointRecord(const CityPointPlan& plan, const PoiDictionary& dictionary) {
+  PointRecord point;
+  bytes::Writer head;
+  head.i32le(plan.type);
+  head.u8(plan.forced ? 1 : 0);
+  head.u8(0);  // the name length, set by the block builder
+  head.u16le(plan.attributes);
+  head.i32le(plan.picture);
+  std::copy(head.data().begin(), head.data().end(), point.attributes);
+  for (uint16_t n : dictionary.Encode(plan.name)) point.name.insert(point.name.end(), {uint8_t(n), uint8_t(n >> 8)});
+  point.at = plan.at;
+  return point;
+}
+
 void AddCitySpokes(CityMaps& maps, std::vector<CityRoad>* spokes) {
   AddNamedRoads(maps, *spokes, kFirstSpokeId, NumberPoiDictionary(SyntheticPoiSet()));
 }
@@ -100,17 +114,7 @@ void AddCityViewObjects(CityMaps& maps, CityViewObjects* objects) {
   for (CityPointPlan& plan : objects->points) {
     CityMeshBlock& m = MeshHolding(maps, plan.at);
     plan.at = SnapToMesh(m, plan.at);
-    PointRecord point;
-    bytes::Writer head;
-    head.i32le(plan.type);
-    head.u8(plan.forced ? 1 : 0);
-    head.u8(0);  // the name length, set by the block builder
-    head.u16le(plan.attributes);
-    head.i32le(plan.picture);
-    std::copy(head.data().begin(), head.data().end(), point.attributes);
-    for (uint16_t n : dictionary.Encode(plan.name)) point.name.insert(point.name.end(), {uint8_t(n), uint8_t(n >> 8)});
-    point.at = plan.at;
-    m.content.points.push_back(point);
+    m.content.points.push_back(CityPointRecord(plan, dictionary));
   }
   for (CityMeshBlock& m : maps.meshes) m.built = BuildMeshBlock(grid, m.originX, m.originY, m.content);
 }

@@ -331,30 +331,35 @@ std::vector<ExtensionBuild> ExtensionRecords(const MeshBuild& m) {
 
 // A level-0 block with extensions: the extension header, the frame, the
 // extension numbers, the directory and the extensions' link records.
+// A wide block (content widened already) writes the header's numbers, the
+// directory's positions and counts as u32 and its extension links wide.
 std::vector<uint8_t> ExtendedBlock(const RouteMeshPlan& plan, const std::vector<uint8_t>& content,
-                                   const std::vector<ExtensionBuild>& extensions) {
+                                   const std::vector<ExtensionBuild>& extensions, bool wide) {
   bytes::Writer framed;
   PutFramedBlock(framed, content);
   const size_t total = plan.links.size();
   bytes::Writer out;
+  auto number = [&](size_t v) { wide ? out.u32le(static_cast<uint32_t>(v)) : out.u16le(static_cast<uint16_t>(v)); };
   out.u32le(static_cast<uint32_t>(framed.size()));  // the directory follows the numbers
   for (size_t v : {total, extensions.size(), size_t{plan.farFirst}, size_t{plan.farCount}, size_t{plan.shortcutFirst},
                    size_t{plan.shortcutCount}}) {
-    out.u16le(static_cast<uint16_t>(v));
+    number(v);
   }
   out.bytes(framed.data().data(), framed.size());
   for (const RouteLink& link : plan.links) out.u16le(link.extension);
-  constexpr size_t kEntryBytes = 8;
-  size_t records = 0;
+  const size_t entryBytes = wide ? 12 : 8;
+  std::vector<std::vector<uint8_t>> records;
+  for (const ExtensionBuild& e : extensions) records.push_back(wide ? WidenRouteLinkRecords(e.records.data()) : e.records.data());
+  size_t before = 0;
   for (size_t k = 0; k < extensions.size(); ++k) {
     // From the end of entry k to its records.
-    const size_t entryEnd = (k + 1) * kEntryBytes, recordsAt = extensions.size() * kEntryBytes + records;
+    const size_t entryEnd = (k + 1) * entryBytes, recordsAt = extensions.size() * entryBytes + before;
     out.u32le(static_cast<uint32_t>(recordsAt - entryEnd));
-    out.u16le(extensions[k].first);
-    out.u16le(static_cast<uint16_t>(extensions[k].records.size() / 24));
-    records += extensions[k].records.size();
+    number(extensions[k].first);
+    number(extensions[k].records.size() / routelayout::kNarrowLinkBytes);
+    before += records[k].size();
   }
-  for (const ExtensionBuild& e : extensions) out.bytes(e.records.data().data(), e.records.size());
+  for (const std::vector<uint8_t>& r : records) out.bytes(r.data(), r.size());
   return out.data();
 }
 
@@ -491,8 +496,8 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
       bytes::Writer block;
       uint32_t flags = wide ? routelayout::kWideFlag : 0;
       if (!blocks[i].extensions.empty()) {
-        if (level != 0 || wide) throw std::logic_error("extensions are written narrow at level 0 only");
-        const std::vector<uint8_t> extended = ExtendedBlock(mesh, content, blocks[i].extensions);
+        if (level != 0) throw std::logic_error("extensions are written at level 0 only");
+        const std::vector<uint8_t> extended = ExtendedBlock(mesh, content, blocks[i].extensions, wide);
         block.bytes(extended.data(), extended.size());
         flags |= kExtensionFlag;
       } else if (level == 2) {  // stored as it is

@@ -136,4 +136,16 @@ std::vector<uint8_t> WidenRouteBlockContent(const std::vector<uint8_t>& narrow) 
   return out.data();
 }
 
+std::vector<uint8_t> WidenRouteLinkRecords(const std::vector<uint8_t>& narrow) {
+  NarrowIn in(narrow);
+  bytes::Writer out;
+  while (!in.done()) {
+    out.u32le(in.u16());
+    out.u32le(in.u16());
+    const std::vector<uint8_t> attributes = in.bytes(routelayout::kLinkAttributeBytes);
+    out.bytes(attributes.data(), attributes.size());
+  }
+  return out.data();
+}
+
 }  // namespace mapwriter

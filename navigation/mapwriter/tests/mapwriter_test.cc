@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,8 @@
 #include "bytes/bytes.h"
 #include "gtest/gtest.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/city_showcase.h"
+#include "mapwriter/city_view_objects.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
@@ -193,6 +197,47 @@ TEST(MapWriterTest, GeneratedNetworkCoversItsMeshesAndMeetsAtBorders) {
 TEST(MapWriterTest, ByteSumLeadsThePayload) {
   std::vector<uint8_t> file = WithByteSum({0xFF, 0xFF, 1});
   EXPECT_EQ(file, (std::vector<uint8_t>{0xFF, 0x01, 0x00, 0x00, 0xFF, 0xFF, 1}));
+}
+
+
+// The showcase quarter: one road a class of the frames' classes, each named;
+// no road of the city or of its view objects enters the quarter's box, so
+// the frames sample its roads alone.
+TEST(MapWriterTest, ShowcaseQuarterHoldsItsRoadsAlone) {
+  const SyntheticCity city = MakeSyntheticCity();
+  CityMaps maps = MakeCityMaps(city);
+  CityViewObjects objects = MakeCityViewObjects();
+  AddCityViewObjects(maps, &objects);
+  const size_t before = maps.roads.size();
+  CityShowcase showcase = MakeCityShowcase();
+  int32_t west = INT32_MAX, east = INT32_MIN, south = INT32_MAX, north = INT32_MIN;
+  for (const CityRoad& road : showcase.roads)
+    for (const Point& p : road.points) {
+      west = std::min(west, p.x), east = std::max(east, p.x), south = std::min(south, p.y), north = std::max(north, p.y);
+    }
+  const Point centre = CityShowcaseCentre();
+  EXPECT_LT(west, centre.x);
+  EXPECT_GT(east, centre.x);
+  auto crosses = [&](Point a, Point b) {
+    // Every city road is straight between its points: sample the segment.
+    for (int k = 0; k <= 100; ++k) {
+      const int64_t x = a.x + (int64_t{b.x} - a.x) * k / 100, y = a.y + (int64_t{b.y} - a.y) * k / 100;
+      if (x >= west && x <= east && y >= south && y <= north) return true;
+    }
+    return false;
+  };
+  for (const CityRoad& road : maps.roads)
+    for (size_t i = 0; i + 1 < road.points.size(); ++i)
+      EXPECT_FALSE(crosses(road.points[i], road.points[i + 1])) << "road " << road.countryId;
+  AddCityShowcase(maps, &showcase);
+  ASSERT_EQ(maps.roads.size(), before + 13);
+  std::set<int> classes;
+  for (const CityRoad& road : showcase.roads) {
+    classes.insert(road.roadClass);
+    EXPECT_FALSE(road.name.empty());
+    EXPECT_GE(road.countryId, 7001);
+  }
+  EXPECT_EQ(classes, (std::set<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23}));
 }
 
 }  // namespace

@@ -81,8 +81,9 @@ void PolygonPass(PolygonBatch* b, const Area* areas, const int32_t* order, int32
     const Area* a = OrderedArea(areas, order, i);
     if (a == nullptr || a->PointCount < 1) continue;
     const int64_t indices = outline ? 2 * (int64_t{a->PointCount} - 1) : 3 * int64_t{std::max<int32_t>(a->TriangleCount, 0)};
-    // A polygon alone too large for a batch is not drawn.
-    if (a->PointCount >= b->vertexLimit || indices > b->indexCapacity) continue;
+    // A polygon alone larger than a batch is not drawn; one that fills a
+    // batch alone is.
+    if (a->PointCount > b->vertexLimit || indices > b->indexCapacity) continue;
     const int64_t vertices = int64_t{b->vertexCount} + a->PointCount;
     if ((drawBeforeReaching ? vertices >= b->vertexLimit : vertices > b->vertexLimit) ||
         b->indexCount + indices > b->indexCapacity) {

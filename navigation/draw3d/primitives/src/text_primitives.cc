@@ -1,5 +1,7 @@
 // The text exports: GL state around the GL text routines, the records they
 // draw, the font settings and the exports that only forward to GL.
+#include <limits>
+
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
 #include "draw3d/gl_text.h"
@@ -21,6 +23,27 @@ void TextState() {
   GLState_SetTexture2D(true);
   GLState_SetBlend(true);
   GLState_SetTexEnvMode(GL_MODULATE);
+}
+
+// The label class of entry i of the index list, -1 when it draws nothing.
+int32_t LabelClass(const DisplayRecord* records, const int32_t* indices, int32_t i) {
+  if (indices[i] < 0) return -1;
+  const int32_t kind = records[indices[i]].Kind;
+  return kind >= 0 && kind <= kLastLabelClass ? kind : -1;
+}
+
+// The smallest label size above `above` among the listed labels; false when
+// there is none.
+bool NextLabelSize(const DisplayRecord* records, const int32_t* indices, int32_t count, const DrawLabelFont* fonts,
+                   int32_t above, int32_t* size) {
+  bool found = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t kind = LabelClass(records, indices, i);
+    if (kind < 0 || fonts[kind].Size <= above || (found && fonts[kind].Size >= *size)) continue;
+    *size = fonts[kind].Size;
+    found = true;
+  }
+  return found;
 }
 
 }  // namespace
@@ -65,12 +88,19 @@ QRE_API int32_t QRE_Draw2DStringES2(const DisplayRecord* records, const int32_t*
   const int32_t counter = 0;
   TextState();
   Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  for (int32_t i = 0; records != nullptr && indices != nullptr && fonts != nullptr && i < indexCount; ++i) {
-    if (indices[i] < 0) continue;
-    const DisplayRecord record = records[indices[i]];
-    if (record.Kind < 0 || record.Kind > kLastLabelClass) continue;
-    // A label whose units or glyphs cannot be had is left out.
-    AnswerIfMemoryShort(0, [&] { return DrawLabelGL(record, fonts[record.Kind], maxChars, bufManager().pBuf, &counter); });
+  if (records == nullptr || indices == nullptr || fonts == nullptr) return 1;
+  // The labels of one size follow each other, in the order given, smaller
+  // sizes first: their glyphs come from one texture, and a GL switching
+  // textures from label to label spends more on that than on the glyphs.
+  int32_t size = std::numeric_limits<int32_t>::min();
+  while (NextLabelSize(records, indices, indexCount, fonts, size, &size)) {
+    for (int32_t i = 0; i < indexCount; ++i) {
+      const int32_t kind = LabelClass(records, indices, i);
+      if (kind < 0 || fonts[kind].Size != size) continue;
+      const DisplayRecord record = records[indices[i]];
+      // A label whose units or glyphs cannot be had is left out.
+      AnswerIfMemoryShort(0, [&] { return DrawLabelGL(record, fonts[kind], maxChars, bufManager().pBuf, &counter); });
+    }
   }
   return 1;
 } EXPORT_GUARD(0)

@@ -144,6 +144,78 @@ TEST_F(Areas, PolygonsWithAndWithoutOutlines) {
   EXPECT_EQ(QRE_DrawPolygon2D(), 0);
 }
 
+// Polygon batches: a batch is drawn before a polygon that would take it
+// above 9,999 vertices (2.5D) or to 65,535 (2D), and a polygon alone larger
+// than a batch is left out while the others are drawn. Each polygon here is
+// one triangle over n points, so a draw's index count is 3 per polygon.
+TEST_F(Areas, PolygonBatchesRestartAndLeaveOutPolygonsLargerThanABatch) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> pointCounts;
+    std::vector<int32_t> drawnPolygons;  // per draw
+  };
+  const Case cases3D[] = {
+      {"three of 3,333 fill one batch", {3333, 3333, 3333}, {3}},
+      {"a fourth starts the next", {3333, 3333, 3333, 3333}, {3, 1}},
+      {"one alone of 9,999", {9999}, {1}},
+      {"one of 10,000 between two", {10, 10000, 10}, {2}},
+  };
+  auto polygons = [](const std::vector<int32_t>& counts, auto point, std::vector<std::vector<decltype(point(0))>>* store) {
+    store->clear();
+    for (int32_t n : counts) {
+      std::vector<decltype(point(0))> points;
+      for (int32_t k = 0; k < n; ++k) points.push_back(point(k));
+      store->push_back(std::move(points));
+    }
+  };
+  const std::vector<uint16_t> triangle = {0, 1, 2};
+  for (const Case& c : cases3D) {
+    SCOPED_TRACE(c.what);
+    gl.Clear();
+    std::vector<std::vector<MapPoint3D>> store;
+    polygons(c.pointCounts, [](int32_t k) { return MapPoint3D{float(k % 100), 0, float(k / 100)}; }, &store);
+    std::vector<MapArea3D> areas;
+    std::vector<int32_t> order;
+    for (const auto& points : store) {
+      MapArea3D a{};
+      a.Class = 1;
+      a.Kind = 1;
+      a.PointCount = int32_t(points.size());
+      a.TriangleCount = 1;
+      a.Points = points.data();
+      a.Triangles = triangle.data();
+      order.push_back(int32_t(areas.size()));
+      areas.push_back(a);
+    }
+    EXPECT_EQ(QRE_DrawPolygon25DEx(areas.data(), order.data(), int32_t(order.size()), 0x07E0), 0);
+    const auto draws = Draws(GL_TRIANGLES);
+    ASSERT_EQ(draws.size(), c.drawnPolygons.size());
+    for (size_t d = 0; d < draws.size(); ++d) EXPECT_EQ(draws[d]->numbers[1], 3 * c.drawnPolygons[d]) << d;
+  }
+  const Case cases2D[] = {
+      {"two of 30,000 share a batch", {30000, 30000}, {2}},
+      {"a third would reach 65,535", {30000, 30000, 5535}, {2, 1}},
+      {"one alone of 65,535", {65535}, {1}},
+      {"one of 65,536 between two", {10, 65536, 10}, {2}},
+  };
+  for (const Case& c : cases2D) {
+    SCOPED_TRACE(c.what);
+    gl.Clear();
+    std::vector<std::vector<MapPoint2D>> store;
+    polygons(c.pointCounts, [](int32_t k) { return MapPoint2D{k % 300, k / 300}; }, &store);
+    std::vector<MapArea2D> areas;
+    std::vector<int32_t> order;
+    for (const auto& points : store) {
+      order.push_back(int32_t(areas.size()));
+      areas.push_back({1, 1, 1, int32_t(points.size()), points.data(), triangle.data()});
+    }
+    EXPECT_EQ(QRE_DrawPolygon2DEx(areas.data(), order.data(), int32_t(order.size()), 0xF800, 0, 0, 0), 0);
+    const auto draws = Draws(GL_TRIANGLES);
+    ASSERT_EQ(draws.size(), c.drawnPolygons.size());
+    for (size_t d = 0; d < draws.size(); ++d) EXPECT_EQ(draws[d]->numbers[1], 3 * c.drawnPolygons[d]) << d;
+  }
+}
+
 TEST_F(Areas, RectanglesAndCircles) {
   EXPECT_EQ(QRE_DrawRectangle2D(10, 20, 30, 40, 0xF800, 0x001F, 1), 1);
   const auto fan = Draws(GL_TRIANGLE_FAN);

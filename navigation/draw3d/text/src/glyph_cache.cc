@@ -3,6 +3,11 @@
 // each cell a tile holding its glyph in the top-left corner (luminance 255,
 // alpha the coverage). One texture a slot lets a label's glyphs follow each
 // other without a texture switch, which costs a GL far more than the draw.
+// A size keeps the slot that first served it, and a slot keeps the glyphs of
+// every size it served (the entries of one unit chained from its index
+// entry): a frame of more label sizes than rotating slots, taken in turn,
+// finds its glyphs again instead of evicting each size just before it is
+// drawn again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -22,6 +27,7 @@ constexpr int kStcGlyphStyle = 1;
 constexpr int kStcCoverageStep = 17;  // coverage 1-16 to alpha 0-255
 constexpr uint8_t kGlyphLuminance = 255;
 constexpr int kAtlasCellsPerRow = 16;  // 16 x 16 cells: one for each of the 256 entries
+constexpr size_t kRememberedSizes = 256;  // text boxes may ask for any width
 
 struct SizeSlot {
   int32_t size = -1;
@@ -34,6 +40,7 @@ struct GlyphCache {
   SizeSlot slots[kGlyphSizeSlots];
   int current = 0;
   int rotating = 0;
+  std::unordered_map<int32_t, int> homes;  // a rotating slot's sizes to the slot
   std::vector<uint8_t> tileImage;
   std::unordered_map<uint64_t, int> widths;  // (unit, w, h) to pixels
 };
@@ -59,6 +66,7 @@ void ResetSlots() {
   }
   g_cache.current = 0;
   g_cache.rotating = 0;
+  g_cache.homes.clear();
 }
 
 // The shared slot holds sizes 33 to 64, the others sizes up to 32 (or a text
@@ -157,11 +165,62 @@ void Upload(GlyphCacheEntry* entry, GLuint atlas, int index, int tile) {
                      tile, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, g_cache.tileImage.data());
 }
 
+bool ValidIndex(int32_t index) { return index >= 0 && index < kGlyphSlotEntries; }
+
+// The index of the slot's entry of `unit` at `size`, -1 when none. The chain
+// is cut at 256 links: a chain is never longer than the slot.
+int FindEntryIndex(const SizeSlot& slot, const int32_t* table, uint16_t unit, int32_t size) {
+  int32_t index = table[unit];
+  for (int links = 0; ValidIndex(index) && links < kGlyphSlotEntries; ++links) {
+    const GlyphCacheEntry& entry = slot.entries[index];
+    if (entry.unit != unit) return -1;
+    if (entry.pixelSize == size) return index;
+    index = entry.nextOfUnit;
+  }
+  return -1;
+}
+
 const GlyphCacheEntry* FindCachedEntry(uint16_t unit, int32_t size) {
   const int32_t* table = GlyphIndexTable(g_cache.current);
-  if (table == nullptr || table[unit] < 0 || table[unit] >= kGlyphSlotEntries) return nullptr;
-  const GlyphCacheEntry& entry = g_cache.slots[g_cache.current].entries[table[unit]];
-  return entry.unit == unit && entry.pixelSize == size ? &entry : nullptr;
+  if (table == nullptr) return nullptr;
+  const SizeSlot& slot = g_cache.slots[g_cache.current];
+  const int index = FindEntryIndex(slot, table, unit, size);
+  return index >= 0 ? &slot.entries[index] : nullptr;
+}
+
+// Takes the entry at `index` out of its unit's chain.
+void Unlink(SizeSlot* slot, int32_t* table, int index) {
+  const int32_t unit = slot->entries[index].unit;
+  if (unit < 0 || unit >= int32_t(kGlyphIndexEntries)) return;
+  const int16_t next = slot->entries[index].nextOfUnit;
+  if (table[unit] == index) {
+    table[unit] = ValidIndex(next) ? next : -1;
+    return;
+  }
+  int32_t at = table[unit];
+  for (int links = 0; ValidIndex(at) && links < kGlyphSlotEntries; ++links) {
+    GlyphCacheEntry& entry = slot->entries[at];
+    if (entry.nextOfUnit == index) {
+      entry.nextOfUnit = next;
+      return;
+    }
+    at = entry.nextOfUnit;
+  }
+}
+
+// The entry the glyph goes into: its own when the slot has one, else the
+// slot's next one in ring order, taken from the unit it held and put at the
+// head of the new unit's chain.
+int TakeEntry(SizeSlot* slot, int32_t* table, uint16_t unit, int32_t size) {
+  const int own = FindEntryIndex(*slot, table, unit, size);
+  if (own >= 0) return own;
+  const int index = slot->nextEntry;
+  slot->nextEntry = (slot->nextEntry + 1) % kGlyphSlotEntries;
+  Unlink(slot, table, index);
+  const int32_t head = table[unit];
+  slot->entries[index].nextOfUnit = int16_t(ValidIndex(head) && slot->entries[head].unit == unit ? head : -1);
+  table[unit] = index;
+  return index;
 }
 
 }  // namespace
@@ -181,22 +240,24 @@ void SelectSizeSlot(int32_t size) {
     g_cache.current = kSharedSizeSlot;
     return;
   }
-  for (int i = 0; i < kRotatingSlots; ++i) {
-    if (g_cache.slots[i].size == size) {
-      g_cache.current = i;
-      return;
-    }
+  const auto home = g_cache.homes.find(size);
+  if (home != g_cache.homes.end()) {
+    g_cache.current = home->second;
+    g_cache.slots[home->second].size = size;
+    return;
   }
-  for (int i = 0; i < kRotatingSlots; ++i) {
-    if (g_cache.slots[i].size == -1) {
-      g_cache.slots[i].size = size;
-      g_cache.current = i;
-      return;
-    }
+  int chosen = -1;
+  for (int i = 0; i < kRotatingSlots && chosen < 0; ++i) {
+    if (g_cache.slots[i].size == -1) chosen = i;
   }
-  g_cache.current = g_cache.rotating;
-  g_cache.slots[g_cache.rotating].size = size;
-  g_cache.rotating = (g_cache.rotating + 1) % kRotatingSlots;
+  if (chosen < 0) {
+    chosen = g_cache.rotating;
+    g_cache.rotating = (g_cache.rotating + 1) % kRotatingSlots;
+  }
+  g_cache.slots[chosen].size = size;
+  if (g_cache.homes.size() >= kRememberedSizes) g_cache.homes.clear();
+  g_cache.homes[size] = chosen;
+  g_cache.current = chosen;
 }
 
 int CurrentSizeSlot() { return g_cache.current; }
@@ -221,13 +282,7 @@ GlyphResult CacheGlyph(uint16_t unit, int32_t size) {
   BuildTile(image, tile);
   const GLuint atlas = SlotAtlas(g_cache.current);
   SizeSlot& slot = g_cache.slots[g_cache.current];
-  int index = table[unit];
-  if (index < 0 || index >= kGlyphSlotEntries) {
-    index = slot.nextEntry;
-    slot.nextEntry = (slot.nextEntry + 1) % kGlyphSlotEntries;
-    const int32_t previous = slot.entries[index].unit;
-    if (previous >= 0 && table[previous] == index) table[previous] = -1;
-  }
+  const int index = TakeEntry(&slot, table, unit, size);
   GlyphCacheEntry& entry = slot.entries[index];
   Upload(&entry, atlas, index, tile);
   entry.tileWidth = entry.tileHeight = static_cast<int16_t>(tile);
@@ -243,7 +298,6 @@ GlyphResult CacheGlyph(uint16_t unit, int32_t size) {
   entry.t0 = float((index / kAtlasCellsPerRow) * tile) / side;
   entry.sExtent = float(entry.bitmapWidth) / side;
   entry.tExtent = float(entry.bitmapRows) / side;
-  table[unit] = index;
   return GlyphResult::kReady;
 }
 
@@ -279,6 +333,7 @@ void ClearGlyphCache() {
   }
   g_cache.current = 0;
   g_cache.rotating = 0;
+  g_cache.homes.clear();
 }
 
 void ReleaseGlText() {

@@ -119,16 +119,90 @@ TEST_F(GlTextTest, SizeSlotsShareRotateAndKeepOldEntries) {
   EXPECT_EQ(CurrentSizeSlot(), 1);
 }
 
-TEST_F(GlTextTest, SharedSlotSizesOverwriteEachOther) {
+// Sizes 40 and 60 share slot 6 and keep their own entries of one unit,
+// chained from its index entry; the newest is at the head.
+TEST_F(GlTextTest, SharedSlotSizesKeepTheirOwnEntries) {
   SelectSizeSlot(40);
   ASSERT_EQ(CacheGlyph('W', 40), GlyphResult::kReady);
   const int32_t entry = Table(kSharedSizeSlot)[uint16_t{'W'}];
   EXPECT_EQ(BindCachedGlyph('W', 40), 1);
   SelectSizeSlot(60);
   ASSERT_EQ(CacheGlyph('W', 60), GlyphResult::kReady);
-  EXPECT_EQ(Table(kSharedSizeSlot)[uint16_t{'W'}], entry);
-  EXPECT_EQ(BindCachedGlyph('W', 40), 0);
+  EXPECT_NE(Table(kSharedSizeSlot)[uint16_t{'W'}], entry);
+  EXPECT_EQ(BindCachedGlyph('W', 40), 1);
   EXPECT_EQ(BindCachedGlyph('W', 60), 1);
+  const GlyphCacheEntry* at40 = nullptr;
+  const GlyphCacheEntry* at60 = nullptr;
+  ASSERT_EQ(FetchGlyph('W', 40, &at40), GlyphResult::kReady);
+  ASSERT_EQ(FetchGlyph('W', 60, &at60), GlyphResult::kReady);
+  EXPECT_EQ(at40->pixelSize, 40);
+  EXPECT_EQ(at60->pixelSize, 60);
+  EXPECT_GT(at60->bitmapRows, at40->bitmapRows);
+}
+
+// Eighteen labels of nine sizes, more sizes than the six rotating slots,
+// listed with the sizes mixed: each size comes back to the slot that served
+// it, where its glyphs still are. The second frame rasterises and uploads
+// nothing, and the labels of one size are drawn together (a texture switch
+// a size, not a label); a size's glyphs recycled with the ring leave the
+// chain of the size sharing their slot whole.
+TEST_F(GlTextTest, MoreSizesThanSlotsStayWarm) {
+  constexpr int kSizes = 9, kLabels = 2 * kSizes;
+  DisplayRecord records[kLabels];
+  int32_t indices[kLabels];
+  DrawLabelFont fonts[100] = {};
+  for (int i = 0; i < kLabels; ++i) {
+    records[i] = Label("Lake Road", 1 + i % kSizes, 100, uint16_t(10 + 12 * i));
+    indices[i] = i;
+  }
+  for (int k = 0; k < kSizes; ++k) fonts[1 + k] = {0, int8_t(16 + k), int8_t(16 + k), int8_t(16 + k), 0, 0};
+  EXPECT_EQ(QRE_Draw2DStringES2(records, indices, kLabels, fonts, 10), 1);
+  const size_t coldDraws = Triangles().size();
+  EXPECT_EQ(coldDraws, 9u * kLabels);
+  g_freeTypeCalls = 0;
+  gl.Clear();
+  EXPECT_EQ(QRE_Draw2DStringES2(records, indices, kLabels, fonts, 10), 1);
+  EXPECT_EQ(g_freeTypeCalls, 0);
+  EXPECT_EQ(gl.Named("glTexSubImage2D").size(), 0u);
+  EXPECT_EQ(Triangles().size(), coldDraws);
+  std::set<double> textures;
+  int switches = 0;
+  double bound = -1;
+  for (const GlCall* bind : gl.Named("glBindTexture")) {
+    switches += bind->numbers[1] != bound;
+    bound = bind->numbers[1];
+    textures.insert(bound);
+  }
+  EXPECT_EQ(textures.size(), size_t(kRotatingSlots));
+  EXPECT_LE(switches, kSizes);
+  // Two sizes sharing a slot: each finds it again, with glyphs of its size.
+  int slotOf[kSizes];
+  for (int k = 0; k < kSizes; ++k) {
+    SelectSizeSlot(16 + k);
+    slotOf[k] = CurrentSizeSlot();
+  }
+  int first = -1, second = -1;
+  for (int a = 0; a < kSizes && second < 0; ++a)
+    for (int b = a + 1; b < kSizes && second < 0; ++b)
+      if (slotOf[a] == slotOf[b]) first = 16 + a, second = 16 + b;
+  ASSERT_GT(second, 0);
+  for (int32_t size : {first, second}) {
+    SelectSizeSlot(size);
+    const GlyphCacheEntry* e = nullptr;
+    ASSERT_EQ(FetchGlyph('k', size, &e), GlyphResult::kReady);
+    EXPECT_EQ(e->pixelSize, size);
+  }
+  // The ring recycles the slot's entries until it reaches 'k' at the first
+  // size: the unit keeps its glyph at the second, cached later in the ring.
+  SelectSizeSlot(first);
+  uint16_t added = 0;
+  while (BindCachedGlyph('k', first) == 1 && added < kGlyphSlotEntries) {
+    ASSERT_EQ(CacheGlyph(uint16_t(0x4E00 + added++), first), GlyphResult::kReady);
+  }
+  ASSERT_LT(added, kGlyphSlotEntries);
+  EXPECT_EQ(BindCachedGlyph(uint16_t(0x4E00 + added - 1), first), 1);
+  SelectSizeSlot(second);
+  EXPECT_EQ(BindCachedGlyph('k', second), 1);
 }
 
 TEST_F(GlTextTest, EachSlotHasOneTextureOfTilesUpdatedInPlace) {

@@ -138,6 +138,12 @@ TEST_F(Guided, GuidingSwitchedOffFreesTheSlotRoutes) {
   for (tagMEKROUTE* r : routes) ASSERT_EQ(g.AddRoute(r), 1);
   ASSERT_EQ(g.StartGuide(routes[1]), 1);
   EXPECT_EQ(g.GetParam(guide::kParamGuiding), 1);
+  // A non-zero value changes nothing: still guiding, both routes kept.
+  tagMEKROUTE* kept[8] = {};
+  EXPECT_EQ(g.SetParam(guide::kParamGuiding, 5), 1);
+  EXPECT_EQ(g.GetParam(guide::kParamGuiding), 1);
+  EXPECT_EQ(g.Current(), routes[1]);
+  EXPECT_EQ(g.RouteList(kept, 8), 2);
   EXPECT_EQ(g.SetParam(guide::kParamGuiding, 0), 1);
   EXPECT_EQ(g.GetParam(guide::kParamGuiding), 0);
   EXPECT_EQ(g.Current(), nullptr);

@@ -553,6 +553,8 @@ void EngineA::SetTarget(Positioning& m) {
   m.displaySpeed_ = m.currentSpeed_;
   m.displayAltitude_ = m.currentAltitude_;
   const int32_t turn = Turn(m.display_.heading, target);
+  // The heading step was cleared on entry, so the step always becomes the
+  // turn: the hold of a step that turns the other way is never reached.
   if (m.displayHeadingStep_ == 0 || (m.displayHeadingStep_ > 0) == (turn > 0)) {
     m.displayHeadingStep_ = turn;
     m.display_.heading = Normalise(m.display_.heading + turn / m.outputRate_);

@@ -280,7 +280,7 @@ bool EngineB::SteadyGps(const Positioning& m, int fixes) const {
 
 void EngineB::MatchStep(Positioning& m) {
   switch (state_) {
-    case kBInitial: Initial(m); break;
+    case kBInitial: Initial(m); break;  // unreachable: nothing sets state 0 (engine_b.h)
     case kBOnRoad: OnRoad(m); break;
     case kBRing: RingStep(m); break;
     default: Free(m); break;

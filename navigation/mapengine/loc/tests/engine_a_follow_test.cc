@@ -72,6 +72,22 @@ TEST(EngineAFollowTest, TheFixHeadingIsDrawnTowardsTheRoad) {
   }
 }
 
+// Jump mode (an output rate of 1): a fix of speed 0 within 24 m of the last
+// match leaves the display where it stood; a moving fix ahead moves it there.
+TEST(EngineAFollowTest, JumpModeHoldsAStandingCar) {
+  EngineAFixture f(loc::kModeGps, {loctest::Road(kRoadKey, 1, {loctest::At(0, 0), loctest::At(2000, 0)})},
+                   LocAt(0, 0), 1);
+  double east = 0;
+  for (int i = 0; i < kFixesOnTheRoad; ++i) f.Fix(LocAt(east += 10, 0), 0);
+  ASSERT_EQ(f.Info().roadKey, kRoadKey);
+  const tagMEKLOCINFO standing = f.Info();
+  f.Fix(LocAt(east + 8, 0), 0, 0);  // 8 m on, speed 0
+  EXPECT_EQ(f.Info().x, standing.x);
+  EXPECT_EQ(f.Info().y, standing.y);
+  f.Fix(LocAt(east += 20, 0), 0);  // moving again
+  EXPECT_GT(f.Info().x, standing.x);
+}
+
 // A fix 120 m off the road (60 m off before it: a fix more than 100 m from
 // the one before is refused) finds no candidate: the car is shown unmatched
 // and the road must be acquired again, a fix 60 m off on the way back

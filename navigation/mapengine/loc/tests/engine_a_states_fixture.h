@@ -14,9 +14,9 @@ namespace loctest {
 
 class EngineAFixture {
  public:
-  EngineAFixture(int32_t mode, std::vector<mapwriter::PacketRoad> roads, loc::Point start)
+  EngineAFixture(int32_t mode, std::vector<mapwriter::PacketRoad> roads, loc::Point start, int32_t outputRate = 4)
       : module_(std::make_unique<loc::Positioning>()), packet_(std::move(roads)) {
-    const tagMEKLOCCONFIG config{mode, 4};
+    const tagMEKLOCCONFIG config{mode, outputRate};
     const tagMEKLOCSTORAGE storage{0, 0, 0, 0, start.x, start.y, 0};
     module_->Init(&config, &storage);
     module_->PacketDataFromMap(start.x, start.y, packet_.packet());

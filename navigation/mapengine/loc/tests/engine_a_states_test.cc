@@ -160,6 +160,21 @@ TEST(EngineARingTest, FarFromTheRingEveryRoadIsSearched) {
   EXPECT_EQ(f->module().engineAState(), loc::kOnRoad);
 }
 
+// Leaving the ring northwards, away from every road: once the fix lies beyond
+// radius + 79 m of the centre and no road is within 90 m, there is no
+// candidate and the engine starts acquiring again, unmatched.
+TEST(EngineARingTest, NoCandidateInTheRingStateStartsAcquiring) {
+  auto f = OnTheRing();
+  ASSERT_EQ(f->module().engineAState(), loc::kRingRoad);
+  // Fixes under 100 m apart (a longer jump is refused).
+  f->Fix(DriveLocAt(600, 900), 9000);
+  f->Fix(DriveLocAt(600, 970), 9000);  // 50 m above the ring: its roads are searched
+  EXPECT_EQ(f->module().engineAState(), loc::kRingRoad);
+  f->Fix(DriveLocAt(600, 1060), 9000);  // 180 m from the centre, 140 m from the ring
+  EXPECT_EQ(f->module().engineAState(), loc::kAcquiring);
+  EXPECT_EQ(f->Info().roadKey, 0);
+}
+
 // East onto a shielded road whose fixes run 30 m north of it; where a street
 // forks off north-east the fixes lie on the street, but shifted matching
 // carries the car on along the shielded road.

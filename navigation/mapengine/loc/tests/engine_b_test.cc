@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "drive_sim.h"
+#include "engine_a_states_fixture.h"
 #include "loc/engine_b.h"
 
 namespace {
@@ -161,6 +162,55 @@ TEST(EngineBTest, MotionClasses) {
   EXPECT_EQ(motion(), loc::kStraight);
   for (int i = 0; i < 2; ++i, t += 1100) Pulses(*m, 0, t);
   EXPECT_EQ(motion(), loc::kStopped);
+}
+
+// On a road (class 10) and driven 30 degrees off it until some 15 m beside
+// it: forwards the car stays on the road; reversing there (motion class 4)
+// means off-road at once, and the engine drives free.
+TEST(EngineBTest, ReversingBesideTheRoadIsOffRoad) {
+  for (const bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reversing" : "forwards");
+    loctest::EngineAFixture f(15, {loctest::Road(1, 1, {loctest::At(0, 0), loctest::At(2000, 0)}, 0, 10)},
+                              loctest::LocAt(0, 0));
+    Positioning& m = f.module();
+    const loc::Point start = loctest::LocAt(0, 0);
+    const tagMEKCARPOS car{start.x, start.y, 0, 1};
+    ASSERT_EQ(m.SetCarPos(&car), 1);
+    auto state = [&] {
+      int32_t a = 0, b[2] = {};
+      m.ExtendedData(2, &a, b);
+      return b[0];
+    };
+    int32_t t = 1000;
+    for (int i = 0; i < 3; ++i, t += 1100) Pulses(m, 50, t, 1100);  // 5 m a sample along the road
+    Gyro(m, -3000, t);  // 30 degrees to the left
+    for (int i = 0; i < 6; ++i, t += 1100) Pulses(m, 50, t, 1100);
+    ASSERT_EQ(state(), loc::kBOnRoad);
+    for (int i = 0; i < 3; ++i, t += 1100) Pulses(m, reverse ? -20 : 20, t, 1100);
+    EXPECT_EQ(state(), reverse ? loc::kBFree : loc::kBOnRoad);
+  }
+}
+
+// Fast and straight away from the road (north, 5 m a sample): the car counts
+// as on the road while the road lies within the 55 m search, and leaves it
+// once more than 20 m are driven with no candidate.
+TEST(EngineBTest, NoCandidateForMoreThanTwentyMetresIsOffRoad) {
+  loctest::EngineAFixture f(15, {loctest::Road(1, 1, {loctest::At(0, 0), loctest::At(2000, 0)}, 0, 10)},
+                            loctest::LocAt(0, 0));
+  Positioning& m = f.module();
+  const loc::Point start = loctest::LocAt(0, 0);
+  const tagMEKCARPOS car{start.x, start.y, 0, 1};
+  ASSERT_EQ(m.SetCarPos(&car), 1);
+  int32_t t = 1000;
+  Pulses(m, 50, t, 100);
+  Gyro(m, -9000, t += 50);  // a quarter turn to the left: north
+  for (int k = 1; k <= 20; ++k) {
+    Pulses(m, 50, t += 100, 100);
+    int32_t a = 0, b[2] = {};
+    m.ExtendedData(2, &a, b);
+    if (k <= 14) EXPECT_EQ(b[0], loc::kBOnRoad) << 5 * k << " m north";
+    if (k >= 16) EXPECT_EQ(b[0], loc::kBFree) << 5 * k << " m north";
+  }
 }
 
 // East along the main road and north at its end in mode 15 with the gyro

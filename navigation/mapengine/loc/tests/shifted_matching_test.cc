@@ -192,6 +192,22 @@ TEST(ShiftedMatchingTest, TakesARoadNearerThanTheOneFollowed) {
   EXPECT_EQ(f.Info().roadKey, 3);
 }
 
+// On a one-way shielded road, a fix heading against it leaves the shifted
+// position no candidate: the car is unmatched and acquiring again.
+TEST(ShiftedMatchingTest, NoCandidateStartsAcquiring) {
+  loctest::EngineAFixture f(loc::kModeGps, {StructuredRoad(1, {At(0, 0), At(1000, 0)}, kShielded, 2)}, LocAt(0, 0));
+  const tagMEKCARPOS car{LocAt(0, 0).x, LocAt(0, 0).y, 0, 1};
+  ASSERT_EQ(f.module().SetCarPos(&car), 1);
+  f.Fix(LocAt(10, 30), 0);
+  ASSERT_EQ(f.module().engineAState(), loc::kShifted);
+  f.Fix(LocAt(20, 30), 0);
+  ASSERT_EQ(f.module().engineAState(), loc::kShifted);
+  EXPECT_EQ(f.Info().roadKey, 1);
+  f.Fix(LocAt(15, 30), 18000);  // heading west, against the road
+  EXPECT_EQ(f.module().engineAState(), loc::kAcquiring);
+  EXPECT_EQ(f.Info().roadKey, 0);
+}
+
 // Fixes drifting 90 m a second away from the road: shifted matching keeps
 // the car on the road until a fix lies 701 m or more from it.
 TEST(ShiftedMatchingTest, LosesTheRoadSevenHundredMetresAway) {

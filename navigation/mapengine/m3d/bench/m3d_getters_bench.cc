@@ -86,9 +86,10 @@ Fixture& TheFixture() {
 
 int Frame(const tagMEKMAPOBJECT& view) {
   tagMEK3DOBJECT* objects = nullptr;
+  tagMEKLINEOBJECT* lines = nullptr;
   tagMEK3DWORLDAREA* areas = nullptr;
-  return M3D_GetAreaObject(&objects, &view) + M3D_GetLineObject(&objects, &view) +
-         M3D_GetWorldAreaObj(&areas, &view) + M3D_GetWorldLineObj(&objects, &view);
+  return M3D_GetAreaObject(&objects, &view) + M3D_GetLineObject(&lines, &view) +
+         M3D_GetWorldAreaObj(&areas, &view) + M3D_GetWorldLineObj(&lines, &view);
 }
 
 void BM_M3dGetters(benchmark::State& state) {

@@ -39,6 +39,8 @@ int LoadBlock(M3dState& s, int32_t mesh, const MeshData& meshData, int32_t block
   const uint32_t offset = entry.stored - uint32_t(s.detailType);
   if (offset == 0) return -1;
   auto free = std::find_if(s.cache.begin(), s.cache.end(), [](const CacheEntry& e) { return !e.wanted; });
+  // Not reached by a block query: it clears every wanted mark first and lists
+  // at most as many blocks as the cache has entries.
   if (free == s.cache.end()) {
     *cacheFull = true;
     return -1;

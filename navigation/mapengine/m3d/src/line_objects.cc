@@ -1,5 +1,7 @@
 // M3D_GetLineObject and M3D_GetWorldLineObj: the line records of the cached
-// blocks in view as screen polylines or ground polylines.
+// blocks in view as screen polylines or ground polylines, handed out as the
+// map module's line objects (tagMEKLINEOBJECT): the line kind in the last
+// head byte of a screen line and in the second of a ground line.
 #include <cstring>
 
 #include "comm/guarded.h"
@@ -26,13 +28,13 @@ uint8_t LineKind(const CacheEntry& e, uint8_t raw) {
 class LineOutput {
  public:
   LineOutput(M3dState& s, size_t hits) : s_(s), at_(s.arena.fill()) {
-    headers_ = s.arena.Take<tagMEK3DOBJECT>(&at_, hits + kSpareLineHeaders);
+    headers_ = s.arena.Take<tagMEKLINEOBJECT>(&at_, hits + kSpareLineHeaders);
     capacity_ = hits + kSpareLineHeaders;
   }
   bool ok() const { return headers_ != nullptr; }
   // A new object with room for `values` values of type T; null when full.
   template <class T>
-  tagMEK3DOBJECT* Add(size_t values, T** data) {
+  tagMEKLINEOBJECT* Add(size_t values, T** data) {
     if (full_ || count_ == capacity_) return nullptr;
     *data = s_.arena.Take<T>(&at_, values);
     if (*data == nullptr) {
@@ -42,7 +44,7 @@ class LineOutput {
     return &headers_[count_++];
   }
   bool full() const { return full_; }
-  int Finish(tagMEK3DOBJECT** out) {
+  int Finish(tagMEKLINEOBJECT** out) {
     if (count_ == 0) return 0;
     s_.arena.set_fill(at_);
     *out = headers_;
@@ -52,13 +54,13 @@ class LineOutput {
  private:
   M3dState& s_;
   size_t at_;
-  tagMEK3DOBJECT* headers_ = nullptr;
+  tagMEKLINEOBJECT* headers_ = nullptr;
   size_t capacity_ = 0;
   size_t count_ = 0;
   bool full_ = false;
 };
 
-int ScreenLines(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o) {
+int ScreenLines(M3dState& s, tagMEKLINEOBJECT** objects, const tagMEKMAPOBJECT& o) {
   const std::vector<int> entries = QueryBlocks(s, o);
   const std::vector<Hit> hits = CollectHits(s, entries, WorldBoxOf(o), true);
   if (hits.empty()) return 0;
@@ -84,11 +86,11 @@ int ScreenLines(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o)
       const int32_t n = partCounts[part];
       if (n > 1) {
         int32_t* points = nullptr;
-        tagMEK3DOBJECT* object = output.Add(size_t(n) * 2, &points);
+        tagMEKLINEOBJECT* object = output.Add(size_t(n) * 2, &points);
         if (object == nullptr) return output.Finish(objects);
         std::memcpy(points, projected, size_t(n) * 2 * sizeof(int32_t));
-        object->mapClass = DrawClass(e, record.mapClass);
-        object->lineBytes[1] = LineKind(e, record.mapClass);
+        object->roadClass = DrawClass(e, record.mapClass);
+        object->worldValue = LineKind(e, record.mapClass);
         object->pointCount = n;
         object->points = points;
       }
@@ -98,7 +100,7 @@ int ScreenLines(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o)
   return output.Finish(objects);
 }
 
-int WorldLines(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o) {
+int WorldLines(M3dState& s, tagMEKLINEOBJECT** objects, const tagMEKMAPOBJECT& o) {
   if (o.mode != kMekView3D) return 0;
   const std::vector<int> entries = QueryBlocks(s, o);
   const std::vector<Hit> hits = CollectHits(s, entries, WorldBoxOf(o), true);
@@ -117,13 +119,13 @@ int WorldLines(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o) 
     VIEW_ProjectPointsF(s.points.data(), int(record.points.size()), &ground, &n, &o);
     if (n < 2) continue;
     float* points = nullptr;
-    tagMEK3DOBJECT* object = output.Add(size_t(n) * 3, &points);
+    tagMEKLINEOBJECT* object = output.Add(size_t(n) * 3, &points);
     if (object == nullptr) break;
     std::memcpy(points, ground, size_t(n) * 3 * sizeof(float));
-    object->mapClass = DrawClass(e, record.mapClass);
-    object->lineKindWorld = LineKind(e, record.mapClass);
+    object->roadClass = DrawClass(e, record.mapClass);
+    object->flags = LineKind(e, record.mapClass);
     object->pointCount = n;
-    object->points = points;
+    object->points = reinterpret_cast<int32_t*>(points);
   }
   return output.Finish(objects);
 }
@@ -131,13 +133,13 @@ int WorldLines(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o) 
 }  // namespace
 }  // namespace m3d
 
-int M3D_GetLineObject(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject) {
+int M3D_GetLineObject(tagMEKLINEOBJECT** objects, const tagMEKMAPOBJECT* mapObject) {
   m3d::M3dState* s = m3d::State();
   if (s == nullptr || !s->arena.Usable() || objects == nullptr || mapObject == nullptr) return 0;
   return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return m3d::ScreenLines(*s, objects, *mapObject); });
 }
 
-int M3D_GetWorldLineObj(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject) {
+int M3D_GetWorldLineObj(tagMEKLINEOBJECT** objects, const tagMEKMAPOBJECT* mapObject) {
   m3d::M3dState* s = m3d::State();
   if (s == nullptr || !s->arena.Usable() || objects == nullptr || mapObject == nullptr) return 0;
   return COMM_Guarded(mekerr::kMapMemory, 0, [&] { return m3d::WorldLines(*s, objects, *mapObject); });

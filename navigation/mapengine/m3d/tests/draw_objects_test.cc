@@ -54,7 +54,8 @@ TEST_F(M3dDrawTest, NothingWithoutDataSwitchOrLevel) {
   ASSERT_LE(VIEW_GetScaleLevel(&far), 8);
   EXPECT_EQ(M3D_HasViewData(&far), 0);
   EXPECT_EQ(M3D_GetAreaObject(&objects, &far), 0);
-  EXPECT_EQ(M3D_GetLineObject(&objects, &far), 0);
+  tagMEKLINEOBJECT* lines = nullptr;
+  EXPECT_EQ(M3D_GetLineObject(&lines, &far), 0);
   // A view over another mesh of the grid.
   tagMEKMAPOBJECT east{};
   VIEW_BuildMapObject(flat.centerX + 400000, flat.centerY, 0, 0, 800, 480, kUnits, kUnits, -1, -1, 0, 0, 0, &east);
@@ -79,11 +80,11 @@ TEST_F(M3dDrawTest, ScreenLinesAndPolygonsWhereTheViewProjectsThem) {
   EXPECT_EQ(areas[1].mapClass, 26);
   EXPECT_EQ(PointsOf(areas[1]), ScreenOf(World(data_.blocks[0].areas[1].points), o));
 
-  tagMEK3DOBJECT* lines = nullptr;
+  tagMEKLINEOBJECT* lines = nullptr;
   ASSERT_EQ(M3D_GetLineObject(&lines, &o), 1);
-  EXPECT_EQ(lines[0].mapClass, 101);
-  EXPECT_EQ(lines[0].lineBytes[1], 1);
-  EXPECT_EQ(PointsOf(lines[0]), ScreenOf(World(data_.blocks[0].lines[0].points), o));
+  EXPECT_EQ(lines[0].roadClass, 101);
+  EXPECT_EQ(std::vector<int32_t>(lines[0].points, lines[0].points + 2 * lines[0].pointCount),
+            ScreenOf(World(data_.blocks[0].lines[0].points), o));
   // The line getter appended: the areas are still there.
   EXPECT_EQ(areas[1].mapClass, 26);
   EXPECT_LT(static_cast<const void*>(areas), static_cast<const void*>(lines));
@@ -178,6 +179,30 @@ TEST_F(M3dDrawTest, WorldAreasCarryHeightsAndModelPlacements) {
   EXPECT_EQ(M3D_Get3DObjectBuf(tower.placement->modelId + 1, &size, &model), 0);  // no record 1
 }
 
+// A mesh with 3D data but no object table leaves its object slot empty: a
+// building that could carry a landmark gets a placement of id 0, and no
+// table record can be asked for.
+TEST_F(M3dDrawTest, AMeshWithoutObjectsPlacesNoLandmark) {
+  data_.meshObjects.clear();
+  mapwriter::WriteM3dData(root_, data_);
+  Start();
+  SwitchOn();
+  ASSERT_EQ(M3D_SetParam(70, 1), 1);
+  const tagMEKMAPOBJECT o = View(kMekView3D);
+  tagMEK3DWORLDAREA* areas = nullptr;
+  ASSERT_EQ(M3D_GetWorldAreaObj(&areas, &o), 2);
+  const tagMEK3DWORLDAREA& tower = areas[0];
+  EXPECT_EQ(tower.height, 0);
+  ASSERT_NE(tower.placement, nullptr);
+  EXPECT_EQ(tower.placement->modelId, 0);
+  EXPECT_EQ(tower.placement->anchorX, 0);
+  EXPECT_EQ(tower.placement->heading, 0);
+  EXPECT_EQ(areas[1].placement->modelId, 7);  // the hall's own model entry
+  uint32_t size = 0;
+  const uint8_t* model = nullptr;
+  EXPECT_EQ(M3D_Get3DObjectBuf(int32_t(0x80000000u), &size, &model), 0);
+}
+
 TEST_F(M3dDrawTest, LandmarksArePlacedOncePerQuery) {
   // A second building around the same anchor gets no second placement.
   mapwriter::M3dArea twin = data_.blocks[0].areas[0];
@@ -219,11 +244,10 @@ TEST_F(M3dDrawTest, StoreyHeightsWithoutModels) {
   // World getters need the 3D view.
   const tagMEKMAPOBJECT flat = View(kMekViewNorthUp);
   EXPECT_EQ(M3D_GetWorldAreaObj(&areas, &flat), 0);
-  tagMEK3DOBJECT* lines = nullptr;
+  tagMEKLINEOBJECT* lines = nullptr;
   EXPECT_EQ(M3D_GetWorldLineObj(&lines, &flat), 0);
   ASSERT_EQ(M3D_GetWorldLineObj(&lines, &o), 1);
-  EXPECT_EQ(lines[0].mapClass, 101);
-  EXPECT_EQ(lines[0].lineKindWorld, 1);
+  EXPECT_EQ(lines[0].roadClass, 101);
   EXPECT_EQ(lines[0].pointCount, 3);
 }
 

@@ -25,11 +25,12 @@ struct GridCell {
   int column, row, mesh;
 };
 
-bool CellOf(int32_t x, int32_t y, int columns, double width, double height, GridCell* out) {
+// The level-0 cell of a point; false outside the grid of columns x rows.
+bool CellOf(int32_t x, int32_t y, int columns, int rows, double width, double height, GridCell* out) {
   if (x < kGridWest || y > kGridNorth || x == -1 || y == -1) return false;
   out->column = static_cast<int>((double(x) - kGridWest) / width / 1000000 * 60);
   out->row = static_cast<int>((double(kGridNorth) - y) / height / 1000000 * 60);
-  if (out->column >= columns) return false;
+  if (out->column >= columns || out->row >= rows) return false;
   out->mesh = out->column + 1 + out->row * columns;
   return true;
 }
@@ -68,10 +69,9 @@ int32_t LookUp(std::FILE* f, int32_t x, int32_t y, const GridCell& cell, double 
 }  // namespace
 
 int32_t MAP_ReadAdcodeGrid(int32_t x, int32_t y, const char* root) {
-  constexpr int kFixedColumns = 576;
   GridCell cell;
   std::string path;
-  if (root == nullptr || !CellOf(x, y, kFixedColumns, 7.5, 5, &cell) ||
+  if (root == nullptr || !CellOf(x, y, kDefaultGridColumns, kDefaultGridRows, 7.5, 5, &cell) ||
       !COMM_BuildPath(&path, root, {"dbdata", "idx", "adcode.dat"})) {
     return 0;
   }
@@ -83,7 +83,7 @@ int32_t MAP_GetAdmincodeByMapIndex(int32_t x, int32_t y) {
   const MapModule* m = MapState();
   GridCell cell;
   std::string indexPath, gridPath;
-  if (m == nullptr || !CellOf(x, y, m->params.columns, m->params.width[0], m->params.height[0], &cell) ||
+  if (m == nullptr || !CellOf(x, y, m->params.columns, m->params.rows, m->params.width[0], m->params.height[0], &cell) ||
       !COMM_BuildPath(&indexPath, m->files.dataPrefix.c_str(), {"idx", "mapidx0.dat"}) ||
       !COMM_BuildPath(&gridPath, m->files.dataPrefix.c_str(), {"idx", "adcode.dat"})) {
     return 0;

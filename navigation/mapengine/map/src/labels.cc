@@ -71,6 +71,8 @@ int32_t StyleOf(const LabelRequest& r, int forced, bool hasPicture, bool hasName
   if (r.requestedStyle == kRequestedStyleLayerPoi) return kStyleTop;
   if (hasPicture || (r.type >= 90 && r.type <= 97)) return kStylePicture;
   if (r.scale > 6 || r.type >= kLowTypeLimit) return hasName ? kStyleName : kStyleNoName;
+  // Not reached: a type below 30 is its own summary type, which took style 5
+  // above.
   return kStyleLowName;
 }
 

@@ -81,7 +81,7 @@ int MEK_GetLineObject(const void** list, tagMEKMAPOBJECT* o) try {
   if (M3D_GetParam(kM3DLineSetting) == kFlatLinesSetting || M3D_HasViewData(o) != 1) {
     return MAP_GetLineObject(list, o);
   }
-  return M3D_GetLineObject(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
+  return M3D_GetLineObject(reinterpret_cast<tagMEKLINEOBJECT**>(const_cast<void**>(list)), o);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetWorldAreaObj(const void** list, tagMEKMAPOBJECT* o) try {
   if (M3D_HasViewData(o) != 0) {
@@ -91,7 +91,7 @@ int MEK_GetWorldAreaObj(const void** list, tagMEKMAPOBJECT* o) try {
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetWorldLineObj(const void** list, tagMEKMAPOBJECT* o) try {
   if (M3D_HasViewData(o) != 0) {
-    return M3D_GetWorldLineObj(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
+    return M3D_GetWorldLineObj(reinterpret_cast<tagMEKLINEOBJECT**>(const_cast<void**>(list)), o);
   }
   return MAP_GetWorldLineObj(list, o);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))

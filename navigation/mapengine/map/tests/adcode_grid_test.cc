@@ -67,6 +67,29 @@ TEST_F(AdcodeGridTest, SimpleLayoutGivesTheStoredValueTimesAHundred) {
   }
 }
 
+// A point south of the grid's last row has no cell: its position would lie
+// past the position table, among the entries. Here the bytes there name a
+// real entry (code 4600), yet the answer is 0.
+TEST_F(AdcodeGridTest, PointsSouthOfTheGridGiveNoCode) {
+  constexpr int kFillerCodes = 64;
+  const size_t tableEnd = adcodelayout::SubGridPositionAt(kGridMeshes + 1);
+  const size_t realEntry = tableEnd + 1 + 2 * kFillerCodes + 4;  // behind the filler entry and its sub-grid
+  mapwriter::WriteSubGridAdcodeGrid(root_, 2, 2, 4,
+                                    {{1, std::vector<uint16_t>(kFillerCodes, 0), {0, 0, 0, 0}},
+                                     {MeshAt(kWestX, kY), {4600}, {}},
+                                     {6 + 575 * 576, {4700}, {}}});
+  // Column 5, row 576 (one below the last): mesh 6 + 576 x 576, whose
+  // position word would be the 4 bytes at tableEnd + 20, inside the filler.
+  const int32_t x = 72000000 + 5 * 125000 + 60000, y = 56000000 - 576 * 83334 - 10000;
+  root_.Patch(kGridFile, tableEnd + 20,
+              {uint8_t(realEntry), uint8_t(realEntry >> 8), uint8_t(realEntry >> 16), uint8_t(realEntry >> 24)});
+  ASSERT_EQ(ThroughRoot(kWestX, kY), 460000);
+  EXPECT_EQ(ThroughRoot(x, y), 0);
+  EXPECT_EQ(ThroughData(x, y), 0);
+  // The last row still has its cells.
+  EXPECT_EQ(ThroughRoot(x, 56000000 - 575 * 83334 - 10000), 470000);
+}
+
 TEST_F(AdcodeGridTest, DamagedGridsGiveNoCode) {
   const int32_t mesh = MeshAt(kWestX, kY);
   struct Case {

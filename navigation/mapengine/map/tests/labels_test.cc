@@ -1,7 +1,9 @@
 // Label rules on a flat screen view: the list's last record, the style
 // contest, the collision gap, country place names, text layout; and the
 // point display filters over a loaded logo table.
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "mapwriter/icon_data.h"
 #include "modules/icon.h"
@@ -65,6 +67,73 @@ TEST_F(LabelsTest, StyleContest) {
   EXPECT_EQ(List().labels[1].object.text[0], 0);
   // One whose picture meets the first is refused.
   EXPECT_EQ(Add(Request(215, 100, 40, "Q", 3)), 0);
+}
+
+// Display flags of parameter 41: 0x40 keeps marked points and types below
+// 30 only; 0x20 drops the names of summary types 37-89 and 100 up; 0x10
+// takes the picture away; 0x04 moves a marked point's text box down by half
+// its height and the text size.
+TEST_F(LabelsTest, DisplayFlagsOfParameter41) {
+  struct Case {
+    const char* what;
+    int32_t flags, type, marked;
+    int added;
+    int32_t nameLength, pictureWidth, style;
+  };
+  const Case cases[] = {
+      {"no flags", 0, 40, 0, 1, 2, 16, mapdata::kStylePicture},
+      {"0x40 drops an unmarked point", 0x40, 40, 0, 0, 0, 0, 0},
+      {"0x40 keeps a marked point", 0x40, 40, 1, 1, 2, 16, mapdata::kStylePicture},
+      {"0x40 keeps a type below 30", 0x40, 20, 0, 1, 2, 16, mapdata::kStyleTop},
+      {"0x20 drops the name of type 40", 0x20, 40, 0, 1, 0, 16, mapdata::kStylePicture},
+      {"0x20 keeps the name of type 36", 0x20, 36, 0, 1, 2, 16, mapdata::kStylePicture},
+      {"0x10 takes the picture", 0x10, 40, 0, 1, 2, 0, mapdata::kStyleName},
+  };
+  for (const Case& c : cases) {
+    mapdata::MAP_ClearLabels();
+    MAP_SetParam(41, c.flags);
+    LabelRequest r = Request(200, 100, c.type, "AB");
+    r.pictureWidth = r.pictureHeight = 16;
+    r.marked = c.marked;
+    ASSERT_EQ(Add(r), c.added) << c.what;
+    if (c.added == 0) continue;
+    const mapdata::Label& l = List().labels[0];
+    EXPECT_EQ(l.nameLength, c.nameLength) << c.what;
+    EXPECT_EQ(l.pictureWidth, c.pictureWidth) << c.what;
+    EXPECT_EQ(l.style, c.style) << c.what;
+  }
+  // 0x04: the marked point's box moves by half the text's height (one line
+  // of 18) and the text size, 27 pixels; an unmarked type 40 stays.
+  auto boxOf = [&](int32_t flags, int32_t marked) {
+    mapdata::MAP_ClearLabels();
+    MAP_SetParam(41, flags);
+    LabelRequest r = Request(200, 100, 40, "AB");
+    r.pictureWidth = r.pictureHeight = 16;
+    r.marked = marked;
+    EXPECT_EQ(Add(r), 1);
+    return std::vector<float>(List().labels[0].box, List().labels[0].box + 4);
+  };
+  const std::vector<float> plain = boxOf(0, 1), shifted = boxOf(0x04, 1);
+  EXPECT_FLOAT_EQ(shifted[0], plain[0]);
+  EXPECT_FLOAT_EQ(std::fabs(shifted[1] - plain[1]), 27);
+  EXPECT_FLOAT_EQ(shifted[3] - shifted[1], plain[3] - plain[1]);
+  EXPECT_EQ(boxOf(0x04, 0), boxOf(0, 0));
+  MAP_SetParam(41, 0);
+}
+
+// At the country scale a label with a picture and no name is placed without
+// a collision test; one with neither picture nor room is refused.
+TEST_F(LabelsTest, CountryPicturesWithoutANameSkipTheTest) {
+  tagMEKMAPOBJECT country = View(113500000, 22300000, 2, kMekViewHeadingUp);
+  auto place = [&](const char* name, int32_t picture) {
+    LabelRequest r = Request(240, 136, 40, name, picture);
+    r.scale = 2;
+    return mapdata::MAP_AddLabel(&r, 0, &country);
+  };
+  ASSERT_EQ(place("Foshan", 3), 1);
+  EXPECT_EQ(place("", 3), 1);   // a picture, no name: no test
+  EXPECT_EQ(place("Nanhai", 0), 0);  // no picture: centred on the point, overlaps
+  EXPECT_EQ(List().labelCount, 2);
 }
 
 TEST_F(LabelsTest, CollisionGapFollowsParameter14) {

@@ -238,10 +238,11 @@ TEST_F(RoadQueriesTest, NamesAndTheNameFilter) {
   EXPECT_EQ(std::string(out[0].name), mapwriter::Gbk("南京路"));
   EXPECT_EQ(std::string(out[0].name), DictionaryText("南京路"));
   const std::string filter = mapwriter::Gbk("南京路东口");
-  ASSERT_EQ(mapdata::MAP_FindNearestRoadsEx(10000, &out, p.x, p.y, 3, filter.c_str()), 3);  // three links named so
+  // The export searches 10,000 m around the point with the filter.
+  ASSERT_EQ(MEK_GetBindRoadbyName(&out, p.x, p.y, 3, filter.c_str()), 3);  // three links named so
   for (int i = 0; i < 3; ++i) EXPECT_EQ(std::string(out[i].name), mapwriter::Gbk("南京路"));
   EXPECT_EQ(out[0].segmentX, Road(out[0]).points[size_t(out[0].segmentIndex)].x);
-  EXPECT_EQ(mapdata::MAP_FindNearestRoadsEx(10000, &out, p.x, p.y, 3, mapwriter::Gbk("京路").c_str()), 0);
+  EXPECT_EQ(MEK_GetBindRoadbyName(&out, p.x, p.y, 3, mapwriter::Gbk("京路").c_str()), 0);
 
   // Unnamed roads: the roundabout and a plain street, in both text modes.
   const Point ring{Deg(116.433), Deg(39.955)}, street{Deg(116.29), Deg(39.865)};
@@ -467,12 +468,14 @@ TEST_F(RoadQueriesTest, ParallelRoadsFollowTheHeading) {
   const CityRoad& road = RoadNamed("东大路");
   const int32_t x = road.points[0].x + 4000, y = road.points[0].y + 50;
   tagMEKBINDROAD* out = nullptr;
-  ASSERT_EQ(mapdata::MAP_FindParallelRoads(&out, x, y, 0), 1);
+  const int32_t east[3] = {x, y, 0}, west[3] = {x, y, 180};
+  ASSERT_EQ(MEK_GetParallelRoad(east, &out), 1);
   EXPECT_EQ(out[0].chinaRoadId, road.countryId);
   EXPECT_EQ(out[0].perpendicular, 1);
-  EXPECT_EQ(mapdata::MAP_FindParallelRoads(&out, x, y, 180), 0);  // against the one-way road
+  EXPECT_EQ(MEK_GetParallelRoad(west, &out), 0);  // against the one-way road
+  EXPECT_EQ(MEK_GetParallelRoad(nullptr, &out), 0);
   MAP_FreeAllMeshData();
-  EXPECT_EQ(mapdata::MAP_FindParallelRoads(&out, x, y, 0), 0);  // cached meshes only
+  EXPECT_EQ(MEK_GetParallelRoad(east, &out), 0);  // cached meshes only
 }
 
 // Points where a road starts or ends bind to it within 200 units in both x

@@ -12,6 +12,7 @@
 #include "map/mesh_levels.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_upper_maps.h"
+#include "mapwriter/city_upper_points.h"
 #include "view_objects_fixture.h"
 
 namespace {
@@ -231,6 +232,30 @@ TEST_F(UpperLevelsTest, DamagedUpperBlocksGiveNoRoads) {
   root_.Write(file, intact);
   ASSERT_NO_FATAL_FAILURE(Restart());
   EXPECT_GT(MEK_GetLineObject(&list, const_cast<tagMEKMAPOBJECT*>(&o)), 0);
+}
+
+// Level-1 points take the plain path: a point of code 190202 is labelled
+// as type 29 when its attribute bit for the scale (bit 13 at scale 5) is
+// set, and not at all without it.
+TEST_F(UpperLevelsTest, LevelOnePointsOfCode190202AreLabelledType29) {
+  std::vector<mapwriter::CityPointPlan> points = {{190202, 1 << 13, -1, false, "", {Deg(116.36), Deg(39.90)}},
+                                                  {190202, 0, -1, false, "", {Deg(116.38), Deg(39.91)}}};
+  mapwriter::AddCityUpperPoints(&upper_[1], &points);
+  mapwriter::WriteCityUpperMaps(root_, city_, upper_[1], kBias);
+  Restart();
+  tagMEKMAPOBJECT o = CityView(5);
+  tagMEKLABELOBJECT* labels = nullptr;
+  const int n = MEK_GetPointObject(&labels, &o);
+  int32_t at[2];
+  ASSERT_TRUE(Screen(o, points[0].at, at));
+  std::vector<std::pair<int32_t, int32_t>> type29;
+  for (int i = 0; i < n; ++i) {
+    EXPECT_NE(labels[i].type, 190202) << i;
+    if (labels[i].type == 29) type29.emplace_back(labels[i].anchorX, labels[i].anchorY);
+  }
+  ASSERT_EQ(type29.size(), 1u);
+  EXPECT_NEAR(type29[0].first, at[0], 1);
+  EXPECT_NEAR(type29[0].second, at[1], 1);
 }
 
 // The user map walk at levels 1 and 2: the layer's records in the level's

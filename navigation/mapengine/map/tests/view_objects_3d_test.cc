@@ -95,10 +95,10 @@ TEST_F(ViewObjects3DTest, MapAnd3DObjectsShareTheObjectBuffer) {
   *buffer.used = afterAreas + (afterAreas % 8 == 0 ? 4 : 0);
   const std::vector<uint8_t> areaBytes = InUse();
   ASSERT_EQ(MEK_GetLineObject(&list, &o), 1);
-  const auto* lines3d = static_cast<const tagMEK3DOBJECT*>(list);
+  const auto* lines3d = static_cast<const tagMEKLINEOBJECT*>(list);
   EXPECT_GE(OffsetOf(lines3d), areaBytes.size());
-  EXPECT_EQ(OffsetOf(lines3d) % alignof(tagMEK3DOBJECT), 0u);
-  EXPECT_EQ(lines3d[0].mapClass, 101);
+  EXPECT_EQ(OffsetOf(lines3d) % alignof(tagMEKLINEOBJECT), 0u);
+  EXPECT_EQ(lines3d[0].roadClass, 101);
   EXPECT_GT(*buffer.used, OffsetOf(lines3d[0].points));
   // The map module's lines (3D lines off) follow the 3D lines.
   ASSERT_EQ(M3D_SetParam(67, 2), 1);
@@ -122,7 +122,7 @@ TEST_F(ViewObjects3DTest, MapAnd3DObjectsShareTheObjectBuffer) {
   EXPECT_EQ(list, buffer.base);
   ASSERT_EQ(M3D_SetParam(7, 1), 1);
   const std::vector<uint8_t> areas2dBytes = InUse();
-  tagMEK3DOBJECT* after2d = nullptr;
+  tagMEKLINEOBJECT* after2d = nullptr;
   ASSERT_EQ(M3D_GetLineObject(&after2d, &o), 1);
   EXPECT_GE(OffsetOf(after2d), areas2dBytes.size());
   EXPECT_EQ(std::memcmp(buffer.base, areas2dBytes.data(), areas2dBytes.size()), 0);
@@ -139,11 +139,11 @@ TEST_F(ViewObjects3DTest, LineObjectsNeedRoomAfterTheFillLevel) {
   tagMEKMAPOBJECT o = View(centreX_, centreY_, 10);
   const MapObjectBuffer buffer = MAP_GetObjectBuffer();
   // Room for the headers (hits + 120) but not for the points.
-  tagMEK3DOBJECT* lines = nullptr;
-  *buffer.used = buffer.capacity - 121 * sizeof(tagMEK3DOBJECT);
+  tagMEKLINEOBJECT* lines = nullptr;
+  *buffer.used = buffer.capacity - 121 * sizeof(tagMEKLINEOBJECT);
   EXPECT_EQ(M3D_GetLineObject(&lines, &o), 0);
-  EXPECT_EQ(*buffer.used, buffer.capacity - 121 * sizeof(tagMEK3DOBJECT));
-  *buffer.used = buffer.capacity - 120 * sizeof(tagMEK3DOBJECT);
+  EXPECT_EQ(*buffer.used, buffer.capacity - 121 * sizeof(tagMEKLINEOBJECT));
+  *buffer.used = buffer.capacity - 120 * sizeof(tagMEKLINEOBJECT);
   EXPECT_EQ(M3D_GetLineObject(&lines, &o), 0);
   *buffer.used = 0;
   EXPECT_EQ(M3D_GetLineObject(&lines, &o), 1);
@@ -158,10 +158,11 @@ TEST_F(ViewObjects3DTest, NoObjectsOnceTheMapModuleStopped) {
   MAP_Release();
   EXPECT_EQ(MAP_GetObjectBuffer().base, nullptr);
   EXPECT_EQ(M3D_GetAreaObject(&objects, &o), 0);
-  EXPECT_EQ(M3D_GetLineObject(&objects, &o), 0);
+  tagMEKLINEOBJECT* lines = nullptr;
+  EXPECT_EQ(M3D_GetLineObject(&lines, &o), 0);
   tagMEK3DWORLDAREA* world = nullptr;
   EXPECT_EQ(M3D_GetWorldAreaObj(&world, &o), 0);
-  EXPECT_EQ(M3D_GetWorldLineObj(&objects, &o), 0);
+  EXPECT_EQ(M3D_GetWorldLineObj(&lines, &o), 0);
   ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);  // for the fixture's tear-down
 }
 

@@ -143,6 +143,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"perspective", 116.35, 39.915, 9, 2, 0, true, false, false, false}),
     [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
+// With parameter 15 at 0 and a user point type list set, point records of
+// codes 1-89 (the gas station, code 12) get no label; without the list they
+// do.
+TEST_F(ViewObjectsTest, AUserTypeListHidesPointsOfCodesBelow90) {
+  tagMEKMAPOBJECT o = View(Deg(116.345), Deg(39.896), 9);
+  auto gasLabels = [&] {
+    mapdata::MAP_ClearLabels();  // as the line getter does before each frame's labels
+    const void* list = nullptr;
+    const int count = MAP_GetPointObjectList(&list, &o);
+    const auto* labels = static_cast<const tagMEKLABELOBJECT*>(list);
+    int gas = 0;
+    for (int i = 0; i < count; ++i) gas += labels[i].type == 12;
+    return gas;
+  };
+  const int32_t types[1] = {122800};
+  struct Case {
+    const char* what;
+    int32_t listCount;
+    bool shown;
+  };
+  ASSERT_EQ(MAP_SetParam(15, 0), 1);
+  for (const Case& c : {Case{"no list", 0, true}, Case{"a list", 1, false}, Case{"every type", -1, false}}) {
+    ASSERT_EQ(MAP_SetUserPoiTypeList(c.listCount, c.listCount > 0 ? types : nullptr), 1);
+    EXPECT_EQ(gasLabels() > 0, c.shown) << c.what;
+  }
+  MAP_SetUserPoiTypeList(0, nullptr);
+}
+
 // Areas cut by the view edge keep only what is in view; a view away from the
 // city has no objects.
 // Area objects with map parameter 78: the area's points projected whole,

@@ -180,4 +180,29 @@ TEST_F(ZoomMapTest, TurnedCharactersFollowTheLine) {
   MAP_SetParam(41, 0);
 }
 
+// A character whose box meets an accepted label drops the whole name; a
+// label off the line leaves it whole.
+TEST_F(ZoomMapTest, ANameMeetingAnAcceptedLabelIsDroppedWhole) {
+  tagMEKMAPOBJECT view{};
+  VIEW_BuildMapObject(116350000, 39910000, 0, 0, 180, 120, 100, 100, -1, -1, 0, 0, 0, &view);
+  const std::string name = "\xb1\xb1\xbe\xa9";  // two GBK characters
+  const std::vector<int32_t> line = {0, 100, 200, 100};
+  auto place = [&](const mapdata::Label* accepted) {
+    mapdata::MAP_ClearLabels();
+    mapdata::ViewObjectState()->names3D.clear();
+    if (accepted != nullptr) mapdata::AppendLabel(*accepted);
+    mapdata::MAP_PlaceRoadNameAlongLine(line.data(), int(line.size() / 2), name, 8, &view);
+    return mapdata::ViewObjectState()->labelCount - (accepted != nullptr ? 1 : 0);
+  };
+  ASSERT_EQ(place(nullptr), 2);
+  mapdata::Label onSecond;
+  const float* box = mapdata::ViewObjectState()->labels[1].box;
+  std::copy(box, box + 4, onSecond.box);
+  EXPECT_EQ(place(&onSecond), 0);
+  mapdata::Label aside;
+  const float off[4] = {0, 0, 10, 10};
+  std::copy(off, off + 4, aside.box);
+  EXPECT_EQ(place(&aside), 2);
+}
+
 }  // namespace

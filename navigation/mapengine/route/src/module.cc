@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "modules/map.h"
 #include "modules/route.h"
 #include "route/errors.h"
 #include "route/route_module.h"
@@ -85,7 +86,7 @@ uint32_t UpPosition(RouteFiles& files, int level, int32_t mesh, uint32_t positio
 
 // With roumap.dat, its entry; without it, the up position of the road's link
 // in its level-0 block (road index r is link position r + 1) and the up
-// position of that link in the level-1 block (its mesh on the default grid).
+// position of that link in the level-1 block (its mesh on the map's grid).
 int ROUTE_GetRouteRoadId(int32_t meshNo, int32_t roadIndex, int32_t* level1, int32_t* level2) {
   if (level1 != nullptr) *level1 = 0;
   if (level2 != nullptr) *level2 = 0;
@@ -99,7 +100,9 @@ int ROUTE_GetRouteRoadId(int32_t meshNo, int32_t roadIndex, int32_t* level1, int
     return 1;
   }
   const uint32_t up1 = route::UpPosition(m->files, 0, meshNo, static_cast<uint32_t>(roadIndex) + 1);
-  const int32_t mesh1 = route::UpperMesh(meshNo, 0, route::kDefaultGridColumns);
+  int32_t columns = 0;
+  MAP_GetLevel0Grid(&columns, nullptr, nullptr, nullptr);
+  const int32_t mesh1 = route::UpperMesh(meshNo, 0, columns);
   const uint32_t up2 = up1 == 0 ? 0 : route::UpPosition(m->files, 1, mesh1, up1);
   *level1 = static_cast<int32_t>(up1);
   *level2 = static_cast<int32_t>(up2);

@@ -223,11 +223,29 @@ std::vector<AvoidEntry> MakeAvoidEntries(const tagMEKAVOIDINFO* records, int32_t
   return out;
 }
 
-bool PrepareRequest(const tagMEKROUTEREQUEST* request, JourneyPoints* points, std::vector<AvoidEntry>* avoid,
-                    intptr_t* result) {
+int RouteGridColumns(const RouteFiles& files) {
+  int32_t columns = 0, rows = 0;
+  MAP_GetLevel0Grid(&columns, &rows, nullptr, nullptr);
+  uint32_t meshes = 0;
+  if (columns > 0 && rows > 0 && files.LevelMeshCount(0, &meshes) &&
+      meshes == static_cast<uint32_t>(columns) * static_cast<uint32_t>(rows)) {
+    return columns;
+  }
+  COMM_SetLastError(kErrIndexClosed);
+  return 0;
+}
+
+bool PrepareRequest(const RouteModule& module, const tagMEKROUTEREQUEST* request, JourneyPoints* points,
+                    std::vector<AvoidEntry>* avoid, intptr_t* result) {
   if (!PrepareJourney(request, points, result)) return false;
-  *avoid = MakeAvoidEntries(request->avoid, request->avoidCount, (points->option & kRerouteBit) != 0, kGridColumns);
-  const std::vector<AvoidEntry> closures = TrafficClosureEntries(kGridColumns);
+  points->gridColumns = RouteGridColumns(module.files);
+  if (points->gridColumns == 0) {
+    *result = 0;
+    return false;
+  }
+  *avoid = MakeAvoidEntries(request->avoid, request->avoidCount, (points->option & kRerouteBit) != 0,
+                            points->gridColumns);
+  const std::vector<AvoidEntry> closures = TrafficClosureEntries(points->gridColumns);
   avoid->insert(avoid->end(), closures.begin(), closures.end());
   return true;
 }
@@ -240,7 +258,7 @@ bool SearchLegs(RouteModule& module, JourneyPoints& points, const std::vector<in
   request.option = points.option;
   request.halfHourSlot = points.halfHourSlot;
   request.callback = callback;
-  request.gridColumns = kGridColumns;
+  request.gridColumns = points.gridColumns;
   request.avoid = avoid;
   SearchUse use(module);
   RouteSearch& search = use.Search();
@@ -327,7 +345,7 @@ intptr_t ROUTE_GetRoutePlan(const tagMEKROUTEREQUEST* request) {
   std::vector<route::AvoidEntry> avoid;
   intptr_t result = 0;
   try {
-    if (!route::PrepareRequest(request, &points, &avoid, &result)) return result;
+    if (!route::PrepareRequest(*m, request, &points, &avoid, &result)) return result;
     return route::PlanRoute(*m, points, m->planKind, avoid, request->progress);
   } catch (const std::bad_alloc&) {
     COMM_SetLastError(route::kErrMemory);

@@ -69,6 +69,13 @@ bool RouteFiles::OpenArea(const char* name, size_t length) {
   return areaOpen_;
 }
 
+bool RouteFiles::LevelMeshCount(int level, uint32_t* count) const {
+  uint8_t raw[kLevelEntryBytes];
+  bytes::Reader in(raw, sizeof raw);
+  return ReadAt(index_.get(), kLevelEntriesAt + kLevelEntryBytes * static_cast<uint64_t>(level), sizeof raw, raw) &&
+         in.skip(4) && in.u32le(count);
+}
+
 bool RouteFiles::MeshEntry(int level, int32_t mesh, const uint8_t** entry) {
   const uint64_t key = static_cast<uint64_t>(level) << 32 | static_cast<uint32_t>(mesh);
   const auto kept = meshEntries_.find(key);

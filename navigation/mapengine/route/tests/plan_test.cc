@@ -711,6 +711,38 @@ TEST_F(PlanEntry, RouteFileServices) {
   EXPECT_EQ(values, nullptr);
 }
 
+// The route data names its level-0 grid by its mesh count; a map whose
+// mapidx0.dat names another grid would give the upper levels other mesh
+// numbers, so plans over it are refused. Grid words the map module keeps the
+// default for (0, or past the globe) change nothing.
+TEST_F(PlanEntry, AMapOfAnotherGridIsRefused) {
+  Write();
+  mapwriter::WriteSyntheticCity(root_, city_, mapwriter::MapDatInfo{});
+  mapwriter::WriteCityMaps(root_, city_, maps_, 0);
+  const std::vector<tagMEKBINDROAD> journey = {Bound(Road(116.29, 39.85, 116.29, 39.88), 0, 100),
+                                               Bound(Road(116.45, 39.85, 116.45, 39.88), 0, 100)};
+  struct Case {
+    uint16_t columns, rows;
+    bool planned;
+  };
+  for (const Case& c : {Case{0, 0, true}, Case{576, 576, true}, Case{865, 576, true}, Case{864, 1752, false},
+                        Case{576, 288, false}}) {
+    root_.Patch("dbdata/idx/mapidx0.dat", 112,
+                {uint8_t(c.columns), uint8_t(c.columns >> 8), uint8_t(c.rows), uint8_t(c.rows >> 8)});
+    ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+    COMM_SetLastError(0);
+    const intptr_t r = Plan(3, journey);
+    if (c.planned) {
+      EXPECT_GT(r, 0) << c.columns << " x " << c.rows;
+      if (r > 0) GUIDE_FreeRoute(reinterpret_cast<tagMEKROUTE*>(r));
+    } else {
+      EXPECT_EQ(r, 0) << c.columns << " x " << c.rows;
+      EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed) << c.columns << " x " << c.rows;
+    }
+    MAP_Release();
+  }
+}
+
 // Avoid records become entries on every level's mesh of the road; a re-route
 // marks them apart.
 TEST(AvoidEntries, UpperMeshesAndMarks) {

@@ -119,10 +119,7 @@ TEST(RouteLevelOne, UpPositionsAndDownLengthsMatchTheLevelZeroLinks) {
   EXPECT_GT(covered, 0u);
 }
 
-// A mesh with an extension: its last link stays impassable until the
-// extension loads; extension numbers that put one of the block's own links
-// in an extension, or an extension link in none, refuse the block.
-TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
+void CheckExtensionLoads(bool wide) {
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   const mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
   routetest::WrittenNetwork net;
@@ -131,11 +128,13 @@ TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
   const uint32_t id = plan.links[2].id;
   const uint16_t moved = routetest::MoveIntoExtension(net.plan, plan.mesh, 3, true);
   mapwriter::AddUpperLevel(net.plan, 1);  // the block's links get up positions
+  if (wide) net.plan.wideMeshes[0] = {plan.mesh};
   net.Write();
   std::vector<route::RouteMesh> meshes;
   size_t found = 0;
   ASSERT_EQ(net.files.LoadBlock(0, plan.mesh, false, &meshes, &found), 1u);
   route::RouteMesh& m = meshes[found];
+  EXPECT_EQ(m.wide, wide);
   ASSERT_EQ(m.links.size(), moved);
   EXPECT_EQ(m.baseLinks, moved - 1u);
   EXPECT_EQ(m.ExtensionOf(moved), 1u);
@@ -154,8 +153,8 @@ TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
   EXPECT_EQ(level1, 0);
   ROUTE_Release();
 
-  // The block opens with the 16-byte extension header, whose first word
-  // leads past the block data to the numbers.
+  // The block opens with the extension header (16 bytes, 28 wide), whose
+  // first word leads past the block data to the numbers.
   const std::string routeDat = "dbdata/" + city.areaFolder + "/route.dat";
   uint32_t word = 0, directory = 0;
   const auto entry = net.root.Read("dbdata/idx/rouidx.dat", 160 + 16 * (static_cast<size_t>(plan.mesh) - 1), 4);
@@ -163,7 +162,7 @@ TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
   const size_t at = (word & 0x3FFFFFFF) - kBias;
   const auto head = net.root.Read(routeDat, at, 4);
   bytes::Reader(head.data(), 4).u32le(&directory);
-  const size_t numbers = at + 16 + directory;
+  const size_t numbers = at + (wide ? 28 : 16) + directory;
   for (size_t position : {size_t{1}, size_t{moved}}) {
     const size_t byte = numbers + 2 * (position - 1);
     const uint8_t was = net.root.Read(routeDat, byte, 1)[0];
@@ -173,6 +172,18 @@ TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
     meshes.clear();
     EXPECT_EQ(files.LoadBlock(0, plan.mesh, false, &meshes, &found), 0u) << "position " << position;
     net.root.Patch(routeDat, byte, {was});
+  }
+}
+
+
+// A mesh with an extension, in the narrow and the wide form: its last link
+// stays impassable until the extension loads; extension numbers that put
+// one of the block's own links in an extension, or an extension link in
+// none, refuse the block.
+TEST(RouteExtensions, LinksLoadOnDemandAndNumbersAreChecked) {
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide" : "narrow");
+    CheckExtensionLoads(wide);
   }
 }
 

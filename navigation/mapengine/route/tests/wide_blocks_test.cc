@@ -157,6 +157,38 @@ TEST_F(WideBlocks, EveryRecordReadsBackAsItsNarrowTwin) {
   EXPECT_EQ(banned->pairValues.size(), 1u);
 }
 
+// Levels 1 (framed) and 2 (stored as they are) written wide read back as
+// their narrow twins, up positions and down lists included.
+TEST_F(WideBlocks, UpperLevelMeshesReadBackAsTheirNarrowTwins) {
+  RouteNetworkPlan plan = plan_;
+  const auto all = [](const mapwriter::RouteLink&) { return true; };
+  mapwriter::AddUpperLevel(plan, 1, all);
+  mapwriter::AddUpperLevel(plan, 2, all);
+  ASSERT_FALSE(plan.levels[1].empty());
+  ASSERT_FALSE(plan.levels[2].empty());
+  mapwriter::DataRoot narrow, wide;
+  mapwriter::WriteRouteNetwork(narrow, plan, routetest::kBias);
+  for (int level : {1, 2}) {
+    for (const mapwriter::RouteMeshPlan& m : plan.levels[level]) plan.wideMeshes[level].insert(m.mesh);
+  }
+  mapwriter::WriteRouteNetwork(wide, plan, routetest::kBias);
+  route::RouteFiles narrowFiles, wideFiles;
+  ASSERT_TRUE(narrowFiles.Open(narrow.path(), routetest::kBias));
+  ASSERT_TRUE(wideFiles.Open(wide.path(), routetest::kBias));
+  for (int level : {1, 2}) {
+    for (const mapwriter::RouteMeshPlan& m : plan.levels[level]) {
+      std::vector<route::RouteMesh> a, b;
+      size_t foundA = 0, foundB = 0;
+      ASSERT_EQ(narrowFiles.LoadBlock(level, m.mesh, true, &a, &foundA), 1u) << level << " " << m.mesh;
+      ASSERT_EQ(wideFiles.LoadBlock(level, m.mesh, true, &b, &foundB), 1u) << level << " " << m.mesh;
+      EXPECT_FALSE(a[foundA].wide);
+      EXPECT_TRUE(b[foundB].wide);
+      EXPECT_FALSE(b[foundB].downLengths.empty()) << level << " " << m.mesh;
+      EXPECT_EQ(Fields(b[foundB]), Fields(a[foundA])) << level << " " << m.mesh;
+    }
+  }
+}
+
 TEST_F(WideBlocks, PlansDriveTheSameLinksOverEitherForm) {
   mapwriter::DataRoot narrow, wide, mixed;
   WriteWith(narrow, {});

@@ -47,9 +47,12 @@ void BuildLevelLinks(const LinkTable& table, int32_t columns, LevelLinks* level1
       const int32_t mesh = table.meshes[i];
       if (mesh <= 0) continue;
       const int32_t upper1 = UpperLevelMesh(mesh, 1, columns), upper2 = UpperLevelMesh(mesh, 2, columns);
+      // Table entry j is road number j; the route data counts road indexes from 0.
       for (int32_t road = 1; road < table.roadCounts[i]; ++road) {
         int32_t link1 = 0, link2 = 0;
-        if (ROUTE_GetRouteRoadId(mesh, road, &link1, &link2) == 0 || link1 <= 0 || link1 > kMaxLinkNumber) continue;
+        if (ROUTE_GetRouteRoadId(mesh, road - 1, &link1, &link2) == 0 || link1 <= 0 || link1 > kMaxLinkNumber) {
+          continue;
+        }
         const uint32_t entry = uint32_t(table.firstEntry[i] + road);
         Append(first, upper1, link1, entry);
         if (link2 > 0 && link2 <= kMaxLinkNumber) Append(second, upper2, link2, entry);

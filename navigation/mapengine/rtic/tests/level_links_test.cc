@@ -24,15 +24,13 @@ class LevelLinksTest : public ::testing::Test {
   void SetUp() override {
     // Every road on a level-1 link; the data names no level-2 positions
     // (no road map file), so level 2 keeps no lists here.
-    mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, {});
-    mapwriter::AddUpperLevel(plan, 1, [](const mapwriter::RouteLink&) { return true; });
-    mapwriter::WriteRouteNetwork(root_, plan, kBias);
+    plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, {});
+    mapwriter::AddUpperLevel(plan_, 1, [](const mapwriter::RouteLink&) { return true; });
+    mapwriter::WriteRouteNetwork(root_, plan_, kBias);
     ASSERT_EQ(ROUTE_Init(root_.path().c_str(), kBias), 1);
     // Roads of one mesh that lie on level-1 route links, one location each.
     for (const mapwriter::CityRoad& road : maps_.roads) {
-      int32_t l1 = 0, l2 = 0;
-      if (!road.listA || road.roadId == 0 || ROUTE_GetRouteRoadId(road.mesh, road.roadId, &l1, &l2) == 0 || l1 <= 0)
-        continue;
+      if (!road.listA || road.roadId == 0 || PlannedUp(0, road.mesh, road.roadId) == 0) continue;
       if (!roads_.empty() && road.mesh != roads_[0].mesh) continue;
       roads_.push_back({road.mesh, road.roadId});
       if (roads_.size() == 6) break;
@@ -54,13 +52,25 @@ class LevelLinksTest : public ::testing::Test {
     m.extent = 1;
     ASSERT_EQ(MEK_SetTrafficEvent(&m, 1), 1);
   }
-  // The upper-level link of each road as the route data names it.
+  // The up position the plan gives the link at a position of a mesh of a
+  // level (0 when none).
+  uint16_t PlannedUp(int level, int32_t mesh, uint16_t position) const {
+    for (const mapwriter::RouteMeshPlan& m : plan_.levels[level]) {
+      if (m.mesh != mesh) continue;
+      for (const mapwriter::RouteLink& link : m.links) {
+        if (link.position == position) return link.up;
+      }
+    }
+    return 0;
+  }
+  // The upper-level link of each road as the plan files it: a road's level-0
+  // link sits at the road's number in its mesh; its up position is its
+  // level-1 link, whose own up position is the level-2 link.
   std::vector<int32_t> UpperLinks(int level) const {
     std::vector<int32_t> links;
     for (const mapwriter::TrafficRoadRef& r : roads_) {
-      int32_t l1 = 0, l2 = 0;
-      ROUTE_GetRouteRoadId(r.mesh, r.road, &l1, &l2);
-      links.push_back(level == 1 ? l1 : l2);
+      const uint16_t up1 = PlannedUp(0, r.mesh, r.road);
+      links.push_back(level == 1 ? up1 : PlannedUp(1, mapwriter::LevelOneMesh(r.mesh, plan_.columns), up1));
     }
     return links;
   }
@@ -76,6 +86,7 @@ class LevelLinksTest : public ::testing::Test {
   }
 
   mapwriter::DataRoot root_;
+  mapwriter::RouteNetworkPlan plan_;
   mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
   mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
   std::vector<mapwriter::TrafficRoadRef> roads_;

@@ -148,6 +148,49 @@ TEST(Simulator, TheAdaptiveJumpByWhatLiesAhead) {
   }
 }
 
+// A maneuver at the end of a point shorter than 200 m: the jump walks back
+// into the point before, unless the maneuver's point is flagged (bit 3) to
+// be driven from its start.
+TEST(Simulator, TheAdaptiveJumpWalksBackOverEarlierPoints) {
+  constexpr int32_t kCornerNorth = 3900;  // 333 m, then 100 m to the corner
+  struct Case {
+    const char* what;
+    uint8_t flags;      // of the maneuver's point
+    double beforeTurn;  // metres from the landing to the corner
+  };
+  for (const Case& c : {Case{"into the point before", 0, 200}, Case{"a flagged point stops the walk", 0x08, 100}}) {
+    SCOPED_TRACE(c.what);
+    HandRoute route;
+    route.To(kX0, kY0 + 3000);
+    route.To(kX0, kY0 + kCornerNorth, 74);
+    route.To(kX0 + 30000, kY0 + kCornerNorth);
+    route.points()[1].flags = c.flags;
+    sim::Simulator car;
+    car.SetParam(sim::kParamSpeed, 3);
+    car.Start(route.points(), route.count());
+    tagMEKLOCINFO start, jumped;
+    ASSERT_EQ(car.Step(&start), 1);
+    ASSERT_EQ(car.Step(&jumped), 1);
+    EXPECT_EQ(jumped.x, kX0);
+    EXPECT_NEAR(COMM_CalcSphereDistance(jumped.x, jumped.y, kX0, kY0 + kCornerNorth), c.beforeTurn, 3);
+  }
+}
+
+// A speed setting outside 0-3 leaves the car on its sample.
+TEST(Simulator, OtherSpeedSettingsStandStill) {
+  HandRoute route = NorthThenRight();
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 7);
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO first, later;
+  ASSERT_EQ(car.Step(&first), 1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(car.Step(&later), 1);
+    EXPECT_EQ(later.x, first.x) << i;
+    EXPECT_EQ(later.y, first.y) << i;
+  }
+}
+
 TEST(Simulator, ARightAngleTurnsInStepsOfAboutTenDegrees) {
   HandRoute route;
   route.To(kX0 + 5000, kY0);  // east

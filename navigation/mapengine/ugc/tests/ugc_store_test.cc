@@ -2,6 +2,9 @@
 // file they are kept in, and the merge of the server's list.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "mapwriter/formats.h"
 #include "ugc/ugc_state.h"
 #include "ugc_fixture.h"
@@ -44,6 +47,23 @@ TEST_F(UgcTest, ChangesKeepTheirStatusesOnDisk) {
   EXPECT_EQ(upload[3].id, 9);
   EXPECT_EQ(upload[3].syncStatus, ugc::kDeleted);
   EXPECT_EQ(root_.Read("user/ugcpoi.dat", 100, 4), (std::vector<uint8_t>{0x24, 0x09, 0, 0}));  // 116 + 4 x 556 = 2340
+}
+
+// A file that cannot be written (a folder has taken its name) turns every
+// change down and leaves the records in memory as they were.
+TEST_F(UgcTest, AFileThatCannotBeWrittenLeavesMemoryUnchanged) {
+  StartWithSample();
+  const std::vector<tagMEKUGCPOI> before = All();
+  std::filesystem::remove(root_ / "user/ugcpoi.dat");
+  std::filesystem::create_directory(root_ / "user/ugcpoi.dat");
+  EXPECT_EQ(MEK_UGC_AddPOI(UgcPoi(9, 110105, 0, 1, 116300000, 39800000, "new")), 0);
+  EXPECT_EQ(MEK_UGC_UpdatePOI(UgcPoi(1, 110101, 0, 1, 1, 1, "changed")), 0);
+  EXPECT_EQ(MEK_UGC_DeletePOI(UgcPoi(2, 0, 0, 0, 0, 0, "")), 0);
+  const std::vector<tagMEKUGCPOI> after = All();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof after[i]), 0) << i;
+  }
 }
 
 TEST_F(UgcTest, RecordLimitAndVersionText) {

@@ -95,13 +95,15 @@ bool ReadSlot(const uint8_t* data, SlotLayout layout, uint32_t fileCategory, Fav
   return ok;
 }
 
-bool OldLayoutOf(const std::string& version, size_t fileSize, uint32_t currentCapacity, SlotLayout* layout) {
+// A "V 6.00" file holds 632-byte slots when they fill it exactly after the
+// index list of its own header capacity (and the sum), else 628-byte slots.
+bool OldLayoutOf(const std::string& version, size_t fileSize, uint32_t headerCapacity, SlotLayout* layout) {
   if (version == "V 1.00" || version == "V 2.00" || version == "V 3.00" || version == "V 4.00") {
     *layout = SlotLayout::k612;
   } else if (version == "V 5.00") {
     *layout = SlotLayout::k616;
   } else if (version == "V 6.00") {
-    const size_t fixed = 2 * size_t{currentCapacity} + 138;
+    const size_t fixed = kAddressIndexOffset + 2 * size_t{headerCapacity} + kSumBytes;
     *layout = fileSize >= fixed && (fileSize - fixed) % kAddressSlotBytes == 0 ? SlotLayout::k632 : SlotLayout::k628;
   } else {
     return false;
@@ -155,12 +157,12 @@ AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category,
   AddressFile result;
   result.version = HeaderVersion(file);
   const bool current = result.version == kAddressVersion;
-  SlotLayout layout = SlotLayout::k632;
-  if (!current && !OldLayoutOf(result.version, file.size(), currentCapacity, &layout)) return AddressRead::kDamaged;
   if (file.size() > kMaxAddressFileBytes || (current && !SumMatches(file))) return AddressRead::kDamaged;
   bytes::Reader in(file.data(), file.size());
   uint32_t capacity = 0;
   if (!in.seek(kAddressCapacityOffset) || !in.u32le(&capacity)) return AddressRead::kDamaged;
+  SlotLayout layout = SlotLayout::k632;
+  if (!current && !OldLayoutOf(result.version, file.size(), capacity, &layout)) return AddressRead::kDamaged;
   result.capacity = capacity;
   const bool oldEmpty = file.size() == kEmptyOldFileBytes &&
                         (result.version == "V 1.00" || result.version == "V 2.00");

@@ -4,6 +4,7 @@
 
 #include "comm/last_error.h"
 #include "modules/route.h"
+#include "ownedpath/ownedpath.h"
 #include "user/avoid_file.h"
 #include "user/errors.h"
 #include "user/user_files.h"
@@ -70,7 +71,11 @@ int AvoidAreas::Start(const ownedpath::Place& place) {
   std::vector<uint8_t> file;
   std::vector<tagMEKAVOIDINFO> entries;
   AvoidFileState state = AvoidFileState::kDamaged;
-  if (ReadWholeFile(place_, kMaxAvoidFileBytes, &file)) state = ParseAvoidFile(file, &entries);
+  if (ReadWholeFile(place_, kMaxAvoidFileBytes, &file)) {
+    state = ParseAvoidFile(file, &entries);
+  } else if (ownedpath::ReadStart(place_, kAvoidRecordsOffset, &file)) {
+    state = ParseLongAvoidFile(file);
+  }
   switch (state) {
     case AvoidFileState::kGood:
       saved_ = std::move(entries);

@@ -68,4 +68,13 @@ AvoidFileState ParseAvoidFile(const std::vector<uint8_t>& file, std::vector<tagM
   return current ? AvoidFileState::kGood : AvoidFileState::kOldLayout;
 }
 
+AvoidFileState ParseLongAvoidFile(const std::vector<uint8_t>& head) {
+  bytes::Reader in(head.data(), head.size());
+  uint32_t count = 0;
+  if (head.size() != kAvoidRecordsOffset || !in.seek(kAvoidCountOffset) || !in.u32le(&count)) {
+    return AvoidFileState::kDamaged;
+  }
+  return count > kMaxSavedAvoid ? AvoidFileState::kTooMany : AvoidFileState::kDamaged;
+}
+
 }  // namespace user

@@ -30,7 +30,8 @@ constexpr int kMaxClipParts = 20;
 constexpr const char* kExtensions[] = {".dat", ".Dat", ".DAT"};
 constexpr const char* kDefaultExtension = ".dat";
 
-enum ObjectKind : uint8_t { kRecordedLine = 0, kLoadedLine = 1, kReplayedLine = 2 };
+// Kind 0 also marks every single-point object, whatever track it shows.
+enum ObjectKind : uint8_t { kRecordedLine = 0, kSinglePoint = 0, kLoadedLine = 1, kReplayedLine = 2 };
 
 bool HasExtension(const std::string& name) {
   for (const char* ext : kExtensions) {
@@ -415,7 +416,7 @@ class ObjectBuilder {
 
   void Line(const std::vector<int32_t>& xy, uint8_t kind, uint16_t color) {
     const int count = static_cast<int>(xy.size() / 2);
-    if (count == 1) return Point(xy[0], xy[1], kind, color);
+    if (count == 1) return Point(xy[0], xy[1], color);
     int32_t* screen = nullptr;
     int32_t partCounts[kMaxClipParts] = {};
     const int parts = VIEW_ClipPolyline(xy.data(), count, &screen, partCounts, map_);
@@ -425,9 +426,9 @@ class ObjectBuilder {
       next += 2 * partCounts[i];
     }
   }
-  void Point(int32_t x, int32_t y, uint8_t kind, uint16_t color) {
+  void Point(int32_t x, int32_t y, uint16_t color) {
     int32_t screen[2] = {};
-    if (VIEW_WorldToScreen(x, y, screen, map_, 0) == 1) Add({screen[0], screen[1]}, kind, color);
+    if (VIEW_WorldToScreen(x, y, screen, map_, 0) == 1) Add({screen[0], screen[1]}, kSinglePoint, color);
   }
 
  private:
@@ -474,7 +475,7 @@ int Tracks::GetObjects(tagMEKTRACKOBJECT** out, const tagMEKMAPOBJECT* mapObject
     if (n - replayed > 2 || replayed == 0) {
       build.Line(Flatten(s.points, replayed, n), kLoadedLine, s.colorIndex);
     } else {
-      build.Point(s.points[replayed].x, s.points[replayed].y, kLoadedLine, s.colorIndex);
+      build.Point(s.points[replayed].x, s.points[replayed].y, s.colorIndex);
     }
   }
   for (size_t i = 0; i < objects_.size(); ++i) objects_[i].points = objectPoints_[i].data();

@@ -151,6 +151,7 @@ TEST_F(UserTest, OldAndDamagedAvoidFilesAreRepairedAtStart) {
     const char* what;
     std::vector<uint8_t> file;
     std::vector<int32_t> roads;
+    int started = 1;
   };
   std::vector<uint8_t> flipped = mapwriter::BuildAvoidFile({Road(5, 1)});
   flipped[200] ^= 0x10;
@@ -160,17 +161,25 @@ TEST_F(UserTest, OldAndDamagedAvoidFilesAreRepairedAtStart) {
   shortCount[112] = 1;  // two records in the bytes
   std::vector<tagMEKAVOIDINFO> tooMany;
   for (int road = 1; road <= 201; ++road) tooMany.push_back(Road(5, road));
+  std::vector<uint8_t> longLyingCount = mapwriter::BuildAvoidFile(tooMany);
+  longLyingCount[112] = 200;  // 201 records in the bytes
   const Case cases[] = {
       {"V 1.00 layout", mapwriter::BuildAvoidFileV1({Road(5, 1), Road(5, 2)}), {1, 2}},
       {"a flipped byte", flipped, {}},
       {"a count above the records", lyingCount, {}},
       {"a count below the records", shortCount, {}},
       {"a truncated file", std::vector<uint8_t>(flipped.begin(), flipped.begin() + 150), {}},
-      {"more than 200 entries", mapwriter::BuildAvoidFile(tooMany), {}},
+      {"more than 200 entries", mapwriter::BuildAvoidFile(tooMany), {}, 0},
+      {"V 1.00 layout of more than 200 entries", mapwriter::BuildAvoidFileV1(tooMany), {}, 0},
+      {"201 records counted as 200", longLyingCount, {}},
   };
   for (const Case& c : cases) {
     root_.Write(std::string("user/") + kAvoidFile, c.file);
-    Start();
+    COMM_SetLastError(0);
+    // Too many entries fail the track part alone: the start answers 0 for
+    // the mismatch with the favourites.
+    EXPECT_EQ(Start(), c.started) << c.what;
+    EXPECT_EQ(COMM_GetLastError(), c.started == 1 ? 0u : user::kErrLoadMismatch) << c.what;
     EXPECT_EQ(SavedRoads(), c.roads) << c.what;
     std::vector<tagMEKAVOIDINFO> expected;
     for (int32_t road : c.roads) expected.push_back(Road(5, road));

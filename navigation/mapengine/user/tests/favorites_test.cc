@@ -161,6 +161,41 @@ TEST_F(FavoriteTest, BothSlotSizesOfV600AreUpgraded) {
   EXPECT_EQ(Listed(3), (std::vector<int>{2, 1}));
 }
 
+// A "V 6.00" file of 632-byte slots keeps every entry whatever its header
+// capacity, in an ordinary category (capacity 200) and in the history (50);
+// 628-byte slots are still told apart at a header capacity of 100.
+TEST_F(FavoriteTest, V600FilesKeepTheirEntriesAtEveryHeaderCapacity) {
+  struct Case {
+    uint32_t headerCapacity;
+    int category;
+    bool narrow;
+  };
+  const Case cases[] = {{200, 2, false}, {100, 2, false}, {50, 2, false}, {3, 2, false}, {0, 2, false},
+                        {200, 7, false}, {100, 7, false}, {100, 2, true},  {50, 7, true}};
+  for (const Case& c : cases) {
+    const std::string name = c.category == 7 ? "OFTEN_HISTORY" : "OFTEN_SIGHT";
+    const std::vector<AddressEntryPlan> stored = {Stored(1, 9), Stored(2, 9), Stored(3, 9)};
+    const std::vector<uint8_t> file =
+        c.narrow ? mapwriter::BuildNarrowV600AddressFile(name, c.headerCapacity, stored)
+                 : mapwriter::BuildAddressFile("V 6.00", name, c.headerCapacity, stored);
+    ASSERT_EQ(file.size(), 138 + 2 * c.headerCapacity + (c.narrow ? 628 : 632) * 3) << c.headerCapacity;
+    WriteAddress(c.category, file);
+    ASSERT_EQ(Start(), 1) << c.headerCapacity;
+    EXPECT_EQ(Listed(c.category), (std::vector<int>{3, 2, 1})) << c.headerCapacity << " " << c.category;
+    tagMEKFAVORITE* list = nullptr;
+    ASSERT_EQ(MEK_GetFavorite(&list, c.category), 3);
+    EXPECT_EQ(list[0].category & 0xFFFF, c.narrow ? uint32_t(c.category) : 9u) << c.headerCapacity;
+    EXPECT_EQ(std::string(list[2].name), "place 1") << c.headerCapacity;
+    USER_Release();
+    // The rewritten "V 6.10" file holds all three.
+    user::AddressFile upgraded;
+    ASSERT_EQ(user::ReadAddressFile(ReadAddress(c.category), uint32_t(c.category), 500, &upgraded),
+              user::AddressRead::kGood);
+    EXPECT_EQ(upgraded.version, "V 6.10");
+    EXPECT_EQ(upgraded.entries.size(), 3u) << c.headerCapacity << " " << c.category;
+  }
+}
+
 TEST_F(FavoriteTest, ADamagedFileComesBackFromItsBackupOrEmpty) {
   ASSERT_EQ(Start(), 1);
   ASSERT_EQ(USER_SetParam(76, 1), 1);

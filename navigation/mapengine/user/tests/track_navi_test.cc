@@ -227,6 +227,96 @@ TEST_F(TrackNaviTest, BackwardNavigationHeadsForTheFirstPoint) {
   EXPECT_EQ(info.turnY, track.points[kCorner].y);
 }
 
+// 41 points east, 40 north, 40 east again: a left turn at point 40, a right
+// turn at point 80.
+mapwriter::TrackPlan ZTrack() {
+  mapwriter::TrackPlan t = mapwriter::StraightTrack("zed", 41, kX, kY, kStepEast);
+  for (int leg = 0; leg < 2; ++leg) {
+    const mapwriter::TrackPointPlan corner = t.points.back();
+    for (int i = 1; i <= 40; ++i) {
+      mapwriter::TrackPointPlan p = corner;
+      if (leg == 0) p.y = corner.y + i * kStepNorth;
+      if (leg == 1) p.x = corner.x + i * kStepEast;
+      t.points.push_back(p);
+    }
+  }
+  return t;
+}
+
+// Once the car reaches a turn, the next one is reported: its point, and its
+// side when it is less than 31 points ahead.
+TEST_F(TrackNaviTest, PastATurnTheNextOneIsReported) {
+  const mapwriter::TrackPlan track = ZTrack();
+  Load(track);
+  ASSERT_EQ(MEK_StartTrackNavi(1), 1);
+  struct Case {
+    size_t at;
+    int heading;
+    size_t turnPoint;
+    int turn;
+  };
+  for (const Case& c : {Case{20, 0, 40, -1}, Case{40, 90, 80, 0}, Case{45, 90, 80, 0}, Case{55, 90, 80, 1}}) {
+    const tagMEKTRACKNAVIINFO info = At(track.points[c.at].x, track.points[c.at].y, c.heading);
+    EXPECT_EQ(info.state, kOnTrack) << c.at;
+    EXPECT_EQ(info.turnX, track.points[c.turnPoint].x) << c.at;
+    EXPECT_EQ(info.turnY, track.points[c.turnPoint].y) << c.at;
+    EXPECT_EQ(info.turn, c.turn) << c.at;
+  }
+}
+
+// Back on the track after more than 20 updates off it, the car is told so
+// once, on the 20th update back.
+TEST_F(TrackNaviTest, BackOnTheTrackIsToldOnTheTwentiethUpdate) {
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 100, kX, kY, kStepEast);
+  Load(track);
+  ASSERT_EQ(MEK_StartTrackNavi(1), 1);
+  for (int update = 1; update <= 25; ++update) At(track.points[50].x, kY + 35 * kStepNorth / 20, 0);
+  std::vector<int> toldAt;
+  for (int update = 1; update <= 30; ++update) {
+    const tagMEKTRACKNAVIINFO info = At(track.points[50].x, kY, 0);
+    EXPECT_EQ(info.state, kOnTrack) << update;
+    if (!PromptOf(info).empty()) {
+      EXPECT_EQ(PromptOf(info), mapwriter::Gbk("您已回到轨迹上"));
+      toldAt.push_back(update);
+    }
+  }
+  EXPECT_EQ(toldAt, (std::vector<int>{20}));
+}
+
+// A remaining distance that keeps growing (the car driving back towards the
+// start, behind the matched point) sends the match back to the start of the
+// track: afterwards the car is found where it is.
+TEST_F(TrackNaviTest, AGrowingRemainingDistanceRestartsTheMatch) {
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 100, kX, kY, kStepEast);
+  Load(track);
+  ASSERT_EQ(MEK_StartTrackNavi(1), 1);
+  At(track.points[50].x, kY, 0);
+  for (int k = 20; k >= 6; --k) At(track.points[k].x, kY, 0);
+  // Matched again close behind the car (the forward walk restarted from point
+  // 0 stops within 30 m of it): on the track however long it stays, where a
+  // match held at point 50 would find it 45 points off and, past 20 updates,
+  // off the track.
+  const int step = COMM_CalcRoughDistance(kX, kY, kX + kStepEast, kY);
+  for (int update = 1; update <= 10; ++update) {
+    const tagMEKTRACKNAVIINFO info = At(track.points[5].x, kY, 0);
+    EXPECT_EQ(info.state, kOnTrack) << update;
+    EXPECT_GT(info.remaining, 85 * step) << update;
+    EXPECT_LT(info.remaining, 95 * step) << update;
+  }
+}
+
+// Unloading the navigated track ends navigation's answers with -1.
+TEST_F(TrackNaviTest, UnloadingTheNavigatedTrackGivesMinusOne) {
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 50, kX, kY, kStepEast);
+  Load(track);
+  ASSERT_EQ(MEK_StartTrackNavi(1), 1);
+  EXPECT_EQ(At(track.points[10].x, kY, 0).state, kOnTrack);
+  ASSERT_EQ(MEK_UnloadTrack("s"), 1);
+  const tagMEKTRACKNAVIINFO info = At(track.points[11].x, kY, 0);
+  EXPECT_EQ(info.state, -1);
+  EXPECT_EQ(info.turn, -1);
+}
+
 TEST_F(TrackNaviTest, WithoutATrack) {
   EXPECT_EQ(MEK_StartTrackNavi(1), 0);
   EXPECT_EQ(MEK_IsDeviation(nullptr), 0);

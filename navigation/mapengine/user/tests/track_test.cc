@@ -215,6 +215,24 @@ TEST_F(TrackTest, LoadingASixthTrackEvictsTheSlotAtTheCursor) {
   EXPECT_EQ(MEK_TrackIsLoaded("t5"), 0);
 }
 
+// The number of loaded tracks is the caller's to set, up to 20: at two, a
+// third load evicts the first.
+TEST_F(TrackTest, TheMostLoadedTracksIsSetByTheCaller) {
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    WriteTrack(name + ".dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack(name, 3, kX + i, kY, 1000)));
+  }
+  EXPECT_EQ(MEK_SetMaxTrackNum(20), 1);
+  EXPECT_EQ(MEK_GetMaxTrackNum(), 20);
+  EXPECT_EQ(MEK_SetMaxTrackNum(2), 1);
+  EXPECT_EQ(MEK_GetMaxTrackNum(), 2);
+  tagMEKTRACKPOS first{};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(MEK_LoadTrack(("m" + std::to_string(i)).c_str(), &first), 1) << i;
+  EXPECT_EQ(MEK_TrackIsLoaded("m0"), 0);
+  EXPECT_EQ(MEK_TrackIsLoaded("m1"), 1);
+  EXPECT_EQ(MEK_TrackIsLoaded("m2"), 1);
+}
+
 TEST_F(TrackTest, ReplayDeliversEveryPointThenEnds) {
   WriteTrack("r.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("r", 3, kX, kY, 1000)));
   tagMEKTRACKPOS p{};
@@ -263,6 +281,9 @@ TEST_F(TrackTest, HeadingsPastTheIntegerRangeAreHeldAtItsEnds) {
 }
 
 TEST_F(TrackTest, RecordingFollowsTheSpacingClass) {
+  // Recording off: a point is taken (result 1) and nothing is written.
+  ASSERT_EQ(Record(PointAt(kX, 13)), 1);
+  EXPECT_FALSE(Exists("trc/261213080000.dat"));
   ASSERT_EQ(USER_SetParam(27, 1), 1);
   ASSERT_EQ(USER_SetParam(28, 2), 1);  // 50 m
   ASSERT_EQ(Record(PointAt(kX)), 1);
@@ -325,6 +346,18 @@ TEST_F(TrackTest, TrackLinesOfTheView) {
   EXPECT_EQ(objects[1].kind, 1);
   EXPECT_EQ(objects[1].pointCount, 3);
   EXPECT_EQ(objects[1].points[0], 240);  // the view's centre
+  // With two points left the rest is the single point at the replay position,
+  // of kind 0 as every single point.
+  ASSERT_EQ(MEK_TrackReplaying(&p), 1);
+  ASSERT_EQ(MEK_GetTrackObject(&objects, &view), 2);
+  EXPECT_EQ(objects[0].kind, 2);
+  EXPECT_EQ(objects[0].pointCount, 3);
+  EXPECT_EQ(objects[1].kind, 0);
+  EXPECT_EQ(objects[1].pointCount, 1);
+  int32_t third[2] = {};
+  ASSERT_EQ(VIEW_WorldToScreen(kX + 600, kY, third, &view, 0), 1);
+  EXPECT_EQ(objects[1].points[0], third[0]);
+  EXPECT_EQ(objects[1].points[1], third[1]);
   // A track being recorded is drawn in the recording colour set as default.
   ASSERT_EQ(MEK_SetDefaultColor(5, 6), 1);
   ASSERT_EQ(USER_SetParam(27, 1), 1);

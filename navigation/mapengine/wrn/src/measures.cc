@@ -52,8 +52,12 @@ bool InBox(const Car& car, int32_t x, int32_t y, int32_t radius) {
   return std::llabs(int64_t(x) - car.x) < box.halfWidth && std::llabs(int64_t(y) - car.y) < box.halfHeight;
 }
 
+// A point off the globe (latitude beyond the poles) has no distance: it reads
+// as the farthest one.
 int32_t RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  return int32_t(COMM_RhumbDistance(x1, y1, x2, y2, kSameLatitude));
+  const double metres = COMM_RhumbDistance(x1, y1, x2, y2, kSameLatitude);
+  if (!(metres < double(INT32_MAX))) return INT32_MAX;
+  return int32_t(metres);
 }
 
 int DirectionTest(const Car& car, int32_t x, int32_t y, int32_t p, int32_t distance, const DirectionCheck& check) {

@@ -157,6 +157,54 @@ TEST_F(WrnTest, UserCameraAheadIsAnnouncedThenPassed) {
   EXPECT_EQ(search.count, 0);
 }
 
+// An announced user camera left beyond D2 (here 600 m: D1 400 at 70 km/h)
+// goes idle: out of the results, and announced afresh when the car comes
+// back within D1.
+TEST_F(WrnTest, AUserCameraBeyondD2IsDroppedAndAnnouncedAgain) {
+  Start();
+  ASSERT_EQ(MEK_WRN_SetSystemParam(kLanguageParam, 1), 1);
+  ASSERT_EQ(MEK_WRN_SetUserDataPath((root_ / "user/").c_str(), 0, 0, 0), 1);
+  MEK_WRN_SaveUserData(UserPoint(4, kCarX, kCarY + 900, 60));  // 100 m ahead
+  UserSearch search;
+  search.SettleAt(kCarX, kCarY);
+  ASSERT_EQ(search.announced.alertState, kAnnounced);
+  struct Case {
+    int32_t carY;
+    int32_t count;
+    int32_t state;
+    bool told;  // a text in one of the searches there
+  } cases[] = {
+      {kCarY - 4000, 1, kAnnounced, false},  // 544 m: still within D2
+      {kCarY - 5000, 0, 0, false},           // 655 m: beyond D2, idle
+      {kCarY, 1, kAnnounced, true},          // back at 100 m: told again
+  };
+  for (const Case& c : cases) {
+    bool told = false;
+    for (int step = 0; step < 5; ++step) {
+      search.text.assign(1024, '\0');
+      search.At(kCarX, c.carY);
+      told = told || search.text[0] != '\0';
+    }
+    EXPECT_EQ(search.count, c.count) << c.carY;
+    EXPECT_EQ(search.count > 0 ? search.results[0].alertState : 0, c.state) << c.carY;
+    EXPECT_EQ(told, c.told) << c.carY;
+  }
+}
+
+// Beyond the pole a distance has no value: a camera there (from a stored
+// file; a save refuses it) is never in range of a car just short of it.
+TEST_F(WrnTest, AUserCameraBeyondThePoleIsNeverInRange) {
+  root_.Write("other/dspoi.pat", mapwriter::BuildUserSafetyFile({UserPoint(4, kCarX, 90000100, 60).point}));
+  Start();
+  ASSERT_EQ(MEK_WRN_SetUserDataPath((root_ / "other/").c_str(), 0, 0, 0), 1);
+  ASSERT_EQ(Points().size(), 1u);
+  UserSearch search;
+  search.SettleAt(kCarX, 89999900);
+  EXPECT_EQ(search.count, 0);
+  EXPECT_EQ(search.flags & (kCameraFlag | kAnnouncedFlag), 0);
+  EXPECT_EQ(search.announced.alertState, 0);
+}
+
 // The user's own speed limit 50 m ahead is a zone: announced with its limit
 // while in reach (the car at 70 km/h is speeding at a limit of 60), kept as
 // announced while the car is still near it, and dropped once it is farther

@@ -28,4 +28,11 @@ struct CityBuilding {
 // different meshes or a footprint that leaves its mesh.
 M3dData CityM3dData(const std::vector<CityBuilding>& buildings, uint16_t modelColour);
 
+// The relative point of a position of the data's mesh; throws
+// std::invalid_argument outside it.
+M3dPoint M3dStepOf(const M3dData& d, Point p);
+// The block of the data that holds a position of its mesh, added when the
+// data has none yet.
+M3dBlock& M3dBlockAt(M3dData& d, Point p);
+
 }  // namespace mapwriter

@@ -46,6 +46,9 @@ struct CityRoad {
   int32_t mesh = 0;
   uint16_t roadId = 0;      // within the mesh, from 1 in list order
   std::vector<Point> points;  // absolute, on the mesh's unit grid, as written
+  // Label anchors of a named road (bits 0-2 the detail class, bits 3-15 the
+  // point index); empty: the name at the first point, detail class 3.
+  std::vector<uint16_t> labelAnchors;
 };
 
 struct CityMaps {

@@ -32,6 +32,9 @@ bool IsMainRoad(const CityRoad& road, int level);
 // Builds the level's block from the level-0 maps (nothing is written).
 CityUpperMaps MakeCityUpperMaps(const SyntheticCity& city, const CityMaps& maps, int level);
 
+// The point nearest p on the level's unit grid of its mesh (clamped to it).
+Point SnapToLevel(const CityUpperMaps& upper, Point p);
+
 // Writes the block into map<level>.dat of the city's area folder and points
 // the mesh's record of mapidx<level>.dat at it (offsetBias as for level 0).
 // Returns the block's offset in the block file.

@@ -42,6 +42,9 @@ struct CityViewObjects {
 };
 CityViewObjects MakeCityViewObjects();
 
+// The record of a point plan as written (at the plan's point as it stands).
+PointRecord CityPointRecord(const CityPointPlan& plan, const PoiDictionary& dictionary);
+
 // Adds the areas, points and spokes to the maps and rebuilds their blocks;
 // points and area corners are snapped as written (the plans are updated).
 void AddCityViewObjects(CityMaps& maps, CityViewObjects* objects);

@@ -104,7 +104,8 @@ struct RouteNetworkPlan {
   std::map<int32_t, std::string> meshAreas;  // level-0 meshes kept in another area's route.dat
   std::vector<RouteMeshPlan> levels[3];
   // Meshes of each level whose blocks are written wide (32-bit records,
-  // 60-byte headers); extension links are written narrow only.
+  // 60-byte headers; a level-0 block with extensions takes the 28-byte
+  // extension header, 12-byte directory entries and 28-byte extension links).
   std::set<int32_t> wideMeshes[3];
 };
 

@@ -11,6 +11,7 @@
 #include "guidemid/midraster_round.h"
 #include "guidemid/midrgb565.h"
 #include "round_state.h"
+#include "scan_fill.h"
 
 namespace {
 
@@ -86,14 +87,15 @@ void MidRaster_StateAALine(const MidRasterState* state, int32_t x0, int32_t y0, 
 }
 
 // The fill's size pair is the state's bitmap size held to the target's own,
-// so that a caller's larger size cannot send rows past the pixels.
+// so that a caller's larger size cannot send rows past the pixels. The body
+// keeps its one-column rows: a tapering road leaves no hole of land.
 void MidRaster_StateFillQuad(const MidRasterState* state, const MidRasterPoint* corners, uint16_t colour) {
   const midraster::StateTarget target(state);
   if (!target.Usable() || corners == nullptr) return;
   const int32_t size[2] = {std::min(state->bitmapWidth, target.width()), std::min(state->bitmapHeight, target.height())};
   if (size[0] <= 0 || size[1] <= 0) return;
-  MidRaster_ScanFillPolygon(state->target->pixels, size, state->target->stride, 0, 1, kMidRasterFormat565, corners,
-                            kMidRasterQuadPoints, MidRgb565_Unpack(colour));
+  midraster::ScanFillSolid565(state->target->pixels, size, state->target->stride, corners, kMidRasterQuadPoints,
+                              MidRgb565_Unpack(colour));
 }
 
 }  // extern "C"

@@ -427,6 +427,50 @@ TEST_F(RoundFixture, FarOffPointsDrawWhatTheirNearTwinsDraw) {
   EXPECT_EQ(canvas.CountNot(0), 0);
 }
 
+// A road tilted away from the eye narrows from 5 or 3 pixels near to one
+// far: drawn as the frame draws it (border, then body) over land, at every
+// heading from upright to 30 degrees off, no pixel near enough to the
+// centre line (the local width less a pixel each side, the width taken
+// between the ends' perspective widths) keeps the land colour. Rows where
+// the body's edges fall in one column or two neighbouring ones are where a
+// fill writing only runs of two columns or more leaves holes.
+TEST_F(RoundFixture, TiltedBodyHasNoLandInside) {
+  constexpr uint16_t kLand = 0xEF5B, kBorder = 0x8410;
+  constexpr int32_t kWidthPx = 760, kHeightPx = 480, kNearY = 470, kFarY = 30, kEndRows = 4;
+  int32_t holes = 0, checked = 0;
+  std::string first;
+  for (int32_t viewType : {2, 3, 5})
+    for (int32_t dx = -250; dx <= 250; dx += 7) {
+      Canvas565 canvas(kWidthPx, kHeightPx, 0, kLand);
+      Bind(canvas);
+      const MidRasterPoint road[] = {{380, kNearY}, {380 + dx, kFarY}};
+      MidRaster_DrawRoundPolyline(state, canvas.pixels(), road, 2, kBorder, 3, canvas.width(), kHeightPx, viewType);
+      MidRaster_DrawRoundPolylineFilled(state, canvas.pixels(), road, 2, kRoad, 3, canvas.width(), kHeightPx,
+                                        viewType);
+      const double nearWidth = MidRaster_PerspectiveWidth(state, kNearY, 3, viewType);
+      const double farWidth = MidRaster_PerspectiveWidth(state, kFarY, 3, viewType);
+      const double length = std::hypot(double(dx), double(kFarY - kNearY));
+      for (int32_t y = kFarY + kEndRows; y <= kNearY - kEndRows; ++y) {
+        const double t = double(kNearY - y) / (kNearY - kFarY);
+        const double core = (nearWidth + (farWidth - nearWidth) * t) / 2 - 1;
+        const double centre = 380 + dx * t;
+        for (int32_t x = int32_t(std::floor(centre - 3)); x <= int32_t(std::ceil(centre + 3)); ++x) {
+          // Distance across the centre line.
+          if (std::fabs((x - centre) * (kFarY - kNearY)) / length >= core) continue;
+          ++checked;
+          if (canvas.At(x, y) != kLand) continue;
+          if (holes++ == 0) {
+            first = "view type " + std::to_string(viewType) + " dx " + std::to_string(dx) + " at (" +
+                    std::to_string(x) + ", " + std::to_string(y) + ")";
+            canvas.SavePng(rastertest::FrameName("_hole"));
+          }
+        }
+      }
+    }
+  EXPECT_GT(checked, 5000);
+  EXPECT_EQ(holes, 0) << "first " << first;
+}
+
 // The disc polyline stamps a table disc at every step of a Bresenham walk:
 // against stamps placed by a plain walk of the same rule.
 TEST_F(RoundFixture, DiscPolylineStampsAlongTheWalk) {

@@ -167,6 +167,33 @@ TEST_F(WideLines, AntiAliasedLine24Weights) {
   EXPECT_EQ(MidRaster_DrawAALine24(nullptr, canvas.size(), canvas.stride(), 0, 0, 0, 0, 10, 5, 0xFFFFFF), 0);
 }
 
+// Lines drawn right to left or bottom to top: the end with the smaller
+// major coordinate starts the walk, so each equals its twin drawn the other
+// way; the falling line from (10, 0) to (0, 5) walks from (0, 5) with step
+// -500: column 1 on rows 4/5 with 125/130, column 2 on rows 4/5 with 250/5.
+TEST_F(WideLines, AntiAliasedLine24BackwardsEqualsForwards) {
+  struct Case {
+    int32_t x0, y0, x1, y1;
+  };
+  const Case cases[] = {{10, 5, 0, 0}, {10, 0, 0, 5}, {3, 10, 0, 0}, {0, 10, 4, 1}, {7, 7, 1, 7}, {2, 9, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1);
+    Canvas24 backwards(12, 12), forwards(12, 12);
+    ASSERT_EQ(MidRaster_DrawAALine24(backwards.pixels(), backwards.size(), backwards.stride(), 0, 0, c.x0, c.y0, c.x1,
+                                     c.y1, 0xFFFFFF), 1);
+    ASSERT_EQ(MidRaster_DrawAALine24(forwards.pixels(), forwards.size(), forwards.stride(), 0, 0, c.x1, c.y1, c.x0,
+                                     c.y0, 0xFFFFFF), 1);
+    EXPECT_EQ(backwards.bytes(), forwards.bytes());
+  }
+  Canvas24 falling(12, 8);
+  ASSERT_EQ(MidRaster_DrawAALine24(falling.pixels(), falling.size(), falling.stride(), 0, 0, 10, 0, 0, 5, 0xFFFFFF), 1);
+  struct Pixel {
+    int32_t x, y, weight;
+  };
+  const Pixel expected[] = {{10, 0, 127}, {0, 5, 127}, {1, 4, 125}, {1, 5, 130}, {2, 4, 250}, {2, 5, 5}};
+  for (const Pixel& p : expected) EXPECT_EQ(falling.Byte(p.x, p.y, 0), (255 * p.weight) >> 8) << p.x << "," << p.y;
+}
+
 TEST_F(WideLines, RowFlipMirrorsThe24BitLine) {
   for (int32_t width : {1, 2, 5, 12}) {
     Canvas24 up(48, 36);

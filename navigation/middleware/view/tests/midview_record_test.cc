@@ -377,6 +377,63 @@ TEST_F(ViewRecordTest, EventTypesAndElementLists) {
   view_->routeOverview6 = nullptr;
 }
 
+// Channels 1, 6 and 7 hand the first path object's list of the route,
+// junction and traffic-event overviews (3 without the object or its list
+// record); channel 8 the selected item of the class-10 overview, like
+// channel 3; channel 2 and unknown channels answer 0 and write nothing,
+// channel 10 answers 3.
+TEST_F(ViewRecordTest, ElementListsOfTheOverviewChannels) {
+  tagMEKPATHICON icons[3] = {};
+  tagMEKPATHOBJECT paths[2] = {};
+  paths[0].iconCount = 3;
+  paths[0].icons = icons;
+  paths[1].iconCount = 1;
+  paths[1].icons = icons + 2;
+  tagMEKOVERVIEWDATA overview{};
+  overview.pathCount = 2;
+  overview.paths = paths;
+  tagMEKOVERVIEWDATA empty{};
+  struct Case {
+    int32_t channel;
+    tagMEKOVERVIEWDATA* MidViewState::*object;
+    tagMEKOVERVIEWDATA* given;
+    int32_t result;
+    const tagMEKPATHICON* list;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {1, &MidViewState::routeOverview, &overview, 0, icons, 3},
+      {6, &MidViewState::junctionOverview, &overview, 0, icons, 3},
+      {7, &MidViewState::trafficOverview, &overview, 0, icons, 3},
+      {1, &MidViewState::routeOverview, nullptr, 3, nullptr, 77},
+      {6, &MidViewState::junctionOverview, &empty, 3, nullptr, 77},
+      {7, &MidViewState::trafficOverview, nullptr, 3, nullptr, 77},
+      {8, &MidViewState::overview10, &overview, 0, icons + 2, 1},
+      {8, &MidViewState::overview10, nullptr, 3, nullptr, 77},
+  };
+  MidView_SetSelectedIndex(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "channel " << c.channel << (c.given == nullptr ? " without object" : ""));
+    (*view_).*c.object = c.given;
+    void* list = nullptr;
+    int32_t count = 77;
+    EXPECT_EQ(MidView_GetElementList(c.channel, &list, &count), c.result);
+    EXPECT_EQ(list, c.list);
+    EXPECT_EQ(count, c.count);
+    (*view_).*c.object = nullptr;
+  }
+  for (int32_t channel : {2, 11, -1}) {
+    void* list = reinterpret_cast<void*>(0x1);
+    int32_t count = 77;
+    EXPECT_EQ(MidView_GetElementList(channel, &list, &count), 0) << channel;
+    EXPECT_EQ(count, 77) << channel;
+  }
+  void* list = nullptr;
+  int32_t count = 77;
+  EXPECT_EQ(MidView_GetElementList(10, &list, &count), 3);
+  MidView_SetSelectedIndex(-1);
+}
+
 TEST_F(ViewRecordTest, ClassIdsAreAddedOnceAndSorted) {
   uint8_t records[4 * 16] = {};
   const int8_t classes[] = {3, 3, 5, 2};

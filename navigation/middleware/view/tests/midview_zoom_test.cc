@@ -101,6 +101,71 @@ TEST_F(ZoomMoveTest, StepZoomInOfTheThreeDimensionalMapStaysAtEleven) {
   EXPECT_EQ(Param(kScaleLevel), 12);
 }
 
+// The step zooms by map mode: modes 0 and 1 step the scale level within
+// 0-12 (the level to return to follows), re-centring on the car when the
+// main map is not browsed and the level reaches 4 (in) or 3 (out); mode 2
+// holds level 11 (and with the engine's pitch zoom, engine parameter 65,
+// steps the elevation instead, which the engine keeps as its own camera).
+TEST_F(ZoomMoveTest, StepZoomsByMapMode) {
+  struct Case {
+    const char* what;
+    int32_t mode, pitchZoom, level;
+    bool in;
+    int32_t levelAfter;
+    bool centred;
+  };
+  const Case cases[] = {
+      {"mode 0 in", 0, 0, 6, true, 7, false},
+      {"mode 1 in to 4 centres", 1, 0, 3, true, 4, true},
+      {"mode 0 in at 12 writes nothing", 0, 0, 12, true, 12, false},
+      {"mode 1 out", 1, 0, 8, false, 7, false},
+      {"mode 0 out to 3 centres", 0, 0, 4, false, 3, true},
+      {"mode 2 in below 11", 2, 0, 9, true, 10, false},
+      {"mode 2 out below 11 rises to 11", 2, 0, 9, false, 11, false},
+      {"mode 2 pitch in keeps the level", 2, 1, 11, true, 11, false},
+      {"mode 2 pitch out keeps the level", 2, 1, 11, false, 11, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MEK_SetParam(65, c.pitchZoom);
+    SetParam(kMapMode, c.mode);
+    SetParam(kScaleLevel, c.level);
+    record().savedScaleLevel = -1;
+    ViewCalls().clear();
+    EXPECT_EQ(c.in ? QZMID_ZoomInEx() : QZMID_ZoomOutEx(), 0);
+    EXPECT_EQ(Param(kScaleLevel), c.levelAfter);
+    const bool stepped = c.mode != 2 && c.levelAfter != c.level;
+    EXPECT_EQ(record().savedScaleLevel, stepped ? c.levelAfter : -1);
+    EXPECT_EQ(!Named({"MEK_MoveMap"}).empty(), c.centred);
+  }
+  MEK_SetParam(65, 0);
+}
+
+// The map view zooms of an object in mode 2 (not a product variant) take it
+// to level 11 whatever was asked, and leave it there.
+TEST_F(ZoomMoveTest, MapViewZoomsOfTheThreeDimensionalMapGoToEleven) {
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  MEK_SetMapMode(main, 2);
+  struct Case {
+    const char* what;
+    int32_t level;
+    int (*zoom)(int object);
+  };
+  auto to5 = [](int object) { return QZMID_MapViewZoomTo(object, 5, 0); };
+  auto in = [](int object) { return QZMID_MapViewZoomInEx(object, 0); };
+  auto out = [](int object) { return QZMID_MapViewZoomOutEx(object, 0); };
+  const Case cases[] = {{"zoom to 5 from 8", 8, to5}, {"zoom to 5 at 11", 11, to5}, {"in from 8", 8, in},
+                        {"in at 11", 11, in},         {"out from 12", 12, out},     {"out at 11", 11, out}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MEK_ZoomMap(main, c.level);
+    ViewCalls().clear();
+    EXPECT_EQ(c.zoom(main_), 0);
+    EXPECT_EQ(Named({"MEK_ZoomMap", "MEK_SetMapMovieScale"}),
+              c.level == 11 ? Calls{} : Calls{"MEK_ZoomMap(main,11)"});
+  }
+}
+
 TEST_F(ZoomMoveTest, MapViewZoomRefusesLevelsOutsideTheScale) {
   MEK_SetMapMode(MEK_GetMainMapObject(), 0);
   ViewCalls().clear();

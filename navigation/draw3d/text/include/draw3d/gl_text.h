@@ -1,6 +1,8 @@
 // GL text: glyphs cached per size slot as tiles of one luminance-alpha texture
 // a slot (seven slots of 256 entries; slot 6 serves every size from 33 to 64,
-// in 64-pixel tiles; the others take 32-pixel tiles), the
+// in 64-pixel tiles; the others take 32-pixel tiles). A slot holds glyphs of
+// every size it has served, told apart by pixel size: the entries of one
+// unit chain from its index-table entry. The
 // text colours and size, and the four routines the string primitives call.
 // The callers set the GL state around them (blend and texturing on, culling
 // off, GL_MODULATE, the texture-coordinate array on).
@@ -14,7 +16,7 @@
 namespace draw3d {
 
 constexpr int kGlyphSlotEntries = 256;
-constexpr int kRotatingSlots = 6;  // slots 0-5 remember one size each
+constexpr int kRotatingSlots = 6;  // slots 0-5, each given sizes in turn
 constexpr int kSharedSizeSlot = 6;
 constexpr int kSharedSlotMin = 33;
 constexpr int kMaxGlyphPixels = 64;  // larger glyphs are refused, not tiled
@@ -26,7 +28,7 @@ constexpr int kGlyphVertices = 6;
 struct GlyphCacheEntry {
   int16_t tileWidth = 0;
   int16_t tileHeight = 0;
-  int16_t spare = 0;
+  int16_t nextOfUnit = -1;  // the slot's entry of the same unit at another size, -1 none
   int16_t leftBearing = 0;
   int16_t bottomOffset = 0;  // bitmap top - rows
   int16_t bitmapWidth = 0;
@@ -46,8 +48,9 @@ struct GlTextSettings {
 };
 GlTextSettings& GlText();
 
-// Slot selection: 33-64 share slot 6; else the slot holding the size, the
-// first free one, or the rotating one (entries of its old size stay).
+// Slot selection: 33-64 share slot 6; else the slot that served the size
+// before (its glyphs are still there unless recycled), the first free one,
+// or the rotating one (entries of its earlier sizes stay).
 void SelectSizeSlot(int32_t size);
 int CurrentSizeSlot();
 int SlotSize(int slot);  // -1 when free

@@ -19,6 +19,9 @@ namespace loc {
 
 class Positioning;
 
+// State 0 (initial) is never entered: the engine starts and resets in state
+// 2 and no step goes back to 0. Its match step (Initial) is kept for the
+// state's rules, but no input reaches it.
 enum EngineBState : int32_t { kBInitial = 0, kBOnRoad = 1, kBFree = 2, kBRing = 3 };
 enum MotionClass : int32_t { kMotionUnknown = 0, kStraight = 1, kTurning = 2, kStopped = 3, kReversing = 4 };
 

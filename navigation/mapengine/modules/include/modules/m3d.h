@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "navi/mek_m3d_records.h"
+#include "navi/mek_view_objects.h"
 #include "navi/mek_view_records.h"
 
 int M3D_Init(const char* mapDataRoot, int32_t detailSet);
@@ -39,6 +40,6 @@ int M3D_Get3DObjectBuf(int32_t id, uint32_t* size, const uint8_t** buffer);
 // object count (0 none). The objects live in the module's object space until
 // the next area getter call (line getters append to it).
 int M3D_GetAreaObject(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject);
-int M3D_GetLineObject(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject);
+int M3D_GetLineObject(tagMEKLINEOBJECT** objects, const tagMEKMAPOBJECT* mapObject);
 int M3D_GetWorldAreaObj(tagMEK3DWORLDAREA** areas, const tagMEKMAPOBJECT* mapObject);
-int M3D_GetWorldLineObj(tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT* mapObject);
+int M3D_GetWorldLineObj(tagMEKLINEOBJECT** objects, const tagMEKMAPOBJECT* mapObject);

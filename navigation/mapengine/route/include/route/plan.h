@@ -16,7 +16,6 @@ namespace route {
 constexpr int kJourneySlots = 7;  // start, five waypoints, destination
 constexpr int kMinJourney = 2;
 constexpr int64_t kMaxStraightMetres = 4500000;  // sum of the straight legs
-constexpr int kGridColumns = 576;                // the level-0 mesh grid's columns
 constexpr uint8_t kRerouteBit = 0x01;            // of the request option
 
 // A request's journey points as the plan cores take them.
@@ -27,15 +26,23 @@ struct JourneyPoints {
   std::vector<tagMEKBINDROAD> set;  // the set records (x above 0), in order
   uint8_t option = 0;               // the request option's low byte
   uint8_t halfHourSlot = 0;         // hour * 2 + minute / 30
+  int gridColumns = kDefaultGridColumns;  // the map's level-0 grid, for the upper mesh numbers
 };
 
 // True with *points prepared; false with the entry's *result (0, or kTooFar
 // with the last error set).
 bool PrepareJourney(const tagMEKROUTEREQUEST* request, JourneyPoints* points, intptr_t* result);
 
-// PrepareJourney, then the avoid entries of the request's avoid records.
-bool PrepareRequest(const tagMEKROUTEREQUEST* request, JourneyPoints* points, std::vector<AvoidEntry>* avoid,
-                    intptr_t* result);
+// The map's level-0 grid (mapidx0.dat through the map module; 576 x 576
+// without one) when the route data was made for a grid of that many meshes:
+// its column count. Otherwise 0 with the last error kErrIndexClosed: upper
+// mesh numbers would name other meshes.
+int RouteGridColumns(const RouteFiles& files);
+
+// PrepareJourney, the grid check, then the avoid entries of the request's
+// avoid records and the traffic closures.
+bool PrepareRequest(const RouteModule& module, const tagMEKROUTEREQUEST* request, JourneyPoints* points,
+                    std::vector<AvoidEntry>* avoid, intptr_t* result);
 
 // The avoid entries of a request's avoid records: level-0 mesh and road
 // number, the upper meshes on a grid of gridColumns level-0 columns and the

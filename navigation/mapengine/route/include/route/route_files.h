@@ -80,6 +80,9 @@ class RouteFiles {
   // it is (or already was) loaded.
   bool LoadExtension(RouteMesh* m, uint32_t k);
   bool HasRoadMap() const { return roadMap_ != nullptr; }
+  // The number of meshes rouidx.dat gives a level's grid (level 0: the
+  // columns x rows the route data was made for); false when unreadable.
+  bool LevelMeshCount(int level, uint32_t* count) const;
 
  private:
   struct ExtensionHeader {

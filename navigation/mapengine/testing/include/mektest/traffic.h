@@ -23,7 +23,8 @@ struct RoadState {
 
 // Restarts the traffic module on a fresh root with the roads' city selected
 // and each road in its state (level 0); every other road has none. The root
-// lives as long as this object.
+// and the states live as long as this object: it stops the traffic module
+// when it goes, so no state reaches the next test.
 class TrafficStates {
  public:
   explicit TrafficStates(const std::vector<RoadState>& roads) {
@@ -36,6 +37,9 @@ class TrafficStates {
     RTIC_TmcSelectCityDir(city.codes[0] * 100);
     for (size_t i = 0; i < roads.size(); ++i) Set(i, roads[i].state);
   }
+  ~TrafficStates() { RTIC_TrafficFinal(); }
+  TrafficStates(const TrafficStates&) = delete;
+  TrafficStates& operator=(const TrafficStates&) = delete;
   // Gives road i of the list a new state.
   void Set(size_t i, int32_t state) const {
     tagMEKTRAFFICEVENT message{};

@@ -15,7 +15,8 @@
 // Older layouts are read once and rewritten as "V 6.10": "V 1.00" to
 // "V 4.00" (612-byte slots), "V 5.00" (616), "V 6.00" (628 or 632). Their
 // slots start at 134 + 2 x the header capacity; a header capacity of 0 means
-// no index list and slots back to back.
+// no index list and slots back to back. The header capacity, never the
+// category's capacity of the day, places the slots and sizes "V 6.00" ones.
 #pragma once
 
 #include <cstddef>
@@ -68,8 +69,9 @@ bool KnownAddressVersion(const std::string& version);
 enum class AddressRead { kGood, kEmpty, kDamaged };
 // Reads a file of any known layout. The live count is cut to the category's
 // current capacity ("V 6.10") or to the header capacity (older layouts), and
-// to the slots the index list has; the current capacity also decides the slot
-// size of a "V 6.00" file. Layouts without a category word take category.
+// to the slots the index list has. A "V 6.00" file has 632-byte slots when
+// they fill it exactly after the index list of its header capacity, else
+// 628-byte slots. Layouts without a category word take category.
 // A "V 6.10" file must match its sum; every slot number and record must lie
 // inside the file.
 AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category, uint32_t currentCapacity,

@@ -40,5 +40,9 @@ enum class AvoidFileState {
 // Reads the entries of a file's bytes; entries is filled only for kGood and
 // kOldLayout.
 AvoidFileState ParseAvoidFile(const std::vector<uint8_t>& file, std::vector<tagMEKAVOIDINFO>* entries);
+// A file longer than 200 entries and their sum, from its first 116 bytes:
+// kTooMany when its count claims more than 200, else kDamaged. Its records
+// are never read (the file is emptied either way).
+AvoidFileState ParseLongAvoidFile(const std::vector<uint8_t>& head);
 
 }  // namespace user

@@ -184,6 +184,104 @@ TEST_F(RoadStyleTest, FrameBoxStopsAtOneHundredPoints) {
   EXPECT_NE(At(500, 300), colour);
 }
 
+// The inner pass by class and level on a level road across the frame: the
+// dashed classes 24 and 30 (6 on, 4 off), class 32 thick (the raster thick
+// line leaves two pixels of every twenty), class 39 away from level 1
+// (thick; wide at level 0), class 40 only at level 1 in class 39's colour,
+// and an avoided road (flag bit 2) in class 83's colour while setting 19
+// is on.
+TEST_F(RoadStyleTest, InnerPassByClassAndLevel) {
+  struct Case {
+    const char* what;
+    int32_t roadClass, level;
+    uint8_t flags;
+    int32_t setting19;
+    int32_t colourClass;  // the middle row's colour, -1 nothing drawn
+    int32_t share;  // tenths of the middle row in the colour: 6 dashed, 9 thick (its ties), 10 wide
+  };
+  const Case cases[] = {
+      {"class 24 dashed", 24, 7, 0, 0, 24, 6},
+      {"class 30 dashed", 30, 7, 0, 0, 30, 6},
+      {"class 32 thick", 32, 7, 0, 0, 32, 9},
+      {"class 39 at level 5", 39, 5, 0, 0, 39, 9},
+      {"class 39 at level 0", 39, 0, 0, 0, 39, 10},
+      {"class 40 at level 1", 40, 1, 0, 0, 39, 10},
+      {"class 40 at level 5", 40, 5, 0, 0, -1, 0},
+      {"avoided with setting 19", 12, 7, kMekLineAvoided, 1, 83, 10},
+      {"avoided without it", 12, 7, kMekLineAvoided, 0, 12, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fill(frame_.bytes().begin(), frame_.bytes().end(), 0);  // kBackground
+    SetParam(0x403, c.level);
+    ASSERT_NE(MidView_SetSetting(19, c.setting19), -1);
+    Road road = MakeRoad(c.roadClass, {100, 240, 700, 240}, c.flags);
+    road.record.points = road.points.data();
+    MidPaint_Roads(main_, &road.record, 1, 0, 0);
+    int32_t coloured = 0, background = 0;
+    for (int32_t x = 120; x < 680; ++x) {
+      coloured += c.colourClass >= 0 && At(x, 240) == To565(InnerRgb(c.colourClass));
+      background += At(x, 240) == kBackground;
+    }
+    if (c.colourClass < 0) {
+      EXPECT_EQ(background, 560);
+      continue;
+    }
+    EXPECT_NEAR(coloured, 560 * c.share / 10, 20);
+    EXPECT_EQ(coloured + background, 560);
+  }
+  ASSERT_NE(MidView_SetSetting(19, 0), -1);
+}
+
+// Outline styles by setting 0 on a level road of inner width 6: the
+// default blends a one-pixel outline on either side; style 1 draws only a
+// shadow below the road; style 2 both.
+TEST_F(RoadStyleTest, OutlineStylesBySettingZero) {
+  struct Case {
+    int32_t style;
+    bool outline, shadow;
+  };
+  for (const Case& c : {Case{0, true, false}, Case{1, false, true}, Case{2, true, true}}) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style);
+    std::fill(frame_.bytes().begin(), frame_.bytes().end(), 0);
+    ASSERT_NE(MidView_SetSetting(0, c.style), -1);
+    Road road = MakeRoad(12, {100, 240, 700, 240});
+    road.record.points = road.points.data();
+    MidPaint_Roads(main_, &road.record, 1, 0, 0);
+    frame_.SavePng(rastertest::FrameName("style_" + std::to_string(c.style)));
+    int32_t above = 0, below = 0;
+    for (int32_t x = 200; x < 600; ++x) {
+      above += At(x, 240 - kInner) != kBackground;      // the outline's row above the road
+      below += At(x, 240 + kInner + 1) != kBackground;  // under the road, clear of its outline
+    }
+    EXPECT_EQ(above == 400, c.outline) << above;
+    EXPECT_EQ(below == 400, c.shadow) << below;
+    EXPECT_EQ(At(400, 240), To565(InnerRgb(12)));
+  }
+  ASSERT_NE(MidView_SetSetting(0, 0), -1);
+}
+
+// World lines: class 60 wide in the colour of class 211 while the setting-20
+// copy is 0 and off map mode 2; class 75 thick in class 226's colour.
+TEST_F(RoadStyleTest, WorldClassesSixtyAndSeventyFive) {
+  struct Case {
+    int32_t roadClass, mapMode;
+    bool drawn;
+  };
+  for (const Case& c : {Case{60, 0, true}, Case{60, 2, false}, Case{75, 0, true}, Case{75, 2, true}}) {
+    SCOPED_TRACE(testing::Message() << "class " << c.roadClass << " map mode " << c.mapMode);
+    std::fill(frame_.bytes().begin(), frame_.bytes().end(), 0);
+    SetParam(0x400, c.mapMode);
+    view_->mapMode = c.mapMode;
+    Road line = MakeRoad(c.roadClass, {100, 240, 700, 240});
+    line.record.points = line.points.data();
+    MidPaint_WorldLines(main_, &line.record, 1);
+    EXPECT_EQ(At(400, 240) == To565(InnerRgb(c.roadClass + 151)), c.drawn);
+  }
+  SetParam(0x400, 0);
+  view_->mapMode = 0;
+}
+
 // Tunnels: an anti-aliased outline below level 9; from level 9 a dashed
 // canvas stroke two pixels wider than the outline, 30 on and 6 off.
 TEST_F(RoadStyleTest, TunnelOutlineDashedFromLevelNine) {

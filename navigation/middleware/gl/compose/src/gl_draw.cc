@@ -173,13 +173,20 @@ int32_t DrawBusScheme(MidViewState* view, MidBitmap* frame, tagMEKMAPOBJECT* map
   return kDone;
 }
 
-// Kinds 5, 6 and 12 on the overview rectangle (kind 12 on the whole frame).
+// The journey overview's stage: the host's layer-9 rectangle
+// (QZMID_ShowMapView), whose size its class-12 map object was made with.
+StageRect JourneyRect(const MidViewState& view) {
+  const MidViewHostState& host = view.host;
+  return StageRect{host.overviewX, host.overviewY, host.overviewWidth, host.overviewHeight};
+}
+
+// Kinds 5 and 6 on the overview rectangle, kind 12 on the journey's own.
 int32_t DrawListKind(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKMAPOBJECT* mapObject,
                      const std::array<uint8_t, 4>& clear) {
   GlComposeState& state = State();
   int32_t result = kDone;
   {
-    const StageRect rect = kind == 12 ? StageRect{0, 0, frame->width, frame->height} : RectOf(kParamOverviewRect);
+    const StageRect rect = kind == 12 ? JourneyRect(*view) : RectOf(kParamOverviewRect);
     Stages stages(view, mapObject, clear, rect);
     stages.Begin2D();
     state.frameDone = 0;

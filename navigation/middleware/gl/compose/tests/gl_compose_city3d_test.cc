@@ -17,6 +17,8 @@
 #include "guidemid/midview_palette_services.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_3d_data.h"
+#include "mapwriter/city_3d_lines.h"
+#include "navi/draw_records.h"
 
 namespace gltest {
 namespace {
@@ -40,7 +42,9 @@ class GlComposeCity3DTest : public GlComposeCityTest {
  protected:
   void SetUp() override {
     // The 3D data lies in the root before the engine starts on it.
-    mapwriter::WriteM3dData(root_, mapwriter::CityM3dData(buildings_, kModelColour));
+    mapwriter::M3dData data = mapwriter::CityM3dData(buildings_, kModelColour);
+    mapwriter::AddCityLines(&data, lines_);
+    mapwriter::WriteM3dData(root_, data);
     GlComposeCityTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(SetLiveFlag(midcfg::kPreDrawFlag, 1));
@@ -83,6 +87,7 @@ class GlComposeCity3DTest : public GlComposeCityTest {
       {{116309500, 39879600}, 150, 100, 3, 30, false},
       {{116311200, 39879600}, 100, 100, 1, 26, true},
   };
+  std::vector<mapwriter::CityLine3D> lines_;
 };
 
 // The buildings stand where the engine's perspective puts their footprints:
@@ -153,6 +158,46 @@ TEST_F(GlComposeCity3DJamTest, JammedStreetInThreeD) {
   SetSetting(35, 0);
   ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d_no_traffic"));
   EXPECT_EQ(Column(jam, 8, painttest::kJammed), 0);
+}
+
+// The city's 3D data with line records beside the buildings: a ground line
+// (class 101) and a line of class 20, both along the east street.
+class GlComposeCity3DLinesTest : public GlComposeCity3DTest {
+ protected:
+  GlComposeCity3DLinesTest() {
+    lines_ = {{101, {{116309000, 39880200}, {116310000, 39880200}, {116311000, 39880300}}},
+              {20, {{116309000, 39879800}, {116311000, 39879800}}}};
+  }
+};
+
+// A frame over 3D data with line records runs both line paths: the flat
+// list of the 2.5D ground (MEK_GetLineObject) and the scene's ground lines
+// (MEK_GetWorldLineObj, drawn as MapLine3D), each read with its count and
+// points where the middleware reads them.
+TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeD) {
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
+  ASSERT_NO_FATAL_FAILURE(LookIn3D(1));
+  ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d_lines"));
+  ASSERT_EQ(MidGL_FrameObjects()->threeDData, 1);
+  // At level 11 the scene takes lines of every class, in block order.
+  ASSERT_EQ(MidGL_FrameObjects()->worldLineCount, 2);
+  const auto* world = static_cast<const MapLine3D*>(MidGL_FrameObjects()->worldLines);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(uint8_t(world[i].Class), lines_[size_t(i)].mapClass) << i;
+    EXPECT_EQ(world[i].LineKind, 1) << i;
+    EXPECT_EQ(world[i].PointCount, int32_t(lines_[size_t(i)].points.size())) << i;
+    EXPECT_NE(world[i].Points, nullptr) << i;
+  }
+  // The flat list the ground draws: the same records as screen lines.
+  const void* list = nullptr;
+  const int flat = MEK_GetLineObject(&list, MEK_GetMainMapObject());
+  ASSERT_GT(flat, 0);
+  const auto* lines = static_cast<const tagMEKLINEOBJECT*>(list);
+  for (int i = 0; i < flat; ++i) {
+    EXPECT_GE(lines[i].pointCount, 2) << i;
+    EXPECT_LE(lines[i].pointCount, 3) << i;
+    EXPECT_NE(lines[i].points, nullptr) << i;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,21 @@
 #include "frametest/compose_layout.h"
 #include "frametest/compose_pack.h"
 #include "frametest/compose_frame_fixture.h"
+#include "guidemid/midframe_compose.h"
 #include "guidemid/midframe_services.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_journey_overview.h"
+#include "guidemid/midoverlay_draw.h"
+#include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
+#include "frametest/engine_pictures.h"
+#include "mapwriter/city_showcase.h"
+#include "mapwriter/gbk_table.h"
+#include "mapwriter/icon_data.h"
 #include "road_style_fixture.h"
 
 namespace roadstyletest {
@@ -41,7 +49,7 @@ class GlComposeTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
   void SetUp() override {
     ComposeFrameFixture::SetUp();
     if (!draw3d_testing::SharedGlesFrame(kWidth, kHeight)) GTEST_SKIP() << "no EGL GL ES 1.1";
-    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), kFont, (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
+    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), Font(), (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
     MidGL_InitGLES();
     ASSERT_EQ(MidGL_State()->engineReady, 1);
     // The map and overview areas the host lays out: the whole frame.
@@ -64,6 +72,8 @@ class GlComposeTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
     MidParam_Set(kParamMapRect, savedRects_[0].data());
     MidParam_Set(kParamOverviewRect, savedRects_[1].data());
   }
+  // The drawing engine's font, its labels' glyphs.
+  virtual const char* Font() const { return kFont; }
   // The frame path, and the map engine's areas as it draws them: clipped to
   // the screen for the software frame, whole with their triangles for the
   // GL ES frame.
@@ -182,6 +192,44 @@ TEST_F(GlComposeTest, MapModeTwoByLevel) {
   EXPECT_GT(GlCount(InnerRgb(12)), 500);
 }
 
+// The pre-draw of kinds 7 and 11 by map mode and level (engine parameter
+// 0x55 at 0): a flat map fetches the 2D objects (the world lists emptied),
+// map mode 2 from level 9 the world objects, and below level 9 nothing (no
+// 2D lines; the world lists an earlier frame left stay).
+TEST_F(GlComposeTest, SideKindsPreDrawByMapModeAndLevel) {
+  constexpr int32_t kLeftOver = 12345;
+  struct Case {
+    int32_t kind, mode, level;
+    const char* fetched;  // "2D", "world" or "nothing"
+  };
+  const Case cases[] = {{7, 0, 9, "2D"},     {11, 1, 11, "2D"},    {7, 2, 11, "world"},
+                        {11, 2, 9, "world"}, {7, 2, 8, "nothing"}, {11, 2, 6, "nothing"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " mode " << c.mode << " level " << c.level);
+    ASSERT_EQ(MEK_SetMapMode(main_, c.mode), 1);
+    SetParam(0x400, c.mode);
+    ASSERT_NO_FATAL_FAILURE(LookAtOneWays(c.level));
+    MidGL_FrameObjects()->worldLineCount = kLeftOver;
+    view_->lineCount = kLeftOver;
+    ASSERT_EQ(QZMID_PreDrawMap(c.kind), 0);
+    const std::string fetched = c.fetched;
+    const int32_t world = MidGL_FrameObjects()->worldLineCount;
+    if (fetched == "2D") {
+      EXPECT_EQ(world, 0);
+      EXPECT_GT(view_->lineCount, 0);
+      EXPECT_NE(view_->lineCount, kLeftOver);
+    } else if (fetched == "world") {
+      EXPECT_GT(world, 0);
+      EXPECT_NE(world, kLeftOver);
+    } else {
+      EXPECT_EQ(world, kLeftOver);
+      EXPECT_EQ(view_->lineCount, 0);
+    }
+    view_->lineCount = 0;
+    *MidGL_FrameObjects() = MidGlFrameObjects{};
+  }
+}
+
 // Roads on the tilted ground lie where the engine converts their points:
 // across each road, the middle of its run of road pixels (body and
 // outline) is within a pixel of the converted point, with the roads in the
@@ -278,6 +326,67 @@ TEST_F(GlComposeTest, JourneyOverviewPaintsTheMap) {
   EXPECT_GT(area, 10000);
 }
 
+// The journey overview at the host's layer-9 rectangle (QZMID_ShowMapView
+// {200, 100, 600, 340}): the GL frame draws it on the screen inside that
+// rectangle, its destination flag moved by the rectangle's corner and
+// nothing of it outside; the software frame leaves it at its own origin in
+// the layer's size, the block the host places.
+TEST_F(GlComposeTest, JourneyOverviewAtTheHostsRectangle) {
+  constexpr uint16_t kFlag = 0xF81F;
+  constexpr int32_t kSide = 8;
+  constexpr tagQRECT kLayer{200, 100, 600, 340};
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {frametest::Plain(0x4010002, kSide, kSide, kFlag)}));
+  struct PackClosed {
+    ~PackClosed() { frametest::ClosePack(); }
+  } packClosed;
+  mapwriter::Point to = objects_.oneWays[0].points.back();
+  const mapwriter::Point from = objects_.oneWays[0].points.front();
+  ChooseJourney(from.x, from.y, to.x, to.y, 0, 0);
+  ASSERT_EQ(QZMID_ShowMapView(9, &kLayer), 0);
+  // The flag's box: its anchor (a quarter across, the foot) on the point.
+  struct Box {
+    int32_t left = kWidth, top = kHeight, right = -1, bottom = -1;
+    void Add(int32_t x, int32_t y) {
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  };
+  for (int32_t gl : {1, 0}) {
+    SCOPED_TRACE(gl == 1 ? "GL" : "software");
+    ASSERT_NO_FATAL_FAILURE(UseGl(gl));
+    ASSERT_EQ(QZMID_PreDrawMap(12), 0);
+    ASSERT_EQ(MidView_GetJourneyOverview()->valid, 1);
+    int32_t pointX = 0, pointY = 0;
+    ASSERT_NE(MEK_ConvertCoord(1, &pointX, &pointY, &to.x, &to.y, MidView_GetJourneyOverview()->mapObject), 0);
+    ASSERT_GT(pointX, kSide);
+    ASSERT_LT(pointX, kLayer.right - kLayer.left - kSide);
+    ASSERT_GT(pointY, kSide);
+    ASSERT_LT(pointY, kLayer.bottom - kLayer.top);
+    ASSERT_EQ(QZMID_DrawMap(12), 0);
+    const int32_t offsetX = gl == 1 ? kLayer.left : 0, offsetY = gl == 1 ? kLayer.top : 0;
+    const uint16_t clear = MidFrame_ClearColour(12);
+    Box flag;
+    int64_t outside = 0, inside = 0;
+    if (gl == 1) Read("journey_overview_layer");
+    else frame_.SavePng("journey_overview_layer_software");
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const uint16_t pixel = gl == 1 ? Gl(x, y) : At(x, y);
+        if (pixel == kFlag) flag.Add(x, y);
+        const bool in = x >= offsetX && x < offsetX + kLayer.right - kLayer.left && y >= offsetY &&
+                        y < offsetY + kLayer.bottom - kLayer.top;
+        if (pixel != clear) ++(in ? inside : outside);
+      }
+    EXPECT_NEAR(flag.left, offsetX + pointX - kSide / 4, 1);
+    EXPECT_NEAR(flag.top, offsetY + pointY - kSide, 1);
+    EXPECT_NEAR(flag.right - flag.left + 1, kSide, 1);
+    EXPECT_GT(inside, 1000) << "the journey's map inside the layer";
+    // The GL map is drawn inside the layer alone.
+    if (gl == 1) EXPECT_EQ(outside, 0);
+  }
+  MidView_ReleaseJourneyOverview();
+  MidJourney_Reset();
+}
+
 // Draw results: busy 5 (a pre-draw of the route list too), parameter 2
 // suspending both and clearing the pre-draw busy flag, kind 1 not drawn,
 // kind 4 and unknown kinds 1, kind 10 -1 whether or not it drew.
@@ -311,6 +420,211 @@ TEST_F(GlComposeTest, BusySuspendAndKindResults) {
   view_->frameBitmap = nullptr;
   EXPECT_EQ(QZMID_DrawMap(0), 3);
   view_->frameBitmap = &bitmap_;
+}
+
+// The writer's showcase quarter: named roads of the frames' classes (10-16
+// east-west, 17-20, 22 and 23 north-south), a park and a lake between them.
+class GlShowcaseTest : public GlComposeTest {
+ protected:
+  // The quarter in the city, and the CJK font (the city's names are
+  // Chinese) with the code table beside it in the root.
+  void ExtendCity() override {
+    mapwriter::AddCityShowcase(maps_, &showcase_);
+    root_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
+    fontPath_ = root_ / "fonts/font.ttc";
+    std::filesystem::create_symlink(kCjkFont, fontPath_);
+  }
+  const char* Font() const override { return fontPath_.c_str(); }
+  static constexpr const char* kCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  void SetUp() override {
+    GlComposeTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (int32_t c = 0; c < kMidThemeClasses; ++c) palette_.SetHalfColour(c, 0, 1, NightRgb(c));
+    // The points' pictures, by the engine's picture call (kind 10, point type).
+    frametest::EnginePictures().clear();
+    // The points' pictures: by type for the software frame (kind 10), by
+    // picture index for the GL frame's single icons (kind 9).
+    for (int32_t type : {40, 45}) frametest::EnginePictures()[{10, type}] = PoiPicture();
+    for (const mapwriter::CityPointPlan& point : showcase_.objects.points) {
+      frametest::EnginePictures()[{9, point.picture}] = PoiPicture();
+    }
+    // The large points (types 37-53) and the single icons shown.
+    ASSERT_NE(MidView_SetSetting(31, 1), -1);
+    ASSERT_NE(MidView_SetSetting(30, 1), -1);
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {}));
+    packOpen_ = true;
+    ASSERT_EQ(MidView_AllocImages(), 1);
+    MidIcon_ResetState();
+  }
+  void TearDown() override {
+    if (packOpen_) {
+      MidView_FreeImages();
+      frametest::ClosePack();
+    }
+    frametest::EnginePictures().clear();
+    view_->nightMode = 0;
+    palette_.Fill(view_, 0);
+    GlComposeTest::TearDown();
+  }
+  // A 12 x 12 picture in one colour, its top-left pixel the key colour.
+  static std::vector<uint8_t> PoiPicture() {
+    std::vector<uint8_t> pixels(12 * 12, 0);
+    pixels[0] = 1;
+    return mapwriter::Bmp8(12, 12, pixels, {kPoiRgb, kPictureKey});
+  }
+  static constexpr uint32_t kPoiRgb = 0xF80000;
+  static constexpr uint32_t kPictureKey = 0x99FFBB;
+  static uint32_t NightRgb(int32_t themeClass) { return InnerRgb(themeClass) ^ 0x181818; }
+  uint32_t ClassRgb(int32_t themeClass) const {
+    return view_->nightMode == 0 ? InnerRgb(themeClass) : NightRgb(themeClass);
+  }
+  void Frame(bool gl, bool night, bool tilted, int32_t level) {
+    ASSERT_NO_FATAL_FAILURE(UseGl(gl ? 1 : 0));
+    view_->nightMode = night ? 1 : 0;
+    ASSERT_EQ(palette_.Fill(view_, night ? 1 : 0), 1);
+    ASSERT_EQ(MEK_SetMapMode(main_, tilted ? 2 : 0), 1);
+    SetParam(0x400, tilted ? 2 : 0);
+    const mapwriter::Point centre = mapwriter::CityShowcaseCentre();
+    ASSERT_NO_FATAL_FAILURE(LookAt(centre.x, centre.y, level));
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    const std::string name = std::string("showcase_") + (gl ? "gl_" : "software_") + (night ? "night" : "day") +
+                             (tilted ? "_tilted_" : "_flat_") + std::to_string(level);
+    if (gl) {
+      Read(name);
+    } else {
+      frame_.SavePng(name);
+    }
+    labelled_ = Pixels(gl);
+    points_.assign(view_->pointObjects, view_->pointObjects + std::max(view_->pointCount, 0));
+    // The same view with every label hidden (parameters 0x419 and 0x420 at
+    // 3): what differs is what the labels drew.
+    const int32_t cityPoints = MidView_ParamWord(kParamCityPoints);
+    const int32_t otherPoints = MidView_ParamWord(kParamOtherPoints);
+    SetParam(kParamCityPoints, kLabelsHidden);
+    SetParam(kParamOtherPoints, kLabelsHidden);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    if (gl) picture_ = draw3d_testing::ReadFrame();
+    unlabelled_ = Pixels(gl);
+    SetParam(kParamCityPoints, cityPoints);
+    SetParam(kParamOtherPoints, otherPoints);
+  }
+  std::vector<uint16_t> Pixels(bool gl) const {
+    std::vector<uint16_t> pixels(size_t(kWidth) * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) pixels[size_t(y) * kWidth + x] = gl ? Gl(x, y) : At(x, y);
+    return pixels;
+  }
+  uint16_t Pixel(int32_t x, int32_t y) const { return labelled_[size_t(y) * kWidth + x]; }
+  // Pixels the labels changed in the box of half-size r round the point.
+  int32_t LabelInk(MidRasterPoint p, int32_t r) const {
+    int32_t n = 0;
+    for (int32_t y = std::max(0, p.y - r); y <= std::min(kHeight - 1, p.y + r); ++y)
+      for (int32_t x = std::max(0, p.x - r); x <= std::min(kWidth - 1, p.x + r); ++x)
+        n += labelled_[size_t(y) * kWidth + x] != unlabelled_[size_t(y) * kWidth + x];
+    return n;
+  }
+  static bool Inside(MidRasterPoint p, int32_t margin) {
+    return p.x >= margin && p.y >= margin && p.x < kWidth - margin && p.y < kHeight - margin;
+  }
+
+  static constexpr MidParamId kParamCityPoints = 0x419;
+  static constexpr MidParamId kParamOtherPoints = 0x420;
+  static constexpr int32_t kLabelsHidden = 3;
+  mapwriter::CityShowcase showcase_ = mapwriter::MakeCityShowcase();
+  std::string fontPath_;
+  std::vector<uint16_t> labelled_, unlabelled_;
+  std::vector<tagMEKLABELOBJECT> points_;  // the labelled frame's
+  bool packOpen_ = false;
+};
+
+// Whole frames of the quarter on both paths, by day and by night, flat at
+// levels 8 and 10 and tilted at level 11: the middle of every road on the
+// screen in its class colour of the half (flat), and along every road on
+// the tilted ground no pixel of the land (the ground area's colour or the
+// frame's clear colour) at the engine's converted points; the park and the
+// lake not land; the points' pictures whole on their anchors and each
+// road's name where it begins (what differs from the same view with the
+// labels hidden). PNGs guidemid_gl_compose_showcase_gl_* (GL, under
+// <build>/frames/draw3d/) and showcase_software_* (software, under
+// <build>/frames/guidemid_gl_compose/).
+TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
+  struct View {
+    bool tilted;
+    int32_t level;
+    int32_t least;  // road middles (flat) or centre points (tilted) on the screen
+  };
+  for (const View v : {View{false, 8, 13}, View{false, 10, 3}, View{true, 11, 30}})
+    for (const bool night : {false, true})
+      for (const bool gl : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (gl ? "GL " : "software ") << (night ? "night " : "day ")
+                                        << (v.tilted ? "tilted " : "flat ") << v.level);
+        ASSERT_NO_FATAL_FAILURE(Frame(gl, night, v.tilted, v.level));
+        // The land: the ground area (the city's first area) and the clear colour.
+        ASSERT_GT(view_->areaCount, 0);
+        const uint16_t ground = To565(ClassRgb(view_->areaObjects[0].areaClass & 0x7F));
+        const uint16_t clear = MidFrame_ClearColour(0);
+        auto land = [&](uint16_t pixel) { return pixel == ground || pixel == clear; };
+        int32_t middles = 0, coloured = 0, walked = 0, holes = 0;
+        for (const mapwriter::CityRoad& road : showcase_.roads) {
+          const mapwriter::Point a = road.points.front(), b = road.points.back();
+          const MidRasterPoint middle = Screen((a.x + b.x) / 2, (a.y + b.y) / 2);
+          if (!v.tilted && Inside(middle, 20)) {
+            ++middles;
+            const bool inColour = Pixel(middle.x, middle.y) == To565(ClassRgb(road.roadClass));
+            coloured += inColour;
+            EXPECT_TRUE(inColour) << "class " << int(road.roadClass) << " at " << middle.x << "," << middle.y;
+          }
+          if (!v.tilted) continue;
+          // The ends are rounded or meet other roads: the inner 80 %.
+          for (int32_t k = 4; k <= 36; ++k) {
+            const MidRasterPoint p = Screen(a.x + (b.x - a.x) * k / 40, a.y + (b.y - a.y) * k / 40);
+            if (!Inside(p, 4)) continue;
+            ++walked;
+            holes += land(Pixel(p.x, p.y));
+          }
+        }
+        if (v.tilted) {
+          EXPECT_GE(walked, v.least);
+          EXPECT_EQ(holes, 0) << walked << " points walked";
+        } else {
+          EXPECT_GE(middles, v.least);
+          EXPECT_EQ(coloured, middles);
+          // The points' pictures on their anchors (the software frame: the GL
+          // frame's point pictures are not reached here).
+          int32_t pictures = 0, pictured = 0;
+          for (const tagMEKLABELOBJECT& p : points_) {
+            if ((p.type != 40 && p.type != 45) || !Inside({p.anchorX, p.anchorY}, 20)) continue;
+            ++pictures;
+            // Whole: no name or other label over it.
+            int32_t red = 0;
+            for (int32_t y = p.anchorY - 3; y <= p.anchorY + 3; ++y)
+              for (int32_t x = p.anchorX - 3; x <= p.anchorX + 3; ++x) red += Pixel(x, y) == To565(kPoiRgb);
+            pictured += red == 49;
+          }
+          if (v.level == 8) EXPECT_EQ(pictures, 2);
+          EXPECT_EQ(pictured, pictures);
+          // Each road's name where it begins, a quarter along the road.
+          int32_t anchors = 0, named = 0;
+          for (const mapwriter::CityRoad& road : showcase_.roads) {
+            const MidRasterPoint at = Screen(road.points[1].x, road.points[1].y);
+            if (!Inside(at, 40)) continue;
+            ++anchors;
+            const int32_t ink = LabelInk(at, 30);
+            named += ink >= 30;
+            EXPECT_GE(ink, 30) << "the name of class " << int(road.roadClass) << " at " << at.x << "," << at.y;
+          }
+          if (v.level == 8) EXPECT_GE(anchors, 10);
+          EXPECT_EQ(named, anchors);
+          for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
+            const MidRasterPoint c = Screen((area.points[0].x + area.points[2].x) / 2,
+                                            (area.points[0].y + area.points[2].y) / 2);
+            // The district ground (class 0) is the clear colour itself.
+            if (area.areaClass != 0 && Inside(c, 10)) EXPECT_FALSE(land(Pixel(c.x, c.y))) << "area class " << int(area.areaClass);
+          }
+        }
+      }
 }
 
 }  // namespace

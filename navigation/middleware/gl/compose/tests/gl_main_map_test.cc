@@ -6,11 +6,13 @@
 // world order by parameter 0x409 and their fallback, a favourite and a track
 // in the world order and on the 2.5D ground, the ground's world areas in
 // class runs and their colours.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "frametest/compose_pack.h"
 #include "frametest/compose_user_marks.h"
+#include "guidemid/midcfg.h"
 #include "draw3d/styles.h"
 #include "draw3d_testing/gles_frame.h"
 #include "guidemid/midframe_services.h"
@@ -185,12 +187,25 @@ class GlMainMapTest : public RoadStyleTest {
   bool packOpen_ = false;
 };
 
-// The one-way arrows of the world order: the car-arrow icon at every arrow,
-// not the one-way icon, for the values parameter 0x409 can hold (it reads
-// the map engine's 3D switch, 0 or 1; only 2 would take the one-way icon);
-// the direction marks in colour (42, 0) when the car-arrow icon is missing.
+// The one-way arrows of the world order by parameter 0x409 (the map
+// engine's display mode, parameter 67, 0-2; kept through the pre-draw while
+// the configuration's pre-draw flag is on): the car-arrow icon at every
+// arrow at 0 and 1, the one-way icon at 2; the direction marks in colour
+// (42, 0) when the car-arrow icon is missing.
 TEST_F(GlMainMapTest, OneWayArrowsOfTheWorldOrderByParameter0x409) {
   const uint16_t kShapes = To565(InnerRgb(42));
+  uint8_t* live = MidCfg_LiveBlock();
+  ASSERT_NE(live, nullptr);
+  struct PreDrawFlag {
+    uint8_t* word;
+    int32_t saved = 0;
+    explicit PreDrawFlag(uint8_t* w) : word(w) {
+      std::memcpy(&saved, word, sizeof saved);
+      const int32_t on = 1;
+      std::memcpy(word, &on, sizeof on);
+    }
+    ~PreDrawFlag() { std::memcpy(word, &saved, sizeof saved); }
+  } preDrawFlag(live + midcfg::kPreDrawFlag);
   struct Case {
     int32_t arrowIcons;
     bool oneWayIcon;
@@ -198,7 +213,8 @@ TEST_F(GlMainMapTest, OneWayArrowsOfTheWorldOrderByParameter0x409) {
     uint16_t drawn;
   };
   for (const Case& c : {Case{0, true, true, kCarArrowColour}, Case{1, true, true, kCarArrowColour},
-                        Case{1, false, true, kCarArrowColour}, Case{1, true, false, kShapes}}) {
+                        Case{1, false, true, kCarArrowColour}, Case{1, true, false, kShapes},
+                        Case{2, true, true, kOneWayColour}}) {
     SCOPED_TRACE(testing::Message() << "0x409 " << c.arrowIcons << " one-way icon " << c.oneWayIcon
                                     << " car-arrow icon " << c.carArrowIcon);
     MidGL_ResetArrowIcons();
@@ -210,6 +226,7 @@ TEST_F(GlMainMapTest, OneWayArrowsOfTheWorldOrderByParameter0x409) {
     ASSERT_EQ(MidView_ParamWord(kParamArrowIcons), c.arrowIcons);
     ASSERT_NO_FATAL_FAILURE(LookAtOneWays(11));
     ASSERT_NO_FATAL_FAILURE(PreDrawWorldOrder());
+    ASSERT_EQ(MidView_ParamWord(kParamArrowIcons), c.arrowIcons);
     ASSERT_NO_FATAL_FAILURE(Draw("one_ways_" + std::to_string(c.arrowIcons) + "_" + std::to_string(c.oneWayIcon) +
                                  std::to_string(c.carArrowIcon)));
     const std::vector<tagMEKARROWOBJECT> arrows = ArrowsOnScreen();

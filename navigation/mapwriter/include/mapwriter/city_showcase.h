@@ -1,0 +1,35 @@
+// A showcase quarter of the synthetic city for whole frames a person reads
+// as a map: in the empty block between the streets round 116.39 E, 39.865 N
+// (its centre `CityShowcaseCentre`), a grid of named roads of the classes
+// the frames draw (east-west classes 10-16, north-south 17-20, 22 and 23),
+// a park, a lake and a district ground between them (area classes 3, 2 and
+// 0, of those the flat frames fill) and named points of types 45 and 40
+// (apart from the road classes, which a road name's characters carry as
+// their type). Each road's name begins a quarter along it (a label anchor
+// of detail class 5: from scale level 6), away from its middle. No road or
+// area of the plain city, nor of its view objects, enters the quarter; the
+// middle of each road lies between its crossings. Added to the maps before
+// they are written, after a route network is made from the plain city (the
+// quarter stays off it).
+#pragma once
+
+#include <vector>
+
+#include "mapwriter/city_maps.h"
+#include "mapwriter/city_view_objects.h"
+
+namespace mapwriter {
+
+struct CityShowcase {
+  std::vector<CityRoad> roads;  // named, one a class
+  CityViewObjects objects;      // its areas and points (no roads)
+};
+
+Point CityShowcaseCentre();
+CityShowcase MakeCityShowcase();
+// Adds the roads (country ids from 7001; the records are updated to the
+// ids and points written), the areas and the points, and rebuilds the
+// maps' blocks.
+void AddCityShowcase(CityMaps& maps, CityShowcase* showcase);
+
+}  // namespace mapwriter
