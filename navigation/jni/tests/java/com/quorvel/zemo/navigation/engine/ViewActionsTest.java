@@ -136,6 +136,6 @@ final class ViewActionsTest {
                 "the shown point's name");
         Expect.equal(3, native_QZMID_ViewCross(0), "no crossing without a route");
         Expect.equal(1, native_QZMID_ViewTmc(0), "no traffic event");
-        Expect.equal(-1, native_QZMID_TMC_Close(), "no traffic city selected to close");
+        Expect.equal(0, native_QZMID_TMC_Close(), "closing leaves no traffic city selected");
     }
 }
