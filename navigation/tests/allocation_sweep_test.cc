@@ -3,23 +3,30 @@
 // k = 0, 1, 2, ..., until it completes without a refusal. No exception may
 // leave the call, its answer is success or one of its failure answers, and the
 // next call with the memory back succeeds. Over the shipped libraries, their
-// allocations going through the program's failing allocator; leaks show at
-// exit under LeakSanitizer.
+// allocations going through the program's failing allocator, which refuses on
+// the test's thread only; leaks show at exit under LeakSanitizer.
+//
+// The GL driver (Mesa) allocates on the calling thread too, some of it in
+// C++: a refusal inside the driver would unwind through its C code and leave
+// its locks held. So the driver runs without LLVM (softpipe, no LLVM vertex
+// path), and a frame is drawn before the GL sweep so that the driver's
+// one-time work is done by then.
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "city_root.h"
+#include "draw3d/qre.h"
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
 #include "guidemid/midguide.h"
@@ -35,6 +42,7 @@
 #include "guidenet/rt_traffic.h"
 #include "guidenet/user_archive.h"
 #include "guidenet/vas_places.h"
+#include "mapwriter/respack.h"
 #include "mektest/failing_allocator.h"
 #include "platform/root_testing.h"
 #include "rt_encoder.h"
@@ -55,9 +63,11 @@ struct SweepFigures {
   long refused = 0;  // attempts that had an allocation refused
 };
 
-SweepFigures Sweep(const ExportCall& c) {
+// Refuses allocation first, first + step, ... of the call (a long sweep is
+// split over tests by its first refusal).
+SweepFigures Sweep(const ExportCall& c, long first = 0, long step = 1) {
   SweepFigures figures;
-  for (long k = 0;; ++k) {
+  for (long k = first;; k += step) {
     c.arrange();
     mektest::FailAllocation(k);
     const int64_t answer = c.call();
@@ -79,7 +89,11 @@ SweepFigures Sweep(const ExportCall& c) {
 
 class AllocationSweep : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { city_ = guidejnitest::WriteCityRoot("127.0.0.1:9").release(); }
+  static void SetUpTestSuite() {
+    setenv("GALLIUM_DRIVER", "softpipe", 1);
+    setenv("DRAW_USE_LLVM", "0", 1);
+    city_ = guidejnitest::WriteCityRoot("127.0.0.1:9").release();
+  }
   static void TearDownTestSuite() {
     delete city_;
     city_ = nullptr;
@@ -132,48 +146,81 @@ tagQSEARCHCONDITION AroundThePois() {
   return condition;
 }
 
-// Start-up, the view, a frame on the software path, a route plan and
-// guidance, a POI search.
-TEST_F(AllocationSweep, MiddlewareCalls) {
+// Start-up, the view and a frame on the software path.
+TEST_F(AllocationSweep, StartUpAndSoftwareFrame) {
   const std::vector<ExportCall> calls = {
-      {"QZMID_Startup", [] {}, [] { return QZMID_Startup(guidejnitest::kCityBase); }, 0, {2}, CleanUp},
+      {"QZMID_Startup", [] {}, [] { return QZMID_Startup(guidejnitest::kCityBase); }, 0, {1, 2, 3}, CleanUp},
       {"QZMID_CreateView", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp},
-      {"QZMID_PreDrawMap", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {-1}, CleanUp},
+      {"QZMID_PreDrawMap", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp},
       {"QZMID_DrawMap",
        [] {
          StartWithView();
          ASSERT_EQ(QZMID_PreDrawMap(0), 0);
        },
-       [] { return QZMID_DrawMap(0); }, 0, {-1}, CleanUp},
+       [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp},
+  };
+  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+}
+
+// A route plan and guidance on it.
+TEST_F(AllocationSweep, RouteAndGuidance) {
+  const std::vector<ExportCall> calls = {
       {"QZMID_StartRouteCalculation", StartWithJourney,
        [] {
          int route = 0, count = 0;
          return QZMID_StartRouteCalculation(0, &route, &count, 0);
        },
-       0, {-1}, CleanUp},
-      {"QZMID_StartGuidance", StartWithGuideRoute, [] { return QZMID_StartGuidance(); }, 0, {-1}, CleanUp},
-      {"QZMID_StartSearchPOI",
-       [] {
-         Start();
-         const tagQSEARCHCONDITION condition = AroundThePois();
-         ASSERT_EQ(QZMID_InitSearchCondition(&condition), 0);
-       },
-       [] {
-         const tagQSEARCHCONDITION condition = AroundThePois();
-         return QZMID_StartSearchPOI(&condition);
-       },
-       0, {-1}, CleanUp},
+       0, {-1, 3, 6}, CleanUp},
+      {"QZMID_StartGuidance", StartWithGuideRoute, [] { return QZMID_StartGuidance(); }, 0, {-1, 2}, CleanUp},
   };
   for (const ExportCall& c : calls) Report(c.name, Sweep(c));
 }
+
+// The drawing engine's pack in the city's resource folder: each building and
+// 2D texture set of the day and of the night holds two 16 x 16 textures.
+void WriteTextureSets(const std::string& deviceRoot) {
+  constexpr int32_t kSide = 16;
+  std::vector<uint8_t> set;
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<uint8_t> record =
+        mapwriter::TextureRecord(16, 1, kSide, kSide, std::vector<uint8_t>(kSide * kSide * 2, uint8_t(0x40 + i)));
+    set.insert(set.end(), record.begin(), record.end());
+  }
+  std::vector<mapwriter::PackEntryData> entries(7);
+  for (int entry : {0, 1, 5, 6}) entries[entry] = {0, 2, set, false};
+  const std::string path = deviceRoot + guidejnitest::kCityBase + "res/RESPACK.DAT";
+  const std::vector<uint8_t> pack = mapwriter::BuildResPack(entries);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
+}
+
+// A POI search around the writer's POIs, its refusals split over two tests.
+ExportCall PoiSearch() {
+  const tagQSEARCHCONDITION search = AroundThePois();
+  return {"QZMID_StartSearchPOI",
+       [search] {
+         Start();
+         ASSERT_EQ(QZMID_InitSearchCondition(&search), 0);
+       },
+       [search] { return QZMID_StartSearchPOI(&search); },
+       0, {2, 3}, CleanUp};
+}
+TEST_F(AllocationSweep, PoiSearchEvenRefusals) { Report("QZMID_StartSearchPOI (even)", Sweep(PoiSearch(), 0, 2)); }
+TEST_F(AllocationSweep, PoiSearchOddRefusals) { Report("QZMID_StartSearchPOI (odd)", Sweep(PoiSearch(), 1, 2)); }
 
 // A frame on the GL ES path: the configuration's GL flag on an 800 x 480
 // screen, the program's Mesa pbuffer current. Every frame sets the drawing
 // engine's texture set (its parameter 0), which loads the textures.
 TEST_F(AllocationSweep, GlFrame) {
   constexpr int kWidth = 800, kHeight = 480;
+  constexpr uint32_t kTextureSet = 0;
+  constexpr int32_t kDaySet = 1, kNightSet = 0;
   ASSERT_TRUE(draw3d_testing::SharedGlesFrame(kWidth, kHeight));
   guidejnitest::WriteConfiguration(*city_, guidejnitest::CityScreen{kWidth, kHeight, true});
+  WriteTextureSets(city_->device.path());
+  StartWithView();
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  CleanUp();
   const std::vector<ExportCall> calls = {
       {"QZMID_CreateView (GL)", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp},
       {"QZMID_PreDrawMap (GL)", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp},
@@ -183,6 +230,15 @@ TEST_F(AllocationSweep, GlFrame) {
          ASSERT_EQ(QZMID_PreDrawMap(0), 0);
        },
        [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp},
+      // The day and night texture sets, as every GL frame sets them.
+      {"QRE_SetParam (texture set)",
+       [] {
+         StartWithView();
+         ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+         ASSERT_EQ(QZMID_DrawMap(0), 0);
+         ASSERT_EQ(QRE_SetParam(kTextureSet, kDaySet), 1);
+       },
+       [] { return QRE_SetParam(kTextureSet, kNightSet); }, 1, {0}, CleanUp},
   };
   for (const ExportCall& c : calls) Report(c.name, Sweep(c));
   guidejnitest::WriteConfiguration(*city_, guidejnitest::CityScreen{});

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "bytes/bytes.h"
+#include "draw3d/device_file.h"
 #include "draw3d/engine.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
@@ -13,11 +14,6 @@
 
 namespace draw3d {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool ReadAt(std::FILE* f, long offset, size_t n, uint8_t* out) {
   return std::fseek(f, offset, SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
@@ -40,7 +36,7 @@ bool ReadEntry(const uint8_t* directory, int index, PackEntry* entry) {
 
 // The entry's data, inflated when it is stored compressed.
 bool ReadPackEntry(int index, PackEntry* out, std::vector<uint8_t>* data) {
-  File file(std::fopen(InitInfo().ResPackPath, "rb"));
+  const DeviceFile file = OpenDeviceFile(InitInfo().ResPackPath);
   if (!file) return false;
   uint8_t directory[kPackDirectoryBytes];
   PackEntry entry{};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bytes/bytes.h"
+#include "draw3d/device_file.h"
 #include "draw3d/engine.h"
 
 namespace draw3d {
@@ -27,7 +28,7 @@ bool LoadGbkTable() {
   if (g_tables.loaded) return true;
   std::string path;
   if (!JoinPathField(FolderOf(InitInfo().FontPath), kGbkTableName, &path)) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  const DeviceFile file = OpenDeviceFile(path);
   std::vector<uint8_t> data(kGbkFileBytes);
   if (!file || std::fread(data.data(), 1, data.size(), file.get()) != data.size()) {
     Diagnose("Qfopen fail %s \n", path.c_str());

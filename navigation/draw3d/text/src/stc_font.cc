@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bytes/bytes.h"
+#include "draw3d/device_file.h"
 #include "stc_index.h"
 
 namespace draw3d {
@@ -140,7 +141,7 @@ int StcFont::GlyphWidth(uint16_t unit, int w, int h, int style) const {
 
 bool StcFont_Open(const std::string& path) {
   if (g_open.font) return true;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  const DeviceFile file = OpenDeviceFile(path);
   if (!file) return false;
   std::vector<uint8_t> data;
   uint8_t chunk[65536];

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "draw3d/device_file.h"
 #include "draw3d/engine.h"
 
 namespace draw3d {
@@ -100,7 +101,7 @@ void ClearCache() {
 }  // namespace
 
 bool TrueType_Open(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  const DeviceFile file = OpenDeviceFile(path);
   if (!file) {
     Diagnose("Open Font file :  error\n");
     return false;

@@ -2,14 +2,13 @@
 // handset short of memory would. Two ways, each off unless asked:
 // - every block of GUIDEJNI_REFUSE_FROM bytes or more (std::bad_alloc), the
 //   large blocks a device refuses first;
-// - the k-th allocation of one thread from now, armed from Java through the
-//   natives of com.quorvel.zemo.navigation.engine.AllocationSweep, so that
-//   the JVM's own threads never see a refusal.
+// - the k-th allocation of one thread from now, armed through the two
+//   functions below (the JVM fixture's AllocationSweep natives find them), so
+//   that the JVM's own threads never see a refusal.
 // Other blocks go to the operator new the process would have had (the
 // sanitizer's or the standard library's), so new and delete still pair.
 // Built without the sanitizer: it is loaded before the sanitizer's runtime.
 #include <dlfcn.h>
-#include <jni.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -50,15 +49,15 @@ void* operator new(std::size_t size) {
 extern "C" {
 
 // The calling thread's k-th allocation from now (0: the next) is refused.
-JNIEXPORT void JNICALL Java_com_quorvel_zemo_navigation_engine_AllocationSweep_refuse(JNIEnv*, jclass, jlong k) {
-  t_allocationsBeforeRefusal = static_cast<long>(k);
+__attribute__((visibility("default"))) void GuideJniTest_RefuseAllocation(long k) {
+  t_allocationsBeforeRefusal = k;
   t_refused = false;
 }
 
 // Whether the armed allocation was refused; nothing is refused afterwards.
-JNIEXPORT jboolean JNICALL Java_com_quorvel_zemo_navigation_engine_AllocationSweep_stop(JNIEnv*, jclass) {
+__attribute__((visibility("default"))) bool GuideJniTest_StopRefusing() {
   t_allocationsBeforeRefusal = -1;
-  return t_refused ? JNI_TRUE : JNI_FALSE;
+  return t_refused;
 }
 
 }  // extern "C"

@@ -5,14 +5,16 @@
 #include "mektest/failing_allocator.h"
 
 namespace {
-long g_allocationsBeforeFailure = -1;  // -1: none fails
-bool g_allocationFailed = false;
+// Armed per thread: the other threads of the process (a GL driver's, say)
+// never see a refusal meant for the test's calls.
+thread_local long t_allocationsBeforeFailure = -1;  // -1: none fails
+thread_local bool t_allocationFailed = false;
 long g_allocations = 0;
 
 void* Allocate(size_t size) {
   ++g_allocations;
-  if (g_allocationsBeforeFailure >= 0 && g_allocationsBeforeFailure-- == 0) {
-    g_allocationFailed = true;
+  if (t_allocationsBeforeFailure >= 0 && t_allocationsBeforeFailure-- == 0) {
+    t_allocationFailed = true;
     return nullptr;
   }
   return std::malloc(size ? size : 1);
@@ -21,12 +23,12 @@ void* Allocate(size_t size) {
 
 namespace mektest {
 void FailAllocation(long n) {
-  g_allocationsBeforeFailure = n;
-  g_allocationFailed = false;
+  t_allocationsBeforeFailure = n;
+  t_allocationFailed = false;
 }
 bool StopFailing() {
-  g_allocationsBeforeFailure = -1;
-  return g_allocationFailed;
+  t_allocationsBeforeFailure = -1;
+  return t_allocationFailed;
 }
 long AllocationCount() { return g_allocations; }
 }  // namespace mektest

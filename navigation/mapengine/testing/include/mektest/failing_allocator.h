@@ -5,9 +5,10 @@
 
 namespace mektest {
 
-// The n-th allocation from now fails (0: the next one); later ones succeed.
+// The calling thread's n-th allocation from now fails (0: the next one);
+// later ones, and those of other threads, succeed.
 void FailAllocation(long n);
-// Whether the armed allocation failed; nothing fails afterwards.
+// Whether the calling thread's armed allocation failed; nothing fails afterwards.
 bool StopFailing();
 // Allocations the program has made so far.
 long AllocationCount();

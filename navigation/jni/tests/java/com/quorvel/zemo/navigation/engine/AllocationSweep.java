@@ -9,13 +9,13 @@ import handset.test.Expect;
  */
 final class AllocationSweep {
     static {
-        System.loadLibrary("guidejni_refusing_allocator");
+        System.loadLibrary("guidejni_jvm_fixture");
     }
 
     private AllocationSweep() {}
 
-    /** The calling thread's k-th allocation from now (0: the next) is refused. */
-    private static native void refuse(long k);
+    /** The calling thread's k-th allocation from now (0: the next) is refused; false without the allocator. */
+    private static native boolean refuse(long k);
 
     /** Whether the armed allocation was refused; nothing is refused afterwards. */
     private static native boolean stop();
@@ -47,7 +47,7 @@ final class AllocationSweep {
     static long sweep(Case c) {
         for (long k = 0;; ++k) {
             c.arrange.run();
-            refuse(k);
+            Expect.isTrue(refuse(k), "the refusing allocator preloaded");
             int answer = c.call.run();
             boolean refused = stop();
             c.restore.run();
