@@ -146,10 +146,9 @@ tagQSEARCHCONDITION AroundThePois() {
   return condition;
 }
 
-// Start-up, the view and a frame on the software path.
-TEST_F(AllocationSweep, StartUpAndSoftwareFrame) {
+// The view and a frame on the software path.
+TEST_F(AllocationSweep, ViewAndSoftwareFrame) {
   const std::vector<ExportCall> calls = {
-      {"QZMID_Startup", [] {}, [] { return QZMID_Startup(guidejnitest::kCityBase); }, 0, {1, 2, 3}, CleanUp},
       {"QZMID_CreateView", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp},
       {"QZMID_PreDrawMap", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp},
       {"QZMID_DrawMap",
@@ -158,23 +157,52 @@ TEST_F(AllocationSweep, StartUpAndSoftwareFrame) {
          ASSERT_EQ(QZMID_PreDrawMap(0), 0);
        },
        [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp},
-  };
-  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
-}
-
-// A route plan and guidance on it.
-TEST_F(AllocationSweep, RouteAndGuidance) {
-  const std::vector<ExportCall> calls = {
-      {"QZMID_StartRouteCalculation", StartWithJourney,
-       [] {
-         int route = 0, count = 0;
-         return QZMID_StartRouteCalculation(0, &route, &count, 0);
-       },
-       0, {-1, 3, 6}, CleanUp},
       {"QZMID_StartGuidance", StartWithGuideRoute, [] { return QZMID_StartGuidance(); }, 0, {-1, 2}, CleanUp},
   };
   for (const ExportCall& c : calls) Report(c.name, Sweep(c));
 }
+
+// The calls with many allocations: start-up, a route plan and a POI search
+// around the writer's POIs. Each one's refusals are split over a few tests
+// (refusal slice, slice + slices, ...), so that no test runs long.
+ExportCall LongCall(const std::string& name) {
+  if (name == "QZMID_Startup") {
+    return {name, [] {}, [] { return QZMID_Startup(guidejnitest::kCityBase); }, 0, {1, 2, 3}, CleanUp};
+  }
+  if (name == "QZMID_StartRouteCalculation") {
+    return {name, StartWithJourney,
+            [] {
+              int route = 0, count = 0;
+              return QZMID_StartRouteCalculation(0, &route, &count, 0);
+            },
+            0, {-1, 3, 6}, CleanUp};
+  }
+  const tagQSEARCHCONDITION search = AroundThePois();
+  return {name,
+          [search] {
+            Start();
+            ASSERT_EQ(QZMID_InitSearchCondition(&search), 0);
+          },
+          [search] { return QZMID_StartSearchPOI(&search); }, 0, {2, 3}, CleanUp};
+}
+
+struct Slice {
+  const char* call;
+  long slice;
+  long slices;
+};
+class SlicedSweep : public AllocationSweep, public ::testing::WithParamInterface<Slice> {};
+
+TEST_P(SlicedSweep, RefusalsOfOneSlice) {
+  const Slice s = GetParam();
+  Report(std::string(s.call) + " slice " + std::to_string(s.slice), Sweep(LongCall(s.call), s.slice, s.slices));
+}
+INSTANTIATE_TEST_SUITE_P(LongCalls, SlicedSweep,
+                         ::testing::Values(Slice{"QZMID_Startup", 0, 3}, Slice{"QZMID_Startup", 1, 3},
+                                           Slice{"QZMID_Startup", 2, 3}, Slice{"QZMID_StartRouteCalculation", 0, 2},
+                                           Slice{"QZMID_StartRouteCalculation", 1, 2},
+                                           Slice{"QZMID_StartSearchPOI", 0, 3}, Slice{"QZMID_StartSearchPOI", 1, 3},
+                                           Slice{"QZMID_StartSearchPOI", 2, 3}));
 
 // The drawing engine's pack in the city's resource folder: each building and
 // 2D texture set of the day and of the night holds two 16 x 16 textures.
@@ -192,20 +220,6 @@ void WriteTextureSets(const std::string& deviceRoot) {
   const std::vector<uint8_t> pack = mapwriter::BuildResPack(entries);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
 }
-
-// A POI search around the writer's POIs, its refusals split over two tests.
-ExportCall PoiSearch() {
-  const tagQSEARCHCONDITION search = AroundThePois();
-  return {"QZMID_StartSearchPOI",
-       [search] {
-         Start();
-         ASSERT_EQ(QZMID_InitSearchCondition(&search), 0);
-       },
-       [search] { return QZMID_StartSearchPOI(&search); },
-       0, {2, 3}, CleanUp};
-}
-TEST_F(AllocationSweep, PoiSearchEvenRefusals) { Report("QZMID_StartSearchPOI (even)", Sweep(PoiSearch(), 0, 2)); }
-TEST_F(AllocationSweep, PoiSearchOddRefusals) { Report("QZMID_StartSearchPOI (odd)", Sweep(PoiSearch(), 1, 2)); }
 
 // A frame on the GL ES path: the configuration's GL flag on an 800 x 480
 // screen, the program's Mesa pbuffer current. Every frame sets the drawing
