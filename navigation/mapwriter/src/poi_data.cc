@@ -387,19 +387,38 @@ std::vector<uint16_t> PoiDictionary::Encode(const std::string& utf8) const {
       i += bestLen;
       continue;
     }
-    auto it = std::find(chars.begin(), chars.end(), chs[i]);
-    if (it == chars.end()) throw std::invalid_argument("character not in the dictionary: " + chs[i]);
+    const bool bytePair = i + 1 < chs.size() && chs[i].size() == 1 && chs[i + 1].size() == 1 &&
+                          std::find(chars.begin(), chars.end(), chs[i] + chs[i + 1]) != chars.end();
+    const std::string ch = bytePair ? chs[i] + chs[i + 1] : chs[i];
+    auto it = std::find(chars.begin(), chars.end(), ch);
+    if (it == chars.end()) throw std::invalid_argument("character not in the dictionary: " + ch);
     numbers.push_back(static_cast<uint16_t>(it - chars.begin() + 1));
-    ++i;
+    i += bytePair ? 2 : 1;
   }
   return numbers;
 }
 
 PoiDictionary NumberPoiDictionary(const PoiDataSet& set) {
   PoiDictionary dict;
-  for (const std::string& text : AllTexts(set))
-    for (const std::string& ch : Utf8Chars(text))
-      if (std::find(dict.chars.begin(), dict.chars.end(), ch) == dict.chars.end()) dict.chars.push_back(ch);
+  const auto add = [&dict](const std::string& ch) {
+    if (std::find(dict.chars.begin(), dict.chars.end(), ch) == dict.chars.end()) dict.chars.push_back(ch);
+  };
+  for (const std::string& pair : set.byteCharacters) {
+    if (pair.size() != 2 || static_cast<unsigned char>(pair[0]) >= 0x80 || static_cast<unsigned char>(pair[1]) >= 0x80)
+      throw std::invalid_argument("a byte character is two single-byte characters: " + pair);
+  }
+  for (const std::string& text : AllTexts(set)) {
+    const std::vector<std::string> chs = Utf8Chars(text);
+    for (size_t i = 0; i < chs.size(); ++i) {
+      const std::string pair = i + 1 < chs.size() ? chs[i] + chs[i + 1] : std::string();
+      if (std::find(set.byteCharacters.begin(), set.byteCharacters.end(), pair) != set.byteCharacters.end()) {
+        add(pair);
+        ++i;
+      } else {
+        add(chs[i]);
+      }
+    }
+  }
   for (const PoiWord& w : set.words) dict.words.push_back(w.text);
   return dict;
 }

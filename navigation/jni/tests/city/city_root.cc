@@ -12,6 +12,7 @@
 #include "mapwriter/poi_data.h"
 #include "mapwriter/qconfig_files.h"
 #include "mapwriter/route_network.h"
+#include "mapwriter/turn_icon.h"
 #include "startup_root.h"
 
 namespace guidejnitest {
@@ -23,8 +24,8 @@ constexpr int32_t kTrafficOn = 1;
 constexpr size_t kTrafficTextSize = 260;
 // The first set's car pictures, one per car kind 0-4.
 constexpr uint32_t kFirstCarPicture = 0x1010009;
-// Turn 5's small picture in Chinese and in English (plain pixels).
-constexpr uint32_t kTurnFivePictures[] = {0x3020006, 0x3040006};
+// Turn 5's small picture in English (plain pixels).
+constexpr uint32_t kTurnFiveEnglish = 0x3040006;
 constexpr uint32_t kCarKinds = 5;
 // The traffic service's account, texts 1-4 after the server's address.
 const char* const kTrafficAccount[4] = {"e2e", "tester", "sid0001", "secret"};
@@ -55,8 +56,12 @@ void SetLayout(mapwriter::QconfigBlock* values, const CityScreen& screen) {
 void WriteResources(const CityRoot& c) {
   std::vector<uint32_t> pictures = startuptest::RequiredPictures();
   for (uint32_t kind = 0; kind < kCarKinds; ++kind) pictures.push_back(kFirstCarPicture + kind);
-  pictures.insert(pictures.end(), std::begin(kTurnFivePictures), std::end(kTurnFivePictures));
-  startuptest::WriteResources(c.device.path() + kCityBase + "res/", pictures);
+  pictures.push_back(kTurnFiveEnglish);
+  const std::string folder = c.device.path() + kCityBase + "res/";
+  startuptest::WriteResources(folder, pictures);
+  mapwriter::IconPack pack = startuptest::Pack(pictures);
+  pack.pictures.push_back(mapwriter::RunLengthTurnIcon(kRunLengthTurnFive));
+  WriteFile(folder + "QResource.dat", mapwriter::IconPackBytes(pack));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The writer's synthetic city as a device root for the bridge's Java tests:
 // map, POI, route and guidance data (with the highway's facilities and a
 // road beside a street), the traffic city, Qconfig.dat, theme files and the
-// icon pack (with the car pictures) under a fresh HANDSET_ROOT, removed with
+// icon pack (with the car pictures and a run-length turn icon) under a fresh HANDSET_ROOT, removed with
 // the object.
 #pragma once
 
@@ -43,6 +43,10 @@ struct CityRoot {
 
   CityRoot();
 };
+
+// Turn 5's small picture in Chinese: the writer's run-length arrow
+// (mapwriter/turn_icon.h).
+inline constexpr uint32_t kRunLengthTurnFive = 0x3020006;
 
 // The base point {x, y} of the POI set's first block, where its POIs lie.
 std::array<int32_t, 2> PoiCentre();

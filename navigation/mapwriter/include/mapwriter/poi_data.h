@@ -208,6 +208,10 @@ struct PoiDataSet {
   // Character pairs (two characters of the dictionary) and phrase pairs,
   // UTF-8; phrase pairs are written only with character pairs.
   std::vector<std::pair<std::string, std::string>> charPairs, phrasePairs;
+  // Two single-byte characters held as one dictionary character, its code
+  // their two bytes ("XU"): where a text has them side by side they take
+  // that character's number.
+  std::vector<std::string> byteCharacters;
   std::vector<PoiPostingEntry> postingEntries;  // of every allpoi.idx written
   bool dictionaryInIndex = true;  // else allidx2.pdt
   bool cellsInIndex = true;       // else allidx1.pdt

@@ -1,17 +1,14 @@
 // The small queries of the guidance screen: turn icons, guide flags,
 // deviation, the missed waypoint, the engine's guide route slots, path
 // statistics and the direction towards a point.
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "bytes/bytes.h"
 #include "exportguard/export_guard.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midparam.h"
-#include "guidemid/midsys.h"
 #include "guidemid/midtext_bounded.h"
 #include "guidemid/midview_browse.h"
 #include "guidance_state.h"
@@ -64,52 +61,6 @@ int32_t RegistryValue(uint16_t id) {
   return value;
 }
 
-// Decodes run-length data into count plain values: pairs of (value, count),
-// a count of 0 or 1 one value, in row order; runs past the picture are left
-// out, values the runs do not reach stay 0. Null when memory runs out.
-template <typename Value>
-Value* PlainPlane(const void* data, int32_t size, int64_t count) {
-  auto* plane = static_cast<Value*>(MidSys_Calloc(static_cast<int32_t>(count), sizeof(Value)));
-  if (plane == nullptr) return nullptr;
-  bytes::Reader runs(data, size > 0 ? static_cast<size_t>(size) : 0);
-  const auto next = [&runs](Value* v) {
-    if constexpr (sizeof(Value) == 2) {
-      return runs.u16le(v);
-    } else {
-      return runs.u8(v);
-    }
-  };
-  Value value = 0, run = 0;
-  for (int64_t k = 0; k < count && next(&value) && next(&run);) {
-    const int64_t end = std::min<int64_t>(count, k + (run > 1 ? run : 1));
-    while (k < end) plane[k++] = value;
-  }
-  return plane;
-}
-
-// The icon's pixels and alpha as plain planes: the pack codes large
-// pictures in runs, while the host copies height x row bytes of pixels.
-// false when memory runs out.
-bool MakePlain(MidImage* icon) {
-  const int64_t count = static_cast<int64_t>(icon->width) * icon->height;
-  bool made = true;
-  if (icon->pixelSize != 2 * count) {
-    uint16_t* pixels = PlainPlane<uint16_t>(icon->pixels, icon->pixelSize, count);
-    MidSys_Free(icon->pixels);
-    icon->pixels = pixels;
-    icon->pixelSize = static_cast<int32_t>(2 * count);
-    made = pixels != nullptr;
-  }
-  if (icon->alpha != nullptr && icon->alphaSize != count) {
-    uint8_t* alpha = PlainPlane<uint8_t>(icon->alpha, icon->alphaSize, count);
-    MidSys_Free(icon->alpha);
-    icon->alpha = alpha;
-    icon->alphaSize = static_cast<int32_t>(count);
-    made = made && alpha != nullptr;
-  }
-  return made;
-}
-
 int RouteSlotCall(int handle, int (*call)(tagMEKROUTE*)) {
   tagMEKROUTE* route = midguide::RouteOfHandle(handle);
   if (route == nullptr) return kMidBadArgument;
@@ -145,7 +96,7 @@ int QZMID_GetTurnIcon(int turn, int large, tagQBITMAP** image) try {
     g.iconLarge = -1;
     return kMidNoResult;
   }
-  if (!MakePlain(&g.iconImage)) {
+  if (MidImg_MakePlain(&g.iconImage) != 1) {
     midguide::EmptyTurnIconCache();
     g.iconLanguage = -1;
     g.iconLarge = -1;

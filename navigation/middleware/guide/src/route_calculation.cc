@@ -13,6 +13,7 @@
 #include "guidemid/midloc_fix.h"
 #include "guidemid/midpoi_convert.h"
 #include "guidemid/midsys.h"
+#include "guidemid/midview.h"  // MidScopedWord
 #include "guidemid/midview_car.h"
 #include "guidance_state.h"
 #include "journey_state.h"
@@ -86,12 +87,17 @@ int32_t MapRouteResult(intptr_t result, bool recalculation) {
   }
 }
 
-void FinishCalculation(int32_t recalculation) {
-  midguide::JourneyState& s = midguide::Journey();
-  s.idle = 1;
-  s.abort = 0;
-  s.recalculated = recalculation;
-}
+// While a calculation runs the idle flag is 0; on every way out of it, an
+// exception's included, the flag is 1 again and an abort the host asked for
+// is used up, so that the next calculation runs whole.
+class Calculating {
+ public:
+  explicit Calculating(midguide::JourneyState& s) : idle_(&s.idle, 0, 1), abort_(&s.abort, s.abort, 0) {}
+
+ private:
+  MidScopedWord idle_;
+  MidScopedWord abort_;
+};
 
 // The start moves to the car position of the main view; without a view (no
 // car) it stays where the deviation check bound it.
@@ -146,7 +152,7 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
   midguide::FreeUnkeptRoutes();
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(0);
-  s.idle = 0;
+  const Calculating calculating(s);
   intptr_t result = 0;
   int32_t planned = 0;
   if (multi == 1) {
@@ -162,7 +168,7 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
     if (count != nullptr) *count = 1;
   }
   if (route != nullptr) *route = planned;
-  FinishCalculation(0);
+  s.recalculated = 0;
   return PlanResult(result, planned, false);
 } EXPORT_GUARD(kMidEngineFailed)
 
@@ -171,12 +177,12 @@ int QZMID_RouteRecalculate(int* route) try {
   MoveStartToCar();
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(1);
-  s.idle = 0;
+  const Calculating calculating(s);
   const intptr_t result = MEK_GetRoutePlan(&request);
   tagMEKROUTE* made = result > 0 ? reinterpret_cast<tagMEKROUTE*>(result) : nullptr;
   const int32_t planned = made != nullptr ? KeepPlannedRoutes(&made, 1) : 0;
   if (route != nullptr) *route = planned;
-  FinishCalculation(1);
+  s.recalculated = 1;
   return PlanResult(result, planned, true);
 } EXPORT_GUARD(kMidEngineFailed)
 

@@ -2,6 +2,7 @@
 // entrance offsets, the host's choice among candidates, points outside
 // every area, the compaction of waypoints, and the route calculation with
 // its route handles and the engine's refusals.
+#include <utility>
 #include <vector>
 
 #include "guide_city.h"
@@ -10,6 +11,7 @@
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_route.h"
 #include "mapwriter/route_network.h"
+#include "route_plan_seam.h"
 
 // The engine's answer to a route request: scripted while set, else the
 // engine's own.
@@ -18,7 +20,11 @@ bool g_scriptPlan = false;
 intptr_t g_planAnswer = 0;
 }  // namespace
 extern "C" intptr_t __real_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request);
+namespace guidetest {
+PlanStep g_nextPlanStep = nullptr;
+}  // namespace guidetest
 extern "C" intptr_t __wrap_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request) {
+  if (guidetest::PlanStep step = std::exchange(guidetest::g_nextPlanStep, nullptr)) step();
   return g_scriptPlan ? g_planAnswer : __real_MEK_GetRoutePlan(request);
 }
 

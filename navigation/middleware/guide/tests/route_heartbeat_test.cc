@@ -5,6 +5,7 @@
 // afresh.
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "gtest/gtest.h"
 #include "guidemid/midcfg.h"
@@ -18,6 +19,7 @@
 #include "mapwriter/guide_data.h"
 #include "mapwriter/route_network.h"
 #include "midtest/doubles.h"
+#include "route_plan_seam.h"
 
 namespace {
 
@@ -134,6 +136,29 @@ TEST_F(RouteHeartbeatTest, AnAbortBeforeThePlanStopsItAtTheFirstReport) {
   EXPECT_EQ(g_heartbeats, 1);
   EXPECT_EQ(QZMID_RouteRecalculate(&route), 0) << "the abort was used up";
   EXPECT_GT(g_heartbeats, 3);
+}
+
+// A calculation that throws after the host asked for its abort (the plan's
+// memory running short): the export answers its failure, and the abort and
+// the idle flag do not outlive it; the next calculation, and the
+// recalculation after it, run whole.
+TEST_F(RouteHeartbeatTest, ACalculationThatThrowsLeavesTheNextOneWhole) {
+  AcrossTheGrid();
+  ASSERT_EQ(QZMID_RegisterRouteHeartbeat(Heartbeat), 0);
+  for (bool recalculation : {false, true}) {
+    SCOPED_TRACE(recalculation ? "recalculation" : "calculation");
+    guidetest::g_nextPlanStep = [] {
+      QZMID_AbortRouteCalculation();
+      throw std::bad_alloc();
+    };
+    int route = 0, count = 0;
+    EXPECT_EQ(recalculation ? QZMID_RouteRecalculate(&route) : QZMID_StartRouteCalculation(0, &route, &count, 0),
+              kMidEngineFailed);
+    g_heartbeats = 0;
+    ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+    EXPECT_GT(route, 0);
+    EXPECT_GT(g_heartbeats, 3) << "the plan ran whole";
+  }
 }
 
 }  // namespace

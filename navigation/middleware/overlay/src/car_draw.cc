@@ -17,6 +17,7 @@
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
+#include "overlay_resets.h"
 #include "overlay_words.h"
 #include "turned_picture.h"
 
@@ -128,6 +129,12 @@ void DrawCar(tagMEKMAPOBJECT* mapObject, int32_t kind, int32_t carIndex, int32_t
 }
 
 }  // namespace
+
+namespace midoverlay {
+
+void ResetCarUploads() { UploadedId(0) = UploadedId(1) = 0xFFFFFFFFu; }
+
+}  // namespace midoverlay
 
 extern "C" {
 

@@ -180,6 +180,7 @@ void MidIcon_ResetState(void) {
   midoverlay::ResetAlertBlink();
   midoverlay::ResetMarks();
   midoverlay::ResetCarTextures();
+  midoverlay::ResetCarUploads();
   MidIcon_ResetSky();
 }
 

@@ -12,6 +12,7 @@
 #include "guidemid/midcfg.h"
 #include "guidemid/midpoi_search.h"
 #include "mapengine/mapengine_poi.h"
+#include "mapwriter/poi_data.h"
 #include "midtest/gbk_texts.h"
 #include "search_fixture.h"
 #include "settings_fixture.h"
@@ -93,6 +94,33 @@ TEST_F(NetPoiTest, WithoutAnAreaTheEnginesCurrentOneIsNamed) {
   const std::string joined = std::string(names.province) + names.city + names.district;
   ASSERT_EQ(QZMID_StartNetPOI(&c, &request), 0);
   EXPECT_EQ(std::string(request.city), joined.substr(0, sizeof request.city - 1));
+}
+
+// A district whose name holds a dictionary character of two single-byte
+// capitals ("XU") behind a GBK character whose second byte is a capital's
+// (0x81 0x56, "V"): the request's city has the two capitals in small
+// letters and the GBK character as it was.
+TEST_F(NetPoiTest, TheCityIsAskedForInSmallLetters) {
+  MEK_Release();
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiAdminArea& district = set.provinces.at(1).children.at(0).children.at(1);
+  ASSERT_EQ(district.number, 4);
+  district.name = "\xE4\xB9\x82XU\xE5\xBE\x90\xE6\xB1\x87\xE5\x8C\xBA";  // 乂XU徐汇区
+  set.byteCharacters = {"XU"};
+  mapwriter::WritePoiData(data_, set, "poi/");
+  ASSERT_NO_FATAL_FAILURE(StartEngine());
+  QZMID_SetCurAdarea(3, 310104);
+  tagMEKADAREA names{};
+  ASSERT_EQ(MEK_GetAdareaInfoExChn(310104, &names), 1);
+  const std::string joined = std::string(names.province) + names.city + names.district;
+  ASSERT_NE(joined.find("\x81VXU\xD0\xEC"), std::string::npos) << "the district's name as written";
+  std::string small = joined.substr(0, sizeof(tagQNETPOIREQUEST{}.city) - 1);
+  small.replace(small.find("XU"), 2, "xu");
+  tagQSEARCHCONDITION c = Condition(0, "shop");
+  tagQNETPOIREQUEST request{};
+  ASSERT_EQ(QZMID_StartNetPOI(&c, &request), 0);
+  EXPECT_EQ(std::string(request.city), small);
+  EXPECT_NE(std::string(request.city).find("\x81Vxu"), std::string::npos);
 }
 
 // The 68-byte keyword field gives at most 64 bytes of keyword; a character

@@ -19,13 +19,14 @@ struct CarImage {
 };
 CarImage g_images[2];
 
-// Loads the icon unless it is the one held; a failed load keeps nothing, so
-// the next request loads again.
+// Loads the icon unless it is the one held, its runs decoded (the host
+// copies height x row bytes of pixels); a failed load keeps nothing, so the
+// next request loads again.
 bool Hold(CarImage& held, uint32_t icon) {
   if (held.icon == icon) return true;
   MidImg_Destroy(&held.image);
   held.icon = 0;
-  if (MidImg_LoadIconImage(&held.image, icon) != 1) {
+  if (MidImg_LoadIconImage(&held.image, icon) != 1 || MidImg_MakePlain(&held.image) != 1) {
     MidImg_Destroy(&held.image);
     return false;
   }

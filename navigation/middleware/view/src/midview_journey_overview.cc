@@ -77,7 +77,7 @@ int32_t MidView_PreDrawJourneyOverview(tagMEKMAPOBJECT* mapObject) {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoObject;
   if (view->preDrawBusy != 0) return kBusy;
-  view->preDrawBusy = 1;
+  const MidScopedWord busy(&view->preDrawBusy, 1, 0);
   MidJourneyOverview& o = g_overview;
   tagMEKMAPOBJECTINFO held{};
   const bool heldKnown = o.mapObject != nullptr && MEK_GetMapObjectInfo(o.mapObject, &held) != 0;
@@ -98,7 +98,6 @@ int32_t MidView_PreDrawJourneyOverview(tagMEKMAPOBJECT* mapObject) {
     result = kFetched;
   }
   view->frame.kind12Lines = o.valid;  // the line pass of kind 12 paints the fetched lines
-  view->preDrawBusy = 0;
   return result;
 }
 

@@ -27,6 +27,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_map.h"
+#include "mapwriter/car_picture.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/drive_network_root.h"
 #include "mapwriter/formats.h"
@@ -432,16 +433,17 @@ constexpr const char* kPackPath = "/sdcard/navi/res/QResource.dat";
 constexpr uint16_t kBackground = 0x4208;
 
 // The car pictures from a pack the writer makes: kind 2 in both sets, kind 3
-// in the first set only.
+// in the first set only, kind 4 the writer's run-length car in the first set.
 class CarImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(MidImg_Init(), 1);
-    const mapwriter::IconPack pack = mapwriter::IconPackFromManifest(
+    mapwriter::IconPack pack = mapwriter::IconPackFromManifest(
         "version QR3.0.0.0\n"
         "picture 0x0101000B size 4x3 colours F800,001F alpha plain alphas 0,15,31\n"
         "picture 0x0102000B size 2x2 colours 07E0\n"
         "picture 0x0101000C size 1x1 colours FFFF\n");
+    pack.pictures.push_back(runLengthCar_);
     const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
     const std::string host = root_.path() + kPackPath;
     std::filesystem::create_directories(std::filesystem::path(host).parent_path());
@@ -477,6 +479,7 @@ class CarImageTest : public ::testing::Test {
   }
 
   platform::ScopedRoot root_;
+  const mapwriter::PackPicture runLengthCar_ = mapwriter::RunLengthCarPicture(0x0101000D);
 };
 
 TEST_F(CarImageTest, BothSetsDescribedAndBlitted) {
@@ -505,6 +508,22 @@ TEST_F(CarImageTest, BothSetsDescribedAndBlitted) {
   tagQBITMAP again{};
   ASSERT_EQ(QZMID_GetCarImage(2, &again, nullptr), 0);
   EXPECT_EQ(again.pData, first.pData);
+}
+
+// The pack codes the car in runs; the host copies height x row bytes of
+// plain pixels and width x height alpha values.
+TEST_F(CarImageTest, RunLengthCarComesOutAsThePicturesPixels) {
+  ASSERT_TRUE(runLengthCar_.runLengthPixels && runLengthCar_.runLengthAlpha);
+  tagQBITMAP first{};
+  ASSERT_EQ(QZMID_GetCarImage(4, &first, nullptr), 0);
+  ASSERT_EQ(first.cxWidth, mapwriter::kCarPictureWidth);
+  ASSERT_EQ(first.cyHeight, mapwriter::kCarPictureHeight);
+  ASSERT_EQ(first.cbyPicth, 2 * mapwriter::kCarPictureWidth);
+  ASSERT_NE(first.pAlpha, nullptr);
+  const size_t count = runLengthCar_.pixels.size();
+  const auto* pixels = reinterpret_cast<const uint16_t*>(first.pData);
+  EXPECT_EQ(std::vector<uint16_t>(pixels, pixels + count), runLengthCar_.pixels);
+  EXPECT_EQ(std::vector<uint8_t>(first.pAlpha, first.pAlpha + count), runLengthCar_.alpha);
 }
 
 TEST_F(CarImageTest, AFailedLoadIsTriedAgainAndKindsOutsideTheSetAreRefused) {

@@ -114,10 +114,8 @@ int32_t DrawWithObject(MidViewState* view, MidBitmap* frame, int32_t kind, tagME
   MidView_UpdateGreyMode(1);
   Clear(view, frame, kind);
   if (!PointBlitsAt(frame)) return kNotDrawn;
-  view->drawBusy = 1;
-  const int32_t result = DrawKind(view, frame, kind, mapObject);
-  view->drawBusy = 0;
-  return result;
+  const MidScopedWord busy(&view->drawBusy, 1, 0);
+  return DrawKind(view, frame, kind, mapObject);
 }
 
 }  // namespace

@@ -299,10 +299,8 @@ int32_t MidFrame_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   if (kind == 12) return MidView_PreDrawJourneyOverview(mapObject);
   if (kind < 0 || kind > 12) return kDone;
   if (view->preDrawBusy != 0) return kBusy;
-  view->preDrawBusy = 1;
-  const int32_t result = PreDrawBusyKind(kind, mapObject, slot);
-  view->preDrawBusy = 0;
-  return result;
+  const MidScopedWord busy(&view->preDrawBusy, 1, 0);
+  return PreDrawBusyKind(kind, mapObject, slot);
 }
 
 }  // extern "C"

@@ -140,10 +140,8 @@ int32_t MidGL_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   if (kind == 12) return Flushed(MidView_PreDrawJourneyOverview(mapObject));
   if (kind < 0 || kind > 12 || kind == 1 || kind == 4) return Flushed(kDone);
   if (view->preDrawBusy != 0) return kBusy;
-  view->preDrawBusy = 1;
-  const int32_t result = PreDrawBusyKind(view, kind, mapObject, slot);
-  view->preDrawBusy = 0;
-  return result;
+  const MidScopedWord busy(&view->preDrawBusy, 1, 0);
+  return PreDrawBusyKind(view, kind, mapObject, slot);
 }
 
 }  // extern "C"

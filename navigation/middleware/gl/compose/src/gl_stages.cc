@@ -15,9 +15,8 @@ StageRect RectOf(MidParamId id) {
 }
 
 Stages::Stages(MidViewState* view, tagMEKMAPOBJECT* mapObject, const std::array<uint8_t, 4>& clearBgra, StageRect rect)
-    : view_(view), rect_(rect) {
+    : view_(view), busy_(&view->drawBusy, 1, 0), rect_(rect) {
   constexpr uint32_t kEngineLevel = 5;
-  view_->drawBusy = 1;
   GlComposeState& state = State();
   MEK_GetMatrixInfo(&state.matrix, mapObject != nullptr ? mapObject : MEK_GetMainMapObject());
   QRE_BeginGLESRend(clearBgra.data());
@@ -34,7 +33,6 @@ Stages::~Stages() {
   if (twoD_) QRE_EndDraw2D();
   QRE_EndDraw3D();
   QRE_EndRend3DES();
-  view_->drawBusy = 0;
 }
 
 }  // namespace midglcompose

@@ -33,6 +33,7 @@ class Stages {
 
  private:
   MidViewState* view_;
+  MidScopedWord busy_;  // the draw busy flag, lowered even when a stage throws
   StageRect rect_;
   bool twoD_ = false;
 };

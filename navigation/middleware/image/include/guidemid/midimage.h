@@ -75,6 +75,11 @@ int32_t MidImg_ResampleNearest(const uint16_t* pixels, const uint8_t* alpha, int
                                uint16_t** outPixels, uint8_t** outAlpha);
 // Frees pixels and alpha and clears both pointers. Null is allowed.
 void MidImg_FreeImageBuffers(MidImage* image);
+// Decodes a pack picture's run-length pixels and alpha (the image owns its
+// buffers, as MidImg_LoadIconImage fills them) into plain planes of width x
+// height values, in place; plain planes stay as they are. 1, or 0 when
+// memory runs out (a plane that could not be made is then null).
+int32_t MidImg_MakePlain(MidImage* image);
 // Frees pixels, alpha and (when counted) regions and zero-fills the record,
 // which itself is not freed. Null is allowed.
 void MidImg_Destroy(MidImage* image);

@@ -110,6 +110,22 @@ struct MidViewState {
   MidViewFrameState frame;  // the frame paths' and overlays' words
 };
 
+// Gives a one-thread state word (a view's busy flag, the calculation's idle
+// flag) its value for a scope and its resting value on every way out of it,
+// an exception's included: a step that fails never leaves the later frames
+// or calculations answering busy.
+class MidScopedWord {
+ public:
+  MidScopedWord(int32_t* word, int32_t during, int32_t after) : word_(word), after_(after) { *word_ = during; }
+  ~MidScopedWord() { *word_ = after_; }
+  MidScopedWord(const MidScopedWord&) = delete;
+  MidScopedWord& operator=(const MidScopedWord&) = delete;
+
+ private:
+  int32_t* word_;
+  int32_t after_;
+};
+
 extern "C" {
 
 // The current view, or null.

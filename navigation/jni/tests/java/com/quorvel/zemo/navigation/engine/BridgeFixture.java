@@ -105,6 +105,9 @@ final class BridgeFixture {
     /** The RGB565 value of the drawn main frame at (x, y), or -1 without a frame or outside it. */
     static native int framePixel(int x, int y);
 
+    /** The writer's run-length turn arrow (turn 5 in Chinese in the city's pack) as plain RGB565 bytes, row order. */
+    static native byte[] writerTurnIconPixels();
+
     static native void writeUiConfig(String path, boolean tag, int headerWord, byte[] first, byte[][] items,
             boolean endMark, int itemSlots, int keepBytes);
 }

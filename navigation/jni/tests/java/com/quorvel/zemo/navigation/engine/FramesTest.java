@@ -3,6 +3,7 @@ package com.quorvel.zemo.navigation.engine;
 import static com.quorvel.zemo.navigation.engine.Describe.after;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
+import com.quorvel.zemo.navigation.server.map.QBitmap;
 import handset.test.Expect;
 import java.util.Arrays;
 
@@ -78,11 +79,18 @@ final class FramesTest {
         }
     }
 
-    /** Turn 5's picture in the city's pack (plain, 4 x 2 pixels of the id's low word 6): 2 x 8 bytes, no alpha. */
+    /**
+     * Turn 5's picture in the city's pack, the writer's 64 x 64 arrow coded in runs: the record holds its plain
+     * pixels, height x row bytes as the writer drew them, no alpha.
+     */
     private static void turnIcon() {
         Object[] out = {"untouched"};
-        Expect.equal("0 QBitmap(5,4,2,2,8,16,RGB565,[6,0,6,0,6,0,6,0,6,0,6,0,6,0,6,0],null)",
-                after(native_QZMID_GetTurnIcon(5, out), out), "turn 5's picture");
+        Expect.equal(0, native_QZMID_GetTurnIcon(5, out), "turn 5's picture");
+        QBitmap icon = (QBitmap) out[0];
+        Expect.equal("5 64x64 2 128 16 RGB565", icon.nID + " " + icon.cxWidth + "x" + icon.cyHeight + " " + icon.cbxPitch
+                + " " + icon.cbyPicth + " " + icon.cBPP + " " + icon.eFormat, "the arrow's geometry");
+        Expect.isTrue(Arrays.equals(BridgeFixture.writerTurnIconPixels(), icon.pData), "the writer's pixels");
+        Expect.equal(null, icon.pAlpha, "no alpha");
     }
 
     /**
