@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mapengine/mapengine.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/m3d_data.h"
 #include "modules/m3d.h"
@@ -349,6 +350,45 @@ TEST_F(ViewObjectsTest, WorldAreasLieOnTheGround) {
       EXPECT_EQ(found->triangles[3 * t], 0) << t;
       EXPECT_EQ(found->triangles[3 * t + 1], t + 1) << t;
       EXPECT_EQ(found->triangles[3 * t + 2], t + 2) << t;
+    }
+  }
+}
+
+// The world areas through the export, against the screen conversion of a
+// flat view with the same centre, angle and level: a point's first two
+// floats are its offset on the ground from the view centre in the tilted
+// view's pixels (across: east of the centre negative; along: north of it
+// positive), which the flat view shows as the screen offset turned round;
+// the third is 0.
+TEST_F(ViewObjectsTest, WorldAreaPointsAreTheGroundOffsetsOfTheFlatScreen) {
+  const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  const int32_t x = Deg(116.35), y = Deg(39.925);
+  for (int angle : {0, 30, 200}) {
+    SCOPED_TRACE(testing::Message() << "angle " << angle);
+    tagMEKMAPOBJECT tilted = View(x, y, 9, 2, angle);
+    tagMEKMAPOBJECT flat = View(x, y, 9);
+    ASSERT_EQ(VIEW_SetMapAngle(&flat, tilted.angle), 1);  // the 3D view starts heading up
+    ASSERT_EQ(tilted.mode, kMekView3D);
+    ASSERT_EQ(flat.angle, tilted.angle);
+    const void* list = nullptr;
+    const int n = MEK_GetWorldAreaObj(&list, &tilted);
+    const auto* areas = static_cast<const tagMEKWORLDAREAOBJ*>(list);
+    const tagMEKWORLDAREAOBJ* found = nullptr;
+    for (int i = 0; i < n; ++i) {
+      if (areas[i].areaClass == park.areaClass) found = &areas[i];
+    }
+    ASSERT_NE(found, nullptr);
+    ASSERT_GE(found->pointCount, int(park.points.size()));
+    // A flat pixel is this many of the tilted view's; the flat screen's
+    // whole pixels leave that much play.
+    const double scale = double(flat.unitsPerPixelX) / tilted.unitsPerPixelX;
+    for (size_t k = 0; k < park.points.size(); ++k) {
+      int32_t px = park.points[k].x, py = park.points[k].y, sx = 0, sy = 0;
+      MEK_ConvertCoord(1, &sx, &sy, &px, &py, &flat);
+      const float* p = found->points + 3 * k;
+      EXPECT_NEAR(p[0], -(sx - flat.screenCenterX) * scale, scale + 1) << "point " << k;
+      EXPECT_NEAR(p[1], (flat.screenCenterY - sy) * scale, scale + 1) << "point " << k;
+      EXPECT_EQ(p[2], 0.0f) << "point " << k;
     }
   }
 }
