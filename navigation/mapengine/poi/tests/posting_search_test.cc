@@ -187,6 +187,46 @@ TEST_F(PoiPostingTest, ScoresRankSideBySideAboveGapsAndWholeNamesFirst) {
   EXPECT_GT(records[0].score, 30000);
 }
 
+// Names with the full-width bar (｜) found through the postings: the name is
+// counted as far as its bar (q characters before it) when the threshold
+// 2000 - q (1000 - q for a gapped match) is at most the candidate score, so
+// a bar after the keyword cuts the count and one before it does not.
+TEST_F(PoiPostingTest, ABarAfterTheKeywordCutsTheCountedName) {
+  struct Case {
+    const char* name;
+    int32_t score;
+  };
+  const Case cases[] = {
+      // 京 at 1: 1999; q 2, 1998 <= 1999: 13 x 2 counted.
+      {"南京｜路", 1999 - 13 * 2},
+      // q 3: 1997 <= 1999: 13 x 3, not the 5 characters.
+      {"南京路｜店", 1999 - 13 * 3},
+      // 京 at 3: 1997; q 1, 1999 > 1997: all 4 characters.
+      {"路｜南京", 1997 - 13 * 4},
+      // 南 ... 京 gapped, 京 at 2: 998; q 1, 999 > 998: all 3.
+      {"南｜京", 998 - 13 * 3},
+      // Gapped, 京 at 2: 998; q 3, 997 <= 998: 13 x 3 of 5.
+      {"南路京｜店", 998 - 13 * 3},
+      // No bar: all 4.
+      {"南京路店", 1999 - 13 * 4},
+  };
+  mapwriter::PoiDataSet set = *set_;
+  set.chars["｜"] = mapwriter::PoiCharInfo{"", "", ""};
+  set.chars["店"] = mapwriter::PoiCharInfo{"Dian", "", ""};
+  mapwriter::PoiBlock barred{121500000, 31250000, {}};
+  for (const Case& c : cases) AddApart(&barred, c.name, 1, 10100);
+  set.areas[0].blocks.push_back(barred);
+  set.areas[0].postings = true;
+  mapwriter::DataRoot onDisk;
+  mapwriter::WritePoiData(onDisk, set);
+  const std::vector<tagMEKPOI> got = Search(onDisk, {0, "南京", 310100, 0});
+  for (const Case& c : cases) {
+    const auto r = std::find_if(got.begin(), got.end(), [&](const tagMEKPOI& x) { return x.name == Gbk(c.name); });
+    ASSERT_NE(r, got.end()) << c.name;
+    EXPECT_EQ(r->score, c.score) << c.name;
+  }
+}
+
 TEST_F(PoiPostingTest, NextCharactersPerKeystrokeMatchTheLoadedNames) {
   const Query keystrokes[] = {
       {0, "人", 310100, 0},  {0, "人民", 310100, 0}, {0, "人民广", 310100, 0}, {0, "人民", 310100, 0},
