@@ -1,6 +1,7 @@
 // A city whose names stay on disk, searched through its posting lists in
 // allpoi.idx: the same results and next characters as the same city with its
-// names loaded, the same sets as SQLite over the names, the posting scores,
+// names loaded, the same sets as SQLite over the names, the posting scores
+// (a full-width bar, a POI posted twice, a character the dictionary lacks),
 // the district and class filters, and damaged posting tables.
 #include <algorithm>
 #include <filesystem>
@@ -224,6 +225,47 @@ TEST_F(PoiPostingTest, ABarAfterTheKeywordCutsTheCountedName) {
     const auto r = std::find_if(got.begin(), got.end(), [&](const tagMEKPOI& x) { return x.name == Gbk(c.name); });
     ASSERT_NE(r, got.end()) << c.name;
     EXPECT_EQ(r->score, c.score) << c.name;
+  }
+}
+
+// A POI whose name holds the last keyword character more than once: the
+// first posting gives the candidate, a later one right after the keyword's
+// other character replaces its score (even a better one), a later gapped
+// one changes nothing. A keyword character the dictionary lacks finds
+// nothing.
+TEST_F(PoiPostingTest, ALaterSideBySidePostingRescoresItsPoi) {
+  struct Case {
+    const char* name;
+    int32_t score;
+  };
+  const Case cases[] = {
+      // 京 at 2 after a gap (998), then 南京 at 3-4: 2000 - 4.
+      {"南路京南京", 1996 - 13 * 5},
+      // 南京 at 0-1 (1999), then at 3-4: 1996 as well.
+      {"南京路南京", 1996 - 13 * 5},
+      // 南京 at 0-1, then 京 at 3 after a gap: stays 1999.
+      {"南京路京", 1999 - 13 * 4},
+      // Gapped twice: the first, 998.
+      {"南路京路京", 998 - 13 * 5},
+  };
+  mapwriter::PoiDataSet set = *set_;
+  mapwriter::PoiBlock twice{121500000, 31250000, {}};
+  for (const Case& c : cases) AddApart(&twice, c.name, 1, 10100);
+  set.areas[0].blocks.push_back(twice);
+  set.areas[0].postings = true;
+  mapwriter::DataRoot onDisk;
+  mapwriter::WritePoiData(onDisk, set);
+  const std::vector<tagMEKPOI> got = Search(onDisk, {0, "南京", 310100, 0});
+  for (const Case& c : cases) {
+    const auto r = std::find_if(got.begin(), got.end(), [&](const tagMEKPOI& x) { return x.name == Gbk(c.name); });
+    ASSERT_NE(r, got.end()) << c.name;
+    EXPECT_EQ(r->score, c.score) << c.name;
+  }
+  for (const char* keyword : {"南鑫", "鑫南", "鑫"}) {
+    ASSERT_EQ(set.chars.count("鑫"), 0u);
+    int32_t found = -1;
+    EXPECT_TRUE(Search(onDisk, {0, keyword, 310100, 0}, &found).empty()) << keyword;
+    EXPECT_EQ(found, 0) << keyword;
   }
 }
 
