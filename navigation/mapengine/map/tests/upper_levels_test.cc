@@ -4,7 +4,8 @@
 // marked cell its box touches (at level 0 once); the user map walk reads the
 // layer files of levels 1 and 2; damaged upper blocks give no roads, and
 // level 0 still draws; level-1 points take the plain path (code 190202 as
-// type 29, long English names of types 1-29 skipped).
+// type 29, long English names of types 1-29 skipped); at scale 2 the
+// level-2 points come in a second pass after the country's.
 #include <array>
 #include <cstring>
 #include <map>
@@ -293,6 +294,30 @@ TEST_F(UpperLevelsTest, LevelOneEnglishNamesOverTwentyFiveBytesAreSkipped) {
     EXPECT_EQ(found, c.labelled ? 1 : 0);
   }
   MAP_SetParam(34, 0);
+}
+
+// At scale 2 the points come from the country data and then, in a second
+// pass, from the level-2 meshes on the plain path: a level-2 point whose
+// attribute bit for the scale is set is labelled where it lies (a degree
+// from the city, clear of the country's label there).
+TEST_F(UpperLevelsTest, ScaleTwoTakesTheLevelTwoPointsInASecondPass) {
+  std::vector<mapwriter::CityPointPlan> points = {{12, 0x7FFF, -1, false, "南京", {Deg(117.5), Deg(40.5)}}};
+  mapwriter::AddCityUpperPoints(&upper_[2], &points);
+  mapwriter::WriteCityUpperMaps(root_, city_, upper_[2], kBias);
+  Restart();
+  tagMEKMAPOBJECT o = CityView(2);
+  tagMEKLABELOBJECT* labels = nullptr;
+  const int n = MEK_GetPointObject(&labels, &o);
+  int32_t at[2];
+  ASSERT_TRUE(Screen(o, points[0].at, at));
+  int found = 0;
+  for (int i = 0; i < n; ++i) {
+    if (labels[i].type != 12) continue;
+    ++found;
+    EXPECT_NEAR(labels[i].anchorX, at[0], 1);
+    EXPECT_NEAR(labels[i].anchorY, at[1], 1);
+  }
+  EXPECT_EQ(found, 1);
 }
 
 // The user map walk at levels 1 and 2: the layer's records in the level's
