@@ -3,6 +3,7 @@
 // around the fix, each segment scored by the metres to the fix plus a heading
 // penalty (segments facing against the car never match), and the deviation
 // level with its matching radius per level.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -44,6 +45,12 @@ int32_t HeadingPenalty(const int32_t* a, const int32_t* b, int32_t heading) {
   return 0;
 }
 
+// A segment's score: the metres from the fix (the farthest distance for a
+// fix off the globe) plus the heading penalty, held in range.
+int32_t Score(int32_t metres, int32_t penalty) {
+  return int32_t(std::min<int64_t>(int64_t{metres} + penalty, std::numeric_limits<int32_t>::max()));
+}
+
 class RouteSearch {
  public:
   RouteSearch(const tagMEKROUTE& route, const tagMEKLOCINFO& location)
@@ -60,9 +67,9 @@ class RouteSearch {
       if (penalty == 0) continue;
       int32_t fx = x_, fy = y_;
       if (COMM_FootOnSegment(a[0], a[1], b[0], b[1], &fx, &fy) != kNoFootOnSegment) {
-        Offer(&foot, {i, j, fx, fy, COMM_CalcDistance(x_, y_, fx, fy) + penalty}, wide);
+        Offer(&foot, {i, j, fx, fy, Score(COMM_CalcDistance(x_, y_, fx, fy), penalty)}, wide);
       } else {
-        Offer(&vertex, {i, j, a[0], a[1], COMM_CalcDistance(x_, y_, a[0], a[1]) + penalty}, false);
+        Offer(&vertex, {i, j, a[0], a[1], Score(COMM_CalcDistance(x_, y_, a[0], a[1]), penalty)}, false);
       }
     }
   }

@@ -4,7 +4,8 @@
 // from A to C. A fix on B's line heading north is 25 m from A and from C and
 // faces against B, so neither the roads around the car nor B can take it:
 // of the two equal candidates the first one at or after the car's place
-// wins, and the first one on the route when none is.
+// wins, and the first one on the route when none is. A fix just outside one
+// of the serpentine's corners matches the corner itself.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -107,6 +108,48 @@ TEST_F(EqualMatch, TheFirstCandidateAtOrAfterTheCarWins) {
   ASSERT_EQ(CarPoint(), top);
   EXPECT_EQ(Between(), 1);
   EXPECT_EQ(CarPoint(), c) << "C, the first candidate ahead of the car";
+}
+
+// A fix just outside a corner of the route lies beyond the ends of both of
+// its segments: no foot, but the corner is within the close score (metres
+// plus the heading penalty), so the fix matches the vertex. Near: the corner
+// of the next point while simulating (the wide search then starts two
+// points on and cannot reach it); wide: the corner where C starts, past the
+// points the near search covers.
+TEST_F(EqualMatch, AFixOutsideACornerMatchesItsVertex) {
+  constexpr int32_t kNorthEast = 45;
+  constexpr int32_t kThreeMetresX = 35, kThreeMetresY = 27;  // units at 39.9 N
+  struct Case {
+    const char* name;
+    bool simulating;
+    int road;          // the road whose first point is the corner
+    int32_t dx, dy;    // from the corner, outside it
+  };
+  const Case cases[] = {
+      {"near, the top road's corner", true, 1, -kThreeMetresX, kThreeMetresY},
+      {"wide, C's corner", false, 4, kThreeMetresX, -kThreeMetresY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoutePtr r = StartSerpentine();
+    ASSERT_NE(r, nullptr);
+    const int32_t point = PointOn(*r, roads_[c.road]);
+    ASSERT_GT(point, 0);
+    guide::State()->SetSimulating(c.simulating);
+    const mapwriter::Point corner = roads_[c.road].points[0];
+    ASSERT_EQ(CarPoint(), 0);
+    // Straight to guidance: the export takes the simulation flag from the
+    // simulator.
+    tagMEKLOCINFO loc{};
+    loc.x = corner.x + c.dx;
+    loc.y = corner.y + c.dy;
+    loc.heading = kNorthEast;
+    tagMEKGPSPOINT gps{};
+    EXPECT_EQ(guide::State()->SetLocInfo(&loc, &gps), 1);
+    EXPECT_EQ(CarPoint(), point);
+    guide::State()->SetSimulating(false);
+    MEK_StopGuide();
+  }
 }
 
 }  // namespace equal_match_test

@@ -242,6 +242,26 @@ TEST_F(GuidedDrive, ALanguageSwitchWhileGuidingTakesEffectAtOnce) {
   g.StopGuide();
 }
 
+// A language switch runs guidance again from the stored car position. A
+// position off the globe (north of the pole, as an unset fix may read) is
+// the farthest one from every segment: the switch, and the fix itself,
+// leave the car unmatched, and guidance goes on when real fixes come.
+TEST_F(GuidedDrive, ALanguageSwitchWithTheCarOffTheGlobeKeepsGuiding) {
+  RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  tagMEKLOCINFO nowhere{};
+  nowhere.x = guidetest::Deg(116.3);
+  nowhere.y = guidetest::Deg(90.0001);
+  nowhere.heading = 90;
+  EXPECT_EQ(MEK_GUIDE_SetLocInfo(&nowhere, nullptr), 0);
+  ASSERT_EQ(g.SetParam(guide::kParamLanguage, guide::kLanguageEnglish), 1);
+  ASSERT_EQ(g.SetParam(guide::kParamLanguage, 0), 1);
+  EXPECT_FALSE(Drive(r.get(), 2).empty());
+  g.StopGuide();
+}
+
 TEST_F(GuidedDrive, EnglishTextsAndTheDistancePromptForms) {
   RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);

@@ -3,8 +3,11 @@
 // and 6 (level 1) and 3 (level 2), where a road is given once for every
 // marked cell its box touches (at level 0 once); the user map walk reads the
 // layer files of levels 1 and 2; damaged upper blocks give no roads, and
-// level 0 still draws.
+// level 0 still draws; level-1 points take the plain path (code 190202 as
+// type 29, long English names of types 1-29 skipped); at scale 2 the
+// level-2 points come in a second pass after the country's.
 #include <array>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -256,6 +259,65 @@ TEST_F(UpperLevelsTest, LevelOnePointsOfCode190202AreLabelledType29) {
   ASSERT_EQ(type29.size(), 1u);
   EXPECT_NEAR(type29[0].first, at[0], 1);
   EXPECT_NEAR(type29[0].second, at[1], 1);
+}
+
+// Level-1 points of types 1-29 take the plain path: in English a name
+// longer than 25 bytes is not labelled; in Chinese, and for other types,
+// it is.
+TEST_F(UpperLevelsTest, LevelOneEnglishNamesOverTwentyFiveBytesAreSkipped) {
+  struct Case {
+    int32_t type;
+    const char* name;
+    int english;
+    bool labelled;
+  };
+  const char* const k24 = "人民广场中餐馆南京路南京";    // 12 characters, 24 bytes
+  const char* const k26 = "人民广场中餐馆南京路南京路";  // 26 bytes
+  const Case cases[] = {
+      {12, k24, 1, true}, {12, k26, 1, false}, {12, k26, 0, true},
+      {1, k26, 1, false}, {29, k26, 1, false}, {30, k26, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << std::strlen(c.name) / 3 << " characters, english "
+                                    << c.english);
+    upper_[1] = mapwriter::MakeCityUpperMaps(city_, maps_, 1);
+    std::vector<mapwriter::CityPointPlan> points = {{c.type, 1 << 13, -1, false, c.name, {Deg(116.36), Deg(39.90)}}};
+    mapwriter::AddCityUpperPoints(&upper_[1], &points);
+    mapwriter::WriteCityUpperMaps(root_, city_, upper_[1], kBias);
+    Restart();
+    ASSERT_EQ(MAP_SetParam(34, c.english), 1);
+    tagMEKMAPOBJECT o = CityView(5);
+    tagMEKLABELOBJECT* labels = nullptr;
+    const int n = MEK_GetPointObject(&labels, &o);
+    int found = 0;
+    for (int i = 0; i < n; ++i) found += labels[i].type == c.type;
+    EXPECT_EQ(found, c.labelled ? 1 : 0);
+  }
+  MAP_SetParam(34, 0);
+}
+
+// At scale 2 the points come from the country data and then, in a second
+// pass, from the level-2 meshes on the plain path: a level-2 point whose
+// attribute bit for the scale is set is labelled where it lies (a degree
+// from the city, clear of the country's label there).
+TEST_F(UpperLevelsTest, ScaleTwoTakesTheLevelTwoPointsInASecondPass) {
+  std::vector<mapwriter::CityPointPlan> points = {{12, 0x7FFF, -1, false, "南京", {Deg(117.5), Deg(40.5)}}};
+  mapwriter::AddCityUpperPoints(&upper_[2], &points);
+  mapwriter::WriteCityUpperMaps(root_, city_, upper_[2], kBias);
+  Restart();
+  tagMEKMAPOBJECT o = CityView(2);
+  tagMEKLABELOBJECT* labels = nullptr;
+  const int n = MEK_GetPointObject(&labels, &o);
+  int32_t at[2];
+  ASSERT_TRUE(Screen(o, points[0].at, at));
+  int found = 0;
+  for (int i = 0; i < n; ++i) {
+    if (labels[i].type != 12) continue;
+    ++found;
+    EXPECT_NEAR(labels[i].anchorX, at[0], 1);
+    EXPECT_NEAR(labels[i].anchorY, at[1], 1);
+  }
+  EXPECT_EQ(found, 1);
 }
 
 // The user map walk at levels 1 and 2: the layer's records in the level's

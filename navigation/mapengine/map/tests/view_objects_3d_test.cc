@@ -3,12 +3,18 @@
 // afresh, the others append after what is there, nothing overwrites a list
 // handed out before); line objects of a tall, low 3D view end nearer than
 // the ground the camera sees; road names of the 3D point path take their
-// thresholds from the 3D view and lie on the ground by their ground boxes.
+// thresholds from the 3D view and lie on the ground by their ground boxes;
+// names stand about their anchor by their count and text mode, and not at a
+// sharp bend; world areas lie on the ground about the view centre.
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "map/roads.h"
+#include "mapengine/mapengine.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/m3d_data.h"
+#include "mapwriter/poi_data.h"
 #include "modules/m3d.h"
 #include "navi/mek_m3d_records.h"
 #include "view/projection_block.h"
@@ -259,6 +265,91 @@ TEST_F(ViewObjectsTest, RoadLabelThresholdsOfThe3DPointPath) {
   EXPECT_EQ(mapdata::MAP_RoadLabelThreshold(&o, true, &straightOnly), 2);
 }
 
+// A name along a straight road in a flat view, from one anchor: the
+// characters in reading order (west to east), evenly spaced on the road; an
+// odd count centres its middle character on the anchor, an even count
+// stands its two middle characters either side of it.
+TEST_F(ViewObjectsTest, RoadNamesOfEvenLengthStandAboutTheAnchor) {
+  const tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 10);
+  const mapwriter::PoiDictionary dictionary = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  std::vector<int32_t> shape;
+  for (int k = -2; k <= 2; ++k) shape.insert(shape.end(), {o.centerX + k * 200 * o.unitsPerPixelX, o.centerY});
+  const std::vector<uint16_t> anchors = {2 << 3 | 7};  // the middle point, drawn at every level
+  int32_t at[2];
+  ASSERT_EQ(VIEW_WorldToScreen(shape[4], shape[5], at, &o, 0), 1);
+  for (const char* name : {"南京", "南京路", "人民南京", "人民南京路"}) {
+    SCOPED_TRACE(name);
+    mapdata::Road road;
+    road.name = dictionary.Encode(name);
+    ASSERT_FALSE(road.name.empty());
+    const int count = int(mapwriter::Utf8Chars(name).size());
+    mapdata::MAP_ClearLabels();
+    ASSERT_EQ(mapdata::MAP_PlaceRoadNameLabels(shape, anchors, road, 3, &o, false), 1);
+    const mapdata::ViewObjects& v = *mapdata::ViewObjectState();
+    ASSERT_EQ(v.labelCount, count);
+    std::vector<float> xs;
+    for (int i = 0; i < count; ++i) {
+      const mapdata::Label& l = v.labels[i];
+      EXPECT_EQ(std::string(l.object.text, 2), mapwriter::Gbk(mapwriter::Utf8Chars(name)[size_t(i)])) << i;
+      EXPECT_NEAR((l.box[1] + l.box[3]) / 2, at[1], 1.0f) << i;
+      xs.push_back((l.box[0] + l.box[2]) / 2);
+    }
+    for (int i = 2; i < count; ++i) EXPECT_NEAR(xs[size_t(i)] - xs[size_t(i - 1)], xs[1] - xs[0], 1.0f) << i;
+    EXPECT_GT(xs[1] - xs[0], 0);
+    const float middle = count % 2 == 1 ? xs[size_t(count / 2)] : (xs[size_t(count / 2 - 1)] + xs[size_t(count / 2)]) / 2;
+    EXPECT_NEAR(middle, at[0], 1.0f);
+  }
+  // In English every byte of the name is a character and the middle one
+  // stands on the anchor, whatever the count.
+  COMM_SetParam(34, 1);
+  MAP_SetParam(34, 1);
+  mapdata::Road road;
+  road.name = dictionary.Encode("南京路");
+  const std::string bytes = mapwriter::Gbk("南京路");
+  mapdata::MAP_ClearLabels();
+  EXPECT_EQ(mapdata::MAP_PlaceRoadNameLabels(shape, anchors, road, 3, &o, false), 1);
+  const mapdata::ViewObjects& v = *mapdata::ViewObjectState();
+  EXPECT_EQ(v.labelCount, int(bytes.size()));
+  if (v.labelCount == int(bytes.size())) {
+    for (int i = 0; i < v.labelCount; ++i) {
+      EXPECT_EQ(v.labels[i].object.text[0], bytes[size_t(i)]) << i;
+      EXPECT_EQ(v.labels[i].nameLength, 1) << i;
+    }
+    const mapdata::Label& middle = v.labels[bytes.size() / 2];
+    EXPECT_NEAR((middle.box[0] + middle.box[2]) / 2, at[0], 1.0f);
+  }
+  COMM_SetParam(34, 0);
+  MAP_SetParam(34, 0);
+  mapdata::MAP_ClearLabels();
+}
+
+// A road that turns at the anchor: a bend of 30 degrees takes the name, 75
+// degrees or a right angle either way none, on the line path and on the
+// point path (whose Chinese characters are not tested bend by bend).
+TEST_F(ViewObjectsTest, NoRoadNameAtASharpBend) {
+  const tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 10);
+  const mapwriter::PoiDictionary dictionary = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  mapdata::Road road;
+  road.name = dictionary.Encode("南京路");
+  struct Case {
+    int bend;  // degrees, to the left at the anchor
+    int characters;
+  };
+  for (const bool pointPath : {false, true})
+  for (const Case c : {Case{0, 3}, Case{30, 3}, Case{75, 0}, Case{90, 0}, Case{-90, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.bend << (pointPath ? " point path" : ""));
+    const double step = 200.0 * o.unitsPerPixelX, turn = c.bend * M_PI / 180;
+    std::vector<int32_t> shape;
+    for (int k = -2; k <= 0; ++k) shape.insert(shape.end(), {int32_t(o.centerX + k * step), o.centerY});
+    for (int k = 1; k <= 2; ++k)
+      shape.insert(shape.end(), {int32_t(o.centerX + k * step * std::cos(turn)), int32_t(o.centerY + k * step * std::sin(turn))});
+    mapdata::MAP_ClearLabels();
+    EXPECT_EQ(mapdata::MAP_PlaceRoadNameLabels(shape, {2 << 3 | 7}, road, 3, &o, pointPath), c.characters > 0 ? 1 : 0);
+    EXPECT_EQ(mapdata::ViewObjectState()->labelCount, c.characters);
+  }
+  mapdata::MAP_ClearLabels();
+}
+
 // A free camera looking down on a 3D view places the names along the roads:
 // the characters lie on the ground, tested against each other by their
 // ground boxes (the character size in the view's units per pixel about the
@@ -349,6 +440,45 @@ TEST_F(ViewObjectsTest, WorldAreasLieOnTheGround) {
       EXPECT_EQ(found->triangles[3 * t], 0) << t;
       EXPECT_EQ(found->triangles[3 * t + 1], t + 1) << t;
       EXPECT_EQ(found->triangles[3 * t + 2], t + 2) << t;
+    }
+  }
+}
+
+// The world areas through the export, against the screen conversion of a
+// flat view with the same centre, angle and level: a point's first two
+// floats are its offset on the ground from the view centre in the tilted
+// view's pixels (across: east of the centre negative; along: north of it
+// positive), which the flat view shows as the screen offset turned round;
+// the third is 0.
+TEST_F(ViewObjectsTest, WorldAreaPointsAreTheGroundOffsetsOfTheFlatScreen) {
+  const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  const int32_t x = Deg(116.35), y = Deg(39.925);
+  for (int angle : {0, 30, 200}) {
+    SCOPED_TRACE(testing::Message() << "angle " << angle);
+    tagMEKMAPOBJECT tilted = View(x, y, 9, 2, angle);
+    tagMEKMAPOBJECT flat = View(x, y, 9);
+    ASSERT_EQ(VIEW_SetMapAngle(&flat, tilted.angle), 1);  // the 3D view starts heading up
+    ASSERT_EQ(tilted.mode, kMekView3D);
+    ASSERT_EQ(flat.angle, tilted.angle);
+    const void* list = nullptr;
+    const int n = MEK_GetWorldAreaObj(&list, &tilted);
+    const auto* areas = static_cast<const tagMEKWORLDAREAOBJ*>(list);
+    const tagMEKWORLDAREAOBJ* found = nullptr;
+    for (int i = 0; i < n; ++i) {
+      if (areas[i].areaClass == park.areaClass) found = &areas[i];
+    }
+    ASSERT_NE(found, nullptr);
+    ASSERT_GE(found->pointCount, int(park.points.size()));
+    // A flat pixel is this many of the tilted view's; the flat screen's
+    // whole pixels leave that much play.
+    const double scale = double(flat.unitsPerPixelX) / tilted.unitsPerPixelX;
+    for (size_t k = 0; k < park.points.size(); ++k) {
+      int32_t px = park.points[k].x, py = park.points[k].y, sx = 0, sy = 0;
+      MEK_ConvertCoord(1, &sx, &sy, &px, &py, &flat);
+      const float* p = found->points + 3 * k;
+      EXPECT_NEAR(p[0], -(sx - flat.screenCenterX) * scale, scale + 1) << "point " << k;
+      EXPECT_NEAR(p[1], (flat.screenCenterY - sy) * scale, scale + 1) << "point " << k;
+      EXPECT_EQ(p[2], 0.0f) << "point " << k;
     }
   }
 }

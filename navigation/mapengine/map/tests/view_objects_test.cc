@@ -2,9 +2,15 @@
 // writer put them, at the view's projection, at three scales and in a turned
 // and a perspective view; no two accepted labels overlap and road names lie
 // on their roads. Each view is drawn to a PNG under the build folder.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "mapengine/mapengine_user.h"
+#include "modules/user.h"
 #include "view_objects_fixture.h"
 
 namespace {
@@ -269,6 +275,68 @@ TEST_F(ViewObjectsTest, EdgesAndEmptyViews) {
   tagMEKMAPOBJECT away = View(Deg(100.0), Deg(30.0), 11);
   EXPECT_EQ(MAP_GetAreaObject(&list, &away), 0);
   EXPECT_EQ(MAP_GetLineObject(&list, &away), 0);
+}
+
+// A road on the user's avoid list is flagged in the line objects while map
+// parameter 16 is 1: its lines, and no other; with 16 at 0, or without the
+// road on the list, nothing is flagged.
+TEST_F(ViewObjectsTest, AvoidedRoadsAreFlaggedWhileParameter16Is1) {
+  std::filesystem::create_directories(user_ + "trc");  // where the avoid list is saved
+  ASSERT_EQ(USER_Init(user_.c_str()), 1);
+  const mapwriter::CityRoad* avoided = nullptr;
+  for (const mapwriter::CityRoad& road : maps_.roads) {
+    if (road.points.size() >= 2 && !road.name.empty()) {
+      avoided = &road;
+      break;
+    }
+  }
+  ASSERT_NE(avoided, nullptr);
+  const mapwriter::Point a = avoided->points.front(), b = avoided->points.back();
+  const tagMEKMAPOBJECT o = View((a.x + b.x) / 2, (a.y + b.y) / 2, 10);
+  std::vector<std::array<int32_t, 2>> onScreen;
+  for (const mapwriter::Point& p : avoided->points) {
+    int32_t at[2];
+    Screen(o, p, at);
+    onScreen.push_back({at[0], at[1]});
+  }
+  tagMEKAVOIDINFO info{};
+  info.meshNo = avoided->mesh;
+  info.roadNo = avoided->roadId;
+  info.exclusion = 5;  // always
+  struct Case {
+    bool listed;
+    int32_t param16;
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 0}, Case{true, 1}}) {
+    SCOPED_TRACE(testing::Message() << (c.listed ? "listed" : "not listed") << ", 16 at " << c.param16);
+    if (c.listed) ASSERT_EQ(MEK_AddAvoidInfo(info), 1);
+    ASSERT_EQ(MAP_SetParam(16, c.param16), 1);
+    const void* list = nullptr;
+    tagMEKMAPOBJECT view = o;
+    const int n = MAP_GetLineObject(&list, &view);
+    ASSERT_GT(n, 0);
+    const auto* lines = static_cast<const tagMEKLINEOBJECT*>(list);
+    int flagged = 0;
+    for (int i = 0; i < n; ++i) {
+      if ((lines[i].flags & kMekLineAvoided) == 0) continue;
+      ++flagged;
+      for (int k = 0; k < lines[i].pointCount; ++k) {
+        const int32_t x = lines[i].points[2 * k], y = lines[i].points[2 * k + 1];
+        double nearest = 1e9;  // pixels to the road's screen polyline (clipped ends lie on it too)
+        for (size_t j = 0; j + 1 < onScreen.size(); ++j) {
+          const double px = onScreen[j][0], py = onScreen[j][1];
+          const double dx = onScreen[j + 1][0] - px, dy = onScreen[j + 1][1] - py, len = dx * dx + dy * dy;
+          const double t = len == 0 ? 0 : std::clamp(((x - px) * dx + (y - py) * dy) / len, 0.0, 1.0);
+          nearest = std::min(nearest, std::hypot(x - px - t * dx, y - py - t * dy));
+        }
+        EXPECT_LT(nearest, 1.5) << "line " << i << " point " << k;
+      }
+    }
+    EXPECT_EQ(flagged > 0, c.listed && c.param16 == 1);
+  }
+  MEK_DelAllAvoidInfo();
+  MAP_SetParam(16, 1);
+  USER_Release();
 }
 
 // The objects of one view in a buffer of their own: the same lists as the

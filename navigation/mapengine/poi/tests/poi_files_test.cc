@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "comm/last_error.h"
+#include "mapengine/mapengine_poi.h"
 #include "mapwriter/formats.h"
 #include "poi/dictionary.h"
 #include "poi/text.h"
@@ -348,6 +349,38 @@ TEST_F(PoiDataTest, AreaFoldersFromInitialsFollowTheFolderNameRule) {
   EXPECT_EQ(poi::BuildAreaPath(s, 0), root_->path() + "dbdata/china/");
   s.header.dataLayout = 0;
   EXPECT_EQ(poi::BuildAreaPath(s, 310100), "");  // national layouts have no area folders
+}
+
+// The area buffers take at most 6000 blocks: a city whose head claims more
+// closes the index until the next start (its open flag 0), so that search
+// and every later one find nothing; 6000 blocks load.
+TEST(PoiAreaBuffers, MoreBlocksThanTheBuffersTakeCloseTheIndex) {
+  struct Case {
+    size_t blocks;
+    bool open;
+  };
+  for (const Case c : {Case{6000, true}, Case{6001, false}}) {
+    SCOPED_TRACE(c.blocks);
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    std::vector<mapwriter::PoiBlock>& blocks = set.areas[0].blocks;
+    mapwriter::PoiBlock one = blocks.back();
+    one.pois.resize(1);
+    while (blocks.size() < c.blocks) blocks.push_back(one);
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, set);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    const std::string keyword = mapwriter::Gbk("南京");
+    auto search = [&](int32_t city) {
+      tagMEKSEARCHCOND cond{};
+      cond.adminCode = city;
+      cond.keyword = keyword.c_str();
+      return MEK_SearchPOI(cond, [](const tagMEKPOI*, int32_t) -> int32_t { return 0; });
+    };
+    EXPECT_EQ(search(kShanghaiCity) > 0, c.open);
+    EXPECT_EQ(poi::PoiIndex()->open, c.open ? 1 : 0);
+    EXPECT_EQ(search(kShanghaiCity) > 0, c.open);
+    POI_Uninit();
+  }
 }
 
 }  // namespace

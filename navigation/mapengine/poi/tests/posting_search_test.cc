@@ -1,6 +1,7 @@
 // A city whose names stay on disk, searched through its posting lists in
 // allpoi.idx: the same results and next characters as the same city with its
-// names loaded, the same sets as SQLite over the names, the posting scores,
+// names loaded, the same sets as SQLite over the names, the posting scores
+// (a full-width bar, a POI posted twice, a character the dictionary lacks),
 // the district and class filters, and damaged posting tables.
 #include <algorithm>
 #include <filesystem>
@@ -185,6 +186,87 @@ TEST_F(PoiPostingTest, ScoresRankSideBySideAboveGapsAndWholeNamesFirst) {
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(std::string(records[0].name), Gbk("人民广场中餐馆"));
   EXPECT_GT(records[0].score, 30000);
+}
+
+// Names with the full-width bar (｜) found through the postings: the name is
+// counted as far as its bar (q characters before it) when the threshold
+// 2000 - q (1000 - q for a gapped match) is at most the candidate score, so
+// a bar after the keyword cuts the count and one before it does not.
+TEST_F(PoiPostingTest, ABarAfterTheKeywordCutsTheCountedName) {
+  struct Case {
+    const char* name;
+    int32_t score;
+  };
+  const Case cases[] = {
+      // 京 at 1: 1999; q 2, 1998 <= 1999: 13 x 2 counted.
+      {"南京｜路", 1999 - 13 * 2},
+      // q 3: 1997 <= 1999: 13 x 3, not the 5 characters.
+      {"南京路｜店", 1999 - 13 * 3},
+      // 京 at 3: 1997; q 1, 1999 > 1997: all 4 characters.
+      {"路｜南京", 1997 - 13 * 4},
+      // 南 ... 京 gapped, 京 at 2: 998; q 1, 999 > 998: all 3.
+      {"南｜京", 998 - 13 * 3},
+      // Gapped, 京 at 2: 998; q 3, 997 <= 998: 13 x 3 of 5.
+      {"南路京｜店", 998 - 13 * 3},
+      // No bar: all 4.
+      {"南京路店", 1999 - 13 * 4},
+  };
+  mapwriter::PoiDataSet set = *set_;
+  set.chars["｜"] = mapwriter::PoiCharInfo{"", "", ""};
+  set.chars["店"] = mapwriter::PoiCharInfo{"Dian", "", ""};
+  mapwriter::PoiBlock barred{121500000, 31250000, {}};
+  for (const Case& c : cases) AddApart(&barred, c.name, 1, 10100);
+  set.areas[0].blocks.push_back(barred);
+  set.areas[0].postings = true;
+  mapwriter::DataRoot onDisk;
+  mapwriter::WritePoiData(onDisk, set);
+  const std::vector<tagMEKPOI> got = Search(onDisk, {0, "南京", 310100, 0});
+  for (const Case& c : cases) {
+    const auto r = std::find_if(got.begin(), got.end(), [&](const tagMEKPOI& x) { return x.name == Gbk(c.name); });
+    ASSERT_NE(r, got.end()) << c.name;
+    EXPECT_EQ(r->score, c.score) << c.name;
+  }
+}
+
+// A POI whose name holds the last keyword character more than once: the
+// first posting gives the candidate, a later one right after the keyword's
+// other character replaces its score (even a better one), a later gapped
+// one changes nothing. A keyword character the dictionary lacks finds
+// nothing.
+TEST_F(PoiPostingTest, ALaterSideBySidePostingRescoresItsPoi) {
+  struct Case {
+    const char* name;
+    int32_t score;
+  };
+  const Case cases[] = {
+      // 京 at 2 after a gap (998), then 南京 at 3-4: 2000 - 4.
+      {"南路京南京", 1996 - 13 * 5},
+      // 南京 at 0-1 (1999), then at 3-4: 1996 as well.
+      {"南京路南京", 1996 - 13 * 5},
+      // 南京 at 0-1, then 京 at 3 after a gap: stays 1999.
+      {"南京路京", 1999 - 13 * 4},
+      // Gapped twice: the first, 998.
+      {"南路京路京", 998 - 13 * 5},
+  };
+  mapwriter::PoiDataSet set = *set_;
+  mapwriter::PoiBlock twice{121500000, 31250000, {}};
+  for (const Case& c : cases) AddApart(&twice, c.name, 1, 10100);
+  set.areas[0].blocks.push_back(twice);
+  set.areas[0].postings = true;
+  mapwriter::DataRoot onDisk;
+  mapwriter::WritePoiData(onDisk, set);
+  const std::vector<tagMEKPOI> got = Search(onDisk, {0, "南京", 310100, 0});
+  for (const Case& c : cases) {
+    const auto r = std::find_if(got.begin(), got.end(), [&](const tagMEKPOI& x) { return x.name == Gbk(c.name); });
+    ASSERT_NE(r, got.end()) << c.name;
+    EXPECT_EQ(r->score, c.score) << c.name;
+  }
+  for (const char* keyword : {"南鑫", "鑫南", "鑫"}) {
+    ASSERT_EQ(set.chars.count("鑫"), 0u);
+    int32_t found = -1;
+    EXPECT_TRUE(Search(onDisk, {0, keyword, 310100, 0}, &found).empty()) << keyword;
+    EXPECT_EQ(found, 0) << keyword;
+  }
 }
 
 TEST_F(PoiPostingTest, NextCharactersPerKeystrokeMatchTheLoadedNames) {

@@ -1,6 +1,7 @@
 // The world areas in the drawing engine's records: see midgl_world_areas.h.
 #include "midgl_world_areas.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -49,8 +50,28 @@ WorldAreas WorldAreasOf(const MidGlFrameObjects& objects) {
 
 const MapArea3D* GroundAreasOf(const tagMEKWORLDAREAOBJ* areas, int32_t count) {
   static std::vector<MapArea3D> records;
-  return Convert(&records, areas, count,
-                 [](const tagMEKWORLDAREAOBJ& area, MapArea3D* record) { record->Class = int8_t(area.areaClass); });
+  static std::vector<MapPoint3D> ground;
+  if (areas == nullptr || count <= 0) return nullptr;
+  // The map module gives each point as (x, y, 0): x across the ground and y
+  // along it, in pixels about the view centre. The drawing engine's ground
+  // is the plane y = 0 with the distance along it in z, as the world lines
+  // come.
+  size_t points = 0;
+  for (int32_t i = 0; i < count; ++i) points += areas[i].points != nullptr ? size_t(std::max(areas[i].pointCount, 0)) : 0;
+  try {
+    ground.resize(points);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // as for the records
+  }
+  size_t next = 0;
+  return Convert(&records, areas, count, [&](const tagMEKWORLDAREAOBJ& area, MapArea3D* record) {
+    record->Class = int8_t(area.areaClass);
+    if (area.points == nullptr) return;
+    MapPoint3D* onGround = ground.data() + next;
+    for (int32_t k = 0; k < area.pointCount; ++k) onGround[k] = {area.points[3 * k], 0, area.points[3 * k + 1]};
+    next += size_t(std::max(area.pointCount, 0));
+    record->Points = onGround;
+  });
 }
 
 }  // namespace midgl

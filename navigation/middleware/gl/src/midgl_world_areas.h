@@ -21,7 +21,8 @@ WorldAreas WorldAreasOf(const MidGlFrameObjects& objects);
 
 // The map module's world areas of the 2.5D ground (tagMEKWORLDAREAOBJ: the
 // list the map engine gives without 3D city data) in the engine's records,
-// in a buffer kept between frames: null without areas or memory for them.
+// their points laid on the ground plane (the module's x, y as x, z), in
+// buffers kept between frames: null without areas or memory for them.
 const MapArea3D* GroundAreasOf(const tagMEKWORLDAREAOBJ* areas, int32_t count);
 
 }  // namespace midgl

@@ -543,8 +543,9 @@ class GlShowcaseTest : public GlComposeTest {
 // levels 8 and 10 and tilted at level 11: the middle of every road on the
 // screen in its class colour of the half (flat), and along every road on
 // the tilted ground no pixel of the land (the ground area's colour or the
-// frame's clear colour) at the engine's converted points; the park and the
-// lake not land; the points' pictures whole on their anchors and each
+// frame's clear colour) at the engine's converted points, and the park and
+// the lake in their colours at theirs; flat, the park and the lake not
+// land; the points' pictures whole on their anchors and each
 // road's name where it begins (what differs from the same view with the
 // labels hidden). PNGs guidemid_gl_compose_showcase_gl_* (GL, under
 // <build>/frames/draw3d/) and showcase_software_* (software, under
@@ -588,6 +589,24 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
         if (v.tilted) {
           EXPECT_GE(walked, v.least);
           EXPECT_EQ(holes, 0) << walked << " points walked";
+          // The park and the lake on the ground where the engine puts them:
+          // each in its class colour at its middle and a quarter in from
+          // its corners.
+          int32_t shown = 0;
+          for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
+            if (area.areaClass == 0) continue;
+            const mapwriter::Point a = area.points[0], c = area.points[2];
+            for (const mapwriter::Point at : {mapwriter::Point{(a.x + c.x) / 2, (a.y + c.y) / 2},
+                                              mapwriter::Point{(3 * a.x + c.x) / 4, (3 * a.y + c.y) / 4},
+                                              mapwriter::Point{(a.x + 3 * c.x) / 4, (a.y + 3 * c.y) / 4}}) {
+              const MidRasterPoint p = Screen(at.x, at.y);
+              if (!Inside(p, 4)) continue;
+              ++shown;
+              EXPECT_EQ(Pixel(p.x, p.y), To565(ClassRgb(area.areaClass)))
+                  << "area class " << int(area.areaClass) << " at " << p.x << "," << p.y;
+            }
+          }
+          EXPECT_GE(shown, 2);
         } else {
           EXPECT_GE(middles, v.least);
           EXPECT_EQ(coloured, middles);
