@@ -13,6 +13,7 @@
 #include "frametest/city_route.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_route.h"
@@ -339,6 +340,38 @@ TEST_F(TurnArrowTest, MapNeedsTheSettingAndLevelNineZoomViewDrawsAtAnyLevel) {
       EXPECT_EQ(Rgb(495, 200), kBackground);      // beyond its reach of 23
     }
   }
+}
+
+// In map mode 2 the head's reach (b) and half width (a) follow parameter
+// 0x402 (the engine's camera pitch, which it keeps at 15 or more); other
+// values take the flat map's sizes, larger with parameter 0x40f.
+TEST_F(TurnArrowTest, HeadSizesInMapModeTwoByParameter0x402) {
+  struct Case {
+    int32_t value, large;
+    int32_t a, b;
+  };
+  SetSetting(41, 1);
+  SetParam(0x403, 10);
+  SetParam(0x400, 2);
+  for (const Case c : {Case{20, 0, 13, 18}, Case{30, 0, 13, 20}, Case{40, 0, 16, 24}, Case{80, 0, 22, 32},
+                       Case{90, 0, 22, 32}, Case{45, 0, 15, 23}, Case{45, 1, 20, 30}}) {
+    SCOPED_TRACE(testing::Message() << c.value << " large " << c.large);
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    SetParam(0x402, c.value);
+    SetParam(0x40f, c.large);
+    MidPaint_TurnArrow(&bitmap_, &arrow_, 0, 0);
+    const int32_t x = arrow_.tipX, y = arrow_.tipY;
+    ASSERT_EQ(MidView_ParamWord(0x402), c.value);
+    // The head's tip and side corner (its edge), and one pixel beyond.
+    EXPECT_NE(Rgb(x + c.b, y), kBackground);
+    EXPECT_EQ(Rgb(x + c.b + 1, y), kBackground);
+    EXPECT_NE(Rgb(x, y + c.a), kBackground);
+    EXPECT_EQ(Rgb(x, y + c.a + 1), kBackground);
+  }
+  SetParam(0x40f, 0);
+  SetParam(0x402, 0);
+  SetParam(0x400, 0);
 }
 
 }  // namespace
