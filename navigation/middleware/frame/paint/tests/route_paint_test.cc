@@ -269,6 +269,40 @@ TEST_F(PiecesTest, CanvasRouteIsDashedThirtyOnTenOff) {
   EXPECT_EQ(Rgb(115, 100 + kRouteOuter / 2 - 1), kRouteOutline);
 }
 
+// Pieces with bit 4 are drawn as marks (dashes of 30 with gaps of 8) in
+// every pass; with setting 37 a connector piece (bit 6) is drawn as marks
+// too, and the inner marks are narrower than the outline marks (inner width
+// - 4 against outline width - 4), so the outline shows along them.
+TEST_F(PiecesTest, MarkedPiecesAndTheSecondRouteStyle) {
+  struct Case {
+    int32_t style;  // setting 37
+    uint8_t flags;
+    bool marks;
+    uint32_t colour;
+  };
+  for (const Case c : {Case{0, kMekPathAhead | 0x10, true, kRouteMain}, Case{0, kMekPathAhead, false, kRouteMain},
+                       Case{0, kMekPathAhead | kMekPathConnector, false, kRouteMain},
+                       Case{1, kMekPathAhead | kMekPathConnector, true, kRouteMain},
+                       Case{1, kMekPathAhead | 0x10, true, kRouteMain}, Case{0, 0x10, true, kSecondary},
+                       Case{1, kMekPathConnector, true, kSecondary}}) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " flags " << int(c.flags));
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    SetSetting(37, c.style);
+    tagMEKPATHLINE pieces[1] = {Piece(upper_, c.flags)};
+    tagMEKPATHOBJECT path{};
+    path.lineCount = 1;
+    path.lines = pieces;
+    MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
+    EXPECT_EQ(Rgb(115, 100), c.colour);  // in the first dash
+    EXPECT_EQ(Rgb(134, 100), c.marks ? kBackground : c.colour);  // in the first gap
+    // A primary dash's edge: the outline beside the narrower inner marks of
+    // the second style, the inner marks over the whole dash in the first.
+    if (c.marks && c.colour == kRouteMain) EXPECT_EQ(Rgb(115, 94), c.style != 0 ? kRouteOutline : kRouteMain);
+  }
+  SetSetting(37, 0);
+}
+
 struct ShapeCase {
   const char* name;
   int32_t setting;  // the shape style setting
