@@ -76,6 +76,34 @@ TEST_F(CoreLayers, ViewedPoiMarkByKind) {
   frame_.SavePng(rastertest::FrameName());
 }
 
+// Each kind's icon, centred on the POI without a region: kinds 0 and 2 the
+// road event pictures 0x8020001 and 0x8020003, kinds 3 and 4 the marks
+// 0x4040002 and 0x4040001.
+TEST_F(CoreLayers, ViewedPoiIconsOfKindsZeroToFour) {
+  struct Case {
+    int32_t kind;
+    uint32_t icon;
+    uint16_t colour;
+  };
+  const Case cases[] = {{0, 0x8020001, 0x001F}, {2, 0x8020003, 0x07FF}, {3, 0x4040002, 0xFFE0}, {4, 0x4040001, 0xF81F}};
+  mapwriter::IconPack pack;
+  for (const Case& c : cases) pack.pictures.push_back(mapwriter::SolidPicture(c.icon, 8, 6, c.colour));
+  OpenPack(pack);
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  view_->host.poiX = kCenterX;
+  view_->host.poiY = kCenterY;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ClearFrame();
+    view_->host.viewedPoiKind = c.kind;
+    MidView_DrawViewedPoiMark();
+    EXPECT_EQ(frame_.At(at.x - 4, at.y - 3), c.colour);
+    EXPECT_EQ(frame_.At(at.x + 3, at.y + 2), c.colour);
+    EXPECT_EQ(frame_.CountNot(kBackground), 48);
+  }
+  view_->host.viewedPoiKind = -1;
+}
+
 TEST_F(CoreLayers, HostElementsThroughTheCallback) {
   EXPECT_EQ(MidView_DrawHostElements(), 1);  // no callback
   ASSERT_EQ(QZMID_SetGetElementCB(HandElements), 0);
