@@ -84,4 +84,14 @@ void AddCityShowcase(CityMaps& maps, CityShowcase* showcase) {
   AddCityViewObjects(maps, &showcase->objects);  // rebuilds the blocks
 }
 
+std::vector<int32_t> CityShowcaseMainRoads(const CityShowcase& showcase, int level) {
+  std::vector<int32_t> ids;
+  for (const CityRoad& road : showcase.roads) {
+    const bool main = road.roadClass == 10 || road.roadClass == 17;
+    const bool second = road.roadClass == 11 || road.roadClass == 18;
+    if (main || (level == 1 && second)) ids.push_back(road.countryId);
+  }
+  return ids;
+}
+
 }  // namespace mapwriter

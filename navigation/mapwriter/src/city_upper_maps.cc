@@ -41,7 +41,8 @@ bool IsMainRoad(const CityRoad& road, int level) {
   throw std::invalid_argument("upper levels are 1 and 2");
 }
 
-CityUpperMaps MakeCityUpperMaps(const SyntheticCity& city, const CityMaps& maps, int level) {
+CityUpperMaps MakeCityUpperMaps(const SyntheticCity& city, const CityMaps& maps, int level,
+                                const std::vector<int32_t>& alsoKept) {
   if (level < 1 || level > 2 || city.meshes[level].size() != 1) throw std::invalid_argument("one upper mesh wanted");
   const GridLevel grid = DefaultGridLevel(level);
   CityUpperMaps upper;
@@ -49,7 +50,8 @@ CityUpperMaps MakeCityUpperMaps(const SyntheticCity& city, const CityMaps& maps,
   upper.mesh.mesh = city.meshes[level][0];
   MeshOrigin(grid, upper.mesh.mesh, &upper.mesh.originX, &upper.mesh.originY);
   for (const CityRoad& road : maps.roads) {
-    if (!IsMainRoad(road, level)) continue;
+    const bool asked = std::find(alsoKept.begin(), alsoKept.end(), road.countryId) != alsoKept.end();
+    if (!asked && !IsMainRoad(road, level)) continue;
     std::vector<Point> points;
     for (Point p : road.points) {
       const Point snapped = Snap(upper.mesh, grid, p);

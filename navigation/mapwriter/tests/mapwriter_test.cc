@@ -13,6 +13,7 @@
 #include "gtest/gtest.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/city_showcase.h"
+#include "mapwriter/city_upper_maps.h"
 #include "mapwriter/city_view_objects.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
@@ -238,6 +239,14 @@ TEST(MapWriterTest, ShowcaseQuarterHoldsItsRoadsAlone) {
     EXPECT_GE(road.countryId, 7001);
   }
   EXPECT_EQ(classes, (std::set<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23}));
+  // Its main roads at the upper levels, and no other road of it.
+  for (const auto& [level, kept] : {std::pair{1, std::set<int>{10, 11, 17, 18}}, std::pair{2, std::set<int>{10, 17}}}) {
+    const CityUpperMaps upper = MakeCityUpperMaps(city, maps, level, CityShowcaseMainRoads(showcase, level));
+    std::set<int> upperClasses;
+    for (const CityRoad& road : upper.roads)
+      if (road.countryId >= 7001) upperClasses.insert(road.roadClass);
+    EXPECT_EQ(upperClasses, kept) << "level " << level;
+  }
 }
 
 }  // namespace

@@ -31,5 +31,9 @@ CityShowcase MakeCityShowcase();
 // ids and points written), the areas and the points, and rebuilds the
 // maps' blocks.
 void AddCityShowcase(CityMaps& maps, CityShowcase* showcase);
+// The country ids of the quarter's main roads at data level 1 or 2 (for
+// MakeCityUpperMaps' alsoKept, after AddCityShowcase): at level 1 the roads
+// of classes 10, 11, 17 and 18, at level 2 those of classes 10 and 17.
+std::vector<int32_t> CityShowcaseMainRoads(const CityShowcase& showcase, int level);
 
 }  // namespace mapwriter

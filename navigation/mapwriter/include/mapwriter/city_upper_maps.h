@@ -29,8 +29,10 @@ struct CityUpperMaps {
 // Whether a road of the level-0 plan is kept at the level (1 or 2).
 bool IsMainRoad(const CityRoad& road, int level);
 
-// Builds the level's block from the level-0 maps (nothing is written).
-CityUpperMaps MakeCityUpperMaps(const SyntheticCity& city, const CityMaps& maps, int level);
+// Builds the level's block from the level-0 maps (nothing is written):
+// the main roads, and the roads of the country ids in alsoKept.
+CityUpperMaps MakeCityUpperMaps(const SyntheticCity& city, const CityMaps& maps, int level,
+                                const std::vector<int32_t>& alsoKept = {});
 
 // The point nearest p on the level's unit grid of its mesh (clamped to it).
 Point SnapToLevel(const CityUpperMaps& upper, Point p);

@@ -94,6 +94,47 @@ TEST_F(ContentLayers, JunctionRulesAndMarks) {
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
 }
 
+// Route points of element kinds 10-14: with setting 32 off kinds 10-12 take
+// the first via icon and 13-14 none; with it on each kind its own via icon
+// (point kinds 0x37 and 0x4B-0x4E). A junction with flag bit 1 (and not bit
+// 0) gets the second point mark.
+TEST_F(ContentLayers, ViaIconsBySetting32AndTheSecondPointMark) {
+  mapwriter::IconPack pack;
+  const uint16_t viaColours[5] = {0x001F, 0x07FF, 0xFFE0, 0xF81F, 0x8410};
+  for (uint32_t k = 0; k < 5; ++k) pack.pictures.push_back(mapwriter::SolidPicture(0x4020001 + k, 4, 4, viaColours[k]));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x4030003, 4, 4, kJunctionColour));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x4030002, 2, 2, kMarkColour));
+  ClosePack();
+  OpenPack(pack);
+  struct Case {
+    int32_t setting32;
+    int32_t picture[5];  // the via icon of kinds 10-14, -1 none
+  };
+  const int32_t journeyDisplay = MidView_FrameState()->journeyDisplay;
+  MidView_FrameState()->journeyDisplay = 0;  // the journey's points shown
+  for (const Case c : {Case{0, {0, 0, 0, -1, -1}}, Case{1, {0, 1, 2, 3, 4}}}) {
+    SCOPED_TRACE(c.setting32);
+    ClearFrame();
+    ASSERT_NE(MidView_SetSetting(32, c.setting32), -1);
+    std::vector<tagMEKPATHICON> elements;
+    for (int32_t k = 0; k < 5; ++k) elements.push_back(Element(10 + k, 0, 0, 40 + 40 * k, 40));
+    MidFrame_DrawGuidePointIcons(main_, &bitmap_, elements.data(), 5, 0, 0);
+    for (int32_t k = 0; k < 5; ++k) {
+      // A via icon's hot spot: a quarter in from its left, its bottom edge.
+      EXPECT_EQ(frame_.At(40 + 40 * k, 38), c.picture[k] < 0 ? kBackground : viaColours[c.picture[k]]) << 10 + k;
+    }
+  }
+  MidView_FrameState()->journeyDisplay = journeyDisplay;
+  ASSERT_NE(MidView_SetSetting(32, 0), -1);
+  ClearFrame();
+  PointMarksParam() = 1;
+  const tagMEKPATHICON junctions[] = {Element(3, 0, 2, 40, 80), Element(3, 0, 0, 80, 80)};
+  MidFrame_DrawGuidePointIcons(main_, &bitmap_, junctions, 2, 0, 0);
+  EXPECT_EQ(frame_.At(40, 80), kMarkColour);
+  EXPECT_EQ(frame_.At(80, 80), kJunctionColour);
+  frame_.SavePng(rastertest::FrameName());
+}
+
 // The main map and the POI view draw the route-event path's elements; the
 // route overview frame its overview's first list; other frames nothing.
 TEST_F(ContentLayers, ElementListsByChannel) {

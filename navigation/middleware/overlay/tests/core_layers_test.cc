@@ -1,4 +1,5 @@
-// The viewed POI's mark at its anchor, the host's elements through the
+// The viewed POI's mark at its anchor by kind (on the GL path through the
+// drawing engine's icon call, centred), the host's elements through the
 // element callback (the first one in software; grouped by picture id on the
 // GL path), and the bus layers switched off by parameter 0x417.
 #include <vector>
@@ -74,6 +75,58 @@ TEST_F(CoreLayers, ViewedPoiMarkByKind) {
   EXPECT_EQ(frame_.At(second.x - 2, second.y - 5), kBackground);
   EXPECT_EQ(frame_.CountNot(kBackground), 96);
   frame_.SavePng(rastertest::FrameName());
+}
+
+// Each kind's icon, centred on the POI without a region: kinds 0 and 2 the
+// road event pictures 0x8020001 and 0x8020003, kinds 3 and 4 the marks
+// 0x4040002 and 0x4040001.
+TEST_F(CoreLayers, ViewedPoiIconsOfKindsZeroToFour) {
+  struct Case {
+    int32_t kind;
+    uint32_t icon;
+    uint16_t colour;
+  };
+  const Case cases[] = {{0, 0x8020001, 0x001F}, {2, 0x8020003, 0x07FF}, {3, 0x4040002, 0xFFE0}, {4, 0x4040001, 0xF81F}};
+  mapwriter::IconPack pack;
+  for (const Case& c : cases) pack.pictures.push_back(mapwriter::SolidPicture(c.icon, 8, 6, c.colour));
+  OpenPack(pack);
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  view_->host.poiX = kCenterX;
+  view_->host.poiY = kCenterY;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ClearFrame();
+    view_->host.viewedPoiKind = c.kind;
+    MidView_DrawViewedPoiMark();
+    EXPECT_EQ(frame_.At(at.x - 4, at.y - 3), c.colour);
+    EXPECT_EQ(frame_.At(at.x + 3, at.y + 2), c.colour);
+    EXPECT_EQ(frame_.CountNot(kBackground), 48);
+  }
+  view_->host.viewedPoiKind = -1;
+}
+
+// On the GL path the mark is drawn by the drawing engine with its anchor on
+// the POI: the icon call takes the picture's centre.
+TEST_F(CoreLayers, ViewedPoiMarkOnTheGlPath) {
+  mapwriter::IconPack pack;
+  pack.pictures.push_back(mapwriter::SolidPicture(0x4040003, 8, 6, 0xF800));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x8020002, 8, 6, 0x07E0));
+  pack.pictures.back().regions.push_back({0, 0, 1, 5});
+  OpenPack(pack);
+  SetParam(0x1109, 1);
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  view_->host.poiX = kCenterX;
+  view_->host.poiY = kCenterY;
+  DrawnIcons().clear();
+  view_->host.viewedPoiKind = 7;  // centred: the icon's centre on the POI
+  MidView_DrawViewedPoiMark();
+  view_->host.viewedPoiKind = 1;  // anchor (1, 5): the centre 3 right and 2 up of the POI
+  MidView_DrawViewedPoiMark();
+  ASSERT_EQ(DrawnIcons().size(), 2u);
+  EXPECT_EQ(DrawnIcons()[0], (std::array<int32_t, 4>{at.x, at.y, 8, 6}));
+  EXPECT_EQ(DrawnIcons()[1], (std::array<int32_t, 4>{at.x + 3, at.y - 2, 8, 6}));
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  view_->host.viewedPoiKind = -1;
 }
 
 TEST_F(CoreLayers, HostElementsThroughTheCallback) {

@@ -158,6 +158,40 @@ TEST_F(FrameMarks, CarAfterARotationRecentresTheMap) {
   EXPECT_NE(frame_.bytes(), recentred) << "no rotation since: the given picture";
 }
 
+// Heading up (map mode 1) above scale level 3 the flat car is the view's
+// second picture, drawn unturned, while the position is fixed, or without a
+// fix from the first two position sources (the map following the car);
+// otherwise the first picture turned to the heading (a quarter turn here:
+// lying on its side).
+TEST_F(FrameMarks, SecondCarPictureHeadingUp) {
+  mapwriter::IconPack pack;
+  // The car pictures of the three position states (no fix, fix, second source).
+  for (uint32_t id : {0x01010009u, 0x01020009u, 0x01030009u}) pack.pictures.push_back(Pointer(id, 8, 16, kCar, kCarNose));
+  ClosePack();
+  OpenPack(pack);
+  struct Case {
+    int32_t mapMode, level, fix, source;
+    bool second;
+  };
+  for (const Case c : {Case{1, 8, 1, 0, true}, Case{1, 4, 0, 0, true}, Case{1, 8, 0, 1, true}, Case{1, 3, 1, 0, false},
+                       Case{0, 8, 1, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mapMode << " level " << c.level << " fix " << c.fix
+                                    << " source " << c.source);
+    ClearFrame();
+    view_->mapMode = c.mapMode;
+    view_->scaleLevel = c.level;
+    GpsValid() = int8_t(c.fix);
+    PositionSource() = c.source;  // parameter 0x800
+    MidIcon_DrawCar2D(main_, &bitmap_, 0, StepFor(90), 100, 100);
+    // The turned copy loses a few pixels to the turn.
+    EXPECT_NEAR(Count(kCar) + Count(kCarNose), 8 * 16, c.second ? 0 : 16);
+    EXPECT_EQ(frame_.At(100, 93) == kCarNose, c.second) << "upright, the nose above";
+    EXPECT_EQ(frame_.At(100, 94) == kBackground, !c.second) << "lying on its side";
+  }
+  view_->mapMode = 0;
+  PositionSource() = 0;
+}
+
 TEST_F(FrameMarks, CentreMarkOnABrowsedMap) {
   SetParam(0x413, 1);
   MidIcon_DrawCenterMark(main_, &bitmap_, 160, 120);

@@ -30,6 +30,11 @@ std::vector<std::array<int32_t, 5>>& DrawnRoadIcons() {
   return icons;
 }
 
+std::vector<std::array<int32_t, 4>>& DrawnIcons() {
+  static std::vector<std::array<int32_t, 4>> icons;
+  return icons;
+}
+
 std::vector<LaneMarkQuad>& DrawnLaneMarks() {
   static std::vector<LaneMarkQuad> marks;
   return marks;
@@ -155,6 +160,16 @@ extern "C" int32_t __real_QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t 
 extern "C" int32_t __wrap_QRE_Draw2DIconRoad(int32_t number, int32_t x, int32_t y, int32_t width, int32_t height) {
   overlaytest::DrawnRoadIcons().push_back({number, x, y, width, height});
   return __real_QRE_Draw2DIconRoad(number, x, y, width, height);
+}
+
+extern "C" int32_t __real_QRE_Draw2DIconEx(int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha,
+                                           int32_t rgbSize, int32_t alphaSize, int32_t width, int32_t height,
+                                           int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+extern "C" int32_t __wrap_QRE_Draw2DIconEx(int32_t x, int32_t y, const uint16_t* rgb, const uint8_t* alpha,
+                                           int32_t rgbSize, int32_t alphaSize, int32_t width, int32_t height,
+                                           int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+  overlaytest::DrawnIcons().push_back({x, y, width, height});
+  return __real_QRE_Draw2DIconEx(x, y, rgb, alpha, rgbSize, alphaSize, width, height, sx, sy, sw, sh);
 }
 
 extern "C" int32_t __real_QRE_DrawLaneMark2D(const LaneMarkQuad* quads, int32_t count);

@@ -33,6 +33,8 @@ const DrawnText* TextAt(int32_t left, int32_t top);
 // marks as drawn, recorded on their way.
 std::vector<std::array<int32_t, 5>>& DrawnRoadIcons();
 std::vector<LaneMarkQuad>& DrawnLaneMarks();
+// The drawing engine's plain icon calls (x, y, width, height) as drawn.
+std::vector<std::array<int32_t, 4>>& DrawnIcons();
 
 // The drawing engine's cached-icon calls: the id and the target rectangles.
 struct DrawnIconGroup {

@@ -157,6 +157,26 @@ TEST_F(SafetySignsTest, UserPointMarkerWithItsNumber) {
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
 }
 
+// Kinds 1-3 need display flag bit 0 for their limit mark, kind 4 not; the
+// marker with its number needs the bit for every kind.
+TEST_F(SafetySignsTest, UserPointOfKindOneByDisplayFlagBitZero) {
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  struct Case {
+    int32_t flags, kind;
+    int32_t mark, point;  // results
+  };
+  for (const Case c : {Case{0x3f, 1, 1, 0}, Case{0x3e, 1, 0, -1}, Case{0x3f, 3, 1, 0}, Case{0x3e, 4, 1, -1}}) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " kind " << c.kind);
+    SetParam(0xf07, c.flags);
+    ClearFrame();
+    EXPECT_EQ(MidIcon_DrawUserSafeMark(main_, &bitmap_, 60, kCenterX, kCenterY, c.kind), c.mark);
+    EXPECT_EQ(frame_.At(at.x, at.y), c.mark == 1 ? CellColour(2) : kBackground);
+    ClearFrame();
+    EXPECT_EQ(MidIcon_DrawUserSafePoint(main_, 37, kCenterX, kCenterY, c.kind), c.point);
+    EXPECT_EQ(frame_.At(at.x - 8, at.y - 8), c.point == 0 ? kUserMarker : kBackground);
+  }
+}
+
 TEST_F(SafetySignsTest, PositionMarkBlinksWithTheLocationTicks) {
   const MidRasterPoint at = Screen(kCenterX, kCenterY);
   MidLoc_SetActive(0);  // the update keeps its tick and stops there

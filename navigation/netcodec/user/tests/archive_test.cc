@@ -60,6 +60,34 @@ TEST(ArchiveRequests, ReportCleanAndDelete) {
   EXPECT_EQ(usertest::g_buffer[0], '#');
 }
 
+// The user's own records (source 2) go out as source 1, and the call
+// center's (source 1) as 2: in the delete, clean and listing requests alike.
+TEST(ArchiveRequests, OwnRecordsSentAsSourceOne) {
+  struct Case {
+    int32_t source;
+    const char* sent;
+  };
+  for (const Case c : {Case{ARCH_FROM_MYSELF, "1"}, Case{ARCH_FROM_CALLCENTER, "2"}}) {
+    SCOPED_TRACE(c.source);
+    const std::string source = std::string("&source=") + c.sent;
+    ArchDeleteRequest del{};
+    del.source = c.source;
+    del.poi_folder = 2;
+    del.folder = 1;
+    del.ids[0] = 7;
+    del.idCount = 1;
+    usertest::SetCommon(&del);
+    ASSERT_EQ(Arch_DelComstr(del), 1);
+    EXPECT_EQ(Text(), "/archive/delete/?language=zh-cn&from=nav" + source + "&type=1&poi_folder=2&record_id=7");
+    ArchCleanRequest clean{c.source, 1, 2, usertest::Header(), usertest::g_buffer};
+    ASSERT_EQ(Arch_CleanComstr(clean), 1);
+    EXPECT_EQ(Text(), "/archive/clean/?language=zh-cn&from=nav" + source + "&type=2&poi_folder=1");
+    ArchSpaceRequest space{c.source, 1, 1, 0, 0, usertest::Header(), usertest::g_buffer};
+    ASSERT_EQ(Arch_MySpaceComstr(space), 1);
+    EXPECT_EQ(Text(), "/archive/myspace/" + usertest::kParams + source + "&poi_folder=1&type=1");
+  }
+}
+
 TEST(ArchiveRequests, SavedIdsMustFitTheWorkArea) {
   ArchSavePoisRequest save{};
   save.use_type = 2;

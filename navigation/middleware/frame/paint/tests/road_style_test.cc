@@ -380,5 +380,38 @@ TEST_F(RoadStyleTest, PatternFillOfClassTwo) {
   MidView_SetAreaPattern(0, nullptr, 0, 0);
 }
 
+// Class 3 takes the view's second pattern and is outlined in it along its
+// points, two pixels wide across the edge; class 2's pattern fill has no
+// outline.
+TEST_F(RoadStyleTest, PatternOutlineOfClassThree) {
+  std::vector<uint16_t> pattern(8 * 8);
+  for (int32_t k = 0; k < 64; ++k) pattern[k] = (k / 8 + k % 8) % 2 != 0 ? 0xFFE0 : 0x07FF;
+  auto patterned = [](uint16_t p) { return p == 0xFFE0 || p == 0x07FF; };
+  SetParam(0x403, 6);
+  ASSERT_NE(MidView_SetSetting(1, 1), -1);
+  MidView_SetAreaPattern(0, pattern.data(), 8, 8);
+  MidView_SetAreaPattern(1, pattern.data(), 8, 8);
+  std::vector<int32_t> square = {100, 100, 300, 100, 300, 300, 100, 300};
+  for (const uint8_t areaClass : {2, 3}) {
+    SCOPED_TRACE(int(areaClass));
+    std::fill(reinterpret_cast<uint16_t*>(frame_.pixels()),
+              reinterpret_cast<uint16_t*>(frame_.pixels() + size_t(frame_.stride()) * kHeight), kBackground);
+    tagMEKAREAOBJECT area{};
+    area.areaClass = areaClass;
+    area.pointCount = 4;
+    area.points = square.data();
+    MidPaint_Areas(&bitmap_, &area, 1);
+    EXPECT_TRUE(patterned(At(200, 200)));
+    // Just outside the top edge: the outline's outer pixel; two rows further
+    // nothing.
+    EXPECT_EQ(patterned(At(200, 99)), areaClass == 3) << std::hex << At(200, 99);
+    EXPECT_EQ(At(200, 97), kBackground);
+    if (areaClass == 3) frame_.SavePng("areas_pattern_outline");
+
+  }
+  MidView_SetAreaPattern(0, nullptr, 0, 0);
+  MidView_SetAreaPattern(1, nullptr, 0, 0);
+}
+
 }  // namespace
 }  // namespace roadstyletest

@@ -13,6 +13,7 @@
 #include "frametest/city_route.h"
 #include "guidemid/midpaint_route.h"
 #include "guidemid/midview_frame_state.h"
+#include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_route.h"
@@ -268,6 +269,40 @@ TEST_F(PiecesTest, CanvasRouteIsDashedThirtyOnTenOff) {
   EXPECT_EQ(Rgb(115, 100 + kRouteOuter / 2 - 1), kRouteOutline);
 }
 
+// Pieces with bit 4 are drawn as marks (dashes of 30 with gaps of 8) in
+// every pass; with setting 37 a connector piece (bit 6) is drawn as marks
+// too, and the inner marks are narrower than the outline marks (inner width
+// - 4 against outline width - 4), so the outline shows along them.
+TEST_F(PiecesTest, MarkedPiecesAndTheSecondRouteStyle) {
+  struct Case {
+    int32_t style;  // setting 37
+    uint8_t flags;
+    bool marks;
+    uint32_t colour;
+  };
+  for (const Case c : {Case{0, kMekPathAhead | 0x10, true, kRouteMain}, Case{0, kMekPathAhead, false, kRouteMain},
+                       Case{0, kMekPathAhead | kMekPathConnector, false, kRouteMain},
+                       Case{1, kMekPathAhead | kMekPathConnector, true, kRouteMain},
+                       Case{1, kMekPathAhead | 0x10, true, kRouteMain}, Case{0, 0x10, true, kSecondary},
+                       Case{1, kMekPathConnector, true, kSecondary}}) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " flags " << int(c.flags));
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    SetSetting(37, c.style);
+    tagMEKPATHLINE pieces[1] = {Piece(upper_, c.flags)};
+    tagMEKPATHOBJECT path{};
+    path.lineCount = 1;
+    path.lines = pieces;
+    MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
+    EXPECT_EQ(Rgb(115, 100), c.colour);  // in the first dash
+    EXPECT_EQ(Rgb(134, 100), c.marks ? kBackground : c.colour);  // in the first gap
+    // A primary dash's edge: the outline beside the narrower inner marks of
+    // the second style, the inner marks over the whole dash in the first.
+    if (c.marks && c.colour == kRouteMain) EXPECT_EQ(Rgb(115, 94), c.style != 0 ? kRouteOutline : kRouteMain);
+  }
+  SetSetting(37, 0);
+}
+
 struct ShapeCase {
   const char* name;
   int32_t setting;  // the shape style setting
@@ -339,6 +374,38 @@ TEST_F(TurnArrowTest, MapNeedsTheSettingAndLevelNineZoomViewDrawsAtAnyLevel) {
       EXPECT_EQ(Rgb(495, 200), kBackground);      // beyond its reach of 23
     }
   }
+}
+
+// In map mode 2 the head's reach (b) and half width (a) follow parameter
+// 0x402 (the engine's camera pitch, which it keeps at 15 or more); other
+// values take the flat map's sizes, larger with parameter 0x40f.
+TEST_F(TurnArrowTest, HeadSizesInMapModeTwoByParameter0x402) {
+  struct Case {
+    int32_t value, large;
+    int32_t a, b;
+  };
+  SetSetting(41, 1);
+  SetParam(0x403, 10);
+  SetParam(0x400, 2);
+  for (const Case c : {Case{20, 0, 13, 18}, Case{30, 0, 13, 20}, Case{40, 0, 16, 24}, Case{80, 0, 22, 32},
+                       Case{90, 0, 22, 32}, Case{45, 0, 15, 23}, Case{45, 1, 20, 30}}) {
+    SCOPED_TRACE(testing::Message() << c.value << " large " << c.large);
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    SetParam(0x402, c.value);
+    SetParam(0x40f, c.large);
+    MidPaint_TurnArrow(&bitmap_, &arrow_, 0, 0);
+    const int32_t x = arrow_.tipX, y = arrow_.tipY;
+    ASSERT_EQ(MidView_ParamWord(0x402), c.value);
+    // The head's tip and side corner (its edge), and one pixel beyond.
+    EXPECT_NE(Rgb(x + c.b, y), kBackground);
+    EXPECT_EQ(Rgb(x + c.b + 1, y), kBackground);
+    EXPECT_NE(Rgb(x, y + c.a), kBackground);
+    EXPECT_EQ(Rgb(x, y + c.a + 1), kBackground);
+  }
+  SetParam(0x40f, 0);
+  SetParam(0x402, 0);
+  SetParam(0x400, 0);
 }
 
 }  // namespace

@@ -169,5 +169,37 @@ TEST_F(PaintTest, RouteTrafficStatesByClass) {
   EXPECT_EQ(MidPaint_TrafficLinks(nullptr, 0), 0);
 }
 
+// The engine's traffic lines by state: with setting 16 at 0 states 1-5 in
+// their classes; with it on, state 3 in the jammed colour and states 4 and
+// 5 left out; states 0 and 6 never drawn.
+TEST_F(PaintTest, TrafficInfoStatesBySetting16) {
+  struct Case {
+    int32_t setting16;
+    uint32_t expected[7];
+  };
+  const Case cases[] = {
+      {0, {kBackground, kFree, kSlow, kSlow, kJammed, kJammed, kBackground}},
+      {1, {kBackground, kFree, kSlow, kJammed, kBackground, kBackground, kBackground}},
+  };
+  // Each case on its own half of the frame.
+  for (int32_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(cases[c].setting16);
+    const int32_t left = 50 + 400 * c;
+    std::vector<std::vector<int32_t>> points;
+    for (int32_t state = 0; state < 7; ++state) points.push_back({left, 40 + 60 * state, left + 300, 40 + 60 * state});
+    std::vector<tagMEKTRAFFICLINE> lines(7);
+    for (int32_t state = 0; state < 7; ++state) {
+      lines[state].state = static_cast<int8_t>(state);
+      lines[state].pointCount = 2;
+      lines[state].points = points[state].data();
+    }
+    SetSetting(16, cases[c].setting16);
+    EXPECT_EQ(MidPaint_TrafficInfo(lines.data(), 7), 1);
+    for (int32_t state = 0; state < 7; ++state)
+      EXPECT_EQ(Rgb(left + 150, 40 + 60 * state), cases[c].expected[state]) << state;
+  }
+  Save("traffic_info_states_setting_16");
+}
+
 }  // namespace
 }  // namespace painttest

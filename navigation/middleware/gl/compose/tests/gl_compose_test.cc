@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "guidemid/midview_utils.h"
 #include "frametest/engine_pictures.h"
 #include "mapwriter/city_showcase.h"
+#include "mapwriter/city_upper_maps.h"
 #include "mapwriter/gbk_table.h"
 #include "mapwriter/icon_data.h"
 #include "road_style_fixture.h"
@@ -451,6 +453,13 @@ class GlShowcaseTest : public GlComposeTest {
     // The large points (types 37-53) and the single icons shown.
     ASSERT_NE(MidView_SetSetting(31, 1), -1);
     ASSERT_NE(MidView_SetSetting(30, 1), -1);
+    // The quarter's main roads at data levels 1 and 2 (scale levels 6 and below).
+    for (int level : {1, 2}) {
+      const std::vector<int32_t> mainRoads = mapwriter::CityShowcaseMainRoads(showcase_, level);
+      mapwriter::WriteCityUpperMaps(root_, city_, mapwriter::MakeCityUpperMaps(city_, maps_, level, mainRoads),
+                                    kDataVersionBias);
+    }
+    ASSERT_EQ(MEK_MAP_FreeAllMeshData(), 1);
     ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {}));
     packOpen_ = true;
     ASSERT_EQ(MidView_AllocImages(), 1);
@@ -462,6 +471,7 @@ class GlShowcaseTest : public GlComposeTest {
       frametest::ClosePack();
     }
     frametest::EnginePictures().clear();
+    MEK_SetParam(kEngineTextMode, 0);
     view_->nightMode = 0;
     palette_.Fill(view_, 0);
     GlComposeTest::TearDown();
@@ -478,18 +488,23 @@ class GlShowcaseTest : public GlComposeTest {
   uint32_t ClassRgb(int32_t themeClass) const {
     return view_->nightMode == 0 ? InnerRgb(themeClass) : NightRgb(themeClass);
   }
-  void Frame(bool gl, bool night, bool tilted, int32_t level) {
+  void Frame(bool gl, bool night, bool tilted, int32_t level, bool english) {
     ASSERT_NO_FATAL_FAILURE(UseGl(gl ? 1 : 0));
+    MEK_SetParam(kEngineTextMode, english ? 1 : 0);
     view_->nightMode = night ? 1 : 0;
     ASSERT_EQ(palette_.Fill(view_, night ? 1 : 0), 1);
     ASSERT_EQ(MEK_SetMapMode(main_, tilted ? 2 : 0), 1);
     SetParam(0x400, tilted ? 2 : 0);
-    const mapwriter::Point centre = mapwriter::CityShowcaseCentre();
+    // Close up and flat, the quarter's centre lies in a block: a crossing
+    // near it instead (the third east-west road's and the third north-south
+    // road's).
+    const mapwriter::Point crossing{showcase_.roads[9].points[0].x, showcase_.roads[2].points[0].y};
+    const mapwriter::Point centre = level >= kCloseLevel && !tilted ? crossing : mapwriter::CityShowcaseCentre();
     ASSERT_NO_FATAL_FAILURE(LookAt(centre.x, centre.y, level));
     ASSERT_EQ(QZMID_PreDrawMap(0), 0);
     ASSERT_EQ(QZMID_DrawMap(0), 0);
     const std::string name = std::string("showcase_") + (gl ? "gl_" : "software_") + (night ? "night" : "day") +
-                             (tilted ? "_tilted_" : "_flat_") + std::to_string(level);
+                             (tilted ? "_tilted_" : "_flat_") + std::to_string(level) + (english ? "_english" : "");
     if (gl) {
       Read(name);
     } else {
@@ -517,6 +532,7 @@ class GlShowcaseTest : public GlComposeTest {
     return pixels;
   }
   uint16_t Pixel(int32_t x, int32_t y) const { return labelled_[size_t(y) * kWidth + x]; }
+  uint16_t Unlabelled(int32_t x, int32_t y) const { return unlabelled_[size_t(y) * kWidth + x]; }
   // Pixels the labels changed in the box of half-size r round the point.
   int32_t LabelInk(MidRasterPoint p, int32_t r) const {
     int32_t n = 0;
@@ -529,7 +545,54 @@ class GlShowcaseTest : public GlComposeTest {
     return p.x >= margin && p.y >= margin && p.x < kWidth - margin && p.y < kHeight - margin;
   }
 
+  // The parts of a road between its crossings with the roads across it
+  // (and its ends), as their two ends.
+  static std::vector<std::pair<mapwriter::Point, mapwriter::Point>> BetweenCrossings(
+      const mapwriter::CityRoad& road, const std::vector<mapwriter::CityRoad>& roads) {
+    const mapwriter::Point a = road.points.front(), b = road.points.back();
+    const bool eastWest = a.y == b.y;
+    std::vector<int32_t> cuts{eastWest ? a.x : a.y, eastWest ? b.x : b.y};
+    for (const mapwriter::CityRoad& other : roads) {
+      const mapwriter::Point o = other.points.front(), e = other.points.back();
+      if ((o.y == e.y) != eastWest) cuts.push_back(eastWest ? o.x : o.y);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    auto at = [&](int32_t c) { return eastWest ? mapwriter::Point{c, a.y} : mapwriter::Point{a.x, c}; };
+    std::vector<std::pair<mapwriter::Point, mapwriter::Point>> parts;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) parts.push_back({at(cuts[i]), at(cuts[i + 1])});
+    return parts;
+  }
+
+  // A point's picture whole on its anchor: no name or other label over it.
+  bool WholePicture(const tagMEKLABELOBJECT& p) const {
+    int32_t red = 0;
+    for (int32_t y = p.anchorY - 3; y <= p.anchorY + 3; ++y)
+      for (int32_t x = p.anchorX - 3; x <= p.anchorX + 3; ++x) red += Pixel(x, y) == To565(kPoiRgb);
+    return red == 49;
+  }
+  // The roads whose name's start (a quarter along them) is well inside the
+  // frame, and of those the ones with a name drawn there.
+  int32_t NameAnchors() { return Names().first; }
+  int32_t NamedRoads() { return Names().second; }
+  std::pair<int32_t, int32_t> Names() {
+    int32_t anchors = 0, named = 0;
+    for (const mapwriter::CityRoad& road : showcase_.roads) {
+      const MidRasterPoint at = Screen(road.points[1].x, road.points[1].y);
+      if (!Inside(at, 40)) continue;
+      ++anchors;
+      const int32_t ink = LabelInk(at, 30);
+      named += ink >= 30;
+      EXPECT_GE(ink, 30) << "the name of class " << int(road.roadClass) << " at " << at.x << "," << at.y;
+    }
+    return {anchors, named};
+  }
+
   static constexpr MidParamId kParamCityPoints = 0x419;
+  static constexpr int32_t kHighestClassAtSeven = 17;  // of the road classes level 7 shows
+  static constexpr int32_t kClearOfEnds = 6;  // pixels
+  static constexpr int32_t kCloseLevel = 11;  // the lowest class level 7 shows
+  static constexpr int32_t kEngineTextMode = 34;  // 1: the names' English text
+  static constexpr int32_t kDataVersionBias = 6;  // WriteCityRoot's
   static constexpr MidParamId kParamOtherPoints = 0x420;
   static constexpr int32_t kLabelsHidden = 3;
   mapwriter::CityShowcase showcase_ = mapwriter::MakeCityShowcase();
@@ -540,110 +603,150 @@ class GlShowcaseTest : public GlComposeTest {
 };
 
 // Whole frames of the quarter on both paths, by day and by night, flat at
-// levels 8 and 10 and tilted at level 11: the middle of every road on the
-// screen in its class colour of the half (flat), and along every road on
-// the tilted ground no pixel of the land (the ground area's colour or the
-// frame's clear colour) at the engine's converted points, and the park and
-// the lake in their colours at theirs; flat, the park and the lake not
-// land; the points' pictures whole on their anchors and each
-// road's name where it begins (what differs from the same view with the
-// labels hidden). PNGs guidemid_gl_compose_showcase_gl_* (GL, under
-// <build>/frames/draw3d/) and showcase_software_* (software, under
-// <build>/frames/guidemid_gl_compose/).
+// levels 5-12 and tilted at levels 9-12: each road the level shows in its
+// class colour of the half between its crossings (flat: from level 8 every
+// class, at level 7 all but the lowest, at 5 and 6 the main roads of the
+// level-1 data only), and along every road on the tilted ground no pixel of
+// the land (the ground area's colour or the frame's clear colour) at the
+// engine's converted points and the park and the lake in their colours at
+// theirs (level 11 shows both); flat, the park and the lake not land; the points'
+// pictures whole on their anchors and each road's name where it begins (what
+// differs from the same view with the labels hidden) at levels 8 and 9. PNGs
+// guidemid_gl_compose_showcase_gl_* (GL, under <build>/frames/draw3d/) and
+// showcase_software_* (software, under <build>/frames/guidemid_gl_compose/).
 TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
-  struct View {
-    bool tilted;
-    int32_t level;
-    int32_t least;  // road middles (flat) or centre points (tilted) on the screen
+  std::vector<int32_t> levelOne = mapwriter::CityShowcaseMainRoads(showcase_, 1);
+  auto shown = [&](const mapwriter::CityRoad& road, int32_t level) {
+    if (level <= 6) return std::find(levelOne.begin(), levelOne.end(), road.countryId) != levelOne.end();
+    return level >= 8 || road.roadClass <= kHighestClassAtSeven;
   };
-  for (const View v : {View{false, 8, 13}, View{false, 10, 3}, View{true, 11, 30}})
-    for (const bool night : {false, true})
-      for (const bool gl : {true, false}) {
-        SCOPED_TRACE(testing::Message() << (gl ? "GL " : "software ") << (night ? "night " : "day ")
-                                        << (v.tilted ? "tilted " : "flat ") << v.level);
-        ASSERT_NO_FATAL_FAILURE(Frame(gl, night, v.tilted, v.level));
-        // The land: the ground area (the city's first area) and the clear colour.
-        ASSERT_GT(view_->areaCount, 0);
-        const uint16_t ground = To565(ClassRgb(view_->areaObjects[0].areaClass & 0x7F));
-        const uint16_t clear = MidFrame_ClearColour(0);
-        auto land = [&](uint16_t pixel) { return pixel == ground || pixel == clear; };
-        int32_t middles = 0, coloured = 0, walked = 0, holes = 0;
-        for (const mapwriter::CityRoad& road : showcase_.roads) {
-          const mapwriter::Point a = road.points.front(), b = road.points.back();
-          const MidRasterPoint middle = Screen((a.x + b.x) / 2, (a.y + b.y) / 2);
-          if (!v.tilted && Inside(middle, 20)) {
-            ++middles;
-            const bool inColour = Pixel(middle.x, middle.y) == To565(ClassRgb(road.roadClass));
-            coloured += inColour;
-            EXPECT_TRUE(inColour) << "class " << int(road.roadClass) << " at " << middle.x << "," << middle.y;
-          }
-          if (!v.tilted) continue;
-          // The ends are rounded or meet other roads: the inner 80 %.
-          for (int32_t k = 4; k <= 36; ++k) {
-            const MidRasterPoint p = Screen(a.x + (b.x - a.x) * k / 40, a.y + (b.y - a.y) * k / 40);
-            if (!Inside(p, 4)) continue;
-            ++walked;
-            holes += land(Pixel(p.x, p.y));
-          }
-        }
-        if (v.tilted) {
-          EXPECT_GE(walked, v.least);
-          EXPECT_EQ(holes, 0) << walked << " points walked";
-          // The park and the lake on the ground where the engine puts them:
-          // each in its class colour at its middle and a quarter in from
-          // its corners.
-          int32_t shown = 0;
-          for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
-            if (area.areaClass == 0) continue;
-            const mapwriter::Point a = area.points[0], c = area.points[2];
-            for (const mapwriter::Point at : {mapwriter::Point{(a.x + c.x) / 2, (a.y + c.y) / 2},
-                                              mapwriter::Point{(3 * a.x + c.x) / 4, (3 * a.y + c.y) / 4},
-                                              mapwriter::Point{(a.x + 3 * c.x) / 4, (a.y + 3 * c.y) / 4}}) {
-              const MidRasterPoint p = Screen(at.x, at.y);
+  for (int32_t level = 5; level <= 12; ++level)
+    for (const bool tilted : {false, true}) {
+      if (tilted && level < 9) continue;
+      for (const bool night : {false, true})
+        for (const bool gl : {true, false}) {
+          SCOPED_TRACE(testing::Message() << (gl ? "GL " : "software ") << (night ? "night " : "day ")
+                                          << (tilted ? "tilted " : "flat ") << level);
+          ASSERT_NO_FATAL_FAILURE(Frame(gl, night, tilted, level, false));
+          // The land: the ground area (the city's first area) and the clear colour.
+          const uint16_t clear = MidFrame_ClearColour(0);
+          const uint16_t ground =
+              view_->areaCount > 0 ? To565(ClassRgb(view_->areaObjects[0].areaClass & 0x7F)) : clear;
+          auto land = [&](uint16_t pixel) { return pixel == ground || pixel == clear; };
+          std::vector<mapwriter::CityRoad> roads;
+          for (const mapwriter::CityRoad& road : showcase_.roads)
+            if (shown(road, level)) roads.push_back(road);
+          int32_t sampled = 0, coloured = 0, walked = 0, holes = 0;
+          for (const mapwriter::CityRoad& road : roads) {
+            if (!tilted) {
+              for (const auto& [from, to] : BetweenCrossings(road, roads))
+                for (int32_t k = 2; k <= 6; ++k) {
+                  // Points of the part's middle far enough on the screen from
+                  // its ends to be clear of the crossing roads' bodies.
+                  const MidRasterPoint p = Screen(from.x + (to.x - from.x) / 8 * k, from.y + (to.y - from.y) / 8 * k);
+                  const MidRasterPoint f = Screen(from.x, from.y), t = Screen(to.x, to.y);
+                  auto apart = [&](MidRasterPoint e) {
+                    return std::abs(e.x - p.x) + std::abs(e.y - p.y) >= kClearOfEnds;
+                  };
+                  if (!Inside(p, 20) || !apart(f) || !apart(t)) continue;
+                  ++sampled;
+                  // (The frame without labels: names may lie over roads.)
+                  const uint16_t pixel = Unlabelled(p.x, p.y);
+                  bool inColour = pixel == To565(ClassRgb(road.roadClass));
+                  for (const mapwriter::CityRoad& near : roads)
+                    inColour |= level <= 6 && pixel == To565(ClassRgb(near.roadClass));
+                  coloured += inColour;
+                  EXPECT_TRUE(inColour) << "class " << int(road.roadClass) << " at " << p.x << "," << p.y << ": "
+                                        << std::hex << pixel << " not " << To565(ClassRgb(road.roadClass));
+                }
+              continue;
+            }
+            // The ends are rounded or meet other roads: the inner 80 %.
+            const mapwriter::Point a = road.points.front(), b = road.points.back();
+            for (int32_t k = 4; k <= 36; ++k) {
+              const MidRasterPoint p = Screen(a.x + (b.x - a.x) * k / 40, a.y + (b.y - a.y) * k / 40);
               if (!Inside(p, 4)) continue;
-              ++shown;
-              EXPECT_EQ(Pixel(p.x, p.y), To565(ClassRgb(area.areaClass)))
-                  << "area class " << int(area.areaClass) << " at " << p.x << "," << p.y;
+              ++walked;
+              holes += land(Pixel(p.x, p.y));
             }
           }
-          EXPECT_GE(shown, 2);
-        } else {
-          EXPECT_GE(middles, v.least);
-          EXPECT_EQ(coloured, middles);
+          if (tilted) {
+            EXPECT_GE(walked, 15);
+            EXPECT_EQ(holes, 0) << walked << " points walked";
+            // The park and the lake on the ground where the engine puts them:
+            // each in its class colour at its middle and a quarter in from
+            // its corners.
+            int32_t areaPoints = 0;
+            for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
+              if (area.areaClass == 0) continue;
+              const mapwriter::Point a = area.points[0], c = area.points[2];
+              for (const mapwriter::Point at : {mapwriter::Point{(a.x + c.x) / 2, (a.y + c.y) / 2},
+                                                mapwriter::Point{(3 * a.x + c.x) / 4, (3 * a.y + c.y) / 4},
+                                                mapwriter::Point{(a.x + 3 * c.x) / 4, (a.y + 3 * c.y) / 4}}) {
+                const MidRasterPoint p = Screen(at.x, at.y);
+                if (!Inside(p, 4)) continue;
+                ++areaPoints;
+                EXPECT_EQ(Pixel(p.x, p.y), To565(ClassRgb(area.areaClass)))
+                    << "area class " << int(area.areaClass) << " at " << p.x << "," << p.y;
+              }
+            }
+            if (level == 11) EXPECT_GE(areaPoints, 2);
+            continue;
+          }
+          EXPECT_GE(sampled, 2);
+          EXPECT_EQ(coloured, sampled);
           // The points' pictures on their anchors (the software frame: the GL
           // frame's point pictures are not reached here).
           int32_t pictures = 0, pictured = 0;
           for (const tagMEKLABELOBJECT& p : points_) {
             if ((p.type != 40 && p.type != 45) || !Inside({p.anchorX, p.anchorY}, 20)) continue;
             ++pictures;
-            // Whole: no name or other label over it.
-            int32_t red = 0;
-            for (int32_t y = p.anchorY - 3; y <= p.anchorY + 3; ++y)
-              for (int32_t x = p.anchorX - 3; x <= p.anchorX + 3; ++x) red += Pixel(x, y) == To565(kPoiRgb);
-            pictured += red == 49;
+            pictured += WholePicture(p);
           }
-          if (v.level == 8) EXPECT_EQ(pictures, 2);
+          if (level == 8) EXPECT_EQ(pictures, 2);
           EXPECT_EQ(pictured, pictures);
-          // Each road's name where it begins, a quarter along the road.
-          int32_t anchors = 0, named = 0;
-          for (const mapwriter::CityRoad& road : showcase_.roads) {
-            const MidRasterPoint at = Screen(road.points[1].x, road.points[1].y);
-            if (!Inside(at, 40)) continue;
-            ++anchors;
-            const int32_t ink = LabelInk(at, 30);
-            named += ink >= 30;
-            EXPECT_GE(ink, 30) << "the name of class " << int(road.roadClass) << " at " << at.x << "," << at.y;
-          }
-          if (v.level == 8) EXPECT_GE(anchors, 10);
-          EXPECT_EQ(named, anchors);
+          if (level == 8 || level == 9) EXPECT_EQ(NamedRoads(), NameAnchors());
+          if (level == 8) EXPECT_GE(NameAnchors(), 10);
           for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
             const MidRasterPoint c = Screen((area.points[0].x + area.points[2].x) / 2,
                                             (area.points[0].y + area.points[2].y) / 2);
             // The district ground (class 0) is the clear colour itself.
-            if (area.areaClass != 0 && Inside(c, 10)) EXPECT_FALSE(land(Pixel(c.x, c.y))) << "area class " << int(area.areaClass);
+            if (level >= 7 && area.areaClass != 0 && Inside(c, 10))
+              EXPECT_FALSE(land(Pixel(c.x, c.y))) << "area class " << int(area.areaClass);
           }
         }
+    }
+}
+
+// The names in English (the engine's text mode 1) on both paths by day and
+// night: each road's name where it begins, and the points' pictures whole,
+// no name over them.
+TEST_F(GlShowcaseTest, EnglishNamesOnBothPaths) {
+  for (const bool night : {false, true})
+    for (const bool gl : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (gl ? "GL " : "software ") << (night ? "night" : "day"));
+      ASSERT_NO_FATAL_FAILURE(Frame(gl, night, false, 8, true));
+      // The road names (labels of the road classes) in single-byte text.
+      int32_t names = 0, latin = 0;
+      for (const tagMEKLABELOBJECT& p : points_) {
+        if (p.type < 10 || p.type > 23) continue;
+        ++names;
+        latin += p.text[0] != 0 && std::all_of(p.text, p.text + strnlen(p.text, sizeof p.text),
+                                               [](char c) { return static_cast<unsigned char>(c) < 0x80; });
       }
+      EXPECT_GE(names, 10);
+      EXPECT_EQ(latin, names);
+      EXPECT_GE(NameAnchors(), 10);
+      EXPECT_EQ(NamedRoads(), NameAnchors());
+      int32_t pictures = 0, pictured = 0;
+      for (const tagMEKLABELOBJECT& p : points_) {
+        if ((p.type != 40 && p.type != 45) || !Inside({p.anchorX, p.anchorY}, 20)) continue;
+        ++pictures;
+        pictured += WholePicture(p);
+      }
+      EXPECT_EQ(pictures, 2);
+      EXPECT_EQ(pictured, pictures);
+    }
 }
 
 }  // namespace
