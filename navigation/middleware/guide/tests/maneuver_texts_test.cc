@@ -3,9 +3,9 @@
 // writer's street grid: each text's distance is the length of the roads it
 // covers, the first one's direction is the way the route sets off, and the
 // turns are the ones the streets make. The same route's statistics, its
-// missed waypoint and a POI search along it; first-road directions and
-// roads going on under one name over the city and over road lists made
-// here.
+// missed waypoint and a POI search along it; first-road directions,
+// roads going on under one name and each entry field's own road word, over
+// the city and over road lists made here.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -339,6 +339,113 @@ TEST_F(FirstRoadTest, SameNameKindsRunIntoTheNextManeuver) {
     const std::string text = first.text;
     EXPECT_NE(text.find("drive[d] " + std::to_string(c.metres) + "m[d],[t]" + phrase(c.maneuver) + "[t]"),
               std::string::npos) << text;
+  }
+}
+
+// Each field of a guide road entry and of a maneuver text entry comes from
+// its own word of the engine's road: a list whose words all differ, the
+// entries compared with the record's layout word by word.
+TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
+  ASSERT_GT(PlanCityRoute(true), 0);
+  char start[] = "Start", a[] = "Aroad", b[] = "Broad", end[] = "End";
+  std::vector<tagMEKGUIDEROAD> roads(3);
+  roads[0].maneuver = 21;
+  roads[0].pointNumber = 1;
+  roads[0].toDestination = 1000;
+  roads[0].roadName = start;
+  roads[0].nextRoadName = a;
+  tagMEKGUIDEROAD& turn = roads[1];
+  turn.meshNo = 4097;
+  turn.guideRoadNo = 2002;
+  turn.toDestination = 900;
+  turn.fromPrevious = 600;
+  turn.roadNo = 303;
+  turn.trafficState = 4;
+  turn.trafficEvent = 0x210801;
+  turn.roadName = a;
+  turn.nextRoadName = b;
+  turn.maneuver = 74;
+  turn.flags = 0x44;
+  turn.pointNumber = 2;
+  turn.x = 5005;
+  turn.y = 6006;
+  turn.fromCar = 7007;
+  turn.minutesFromCar = 8008;
+  tagMEKGUIDEROAD& arrival = roads[2];
+  arrival.meshNo = 4098;
+  arrival.guideRoadNo = 2003;
+  arrival.toDestination = 400;
+  arrival.fromPrevious = 500;
+  arrival.roadNo = 304;
+  arrival.trafficState = 3;
+  arrival.trafficEvent = 0x230401;
+  arrival.roadName = b;
+  arrival.nextRoadName = end;
+  arrival.maneuver = 22;
+  arrival.flags = 0x24;
+  arrival.pointNumber = 3;
+  arrival.x = 5006;
+  arrival.y = 6007;
+  arrival.fromCar = 7008;
+  arrival.minutesFromCar = 8009;
+  UseTestGuideRoads(&roads);
+  MidGuide_MarkRoadListDirty();
+  tagQGUIDEROADLIST* guide = nullptr;
+  const int guideAnswer = QZMID_GetGuideRoadList(0, 1, &guide);
+  std::vector<tagQGUIDEROADINFO> guideRoads;
+  if (guideAnswer == 0) guideRoads.assign(guide->items, guide->items + guide->count);
+  tagQMANEUVERTEXTLIST* texts = nullptr;
+  const int textAnswer = QZMID_GetManeuverTextList(0, &texts);
+  UseTestGuideRoads(nullptr);
+  MidGuide_MarkRoadListDirty();
+  ASSERT_EQ(guideAnswer, 0);
+  ASSERT_EQ(guideRoads.size(), 3u);
+  for (size_t i = 1; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const tagMEKGUIDEROAD& r = roads[i];
+    const tagQGUIDEROADINFO& g = guideRoads[i];
+    EXPECT_EQ(g.key, r.pointNumber);
+    EXPECT_EQ(g.type, r.maneuver);
+    EXPECT_EQ(g.length, r.fromPrevious);
+    EXPECT_EQ(g.time, r.minutesFromCar);
+    EXPECT_EQ(g.startDistance, 1000 - r.toDestination);
+    EXPECT_STREQ(g.roadName, r.roadName);
+    EXPECT_STREQ(g.nextRoadName, r.nextRoadName);
+    EXPECT_EQ(g.trafficState, r.trafficState);
+    EXPECT_EQ(g.maneuverCode, r.trafficEvent);
+    EXPECT_EQ(g.secondId, r.guideRoadNo);
+    EXPECT_EQ(g.flag, r.flags);
+    EXPECT_EQ(g.further, r.fromCar);
+    EXPECT_EQ(g.roadId, static_cast<int32_t>(r.meshNo));
+    EXPECT_EQ(g.attribute, r.roadNo);
+    EXPECT_EQ(g.endX, r.x);
+    EXPECT_EQ(g.endY, r.y);
+  }
+
+  // The start, the turn, the destination road and the destination's name.
+  ASSERT_EQ(textAnswer, 0);
+  ASSERT_EQ(texts->count, 4);
+  struct Expected {
+    const tagMEKGUIDEROAD* road;
+    int32_t type, distance;
+  };
+  const Expected expected[] = {{&turn, 74, 600}, {&arrival, 5, 500}, {&arrival, 22, 0}};
+  for (size_t k = 0; k < std::size(expected); ++k) {
+    SCOPED_TRACE(k);
+    const tagMEKGUIDEROAD& r = *expected[k].road;
+    const tagQMANEUVERTEXT& t = texts->items[k + 1];
+    EXPECT_EQ(t.key, r.pointNumber);
+    EXPECT_EQ(t.type, expected[k].type);
+    EXPECT_EQ(t.distance, expected[k].distance);
+    EXPECT_EQ(t.time, r.minutesFromCar);
+    EXPECT_EQ(t.startDistance, 1000 - r.toDestination);
+    EXPECT_EQ(t.trafficState, r.trafficState);
+    EXPECT_EQ(t.maneuverCode, r.trafficEvent);
+    EXPECT_EQ(t.secondId, r.guideRoadNo);
+    EXPECT_EQ(t.flag, r.flags);
+    EXPECT_EQ(t.further, r.fromCar);
+    EXPECT_EQ(t.roadId, static_cast<int32_t>(r.meshNo));
+    EXPECT_EQ(t.attribute, r.roadNo);
   }
 }
 
