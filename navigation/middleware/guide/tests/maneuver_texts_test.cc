@@ -365,7 +365,7 @@ TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
   turn.roadName = a;
   turn.nextRoadName = b;
   turn.maneuver = 74;
-  turn.flags = 0x44;
+  turn.flags = 0x0c;
   turn.pointNumber = 2;
   turn.x = 5005;
   turn.y = 6006;
@@ -382,7 +382,7 @@ TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
   arrival.roadName = b;
   arrival.nextRoadName = end;
   arrival.maneuver = 22;
-  arrival.flags = 0x24;
+  arrival.flags = 0x21;
   arrival.pointNumber = 3;
   arrival.x = 5006;
   arrival.y = 6007;
@@ -396,6 +396,8 @@ TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
   if (guideAnswer == 0) guideRoads.assign(guide->items, guide->items + guide->count);
   tagQMANEUVERTEXTLIST* texts = nullptr;
   const int textAnswer = QZMID_GetManeuverTextList(0, &texts);
+  tagQGUIDEROADNODELIST nodes{};
+  const int nodeAnswer = QZMID_GetGuideRoadNodeList(0, &nodes);
   UseTestGuideRoads(nullptr);
   MidGuide_MarkRoadListDirty();
   ASSERT_EQ(guideAnswer, 0);
@@ -421,6 +423,13 @@ TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
     EXPECT_EQ(g.endX, r.x);
     EXPECT_EQ(g.endY, r.y);
   }
+
+  // The car's road is the turn's, the one whose flag byte has bit 2.
+  ASSERT_EQ(nodeAnswer, 0);
+  ASSERT_EQ(nodes.count, 3);
+  EXPECT_EQ(nodes.currentRoad, 1);
+  EXPECT_EQ(nodes.points[2], turn.x);
+  EXPECT_EQ(nodes.points[3], turn.y);
 
   // The start, the turn, the destination road and the destination's name.
   ASSERT_EQ(textAnswer, 0);
