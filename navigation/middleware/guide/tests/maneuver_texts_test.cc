@@ -458,6 +458,50 @@ TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
   }
 }
 
+// Two waypoints are numbered in route order with the side each lies on, and
+// an unnamed waypoint road with no journey point name and no POI near it is
+// the midway point; a first road into an unnamed road says nothing after
+// its distance.
+TEST_F(FirstRoadTest, TwoWaypointsAreNumbered) {
+  MidText_InitPhrases();
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_GT(PlanCityRoute(true), 0);
+  char start[] = "Start", r[] = "Rroad", x[] = "Xroad", unnamed[] = "", end[] = "End";
+  const auto road = [](int32_t key, uint8_t type, int32_t length, char* name, char* next, int32_t side) {
+    tagMEKGUIDEROAD g{};
+    g.pointNumber = key;
+    g.maneuver = type;
+    g.fromPrevious = length;
+    g.roadName = name;
+    g.nextRoadName = next;
+    g.side = side;
+    return g;
+  };
+  std::vector<tagMEKGUIDEROAD> roads = {road(1, 21, 0, start, r, 90), road(2, 0, 300, r, unnamed, 0),
+                                        road(3, 86, 400, x, x, 1),    road(4, 87, 500, unnamed, x, 2),
+                                        road(5, 22, 600, x, end, 0)};
+  UseTestGuideRoads(&roads);
+  MidGuide_MarkRoadListDirty();
+  tagQMANEUVERTEXTLIST* list = nullptr;
+  const int answer = QZMID_GetManeuverTextList(0, &list);
+  UseTestGuideRoads(nullptr);
+  MidGuide_MarkRoadListDirty();
+  ASSERT_EQ(answer, 0);
+  const std::string right = MidText_GetPhrase(50), left = MidText_GetPhrase(51);
+  const std::vector<std::string> expected = {
+      "start point",
+      "along[c] Rroad[c] to[a] due north[a] direction drive[d] 300m[d]",
+      "along[c] Xroad[c] drive[d] 400m[d],arrived to[n] midway point 1[n](" + right + ")",
+      "Xroad",
+      "drive[d] 500m[d],arrived to[n] midway point 2[n](" + left + ")",
+      "midway point",
+      "along[c] Xroad[c] drive[d] 600m[d],arrived to[n] destination[n](End)",
+      "Xroad"};
+  ASSERT_EQ(list->count, static_cast<int>(expected.size()));
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(list->items[k].text, expected[k]) << k;
+}
+
 // The start entry's angle (degrees counter-clockwise from east) names the
 // first road's direction: the axes exactly, the quarters between them, and
 // due east for an angle out of range.
