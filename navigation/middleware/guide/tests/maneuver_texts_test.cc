@@ -502,6 +502,62 @@ TEST_F(FirstRoadTest, TwoWaypointsAreNumbered) {
   for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(list->items[k].text, expected[k]) << k;
 }
 
+// A journey point right after the start is reached like any other: the
+// first road's text says it arrives there, and the point's named entry
+// follows.
+TEST_F(FirstRoadTest, AJourneyPointRightAfterTheStartIsReached) {
+  MidText_InitPhrases();
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_GT(PlanCityRoute(true), 0);
+  char start[] = "Start", x[] = "Xroad", end[] = "End";
+  const auto road = [](int32_t key, uint8_t type, int32_t length, char* name, char* next, int32_t side) {
+    tagMEKGUIDEROAD g{};
+    g.pointNumber = key;
+    g.maneuver = type;
+    g.fromPrevious = length;
+    g.roadName = name;
+    g.nextRoadName = next;
+    g.side = side;
+    return g;
+  };
+  const std::string right = MidText_GetPhrase(50);
+  const std::string first = "along[c] Xroad[c] to[a] due north[a] direction drive[d] 400m[d]";
+  struct Case {
+    const char* name;
+    std::vector<tagMEKGUIDEROAD> roads;
+    std::vector<std::string> texts;
+    std::vector<int32_t> types;
+  };
+  const Case cases[] = {
+      {"waypoint",
+       {road(1, 21, 0, start, x, 90), road(2, 86, 400, x, x, 1), road(3, 22, 100, x, end, 0)},
+       {"start point", first + ",arrived to[n] midway point[n](" + right + ")", "Xroad",
+        "continue along[c] Xroad[c] drive[d] 100m[d],arrived to[n] destination[n](End)", "Xroad"},
+       {21, 5, 86, 5, 22}},
+      {"destination",
+       {road(1, 21, 0, start, x, 90), road(2, 22, 400, x, end, 0)},
+       {"start point", first + ",arrived to[n] destination[n](End)", "Xroad"},
+       {21, 5, 22}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tagMEKGUIDEROAD> roads = c.roads;
+    UseTestGuideRoads(&roads);
+    MidGuide_MarkRoadListDirty();
+    tagQMANEUVERTEXTLIST* list = nullptr;
+    const int answer = QZMID_GetManeuverTextList(0, &list);
+    UseTestGuideRoads(nullptr);
+    MidGuide_MarkRoadListDirty();
+    ASSERT_EQ(answer, 0);
+    ASSERT_EQ(list->count, static_cast<int>(c.texts.size()));
+    for (size_t k = 0; k < c.texts.size(); ++k) {
+      EXPECT_EQ(list->items[k].text, c.texts[k]) << k;
+      EXPECT_EQ(list->items[k].type, c.types[k]) << k;
+    }
+  }
+}
+
 // The start entry's angle (degrees counter-clockwise from east) names the
 // first road's direction: the axes exactly, the quarters between them, and
 // due east for an angle out of range.
