@@ -558,6 +558,50 @@ TEST_F(FirstRoadTest, AJourneyPointRightAfterTheStartIsReached) {
   }
 }
 
+// Unnamed roads going on into "No Defined Road" are one unnamed stretch,
+// whose maneuver code is that of its first road with a stop or turn code;
+// a toll station without a name is the toll station.
+TEST_F(FirstRoadTest, UndefinedRoadsMergeAndAnUnnamedTollIsTheTollStation) {
+  MidText_InitPhrases();
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_GT(PlanCityRoute(true), 0);
+  std::string undefined = MidText_GetPhrase(29);
+  char start[] = "Start", unnamed[] = "", y[] = "Yroad", end[] = "End";
+  const auto road = [](int32_t key, uint8_t type, int32_t length, char* name, char* next, int32_t code) {
+    tagMEKGUIDEROAD g{};
+    g.pointNumber = key;
+    g.maneuver = type;
+    g.fromPrevious = length;
+    g.roadName = name;
+    g.nextRoadName = next;
+    g.trafficEvent = code;
+    return g;
+  };
+  std::vector<tagMEKGUIDEROAD> roads = {
+      road(1, 21, 0, start, undefined.data(), 0), road(2, 0, 200, unnamed, undefined.data(), 0x111111),
+      road(3, 0, 300, unnamed, undefined.data(), 0x230401), road(4, 0, 250, unnamed, y, 0x210801),
+      road(5, 85, 100, y, y, 0), road(6, 22, 50, y, end, 0)};
+  roads[0].side = 90;
+  UseTestGuideRoads(&roads);
+  MidGuide_MarkRoadListDirty();
+  tagQMANEUVERTEXTLIST* list = nullptr;
+  const int answer = QZMID_GetManeuverTextList(0, &list);
+  UseTestGuideRoads(nullptr);
+  MidGuide_MarkRoadListDirty();
+  ASSERT_EQ(answer, 0);
+  const std::vector<std::string> expected = {
+      "start point",
+      "along the road to[a] due north[a] direction drive[d] 750m[d],into[n] Yroad[n]",
+      "along[c] Yroad[c] drive[d] 100m[d],into[n] " + std::string(MidText_GetPhrase(43)) + "[n]",
+      "continue along[c] Yroad[c] drive[d] 50m[d],arrived to[n] destination[n](End)",
+      "Yroad"};
+  ASSERT_EQ(list->count, static_cast<int>(expected.size()));
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(list->items[k].text, expected[k]) << k;
+  EXPECT_EQ(list->items[1].key, 4) << "the unnamed stretch ends at the road into Yroad";
+  EXPECT_EQ(list->items[1].maneuverCode, 0x230401) << "the first stop or turn code of the stretch";
+}
+
 // The start entry's angle (degrees counter-clockwise from east) names the
 // first road's direction: the axes exactly, the quarters between them, and
 // due east for an angle out of range.
