@@ -139,9 +139,11 @@ class TextBuilder {
     const std::string second = SecondPart(last, first);
     if (!second.empty()) text += "," + second;
     CutGbk(&text, kTextSize);
+    // The first road keeps its own first part, but a journey point it ends
+    // at is reached like any other: its arrival part and its named entry.
     Kind kind = Kind::kOther;
-    if (!first && endType == kTypeDestination) kind = Kind::kDestination;
-    if (!first && IsWaypoint(endType)) kind = Kind::kWaypoint;
+    if (endType == kTypeDestination) kind = Kind::kDestination;
+    if (IsWaypoint(endType)) kind = Kind::kWaypoint;
     return {kind, last, text};
   }
 
@@ -251,7 +253,7 @@ class TextBuilder {
     const int32_t type = Type(last);
     const char* blank = english_ ? " " : "";
     const std::string next = Name(road.nextRoadName);
-    if (!first && IsWaypoint(type)) {
+    if (IsWaypoint(type)) {
       const std::string side = PhraseText(road.side == 1 ? kRightOfRoad : kLeftOfRoad);
       if (waypointTotal_ < 2) {
         return Format("%s[n]%s%s[n](%s)", PhraseText(kArrivedTo).c_str(), blank, PhraseText(kMidwayPoint).c_str(),
@@ -260,7 +262,7 @@ class TextBuilder {
       return Format("%s[n]%s%s%s%d[n](%s)", PhraseText(kArrivedTo).c_str(), blank, PhraseText(kMidwayPoint).c_str(),
                     blank, waypointCounter_, side.c_str());
     }
-    if (!first && type == kTypeDestination) {
+    if (type == kTypeDestination) {
       return Format("%s[n]%s%s[n](%s)", PhraseText(kArrivedTo).c_str(), blank, PhraseText(kDestinationName).c_str(),
                     next.c_str());
     }

@@ -299,6 +299,40 @@ TEST_F(GuidedDrive, GuidanceFollowsTheCarOnLegsHeadingEveryWay) {
   for (size_t k = 1; k < 4; ++k) EXPECT_GT(legs[k].lastPoint, legs[k - 1].firstPoint) << legs[k].name;
 }
 
+// The maneuver ahead as the host gets it, a way into the route: each field
+// the word of the engine's guidance information or route statistics that
+// the record's layout gives it.
+TEST_F(GuidedDrive, TheManeuverAheadFieldByField) {
+  const tagMEKROUTE* guided = Guided();
+  ASSERT_NE(guided, nullptr);
+  const std::vector<Fix> fixes = Along(RouteLine(*guided), kStepMetres);
+  ASSERT_GT(fixes.size(), 60u);
+  for (int i = 0; i < 60; ++i) Drive(fixes[size_t(i)], i, true);
+  tagQMANEUVERINFO* out = nullptr;
+  ASSERT_EQ(QZMID_GetManeuverInfo(&out), 0);
+  ASSERT_NE(out, nullptr);
+  tagMEKGUIDEINFO info{};
+  ASSERT_EQ(MEK_GetNavigateInfo(&info, nullptr, nullptr, 0, 0), 1);
+  tagMEKPATHSTATISTIC statistic{};
+  ASSERT_NE(MEK_GetPathStatisticInfo(nullptr, &statistic, 1), 0);
+  ASSERT_GT(info.remainingLength, 0);
+  ASSERT_LT(info.remainingLength, guided->statistic.length) << "the car is on its way";
+  EXPECT_EQ(out->key, info.maneuverPoint + 1);
+  EXPECT_EQ(out->type, info.maneuver);
+  EXPECT_EQ(out->roadLength, info.maneuverDistance);
+  EXPECT_EQ(out->time, info.minutes);
+  EXPECT_EQ(out->startDistance, guided->statistic.length - info.remainingLength);
+  EXPECT_EQ(out->statistic21, statistic.minutesAhead);
+  EXPECT_EQ(out->x, info.maneuverX);
+  EXPECT_EQ(out->y, info.maneuverY);
+  EXPECT_STREQ(out->roadName, info.currentRoadName != nullptr ? info.currentRoadName : "");
+  EXPECT_STREQ(out->nextRoadName, info.nextRoadName != nullptr ? info.nextRoadName : "");
+  // Words that could pass for each other differ here.
+  EXPECT_NE(info.maneuverDistance, info.minutes);
+  EXPECT_NE(info.maneuverX, info.maneuverY);
+  EXPECT_NE(std::string(out->roadName), std::string(out->nextRoadName));
+}
+
 // The upcoming maneuvers as the engine lists them: value 1 the maneuver
 // byte, value 2 the entry's first word (its distance), the point and the
 // road taken after it; never more than three, however many are asked for.

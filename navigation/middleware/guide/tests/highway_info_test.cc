@@ -12,6 +12,7 @@
 #include "guide_city.h"
 #include "highway_city.h"
 #include "guidemid/midguide_routes.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/gbk_table.h"
 
@@ -54,6 +55,19 @@ TEST_P(HighwayInfoTest, ServiceAreasAheadOfTheCar) {
     return;
   }
   ASSERT_NE(info, nullptr);
+  // The guidance values as the engine gives them, word for word.
+  tagMEKGUIDEINFO guide{};
+  ASSERT_EQ(MEK_GetNavigateInfo(&guide, nullptr, nullptr, 0, 0), 1);
+  tagMEKPATHSTATISTIC statistic{};
+  ASSERT_NE(MEK_GetPathStatisticInfo(nullptr, &statistic, 1), 0);
+  EXPECT_EQ(info->key, guide.maneuverPoint + 1);
+  EXPECT_EQ(info->type, guide.maneuver);
+  EXPECT_EQ(info->roadLength, guide.maneuverDistance);
+  EXPECT_EQ(info->time, guide.minutes);
+  EXPECT_NE(guide.maneuverDistance, guide.minutes);
+  EXPECT_EQ(info->statistic21, statistic.minutesAhead);
+  EXPECT_STREQ(info->roadName, guide.currentRoadName != nullptr ? guide.currentRoadName : "");
+  EXPECT_STREQ(info->nextRoadName, guide.nextRoadName != nullptr ? guide.nextRoadName : "");
   ASSERT_EQ(info->serviceAreaCount, c.areas);
   const tagQSERVICEAREA& area = info->serviceAreas[0];
   // The start binds in the highway's drawn direction (east): the route turns

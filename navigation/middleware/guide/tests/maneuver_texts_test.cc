@@ -3,9 +3,9 @@
 // writer's street grid: each text's distance is the length of the roads it
 // covers, the first one's direction is the way the route sets off, and the
 // turns are the ones the streets make. The same route's statistics, its
-// missed waypoint and a POI search along it; first-road directions and
-// roads going on under one name over the city and over road lists made
-// here.
+// missed waypoint and a POI search along it; first-road directions,
+// roads going on under one name and each entry field's own road word, over
+// the city and over road lists made here.
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -340,6 +340,266 @@ TEST_F(FirstRoadTest, SameNameKindsRunIntoTheNextManeuver) {
     EXPECT_NE(text.find("drive[d] " + std::to_string(c.metres) + "m[d],[t]" + phrase(c.maneuver) + "[t]"),
               std::string::npos) << text;
   }
+}
+
+// Each field of a guide road entry and of a maneuver text entry comes from
+// its own word of the engine's road: a list whose words all differ, the
+// entries compared with the record's layout word by word.
+TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
+  ASSERT_GT(PlanCityRoute(true), 0);
+  char start[] = "Start", a[] = "Aroad", b[] = "Broad", end[] = "End";
+  std::vector<tagMEKGUIDEROAD> roads(3);
+  roads[0].maneuver = 21;
+  roads[0].pointNumber = 1;
+  roads[0].toDestination = 1000;
+  roads[0].roadName = start;
+  roads[0].nextRoadName = a;
+  tagMEKGUIDEROAD& turn = roads[1];
+  turn.meshNo = 4097;
+  turn.guideRoadNo = 2002;
+  turn.toDestination = 900;
+  turn.fromPrevious = 600;
+  turn.roadNo = 303;
+  turn.trafficState = 4;
+  turn.trafficEvent = 0x210801;
+  turn.roadName = a;
+  turn.nextRoadName = b;
+  turn.maneuver = 74;
+  turn.flags = 0x0c;
+  turn.pointNumber = 2;
+  turn.x = 5005;
+  turn.y = 6006;
+  turn.fromCar = 7007;
+  turn.minutesFromCar = 8008;
+  tagMEKGUIDEROAD& arrival = roads[2];
+  arrival.meshNo = 4098;
+  arrival.guideRoadNo = 2003;
+  arrival.toDestination = 400;
+  arrival.fromPrevious = 500;
+  arrival.roadNo = 304;
+  arrival.trafficState = 3;
+  arrival.trafficEvent = 0x230401;
+  arrival.roadName = b;
+  arrival.nextRoadName = end;
+  arrival.maneuver = 22;
+  arrival.flags = 0x21;
+  arrival.pointNumber = 3;
+  arrival.x = 5006;
+  arrival.y = 6007;
+  arrival.fromCar = 7008;
+  arrival.minutesFromCar = 8009;
+  UseTestGuideRoads(&roads);
+  MidGuide_MarkRoadListDirty();
+  tagQGUIDEROADLIST* guide = nullptr;
+  const int guideAnswer = QZMID_GetGuideRoadList(0, 1, &guide);
+  std::vector<tagQGUIDEROADINFO> guideRoads;
+  if (guideAnswer == 0) guideRoads.assign(guide->items, guide->items + guide->count);
+  tagQMANEUVERTEXTLIST* texts = nullptr;
+  const int textAnswer = QZMID_GetManeuverTextList(0, &texts);
+  tagQGUIDEROADNODELIST nodes{};
+  const int nodeAnswer = QZMID_GetGuideRoadNodeList(0, &nodes);
+  UseTestGuideRoads(nullptr);
+  MidGuide_MarkRoadListDirty();
+  ASSERT_EQ(guideAnswer, 0);
+  ASSERT_EQ(guideRoads.size(), 3u);
+  for (size_t i = 1; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const tagMEKGUIDEROAD& r = roads[i];
+    const tagQGUIDEROADINFO& g = guideRoads[i];
+    EXPECT_EQ(g.key, r.pointNumber);
+    EXPECT_EQ(g.type, r.maneuver);
+    EXPECT_EQ(g.length, r.fromPrevious);
+    EXPECT_EQ(g.time, r.minutesFromCar);
+    EXPECT_EQ(g.startDistance, 1000 - r.toDestination);
+    EXPECT_STREQ(g.roadName, r.roadName);
+    EXPECT_STREQ(g.nextRoadName, r.nextRoadName);
+    EXPECT_EQ(g.trafficState, r.trafficState);
+    EXPECT_EQ(g.maneuverCode, r.trafficEvent);
+    EXPECT_EQ(g.secondId, r.guideRoadNo);
+    EXPECT_EQ(g.flag, r.flags);
+    EXPECT_EQ(g.further, r.fromCar);
+    EXPECT_EQ(g.roadId, static_cast<int32_t>(r.meshNo));
+    EXPECT_EQ(g.attribute, r.roadNo);
+    EXPECT_EQ(g.endX, r.x);
+    EXPECT_EQ(g.endY, r.y);
+  }
+
+  // The car's road is the turn's, the one whose flag byte has bit 2.
+  ASSERT_EQ(nodeAnswer, 0);
+  ASSERT_EQ(nodes.count, 3);
+  EXPECT_EQ(nodes.currentRoad, 1);
+  EXPECT_EQ(nodes.points[2], turn.x);
+  EXPECT_EQ(nodes.points[3], turn.y);
+
+  // The start, the turn, the destination road and the destination's name.
+  ASSERT_EQ(textAnswer, 0);
+  ASSERT_EQ(texts->count, 4);
+  struct Expected {
+    const tagMEKGUIDEROAD* road;
+    int32_t type, distance;
+  };
+  const Expected expected[] = {{&turn, 74, 600}, {&arrival, 5, 500}, {&arrival, 22, 0}};
+  for (size_t k = 0; k < std::size(expected); ++k) {
+    SCOPED_TRACE(k);
+    const tagMEKGUIDEROAD& r = *expected[k].road;
+    const tagQMANEUVERTEXT& t = texts->items[k + 1];
+    EXPECT_EQ(t.key, r.pointNumber);
+    EXPECT_EQ(t.type, expected[k].type);
+    EXPECT_EQ(t.distance, expected[k].distance);
+    EXPECT_EQ(t.time, r.minutesFromCar);
+    EXPECT_EQ(t.startDistance, 1000 - r.toDestination);
+    EXPECT_EQ(t.trafficState, r.trafficState);
+    EXPECT_EQ(t.maneuverCode, r.trafficEvent);
+    EXPECT_EQ(t.secondId, r.guideRoadNo);
+    EXPECT_EQ(t.flag, r.flags);
+    EXPECT_EQ(t.further, r.fromCar);
+    EXPECT_EQ(t.roadId, static_cast<int32_t>(r.meshNo));
+    EXPECT_EQ(t.attribute, r.roadNo);
+  }
+}
+
+// Two waypoints are numbered in route order with the side each lies on, and
+// an unnamed waypoint road with no journey point name and no POI near it is
+// the midway point; a first road into an unnamed road says nothing after
+// its distance.
+TEST_F(FirstRoadTest, TwoWaypointsAreNumbered) {
+  MidText_InitPhrases();
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_GT(PlanCityRoute(true), 0);
+  char start[] = "Start", r[] = "Rroad", x[] = "Xroad", unnamed[] = "", end[] = "End";
+  const auto road = [](int32_t key, uint8_t type, int32_t length, char* name, char* next, int32_t side) {
+    tagMEKGUIDEROAD g{};
+    g.pointNumber = key;
+    g.maneuver = type;
+    g.fromPrevious = length;
+    g.roadName = name;
+    g.nextRoadName = next;
+    g.side = side;
+    return g;
+  };
+  std::vector<tagMEKGUIDEROAD> roads = {road(1, 21, 0, start, r, 90), road(2, 0, 300, r, unnamed, 0),
+                                        road(3, 86, 400, x, x, 1),    road(4, 87, 500, unnamed, x, 2),
+                                        road(5, 22, 600, x, end, 0)};
+  UseTestGuideRoads(&roads);
+  MidGuide_MarkRoadListDirty();
+  tagQMANEUVERTEXTLIST* list = nullptr;
+  const int answer = QZMID_GetManeuverTextList(0, &list);
+  UseTestGuideRoads(nullptr);
+  MidGuide_MarkRoadListDirty();
+  ASSERT_EQ(answer, 0);
+  const std::string right = MidText_GetPhrase(50), left = MidText_GetPhrase(51);
+  const std::vector<std::string> expected = {
+      "start point",
+      "along[c] Rroad[c] to[a] due north[a] direction drive[d] 300m[d]",
+      "along[c] Xroad[c] drive[d] 400m[d],arrived to[n] midway point 1[n](" + right + ")",
+      "Xroad",
+      "drive[d] 500m[d],arrived to[n] midway point 2[n](" + left + ")",
+      "midway point",
+      "along[c] Xroad[c] drive[d] 600m[d],arrived to[n] destination[n](End)",
+      "Xroad"};
+  ASSERT_EQ(list->count, static_cast<int>(expected.size()));
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(list->items[k].text, expected[k]) << k;
+}
+
+// A journey point right after the start is reached like any other: the
+// first road's text says it arrives there, and the point's named entry
+// follows.
+TEST_F(FirstRoadTest, AJourneyPointRightAfterTheStartIsReached) {
+  MidText_InitPhrases();
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_GT(PlanCityRoute(true), 0);
+  char start[] = "Start", x[] = "Xroad", end[] = "End";
+  const auto road = [](int32_t key, uint8_t type, int32_t length, char* name, char* next, int32_t side) {
+    tagMEKGUIDEROAD g{};
+    g.pointNumber = key;
+    g.maneuver = type;
+    g.fromPrevious = length;
+    g.roadName = name;
+    g.nextRoadName = next;
+    g.side = side;
+    return g;
+  };
+  const std::string right = MidText_GetPhrase(50);
+  const std::string first = "along[c] Xroad[c] to[a] due north[a] direction drive[d] 400m[d]";
+  struct Case {
+    const char* name;
+    std::vector<tagMEKGUIDEROAD> roads;
+    std::vector<std::string> texts;
+    std::vector<int32_t> types;
+  };
+  const Case cases[] = {
+      {"waypoint",
+       {road(1, 21, 0, start, x, 90), road(2, 86, 400, x, x, 1), road(3, 22, 100, x, end, 0)},
+       {"start point", first + ",arrived to[n] midway point[n](" + right + ")", "Xroad",
+        "continue along[c] Xroad[c] drive[d] 100m[d],arrived to[n] destination[n](End)", "Xroad"},
+       {21, 5, 86, 5, 22}},
+      {"destination",
+       {road(1, 21, 0, start, x, 90), road(2, 22, 400, x, end, 0)},
+       {"start point", first + ",arrived to[n] destination[n](End)", "Xroad"},
+       {21, 5, 22}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<tagMEKGUIDEROAD> roads = c.roads;
+    UseTestGuideRoads(&roads);
+    MidGuide_MarkRoadListDirty();
+    tagQMANEUVERTEXTLIST* list = nullptr;
+    const int answer = QZMID_GetManeuverTextList(0, &list);
+    UseTestGuideRoads(nullptr);
+    MidGuide_MarkRoadListDirty();
+    ASSERT_EQ(answer, 0);
+    ASSERT_EQ(list->count, static_cast<int>(c.texts.size()));
+    for (size_t k = 0; k < c.texts.size(); ++k) {
+      EXPECT_EQ(list->items[k].text, c.texts[k]) << k;
+      EXPECT_EQ(list->items[k].type, c.types[k]) << k;
+    }
+  }
+}
+
+// Unnamed roads going on into "No Defined Road" are one unnamed stretch,
+// whose maneuver code is that of its first road with a stop or turn code;
+// a toll station without a name is the toll station.
+TEST_F(FirstRoadTest, UndefinedRoadsMergeAndAnUnnamedTollIsTheTollStation) {
+  MidText_InitPhrases();
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamLanguage, &english), kMidParamDone);
+  ASSERT_GT(PlanCityRoute(true), 0);
+  std::string undefined = MidText_GetPhrase(29);
+  char start[] = "Start", unnamed[] = "", y[] = "Yroad", end[] = "End";
+  const auto road = [](int32_t key, uint8_t type, int32_t length, char* name, char* next, int32_t code) {
+    tagMEKGUIDEROAD g{};
+    g.pointNumber = key;
+    g.maneuver = type;
+    g.fromPrevious = length;
+    g.roadName = name;
+    g.nextRoadName = next;
+    g.trafficEvent = code;
+    return g;
+  };
+  std::vector<tagMEKGUIDEROAD> roads = {
+      road(1, 21, 0, start, undefined.data(), 0), road(2, 0, 200, unnamed, undefined.data(), 0x111111),
+      road(3, 0, 300, unnamed, undefined.data(), 0x230401), road(4, 0, 250, unnamed, y, 0x210801),
+      road(5, 85, 100, y, y, 0), road(6, 22, 50, y, end, 0)};
+  roads[0].side = 90;
+  UseTestGuideRoads(&roads);
+  MidGuide_MarkRoadListDirty();
+  tagQMANEUVERTEXTLIST* list = nullptr;
+  const int answer = QZMID_GetManeuverTextList(0, &list);
+  UseTestGuideRoads(nullptr);
+  MidGuide_MarkRoadListDirty();
+  ASSERT_EQ(answer, 0);
+  const std::vector<std::string> expected = {
+      "start point",
+      "along the road to[a] due north[a] direction drive[d] 750m[d],into[n] Yroad[n]",
+      "along[c] Yroad[c] drive[d] 100m[d],into[n] " + std::string(MidText_GetPhrase(43)) + "[n]",
+      "continue along[c] Yroad[c] drive[d] 50m[d],arrived to[n] destination[n](End)",
+      "Yroad"};
+  ASSERT_EQ(list->count, static_cast<int>(expected.size()));
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(list->items[k].text, expected[k]) << k;
+  EXPECT_EQ(list->items[1].key, 4) << "the unnamed stretch ends at the road into Yroad";
+  EXPECT_EQ(list->items[1].maneuverCode, 0x230401) << "the first stop or turn code of the stretch";
 }
 
 // The start entry's angle (degrees counter-clockwise from east) names the

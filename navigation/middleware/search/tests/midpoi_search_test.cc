@@ -3,10 +3,12 @@
 // car, paging, the nearest POI, aborting from the data callback.
 #include "guidemid/midpoi_search.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "guidemid/midarea.h"
+#include "guidemid/midpoi_convert.h"
 #include "navi/mek_loc_records.h"
 #include "opened_view.h"
 #include "search_fixture.h"
@@ -160,3 +162,56 @@ TEST_F(PoiSearchTest, TheNearestPoi) {
 }
 
 }  // namespace
+
+// The engine's POI record and the host's, field by field both ways: every
+// word of the source differs, so a field copied into its neighbour shows.
+TEST(PoiConversion, EveryFieldGoesToItsNamesake) {
+  tagMEKPOI mek{};
+  mek.x = 1001;
+  mek.y = 1002;
+  mek.category = 1003;
+  mek.poiNumber = 1004;
+  mek.flags = 0x15;
+  mek.reserved = 1006;
+  mek.distance = 1007;
+  mek.adminCode = 1008;
+  mek.recordWord = 1009;
+  mek.secondDx = 1010;
+  mek.secondDy = 1011;
+  std::snprintf(mek.name, sizeof mek.name, "name");
+  std::snprintf(mek.address, sizeof mek.address, "address");
+  std::snprintf(mek.telephone, sizeof mek.telephone, "010-1234");
+  tagQPOI q{};
+  MidPoi_MekToQPoi(mek, &q);
+  EXPECT_EQ(q.x, 1001);
+  EXPECT_EQ(q.y, 1002);
+  EXPECT_EQ(q.field3, 1003);
+  EXPECT_EQ(q.field14, 1004);
+  EXPECT_EQ(q.field15, 0x15);
+  EXPECT_EQ(q.field17, 1006);
+  EXPECT_EQ(q.field4, 1007);
+  EXPECT_EQ(q.field7, 1008);
+  EXPECT_EQ(q.field8, 1009);
+  EXPECT_EQ(q.field9, 1010);
+  EXPECT_EQ(q.field10, 1011);
+  EXPECT_STREQ(q.firstText, "name");
+  EXPECT_STREQ(q.secondText, "address");
+  EXPECT_STREQ(q.thirdText, "010-1234");
+
+  tagMEKPOI back{};
+  MidPoi_QPoiToMek(q, &back);
+  EXPECT_EQ(back.x, 1001);
+  EXPECT_EQ(back.y, 1002);
+  EXPECT_EQ(back.category, 1003);
+  EXPECT_EQ(back.poiNumber, 1004);
+  EXPECT_EQ(back.flags, 0x15);
+  EXPECT_EQ(back.reserved, 1006);
+  EXPECT_EQ(back.distance, 1007);
+  EXPECT_EQ(back.adminCode, 1008);
+  EXPECT_EQ(back.recordWord, 1009);
+  EXPECT_EQ(back.secondDx, 1010);
+  EXPECT_EQ(back.secondDy, 1011);
+  EXPECT_STREQ(back.name, "name");
+  EXPECT_STREQ(back.address, "address");
+  EXPECT_STREQ(back.telephone, "010-1234");
+}
