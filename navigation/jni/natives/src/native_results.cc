@@ -11,8 +11,9 @@ bool HasRoom(JNIEnv* env, jarray array, jsize elements) {
 }
 
 jint StoreElement(JNIEnv* env, jobjectArray out, jsize index, jobject object) {
+  if (object == nullptr) return kNoMemory;
   env->SetObjectArrayElement(out, index, object);
-  if (object != nullptr) env->DeleteLocalRef(object);
+  env->DeleteLocalRef(object);
   return ClearedException(env) ? kBadArgument : kMiddlewareOk;
 }
 

@@ -35,7 +35,9 @@ bool HasRoom(JNIEnv* env, jarray array, jsize elements = 1);
 // Stores a local object into out[index] and deletes the local reference;
 // index lies within out. kMiddlewareOk, or kBadArgument (the exception
 // cleared, so the native goes no further with it) when Java refused the
-// object: out is an array of another class.
+// object: out is an array of another class. A null object is one Java could
+// not make (out of memory): nothing is stored and the answer is kNoMemory,
+// never success with the result missing.
 jint StoreElement(JNIEnv* env, jobjectArray out, jsize index, jobject object);
 // The same for out[0]; kBadArgument, nothing stored, without an element 0.
 jint StoreObject(JNIEnv* env, jobjectArray out, jobject object);

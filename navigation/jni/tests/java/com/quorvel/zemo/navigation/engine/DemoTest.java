@@ -73,6 +73,10 @@ final class DemoTest {
         count[0] = -9;
         Expect.equal("1 ['untouched'] [2]", native_QZMID_GetDemoModelList(one, count) + " " + Describe.of(one) + " "
                 + Arrays.toString(count), "room for one of two groups");
+        String[] texts = {"untouched", "untouched"};
+        count[0] = -9;
+        Expect.equal("1 ['untouched','untouched'] [0]", native_QZMID_GetDemoModelList(texts, count) + " "
+                + Describe.of(texts) + " " + Arrays.toString(count), "groups into a String[]: none stored, 0 written");
 
         QDemoModelInfo tower = ((QDemoModelList) groups[0]).v2[0];
         int[] level = {-9};

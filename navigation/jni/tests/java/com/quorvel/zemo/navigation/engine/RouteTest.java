@@ -33,6 +33,14 @@ final class RouteTest {
                 Describe.of(points[6]), "the destination");
         Expect.equal("QPoi(QCoord(0,0),0,0,0,0,0,0,0,0,'','',''" + POI_TAIL, Describe.of(points[3]),
                 "an empty point is converted too");
+        // Every field its own value, so a record filled with two of them exchanged cannot read back alike; the
+        // middleware keeps the point as given but for field 16 (its display flag, cleared).
+        Expect.equal(0, native_QZMID_AddJourneyPoint(3, 116290000, 39955000, 3, 4, 5, 6, 7, 8, (short) 9, (short) 10,
+                "途经", "第二", "第三", 14, (byte) 15, (byte) 16, (short) 17), "a waypoint with every field set");
+        Expect.equal(0, native_QZMID_GetJourneyPoint(points), "journey points with the waypoint");
+        Expect.equal("QPoi(QCoord(116290000,39955000),3,4,5,6,7,8,9,10,'途经','第二','第三',14,15,0,17)",
+                Describe.of(points[3]), "the waypoint as the middleware keeps it");
+        Expect.equal(0, native_QZMID_DelJourneyPoint(3), "the waypoint taken away");
         Object[] current = {"untouched", null, null, null, null, null, null};
         Expect.equal("3 'untouched'", native_QZMID_GetCurrentJourneyPoint(current) + " " + Describe.of(current[0]),
                 "no current journey before a route");

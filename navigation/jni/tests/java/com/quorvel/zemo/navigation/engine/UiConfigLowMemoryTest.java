@@ -13,7 +13,8 @@ import java.util.List;
 /**
  * native_UI_LoadQZConfig on a heap too full for the configuration's first block (run with a small heap): the
  * caller gets the OutOfMemoryError, and the bridge makes no further JNI call with it pending (the JVM's checks
- * would report one) and leaves the wrappers as they were.
+ * would report one) and leaves the wrappers as they were. A native whose result object the full heap cannot hold
+ * answers no memory (2) and leaves its out array as it was, never 0 with the result missing.
  */
 public final class UiConfigLowMemoryTest {
     private static final int FIRST_BYTES = 1 << 20;  // a 4 MiB int array in the wrappers
@@ -55,9 +56,46 @@ public final class UiConfigLowMemoryTest {
             Expect.isTrue(thrown, "the first block's OutOfMemoryError reaches the caller");
             Expect.equal("[-7]", Arrays.toString(ints.buffer), "first block untouched");
             Expect.equal(0, items.wrapper.length, "items untouched");
+            resultOnFullHeap();
         } finally {
             Files.deleteIfExists(file);
             Files.delete(dir);
+        }
+    }
+
+    private static void resultOnFullHeap() {
+        Object[] coord = {null};
+        Expect.equal(0, NativeGuideJni.native_QZMID_WGSToQZCoord(116330000, 39970000, coord), "a coordinate");
+        Expect.isTrue(coord[0] != null, "the coordinate stored");
+        Object[] out = {"untouched"};
+        int answer;
+        List<Object> hog = new ArrayList<>();
+        try {
+            fill(hog);
+            answer = NativeGuideJni.native_QZMID_WGSToQZCoord(116330000, 39970000, out);
+        } finally {
+            hog.clear();
+        }
+        Expect.equal("2 untouched", answer + " " + out[0], "no room for the coordinate: no memory, out untouched");
+    }
+
+    /** Fills the heap down to the last object it can hold. */
+    private static void fill(List<Object> hog) {
+        for (int piece = HOG_PIECE; piece >= 1; piece /= 2) {
+            try {
+                while (true) {
+                    hog.add(new byte[piece]);
+                }
+            } catch (OutOfMemoryError full) {
+                // The next piece is smaller.
+            }
+        }
+        try {
+            while (true) {
+                hog.add(new Object());
+            }
+        } catch (OutOfMemoryError full) {
+            // The heap cannot hold one more object.
         }
     }
 }
