@@ -114,10 +114,16 @@ int32_t DrawWithObject(MidViewState* view, MidBitmap* frame, int32_t kind, tagME
   MidView_UpdateGreyMode(1);
   Clear(view, frame, kind);
   if (!PointBlitsAt(frame)) return kNotDrawn;
-  view->drawBusy = 1;
-  const int32_t result = DrawKind(view, frame, kind, mapObject);
-  view->drawBusy = 0;
-  return result;
+  // Busy while the kind draws, and idle again however the draw ends (an
+  // exception too), so that the next frames draw.
+  struct Busy {
+    explicit Busy(MidViewState* v) : view(v) { view->drawBusy = 1; }
+    ~Busy() { view->drawBusy = 0; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    MidViewState* view;
+  } busy(view);
+  return DrawKind(view, frame, kind, mapObject);
 }
 
 }  // namespace
