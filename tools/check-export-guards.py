@@ -109,9 +109,18 @@ def name_pattern(name):
 
 
 def is_data(name, sources):
-    """Whether the export is a variable: defined with a value, a size or a plain ';'."""
-    pattern = re.compile(r"(?<![\w.>:])" + re.escape(name) + r"\s*(=|\[|;)")
-    return any(pattern.search(clean) for _, _, clean in sources)
+    """Whether the export is a variable: declared, after its type, with a value, a size or a plain ';'.
+
+    Only a declaration counts: a statement that names the export as a value
+    (`= &name;`, `return name;`) says nothing of what the name is.
+    """
+    pattern = re.compile(r"(?:^|[;{}])([^;{}=]*?)(?<![\w.>:])" + re.escape(name) + r"\s*(=|\[|;)", re.M)
+    for _, _, clean in sources:
+        for m in pattern.finditer(clean):
+            words = re.findall(r"[\w:]+", m.group(1))
+            if words and words[-1] not in {"return", "case", "throw"} and not m.group(1).rstrip().endswith("&"):
+                return True
+    return False
 
 
 def main():

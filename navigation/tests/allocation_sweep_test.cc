@@ -21,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -219,6 +220,20 @@ void WriteTextureSets(const std::string& deviceRoot) {
   const std::string path = deviceRoot + guidejnitest::kCityBase + "res/RESPACK.DAT";
   const std::vector<uint8_t> pack = mapwriter::BuildResPack(entries);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
+}
+
+// What a callback of the engine's search throws (the result store or the
+// host's heartbeat short of memory) is the search's own failure: 2, never a
+// search that reads as done; the next search runs.
+TEST_F(AllocationSweep, PoiSearchWhoseCallbackThrowsAnswersNoMemory) {
+  const tagQSEARCHCONDITION search = AroundThePois();
+  Start();
+  ASSERT_EQ(QZMID_InitSearchCondition(&search), 0);
+  ASSERT_EQ(QZMID_RegisterPOIHeartbeat([](int32_t, int32_t, int32_t) -> int32_t { throw std::bad_alloc(); }), 0);
+  EXPECT_EQ(QZMID_StartSearchPOI(&search), 2);
+  ASSERT_EQ(QZMID_RegisterPOIHeartbeat(nullptr), 0);
+  EXPECT_EQ(QZMID_StartSearchPOI(&search), 0);
+  CleanUp();
 }
 
 // A frame on the GL ES path: the configuration's GL flag on an 800 x 480

@@ -48,11 +48,19 @@ QRE_API int32_t QRE_SetParam(uint32_t id, intptr_t value) try {
   if ((id == kParamModelOpacity || id == kParamBuildingOpacity) && v > kMaxOpacity) v = kMaxOpacity;
   if (id == kParamTextureSet) {
     if (v == g_params[id]) return 1;
+    // A set that memory running short keeps out leaves the value of the set
+    // held, so that the same change again (each frame makes it) loads it.
+    const int32_t held = g_params[id];
     g_params[id] = v;
-    if (Uses3DResources()) {
-      LoadBuildingTexture();
-    } else {
-      Load2DTexture();
+    try {
+      if (Uses3DResources()) {
+        LoadBuildingTexture();
+      } else {
+        Load2DTexture();
+      }
+    } catch (...) {
+      g_params[id] = held;
+      throw;
     }
     return 1;
   }

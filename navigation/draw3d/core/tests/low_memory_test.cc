@@ -264,7 +264,8 @@ TEST_F(ShortMemoryEntries, APictureWhoseImageCannotBeHadLeavesItsEntry) {
 // the second). A set whose records cannot
 // be listed (100 records of 1 x 1: a 1,800-byte entry, a record list that
 // grows to 4 KiB) answers 0 with no exception leaving the entry, and the
-// names held stay; with the memory back the next change loads it.
+// names held stay with their value; with the memory back the same change
+// loads it.
 class TextureSetMemory : public EngineTest {
  protected:
   void SetUp() override {
@@ -300,10 +301,13 @@ TEST_F(TextureSetMemory, ASetWhoseRecordsCannotBeListedKeepsTheSetHeld) {
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(BuildingTextureCount(), 3);
   EXPECT_EQ(gl.Named("glDeleteTextures").size(), deletes);
+  int32_t held = 0;
+  ASSERT_EQ(QRE_GetParam(kParamTextureSet, &held), 1);
+  EXPECT_EQ(held, 1);
 
-  // The value is kept though its set is not: a change to another value
-  // naming the same set loads it.
-  EXPECT_EQ(QRE_SetParam(kParamTextureSet, 3), 1);
+  // The value stays the one whose set is held: the same change again, as
+  // the next frame makes it, loads the set.
+  EXPECT_EQ(QRE_SetParam(kParamTextureSet, 2), 1);
   EXPECT_EQ(BuildingTextureCount(), 100);
 }
 

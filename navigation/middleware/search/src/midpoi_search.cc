@@ -12,6 +12,7 @@
 #include "guidemid/midsys.h"
 #include "guidemid/midview_services.h"
 #include <cstring>
+#include <exception>
 #include <utility>
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_map.h"
@@ -45,6 +46,7 @@ struct SearchState {
   tagQSEARCHCONDITION condition{};
   char keyword[kKeywordLimit + 1] = {};
   bool aborted = false;
+  std::exception_ptr escaped;  // what a callback of the engine's search threw
   PoiResultStore store;
   tagQPOI results[kPoiResultCapacity] = {};
   int32_t resultCount = 0;
@@ -159,21 +161,43 @@ void PublishResults() {
 
 // The engine's progress callback: counts the steps and asks the host's
 // heartbeat, whose answer goes back to the engine.
+// A callback of the engine's search runs its body here. What the body throws
+// (memory running short, or the host's callback) stops the search and is
+// kept, and the export throws it again once the engine has returned: through
+// the engine it would read as the engine's own failure, which the search
+// does not answer.
+template <typename Body>
+int32_t InSearchCallback(Body body) {
+  try {
+    return body();
+  } catch (...) {
+    SearchState& s = State();
+    if (!s.escaped) s.escaped = std::current_exception();
+    s.aborted = true;
+    MEK_SetParam(kAbortParam, 1);
+    return 0;
+  }
+}
+
 int32_t RelayHeartbeat(int32_t first, int32_t second) {
-  SearchState& s = State();
-  ++s.heartbeats;
-  return s.heartbeat != nullptr ? s.heartbeat(first, second, s.heartbeats) : first;
+  return InSearchCallback([&] {
+    SearchState& s = State();
+    ++s.heartbeats;
+    return s.heartbeat != nullptr ? s.heartbeat(first, second, s.heartbeats) : first;
+  });
 }
 
 int32_t KeepBatch(const tagMEKPOI* records, int32_t count) {
-  SearchState& s = State();
-  if (s.aborted) return 0;
-  if (records == nullptr || count < 1) return s.store.count();
-  s.store.Add(records, count);
-  if (s.aborted) return 0;
-  PublishResults();
-  if (s.poiData != nullptr) s.poiData();
-  return s.store.count();
+  return InSearchCallback([&] {
+    SearchState& s = State();
+    if (s.aborted) return 0;
+    if (records == nullptr || count < 1) return s.store.count();
+    s.store.Add(records, count);
+    if (s.aborted) return 0;
+    PublishResults();
+    if (s.poiData != nullptr) s.poiData();
+    return s.store.count();
+  });
 }
 
 // Dealers whose name (type 0) or address (type 4) holds the keyword, in the
@@ -302,6 +326,7 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) try {
   s.store.Clear(keyword);
   s.resultCount = 0;
   s.aborted = false;
+  s.escaped = nullptr;
   s.heartbeats = 0;
   MEK_SetParam(kAbortParam, 0);
   int32_t localMatches = 0;
@@ -317,6 +342,7 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) try {
   s.routeRoads = RouteRoads{};  // a route search takes its roads once
   s.engine.roadCount = 0;
   s.engine.roadList = nullptr;
+  if (s.escaped) std::rethrow_exception(std::exchange(s.escaped, nullptr));
   if (s.resultCount == 0 && s.store.count() > 0 && !s.aborted) PublishResults();
   return s.resultCount < 1 ? kNothing : kOk;
 } EXPORT_GUARD(kNoMemory)

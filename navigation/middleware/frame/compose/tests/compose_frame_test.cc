@@ -7,8 +7,10 @@
 // every frame kind, the busy and suspend results and what a map view's draw
 // puts back; the class of the frame drawn before the last, the journey
 // overview's map under its flag, the sky over the tilted main map and the
-// world order's one-way arrows.
+// world order's one-way arrows, and the view left idle by a draw an exception
+// ended.
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "frametest/compose_frame_fixture.h"
@@ -262,6 +264,19 @@ TEST_F(ComposeFrameTest, SuspendedAndBusyFrames) {
   view_->frameBitmap = nullptr;
   EXPECT_EQ(QZMID_DrawMap(0), 3);
   view_->frameBitmap = &bitmap_;
+}
+
+// A draw that an exception leaves (memory running short in a painter or in a
+// host callback) answers 3 and leaves no busy flag: the next frames draw.
+TEST_F(ComposeFrameTest, ADrawLeftByAnExceptionLeavesTheViewIdle) {
+  ASSERT_NO_FATAL_FAILURE(LookAtRoundabout(8));
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_SetGetElementCB([](tagQCUSTOMELEMENT**, int32_t*) { throw std::bad_alloc(); }), 0);
+  EXPECT_EQ(QZMID_DrawMap(0), 3);
+  ASSERT_EQ(QZMID_SetGetElementCB(nullptr), 0);
+  EXPECT_EQ(view_->drawBusy, 0);
+  EXPECT_EQ(QZMID_PreDrawMap(0), 0);
+  EXPECT_EQ(QZMID_DrawMap(0), 0);
 }
 
 TEST_F(ComposeFrameTest, ManeuverOverviewWithoutAManeuverCreatesNothing) {
