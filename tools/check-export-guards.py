@@ -116,6 +116,8 @@ def is_data(name, sources):
     """
     pattern = re.compile(r"(?:^|[;{}])([^;{}=]*?)(?<![\w.>:])" + re.escape(name) + r"\s*(=|\[|;)", re.M)
     for _, _, clean in sources:
+        if name not in clean:
+            continue
         for m in pattern.finditer(clean):
             words = re.findall(r"[\w:]+", m.group(1))
             if words and words[-1] not in {"return", "case", "throw"} and not m.group(1).rstrip().endswith("&"):
@@ -136,7 +138,10 @@ def main():
         for name in names:
             total += 1
             where = []
+            key = name[len(JNI_PREFIX) :] if name.startswith(JNI_PREFIX) else name
             for path, text, clean in sources:
+                if key not in clean:
+                    continue
                 for start, end in definitions(clean, name_pattern(name)):
                     where.append((path, text, clean, start, end))
             if not where and is_data(name, sources):
