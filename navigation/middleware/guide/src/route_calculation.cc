@@ -4,6 +4,8 @@
 // route handed to guidance and the cities whose map data is missing.
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <utility>
 
 #include "exportguard/export_guard.h"
 #include "guidemid/midfavorite.h"
@@ -32,12 +34,26 @@ constexpr int32_t kHistoryGroup = 7;
 constexpr int32_t kHistoryKind = 1;  // the favourites take kinds 1 to 12
 constexpr int32_t kAvoidNow = 1;  // the roads to avoid now, with the temporary ones
 
+// What the host's heartbeat threw during the running calculation.
+std::exception_ptr g_heartbeatThrew;
+
 // The engine's progress report: the host's heartbeat, and a stop when the
-// host aborted.
+// host aborted. What the heartbeat throws never crosses the engine: it stops
+// the calculation and is thrown again once the engine has returned, so that
+// the export answers its failure.
 int ReportProgress(int) {
   midguide::JourneyState& s = midguide::Journey();
-  if (s.heartbeat != nullptr) s.heartbeat();
+  try {
+    if (s.heartbeat != nullptr) s.heartbeat();
+  } catch (...) {
+    g_heartbeatThrew = std::current_exception();
+    return 1;
+  }
   return s.abort;
+}
+
+void RethrowHeartbeatFailure() {
+  if (g_heartbeatThrew) std::rethrow_exception(std::exchange(g_heartbeatThrew, nullptr));
 }
 
 // Hour and minute of the departure: the fix's time with a valid fix, else
@@ -167,6 +183,7 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
     planned = made != nullptr ? KeepPlannedRoutes(&made, 1) : 0;
     if (count != nullptr) *count = 1;
   }
+  RethrowHeartbeatFailure();
   if (route != nullptr) *route = planned;
   s.recalculated = 0;
   return PlanResult(result, planned, false);
@@ -181,6 +198,7 @@ int QZMID_RouteRecalculate(int* route) try {
   const intptr_t result = MEK_GetRoutePlan(&request);
   tagMEKROUTE* made = result > 0 ? reinterpret_cast<tagMEKROUTE*>(result) : nullptr;
   const int32_t planned = made != nullptr ? KeepPlannedRoutes(&made, 1) : 0;
+  RethrowHeartbeatFailure();
   if (route != nullptr) *route = planned;
   s.recalculated = 1;
   return PlanResult(result, planned, true);

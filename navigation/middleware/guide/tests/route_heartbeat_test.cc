@@ -161,4 +161,31 @@ TEST_F(RouteHeartbeatTest, ACalculationThatThrowsLeavesTheNextOneWhole) {
   }
 }
 
+// A host heartbeat that throws (its own memory running short) stops the
+// calculation at that report; the exception does not cross the engine, the
+// export answers its failure and the next calculation runs whole.
+TEST_F(RouteHeartbeatTest, AHeartbeatThatThrowsStopsThePlanAndAnswersItsFailure) {
+  AcrossTheGrid();
+  static int s_reports = 0;
+  ASSERT_EQ(QZMID_RegisterRouteHeartbeat([] {
+              ++s_reports;
+              throw std::bad_alloc();
+            }),
+            0);
+  for (bool recalculation : {false, true}) {
+    SCOPED_TRACE(recalculation ? "recalculation" : "calculation");
+    s_reports = 0;
+    int route = 0, count = 0;
+    EXPECT_EQ(recalculation ? QZMID_RouteRecalculate(&route) : QZMID_StartRouteCalculation(0, &route, &count, 0),
+              kMidEngineFailed);
+    EXPECT_EQ(s_reports, 1) << "stopped at the report that threw";
+  }
+  ASSERT_EQ(QZMID_RegisterRouteHeartbeat(Heartbeat), 0);
+  g_heartbeats = 0;
+  int route = 0, count = 0;
+  ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+  EXPECT_GT(route, 0);
+  EXPECT_GT(g_heartbeats, 3) << "the plan ran whole";
+}
+
 }  // namespace

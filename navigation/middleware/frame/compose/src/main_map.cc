@@ -45,7 +45,7 @@ void DrawWorldOneWays(MidBitmap* target, const MidViewFrameState& frame) {
 
 void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* target) {
   MidViewFrameState& frame = view->frame;
-  frame.worldDrawing = 1;  // the labels take the world's class meanwhile
+  const MidScopedWord world(&frame.worldDrawing, 1, 0);  // the labels take the world's class meanwhile
   MidPaint_WorldAreas(view->areaObjects, view->areaCount);
   MidPaint_WorldLines(mapObject, view->lineObjects, view->lineCount);
   DrawWorldOneWays(target, frame);
@@ -66,7 +66,6 @@ void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* 
   DrawGuideLines(mapObject);
   MidPaint_Points(target, view->pointObjects, view->pointCount);
   if (path != nullptr) DrawPathEvents(mapObject, target, *path);
-  frame.worldDrawing = 0;
 }
 
 void DrawOverlays(tagMEKMAPOBJECT* mapObject, MidBitmap* target, int32_t noTmcIcons) {

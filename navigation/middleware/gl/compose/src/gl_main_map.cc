@@ -52,7 +52,7 @@ void DrawFlatLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* f
 
 void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* frame, int32_t noTraffic) {
   MidViewFrameState& words = view->frame;
-  words.worldDrawing = 1;
+  const MidScopedWord world(&words.worldDrawing, 1, 0);
   MidGL_DrawWorldAreas2D(view->areaObjects, view->areaCount);
   MidGL_DrawWorldLines2D(mapObject, view->lineObjects, view->lineCount);
   DrawOneWays(frame, words);
@@ -65,7 +65,6 @@ void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* 
   midcompose::DrawGuideLines(mapObject);
   MidGL_DrawPoints(frame, view->pointObjects, view->pointCount);
   if (path != nullptr) midcompose::DrawPathEvents(mapObject, frame, *path);
-  words.worldDrawing = 0;
 }
 
 void DrawPositionMarks(tagMEKMAPOBJECT* mapObject) {

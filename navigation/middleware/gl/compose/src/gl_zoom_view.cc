@@ -126,7 +126,7 @@ void MidGL_DrawZoomView(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   if (view == nullptr || frame == nullptr) return;
   const int32_t zoomKind = midcompose::ShownZoomKind(mapObject);
   if (zoomKind < 0) return;
-  view->frame.zoomViewDrawing = 1;
+  const MidScopedWord drawing(&view->frame.zoomViewDrawing, 1, 0);
   midcompose::SizeZoomLayer(zoomKind);
   int32_t left = 0, top = 0, width = 0, height = 0;
   MidView_GetLayerOrigin(zoomKind, &left, &top);
@@ -142,7 +142,6 @@ void MidGL_DrawZoomView(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
     }
     state.frameDone = 1;
   }
-  view->frame.zoomViewDrawing = 0;
   QRE_EndDraw2D();
 }
 
