@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bytes/bytes.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midrgb565.h"
+#include "value_stream.h"
 
 namespace {
 
@@ -16,43 +16,6 @@ struct BlitTarget {
   int32_t height = 0;
 };
 BlitTarget g_target;
-
-// Yields a picture's values one pixel at a time in row order, from plain
-// data or from runs; false once the data or the picture end.
-class ValueStream {
- public:
-  ValueStream(const void* data, int32_t size, int32_t valueBytes, int64_t pixelCount)
-      : reader_(data, size > 0 ? static_cast<size_t>(size) : 0),
-        valueBytes_(valueBytes),
-        runs_(static_cast<int64_t>(size) != pixelCount * valueBytes) {}
-
-  bool Next(uint16_t* value) {
-    if (!runs_) return Read(value);
-    if (left_ == 0) {
-      uint16_t count = 0;
-      if (!Read(&current_) || !Read(&count)) return false;
-      left_ = count > 1 ? count : 1;
-    }
-    --left_;
-    *value = current_;
-    return true;
-  }
-
- private:
-  bool Read(uint16_t* value) {
-    if (valueBytes_ == 2) return reader_.u16le(value);
-    uint8_t byte = 0;
-    if (!reader_.u8(&byte)) return false;
-    *value = byte;
-    return true;
-  }
-
-  bytes::Reader reader_;
-  int32_t valueBytes_;
-  bool runs_;
-  uint16_t current_ = 0;
-  uint32_t left_ = 0;
-};
 
 bool InsideTarget(int32_t x, int32_t y) { return x >= 0 && x < g_target.width && y >= 0 && y < g_target.height; }
 
@@ -127,9 +90,9 @@ void MidImg_BlitImage(const MidImage* image, int32_t x, int32_t y, int32_t width
     return;
   }
 
-  ValueStream colours(image->pixels, image->pixelSize, 2, count);
+  midimage::ValueStream colours(image->pixels, image->pixelSize, 2, count);
   const bool hasAlpha = image->alpha != nullptr;
-  ValueStream alphas(image->alpha, hasAlpha ? image->alphaSize : 0, 1, count);
+  midimage::ValueStream alphas(image->alpha, hasAlpha ? image->alphaSize : 0, 1, count);
   const int64_t end = static_cast<int64_t>(sourceY + height) * W;
   for (int64_t k = 0; k < end; ++k) {
     uint16_t colour = 0;

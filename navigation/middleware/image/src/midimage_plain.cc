@@ -1,33 +1,21 @@
 // Pack pictures as plain planes for the host, which copies height x row
 // bytes of pixels: the pack codes large pictures in runs.
-#include <algorithm>
-
-#include "bytes/bytes.h"
 #include "guidemid/midimage.h"
 #include "guidemid/midsys.h"
+#include "value_stream.h"
 
 namespace {
 
-// Decodes run-length data into count plain values: pairs of (value, count),
-// a count of 0 or 1 one value, in row order; runs past the picture are left
-// out, values the runs do not reach stay 0. Null when memory runs out.
+// Decodes run-length data into count plain values, in row order; runs past
+// the picture are left out, values the runs do not reach stay 0. Null when
+// memory runs out.
 template <typename Value>
 Value* PlainPlane(const void* data, int32_t size, int64_t count) {
   auto* plane = static_cast<Value*>(MidSys_Calloc(static_cast<int32_t>(count), sizeof(Value)));
   if (plane == nullptr) return nullptr;
-  bytes::Reader runs(data, size > 0 ? static_cast<size_t>(size) : 0);
-  const auto next = [&runs](Value* v) {
-    if constexpr (sizeof(Value) == 2) {
-      return runs.u16le(v);
-    } else {
-      return runs.u8(v);
-    }
-  };
-  Value value = 0, run = 0;
-  for (int64_t k = 0; k < count && next(&value) && next(&run);) {
-    const int64_t end = std::min<int64_t>(count, k + (run > 1 ? run : 1));
-    while (k < end) plane[k++] = value;
-  }
+  midimage::ValueStream values(data, size, sizeof(Value), count);
+  uint16_t value = 0;
+  for (int64_t k = 0; k < count && values.Next(&value); ++k) plane[k] = static_cast<Value>(value);
   return plane;
 }
 
