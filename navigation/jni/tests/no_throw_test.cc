@@ -158,7 +158,7 @@ TEST_F(NoThrowTest, NativesAnswerTheirFailureValue) {
       {"TMC_CheckLoginData", -1, [&] { return NATIVE(native_1QZMID_1TMC_1CheckLoginData)(env(), nullptr, ByteArray(bytes), 64); }},
       {"TMC_ParseDownloadedData", -1,
        [&] { return NATIVE(native_1QZMID_1TMC_1ParseDownloadedData)(env(), nullptr, ByteArray(bytes), 64); }},
-      {"GetLocLogString", 0, [&] { return NATIVE(native_1QZMID_1GetLocLogString)(env(), nullptr, ByteArray(bytes), 64); }},
+      {"GetLocLogString", -1, [&] { return NATIVE(native_1QZMID_1GetLocLogString)(env(), nullptr, ByteArray(bytes), 64); }},
       {"GetGuideRouteList", 2,
        [&] { return NATIVE(native_1QZMID_1GetGuideRouteList)(env(), nullptr, IntArray(ints), 4, IntArray(count)); }},
       {"GetAdareaDirList", 2,

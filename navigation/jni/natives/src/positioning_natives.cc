@@ -193,7 +193,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGpsInfo)(JNIEnv* env, jclass, jobjectArray out
 
 // The capacity is cut to the Java array and the length the middleware
 // answers to the capacity; the answer is the number of bytes copied.
-// Without memory for the buffer nothing is copied (0).
+// Without memory for the buffer nothing is copied and the answer is -1, so
+// that the host never takes a failure for an empty log.
 GUIDEJNI_NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv* env, jclass, jbyteArray out, jint capacity) try {
   const MiddlewareLock lock;
   jsize available = out != nullptr ? env->GetArrayLength(out) : 0;
@@ -202,7 +203,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetLocLogString)(JNIEnv* env, jclass, jbyteArray 
   int length = std::clamp(QZMID_GetLocLogString(buffer.data(), room), 0, room);
   if (length > 0) env->SetByteArrayRegion(out, 0, length, reinterpret_cast<const jbyte*>(buffer.data()));
   return length;
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(-1)
 
 // Parameters.
 GUIDEJNI_NATIVE(native_1QZMID_1Configs_1GetInt)(JNIEnv* env, jclass, jint id, jintArray out) try {

@@ -27,7 +27,7 @@ public final class RefusedCopiesTest {
         Expect.equal(2, native_QZMID_FilterTMCEvent(ints, ints.length, true), "traffic event filter");
         Expect.equal(-1, native_QZMID_TMC_CheckLoginData(bytes, bytes.length), "logon answer");
         Expect.equal(-1, native_QZMID_TMC_ParseDownloadedData(bytes, bytes.length), "traffic answer");
-        Expect.equal(0, native_QZMID_GetLocLogString(bytes, bytes.length), "location log");
+        Expect.equal(-1, native_QZMID_GetLocLogString(bytes, bytes.length), "location log");
         Expect.equal((byte) 'x', bytes[0], "no log bytes written");
         Expect.equal(2, native_QZMID_GetGuideRouteList(ints, ints.length, count), "guide route list");
         Expect.equal(77, count[0], "no route count written");
