@@ -176,7 +176,7 @@ int QZMID_ViewTmc(int index) try {
   const bool held = index >= 0 && index < MidTmc_GetEventCount();
   host->trafficEventIndex = held ? index : kNone;
   return held ? kDone : kBadArgument;
-} EXPORT_GUARD(kEngineFailed)
+} EXPORT_GUARD(kBadArgument)
 
 int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value) try {
   if (!MidView_IsGlPath()) return kSoftwarePath;
