@@ -94,6 +94,25 @@ TEST_F(FavoriteTest, BadArgumentsAreRefused) {
   EXPECT_EQ(QZMID_DelFavorite(&index, 1), 1);  // no list read yet
 }
 
+// Points the host may pass but the engine's store refuses (outside the
+// country's box) are answered as an engine failure and change no list.
+TEST_F(FavoriteTest, PointsTheEngineRefusesAreAnEngineFailure) {
+  ASSERT_EQ(Add(kSight, 1, Poi(116400000, 39900000, "Tower")), 0);
+  struct Case {
+    int group;
+    int32_t x, y;
+  };
+  const Case cases[] = {{kSight, 150000000, 39900000}, {kSight, 116400000, 60000000},
+                        {kSight, 60000000, 39900000},  {kHome, 116400000, 5000000},
+                        {kHistory, 150000000, 39900000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.group << " " << c.x << " " << c.y);
+    EXPECT_EQ(Add(c.group, 1, Poi(c.x, c.y, "far")), -1);
+    EXPECT_EQ(Names(kSight), std::vector<std::string>{"Tower"});
+    EXPECT_TRUE(Names(c.group == kSight ? kHome : c.group).empty());
+  }
+}
+
 TEST_F(FavoriteTest, HomeAndCompanyKeepOnlyTheNewestEntry) {
   ASSERT_EQ(Add(kHome, 1, Poi(116400000, 39900000, "Old home")), 0);
   ASSERT_EQ(Add(kHome, 1, Poi(116500000, 39950000, "New home")), 0);
