@@ -162,6 +162,23 @@ TEST_F(FavoriteTest, EditsChangeNameOrMoveBetweenCategories) {
   EXPECT_EQ(QZMID_EditFavorite(&entry), -1);
 }
 
+// An edit to a point the engine's store refuses is an engine failure and
+// loses nothing: the entry stays where it was, also when it was to move.
+TEST_F(FavoriteTest, AnEditTheEngineRefusesKeepsTheEntry) {
+  ASSERT_EQ(Add(kSight, 3, Poi(116400000, 39900000, "Tower")), 0);
+  for (const int group : {kSight, kFriend}) {
+    SCOPED_TRACE(group);
+    tagQFAVORITELIST* list = nullptr;
+    ASSERT_EQ(QZMID_GetFavoriteList(kSight, &list), 0);
+    tagQFAVORITEPOI entry = list->items[0];
+    entry.category = group;
+    entry.poi.x = 150000000;
+    EXPECT_EQ(QZMID_EditFavorite(&entry), -1);
+    EXPECT_EQ(Names(kSight), std::vector<std::string>{"Tower"});
+    EXPECT_TRUE(Names(kFriend).empty());
+  }
+}
+
 TEST_F(FavoriteTest, DeletesAndClearsReachTheFiles) {
   for (const char* name : {"a", "b", "c"}) {
     ASSERT_EQ(Add(kSight, 1, Poi(116400000 + name[0] * 1000, 39900000, name)), 0);
