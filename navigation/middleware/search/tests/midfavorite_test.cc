@@ -12,6 +12,17 @@
 
 namespace {
 
+bool g_refuseDeletes = false;  // the engine's delete by position refuses while set
+
+}  // namespace
+
+extern "C" int __real_MEK_DelFavorite(int32_t position, int32_t category);
+extern "C" int __wrap_MEK_DelFavorite(int32_t position, int32_t category) {
+  return g_refuseDeletes ? 0 : __real_MEK_DelFavorite(position, category);
+}
+
+namespace {
+
 constexpr int kHome = 1;
 constexpr int kSight = 3;
 constexpr int kFriend = 4;
@@ -120,6 +131,23 @@ TEST_F(FavoriteTest, HomeAndCompanyKeepOnlyTheNewestEntry) {
   ASSERT_EQ(Add(2, 1, Poi(116500000, 39950000, "Office")), 0);
   ASSERT_EQ(Add(2, 1, Poi(116600000, 39960000, "New office")), 0);
   EXPECT_EQ(Names(2), std::vector<std::string>{"New office"});
+}
+
+// When the engine refuses to drop the older home, adding or moving in a new
+// one is an engine failure; the entries the engine kept stay listed.
+TEST_F(FavoriteTest, HomeWhoseOlderEntryTheEngineKeepsIsAnEngineFailure) {
+  ASSERT_EQ(Add(kHome, 1, Poi(116400000, 39900000, "Old home")), 0);
+  ASSERT_EQ(Add(kSight, 1, Poi(116600000, 39960000, "Tower")), 0);
+  g_refuseDeletes = true;
+  EXPECT_EQ(Add(kHome, 1, Poi(116500000, 39950000, "New home")), -1);
+  EXPECT_EQ(Names(kHome), (std::vector<std::string>{"New home", "Old home"}));
+  tagQFAVORITELIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetFavoriteList(kSight, &list), 0);
+  tagQFAVORITEPOI entry = list->items[0];
+  entry.category = kHome;
+  EXPECT_EQ(QZMID_EditFavorite(&entry), -1);
+  g_refuseDeletes = false;
+  EXPECT_EQ(Names(kHome), (std::vector<std::string>{"Tower", "New home", "Old home"}));
 }
 
 TEST_F(FavoriteTest, AFullCategoryRefusesButTheHistoryMakesRoom) {
