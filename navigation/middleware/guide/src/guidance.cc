@@ -211,6 +211,9 @@ int QZMID_GetMultiManeuverInfo(tagQMANEUVERINFO* buffer, int capacity, int pairO
     entry = tagQMANEUVERINFO{};
     entry.key = static_cast<int8_t>(maneuvers[i].code);  // value 1: the maneuver byte
     entry.type = maneuvers[i].distance;                  // value 2: the entry's first word
+    // The engine's third and fourth words are the maneuver point: they go to
+    // the entry's point, never one slot early into the statistic word and x,
+    // which would hand the host a point of (y, 0).
     entry.x = maneuvers[i].x;
     entry.y = maneuvers[i].y;
     CopyBoundedGbkText(entry.nextRoadName, maneuvers[i].text);

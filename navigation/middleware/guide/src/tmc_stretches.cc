@@ -107,7 +107,11 @@ void Build(const tagMEKGUIDEROAD* roads, int32_t count, int32_t routeLength) {
     tagQGUIDETMCSTRETCH record{};
     record.firstKey = first.pointNumber;
     record.lastKey = last.pointNumber;
-    record.remaining = remaining(last);
+    // Counted from the end of the stretch's first road (the route length
+    // less that road's distance from the start and its length), not from
+    // the stretch's own end: a stretch of several roads gives more than
+    // its last road's pair.
+    record.remaining = remaining(first);
     for (size_t i = s.first; i <= s.last; ++i) record.length += roads[i].fromPrevious;
     record.roadNames = &s.names[0];
     record.roadCount = static_cast<int32_t>(s.roads.size());

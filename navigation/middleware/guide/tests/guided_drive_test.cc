@@ -353,6 +353,11 @@ TEST_F(GuidedDrive, UpcomingManeuversAsTheEngineListsThem) {
     for (int i = 0; i < count; ++i) {
       EXPECT_EQ(entries[i].key, static_cast<int8_t>(engine[i].code)) << i;
       EXPECT_EQ(entries[i].type, engine[i].distance) << i;
+      EXPECT_EQ(entries[i].roadLength, 0) << i;
+      EXPECT_EQ(entries[i].time, 0) << i;
+      EXPECT_EQ(entries[i].startDistance, 0) << i;
+      EXPECT_EQ(entries[i].statistic21, 0) << i << ": the point is not shifted a word early";
+      EXPECT_NE(engine[i].x, engine[i].y) << i << ": the point's words could pass for each other";
       EXPECT_EQ(entries[i].x, engine[i].x) << i;
       EXPECT_EQ(entries[i].y, engine[i].y) << i;
       EXPECT_STREQ(entries[i].nextRoadName, engine[i].text) << i;

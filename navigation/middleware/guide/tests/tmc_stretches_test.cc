@@ -109,8 +109,10 @@ TEST_F(TmcStretchTest, RunsOfOneStateWithTheirNamesDelaysAndMarks) {
     int32_t firstKey, lastKey, remaining, length, roadCount, state, delay;
     const char* names;
   };
-  const Expected expected[3] = {{1, 2, 7000, 3000, 2, 0, 0, "A"},
-                                {3, 5, 2500, 4500, 3, 4, 4500 / 50 + (20 - 12), "Bridge,Bridge Side"},
+  // A stretch's remaining distance is counted from the end of its first road
+  // (10000 - 2000, 7000 - 1500), not of its last (7000, 2500).
+  const Expected expected[3] = {{1, 2, 8000, 3000, 2, 0, 0, "A"},
+                                {3, 5, 5500, 4500, 3, 4, 4500 / 50 + (20 - 12), "Bridge,Bridge Side"},
                                 {6, 6, 0, 2500, 1, 2, 2500 / 250 + 0, "C"}};
   for (int i = 0; i < 3; ++i) {
     const tagQGUIDETMCSTRETCH& s = list.stretches[i];

@@ -131,6 +131,28 @@ TEST_F(TrafficEvents, ClosingDeselectsTheCity) {
   EXPECT_EQ(QZMID_TMC_SelectCity(&city), kMidTmcSameCity);
 }
 
+// A city the engine has no traffic for is refused, written back cut down,
+// and leaves no city selected: asked again it is refused again, and the city
+// selected before it is selected anew rather than answered as the same.
+TEST_F(TrafficEvents, ACityWithoutTrafficIsRefusedAndDeselects) {
+  constexpr int32_t kHaidian = 110108, kBeijing = 110000, kFutian = 440304, kShenzhen = 440300;
+  struct Case {
+    int32_t asked;
+    int result;
+    int32_t written;
+  };
+  const Case cases[] = {{kHaidian, kMidTmcSameCity, kBeijing},
+                        {kFutian, kMidNoResult, kShenzhen},
+                        {kShenzhen, kMidNoResult, kShenzhen},
+                        {kHaidian, 0, kBeijing}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    int city = c.asked;
+    EXPECT_EQ(QZMID_TMC_SelectCity(&city), c.result);
+    EXPECT_EQ(city, c.written);
+  }
+}
+
 // City 0 is the city of the main map's centre, written back; a centre in no
 // administrative area selects nothing.
 TEST_F(TrafficEvents, CityZeroIsTheMapCentresCity) {

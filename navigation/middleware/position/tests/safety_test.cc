@@ -41,12 +41,35 @@ std::string g_alertText;  // when set, the text of every alert the engine finds
 
 extern "C" const tagMEKLOCINFO* __wrap_MidView_CarSlot(void) { return g_haveCar ? &g_car : nullptr; }
 
+// The data search's answer, scripted while set: its flags, the current
+// point's kind and speed limit, the text, and the kind of one point found
+// ahead (0: none).
+struct DataAnswer {
+  int32_t flags;
+  int32_t kind, speedLimit;
+  const char* text;
+  int32_t foundKind;
+};
+tagMEKSAFEALERT g_dataFound{};
+const DataAnswer* g_dataAnswer = nullptr;
+
 extern "C" int32_t __real_MEK_WRN_SearchInDataWithString(uint32_t, int32_t, int32_t, int32_t, const int32_t*, char*,
                                                          tagMEKSAFEALERT*, int32_t*, tagMEKSAFEALERT**);
 extern "C" int32_t __wrap_MEK_WRN_SearchInDataWithString(uint32_t word, int32_t x, int32_t y, int32_t linkCount,
                                                          const int32_t* links, char* text, tagMEKSAFEALERT* alert,
                                                          int32_t* count, tagMEKSAFEALERT** results) {
   g_searchWords.push_back(word);
+  if (g_dataAnswer != nullptr) {
+    std::snprintf(text, 1024, "%s", g_dataAnswer->text);
+    *alert = tagMEKSAFEALERT{};
+    alert->type = g_dataAnswer->kind;
+    alert->speedLimit = g_dataAnswer->speedLimit;
+    g_dataFound = tagMEKSAFEALERT{};
+    g_dataFound.type = g_dataAnswer->foundKind;
+    *count = g_dataAnswer->foundKind != 0 ? 1 : 0;
+    *results = g_dataAnswer->foundKind != 0 ? &g_dataFound : nullptr;
+    return g_dataAnswer->flags;
+  }
   const int32_t flags =
       __real_MEK_WRN_SearchInDataWithString(word, x, y, linkCount, links, text, alert, count, results);
   if (!g_alertText.empty() && text[0] != '\0') std::memcpy(text, g_alertText.c_str(), g_alertText.size() + 1);
@@ -388,6 +411,51 @@ TEST_F(SafetyTest, UserPromptsByModeAndFlags) {
     char text[kMidSafeTextSize] = "untouched";
     MidSafeAlert alert{};
     ASSERT_EQ(MidSafe_GetUserAlert(text, &alert), kMidSafeTaken);
+    EXPECT_STREQ(text, c.text);
+    EXPECT_EQ(alert.currentKind, c.alert.currentKind);
+    EXPECT_EQ(alert.approach, c.alert.approach);
+    EXPECT_EQ(alert.spoken, c.alert.spoken);
+    EXPECT_EQ(alert.pending, c.alert.pending);
+  }
+}
+
+// The data alert prompt by the prompt mode and the search's flags: in mode 0
+// a text is kept only when approaching a switched speed camera or limit with
+// a speed limit (the speeding prompt); approaching alone marks the approach
+// and takes nothing pending; in mode 1 every switched kind keeps its text.
+// A point ahead of no alert kind takes the prompt back.
+TEST_F(SafetyTest, DataPromptsByModeAndFlags) {
+  struct Case {
+    intptr_t mode;
+    DataAnswer answer;
+    int32_t switches;
+    const char* text;
+    MidSafeAlert alert;  // current kind, kind, approach, spoken, pending (kind unchecked)
+  };
+  const Case cases[] = {
+      {0, {0x28, 4, 60, "speeding", 0}, 0x3f, "speeding", {4, 0, 1, 0, 1}},
+      {0, {0x28, 110, 60, "speeding", 0}, 0x7f, "speeding", {110, 0, 1, 0, 1}},
+      {0, {0x28, 4, 0, "camera", 0}, 0x3f, "", {4, 0, 1, 0, 1}},
+      {0, {0x28, 5, 60, "camera", 0}, 0x3f, "", {5, 0, 1, 0, 1}},
+      {0, {0x28, 4, 60, "camera", 0}, 0x3d, "", {4, 0, 1, 0, 0}},
+      {0, {0x08, 4, 60, "camera", 0}, 0x3f, "", {4, 0, 0, 0, 1}},
+      {0, {0x20, 4, 60, "camera", 0}, 0x3f, "", {-1, 0, 1, 0, 0}},
+      {1, {0x28, 5, 0, "camera", 0}, 0x04, "camera", {5, 0, 1, 0, 1}},
+      {1, {0x08, 5, 0, "camera", 0}, 0x3b, "", {5, 0, 0, 0, 0}},
+      {0, {0x28, 4, 60, "speeding", 2}, 0x3f, "speeding", {4, 0, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", flags " << c.answer.flags << ", kind " << c.answer.kind
+                                    << ", limit " << c.answer.speedLimit << ", switches " << c.switches);
+    g_engineParams[30] = c.mode;
+    SetParam(0xf07, c.switches);
+    g_dataAnswer = &c.answer;
+    const int32_t searched = MidSafe_SearchAhead(0, nullptr);
+    g_dataAnswer = nullptr;
+    ASSERT_EQ(searched, 1);
+    char text[kMidSafeTextSize] = "untouched";
+    MidSafeAlert alert{};
+    ASSERT_EQ(MidSafe_GetCameraAlert(text, &alert), kMidSafeTaken);
     EXPECT_STREQ(text, c.text);
     EXPECT_EQ(alert.currentKind, c.alert.currentKind);
     EXPECT_EQ(alert.approach, c.alert.approach);

@@ -151,12 +151,14 @@ int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite) try {
   g_cache.stale = true;
   const bool nameOnly = favorite->poi.x == cached.poi.x && favorite->poi.y == cached.poi.y &&
                         std::strcmp(favorite->poi.firstText, cached.poi.firstText) != 0;
+  // The new entry is added before a move takes the old one away, so an
+  // entry the store refuses leaves the favourite where it was.
+  if (MEK_AddFavorite(EngineRecord(favorite->poi, newCategory, favorite->kind)) == 0) return kEngineFailed;
+  g_cache.changed |= 1u << newCategory;
   if (newCategory != oldCategory) {
     if (MEK_DelFavoriteEx(EngineRecord(cached.poi, oldCategory, cached.kind)) == 0) return kEngineFailed;
     if (MEK_SaveAllFavorite(oldCategory) == 0) return kEngineFailed;
   }
-  if (MEK_AddFavorite(EngineRecord(favorite->poi, newCategory, favorite->kind)) == 0) return kEngineFailed;
-  g_cache.changed |= 1u << newCategory;
   const int saved = nameOnly ? MEK_SaveAllFavorite(newCategory) : MEK_SaveFavorite(newCategory);
   if (saved != 1) return kEngineFailed;
   if (IsSingleEntryCategory(newCategory) && newCategory != oldCategory && KeepOneEntry(newCategory) != kOk) {

@@ -12,6 +12,17 @@
 
 namespace {
 
+bool g_refuseDeletes = false;  // the engine's delete by position refuses while set
+
+}  // namespace
+
+extern "C" int __real_MEK_DelFavorite(int32_t position, int32_t category);
+extern "C" int __wrap_MEK_DelFavorite(int32_t position, int32_t category) {
+  return g_refuseDeletes ? 0 : __real_MEK_DelFavorite(position, category);
+}
+
+namespace {
+
 constexpr int kHome = 1;
 constexpr int kSight = 3;
 constexpr int kFriend = 4;
@@ -94,6 +105,25 @@ TEST_F(FavoriteTest, BadArgumentsAreRefused) {
   EXPECT_EQ(QZMID_DelFavorite(&index, 1), 1);  // no list read yet
 }
 
+// Points the host may pass but the engine's store refuses (outside the
+// country's box) are answered as an engine failure and change no list.
+TEST_F(FavoriteTest, PointsTheEngineRefusesAreAnEngineFailure) {
+  ASSERT_EQ(Add(kSight, 1, Poi(116400000, 39900000, "Tower")), 0);
+  struct Case {
+    int group;
+    int32_t x, y;
+  };
+  const Case cases[] = {{kSight, 150000000, 39900000}, {kSight, 116400000, 60000000},
+                        {kSight, 60000000, 39900000},  {kHome, 116400000, 5000000},
+                        {kHistory, 150000000, 39900000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.group << " " << c.x << " " << c.y);
+    EXPECT_EQ(Add(c.group, 1, Poi(c.x, c.y, "far")), -1);
+    EXPECT_EQ(Names(kSight), std::vector<std::string>{"Tower"});
+    EXPECT_TRUE(Names(c.group == kSight ? kHome : c.group).empty());
+  }
+}
+
 TEST_F(FavoriteTest, HomeAndCompanyKeepOnlyTheNewestEntry) {
   ASSERT_EQ(Add(kHome, 1, Poi(116400000, 39900000, "Old home")), 0);
   ASSERT_EQ(Add(kHome, 1, Poi(116500000, 39950000, "New home")), 0);
@@ -101,6 +131,23 @@ TEST_F(FavoriteTest, HomeAndCompanyKeepOnlyTheNewestEntry) {
   ASSERT_EQ(Add(2, 1, Poi(116500000, 39950000, "Office")), 0);
   ASSERT_EQ(Add(2, 1, Poi(116600000, 39960000, "New office")), 0);
   EXPECT_EQ(Names(2), std::vector<std::string>{"New office"});
+}
+
+// When the engine refuses to drop the older home, adding or moving in a new
+// one is an engine failure; the entries the engine kept stay listed.
+TEST_F(FavoriteTest, HomeWhoseOlderEntryTheEngineKeepsIsAnEngineFailure) {
+  ASSERT_EQ(Add(kHome, 1, Poi(116400000, 39900000, "Old home")), 0);
+  ASSERT_EQ(Add(kSight, 1, Poi(116600000, 39960000, "Tower")), 0);
+  g_refuseDeletes = true;
+  EXPECT_EQ(Add(kHome, 1, Poi(116500000, 39950000, "New home")), -1);
+  EXPECT_EQ(Names(kHome), (std::vector<std::string>{"New home", "Old home"}));
+  tagQFAVORITELIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetFavoriteList(kSight, &list), 0);
+  tagQFAVORITEPOI entry = list->items[0];
+  entry.category = kHome;
+  EXPECT_EQ(QZMID_EditFavorite(&entry), -1);
+  g_refuseDeletes = false;
+  EXPECT_EQ(Names(kHome), (std::vector<std::string>{"Tower", "New home", "Old home"}));
 }
 
 TEST_F(FavoriteTest, AFullCategoryRefusesButTheHistoryMakesRoom) {
@@ -141,6 +188,23 @@ TEST_F(FavoriteTest, EditsChangeNameOrMoveBetweenCategories) {
   entry = list->items[0];
   entry.index = 1;
   EXPECT_EQ(QZMID_EditFavorite(&entry), -1);
+}
+
+// An edit to a point the engine's store refuses is an engine failure and
+// loses nothing: the entry stays where it was, also when it was to move.
+TEST_F(FavoriteTest, AnEditTheEngineRefusesKeepsTheEntry) {
+  ASSERT_EQ(Add(kSight, 3, Poi(116400000, 39900000, "Tower")), 0);
+  for (const int group : {kSight, kFriend}) {
+    SCOPED_TRACE(group);
+    tagQFAVORITELIST* list = nullptr;
+    ASSERT_EQ(QZMID_GetFavoriteList(kSight, &list), 0);
+    tagQFAVORITEPOI entry = list->items[0];
+    entry.category = group;
+    entry.poi.x = 150000000;
+    EXPECT_EQ(QZMID_EditFavorite(&entry), -1);
+    EXPECT_EQ(Names(kSight), std::vector<std::string>{"Tower"});
+    EXPECT_TRUE(Names(kFriend).empty());
+  }
 }
 
 TEST_F(FavoriteTest, DeletesAndClearsReachTheFiles) {

@@ -2,9 +2,12 @@
 // engine start-up): the search centre is then the condition's point even
 // where the host leaves it 0, and the module's stop forgets the results.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "guidemid/midpoi_search.h"
+#include "mapengine/mapengine_poi.h"
+#include "navi/mek_guide_records.h"
 #include "navi/mek_loc_records.h"
 #include "opened_view.h"
 #include "search_fixture.h"
@@ -12,6 +15,27 @@
 namespace {
 
 constexpr int32_t kCityX = 121470000, kCityY = 31230000;
+
+// The route a type 5 search covers, scripted while set, and the centre each
+// engine search was asked for.
+std::vector<tagMEKGUIDEROAD>* g_route = nullptr;
+std::vector<std::pair<int32_t, int32_t>> g_centres;
+
+}  // namespace
+
+extern "C" int32_t __real_MidGuide_GetRoadList(struct tagMEKROUTE*, tagMEKGUIDEROAD**, int32_t);
+extern "C" int32_t __wrap_MidGuide_GetRoadList(struct tagMEKROUTE* route, tagMEKGUIDEROAD** list, int32_t mode) {
+  if (g_route == nullptr) return __real_MidGuide_GetRoadList(route, list, mode);
+  *list = g_route->data();
+  return static_cast<int32_t>(g_route->size());
+}
+extern "C" int __real_MEK_SearchPOI(tagMEKSEARCHCOND, MEKSearchResult);
+extern "C" int __wrap_MEK_SearchPOI(tagMEKSEARCHCOND cond, MEKSearchResult result) {
+  g_centres.emplace_back(cond.x, cond.y);
+  return __real_MEK_SearchPOI(cond, result);
+}
+
+namespace {
 
 struct Beat {
   int32_t first, second, count;
@@ -98,6 +122,41 @@ TEST_F(PoiModuleTest, AloneTheCentreIsAlwaysTheConditionsPoint) {
   EXPECT_EQ(QZMID_UninitPOI(), 0);
   EXPECT_EQ(MidPoi_IsStandAlone(), 0);
   EXPECT_EQ(ResultCount(), 0);
+  StartEngine();  // for the fixture's release
+}
+
+// Started alone, a route search from the car is around the condition's
+// point, not the car's; from the route start it is around the route's first
+// road either way.
+TEST_F(PoiModuleTest, AloneARouteSearchFromTheCarIsAroundTheConditionsPoint) {
+  std::vector<tagMEKGUIDEROAD> route(2);
+  route[0].x = kCityX - 20000;
+  route[0].y = kCityY - 20000;
+  route[0].fromPrevious = 3000;
+  route[1].x = kCityX - 10000;
+  route[1].y = kCityY - 10000;
+  route[1].fromPrevious = 3000;
+  route[1].fromCar = 1500;
+  route[1].flags = 0x04;  // the car's road
+  MEK_Release();
+  ASSERT_EQ(QZMID_InitPOI(data_.path().c_str(), (data_ / "poi/").c_str(), (data_ / "user/").c_str()), 0);
+  struct Case {
+    int32_t scope, x, y;
+  };
+  const Case cases[] = {{1, kCityX + 10000, kCityY + 10000}, {0, kCityX - 20000, kCityY - 20000}};
+  g_route = &route;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scope);
+    tagQSEARCHCONDITION condition = Around(kCityX + 10000, kCityY + 10000);
+    condition.searchType = 5;
+    condition.scope = c.scope;
+    g_centres.clear();
+    Search(condition);
+    ASSERT_FALSE(g_centres.empty());
+    EXPECT_EQ(g_centres.front(), std::make_pair(c.x, c.y));
+  }
+  g_route = nullptr;
+  EXPECT_EQ(QZMID_UninitPOI(), 0);
   StartEngine();  // for the fixture's release
 }
 
