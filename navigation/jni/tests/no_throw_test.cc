@@ -307,4 +307,30 @@ TEST_F(ElementCallbackTest, RefusedCopiesLeaveTheOutputsAsTheyWere) {
   EXPECT_GE(refused, 2) << "the element and image records are allocated";
 }
 
+// An exception raised while the elements are read (an element's field
+// throwing) leaves the outputs as they were and the last call's records valid.
+TEST_F(ElementCallbackTest, ExceptionWhileReadingKeepsTheLastRecords) {
+  tagQCUSTOMELEMENT* last = nullptr;
+  int32_t lastCount = 0;
+  guidejni::GetElementCallback(&last, &lastCount);
+  ASSERT_EQ(lastCount, 1);
+  ASSERT_NE(last, nullptr);
+
+  static bool pending = false;
+  functions_.GetIntField = [](JNIEnv*, jobject, jfieldID) -> jint {
+    pending = true;
+    return 0;
+  };
+  functions_.ExceptionCheck = [](JNIEnv*) -> jboolean { return pending ? JNI_TRUE : JNI_FALSE; };
+  functions_.ExceptionDescribe = [](JNIEnv*) {};
+  functions_.ExceptionClear = [](JNIEnv*) { pending = false; };
+  tagQCUSTOMELEMENT* elements = nullptr;
+  int32_t count = -5;
+  guidejni::GetElementCallback(&elements, &count);
+  EXPECT_FALSE(pending) << "the exception was left pending";
+  EXPECT_EQ(elements, nullptr);
+  EXPECT_EQ(count, -5);
+  EXPECT_EQ(last->x, 0) << "the last call's records were freed";  // read under ASan
+}
+
 }  // namespace
