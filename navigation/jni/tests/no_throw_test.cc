@@ -22,6 +22,7 @@
 #include "gtest/gtest.h"
 #include "guidejni/callbacks.h"
 #include "guidejni/class_cache.h"
+#include "guidejni/record_converters.h"
 #include "guidejni/ui_config.h"
 #include "mapwriter/ui_config_file.h"
 #include "mektest/failing_allocator.h"
@@ -331,6 +332,65 @@ TEST_F(ElementCallbackTest, ExceptionWhileReadingKeepsTheLastRecords) {
   EXPECT_EQ(elements, nullptr);
   EXPECT_EQ(count, -5);
   EXPECT_EQ(last->x, 0) << "the last call's records were freed";  // read under ASan
+}
+
+// A converter that cannot make a nested array makes no object at all, so the
+// native answers no memory instead of storing a record with the array lost.
+class NestedArrayTest : public NoThrowTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(guidejni::FillClassCache(&g_vm, &g_env)); }
+  void SetUp() override {
+    NoThrowTest::SetUp();
+    g_env.functions = &functions_;
+    // Java has room for every object and for arrays of up to kRoom elements.
+    functions_.NewObjectV = [](JNIEnv*, jclass, jmethodID, va_list) { return Dummy(); };
+    functions_.NewObjectArray = [](JNIEnv*, jsize length, jclass, jobject) {
+      return length <= kRoom ? reinterpret_cast<jobjectArray>(Dummy()) : nullptr;
+    };
+    functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) {};
+  }
+  void TearDown() override {
+    g_env.functions = &kFunctions;
+    NoThrowTest::TearDown();
+  }
+  static constexpr jsize kRoom = 2;
+  JNINativeInterface_ functions_ = kFunctions;
+};
+
+TEST_F(NestedArrayTest, PathWithoutRoomForANestedArrayIsNotMade) {
+  std::array<int32_t, 2 * (kRoom + 1)> many{};
+  tagQLINEOBJECT shortLine{};
+  shortLine.pointCount = 1;
+  shortLine.points = many.data();
+  tagQLINEOBJECT longLine = shortLine;
+  longLine.pointCount = kRoom + 1;
+  std::array<tagQLINEOBJECT, kRoom + 1> lines{shortLine, shortLine, shortLine};
+  std::array<tagQPOINTOBJECT, kRoom + 1> points{};
+
+  tagQPATHOBJECT fits{};
+  fits.lineCount = 1;
+  fits.lines = &shortLine;
+  ASSERT_NE(guidejni::NewPathObject(env(), fits), nullptr) << "everything fits";
+
+  struct Case {
+    const char* what;
+    tagQPATHOBJECT path;
+  };
+  tagQPATHOBJECT linePoints = fits;
+  linePoints.lines = &longLine;
+  tagQPATHOBJECT manyLines = fits;
+  manyLines.lineCount = kRoom + 1;
+  manyLines.lines = lines.data();
+  tagQPATHOBJECT manyPoints = fits;
+  manyPoints.pointCount = kRoom + 1;
+  manyPoints.points = points.data();
+  tagQPATHOBJECT secondLines = fits;
+  secondLines.secondLineCount = 1;
+  secondLines.secondLines = &longLine;
+  for (const Case& c : {Case{"a line's points", linePoints}, Case{"the lines", manyLines},
+                        Case{"the point objects", manyPoints}, Case{"a second line's points", secondLines}}) {
+    EXPECT_EQ(guidejni::NewPathObject(env(), c.path), nullptr) << "no room for " << c.what;
+  }
 }
 
 }  // namespace
