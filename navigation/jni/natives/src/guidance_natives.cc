@@ -66,11 +66,12 @@ jobjectArray NodePositions(JNIEnv* env, const tagQGUIDEROADNODELIST& list) {
   return array;
 }
 
-// (count, int[count]) of a cached class; nothing stored, and 0, for an empty list.
+// (count, int[count]) of a cached class; nothing stored, and 0, for an empty
+// list; nothing stored, and no memory, when Java cannot make the int array.
 jint StoreIntList(JNIEnv* env, jint result, const tagQINTLIST* list, JClass cls, jobjectArray out) {
   if (result != kMiddlewareOk || list == nullptr || list->count <= 0 || list->values == nullptr) return result;
   LocalRef values(env, env->NewIntArray(list->count));
-  if (ClearedException(env) || values.get() == nullptr) return result;
+  if (ClearedException(env) || values.get() == nullptr) return kNoMemory;
   env->SetIntArrayRegion(static_cast<jintArray>(values.get()), 0, list->count, list->values);
   return StoreObject(env, out, NewCached(env, cls, list->count, values.get()));
 }
