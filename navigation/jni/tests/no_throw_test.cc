@@ -24,6 +24,7 @@
 #include "guidejni/class_cache.h"
 #include "guidejni/record_converters.h"
 #include "guidejni/ui_config.h"
+#include "mapwriter/city_maps.h"
 #include "mapwriter/ui_config_file.h"
 #include "mektest/failing_allocator.h"
 #include "platform/root_path.h"
@@ -391,6 +392,52 @@ TEST_F(NestedArrayTest, PathWithoutRoomForANestedArrayIsNotMade) {
                         Case{"the point objects", manyPoints}, Case{"a second line's points", secondLines}}) {
     EXPECT_EQ(guidejni::NewPathObject(env(), c.path), nullptr) << "no room for " << c.what;
   }
+}
+
+// The area folders of the split code: the engine lists them from both of its
+// halves, here 101 folders (the 100 areas and one area's 3D objects), more
+// than the application's array of 100 holds: the native answers 1 with the
+// whole count written and stores nothing, never 0 with folders dropped.
+TEST_F(NestedArrayTest, MoreAreaFoldersThanTheArrayAreRefused) {
+  char rootTemplate[] = "/tmp/guidejni_area_dirs_XXXXXX";
+  ASSERT_NE(mkdtemp(rootTemplate), nullptr);
+  const std::string root = std::string(rootTemplate) + "/";
+  constexpr int kAreasEach = 50;  // an area and its 49 neighbours
+  std::vector<mapwriter::AreaIndexRecord> records;
+  for (int half = 0; half < 2; ++half) {
+    mapwriter::AreaIndexRecord own{half == 0 ? "a5001" : "a5002", false, {}};
+    for (int i = 1; i < kAreasEach; ++i) own.links.push_back(2 + half * (kAreasEach - 1) + (i - 1));
+    records.push_back(own);
+  }
+  for (int i = 0; i < 2 * (kAreasEach - 1); ++i) records.push_back({"n" + std::to_string(1000 + i), false, {}});
+  std::filesystem::create_directories(root + "/dbdata/idx");
+  std::filesystem::create_directories(root + "/res/res3d/n1000");
+  std::vector<uint8_t> index = mapwriter::BuildAreaIndex(records);
+  std::ofstream(root + "/dbdata/idx/areaidx.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(index.data()), static_cast<std::streamsize>(index.size()));
+  std::ofstream(root + "/res/res3d/n1000/3dobject.dat") << "x";
+
+  static FakeArray path;
+  path = FakeArray{std::vector<uint8_t>(root.begin(), root.end()), static_cast<jsize>(root.size())};
+  functions_.CallObjectMethodV = [](JNIEnv*, jobject, jmethodID, va_list) { return reinterpret_cast<jobject>(&path); };
+  // Room for a folder's text, should one be converted.
+  functions_.NewByteArray = [](JNIEnv*, jsize) {
+    static FakeArray text = Bytes(256);
+    return ByteArray(text);
+  };
+  static int stored = 0;
+  stored = 0;
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) { ++stored; };
+  FakeArray dirs{{}, 100};
+  FakeArray count = Ints(1);
+  jint answer = NATIVE(native_1QZMID_1GetAdareaDirList)(env(), nullptr, static_cast<jstring>(Dummy()), 500000,
+                                                         reinterpret_cast<jobjectArray>(&dirs), 100, IntArray(count));
+  jint written = 0;
+  std::memcpy(&written, count.bytes.data(), sizeof written);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(written, 2 * kAreasEach + 1) << "every folder counted";
+  EXPECT_EQ(stored, 0);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ constexpr jint kAdminByCountry = 0;
 constexpr jbyte kRawToLocal = 0;
 constexpr int kCandidateCharacters = 0;
 constexpr int kCandidateWords = 1;
-// Room the bridge offers for data directory items, passed on as the limit.
-constexpr int kDataDirRoom = 100;
+// Room for every folder the engine lists (up to four for each of 50 areas,
+// twice that for the split code), passed on as the limit.
+constexpr int kDataDirRoom = 400;
 
 // The natives hand the middleware one index: a larger count would make it
 // read indexes that were never given.
@@ -368,8 +369,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCountryAreaCode)(JNIEnv* env, jclass, jint fir
   return result;
 } EXPORT_GUARD(kNoMemory)
 
-// The middleware is told the room (100 items) whatever the application
-// says; the count reaches Java whatever the result, cut to that room; an
+// The middleware is told the engine's full room (400 items) whatever the
+// application says; the count reaches Java whatever the result; an
 // array shorter than the count answers kBadArgument with no item stored,
 // so the application can make room. The items are allocated
 // before the text is taken, so running out of memory leaves nothing taken.
