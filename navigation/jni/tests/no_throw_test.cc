@@ -22,7 +22,9 @@
 #include "gtest/gtest.h"
 #include "guidejni/callbacks.h"
 #include "guidejni/class_cache.h"
+#include "guidejni/record_converters.h"
 #include "guidejni/ui_config.h"
+#include "mapwriter/city_maps.h"
 #include "mapwriter/ui_config_file.h"
 #include "mektest/failing_allocator.h"
 #include "platform/root_path.h"
@@ -305,6 +307,137 @@ TEST_F(ElementCallbackTest, RefusedCopiesLeaveTheOutputsAsTheyWere) {
     EXPECT_EQ(last->x, 0) << "the last call's records were freed";  // read under ASan
   }
   EXPECT_GE(refused, 2) << "the element and image records are allocated";
+}
+
+// An exception raised while the elements are read (an element's field
+// throwing) leaves the outputs as they were and the last call's records valid.
+TEST_F(ElementCallbackTest, ExceptionWhileReadingKeepsTheLastRecords) {
+  tagQCUSTOMELEMENT* last = nullptr;
+  int32_t lastCount = 0;
+  guidejni::GetElementCallback(&last, &lastCount);
+  ASSERT_EQ(lastCount, 1);
+  ASSERT_NE(last, nullptr);
+
+  static bool pending = false;
+  functions_.GetIntField = [](JNIEnv*, jobject, jfieldID) -> jint {
+    pending = true;
+    return 0;
+  };
+  functions_.ExceptionCheck = [](JNIEnv*) -> jboolean { return pending ? JNI_TRUE : JNI_FALSE; };
+  functions_.ExceptionDescribe = [](JNIEnv*) {};
+  functions_.ExceptionClear = [](JNIEnv*) { pending = false; };
+  tagQCUSTOMELEMENT* elements = nullptr;
+  int32_t count = -5;
+  guidejni::GetElementCallback(&elements, &count);
+  EXPECT_FALSE(pending) << "the exception was left pending";
+  EXPECT_EQ(elements, nullptr);
+  EXPECT_EQ(count, -5);
+  EXPECT_EQ(last->x, 0) << "the last call's records were freed";  // read under ASan
+}
+
+// A converter that cannot make a nested array makes no object at all, so the
+// native answers no memory instead of storing a record with the array lost.
+class NestedArrayTest : public NoThrowTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(guidejni::FillClassCache(&g_vm, &g_env)); }
+  void SetUp() override {
+    NoThrowTest::SetUp();
+    g_env.functions = &functions_;
+    // Java has room for every object and for arrays of up to kRoom elements.
+    functions_.NewObjectV = [](JNIEnv*, jclass, jmethodID, va_list) { return Dummy(); };
+    functions_.NewObjectArray = [](JNIEnv*, jsize length, jclass, jobject) {
+      return length <= kRoom ? reinterpret_cast<jobjectArray>(Dummy()) : nullptr;
+    };
+    functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) {};
+  }
+  void TearDown() override {
+    g_env.functions = &kFunctions;
+    NoThrowTest::TearDown();
+  }
+  static constexpr jsize kRoom = 2;
+  JNINativeInterface_ functions_ = kFunctions;
+};
+
+TEST_F(NestedArrayTest, PathWithoutRoomForANestedArrayIsNotMade) {
+  std::array<int32_t, 2 * (kRoom + 1)> many{};
+  tagQLINEOBJECT shortLine{};
+  shortLine.pointCount = 1;
+  shortLine.points = many.data();
+  tagQLINEOBJECT longLine = shortLine;
+  longLine.pointCount = kRoom + 1;
+  std::array<tagQLINEOBJECT, kRoom + 1> lines{shortLine, shortLine, shortLine};
+  std::array<tagQPOINTOBJECT, kRoom + 1> points{};
+
+  tagQPATHOBJECT fits{};
+  fits.lineCount = 1;
+  fits.lines = &shortLine;
+  ASSERT_NE(guidejni::NewPathObject(env(), fits), nullptr) << "everything fits";
+
+  struct Case {
+    const char* what;
+    tagQPATHOBJECT path;
+  };
+  tagQPATHOBJECT linePoints = fits;
+  linePoints.lines = &longLine;
+  tagQPATHOBJECT manyLines = fits;
+  manyLines.lineCount = kRoom + 1;
+  manyLines.lines = lines.data();
+  tagQPATHOBJECT manyPoints = fits;
+  manyPoints.pointCount = kRoom + 1;
+  manyPoints.points = points.data();
+  tagQPATHOBJECT secondLines = fits;
+  secondLines.secondLineCount = 1;
+  secondLines.secondLines = &longLine;
+  for (const Case& c : {Case{"a line's points", linePoints}, Case{"the lines", manyLines},
+                        Case{"the point objects", manyPoints}, Case{"a second line's points", secondLines}}) {
+    EXPECT_EQ(guidejni::NewPathObject(env(), c.path), nullptr) << "no room for " << c.what;
+  }
+}
+
+// The area folders of the split code: the engine lists them from both of its
+// halves, here 101 folders (the 100 areas and one area's 3D objects), more
+// than the application's array of 100 holds: the native answers 1 with the
+// whole count written and stores nothing, never 0 with folders dropped.
+TEST_F(NestedArrayTest, MoreAreaFoldersThanTheArrayAreRefused) {
+  char rootTemplate[] = "/tmp/guidejni_area_dirs_XXXXXX";
+  ASSERT_NE(mkdtemp(rootTemplate), nullptr);
+  const std::string root = std::string(rootTemplate) + "/";
+  constexpr int kAreasEach = 50;  // an area and its 49 neighbours
+  std::vector<mapwriter::AreaIndexRecord> records;
+  for (int half = 0; half < 2; ++half) {
+    mapwriter::AreaIndexRecord own{half == 0 ? "a5001" : "a5002", false, {}};
+    for (int i = 1; i < kAreasEach; ++i) own.links.push_back(2 + half * (kAreasEach - 1) + (i - 1));
+    records.push_back(own);
+  }
+  for (int i = 0; i < 2 * (kAreasEach - 1); ++i) records.push_back({"n" + std::to_string(1000 + i), false, {}});
+  std::filesystem::create_directories(root + "/dbdata/idx");
+  std::filesystem::create_directories(root + "/res/res3d/n1000");
+  std::vector<uint8_t> index = mapwriter::BuildAreaIndex(records);
+  std::ofstream(root + "/dbdata/idx/areaidx.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(index.data()), static_cast<std::streamsize>(index.size()));
+  std::ofstream(root + "/res/res3d/n1000/3dobject.dat") << "x";
+
+  static FakeArray path;
+  path = FakeArray{std::vector<uint8_t>(root.begin(), root.end()), static_cast<jsize>(root.size())};
+  functions_.CallObjectMethodV = [](JNIEnv*, jobject, jmethodID, va_list) { return reinterpret_cast<jobject>(&path); };
+  // Room for a folder's text, should one be converted.
+  functions_.NewByteArray = [](JNIEnv*, jsize) {
+    static FakeArray text = Bytes(256);
+    return ByteArray(text);
+  };
+  static int stored = 0;
+  stored = 0;
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) { ++stored; };
+  FakeArray dirs{{}, 100};
+  FakeArray count = Ints(1);
+  jint answer = NATIVE(native_1QZMID_1GetAdareaDirList)(env(), nullptr, static_cast<jstring>(Dummy()), 500000,
+                                                         reinterpret_cast<jobjectArray>(&dirs), 100, IntArray(count));
+  jint written = 0;
+  std::memcpy(&written, count.bytes.data(), sizeof written);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(written, 2 * kAreasEach + 1) << "every folder counted";
+  EXPECT_EQ(stored, 0);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

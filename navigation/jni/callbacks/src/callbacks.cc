@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "exportguard/export_guard.h"
@@ -225,8 +226,9 @@ void GetElementCallback(tagQCUSTOMELEMENT** elements, int32_t* count) try {
   if (env == nullptr) return;
   env->CallVoidMethod(g_element_object, Cached(JClass::kQGetElementCallBack).method, nullptr, nullptr);
   if (scope.Threw() || g_element_array == nullptr || g_element_count <= 0) return;
-  g_buffers = ReadElements(env);
+  ElementBuffers read = ReadElements(env);
   if (scope.Threw()) return;
+  g_buffers = std::move(read);
   if (elements != nullptr) *elements = g_buffers.elements.data();
   if (count != nullptr) *count = static_cast<int32_t>(g_buffers.elements.size());
 } EXPORT_GUARD_VOID()

@@ -172,6 +172,10 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetZoomViewObject)(JNIEnv* env, jclass, jobjectAr
   LocalRef points(env, PointObjects(env, zoom->points, zoom->pointCount));
   LocalRef lines(env, LineObjects(env, zoom->lines, zoom->lineCount));
   LocalRef path(env, NewPathObject(env, zoom->path));
+  if (path.get() == nullptr || ArrayMissing(zoom->points, zoom->pointCount, points.get()) ||
+      ArrayMissing(zoom->lines, zoom->lineCount, lines.get())) {
+    return kNoMemory;
+  }
   LocalRef position(env, NewCoord(env, zoom->x, zoom->y));
   return StoreObject(env, out, NewCached(env, JClass::kQZoomObject, zoom->value, zoom->pointCount, points.get(),
                                          zoom->lineCount, lines.get(), path.get(), position.get(), zoom->secondValue));
@@ -187,6 +191,11 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPathView)(JNIEnv* env, jclass, jint first, jin
   LocalRef points(env, PointObjects(env, view->points, view->pointCount));
   LocalRef lines(env, LineObjects(env, view->lines, view->lineCount));
   LocalRef paths(env, NewArrayOf(env, JClass::kQPathObject, view->paths, view->pathCount, NewPathObject));
+  if (ArrayMissing(view->points, view->pointCount, points.get()) ||
+      ArrayMissing(view->lines, view->lineCount, lines.get()) ||
+      ArrayMissing(view->paths, view->pathCount, paths.get())) {
+    return kNoMemory;
+  }
   LocalRef car(env, NewCarInfo(env, view->car));
   return StoreObject(env, out, NewCached(env, JClass::kQMapViewObject, view->pointCount, points.get(), view->lineCount,
                                          lines.get(), view->pathCount, paths.get(), car.get()));

@@ -57,16 +57,21 @@ jobjectArray NodePositions(JNIEnv* env, const tagQGUIDEROADNODELIST& list) {
   jobjectArray array = NewCachedArray(env, JClass::kQCoord, list.count);
   for (int i = 0; array != nullptr && i < list.count; ++i) {
     LocalRef coord(env, NewCoord(env, list.points[2 * i], list.points[2 * i + 1]));
+    if (coord.get() == nullptr) {
+      env->DeleteLocalRef(array);
+      return nullptr;
+    }
     env->SetObjectArrayElement(array, i, coord.get());
   }
   return array;
 }
 
-// (count, int[count]) of a cached class; nothing stored, and 0, for an empty list.
+// (count, int[count]) of a cached class; nothing stored, and 0, for an empty
+// list; nothing stored, and no memory, when Java cannot make the int array.
 jint StoreIntList(JNIEnv* env, jint result, const tagQINTLIST* list, JClass cls, jobjectArray out) {
   if (result != kMiddlewareOk || list == nullptr || list->count <= 0 || list->values == nullptr) return result;
   LocalRef values(env, env->NewIntArray(list->count));
-  if (ClearedException(env) || values.get() == nullptr) return result;
+  if (ClearedException(env) || values.get() == nullptr) return kNoMemory;
   env->SetIntArrayRegion(static_cast<jintArray>(values.get()), 0, list->count, list->values);
   return StoreObject(env, out, NewCached(env, cls, list->count, values.get()));
 }
@@ -119,6 +124,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetHighwayManeuverInfo)(JNIEnv* env, jclass, jobj
   LocalRef road(env, FieldString(env, h.roadName));
   LocalRef next(env, FieldString(env, h.nextRoadName));
   LocalRef areas(env, NewArrayOf(env, JClass::kQServiceArea, h.serviceAreas, h.serviceAreaCount, NewServiceArea));
+  if (ArrayMissing(h.serviceAreas, h.serviceAreaCount, areas.get())) return kNoMemory;
   return StoreObject(env, out,
                      NewCached(env, JClass::kQHighWayManeuverInfo, h.key, h.type, h.roadLength, h.time, h.tollField16,
                                h.tollField17, h.startDistance, h.statistic21, road.get(), next.get(),
@@ -140,6 +146,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRoadNodeList)(JNIEnv* env, jclass, jint v
   jint result = QZMID_GetGuideRoadNodeList(value, &list);
   if (result != kMiddlewareOk) return result;
   LocalRef nodes(env, NodePositions(env, list));
+  if (ArrayMissing(list.points, list.count, nodes.get())) return kNoMemory;
   return StoreObject(env, out, NewCached(env, JClass::kQGuideRoadNodeList, list.count, nodes.get(), list.currentRoad));
 } EXPORT_GUARD(kNoMemory)
 

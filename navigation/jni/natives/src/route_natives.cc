@@ -48,6 +48,7 @@ jobject NewModel(JNIEnv* env, const tagQMODELDEMO& model) {
 jobject NewModelGroup(JNIEnv* env, const tagQDEMOMODELGROUP& group) {
   LocalRef name(env, FieldString(env, group.name));
   LocalRef models(env, NewArrayOf(env, JClass::kQDemoModelInfo, group.models, group.modelCount, NewModel));
+  if (ArrayMissing(group.models, group.modelCount, models.get())) return nullptr;
   return NewCached(env, JClass::kQDemoModelList, name.get(), group.modelCount, models.get());
 }
 
@@ -156,6 +157,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetGuideRouteInfo)(JNIEnv* env, jclass, jint rout
   jint result = QZMID_GetGuideRouteInfo(route, &info);
   if (result != kMiddlewareOk) return result;
   LocalRef points(env, NewArrayOf(env, JClass::kQPoi, info.journeyPoints, kJourneyPoints, NewQPoi));
+  if (ArrayMissing(info.journeyPoints, kJourneyPoints, points.get())) return kNoMemory;
   return StoreObject(env, out,
                      NewCached(env, JClass::kQGuideRouteInfo, info.value1, JavaFlag(info.value2), points.get()));
 } EXPORT_GUARD(kNoMemory)

@@ -21,8 +21,9 @@ constexpr jint kAdminByCountry = 0;
 constexpr jbyte kRawToLocal = 0;
 constexpr int kCandidateCharacters = 0;
 constexpr int kCandidateWords = 1;
-// Room the bridge offers for data directory items, passed on as the limit.
-constexpr int kDataDirRoom = 100;
+// Room for every folder the engine lists (up to four for each of 50 areas,
+// twice that for the split code), passed on as the limit.
+constexpr int kDataDirRoom = 400;
 
 // The natives hand the middleware one index: a larger count would make it
 // read indexes that were never given.
@@ -60,7 +61,7 @@ jobject NewCandidateWord(JNIEnv* env, const tagQCANDIDATEWORD& entry) {
 jint StoreAreaList(JNIEnv* env, jint result, jint code, const tagQADAREALIST* list, jint areaType, jobjectArray out) {
   if (result != kMiddlewareOk || list == nullptr) return result;
   LocalRef areas(env, list->count > 0 ? NewCachedArray(env, JClass::kQAdarea, list->count) : nullptr);
-  FillQAdareas(env, code, areas.array(), list->items, list->count, areaType);
+  if (!FillQAdareas(env, code, areas.array(), list->items, list->count, areaType)) return kNoMemory;
   return StoreObject(env, out, NewCached(env, JClass::kQAdareaList, list->count, areas.get()));
 }
 
@@ -93,6 +94,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPOIResult)(JNIEnv* env, jclass, jshort first, 
   jint result = QZMID_GetPOIResult(&request, &page);
   if (result != kMiddlewareOk || page == nullptr) return result;
   LocalRef pois(env, NewArrayOf(env, JClass::kQPoi, page->pois, page->count, NewQPoi));
+  if (ArrayMissing(page->pois, page->count, pois.get())) return kNoMemory;
   return StoreObject(env, out, NewCached(env, JClass::kQPoiResult, jshort{page->total}, jshort{page->first},
                                          jshort{page->count}, jshort{page->reserved}, pois.get()));
 } EXPORT_GUARD(kNoMemory)
@@ -145,6 +147,9 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCandidateList)(JNIEnv* env, jclass, jint type,
                           ? NewArrayOf(env, JClass::kQCandidateWord,
                                        static_cast<const tagQCANDIDATEWORD*>(list->entries), count, NewCandidateWord)
                           : nullptr);
+  bool listed = list->kind == kCandidateCharacters || list->kind == kCandidateWords;
+  jobject entries = list->kind == kCandidateCharacters ? characters.get() : words.get();
+  if (listed && ArrayMissing(list->entries, count, entries)) return kNoMemory;
   return StoreObject(env, out, NewCached(env, JClass::kQCandidateList, jshort{list->count}, jshort{list->total},
                                          characters.get(), words.get(), static_cast<jbyte>(list->kind)));
 } EXPORT_GUARD(kNoMemory)
@@ -156,7 +161,7 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetPOICategoryList)(JNIEnv* env, jclass, jint val
   jint result = QZMID_GetPOICategoryList(value, &list);
   if (result != kMiddlewareOk || list == nullptr) return result;
   LocalRef categories(env, list->count > 0 ? NewCachedArray(env, JClass::kQPoiCategory, list->count) : nullptr);
-  FillQPoiCategories(env, categories.array(), list->items, list->count);
+  if (!FillQPoiCategories(env, categories.array(), list->items, list->count)) return kNoMemory;
   return StoreObject(env, out, NewCached(env, JClass::kQPoiCategoryList, list->count, categories.get()));
 } EXPORT_GUARD(kNoMemory)
 
@@ -364,8 +369,8 @@ GUIDEJNI_NATIVE(native_1QZMID_1GetCountryAreaCode)(JNIEnv* env, jclass, jint fir
   return result;
 } EXPORT_GUARD(kNoMemory)
 
-// The middleware is told the room (100 items) whatever the application
-// says; the count reaches Java whatever the result, cut to that room; an
+// The middleware is told the engine's full room (400 items) whatever the
+// application says; the count reaches Java whatever the result; an
 // array shorter than the count answers kBadArgument with no item stored,
 // so the application can make room. The items are allocated
 // before the text is taken, so running out of memory leaves nothing taken.

@@ -127,33 +127,42 @@ jobject NewQUserSafeInfo(JNIEnv* env, const tagQUSERSAFEINFO& info) {
                    jshort{info.firstShort}, jshort{info.secondShort}, name.get(), javaDate.get(), javaTime.get());
 }
 
-void FillQPoiCategories(JNIEnv* env, jobjectArray array, const tagQPOICATEGORY* categories, int count) {
-  if (array == nullptr || categories == nullptr || count < 1) return;
+bool FillQPoiCategories(JNIEnv* env, jobjectArray array, const tagQPOICATEGORY* categories, int count) {
+  if (categories == nullptr || count < 1) return true;
+  if (array == nullptr) return false;
   for (int i = 0; i < count; ++i) {
     const tagQPOICATEGORY& category = categories[i];
     LocalRef name(env, FieldString(env, category.name));
     LocalRef subs(env, category.subCount >= 1 ? NewCachedArray(env, JClass::kQPoiCategory, category.subCount) : nullptr);
-    FillQPoiCategories(env, static_cast<jobjectArray>(subs.get()), category.subs, category.subCount);
+    if (!FillQPoiCategories(env, static_cast<jobjectArray>(subs.get()), category.subs, category.subCount)) return false;
     LocalRef element(env, NewCached(env, JClass::kQPoiCategory, category.code, jshort{category.subCount},
                                  jshort{category.word}, name.get(), subs.get()));
+    if (element.get() == nullptr) return false;
     env->SetObjectArrayElement(array, i, element.get());
   }
+  return true;
 }
 
-void FillQAdareas(JNIEnv* env, int parentCode, jobjectArray array, const tagQADAREA* areas, int count,
+bool FillQAdareas(JNIEnv* env, int parentCode, jobjectArray array, const tagQADAREA* areas, int count,
                   int areaType) {
-  if (array == nullptr || areas == nullptr || count < 1) return;
+  if (areas == nullptr || count < 1) return true;
+  if (array == nullptr) return false;
   for (int i = 0; i < count; ++i) {
     const tagQADAREA& area = areas[i];
     LocalRef name(env, FieldString(env, area.name));
     LocalRef second(env, FieldString(env, area.secondText));
     bool withSubs = area.subCount > 0 && area.code != parentCode && LevelHasSubAreas(area.code, areaType);
     LocalRef subs(env, withSubs ? NewCachedArray(env, JClass::kQAdarea, area.subCount) : nullptr);
-    if (withSubs) FillQAdareas(env, area.code, static_cast<jobjectArray>(subs.get()), area.subs, area.subCount, areaType);
+    if (withSubs && !FillQAdareas(env, area.code, static_cast<jobjectArray>(subs.get()), area.subs, area.subCount,
+                                  areaType)) {
+      return false;
+    }
     LocalRef element(env, NewCached(env, JClass::kQAdarea, area.code, name.get(), second.get(), area.subCount,
                                  subs.get()));
+    if (element.get() == nullptr) return false;
     env->SetObjectArrayElement(array, i, element.get());
   }
+  return true;
 }
 
 jobject NewPoiObject(JNIEnv* env, const tagQPOINTOBJECT& point) {
@@ -170,8 +179,13 @@ jobject NewLineObject(JNIEnv* env, const tagQLINEOBJECT& line) {
     points = NewCachedArray(env, JClass::kQCoord, line.pointCount);
     for (int i = 0; points != nullptr && i < line.pointCount; ++i) {
       LocalRef coord(env, NewCoord(env, line.points[2 * i], line.points[2 * i + 1]));
+      if (coord.get() == nullptr) {
+        env->DeleteLocalRef(points);
+        return nullptr;
+      }
       env->SetObjectArrayElement(points, i, coord.get());
     }
+    if (points == nullptr) return nullptr;
   }
   LocalRef pointArray(env, points);
   return NewCached(env, JClass::kQLineObject, jbyte{line.attr1}, jbyte{line.attr2}, jbyte{line.attr3},
@@ -183,6 +197,10 @@ jobject NewPathObject(JNIEnv* env, const tagQPATHOBJECT& path) {
   LocalRef lines(env, NewArrayOf(env, JClass::kQLineObject, path.lines, path.lineCount, NewLineObject));
   LocalRef position(env, NewCoord(env, path.x, path.y));
   LocalRef secondLines(env, NewArrayOf(env, JClass::kQLineObject, path.secondLines, path.secondLineCount, NewLineObject));
+  if (ArrayMissing(path.points, path.pointCount, points.get()) || ArrayMissing(path.lines, path.lineCount, lines.get()) ||
+      ArrayMissing(path.secondLines, path.secondLineCount, secondLines.get())) {
+    return nullptr;
+  }
   return NewCached(env, JClass::kQPathObject, path.pointCount, points.get(), path.lineCount, lines.get(),
                    position.get(), path.value, path.secondLineCount, secondLines.get());
 }

@@ -16,6 +16,7 @@ jint StoreList(JNIEnv* env, jint result, const List* list, JClass listClass, JCl
                jobjectArray out) {
   if (result != kMiddlewareOk || list == nullptr) return result;
   LocalRef items(env, NewArrayOf(env, elementClass, list->items, list->count, make));
+  if (ArrayMissing(list->items, list->count, items.get())) return kNoMemory;
   return StoreObject(env, out, NewCached(env, listClass, list->count, items.get()));
 }
 

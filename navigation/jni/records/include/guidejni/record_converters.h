@@ -33,17 +33,27 @@ class LocalRef {
 
 // A new array of `count` objects of a cached class made by make(env,
 // items[i]), each element's reference deleted once stored; null for null
-// items or a count below 1.
+// items or a count below 1, and null when Java could not make the array or
+// one of its elements (ArrayMissing tells the two apart).
 template <typename Item, typename Make>
 jobjectArray NewArrayOf(JNIEnv* env, JClass cls, const Item* items, int count, Make make) {
   if (items == nullptr || count < 1) return nullptr;
   jobjectArray array = NewCachedArray(env, cls, count);
-  if (array == nullptr) return nullptr;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; array != nullptr && i < count; ++i) {
     LocalRef element(env, make(env, items[i]));
-    env->SetObjectArrayElement(array, i, element.get());
+    if (element.get() != nullptr) env->SetObjectArrayElement(array, i, element.get());
+    if (element.get() == nullptr || ClearedException(env)) {
+      env->DeleteLocalRef(array);
+      array = nullptr;
+    }
   }
   return array;
+}
+
+// True when there were items to convert and no array holds them: Java had no
+// memory for the array or one of its elements.
+inline bool ArrayMissing(const void* items, int count, jobject array) {
+  return items != nullptr && count >= 1 && array == nullptr;
 }
 
 // A record's text field as a Java string (the text ends at the field's end at the latest).
@@ -84,13 +94,16 @@ jobject NewQUserSafeInfo(JNIEnv* env, const tagQUSERSAFEINFO& info);
 
 // Writes QPoiCategory objects for records [0, count) into array[0, count),
 // each with a new sub-array filled the same way when it has sub-categories.
-// Nothing happens for a null array or null records or a count below 1.
-void FillQPoiCategories(JNIEnv* env, jobjectArray array, const tagQPOICATEGORY* categories, int count);
+// True when every object was made (and at once for null records or a count
+// below 1); false for a null array with records to write or when Java could
+// not make an object or a sub-array.
+bool FillQPoiCategories(JNIEnv* env, jobjectArray array, const tagQPOICATEGORY* categories, int count);
 
 // Writes QAdarea objects for records [0, count) into array[0, count); an area
 // gets a sub-array only when it has sub-areas, its code differs from
-// parentCode and areaType lets its level have them (tagQADAREATYPE).
-void FillQAdareas(JNIEnv* env, int parentCode, jobjectArray array, const tagQADAREA* areas, int count,
+// parentCode and areaType lets its level have them (tagQADAREATYPE). Answers
+// as FillQPoiCategories.
+bool FillQAdareas(JNIEnv* env, int parentCode, jobjectArray array, const tagQADAREA* areas, int count,
                   int areaType);
 
 jobject NewPoiObject(JNIEnv* env, const tagQPOINTOBJECT& point);

@@ -87,9 +87,9 @@ final class BridgeFixture {
     /**
      * The middleware's own answer to a query (GetPathView, GetZoomViewObject, GetCarParallelRoads,
      * GetHighwayManeuverInfo, GetGuideRouteInfo, GetDemoModelList, GetDemoJourneyList, GetCandidateList, CoordConvert,
-     * WGSToQZCoord, GetResourceVersion, EngineMapVerCompare, GetAdareaDirList) with the ints and the text, asked
-     * directly of the middleware and written from its records as {@link Describe} writes the bridge's objects, as GBK
-     * bytes: "answer object" (nothing after the answer when it is not 0).
+     * WGSToQZCoord, GetResourceVersion, EngineMapVerCompare, GetAdareaDirList, IsDetoured) with the ints and the
+     * text, asked directly of the middleware and written from its records as {@link Describe} writes the bridge's
+     * objects, as GBK bytes: "answer object" (nothing after the answer when it is not 0).
      */
     static native byte[] middlewareAnswer(String query, int[] ints, byte[] text);
 

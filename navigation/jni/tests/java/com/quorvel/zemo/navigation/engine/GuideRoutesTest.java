@@ -100,6 +100,7 @@ final class GuideRoutesTest {
         Expect.equal(0, native_QZMID_AbortRouteCalculation(), "an abort with no calculation running");
         Expect.equal(0, native_QZMID_AddDetourRoad(0, 1042, 0, FROM[0], FROM[1], 1, 0, 0, 0, 0, "新天路"),
                 "a road to avoid");
+        Expect.equal("0 1", middleware("IsDetoured", null, 1042, 0), "the engine avoids road 1042 (the road id)");
         int[] recalculated = {-9};
         Expect.equal(0, native_QZMID_RouteRecalculate(recalculated), "the route recalculated from the car");
         Expect.isTrue(recalculated[0] > 0, "a new route: " + recalculated[0]);
