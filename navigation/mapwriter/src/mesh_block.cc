@@ -1,17 +1,23 @@
 // Unpacked mesh block of any data level; its layout is the map module's
-// reader's (mapengine/map/src/mesh_block.cc).
+// (mapengine/map/layout/map/mesh_block_layout.h).
 #include "mapwriter/mesh_block.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "bytes/bytes.h"
+#include "map/mesh_block_layout.h"
 #include "map/mesh_levels.h"
 
 namespace mapwriter {
 namespace {
 
+using namespace meshlayout;
+
 constexpr int kCells = mapdata::kCellsPerMesh;
+// Byte deltas are signed bytes of doubled steps.
+constexpr int kMinDelta = -128 * kDeltaStep, kMaxDelta = 127 * kDeltaStep;
+static_assert(sizeof(LineRecord::head) == kLineHeadBytes && sizeof(PointRecord::attributes) == kPointAttributeBytes);
 
 struct Units {
   int16_t u, v;
@@ -22,7 +28,7 @@ Units ToUnits(const GridLevel& grid, int32_t ox, int32_t oy, Point p) {
   return {static_cast<int16_t>((p.x - ox) / grid.stepX), static_cast<int16_t>((oy - p.y) / grid.stepY)};
 }
 
-// Writes the points; the number of expanded bytes is 8 per point.
+// Writes the points; each expands to kExpandedPointBytes.
 void PutPoints(bytes::Writer& out, const std::vector<Units>& units, bool steps) {
   Units last{0, 0};
   for (size_t i = 0; i < units.size(); ++i) {
@@ -31,9 +37,11 @@ void PutPoints(bytes::Writer& out, const std::vector<Units>& units, bool steps) 
       out.u16le(static_cast<uint16_t>(units[i].v - last.v));
     } else {
       int du = units[i].u - last.u, dv = units[i].v - last.v;
-      if (du % 2 || dv % 2 || du < -256 || du > 254 || dv < -256 || dv > 254) throw std::invalid_argument("delta");
-      out.u8(static_cast<uint8_t>(static_cast<int8_t>(du / 2)));
-      out.u8(static_cast<uint8_t>(static_cast<int8_t>(dv / 2)));
+      if (du % kDeltaStep || dv % kDeltaStep || du < kMinDelta || du > kMaxDelta || dv < kMinDelta || dv > kMaxDelta) {
+        throw std::invalid_argument("delta");
+      }
+      out.u8(static_cast<uint8_t>(static_cast<int8_t>(du / kDeltaStep)));
+      out.u8(static_cast<uint8_t>(static_cast<int8_t>(dv / kDeltaStep)));
     }
     last = units[i];
   }
@@ -63,9 +71,9 @@ std::vector<int> CellsOf(const std::vector<Units>& units) {
 
 BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const MeshContent& content) {
   BuiltBlock built;
-  bytes::Writer lists[4];
+  bytes::Writer lists[kListCount];
   std::vector<int32_t> cellRecords[kCells][3];
-  int32_t counts[4] = {};
+  int32_t counts[kListCount] = {};
   int32_t sizeA = 0, sizeB = 0, sizeAreas = 0, sizePoints = 0;
   for (int list = 0; list < 2; ++list) {
     for (const LineRecord& line : content.lines) {
@@ -73,14 +81,15 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
       std::vector<Units> units;
       for (Point p : line.points) units.push_back(ToUnits(grid, ox, oy, p));
       for (int c : CellsOf(units)) cellRecords[c][list].push_back(counts[list]);
-      uint8_t head[20];
+      uint8_t head[kLineHeadBytes];
       std::copy(std::begin(line.head), std::end(line.head), head);
-      head[2] = static_cast<uint8_t>(line.name.size() * 2);
-      head[6] = static_cast<uint8_t>(units.size());
-      head[7] = static_cast<uint8_t>(units.size() >> 8);
-      head[9] = static_cast<uint8_t>((head[9] & 0x7F) | (line.stepEncoding ? 0x80 : 0));
+      head[kLineNameLengthAt] = static_cast<uint8_t>(line.name.size() * 2);
+      head[kLinePointCountAt] = static_cast<uint8_t>(units.size());
+      head[kLinePointCountAt + 1] = static_cast<uint8_t>(units.size() >> 8);
+      head[kLineEncodingAt] =
+          static_cast<uint8_t>((head[kLineEncodingAt] & ~kLineStepsBit) | (line.stepEncoding ? kLineStepsBit : 0));
       bytes::Writer& out = lists[list];
-      out.bytes(head, 20);
+      out.bytes(head, kLineHeadBytes);
       PutPoints(out, units, line.stepEncoding);
       const size_t n = units.size();
       const size_t segments = n > 2 ? (n - 1) / 2 : 0;
@@ -93,7 +102,8 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
       for (uint16_t i : line.name) out.u16le(i);
       out.u16le(static_cast<uint16_t>(line.anchors.size()));
       for (uint16_t a : line.anchors) out.u16le(a);
-      int32_t expanded = static_cast<int32_t>(20 + 8 * n + segments + 2 * line.name.size() + 2 + 2 * line.anchors.size());
+      int32_t expanded = static_cast<int32_t>(kLineHeadBytes + kExpandedPointBytes * n + segments + 2 * line.name.size() + 2 +
+                                             2 * line.anchors.size());
       (list == 0 ? sizeA : sizeB) += expanded;
       ++counts[list];
     }
@@ -106,7 +116,7 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
     out.u8(area.kind);
     out.u8(static_cast<uint8_t>(area.name.size() * 2));
     out.u16le(static_cast<uint16_t>(units.size()));
-    out.u32le(static_cast<uint32_t>(area.code) * 2u | (area.stepEncoding ? 1u : 0u));
+    out.u32le(static_cast<uint32_t>(area.code) * 2u | (area.stepEncoding ? kAreaStepsBit : 0u));
     PutPoints(out, units, area.stepEncoding);
     for (uint16_t i : area.name) out.u16le(i);
     const size_t m = area.triangles.size() / 3;
@@ -124,9 +134,10 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
       }
       if (!area.wideTriangles) out.u8(0);
     }
-    const int32_t triangles = static_cast<int32_t>(4 + (area.wideTriangles ? 6 : 4) * m);
+    const int32_t triangles =
+        static_cast<int32_t>(kTriangleHeadBytes + (area.wideTriangles ? kWideTriangleBytes : kNarrowTriangleBytes) * m);
     built.triangleBytes += triangles;
-    sizeAreas += static_cast<int32_t>(8 + 8 * units.size() + 2 * area.name.size()) + triangles;
+    sizeAreas += static_cast<int32_t>(kAreaHeadBytes + kExpandedPointBytes * units.size() + 2 * area.name.size()) + triangles;
     ++counts[2];
   }
   // Points go cell by cell.
@@ -142,14 +153,14 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
     for (auto& [cell, p] : byCell) {
       if (cell != c) continue;
       Units u = ToUnits(grid, ox, oy, p->at);
-      uint8_t attributes[12];
+      uint8_t attributes[kPointAttributeBytes];
       std::copy(std::begin(p->attributes), std::end(p->attributes), attributes);
-      attributes[5] = static_cast<uint8_t>(p->name.size());
-      lists[3].bytes(attributes, 12);
+      attributes[kPointNameLengthAt] = static_cast<uint8_t>(p->name.size());
+      lists[3].bytes(attributes, kPointAttributeBytes);
       lists[3].i16le(u.u);
       lists[3].i16le(u.v);
       lists[3].bytes(p->name.data(), p->name.size());
-      sizePoints += static_cast<int32_t>(20 + p->name.size());
+      sizePoints += static_cast<int32_t>(kPointAttributeBytes + kExpandedPointBytes + p->name.size());
       ++counts[3];
     }
     end[c] = counts[3];
@@ -170,7 +181,7 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
   block.i32le(built.expandedSize);
   block.i32le(built.roadsASize);
   for (int32_t c : counts) block.i32le(c);
-  int32_t offset = static_cast<int32_t>(44 + cells.size());
+  int32_t offset = static_cast<int32_t>(kBlockHeaderBytes + cells.size());
   for (const bytes::Writer& list : lists) {
     block.i32le(offset);
     offset += static_cast<int32_t>(list.size());

@@ -1,24 +1,5 @@
-// Block frame at the block position: i32 packed length P, i32 unpacked length
-// U, then P bytes of zlib stream that inflate to exactly U bytes.
-//
-// Unpacked block (little-endian, offsets from its start):
-//   0 i32 not read, 4 i32 expanded size E of the four lists (area triangle
-//   blocks included), 8 i32 expanded size of road list A, 12-24 i32 record
-//   counts nA, nB, nC, nD, 28-40 i32 offsets of road list A, road list B, the
-//   area list and the point list; from 44 the 16 cells, each a 20-byte record
-//   (i32 na, nb, nc, first point index, end point index) followed by na, nb
-//   and nc i32 record numbers.
-// Compact line record: 20-byte head (byte 2 name length L signed, u16 point
-//   count n at 6, bit 7 of byte 9 the point encoding), the points, (n - 1) / 2
-//   segment bytes when n > 2, L name bytes, u16 K and K x 2 bytes.
-// Compact area record: 8-byte head (byte 1 L, u16 n at 2, u32 flags at 4 whose
-//   bit 0 is the point encoding), the points, L name bytes, then a triangle
-//   block: byte index width (0: 4-byte items, else 6-byte items), byte, u16 m,
-//   m items.
-// Compact point record: 12 attribute bytes (byte 5 L), i16 u, i16 v, L name bytes.
-// Points: with the encoding bit set n pairs of u16 steps added to a running
-// (u, v) from (0, 0); else one i16 pair followed by n - 1 pairs of signed bytes
-// that are doubled before adding. The running values wrap at 16 bits.
+// Reads and expands the mesh blocks of map<level>.dat (layout in
+// layout/map/mesh_block_layout.h).
 #include "map/mesh_block.h"
 
 #include <algorithm>
@@ -26,24 +7,21 @@
 
 #include "bytes/bytes.h"
 #include "comm/uncompress.h"
+#include "map/mesh_block_layout.h"
 
 namespace mapdata {
 namespace {
 
-constexpr size_t kFrameBytes = 8;
-constexpr size_t kBlockHeaderBytes = 44;
-constexpr size_t kLineHeadBytes = 20;
-constexpr size_t kAreaHeadBytes = 8;
-constexpr size_t kPointAttributeBytes = 12;
+using namespace meshlayout;
+
 constexpr int32_t kUncompressMode = 7;
-constexpr int kLevelFactor[kLevelCount] = {1, 2, 18};
 // zlib cannot inflate beyond this ratio.
 constexpr uint64_t kMaxInflateRatio = 1032;
 
 struct BlockHeader {
   int32_t expandedSize, roadsASize;
-  int32_t count[4];   // road list A, road list B, areas, points
-  int32_t offset[4];
+  int32_t count[kListCount];   // road list A, road list B, areas, points
+  int32_t offset[kListCount];
 };
 enum List { kRoadsA, kRoadsB, kAreas, kPoints };
 
@@ -55,8 +33,8 @@ bool ReadHeader(bytes::Reader& in, BlockHeader* h) {
   for (int32_t& o : h->offset) {
     if (!in.i32le(&o)) return false;
   }
-  const int32_t limits[4] = {kMaxLineRecords, kMaxLineRecords, kMaxLineRecords, kMaxListRecords};
-  for (int i = 0; i < 4; ++i) {
+  const int32_t limits[kListCount] = {kMaxLineRecords, kMaxLineRecords, kMaxLineRecords, kMaxListRecords};
+  for (int i = 0; i < kListCount; ++i) {
     if (h->count[i] < 0 || h->count[i] > limits[i] || h->offset[i] < 0) return false;
   }
   return h->expandedSize >= 0 && h->roadsASize >= 0;
@@ -134,8 +112,8 @@ bool ExpandPoints(bytes::Reader& in, int n, bool steps, const MeshSlot& slot, in
     } else {
       uint8_t du, dv;
       if (!in.u8(&du) || !in.u8(&dv)) return false;
-      u = static_cast<int16_t>(u + 2 * static_cast<int8_t>(du));
-      v = static_cast<int16_t>(v + 2 * static_cast<int8_t>(dv));
+      u = static_cast<int16_t>(u + kDeltaStep * static_cast<int8_t>(du));
+      v = static_cast<int16_t>(v + kDeltaStep * static_cast<int8_t>(dv));
     }
     if (i == 0) *box = Box{u, u, v, v};
     box->uMin = std::min(box->uMin, u);
@@ -156,11 +134,11 @@ bool ExpandLines(bytes::Reader in, int32_t count, const MeshSlot& slot, int leve
     entry.offset = static_cast<uint32_t>(out.used());
     const uint8_t* head;
     if (!in.bytes(kLineHeadBytes, &head) || !out.put(head, kLineHeadBytes)) return false;
-    const int nameLength = static_cast<int8_t>(head[2]);
-    const int n = head[6] | head[7] << 8;
+    const int nameLength = static_cast<int8_t>(head[kLineNameLengthAt]);
+    const int n = head[kLinePointCountAt] | head[kLinePointCountAt + 1] << 8;
     if (n > kMaxRecordPoints) return false;
     Box box;
-    if (!ExpandPoints(in, n, (head[9] & 0x80) != 0, slot, level, out, &box)) return false;
+    if (!ExpandPoints(in, n, (head[kLineEncodingAt] & kLineStepsBit) != 0, slot, level, out, &box)) return false;
     if (n > 2 && !out.copy(in, static_cast<size_t>((n - 1) / 2))) return false;
     if (nameLength > 0 && !out.copy(in, static_cast<size_t>(nameLength))) return false;
     bytes::Reader anchors = in;
@@ -178,8 +156,8 @@ bool TriangleBlockBytes(bytes::Reader in, size_t* bytes) {
   uint8_t width, unused;
   uint16_t m;
   if (!in.u8(&width) || !in.u8(&unused) || !in.u16le(&m)) return false;
-  *bytes = 4u + size_t(m) * (width == 0 ? 4u : 6u);
-  return in.remaining() + 4u >= *bytes;
+  *bytes = kTriangleHeadBytes + size_t(m) * (width == 0 ? kNarrowTriangleBytes : kWideTriangleBytes);
+  return in.remaining() + kTriangleHeadBytes >= *bytes;
 }
 
 bool ExpandAreas(bytes::Reader in, int32_t count, const MeshSlot& slot, const ExpandOptions& options,
@@ -189,11 +167,11 @@ bool ExpandAreas(bytes::Reader in, int32_t count, const MeshSlot& slot, const Ex
     entry.offset = static_cast<uint32_t>(out.used());
     const uint8_t* head;
     if (!in.bytes(kAreaHeadBytes, &head) || !out.put(head, kAreaHeadBytes)) return false;
-    const int nameLength = static_cast<int8_t>(head[1]);
-    const int n = head[2] | head[3] << 8;
+    const int nameLength = static_cast<int8_t>(head[kAreaNameLengthAt]);
+    const int n = head[kAreaPointCountAt] | head[kAreaPointCountAt + 1] << 8;
     if (n > kMaxRecordPoints) return false;
     Box box;
-    if (!ExpandPoints(in, n, (head[4] & 0x01) != 0, slot, options.level, out, &box)) return false;
+    if (!ExpandPoints(in, n, (head[kAreaFlagsAt] & kAreaStepsBit) != 0, slot, options.level, out, &box)) return false;
     if (nameLength > 0 && !out.copy(in, static_cast<size_t>(nameLength))) return false;
     size_t triangles;
     if (!TriangleBlockBytes(in, &triangles)) return false;
@@ -218,7 +196,7 @@ bool ExpandPointList(bytes::Reader in, int32_t count, const MeshSlot& slot, int 
     }
     int32_t x, y;
     MAP_ExpandMeshPoint(slot.index.originX, slot.index.originY, &x, &y, entry.u, entry.v, level);
-    const int nameLength = static_cast<int8_t>(attributes[5]);
+    const int nameLength = static_cast<int8_t>(attributes[kPointNameLengthAt]);
     if (!out.i32(x) || !out.i32(y)) return false;
     if (nameLength > 0 && !out.copy(in, static_cast<size_t>(nameLength))) return false;
   }
@@ -231,9 +209,11 @@ bool SumAreaExtras(bytes::Reader in, int32_t count, size_t* total) {
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* head;
     if (!in.bytes(kAreaHeadBytes, &head)) return false;
-    const int nameLength = static_cast<int8_t>(head[1]);
-    const size_t n = size_t(head[2] | head[3] << 8);
-    const size_t pointBytes = n == 0 ? 0 : (head[4] & 0x01) ? 4 * n : 4 + 2 * (n - 1);
+    const int nameLength = static_cast<int8_t>(head[kAreaNameLengthAt]);
+    const size_t n = size_t(head[kAreaPointCountAt] | head[kAreaPointCountAt + 1] << 8);
+    const size_t pointBytes = n == 0                                ? 0
+                              : (head[kAreaFlagsAt] & kAreaStepsBit) ? kStepPointBytes * n
+                                                                     : kStepPointBytes + kDeltaPointBytes * (n - 1);
     size_t triangles;
     if (!in.skip(pointBytes + size_t(std::max(nameLength, 0))) || !TriangleBlockBytes(in, &triangles) ||
         !in.skip(triangles)) {
@@ -255,8 +235,8 @@ BlockStatus Expand(const uint8_t* block, size_t size, const ExpandOptions& optio
   bytes::Reader in(block, size);
   BlockHeader h;
   if (!ReadHeader(in, &h) || !ReadCells(in, h, slot)) return BlockStatus::kDamaged;
-  bytes::Reader lists[4] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
-  for (int i = 0; i < 4; ++i) {
+  bytes::Reader lists[kListCount] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
+  for (int i = 0; i < kListCount; ++i) {
     if (!ListReader(block, size, h.offset[i], &lists[i])) return BlockStatus::kDamaged;
   }
   size_t expected = static_cast<size_t>(options.roadsAOnly ? h.roadsASize : h.expandedSize);
@@ -304,9 +284,9 @@ void ClearLists(MeshSlot* slot) {
 
 void MAP_ExpandMeshPoint(int32_t originX, int32_t originY, int32_t* x, int32_t* y, int16_t u, int16_t v,
                          int level) {
-  const int k = kLevelFactor[std::clamp(level, 0, kLevelCount - 1)];
-  *x = originX + 4 * k * u;
-  *y = originY - 3 * k * v;
+  const int l = std::clamp(level, 0, kLevelCount - 1);
+  *x = originX + kStepX[l] * u;
+  *y = originY - kStepY[l] * v;
 }
 
 BlockStatus UnpackBlockFrame(const uint8_t* frame, size_t size, std::vector<uint8_t>* unpacked) {
