@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "bytes/bytes.h"
+#include "map/user_map_layout.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/poi_data.h"
 
@@ -129,10 +130,10 @@ std::vector<uint8_t> BuildUserMapBlock(const std::vector<UserMapRecord>& records
   bytes::Writer out;
   out.i32le(static_cast<int32_t>(records.size()));
   for (const UserMapRecord& r : records) {
-    out.zeros(4);
+    out.zeros(usermaplayout::kRecordKindAt);
     out.u8(static_cast<uint8_t>(r.kind));
     out.u8(static_cast<uint8_t>(r.name.size()));
-    out.zeros(2);
+    out.zeros(usermaplayout::kRecordXAt - usermaplayout::kRecordNameLengthAt - 1);
     out.i32le(r.at.x);
     out.i32le(r.at.y);
     out.bytes(r.name.data(), r.name.size());
@@ -152,14 +153,14 @@ void WriteUserMapLayer(const DataRoot& root, const SyntheticCity& city, int leve
   }
   root.Write("dbdata/" + city.areaFolder + "/usermap" + suffix, blocks.data());
 
-  constexpr int32_t kNameTable = 136;
+  // The area name table follows the index words.
+  constexpr int32_t kNameTable = static_cast<int32_t>(usermaplayout::kIndexHeaderBytes);
   int32_t highest = 0;
   for (const UserMapMesh& m : meshes) highest = std::max(highest, m.mesh);
   const int32_t meshIndex = kNameTable + areaNameBytes;
   bytes::Writer index;
   PutCommonHeader(index, CommonHeader{});
-  index.u16le(0);
-  index.u16le(0);
+  index.zeros(usermaplayout::kIndexUnusedBytes);
   index.i32le(1);
   index.i32le(1);
   index.i32le(areaNameBytes);
@@ -173,9 +174,9 @@ void WriteUserMapLayer(const DataRoot& root, const SyntheticCity& city, int leve
     bytes::Writer entry;
     entry.i32le(position);
     entry.i32le(0);
-    pieces.emplace_back(size_t(meshIndex) + 8 * size_t(mesh - 1), entry.data());
+    pieces.emplace_back(size_t(usermaplayout::MeshEntryAt(meshIndex, mesh)), entry.data());
   }
-  root.WriteSparse("dbdata/idx/usermapidx" + suffix, size_t(meshIndex) + 8 * size_t(highest), pieces);
+  root.WriteSparse("dbdata/idx/usermapidx" + suffix, size_t(usermaplayout::MeshEntryAt(meshIndex, highest + 1)), pieces);
 }
 
 std::vector<UserMapMesh> CityUserMapLayer(const SyntheticCity& city) {

@@ -1,17 +1,6 @@
 // User map layers: per mesh a compressed list of named points shown as labels
 // at close scales (map parameter 87 = 1), read mesh by mesh into a cache of
-// eight entries.
-//
-// dbdata/idx/usermapidx<level>.dat (little-endian): 112-byte common header,
-// u16 at 112 and 114 not used, i32 at 116 and 120 (positive), i32 area name
-// record length L at 124, i32 position of the area name table at 128 and of
-// the mesh index at 132 (both positive). Mesh m's entry at index + 8 (m - 1):
-// i32 block position (0 or negative: no data), i32 area name number k; the
-// area folder name is L bytes at name table + L k.
-// dbdata/<area>/usermap<level>.dat, block at the position: i32 packed length
-// P, i32 unpacked length U, P bytes that inflate to exactly U bytes: i32
-// record count n, then n records of a 16-byte head (i8 kind at 4, u8 name
-// length N at 5, i32 x at 8, i32 y at 12) and N name bytes.
+// eight entries. Layout: layout/map/user_map_layout.h.
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -22,15 +11,15 @@
 #include "comm/paths.h"
 #include "map/map_module.h"
 #include "map/mesh_block.h"
+#include "map/user_map_layout.h"
 #include "map/view_objects.h"
 #include "modules/view.h"
 
 namespace mapdata {
 namespace {
 
-constexpr size_t kIndexWordsOffset = 112;
-constexpr size_t kIndexWordsBytes = 24;
-constexpr size_t kRecordHeadBytes = 16;
+using namespace usermaplayout;
+
 // Area folder names are short; a longer record length is damage.
 constexpr int32_t kMaxAreaNameBytes = 64;
 constexpr int kUserMapMinScale = 9;
@@ -53,10 +42,10 @@ bool ReadAt(std::FILE* f, long position, uint8_t* out, size_t n) {
 bool FindMeshBlock(const MapModule& m, int level, int32_t mesh, std::string* folder, int32_t* position) {
   comm::OwnedFile index(std::fopen(IndexPath(m, level).c_str(), "rb"));
   uint8_t words[kIndexWordsBytes];
-  if (!index || mesh <= 0 || !ReadAt(index.get(), kIndexWordsOffset, words, sizeof words)) return false;
+  if (!index || mesh <= 0 || !ReadAt(index.get(), kIndexWordsAt, words, sizeof words)) return false;
   bytes::Reader in(words, sizeof words);
   int32_t a, b, nameLength, nameTable, meshIndex;
-  in.skip(4);
+  in.skip(kIndexUnusedBytes);
   in.i32le(&a);
   in.i32le(&b);
   in.i32le(&nameLength);
@@ -65,8 +54,8 @@ bool FindMeshBlock(const MapModule& m, int level, int32_t mesh, std::string* fol
   if (a <= 0 || b <= 0 || nameTable <= 0 || meshIndex <= 0 || nameLength <= 0 || nameLength > kMaxAreaNameBytes) {
     return false;
   }
-  uint8_t entry[8];
-  const int64_t entryAt = int64_t(meshIndex) + 8 * (int64_t(mesh) - 1);
+  uint8_t entry[kMeshEntryBytes];
+  const int64_t entryAt = MeshEntryAt(meshIndex, mesh);
   if (entryAt > INT32_MAX || !ReadAt(index.get(), static_cast<long>(entryAt), entry, sizeof entry)) return false;
   bytes::Reader e(entry, sizeof entry);
   int32_t k;
@@ -161,7 +150,8 @@ bool ParseUserMapRecords(const uint8_t* data, size_t size, std::vector<tagMEKLAB
     uint8_t kind, nameLength;
     int32_t x, y;
     const uint8_t* name;
-    if (!in.skip(4) || !in.u8(&kind) || !in.u8(&nameLength) || !in.skip(2) || !in.i32le(&x) || !in.i32le(&y) ||
+    if (!in.skip(kRecordKindAt) || !in.u8(&kind) || !in.u8(&nameLength) || !in.skip(kRecordXAt - kRecordNameLengthAt - 1) ||
+        !in.i32le(&x) || !in.i32le(&y) ||
         !in.bytes(nameLength, &name)) {
       return false;
     }
