@@ -176,7 +176,8 @@ void WriteUserMapLayer(const DataRoot& root, const SyntheticCity& city, int leve
     entry.i32le(0);
     pieces.emplace_back(size_t(usermaplayout::MeshEntryAt(meshIndex, mesh)), entry.data());
   }
-  root.WriteSparse("dbdata/idx/usermapidx" + suffix, size_t(usermaplayout::MeshEntryAt(meshIndex, highest + 1)), pieces);
+  root.WriteSparse("dbdata/idx/usermapidx" + suffix, size_t(usermaplayout::MeshEntryAt(meshIndex, highest + 1)),
+                   pieces);
 }
 
 std::vector<UserMapMesh> CityUserMapLayer(const SyntheticCity& city) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "bytes/bytes.h"
+#include "map/mesh_index_layout.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/icon_data.h"
 
@@ -18,8 +19,6 @@ constexpr size_t kMeshRecordBase = 104;
 constexpr size_t kMeshRecordBytes = 20;
 constexpr size_t kFolderBytes = 8;
 constexpr int kBlocksPerMesh = 64;
-constexpr size_t kMapIndexBase = 96;
-constexpr size_t kMapIndexRecordBytes = 24;
 constexpr size_t kObjectTableBase = 116;
 constexpr size_t kObjectRecordBytes = 624;
 constexpr int32_t kNameEntryLength = 16;
@@ -96,13 +95,14 @@ void WriteMeshIndexRecord(const DataRoot& root, const M3dData& d) {
   bytes::Writer record;
   record.i32le(d.meshX);
   record.i32le(d.meshY);
-  record.zeros(kMapIndexRecordBytes - 8);
-  const size_t at = kMapIndexBase + size_t(d.mesh) * kMapIndexRecordBytes;
+  record.zeros(meshindexlayout::kRecordBytes - record.size());
+  const size_t at = meshindexlayout::RecordAt(d.mesh);
   bytes::Writer head;
   PutCommonHeader(head, {});
+  head.zeros(meshindexlayout::kGridWordsAt - head.size());
   head.u16le(kM3dGridColumns);
   head.u16le(kM3dGridColumns);
-  root.WriteSparse(path, kMapIndexBase + kMapIndexRecordBytes * (kM3dGridColumns * kM3dGridColumns + 1),
+  root.WriteSparse(path, meshindexlayout::RecordAt(kM3dGridColumns * kM3dGridColumns + 1),
                    {{0, head.data()}, {at, record.data()}});
 }
 
@@ -233,7 +233,7 @@ std::vector<uint8_t> BuildM3dPackageHeader(const M3dData& d, int32_t set) {
   out.zeros(kPackageMeshInfo - out.size());
   out.i32le(d.meshX);
   out.i32le(d.meshY);
-  out.zeros(kMapIndexRecordBytes - 8);
+  out.zeros(meshindexlayout::kRecordBytes - meshindexlayout::kBlockPositionAt);  // the rest of the mesh index record
   PutMeshRecord(out, d, d.blocks.empty() ? 0 : BlockTableOffset(d));
   uint8_t present[kBlocksPerMesh] = {};
   for (const M3dBlock& b : d.blocks) {

@@ -12,12 +12,11 @@
 namespace mapwriter {
 namespace {
 
-using namespace meshlayout;
-
 constexpr int kCells = mapdata::kCellsPerMesh;
 // Byte deltas are signed bytes of doubled steps.
-constexpr int kMinDelta = -128 * kDeltaStep, kMaxDelta = 127 * kDeltaStep;
-static_assert(sizeof(LineRecord::head) == kLineHeadBytes && sizeof(PointRecord::attributes) == kPointAttributeBytes);
+constexpr int kMinDelta = -128 * meshlayout::kDeltaStep, kMaxDelta = 127 * meshlayout::kDeltaStep;
+static_assert(sizeof(LineRecord::head) == meshlayout::kLineHeadBytes &&
+              sizeof(PointRecord::attributes) == meshlayout::kPointAttributeBytes);
 
 struct Units {
   int16_t u, v;
@@ -28,7 +27,7 @@ Units ToUnits(const GridLevel& grid, int32_t ox, int32_t oy, Point p) {
   return {static_cast<int16_t>((p.x - ox) / grid.stepX), static_cast<int16_t>((oy - p.y) / grid.stepY)};
 }
 
-// Writes the points; each expands to kExpandedPointBytes.
+// Writes the points; each expands to meshlayout::kExpandedPointBytes.
 void PutPoints(bytes::Writer& out, const std::vector<Units>& units, bool steps) {
   Units last{0, 0};
   for (size_t i = 0; i < units.size(); ++i) {
@@ -37,11 +36,12 @@ void PutPoints(bytes::Writer& out, const std::vector<Units>& units, bool steps) 
       out.u16le(static_cast<uint16_t>(units[i].v - last.v));
     } else {
       int du = units[i].u - last.u, dv = units[i].v - last.v;
-      if (du % kDeltaStep || dv % kDeltaStep || du < kMinDelta || du > kMaxDelta || dv < kMinDelta || dv > kMaxDelta) {
+      if (du % meshlayout::kDeltaStep || dv % meshlayout::kDeltaStep || du < kMinDelta || du > kMaxDelta ||
+          dv < kMinDelta || dv > kMaxDelta) {
         throw std::invalid_argument("delta");
       }
-      out.u8(static_cast<uint8_t>(static_cast<int8_t>(du / kDeltaStep)));
-      out.u8(static_cast<uint8_t>(static_cast<int8_t>(dv / kDeltaStep)));
+      out.u8(static_cast<uint8_t>(static_cast<int8_t>(du / meshlayout::kDeltaStep)));
+      out.u8(static_cast<uint8_t>(static_cast<int8_t>(dv / meshlayout::kDeltaStep)));
     }
     last = units[i];
   }
@@ -71,9 +71,9 @@ std::vector<int> CellsOf(const std::vector<Units>& units) {
 
 BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const MeshContent& content) {
   BuiltBlock built;
-  bytes::Writer lists[kListCount];
+  bytes::Writer lists[meshlayout::kListCount];
   std::vector<int32_t> cellRecords[kCells][3];
-  int32_t counts[kListCount] = {};
+  int32_t counts[meshlayout::kListCount] = {};
   int32_t sizeA = 0, sizeB = 0, sizeAreas = 0, sizePoints = 0;
   for (int list = 0; list < 2; ++list) {
     for (const LineRecord& line : content.lines) {
@@ -81,15 +81,16 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
       std::vector<Units> units;
       for (Point p : line.points) units.push_back(ToUnits(grid, ox, oy, p));
       for (int c : CellsOf(units)) cellRecords[c][list].push_back(counts[list]);
-      uint8_t head[kLineHeadBytes];
+      uint8_t head[meshlayout::kLineHeadBytes];
       std::copy(std::begin(line.head), std::end(line.head), head);
-      head[kLineNameLengthAt] = static_cast<uint8_t>(line.name.size() * 2);
-      head[kLinePointCountAt] = static_cast<uint8_t>(units.size());
-      head[kLinePointCountAt + 1] = static_cast<uint8_t>(units.size() >> 8);
-      head[kLineEncodingAt] =
-          static_cast<uint8_t>((head[kLineEncodingAt] & ~kLineStepsBit) | (line.stepEncoding ? kLineStepsBit : 0));
+      head[meshlayout::kLineNameLengthAt] = static_cast<uint8_t>(line.name.size() * 2);
+      head[meshlayout::kLinePointCountAt] = static_cast<uint8_t>(units.size());
+      head[meshlayout::kLinePointCountAt + 1] = static_cast<uint8_t>(units.size() >> 8);
+      head[meshlayout::kLineEncodingAt] =
+          static_cast<uint8_t>((head[meshlayout::kLineEncodingAt] & ~meshlayout::kLineStepsBit) |
+                               (line.stepEncoding ? meshlayout::kLineStepsBit : 0));
       bytes::Writer& out = lists[list];
-      out.bytes(head, kLineHeadBytes);
+      out.bytes(head, meshlayout::kLineHeadBytes);
       PutPoints(out, units, line.stepEncoding);
       const size_t n = units.size();
       const size_t segments = n > 2 ? (n - 1) / 2 : 0;
@@ -102,8 +103,8 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
       for (uint16_t i : line.name) out.u16le(i);
       out.u16le(static_cast<uint16_t>(line.anchors.size()));
       for (uint16_t a : line.anchors) out.u16le(a);
-      int32_t expanded = static_cast<int32_t>(kLineHeadBytes + kExpandedPointBytes * n + segments + 2 * line.name.size() + 2 +
-                                             2 * line.anchors.size());
+      int32_t expanded = static_cast<int32_t>(meshlayout::kLineHeadBytes + meshlayout::kExpandedPointBytes * n +
+                                              segments + 2 * line.name.size() + 2 + 2 * line.anchors.size());
       (list == 0 ? sizeA : sizeB) += expanded;
       ++counts[list];
     }
@@ -116,7 +117,7 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
     out.u8(area.kind);
     out.u8(static_cast<uint8_t>(area.name.size() * 2));
     out.u16le(static_cast<uint16_t>(units.size()));
-    out.u32le(static_cast<uint32_t>(area.code) * 2u | (area.stepEncoding ? kAreaStepsBit : 0u));
+    out.u32le(static_cast<uint32_t>(area.code) * 2u | (area.stepEncoding ? meshlayout::kAreaStepsBit : 0u));
     PutPoints(out, units, area.stepEncoding);
     for (uint16_t i : area.name) out.u16le(i);
     const size_t m = area.triangles.size() / 3;
@@ -134,10 +135,13 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
       }
       if (!area.wideTriangles) out.u8(0);
     }
-    const int32_t triangles =
-        static_cast<int32_t>(kTriangleHeadBytes + (area.wideTriangles ? kWideTriangleBytes : kNarrowTriangleBytes) * m);
+    const int32_t triangles = static_cast<int32_t>(
+        meshlayout::kTriangleHeadBytes +
+        (area.wideTriangles ? meshlayout::kWideTriangleBytes : meshlayout::kNarrowTriangleBytes) * m);
     built.triangleBytes += triangles;
-    sizeAreas += static_cast<int32_t>(kAreaHeadBytes + kExpandedPointBytes * units.size() + 2 * area.name.size()) + triangles;
+    sizeAreas += static_cast<int32_t>(meshlayout::kAreaHeadBytes + meshlayout::kExpandedPointBytes * units.size() +
+                                      2 * area.name.size()) +
+                 triangles;
     ++counts[2];
   }
   // Points go cell by cell.
@@ -153,14 +157,15 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
     for (auto& [cell, p] : byCell) {
       if (cell != c) continue;
       Units u = ToUnits(grid, ox, oy, p->at);
-      uint8_t attributes[kPointAttributeBytes];
+      uint8_t attributes[meshlayout::kPointAttributeBytes];
       std::copy(std::begin(p->attributes), std::end(p->attributes), attributes);
-      attributes[kPointNameLengthAt] = static_cast<uint8_t>(p->name.size());
-      lists[3].bytes(attributes, kPointAttributeBytes);
+      attributes[meshlayout::kPointNameLengthAt] = static_cast<uint8_t>(p->name.size());
+      lists[3].bytes(attributes, meshlayout::kPointAttributeBytes);
       lists[3].i16le(u.u);
       lists[3].i16le(u.v);
       lists[3].bytes(p->name.data(), p->name.size());
-      sizePoints += static_cast<int32_t>(kPointAttributeBytes + kExpandedPointBytes + p->name.size());
+      sizePoints +=
+          static_cast<int32_t>(meshlayout::kPointAttributeBytes + meshlayout::kExpandedPointBytes + p->name.size());
       ++counts[3];
     }
     end[c] = counts[3];
@@ -181,7 +186,7 @@ BuiltBlock BuildMeshBlock(const GridLevel& grid, int32_t ox, int32_t oy, const M
   block.i32le(built.expandedSize);
   block.i32le(built.roadsASize);
   for (int32_t c : counts) block.i32le(c);
-  int32_t offset = static_cast<int32_t>(kBlockHeaderBytes + cells.size());
+  int32_t offset = static_cast<int32_t>(meshlayout::kBlockHeaderBytes + cells.size());
   for (const bytes::Writer& list : lists) {
     block.i32le(offset);
     offset += static_cast<int32_t>(list.size());

@@ -1,7 +1,5 @@
-// Mesh index file (idx/mapidx<level>.dat): the common header, u16 columns and
-// u16 rows at 112, then from 120 one 24-byte record per mesh number n at
-// 120 + 24 (n - 1): i32 origin x, i32 origin y, i32 block position, i32
-// second block position, char[8] area folder.
+// Mesh index files (idx/mapidx<level>.dat; layout in the map module's
+// layout/map/mesh_index_layout.h) and the city's block files.
 #include "mapwriter/synthetic_city.h"
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "map/mesh_index_layout.h"
 #include "map/mesh_levels.h"
 
 namespace mapwriter {
@@ -17,9 +16,6 @@ constexpr int32_t kGridWest = 72000000;
 constexpr int32_t kGridNorth = 56000000;
 constexpr double kMicro = 1000000.0;
 constexpr double kMinutesPerDegree = 60.0;
-constexpr size_t kIndexRecords = 120;
-constexpr size_t kIndexRecordBytes = 24;
-constexpr size_t kAreaFolderBytes = 8;
 }  // namespace
 
 GridLevel DefaultGridLevel(int level) {
@@ -71,6 +67,7 @@ void WriteSyntheticCity(const DataRoot& root, const SyntheticCity& city, const M
     GridLevel grid = DefaultGridLevel(level);
     bytes::Writer head;
     PutCommonHeader(head, CommonHeader{});
+    head.zeros(meshindexlayout::kGridWordsAt - head.size());
     head.u16le(static_cast<uint16_t>(grid.columns));
     head.u16le(static_cast<uint16_t>(grid.rows));
     std::vector<std::pair<size_t, std::vector<uint8_t>>> pieces{{0, head.data()}};
@@ -80,20 +77,18 @@ void WriteSyntheticCity(const DataRoot& root, const SyntheticCity& city, const M
       MeshOrigin(grid, mesh, &x, &y);
       record.i32le(x);
       record.i32le(y);
-      record.i32le(0);  // no block yet
-      record.i32le(0);
-      record.bytes(city.areaFolder.data(), std::min(city.areaFolder.size(), kAreaFolderBytes));
-      record.zeros(kIndexRecordBytes - record.size());
-      pieces.emplace_back(kIndexRecords + kIndexRecordBytes * size_t(mesh - 1), record.data());
+      record.zeros(meshindexlayout::kFolderAt - record.size());  // no block yet
+      record.bytes(city.areaFolder.data(), std::min(city.areaFolder.size(), meshindexlayout::kFolderBytes));
+      record.zeros(meshindexlayout::kRecordBytes - record.size());
+      pieces.emplace_back(meshindexlayout::RecordAt(mesh), record.data());
     }
-    size_t size = kIndexRecords + kIndexRecordBytes * size_t(grid.columns) * size_t(grid.rows);
+    size_t size = meshindexlayout::RecordAt(int64_t(grid.columns) * grid.rows + 1);
     root.WriteSparse(IndexFile(level), size, pieces);
   }
 }
 
 size_t WriteMeshBlock(const DataRoot& root, const SyntheticCity& city, int level, int32_t mesh,
                       const std::vector<uint8_t>& unpacked, int32_t offsetBias) {
-  constexpr size_t kBlockPositionField = 8;
   std::string blockFile = "dbdata/" + city.areaFolder + "/map" + std::to_string(level) + ".dat";
   if (!std::filesystem::exists(root / blockFile)) {
     bytes::Writer header;
@@ -105,8 +100,7 @@ size_t WriteMeshBlock(const DataRoot& root, const SyntheticCity& city, int level
   size_t offset = root.Append(blockFile, frame.data());
   bytes::Writer position;
   position.i32le(static_cast<int32_t>(offset) + offsetBias);
-  root.Patch(IndexFile(level), kIndexRecords + kIndexRecordBytes * size_t(mesh - 1) + kBlockPositionField,
-             position.data());
+  root.Patch(IndexFile(level), meshindexlayout::RecordAt(mesh) + meshindexlayout::kBlockPositionAt, position.data());
   return offset;
 }
 

@@ -5,6 +5,7 @@
 #include "bytes/bytes.h"
 #include "m3d/block_data.h"
 #include "comm/uncompress.h"
+#include "map/mesh_index_layout.h"
 
 namespace m3d {
 namespace {
@@ -13,8 +14,6 @@ constexpr uint64_t kMeshRecordBase = 104;
 constexpr uint64_t kMeshRecordBytes = 20;
 constexpr size_t kFolderBytes = 8;
 constexpr uint64_t kTableEntryBytes = 8;
-constexpr uint64_t kMeshIndexBase = 96;
-constexpr uint64_t kMeshIndexBytes = 24;
 constexpr uint64_t kObjectIndexHeader = 112;
 constexpr uint64_t kObjectRecordBytes = 16;
 constexpr uint64_t kObjectTableBase = 116;
@@ -71,7 +70,7 @@ bool ReadBlockTable(const comm::DataFile& index, const MeshRecord& record, int e
 bool ReadMeshIndexRecord(const comm::DataFile& meshIndex, int32_t mesh, MeshIndexRecord* out) {
   if (!IsMeshNumber(mesh)) return false;
   MeshIndexRecord r;
-  if (!ReadWordsAt(meshIndex, kMeshIndexBase + uint64_t(mesh) * kMeshIndexBytes, 6, r.words)) return false;
+  if (!ReadWordsAt(meshIndex, meshindexlayout::RecordAt(mesh), 6, r.words)) return false;
   *out = r;
   return true;
 }

@@ -12,16 +12,14 @@
 namespace mapdata {
 namespace {
 
-using namespace meshlayout;
-
 constexpr int32_t kUncompressMode = 7;
 // zlib cannot inflate beyond this ratio.
 constexpr uint64_t kMaxInflateRatio = 1032;
 
 struct BlockHeader {
   int32_t expandedSize, roadsASize;
-  int32_t count[kListCount];   // road list A, road list B, areas, points
-  int32_t offset[kListCount];
+  int32_t count[meshlayout::kListCount];  // road list A, road list B, areas, points
+  int32_t offset[meshlayout::kListCount];
 };
 enum List { kRoadsA, kRoadsB, kAreas, kPoints };
 
@@ -33,8 +31,8 @@ bool ReadHeader(bytes::Reader& in, BlockHeader* h) {
   for (int32_t& o : h->offset) {
     if (!in.i32le(&o)) return false;
   }
-  const int32_t limits[kListCount] = {kMaxLineRecords, kMaxLineRecords, kMaxLineRecords, kMaxListRecords};
-  for (int i = 0; i < kListCount; ++i) {
+  const int32_t limits[meshlayout::kListCount] = {kMaxLineRecords, kMaxLineRecords, kMaxLineRecords, kMaxListRecords};
+  for (int i = 0; i < meshlayout::kListCount; ++i) {
     if (h->count[i] < 0 || h->count[i] > limits[i] || h->offset[i] < 0) return false;
   }
   return h->expandedSize >= 0 && h->roadsASize >= 0;
@@ -112,8 +110,8 @@ bool ExpandPoints(bytes::Reader& in, int n, bool steps, const MeshSlot& slot, in
     } else {
       uint8_t du, dv;
       if (!in.u8(&du) || !in.u8(&dv)) return false;
-      u = static_cast<int16_t>(u + kDeltaStep * static_cast<int8_t>(du));
-      v = static_cast<int16_t>(v + kDeltaStep * static_cast<int8_t>(dv));
+      u = static_cast<int16_t>(u + meshlayout::kDeltaStep * static_cast<int8_t>(du));
+      v = static_cast<int16_t>(v + meshlayout::kDeltaStep * static_cast<int8_t>(dv));
     }
     if (i == 0) *box = Box{u, u, v, v};
     box->uMin = std::min(box->uMin, u);
@@ -133,12 +131,14 @@ bool ExpandLines(bytes::Reader in, int32_t count, const MeshSlot& slot, int leve
   for (RecordIndex& entry : *index) {
     entry.offset = static_cast<uint32_t>(out.used());
     const uint8_t* head;
-    if (!in.bytes(kLineHeadBytes, &head) || !out.put(head, kLineHeadBytes)) return false;
-    const int nameLength = static_cast<int8_t>(head[kLineNameLengthAt]);
-    const int n = head[kLinePointCountAt] | head[kLinePointCountAt + 1] << 8;
+    if (!in.bytes(meshlayout::kLineHeadBytes, &head) || !out.put(head, meshlayout::kLineHeadBytes)) return false;
+    const int nameLength = static_cast<int8_t>(head[meshlayout::kLineNameLengthAt]);
+    const int n = head[meshlayout::kLinePointCountAt] | head[meshlayout::kLinePointCountAt + 1] << 8;
     if (n > kMaxRecordPoints) return false;
     Box box;
-    if (!ExpandPoints(in, n, (head[kLineEncodingAt] & kLineStepsBit) != 0, slot, level, out, &box)) return false;
+    if (!ExpandPoints(in, n, (head[meshlayout::kLineEncodingAt] & meshlayout::kLineStepsBit) != 0, slot, level, out,
+                      &box))
+      return false;
     if (n > 2 && !out.copy(in, static_cast<size_t>((n - 1) / 2))) return false;
     if (nameLength > 0 && !out.copy(in, static_cast<size_t>(nameLength))) return false;
     bytes::Reader anchors = in;
@@ -156,8 +156,9 @@ bool TriangleBlockBytes(bytes::Reader in, size_t* bytes) {
   uint8_t width, unused;
   uint16_t m;
   if (!in.u8(&width) || !in.u8(&unused) || !in.u16le(&m)) return false;
-  *bytes = kTriangleHeadBytes + size_t(m) * (width == 0 ? kNarrowTriangleBytes : kWideTriangleBytes);
-  return in.remaining() + kTriangleHeadBytes >= *bytes;
+  *bytes = meshlayout::kTriangleHeadBytes +
+           size_t(m) * (width == 0 ? meshlayout::kNarrowTriangleBytes : meshlayout::kWideTriangleBytes);
+  return in.remaining() + meshlayout::kTriangleHeadBytes >= *bytes;
 }
 
 bool ExpandAreas(bytes::Reader in, int32_t count, const MeshSlot& slot, const ExpandOptions& options,
@@ -166,12 +167,14 @@ bool ExpandAreas(bytes::Reader in, int32_t count, const MeshSlot& slot, const Ex
   for (RecordIndex& entry : *index) {
     entry.offset = static_cast<uint32_t>(out.used());
     const uint8_t* head;
-    if (!in.bytes(kAreaHeadBytes, &head) || !out.put(head, kAreaHeadBytes)) return false;
-    const int nameLength = static_cast<int8_t>(head[kAreaNameLengthAt]);
-    const int n = head[kAreaPointCountAt] | head[kAreaPointCountAt + 1] << 8;
+    if (!in.bytes(meshlayout::kAreaHeadBytes, &head) || !out.put(head, meshlayout::kAreaHeadBytes)) return false;
+    const int nameLength = static_cast<int8_t>(head[meshlayout::kAreaNameLengthAt]);
+    const int n = head[meshlayout::kAreaPointCountAt] | head[meshlayout::kAreaPointCountAt + 1] << 8;
     if (n > kMaxRecordPoints) return false;
     Box box;
-    if (!ExpandPoints(in, n, (head[kAreaFlagsAt] & kAreaStepsBit) != 0, slot, options.level, out, &box)) return false;
+    if (!ExpandPoints(in, n, (head[meshlayout::kAreaFlagsAt] & meshlayout::kAreaStepsBit) != 0, slot, options.level,
+                      out, &box))
+      return false;
     if (nameLength > 0 && !out.copy(in, static_cast<size_t>(nameLength))) return false;
     size_t triangles;
     if (!TriangleBlockBytes(in, &triangles)) return false;
@@ -190,13 +193,13 @@ bool ExpandPointList(bytes::Reader in, int32_t count, const MeshSlot& slot, int 
   for (PointIndex& entry : *index) {
     entry.offset = static_cast<uint32_t>(out.used());
     const uint8_t* attributes;
-    if (!in.bytes(kPointAttributeBytes, &attributes) || !out.put(attributes, kPointAttributeBytes) ||
-        !in.i16le(&entry.u) || !in.i16le(&entry.v)) {
+    if (!in.bytes(meshlayout::kPointAttributeBytes, &attributes) ||
+        !out.put(attributes, meshlayout::kPointAttributeBytes) || !in.i16le(&entry.u) || !in.i16le(&entry.v)) {
       return false;
     }
     int32_t x, y;
     MAP_ExpandMeshPoint(slot.index.originX, slot.index.originY, &x, &y, entry.u, entry.v, level);
-    const int nameLength = static_cast<int8_t>(attributes[kPointNameLengthAt]);
+    const int nameLength = static_cast<int8_t>(attributes[meshlayout::kPointNameLengthAt]);
     if (!out.i32(x) || !out.i32(y)) return false;
     if (nameLength > 0 && !out.copy(in, static_cast<size_t>(nameLength))) return false;
   }
@@ -208,12 +211,13 @@ bool SumAreaExtras(bytes::Reader in, int32_t count, size_t* total) {
   *total = 0;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* head;
-    if (!in.bytes(kAreaHeadBytes, &head)) return false;
-    const int nameLength = static_cast<int8_t>(head[kAreaNameLengthAt]);
-    const size_t n = size_t(head[kAreaPointCountAt] | head[kAreaPointCountAt + 1] << 8);
-    const size_t pointBytes = n == 0                                ? 0
-                              : (head[kAreaFlagsAt] & kAreaStepsBit) ? kStepPointBytes * n
-                                                                     : kStepPointBytes + kDeltaPointBytes * (n - 1);
+    if (!in.bytes(meshlayout::kAreaHeadBytes, &head)) return false;
+    const int nameLength = static_cast<int8_t>(head[meshlayout::kAreaNameLengthAt]);
+    const size_t n = size_t(head[meshlayout::kAreaPointCountAt] | head[meshlayout::kAreaPointCountAt + 1] << 8);
+    const size_t pointBytes = n == 0 ? 0
+                              : (head[meshlayout::kAreaFlagsAt] & meshlayout::kAreaStepsBit)
+                                  ? meshlayout::kStepPointBytes * n
+                                  : meshlayout::kStepPointBytes + meshlayout::kDeltaPointBytes * (n - 1);
     size_t triangles;
     if (!in.skip(pointBytes + size_t(std::max(nameLength, 0))) || !TriangleBlockBytes(in, &triangles) ||
         !in.skip(triangles)) {
@@ -235,8 +239,8 @@ BlockStatus Expand(const uint8_t* block, size_t size, const ExpandOptions& optio
   bytes::Reader in(block, size);
   BlockHeader h;
   if (!ReadHeader(in, &h) || !ReadCells(in, h, slot)) return BlockStatus::kDamaged;
-  bytes::Reader lists[kListCount] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
-  for (int i = 0; i < kListCount; ++i) {
+  bytes::Reader lists[meshlayout::kListCount] = {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
+  for (int i = 0; i < meshlayout::kListCount; ++i) {
     if (!ListReader(block, size, h.offset[i], &lists[i])) return BlockStatus::kDamaged;
   }
   size_t expected = static_cast<size_t>(options.roadsAOnly ? h.roadsASize : h.expandedSize);
@@ -312,12 +316,12 @@ BlockStatus UnpackBlockFrame(const uint8_t* frame, size_t size, std::vector<uint
 }
 
 BlockStatus ReadBlockFrame(std::FILE* file, int32_t position, std::vector<uint8_t>* unpacked) {
-  uint8_t head[kFrameBytes];
+  uint8_t head[meshlayout::kFrameBytes];
   if (position <= 0 || std::fseek(file, position, SEEK_SET) != 0 ||
-      std::fread(head, 1, kFrameBytes, file) != kFrameBytes) {
+      std::fread(head, 1, meshlayout::kFrameBytes, file) != meshlayout::kFrameBytes) {
     return BlockStatus::kDamaged;
   }
-  bytes::Reader in(head, kFrameBytes);
+  bytes::Reader in(head, meshlayout::kFrameBytes);
   int32_t packed, length;
   in.i32le(&packed);
   in.i32le(&length);
@@ -329,9 +333,10 @@ BlockStatus ReadBlockFrame(std::FILE* file, int32_t position, std::vector<uint8_
   if (end < start || end - start < packed || std::fseek(file, start, SEEK_SET) != 0) {
     return BlockStatus::kDamaged;
   }
-  std::vector<uint8_t> frame(kFrameBytes + static_cast<size_t>(packed));
-  std::copy_n(head, kFrameBytes, frame.begin());
-  if (std::fread(frame.data() + kFrameBytes, 1, static_cast<size_t>(packed), file) != static_cast<size_t>(packed)) {
+  std::vector<uint8_t> frame(meshlayout::kFrameBytes + static_cast<size_t>(packed));
+  std::copy_n(head, meshlayout::kFrameBytes, frame.begin());
+  if (std::fread(frame.data() + meshlayout::kFrameBytes, 1, static_cast<size_t>(packed), file) !=
+      static_cast<size_t>(packed)) {
     return BlockStatus::kDamaged;
   }
   return UnpackBlockFrame(frame.data(), frame.size(), unpacked);
@@ -339,7 +344,8 @@ BlockStatus ReadBlockFrame(std::FILE* file, int32_t position, std::vector<uint8_
 
 BlockStatus ExpandBlock(const uint8_t* block, size_t size, const ExpandOptions& options, MeshSlot* slot) {
   ClearLists(slot);
-  if (block == nullptr || size < kBlockHeaderBytes || !OriginOnTheGlobe(slot->index)) return BlockStatus::kDamaged;
+  if (block == nullptr || size < meshlayout::kBlockHeaderBytes || !OriginOnTheGlobe(slot->index))
+    return BlockStatus::kDamaged;
   BlockStatus status = Expand(block, size, options, slot);
   if (status != BlockStatus::kOk) ClearLists(slot);
   return status;

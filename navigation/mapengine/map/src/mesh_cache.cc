@@ -1,9 +1,6 @@
 // The mesh cache: which meshes a rectangle needs, which slot each one takes,
-// and loading the missing ones from the index and block files.
-//
-// Index record of mesh n (24 bytes at 120 + 24 (n - 1) of idx/mapidx<level>.dat):
-// i32 origin x (0 = no data), i32 origin y, i32 block position, i32 second
-// block position (both plus the offset bias), char[8] area folder.
+// and loading the missing ones from the index (layout:
+// layout/map/mesh_index_layout.h) and block files.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,15 +13,12 @@
 #include "map/map_module.h"
 #include "map/view_objects.h"
 #include "map/mesh_block.h"
+#include "map/mesh_index_layout.h"
 
 namespace mapdata {
 namespace {
 
 constexpr int32_t kRectMargin = 10000;
-constexpr long kIndexRecords = 120;
-constexpr long kIndexRecordBytes = 24;
-constexpr size_t kFolderBytes = 8;
-constexpr int kCoarseDivisor[kLevelCount] = {1, 2, 18};
 constexpr int32_t kCellMargin[kLevelCount] = {2000, 400, 1600};
 
 struct Range {
@@ -187,8 +181,8 @@ void LoadFallbackMeshes(MapModule& m, int level, MeshRequest* requests, int coun
 
 }  // namespace
 
-int LevelColumns(const MapModule& m, int level) { return m.params.columns / kCoarseDivisor[level]; }
-int LevelRows(const MapModule& m, int level) { return m.params.rows / kCoarseDivisor[level]; }
+int LevelColumns(const MapModule& m, int level) { return m.params.columns / kGridDivisor[level]; }
+int LevelRows(const MapModule& m, int level) { return m.params.rows / kGridDivisor[level]; }
 double MeshWidthUnits(const MapModule& m, int level) { return m.params.width[level] / 60 * 1000000; }
 double MeshHeightUnits(const MapModule& m, int level) { return m.params.height[level] / 60 * 1000000; }
 
@@ -213,9 +207,9 @@ bool OriginFitsMesh(const MapModule& m, int level, int32_t mesh, const MeshIndex
 
 bool ReadMeshIndex(const MapModule& m, int level, std::FILE* index, int32_t mesh, MeshIndexRecord* out) {
   *out = MeshIndexRecord{};
-  uint8_t record[kIndexRecordBytes];
+  uint8_t record[meshindexlayout::kRecordBytes];
   if (index == nullptr || mesh <= 0 ||
-      std::fseek(index, kIndexRecords + kIndexRecordBytes * (long(mesh) - 1), SEEK_SET) != 0 ||
+      std::fseek(index, static_cast<long>(meshindexlayout::RecordAt(mesh)), SEEK_SET) != 0 ||
       std::fread(record, 1, sizeof record, index) != sizeof record) {
     return false;
   }
@@ -225,7 +219,7 @@ bool ReadMeshIndex(const MapModule& m, int level, std::FILE* index, int32_t mesh
   in.i32le(&out->originY);
   in.i32le(&first);
   in.i32le(&second);
-  in.copy(out->folder, kFolderBytes);
+  in.copy(out->folder, meshindexlayout::kFolderBytes);
   // Wraps as the device's 32-bit words do: a position that lands outside the
   // block file is refused when the block is read.
   out->blockPosition = static_cast<int32_t>(static_cast<uint32_t>(first) - static_cast<uint32_t>(m.files.offsetBias));
@@ -239,7 +233,7 @@ bool ReadMeshIndex(const MapModule& m, int level, std::FILE* index, int32_t mesh
 }
 
 File OpenBlockFile(const MapModule& m, const char* folder, int level) {
-  if (!COMM_IsSafeFolderName(folder, strnlen(folder, kFolderBytes + 1))) return nullptr;
+  if (!COMM_IsSafeFolderName(folder, strnlen(folder, meshindexlayout::kFolderBytes + 1))) return nullptr;
   std::string name = "map" + std::to_string(level) + ".dat";
   std::string path;
   if (!COMM_BuildPath(&path, m.files.dataPrefix.c_str(), {folder, name.c_str()})) return nullptr;

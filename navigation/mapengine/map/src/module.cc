@@ -2,8 +2,8 @@
 //
 // dbdata/china/map.dat: the 112-byte common header, then a 260-byte block
 // whose bytes from 160 hold the data version text (at most 100 bytes).
-// idx/mapidx0.dat: u16 column count at 112 and u16 row count at 114, kept
-// only when both are nonzero and the grid stays on the globe.
+// idx/mapidx0.dat (layout/map/mesh_index_layout.h): its column and row
+// counts are kept only when both are nonzero and the grid stays on the globe.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "comm/last_error.h"
 #include "comm/paths.h"
 #include "map/map_module.h"
+#include "map/mesh_index_layout.h"
 #include "map/view_objects.h"
 #include "modules/map.h"
 
@@ -25,7 +26,6 @@ std::unique_ptr<MapModule> g_module;
 constexpr size_t kCommonHeaderBytes = 112;
 constexpr size_t kVersionOffset = kCommonHeaderBytes + 160;
 constexpr size_t kVersionTextBytes = 100;
-constexpr size_t kGridWordsOffset = 112;
 constexpr double kEastmost = 180000000, kSouthmost = -90000000;
 
 constexpr int32_t kDefaultAdvance[128] = {
@@ -90,7 +90,7 @@ int OpenIndexFiles(MapModule& m) {
     }
   }
   uint8_t grid[4];
-  if (m.files.index[0] && std::fseek(m.files.index[0].get(), kGridWordsOffset, SEEK_SET) == 0 &&
+  if (m.files.index[0] && std::fseek(m.files.index[0].get(), meshindexlayout::kGridWordsAt, SEEK_SET) == 0 &&
       std::fread(grid, 1, sizeof grid, m.files.index[0].get()) == sizeof grid) {
     bytes::Reader in(grid, sizeof grid);
     uint16_t columns, rows;

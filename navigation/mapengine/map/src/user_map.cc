@@ -18,8 +18,6 @@
 namespace mapdata {
 namespace {
 
-using namespace usermaplayout;
-
 // Area folder names are short; a longer record length is damage.
 constexpr int32_t kMaxAreaNameBytes = 64;
 constexpr int kUserMapMinScale = 9;
@@ -41,11 +39,11 @@ bool ReadAt(std::FILE* f, long position, uint8_t* out, size_t n) {
 // no data or the index is damaged.
 bool FindMeshBlock(const MapModule& m, int level, int32_t mesh, std::string* folder, int32_t* position) {
   comm::OwnedFile index(std::fopen(IndexPath(m, level).c_str(), "rb"));
-  uint8_t words[kIndexWordsBytes];
-  if (!index || mesh <= 0 || !ReadAt(index.get(), kIndexWordsAt, words, sizeof words)) return false;
+  uint8_t words[usermaplayout::kIndexWordsBytes];
+  if (!index || mesh <= 0 || !ReadAt(index.get(), usermaplayout::kIndexWordsAt, words, sizeof words)) return false;
   bytes::Reader in(words, sizeof words);
   int32_t a, b, nameLength, nameTable, meshIndex;
-  in.skip(kIndexUnusedBytes);
+  in.skip(usermaplayout::kIndexUnusedBytes);
   in.i32le(&a);
   in.i32le(&b);
   in.i32le(&nameLength);
@@ -54,8 +52,8 @@ bool FindMeshBlock(const MapModule& m, int level, int32_t mesh, std::string* fol
   if (a <= 0 || b <= 0 || nameTable <= 0 || meshIndex <= 0 || nameLength <= 0 || nameLength > kMaxAreaNameBytes) {
     return false;
   }
-  uint8_t entry[kMeshEntryBytes];
-  const int64_t entryAt = MeshEntryAt(meshIndex, mesh);
+  uint8_t entry[usermaplayout::kMeshEntryBytes];
+  const int64_t entryAt = usermaplayout::MeshEntryAt(meshIndex, mesh);
   if (entryAt > INT32_MAX || !ReadAt(index.get(), static_cast<long>(entryAt), entry, sizeof entry)) return false;
   bytes::Reader e(entry, sizeof entry);
   int32_t k;
@@ -144,15 +142,15 @@ int AddUserMapLabels(const std::vector<tagMEKLABELOBJECT>& records, const tagMEK
 bool ParseUserMapRecords(const uint8_t* data, size_t size, std::vector<tagMEKLABELOBJECT>* records) {
   bytes::Reader in(data, size);
   int32_t n;
-  if (!in.i32le(&n) || n < 0 || static_cast<size_t>(n) > in.remaining() / kRecordHeadBytes) return false;
+  if (!in.i32le(&n) || n < 0 || static_cast<size_t>(n) > in.remaining() / usermaplayout::kRecordHeadBytes) return false;
   std::vector<tagMEKLABELOBJECT> out(static_cast<size_t>(n));
   for (tagMEKLABELOBJECT& r : out) {
     uint8_t kind, nameLength;
     int32_t x, y;
     const uint8_t* name;
-    if (!in.skip(kRecordKindAt) || !in.u8(&kind) || !in.u8(&nameLength) || !in.skip(kRecordXAt - kRecordNameLengthAt - 1) ||
-        !in.i32le(&x) || !in.i32le(&y) ||
-        !in.bytes(nameLength, &name)) {
+    if (!in.skip(usermaplayout::kRecordKindAt) || !in.u8(&kind) || !in.u8(&nameLength) ||
+        !in.skip(usermaplayout::kRecordXAt - usermaplayout::kRecordNameLengthAt - 1) || !in.i32le(&x) ||
+        !in.i32le(&y) || !in.bytes(nameLength, &name)) {
       return false;
     }
     r = tagMEKLABELOBJECT{};

@@ -7,8 +7,9 @@
 //   table offset (0 = no 3D data), 8-byte folder name (zero-padded). Block
 //   table: 64 entries of (u32 block offset + detail type, u32 block flag);
 //   a stored value equal to the detail type means no block.
-// mapidx0.dat: 24-byte mesh index records, mesh M at 96 + M x 24; word 0 the
-//   origin x (0 = no map data), word 1 the origin y.
+// mapidx0.dat: the map module's mesh index records (its
+//   layout/map/mesh_index_layout.h); word 0 the origin x (0 = no map data),
+//   word 1 the origin y.
 // 3dmap0.dat / 3dmap1.dat: at a block's offset u32 packed length, u32
 //   unpacked length, the zlib stream.
 // 3dobjectidx.dat: at 112 nine i32 words: 0 object count, 4 name entry

@@ -34,8 +34,7 @@ namespace meshlayout {
 
 constexpr size_t kFrameBytes = 8;  // packed length, unpacked length
 constexpr size_t kBlockHeaderBytes = 44;
-constexpr int kListCount = 4;      // road list A, road list B, areas, points
-constexpr size_t kCellHeadBytes = 20;
+constexpr int kListCount = 4;  // road list A, road list B, areas, points
 
 constexpr size_t kLineHeadBytes = 20;
 constexpr size_t kLineNameLengthAt = 2, kLinePointCountAt = 6, kLineEncodingAt = 9;
@@ -49,9 +48,9 @@ constexpr size_t kNarrowTriangleBytes = 4, kWideTriangleBytes = 6;
 
 constexpr size_t kPointAttributeBytes = 12, kPointNameLengthAt = 5;
 
-constexpr size_t kStepPointBytes = 4;    // u16 du, dv
-constexpr size_t kDeltaPointBytes = 2;   // i8 du, dv
-constexpr int kDeltaStep = 2;            // byte deltas are doubled
+constexpr size_t kStepPointBytes = 4;      // u16 du, dv
+constexpr size_t kDeltaPointBytes = 2;     // i8 du, dv
+constexpr int kDeltaStep = 2;              // byte deltas are doubled
 constexpr size_t kExpandedPointBytes = 8;  // i32 x, y
 
 }  // namespace meshlayout

@@ -28,6 +28,8 @@ constexpr size_t kRecordHeadBytes = 16;
 constexpr size_t kRecordKindAt = 4, kRecordNameLengthAt = 5, kRecordXAt = 8;
 
 // Where mesh m's entry lies, from the mesh index position.
-constexpr int64_t MeshEntryAt(int64_t meshIndex, int64_t mesh) { return meshIndex + int64_t(kMeshEntryBytes) * (mesh - 1); }
+constexpr int64_t MeshEntryAt(int64_t meshIndex, int64_t mesh) {
+  return meshIndex + int64_t(kMeshEntryBytes) * (mesh - 1);
+}
 
 }  // namespace usermaplayout
