@@ -11,9 +11,9 @@
 #include "comm/last_error.h"
 #include "comm/paths.h"
 #include "map/map_module.h"
-#include "map/view_objects.h"
 #include "map/mesh_block.h"
 #include "map/mesh_index_layout.h"
+#include "map/view_objects.h"
 
 namespace mapdata {
 namespace {
