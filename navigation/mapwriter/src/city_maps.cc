@@ -4,6 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "map/area_index_layout.h"
+#include "map/country_layout.h"
+#include "map/mesh_block_layout.h"
 #include "mapwriter/adcode_grid.h"
 #include "mapwriter/poi_data.h"
 
@@ -221,18 +224,18 @@ CityMaps MakeCityMaps(const SyntheticCity& city) {
 }
 
 std::vector<uint8_t> BuildAreaIndex(const std::vector<AreaIndexRecord>& records) {
-  constexpr size_t kTable = 120;
   bytes::Writer out;
   PutCommonHeader(out, CommonHeader{});
+  out.zeros(areaindexlayout::kCountAt - out.size());
   out.i32le(static_cast<int32_t>(records.size()));
-  out.i32le(static_cast<int32_t>(kTable));
-  size_t lists = kTable + 12 * records.size();
+  out.i32le(static_cast<int32_t>(areaindexlayout::kTableAt));
+  size_t lists = areaindexlayout::kTableAt + areaindexlayout::kRecordBytes * records.size();
   for (const AreaIndexRecord& r : records) {
-    out.u32le(static_cast<uint32_t>(lists) | (r.neverMatched ? 0x80000000u : 0));
-    char name[8] = {};
-    std::copy_n(r.folder.begin(), std::min<size_t>(8, r.folder.size()), name);
-    out.bytes(name, 8);
-    lists += 4 + 4 * r.links.size();
+    out.u32le(static_cast<uint32_t>(lists) | (r.neverMatched ? areaindexlayout::kNeverMatched : 0));
+    char name[areaindexlayout::kFolderBytes] = {};
+    std::copy_n(r.folder.begin(), std::min(areaindexlayout::kFolderBytes, r.folder.size()), name);
+    out.bytes(name, areaindexlayout::kFolderBytes);
+    lists += areaindexlayout::kLinkBytes * (1 + r.links.size());
   }
   for (const AreaIndexRecord& r : records) {
     out.i32le(static_cast<int32_t>(r.links.size()));
@@ -244,12 +247,15 @@ std::vector<uint8_t> BuildAreaIndex(const std::vector<AreaIndexRecord>& records)
 std::vector<uint8_t> BuildCountryFile(const CountryData& data) {
   bytes::Writer out;
   PutCommonHeader(out, CommonHeader{});
-  const int32_t counts[8] = {static_cast<int32_t>(data.areas.size()), 0, static_cast<int32_t>(data.lines.size()), 0,
-                             static_cast<int32_t>(data.firstPoints.size()), 0,
-                             static_cast<int32_t>(data.secondPoints.size()), 0};
+  int32_t counts[countrylayout::kCountWords] = {};
+  counts[countrylayout::kAreaCount] = static_cast<int32_t>(data.areas.size());
+  counts[countrylayout::kLineCount] = static_cast<int32_t>(data.lines.size());
+  counts[countrylayout::kFirstPointCount] = static_cast<int32_t>(data.firstPoints.size());
+  counts[countrylayout::kSecondPointCount] = static_cast<int32_t>(data.secondPoints.size());
+  out.zeros(countrylayout::kCountsAt - out.size());
   for (int32_t c : counts) out.i32le(c);
   for (const CountryArea& a : data.areas) {
-    out.zeros(4);
+    out.zeros(countrylayout::kAreaLeadBytes);
     out.u16le(static_cast<uint16_t>(a.points.size()));
     if (a.points.empty()) continue;
     int32_t minX = a.points[0].x, maxX = minX, minY = a.points[0].y, maxY = minY;
@@ -262,10 +268,11 @@ std::vector<uint8_t> BuildCountryFile(const CountryData& data) {
       maxY = std::max(maxY, p.y);
     }
     for (int32_t v : {minX, minY, maxX, maxY}) out.i32le(v);
+    // One triangle of narrow items.
     out.u8(0);
     out.u8(0);
     out.u16le(1);
-    out.bytes("\0\1\2\0", 4);
+    out.bytes("\0\1\2\0", meshlayout::kNarrowTriangleBytes);
   }
   for (const CountryLine& l : data.lines) {
     out.u16le(static_cast<uint16_t>(l.points.size()));

@@ -1,10 +1,6 @@
 // The data folders of an area and of its neighbours, from the area index
-// dbdata/idx/areaidx.dat and the folders present under the map data root.
-//
-// areaidx.dat: the 112-byte common header, i32 area record count A at 112,
-// i32 position T of the record table at 116; record i (12 bytes at T + 12 i):
-// u32 word (bit 31: never matched by a code; bits 0-30: position of its link
-// list), char[8] area folder. Link list: i32 count L, then L i32 record numbers.
+// dbdata/idx/areaidx.dat (layout: layout/map/area_index_layout.h) and the
+// folders present under the map data root.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +8,7 @@
 
 #include "bytes/bytes.h"
 #include "comm/paths.h"
+#include "map/area_index_layout.h"
 #include "map/map_module.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_map.h"
@@ -21,10 +18,6 @@
 namespace mapdata {
 namespace {
 
-constexpr long kCountOffset = 112;
-constexpr size_t kAreaRecordBytes = 12;
-constexpr size_t kFolderBytes = 8;
-constexpr uint32_t kNeverMatched = 0x80000000u;
 constexpr int32_t kMaxOwnLinks = 49, kMaxNeighbourLinks = 50;
 // Areas in one file: the record table is read whole.
 constexpr int32_t kMaxAreaRecords = 100000;
@@ -41,21 +34,21 @@ class AreaIndex {
 
   bool ReadRecords(std::vector<AreaRecord>* out) {
     uint8_t head[8];
-    if (!ReadAt(kCountOffset, head, sizeof head)) return false;
+    if (!ReadAt(areaindexlayout::kCountAt, head, sizeof head)) return false;
     bytes::Reader in(head, sizeof head);
     int32_t count, table;
     in.i32le(&count);
     in.i32le(&table);
     if (count <= 0 || count > kMaxAreaRecords || table <= 0) return false;
-    std::vector<uint8_t> raw(size_t(count) * kAreaRecordBytes);
+    std::vector<uint8_t> raw(size_t(count) * areaindexlayout::kRecordBytes);
     if (!ReadAt(table, raw.data(), raw.size())) return false;
     bytes::Reader records(raw.data(), raw.size());
     out->resize(size_t(count));
     for (AreaRecord& r : *out) {
-      char name[kFolderBytes + 1] = {};
+      char name[areaindexlayout::kFolderBytes + 1] = {};
       records.u32le(&r.word);
-      records.copy(name, kFolderBytes);
-      if (COMM_IsSafeFolderName(name, strnlen(name, kFolderBytes))) r.folder = name;
+      records.copy(name, areaindexlayout::kFolderBytes);
+      if (COMM_IsSafeFolderName(name, strnlen(name, areaindexlayout::kFolderBytes))) r.folder = name;
     }
     return true;
   }
@@ -64,14 +57,14 @@ class AreaIndex {
   // checked against the record count.
   std::vector<int32_t> Links(const AreaRecord& r, int32_t limit, size_t records) {
     std::vector<int32_t> links;
-    uint8_t b[4];
-    if (!ReadAt(long(r.word & ~kNeverMatched), b, 4)) return links;
+    uint8_t b[areaindexlayout::kLinkBytes];
+    if (!ReadAt(long(r.word & ~areaindexlayout::kNeverMatched), b, sizeof b)) return links;
     int32_t count;
-    bytes::Reader(b, 4).i32le(&count);
+    bytes::Reader(b, sizeof b).i32le(&count);
     for (int32_t i = 0; i < count && i < limit; ++i) {
-      if (std::fread(b, 1, 4, f_) != 4) break;
+      if (std::fread(b, 1, sizeof b, f_) != sizeof b) break;
       int32_t k;
-      bytes::Reader(b, 4).i32le(&k);
+      bytes::Reader(b, sizeof b).i32le(&k);
       if (k >= 0 && size_t(k) < records) links.push_back(k);
     }
     return links;
@@ -128,7 +121,10 @@ int COMM_ListAreaDirs(const char* rootText, int32_t adcode, tagMEKAREADIR* list,
   if (!index.ReadRecords(&records)) return 0;
   size_t own = records.size();
   for (size_t i = 0; i < records.size() && own == records.size(); ++i) {
-    if (!(records[i].word & kNeverMatched) && !records[i].folder.empty() && NameMatches(records[i].folder, key)) own = i;
+    if (!(records[i].word & areaindexlayout::kNeverMatched) && !records[i].folder.empty() &&
+        NameMatches(records[i].folder, key)) {
+      own = i;
+    }
   }
   if (own == records.size()) return 0;
 

@@ -1,24 +1,17 @@
-// The country overview china/china.dat, read whole: the 112-byte common
-// header, then i32 area count at 112, line count at 120, first point count at
-// 128 and second point count at 136 (the words between are not read); from 144
-// the records, packed, in the order areas, lines, points:
-//   area:  4 bytes, u16 n; when n > 0, n points (i32 x, i32 y), a 16-byte box
-//          (i32 min x, min y, max x, max y) and a triangle block (byte index
-//          width, byte, u16 m, m items of 4 bytes, or 6 when the width is not 0)
-//   line:  u16 n, i8 name length L, byte; n points; L name bytes when L > 0
-//   point: i32 type code, i8 L, byte; L name bytes when L > 0; i32 x, i32 y
+// The country overview china/china.dat, read whole (layout:
+// layout/map/country_layout.h).
 #include <cstdio>
 
 #include "bytes/bytes.h"
 #include "comm/last_error.h"
 #include "comm/paths.h"
+#include "map/country_layout.h"
 #include "map/map_module.h"
+#include "map/mesh_block_layout.h"
 
 namespace mapdata {
 namespace {
 
-constexpr size_t kCountsOffset = 112;
-constexpr size_t kRecordsOffset = 144;
 // The overview of a country stays far below this.
 constexpr long kMaxCountryFile = 64L << 20;
 
@@ -31,13 +24,13 @@ bool WalkAreas(bytes::Reader& in, int32_t count, CountrySlot* slot) {
   for (int32_t i = 0; i < count; ++i) {
     CountryAreaIndex entry{0, 0, 0, 0, static_cast<uint32_t>(in.pos())};
     uint16_t n;
-    if (!in.skip(4) || !in.u16le(&n)) return false;
+    if (!in.skip(countrylayout::kAreaLeadBytes) || !in.u16le(&n)) return false;
     if (n > 0) {
       uint8_t width, unused;
       uint16_t m;
-      if (!in.skip(8u * n) || !in.i32le(&entry.minX) || !in.i32le(&entry.minY) || !in.i32le(&entry.maxX) ||
-          !in.i32le(&entry.maxY) || !in.u8(&width) || !in.u8(&unused) || !in.u16le(&m) ||
-          !in.skip(size_t(m) * (width == 0 ? 4u : 6u))) {
+      if (!in.skip(countrylayout::kPointBytes * n) || !in.i32le(&entry.minX) || !in.i32le(&entry.minY) ||
+          !in.i32le(&entry.maxX) || !in.i32le(&entry.maxY) || !in.u8(&width) || !in.u8(&unused) || !in.u16le(&m) ||
+          !in.skip(size_t(m) * (width == 0 ? meshlayout::kNarrowTriangleBytes : meshlayout::kWideTriangleBytes))) {
         return false;
       }
     }
@@ -51,7 +44,10 @@ bool WalkLines(bytes::Reader& in, int32_t count, CountrySlot* slot) {
     slot->lines.push_back(static_cast<uint32_t>(in.pos()));
     uint16_t n;
     uint8_t length, unused;
-    if (!in.u16le(&n) || !in.u8(&length) || !in.u8(&unused) || !in.skip(8u * n) || !SkipName(in, length)) return false;
+    if (!in.u16le(&n) || !in.u8(&length) || !in.u8(&unused) || !in.skip(countrylayout::kPointBytes * n) ||
+        !SkipName(in, length)) {
+      return false;
+    }
   }
   return true;
 }
@@ -60,7 +56,10 @@ bool WalkPoints(bytes::Reader& in, int32_t count, CountrySlot* slot) {
   for (int32_t i = 0; i < count; ++i) {
     slot->points.push_back(static_cast<uint32_t>(in.pos()));
     uint8_t length, unused;
-    if (!in.skip(4) || !in.u8(&length) || !in.u8(&unused) || !SkipName(in, length) || !in.skip(8)) return false;
+    if (!in.skip(sizeof(int32_t)) || !in.u8(&length) || !in.u8(&unused) || !SkipName(in, length) ||
+        !in.skip(countrylayout::kPointBytes)) {
+      return false;
+    }
   }
   return true;
 }
@@ -88,18 +87,19 @@ int MAP_LoadCountryData() {
     return 0;
   }
   bytes::Reader in(slot.image.data(), slot.image.size());
-  int32_t counts[8];
-  if (!in.seek(kCountsOffset)) {
+  int32_t counts[countrylayout::kCountWords];
+  if (!in.seek(countrylayout::kCountsAt)) {
     slot = CountrySlot{};
     return 0;
   }
   for (int32_t& c : counts) in.i32le(&c);
-  const int32_t areas = counts[0], lines = counts[2], first = counts[4], second = counts[6];
-  // Every record takes at least six bytes: larger counts cannot be in the file.
-  const int64_t most = static_cast<int64_t>(slot.image.size() / 6);
+  const int32_t areas = counts[countrylayout::kAreaCount], lines = counts[countrylayout::kLineCount];
+  const int32_t first = counts[countrylayout::kFirstPointCount], second = counts[countrylayout::kSecondPointCount];
+  // Larger counts cannot be in the file.
+  const int64_t most = static_cast<int64_t>(slot.image.size() / countrylayout::kMinRecordBytes);
   const bool fits = areas >= 0 && lines >= 0 && first >= 0 && second >= 0 && first <= UINT16_MAX &&
                     int64_t(areas) + lines + first + second <= most;
-  if (!fits || !in.seek(kRecordsOffset) || !WalkAreas(in, areas, &slot) || !WalkLines(in, lines, &slot) ||
+  if (!fits || !in.seek(countrylayout::kRecordsAt) || !WalkAreas(in, areas, &slot) || !WalkLines(in, lines, &slot) ||
       !WalkPoints(in, first + second, &slot)) {
     slot = CountrySlot{};
     return 0;

@@ -47,12 +47,13 @@ const MeshSlot* SlotOfHit(const MapModule& m, const MapHit& hit) {
   return hit.slot < kMeshSlots ? &m.slots[hit.slot] : nullptr;
 }
 
-// The country overview's area: 4 bytes (byte 1 the second kind flag), u16 n, n points.
+// The country overview's area (layout/map/country_layout.h): class, second
+// kind flag, n points.
 bool ReadCountryArea(const CountrySlot& c, uint32_t offset, AreaShape* out) {
   bytes::Reader in(c.image.data(), c.image.size());
-  uint8_t lead[4];
+  uint8_t lead[countrylayout::kAreaLeadBytes];
   uint16_t n;
-  if (!in.seek(offset) || !in.copy(lead, 4) || !in.u16le(&n)) return false;
+  if (!in.seek(offset) || !in.copy(lead, sizeof lead) || !in.u16le(&n)) return false;
   out->areaClass = static_cast<uint8_t>(lead[0] | (lead[1] == 1 ? 0x80 : 0));
   out->points.resize(2 * size_t(n));
   for (int32_t& v : out->points) {
