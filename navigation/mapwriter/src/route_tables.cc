@@ -1,18 +1,16 @@
-// roumesh.dat and roucity.dat (layouts in the engine's route/route_tables.h;
-// bit k of a set is bit k % 8 of byte k / 8).
+// roumesh.dat and roucity.dat (layouts in the route module's
+// layout/route/route_tables_layout.h).
 #include <stdexcept>
 
 #include "mapwriter/formats.h"
 #include "mapwriter/route_network.h"
+#include "route/route_tables_layout.h"
 
 namespace mapwriter {
 namespace {
 
-constexpr int kRegionKinds = 5;
-constexpr uint32_t kOffsetTableBit = 1u << 31;
-
 std::vector<uint8_t> BitSet(size_t bits, const std::vector<size_t>& set) {
-  std::vector<uint8_t> out((bits + 7) / 8);
+  std::vector<uint8_t> out(routetableslayout::SetBytes(bits));
   for (size_t k : set) {
     if (k >= bits) throw std::logic_error("bit beyond the set");
     out[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
@@ -23,16 +21,17 @@ std::vector<uint8_t> BitSet(size_t bits, const std::vector<size_t>& set) {
 }  // namespace
 
 void WriteRouteRegions(const DataRoot& root, const RouteRegions& regions) {
-  const size_t side = static_cast<size_t>(regions.columns / 18), meshes = side * side;
+  const size_t side = static_cast<size_t>(regions.columns / routetableslayout::kLevelTwoSpan), meshes = side * side;
   const uint16_t n = regions.regionCount;
   bytes::Writer out;
   PutCommonHeader(out, CommonHeader{});
+  out.zeros(routetableslayout::kTablesAt - out.size());
   out.u16le(n);
   for (size_t m = 1; m <= meshes; ++m) {
     auto it = regions.regionOfMesh.find(static_cast<int32_t>(m));
     out.u16le(it == regions.regionOfMesh.end() ? 0 : it->second);
   }
-  for (int kind = 0; kind < kRegionKinds; ++kind) {
+  for (int kind = 0; kind < routetableslayout::kMaskKinds; ++kind) {
     for (uint16_t f = 1; f <= n; ++f) {
       for (uint16_t g = 1; g <= n; ++g) {
         std::vector<size_t> bits;
@@ -49,13 +48,14 @@ void WriteRouteRegions(const DataRoot& root, const RouteRegions& regions) {
 }
 
 void WriteRouteCities(const DataRoot& root, const RouteCities& cities) {
-  const size_t n = cities.codes.size(), setBytes = (n + 7) / 8;
+  const size_t n = cities.codes.size(), setBytes = routetableslayout::SetBytes(n);
   bytes::Writer out;
   PutCommonHeader(out, CommonHeader{});
-  out.u32le(static_cast<uint32_t>(n) | (cities.offsetTable ? kOffsetTableBit : 0));
+  out.zeros(routetableslayout::kTablesAt - out.size());
+  out.u32le(static_cast<uint32_t>(n) | (cities.offsetTable ? routetableslayout::kOffsetTableBit : 0));
   for (uint32_t code : cities.codes) out.u32le(code);
   const size_t table = out.size();
-  const size_t sets = table + n * n * (cities.offsetTable ? 16 : setBytes);
+  const size_t sets = table + n * n * (cities.offsetTable ? routetableslayout::kOffsetEntryBytes : setBytes);
   bytes::Writer extra;  // the offset table's sets, after the table
   for (size_t a = 0; a < n; ++a) {
     for (size_t i = 0; i < n; ++i) {
@@ -67,10 +67,10 @@ void WriteRouteCities(const DataRoot& root, const RouteCities& cities) {
         out.bytes(set.data(), set.size());
         continue;
       }
-      for (size_t part = 0; part < 4; ++part) {
+      for (size_t part = 0; part < routetableslayout::kOffsetsPerEntry; ++part) {
         std::vector<size_t> quarter;
         for (size_t k : between) {
-          if (k % 4 == part) quarter.push_back(k);
+          if (k % routetableslayout::kOffsetsPerEntry == part) quarter.push_back(k);
         }
         out.u32le(static_cast<uint32_t>(sets + extra.size()));
         const std::vector<uint8_t> set = BitSet(n, quarter);

@@ -11,11 +11,7 @@
 namespace route {
 namespace {
 
-constexpr uint64_t kHeaderBytes = 112;
-constexpr uint32_t kCityKindBit = 1u << 31;
 constexpr uint32_t kMinCities = 2, kMaxCities = 1000;
-constexpr int kLevelTwoSpan = 18;  // level-0 columns per level-2 column
-constexpr uint64_t kOffsetEntryBytes = 16;
 
 class TableFile {
  public:
@@ -54,11 +50,13 @@ bool ReadMeshMask(const std::string& root, int columns, int kind, const std::vec
                   const std::vector<int32_t>& ends, std::vector<uint8_t>* mask) {
   mask->clear();
   TableFile f;
-  if (kind < 0 || kind >= kMaskKinds || columns < kLevelTwoSpan || !f.Open(root, "roumesh.dat")) return false;
-  const uint64_t side = static_cast<uint64_t>(columns / kLevelTwoSpan);
+  if (kind < 0 || kind >= kMaskKinds || columns < routetableslayout::kLevelTwoSpan || !f.Open(root, "roumesh.dat")) {
+    return false;
+  }
+  const uint64_t side = static_cast<uint64_t>(columns / routetableslayout::kLevelTwoSpan);
   const uint64_t meshes = side * side;
   std::vector<uint8_t> raw;
-  if (!f.Read(kHeaderBytes, (meshes + 1) * 2, &raw)) return false;
+  if (!f.Read(routetableslayout::kTablesAt, (meshes + 1) * routetableslayout::kRegionBytes, &raw)) return false;
   bytes::Reader in(raw.data(), raw.size());
   uint16_t n = 0;
   in.u16le(&n);
@@ -67,8 +65,8 @@ bool ReadMeshMask(const std::string& root, int columns, int kind, const std::vec
     in.u16le(&r);
     if (r > n) return false;
   }
-  const uint64_t setBytes = (n + 7u) / 8u;
-  const uint64_t tables = kHeaderBytes + (meshes + 1) * 2;
+  const uint64_t setBytes = routetableslayout::SetBytes(n);
+  const uint64_t tables = routetableslayout::kTablesAt + (meshes + 1) * routetableslayout::kRegionBytes;
   if (n == 0 || tables + kMaskKinds * uint64_t{n} * n * setBytes > f.Size()) return false;
   std::vector<uint8_t> passable(setBytes), set;
   for (int32_t s : starts) {
@@ -90,17 +88,22 @@ size_t ReadCitiesBetween(const std::string& root, const std::vector<uint32_t>& c
   cities->clear();
   TableFile f;
   std::vector<uint8_t> raw;
-  if (codes.size() < kMinCities || !f.Open(root, "roucity.dat") || !f.Read(kHeaderBytes, 4, &raw)) return 0;
+  if (codes.size() < kMinCities || !f.Open(root, "roucity.dat") ||
+      !f.Read(routetableslayout::kTablesAt, routetableslayout::kCityWordBytes, &raw)) {
+    return 0;
+  }
   bytes::Reader head(raw.data(), raw.size());
   uint32_t word = 0;
   head.u32le(&word);
-  const bool offsetTable = (word & kCityKindBit) != 0;
-  const uint32_t n = word & ~kCityKindBit;
-  if (n < kMinCities || n > kMaxCities || !f.Read(kHeaderBytes + 4, n * size_t{4}, &raw)) return 0;
+  const bool offsetTable = (word & routetableslayout::kOffsetTableBit) != 0;
+  const uint32_t n = word & ~routetableslayout::kOffsetTableBit;
+  const uint64_t codesAt = routetableslayout::kTablesAt + routetableslayout::kCityWordBytes;
+  if (n < kMinCities || n > kMaxCities || !f.Read(codesAt, n * routetableslayout::kCityWordBytes, &raw)) return 0;
   std::vector<uint32_t> listed(n);
   bytes::Reader in(raw.data(), raw.size());
   for (uint32_t& c : listed) in.u32le(&c);
-  const uint64_t setBytes = (n + 7u) / 8u, table = kHeaderBytes + 4 + 4 * uint64_t{n};
+  const uint64_t setBytes = routetableslayout::SetBytes(n);
+  const uint64_t table = codesAt + routetableslayout::kCityWordBytes * uint64_t{n};
   std::vector<uint8_t> between(setBytes), set, offsets;
   auto indexOf = [&](uint32_t code) -> int64_t {
     for (uint32_t i = 0; i < n; ++i) {
@@ -119,9 +122,10 @@ size_t ReadCitiesBetween(const std::string& root, const std::vector<uint32_t>& c
           if (!f.Read(table + pair * setBytes, setBytes, &set)) return 0;
           Merge(&between, set);
         } else {
-          if (!f.Read(table + pair * kOffsetEntryBytes, kOffsetEntryBytes, &offsets)) return 0;
+          constexpr uint64_t kEntryBytes = routetableslayout::kOffsetEntryBytes;
+          if (!f.Read(table + pair * kEntryBytes, kEntryBytes, &offsets)) return 0;
           bytes::Reader at(offsets.data(), offsets.size());
-          for (int k = 0; k < 4; ++k) {
+          for (int k = 0; k < routetableslayout::kOffsetsPerEntry; ++k) {
             uint32_t offset = 0;
             at.u32le(&offset);
             if (!f.Read(offset, setBytes, &set)) return 0;
