@@ -5,6 +5,7 @@
 
 #include "bytes/bytes.h"
 #include "mapwriter/formats.h"
+#include "user/address_layout.h"
 
 namespace mapwriter {
 namespace {
@@ -137,50 +138,49 @@ void PutAddressSlot(bytes::Writer& out, const std::string& version, const Addres
   out.i32le(e.y);
   out.i32le(e.kind);
   if (version == "V 6.10" || version == "V 6.00") {
-    out.zeros(24);  // the kept fields at 12-35 stay zero
-    PutUserText(out, e.name, 128);
-    PutUserText(out, e.address, 128);
-    PutUserText(out, e.text3, 64);
-    PutUserText(out, e.text4, 64);
+    out.zeros(addresslayout::kKeptFieldsBytes);  // the kept fields stay zero
+    PutUserText(out, e.name, addresslayout::kNameBytes);
+    PutUserText(out, e.address, addresslayout::kAddressBytes);
+    PutUserText(out, e.text3, addresslayout::kText3Bytes);
+    PutUserText(out, e.text4, addresslayout::kText4Bytes);
     if (categoryWord == CategoryWord::kKept) out.u32le(e.category);
-    PutUserText(out, e.tag, 200);
+    PutUserText(out, e.tag, addresslayout::kTagBytes);
     out.u16le(e.tagFlag);
-    out.bytes(e.saved, 6);
+    out.bytes(e.saved, addresslayout::kSavedBytes);
   } else if (version == "V 5.00") {
-    out.zeros(16);  // the words at 12, 16, 20, 24 and the 16-bit pair
-    PutUserText(out, e.name, 120);
-    PutUserText(out, e.address, 120);
-    PutUserText(out, e.text3, 64);
-    PutUserText(out, e.text4, 64);
-    out.zeros(8);
+    out.zeros(addresslayout::kV500LeadWordsBytes);
+    PutUserText(out, e.name, addresslayout::kV500TextBytes);
+    PutUserText(out, e.address, addresslayout::kV500TextBytes);
+    PutUserText(out, e.text3, addresslayout::kText3Bytes);
+    PutUserText(out, e.text4, addresslayout::kText4Bytes);
+    out.zeros(addresslayout::kV500TailWordsBytes);
     out.u32le(e.category);
-    PutUserText(out, e.tag, 200);
+    PutUserText(out, e.tag, addresslayout::kTagBytes);
     out.u16le(e.tagFlag);
-    out.bytes(e.saved, 6);
+    out.bytes(e.saved, addresslayout::kSavedBytes);
   } else {
-    out.zeros(8);
-    PutUserText(out, e.name, 128);
-    PutUserText(out, e.address, 128);
-    PutUserText(out, e.text3, 64);
-    PutUserText(out, e.text4, 64);
-    out.zeros(4);
-    PutUserText(out, e.tag, 200);
+    out.zeros(addresslayout::kOldWordsBytes);
+    PutUserText(out, e.name, addresslayout::kNameBytes);
+    PutUserText(out, e.address, addresslayout::kAddressBytes);
+    PutUserText(out, e.text3, addresslayout::kText3Bytes);
+    PutUserText(out, e.text4, addresslayout::kText4Bytes);
+    out.zeros(addresslayout::kOldGapBytes);
+    PutUserText(out, e.tag, addresslayout::kTagBytes);
     out.u16le(e.tagFlag);
-    out.zeros(2);
+    out.zeros(addresslayout::kOldTailBytes);
   }
 }
 
 void PutAddressHeader(bytes::Writer& out, const std::string& version, uint32_t capacity) {
   PutUserHeader(out, version.c_str(), 1);
-  out.data()[104] = static_cast<uint8_t>(capacity);
-  out.data()[105] = static_cast<uint8_t>(capacity >> 8);
+  out.patch_u16le(addresslayout::kCapacityAt, static_cast<uint16_t>(capacity));
 }
 
 std::vector<uint8_t> AddressFileOf(const std::string& version, const std::string& categoryName, uint32_t capacity,
                                    const std::vector<AddressEntryPlan>& entries, CategoryWord categoryWord) {
   bytes::Writer out;
   PutAddressHeader(out, version, capacity);
-  PutUserText(out, categoryName, 20);
+  PutUserText(out, categoryName, addresslayout::kCategoryNameBytes);
   out.u16le(static_cast<uint16_t>(entries.size()));
   for (uint32_t slot = 0; slot < capacity; ++slot) out.u16le(static_cast<uint16_t>(slot));
   for (const AddressEntryPlan& e : entries) PutAddressSlot(out, version, e, categoryWord);

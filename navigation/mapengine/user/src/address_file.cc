@@ -9,7 +9,13 @@ namespace user {
 namespace {
 
 constexpr const char* kAddressVersion = "V 6.10";
-constexpr size_t kSavedBytes = 6;
+constexpr size_t kSavedBytes = addresslayout::kSavedBytes;
+static_assert(sizeof(tagMEKFAVORITE::name) == addresslayout::kNameBytes &&
+                  sizeof(tagMEKFAVORITE::address) == addresslayout::kAddressBytes &&
+                  sizeof(tagMEKFAVORITE::text3) == addresslayout::kText3Bytes &&
+                  sizeof(tagMEKFAVORITE::text4) == addresslayout::kText4Bytes &&
+                  sizeof(tagMEKFAVORITE::saved) == addresslayout::kSavedBytes,
+              "the record's texts are the slot's");
 constexpr size_t kEmptyOldFileBytes = 112;  // "V 1.00" and "V 2.00" without a sum
 
 // How an older layout places the fields of a slot.
@@ -17,10 +23,10 @@ enum class SlotLayout { k612, k616, k628, k632 };
 
 size_t SlotSize(SlotLayout layout) {
   switch (layout) {
-    case SlotLayout::k612: return 612;
-    case SlotLayout::k616: return 616;
-    case SlotLayout::k628: return 628;
-    case SlotLayout::k632: return 632;
+    case SlotLayout::k612: return addresslayout::kOldSlotBytes;
+    case SlotLayout::k616: return addresslayout::kV500SlotBytes;
+    case SlotLayout::k628: return addresslayout::kNarrowV600SlotBytes;
+    case SlotLayout::k632: return addresslayout::kSlotBytes;
   }
   return kAddressSlotBytes;
 }
@@ -78,17 +84,18 @@ bool ReadSlot(const uint8_t* data, SlotLayout layout, uint32_t fileCategory, Fav
       break;
     case SlotLayout::k612:
       ok = in.i32le(&f.x) && in.i32le(&f.y) && in.i32le(&f.kind) && in.i32le(&f.word20) && in.i32le(&f.word24) &&
-           in.copy(f.name, sizeof f.name) && in.copy(f.address, sizeof f.address) &&
-           in.copy(f.text3, sizeof f.text3) && in.copy(f.text4, sizeof f.text4) && in.skip(4) && ReadTag(in, &e);
+           in.copy(f.name, sizeof f.name) && in.copy(f.address, sizeof f.address) && in.copy(f.text3, sizeof f.text3) &&
+           in.copy(f.text4, sizeof f.text4) && in.skip(addresslayout::kOldGapBytes) && ReadTag(in, &e);
       f.category = fileCategory;
       break;
     case SlotLayout::k616:
       ok = in.i32le(&f.x) && in.i32le(&f.y) && in.i32le(&f.kind) && in.i32le(&f.word20) && in.i32le(&f.word24) &&
            in.i32le(&f.word28) && in.u16le(&f.half32) && in.u16le(&f.half34) &&
-           ReadNarrowText(in, 120, f.name, sizeof f.name) && ReadNarrowText(in, 120, f.address, sizeof f.address) &&
+           ReadNarrowText(in, addresslayout::kV500TextBytes, f.name, sizeof f.name) &&
+           ReadNarrowText(in, addresslayout::kV500TextBytes, f.address, sizeof f.address) &&
            in.copy(f.text3, sizeof f.text3) && in.copy(f.text4, sizeof f.text4) && in.i32le(&f.word12) &&
-           in.u8(&f.byte16) && in.u8(&f.byte17) && in.u16le(&f.half18) && in.u32le(&f.category) &&
-           ReadTag(in, &e) && in.copy(f.saved, kSavedBytes);
+           in.u8(&f.byte16) && in.u8(&f.byte17) && in.u16le(&f.half18) && in.u32le(&f.category) && ReadTag(in, &e) &&
+           in.copy(f.saved, kSavedBytes);
       break;
   }
   if (ok) *out = std::move(e);
@@ -103,7 +110,7 @@ bool OldLayoutOf(const std::string& version, size_t fileSize, uint32_t headerCap
   } else if (version == "V 5.00") {
     *layout = SlotLayout::k616;
   } else if (version == "V 6.00") {
-    const size_t fixed = kAddressIndexOffset + 2 * size_t{headerCapacity} + kSumBytes;
+    const size_t fixed = kAddressIndexOffset + addresslayout::kIndexEntryBytes * headerCapacity + kSumBytes;
     *layout = fileSize >= fixed && (fileSize - fixed) % kAddressSlotBytes == 0 ? SlotLayout::k632 : SlotLayout::k628;
   } else {
     return false;
@@ -173,7 +180,7 @@ AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category,
   if (capacity > kMaxSlots) return AddressRead::kDamaged;
   const uint8_t* name = nullptr;
   uint16_t count = 0;
-  if (!in.seek(kHeaderBytes) || !in.bytes(kCategoryNameBytes, &name) || !in.u16le(&count)) {
+  if (!in.seek(addresslayout::kCategoryNameAt) || !in.bytes(kCategoryNameBytes, &name) || !in.u16le(&count)) {
     return AddressRead::kDamaged;
   }
   result.categoryName = TextField(name, kCategoryNameBytes);
@@ -181,7 +188,7 @@ AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category,
   for (uint16_t& slot : result.slots) {
     if (!in.u16le(&slot)) return AddressRead::kDamaged;
   }
-  const size_t slotsStart = kAddressIndexOffset + 2 * size_t{capacity};
+  const size_t slotsStart = kAddressIndexOffset + addresslayout::kIndexEntryBytes * capacity;
   const size_t slotSize = SlotSize(layout);
   const size_t dataEnd = file.size() - (current ? kSumBytes : 0);
   const size_t slotsInFile = dataEnd > slotsStart ? (dataEnd - slotsStart) / slotSize : 0;

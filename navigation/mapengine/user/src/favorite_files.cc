@@ -80,7 +80,7 @@ int Favorites::Save(int32_t category) {
   const size_t n = c.entries.size();
   std::vector<uint8_t> file;
   AddressFile layout;
-  const size_t fixed = kAddressIndexOffset + 2 * size_t{c.capacity};
+  const size_t fixed = kAddressIndexOffset + addresslayout::kIndexEntryBytes * c.capacity;
   const bool fits = n > 0 && n <= c.capacity && ReadAddress(c.place, &file) &&
                     ReadAddressFile(file, index, c.capacity, &layout) != AddressRead::kDamaged &&
                     layout.version == "V 6.10" && layout.capacity == c.capacity;

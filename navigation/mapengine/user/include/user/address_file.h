@@ -1,22 +1,5 @@
-// Address files "address<n>.addr", one per favourite category, layout
-// "V 6.10":
-//
-//   0     112  header: version text at 4, capacity C at 104 (int32), 1 at 108
-//   112    20  category name ("OFTEN_..."), zero-filled
-//   132     2  live entry count
-//   134    2C  slot index list: position k (0 = oldest) names the slot of the
-//              k-th oldest entry
-//   134+2C     slots of 632 bytes (only as many as were written)
-//   end     4  byte sum of everything before it
-//
-// A slot: bytes 0-419 of tagMEKFAVORITE, 420 category word, 424 tag text
-// (200), 624 tag flag (u16), 626 the saved date and time (6 bytes).
-//
-// Older layouts are read once and rewritten as "V 6.10": "V 1.00" to
-// "V 4.00" (612-byte slots), "V 5.00" (616), "V 6.00" (628 or 632). Their
-// slots start at 134 + 2 x the header capacity; a header capacity of 0 means
-// no index list and slots back to back. The header capacity, never the
-// category's capacity of the day, places the slots and sizes "V 6.00" ones.
+// Address files "address<n>.addr", one per favourite category, in layout
+// "V 6.10" and read in the older ones (layouts: layout/user/address_layout.h).
 #pragma once
 
 #include <cstddef>
@@ -25,14 +8,15 @@
 #include <vector>
 
 #include "navi/mek_user_records.h"
+#include "user/address_layout.h"
 
 namespace user {
 
-constexpr size_t kAddressSlotBytes = 632;
-constexpr size_t kAddressIndexOffset = 134;
-constexpr size_t kAddressCapacityOffset = 104;
-constexpr size_t kCategoryNameBytes = 20;
-constexpr size_t kTagBytes = 200;
+constexpr size_t kAddressSlotBytes = addresslayout::kSlotBytes;
+constexpr size_t kAddressIndexOffset = addresslayout::kIndexAt;
+constexpr size_t kAddressCapacityOffset = addresslayout::kCapacityAt;
+constexpr size_t kCategoryNameBytes = addresslayout::kCategoryNameBytes;
+constexpr size_t kTagBytes = addresslayout::kTagBytes;
 constexpr uint16_t kNoSlot = 0xFFFF;
 // Slot index lists hold this many positions; no file may claim more.
 constexpr size_t kMaxSlots = 500;
