@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "icon/flat_table_layout.h"
 #include "mapwriter/bmp_file.h"
 #include "mapwriter/formats.h"
 
@@ -12,8 +13,6 @@ namespace {
 constexpr size_t kIndexHeadEnd = 148;  // nine header words from 112
 constexpr size_t kEntryBytes = 44;
 constexpr size_t kPaletteEntryBytes = 40;
-constexpr size_t kFlatRecordBytes = 44;
-constexpr size_t kFlatTextBytes = 32;
 
 void PutColours(bytes::Writer& out, const std::vector<uint32_t>& colours) {
   for (uint32_t c : colours) {
@@ -172,8 +171,9 @@ void WriteNamedIndex(const DataRoot& root, const std::string& set, const std::st
 std::vector<uint8_t> BuildFlatTable(const std::vector<FlatPicture>& pictures) {
   bytes::Writer out;
   PutCommonHeader(out, {});
+  out.zeros(flattablelayout::kCountAt - out.size());
   out.i32le(int32_t(pictures.size()));
-  size_t at = kCommonHeaderBytes + 4 + pictures.size() * kFlatRecordBytes;
+  size_t at = flattablelayout::kRecordsAt + pictures.size() * flattablelayout::kRecordBytes;
   std::vector<std::vector<uint8_t>> streams;
   for (const FlatPicture& p : pictures) {
     streams.push_back(Deflate(p.unpacked));
@@ -181,7 +181,7 @@ std::vector<uint8_t> BuildFlatTable(const std::vector<FlatPicture>& pictures) {
     out.i32le(int32_t(p.unpacked.size()));
     out.i32le(int32_t(streams.back().size()));
     std::string text = p.text;
-    text.resize(kFlatTextBytes, '\0');
+    text.resize(flattablelayout::kTextBytes, '\0');
     out.bytes(text.data(), text.size());
     at += streams.back().size();
   }

@@ -5,6 +5,7 @@
 
 #include "bytes/bytes.h"
 #include "comm/uncompress.h"
+#include "icon/flat_table_layout.h"
 
 namespace icon {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 constexpr uint64_t kHeaderWords = 112;
 constexpr uint64_t kEntryBytes = 44;
 constexpr uint64_t kPaletteEntryBytes = 40;
-constexpr uint64_t kFlatRecords = 116;
 constexpr uint64_t kSheetPixels = 148;
 constexpr uint32_t kTopBit = 0x80000000u;
 constexpr int kUncompressMode = 1;
@@ -187,9 +187,12 @@ bool ReadJunctionPicture(const DataFile& file, const JunctionHead& head, std::ve
 
 bool ReadFlatRecord(const DataFile& file, int32_t n, FlatRecord* out) {
   std::vector<int32_t> count;
-  if (n < 0 || !ReadWords(file, kHeaderWords, 1, &count) || n >= count[0]) return false;
+  if (n < 0 || !ReadWords(file, flattablelayout::kCountAt, 1, &count) || n >= count[0]) return false;
   std::vector<int32_t> w;
-  if (!ReadWords(file, kFlatRecords + uint64_t(n) * kEntryBytes, 3, &w)) return false;
+  if (!ReadWords(file, flattablelayout::kRecordsAt + uint64_t(n) * flattablelayout::kRecordBytes,
+                 flattablelayout::kRecordWords, &w)) {
+    return false;
+  }
   if (w[0] < 0 || w[1] <= 0 || w[2] <= 0) return false;
   *out = {w[0], w[1], w[2]};
   return true;
@@ -201,7 +204,7 @@ bool ReadFlatPicture(const DataFile& file, const FlatRecord& record, std::vector
 
 bool ReadTableCount(const DataFile& file, int32_t* count) {
   std::vector<int32_t> w;
-  if (!ReadWords(file, kHeaderWords, 1, &w) || w[0] < 0 || w[0] > kMaxTableRecords) return false;
+  if (!ReadWords(file, flattablelayout::kCountAt, 1, &w) || w[0] < 0 || w[0] > kMaxTableRecords) return false;
   *count = w[0];
   return true;
 }
@@ -210,13 +213,14 @@ bool ReadLogoRecord(const DataFile& file, int32_t n, FlatRecord* record, int32_t
   int32_t count = 0;
   std::vector<uint8_t> raw;
   if (n < 0 || !ReadTableCount(file, &count) || n >= count ||
-      !file.ReadAt(kFlatRecords + uint64_t(n) * kEntryBytes, kEntryBytes, &raw))
+      !file.ReadAt(flattablelayout::kRecordsAt + uint64_t(n) * flattablelayout::kRecordBytes,
+                   flattablelayout::kRecordBytes, &raw))
     return false;
   bytes::Reader in(raw.data(), raw.size());
   in.i32le(&record->offset);
   in.i32le(&record->unpacked);
   in.i32le(&record->packed);
-  size_t i = 12;
+  size_t i = flattablelayout::kTextAt;
   while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
   const bool negative = i < raw.size() && raw[i] == '-';
   if (negative) ++i;

@@ -59,8 +59,9 @@ void WriteNamedIndex(const DataRoot& root, const std::string& set, const std::st
 std::vector<uint8_t> BuildNamedIndex(const NamedIndexFile& index);
 std::vector<uint8_t> BuildPictureData(const NamedIndexFile& index);
 
-// A flat table: 44-byte records (offset, unpacked size, packed length, text)
-// and their streams. `text` fills the last 32 bytes (the real type of logos).
+// A flat table (layout in the picture module's layout/icon/flat_table_layout.h):
+// records (offset, unpacked size, packed length, text) and their streams.
+// `text` fills the record's text bytes (the real type of logos).
 struct FlatPicture {
   std::vector<uint8_t> unpacked;
   std::string text;

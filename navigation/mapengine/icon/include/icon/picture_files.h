@@ -14,11 +14,10 @@
 // Junction data head (crossidx pictures): u32 unpacked size (top bit clear),
 //   u32 packed length, u8 arrow point count P, u8 junction class, 2 bytes,
 //   P x (i16 x, i16 y), then the zlib stream.
-// Flat table (land*, warn*, 3dmark32): i32 count at 112, 44-byte records from
-//   116: i32 offset, i32 unpacked size, i32 packed length, 32 bytes unread;
-//   the zlib stream at the offset.
-// Logo file (logobmp.dat, logo32bmp.dat): a flat table whose records carry
-//   the logo's real type as decimal text in their last 32 bytes.
+// Flat table (land*, warn*, 3dmark32; layout in
+//   layout/icon/flat_table_layout.h) and logo file (logobmp.dat,
+//   logo32bmp.dat): a flat table whose records carry the logo's real type as
+//   decimal text in their last 32 bytes.
 // User icons (usericon.dat): i32 at 112 highest index, 116 a word above 0,
 //   120 offset table (i32 per index); at an entry's position u32 unpacked
 //   size, u32 packed length, 32 bytes, the zlib stream.
@@ -111,7 +110,7 @@ struct FlatRecord {
 bool ReadFlatRecord(const DataFile& file, int32_t n, FlatRecord* out);
 bool ReadFlatPicture(const DataFile& file, const FlatRecord& record, std::vector<uint8_t>* out);
 
-// The count word at 112 of a flat table, at most kMaxTableRecords.
+// The count word of a flat table, at most kMaxTableRecords.
 constexpr int32_t kMaxTableRecords = 65536;
 bool ReadTableCount(const DataFile& file, int32_t* count);
 // Record n of a logo file and its real type (leading blanks, optional '-',
