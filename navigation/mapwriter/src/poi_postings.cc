@@ -1,22 +1,22 @@
-// The posting index allpoi.idx of an area folder (layout in
-// mapwriter/poi_data.h): the listed entries, then the posting tables of every
-// city of the folder that asks for them.
+// The posting index allpoi.idx of an area folder (layout in the POI
+// module's layout/poi/posting_layout.h): the listed entries, then the posting
+// tables of every city of the folder that asks for them.
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
 #include "bytes/bytes.h"
 #include "mapwriter/poi_data.h"
+#include "poi/posting_layout.h"
 
 namespace mapwriter {
 namespace {
 
-constexpr int kLetters = 26;
-constexpr int kPairColumns = 27;
-constexpr size_t kPostingTableEntryBytes = 8;
-constexpr uint32_t kMaxPostingPoi = (1u << 21) - 1;
-constexpr uint32_t kMaxCharPosition = 127;
-constexpr uint32_t kMaxPairPosition = 63;
+constexpr int kLetters = postinglayout::kLetters;
+constexpr int kPairColumns = postinglayout::kPairColumns;
+constexpr size_t kPostingTableEntryBytes = postinglayout::kTableEntryBytes;
+// POI numbers fit both postings.
+constexpr uint32_t kMaxPostingPoi = postinglayout::kPairPoiMask;
 
 // One unit of a name expanded into characters: the character's number and
 // the number a next-character list gives it (a word's number at the word's
@@ -74,18 +74,19 @@ std::pair<int32_t, int32_t> PutCityPostings(bytes::Writer& out, const PoiDataSet
   for (uint32_t poi = 0; poi < names.size(); ++poi) {
     const std::vector<NameChar>& name = names[poi];
     for (size_t p = 0; p < name.size(); ++p) {
-      if (p > kMaxCharPosition) throw std::invalid_argument("name too long for postings");
+      if (p > postinglayout::kMaxCharPosition) throw std::invalid_argument("name too long for postings");
       const size_t k = name[p].number - 1u;
-      postings[k].push_back(poi | static_cast<uint32_t>(p) << 25);
+      postings[k].push_back(poi | static_cast<uint32_t>(p) << postinglayout::kCharPositionShift);
       nexts[k].push_back(p + 1 < name.size() ? name[p + 1].listed : 0);
       if (!name[p].initial) continue;
-      if (p > kMaxPairPosition) throw std::invalid_argument("name too long for initial pairs");
+      if (p > postinglayout::kMaxPairPosition) throw std::invalid_argument("name too long for initial pairs");
       const char second = p + 1 < name.size() ? name[p + 1].initial : 0;
       const char third = p + 2 < name.size() && second ? name[p + 2].initial : 0;
       const int column = second ? second - 'A' + 1 : 0;
       const uint32_t following = third ? static_cast<uint32_t>(third - 'A' + 1) : 0;
       pairs[static_cast<size_t>((name[p].initial - 'A') * kPairColumns + column)].push_back(
-          poi | following << 21 | static_cast<uint32_t>(p) << 26);
+          poi | following << postinglayout::kPairFollowingShift |
+          static_cast<uint32_t>(p) << postinglayout::kPairPositionShift);
     }
   }
   const size_t charTable = out.size();
@@ -93,15 +94,17 @@ std::pair<int32_t, int32_t> PutCityPostings(bytes::Writer& out, const PoiDataSet
   const size_t pairTable = out.size();
   out.zeros(kPostingTableEntryBytes * pairs.size());
   for (size_t k = 0; k < characters; ++k) {
-    out.patch_u32le(charTable + 8 * k, static_cast<uint32_t>(postings[k].size()));
-    out.patch_u32le(charTable + 8 * k + 4, static_cast<uint32_t>(postings[k].empty() ? 0 : out.size()));
+    const size_t entry = charTable + kPostingTableEntryBytes * k;
+    out.patch_u32le(entry, static_cast<uint32_t>(postings[k].size()));
+    out.patch_u32le(entry + postinglayout::kTableOffsetAt, static_cast<uint32_t>(postings[k].empty() ? 0 : out.size()));
     for (uint32_t v : postings[k]) out.u32le(v);
     for (uint16_t v : nexts[k]) out.u16le(v);
   }
   // A row's 27 lists back to back.
   for (size_t e = 0; e < pairs.size(); ++e) {
-    out.patch_u32le(pairTable + 8 * e, static_cast<uint32_t>(pairs[e].size()));
-    out.patch_u32le(pairTable + 8 * e + 4, static_cast<uint32_t>(out.size()));
+    const size_t entry = pairTable + kPostingTableEntryBytes * e;
+    out.patch_u32le(entry, static_cast<uint32_t>(pairs[e].size()));
+    out.patch_u32le(entry + postinglayout::kTableOffsetAt, static_cast<uint32_t>(out.size()));
     for (uint32_t v : pairs[e]) out.u32le(v);
   }
   return {static_cast<int32_t>(charTable), static_cast<int32_t>(pairTable)};
@@ -119,10 +122,10 @@ std::vector<uint8_t> BuildPoiPostingFile(const PoiDataSet& set, const std::vecto
   out.bytes(header.data(), header.size());
   out.i32le(static_cast<int32_t>(set.postingEntries.size() + listed.size()));
   const auto putEntry = [&](int16_t city, int32_t postings, int32_t pairs) {
-    out.zeros(2);
+    out.zeros(postinglayout::kEntryCityAt);
     out.i16le(city);
     out.i32le(postings);
-    out.zeros(4);
+    out.zeros(postinglayout::kEntryPairTableAt - postinglayout::kEntryCharTableAt - 4);
     out.i32le(pairs);
   };
   for (const PoiPostingEntry& e : set.postingEntries) putEntry(e.cityCode, e.postingOffset, e.pairOffset);
@@ -133,10 +136,10 @@ std::vector<uint8_t> BuildPoiPostingFile(const PoiDataSet& set, const std::vecto
     const PoiAdminArea& province = set.provinces.at(static_cast<size_t>(a.provinceSlot));
     const int32_t city = province.number * 100 + province.children.at(static_cast<size_t>(a.citySlot)).number;
     const auto [chars, pairs] = PutCityPostings(out, set, dict, a);
-    const size_t entry = listedEntries + 16 * i;
-    out.patch_u32le(entry, static_cast<uint32_t>(city) << 16);
-    out.patch_u32le(entry + 4, static_cast<uint32_t>(chars));
-    out.patch_u32le(entry + 12, static_cast<uint32_t>(pairs));
+    const size_t entry = listedEntries + postinglayout::kEntryBytes * i;
+    out.patch_u16le(entry + postinglayout::kEntryCityAt, static_cast<uint16_t>(city));
+    out.patch_u32le(entry + postinglayout::kEntryCharTableAt, static_cast<uint32_t>(chars));
+    out.patch_u32le(entry + postinglayout::kEntryPairTableAt, static_cast<uint32_t>(pairs));
   }
   return out.data();
 }

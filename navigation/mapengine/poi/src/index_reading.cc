@@ -8,6 +8,7 @@
 #include "comm/paths.h"
 #include "poi/adarea.h"
 #include "poi/poi_state.h"
+#include "poi/posting_layout.h"
 
 namespace poi {
 namespace {
@@ -38,20 +39,22 @@ bool ReadTables(PoiIndexState& s, const std::vector<uint8_t>& index) {
 bool ReadAreaIndexEntries(PoiIndexState& s) {
   s.areaIndex.clear();
   std::vector<uint8_t> raw;
-  if (!s.areaIndexFile || !s.areaIndexFile->ReadAt(kIndexHeaderBytes, 4, &raw)) return false;
+  if (!s.areaIndexFile || !s.areaIndexFile->ReadAt(postinglayout::kEntryCountAt, 4, &raw)) return false;
   int32_t count = static_cast<int32_t>(raw[0] | raw[1] << 8 | raw[2] << 16 | uint32_t(raw[3]) << 24);
   count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(kAreaIndexEntries));
-  const uint64_t available = (s.areaIndexFile->size() - kIndexHeaderBytes - 4) / 16;
+  const uint64_t available = (s.areaIndexFile->size() - postinglayout::kEntriesAt) / postinglayout::kEntryBytes;
   count = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(count), available));
-  if (!s.areaIndexFile->ReadAt(kIndexHeaderBytes + 4, 16u * static_cast<size_t>(count), &raw)) return false;
+  if (!s.areaIndexFile->ReadAt(postinglayout::kEntriesAt, postinglayout::kEntryBytes * static_cast<size_t>(count),
+                               &raw)) {
+    return false;
+  }
   bytes::Reader in(raw.data(), raw.size());
   for (int32_t i = 0; i < count; ++i) {
     AreaIndexEntry e;
-    int32_t unused;
-    in.skip(2);
+    in.skip(postinglayout::kEntryCityAt);
     in.i16le(&e.cityCode);
     in.i32le(&e.postingOffset);
-    in.i32le(&unused);
+    in.skip(postinglayout::kEntryPairTableAt - postinglayout::kEntryCharTableAt - 4);
     in.i32le(&e.pairOffset);
     s.areaIndex.push_back(e);
   }

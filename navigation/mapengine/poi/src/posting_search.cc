@@ -1,6 +1,6 @@
 // The searches of a city whose names stay on disk: its character and
 // initial-pair posting lists in the folder's allpoi.idx (layout in
-// mapwriter/poi_data.h) stand in for the names. A search reads the city's
+// layout/poi/posting_layout.h) stand in for the names. A search reads the city's
 // character table once and one posting list per keyword character (or
 // letter pair); names are read only for the records handed out.
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "poi/dictionary.h"
 #include "poi/keyword.h"
 #include "poi/poi_state.h"
+#include "poi/posting_layout.h"
 #include "poi/search.h"
 #include "poi/search_cores.h"
 #include "poi/text.h"
@@ -21,15 +22,12 @@
 namespace poi {
 namespace {
 
-constexpr uint32_t kMergePoiMask = 0xFFFFFF;   // bits 0-23 while lists are merged
-constexpr uint32_t kCandidatePoiMask = 0x1FFFFF;  // bits 0-20 as a candidate
+constexpr uint32_t kMergePoiMask = postinglayout::kCharPoiMask;      // while lists are merged
+constexpr uint32_t kCandidatePoiMask = postinglayout::kPairPoiMask;  // as a candidate
+// Bit 24, unused in the file, marks a gap in a merged character posting.
 constexpr uint32_t kGapBit = 1u << 24;
-constexpr int kCharPositionShift = 25;
-constexpr int kPairFollowingShift = 21;
-constexpr uint32_t kPairFollowingMask = 31;
-constexpr int kPairPositionShift = 26;
-constexpr size_t kLetterCount = 26;
-constexpr size_t kPairColumns = 27;
+constexpr size_t kLetterCount = postinglayout::kLetters;
+constexpr size_t kPairColumns = postinglayout::kPairColumns;
 // A one-letter initials search over this many postings goes by category.
 constexpr int64_t kOneLetterByCategory = 2048;
 // Postings read per list when one letter's counts need the district filter.
@@ -38,8 +36,8 @@ constexpr size_t kOneLetterCountRead = 10240;
 // value (POI numbers are below 2^21), so POI 0 at position 0 stays a posting.
 constexpr uint32_t kDropped = 0xFFFFFFFFu;
 
-uint32_t CharPosition(uint32_t p) { return p >> kCharPositionShift; }
-uint32_t PairPosition(uint32_t p) { return p >> kPairPositionShift; }
+uint32_t CharPosition(uint32_t p) { return p >> postinglayout::kCharPositionShift; }
+uint32_t PairPosition(uint32_t p) { return p >> postinglayout::kPairPositionShift; }
 int32_t CandidatePoi(uint32_t p) { return static_cast<int32_t>(p & kCandidatePoiMask); }
 
 // Thrown-free outcome of reading a city's tables or a list.
@@ -465,7 +463,7 @@ int32_t POI_NextInitialByPairIndex(const poi::SearchRequest& r, int32_t* count, 
     if (ChainKeyword(s, tables, letters, filter, &survivors) == ReadResult::kNoMemory) return 0;
     for (uint32_t p : survivors) {
       ++matches;
-      const uint32_t following = p >> kPairFollowingShift & kPairFollowingMask;
+      const uint32_t following = p >> postinglayout::kPairFollowingShift & postinglayout::kPairFollowingMask;
       if (following >= 1 && following <= kLetterCount) ++s.nextList[following - 1].count;
     }
   }

@@ -151,24 +151,10 @@ struct PoiArea {
   PoiExternal external{};
 };
 
-// One entry of an area folder's posting index allpoi.idx (16 bytes: 2 bytes
-// -, i16 admin code / 100, i32 posting table offset, 4 bytes -, i32
-// initial-pair table offset), as given; the entries of the cities written
-// with postings follow them.
-//
-// allpoi.idx: 112-byte header, i32 entry count, the entries, then per city
-// with postings: its character table (one (i32 count, i32 offset) per
-// dictionary character), its initial-pair table (26 x 27 such entries: row
-// = first initial A-Z, column 0 = it is the name's last initial, 1-26 = the
-// second initial) and the lists. A name is taken as its characters (words
-// expanded). Character postings u32: bits 0-23 POI number within the city,
-// 25-31 position of the character; sorted by POI number, then position;
-// each list followed by one u16 per posting, the dictionary number of the
-// next unit (a word's number at a word's first character; 0 at the end).
-// Initial-pair postings u32: bits 0-20 POI number, 21-25 the initial after
-// the pair (1-26; 0 = none), 26-31 the pair's position; a row's 27 lists lie
-// back to back. An initial followed by a character without a letter counts
-// as the last (column 0); characters without a letter start no pair.
+// One entry of an area folder's posting index allpoi.idx (admin code / 100,
+// character table offset, initial-pair table offset), as given; the entries
+// of the cities written with postings follow them. Layout: the POI module's
+// layout/poi/posting_layout.h.
 struct PoiPostingEntry {
   int16_t cityCode = 0;
   int32_t postingOffset = 0;
