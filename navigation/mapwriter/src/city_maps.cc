@@ -7,13 +7,13 @@
 #include "map/area_index_layout.h"
 #include "map/country_layout.h"
 #include "map/mesh_block_layout.h"
+#include "map/mesh_levels.h"
 #include "mapwriter/adcode_grid.h"
 #include "mapwriter/poi_data.h"
 
 namespace mapwriter {
 namespace {
 
-constexpr int32_t kUnitsWide = 31250, kUnitsHigh = 27778;
 constexpr uint8_t kSpeedValue = 12;  // head byte 10 bits 0-6: 60 km/h
 constexpr int32_t kFirstCountryRoadId = 1001;
 
@@ -98,8 +98,8 @@ std::vector<Plan> CityPlan(const SyntheticCity& city) {
 }  // namespace
 
 Point SnapToMesh(const CityMeshBlock& mesh, Point p) {
-  int32_t u = std::clamp(static_cast<int32_t>(std::lround((p.x - mesh.originX) / 4.0)), 0, kUnitsWide);
-  int32_t v = std::clamp(static_cast<int32_t>(std::lround((mesh.originY - p.y) / 3.0)), 0, kUnitsHigh);
+  int32_t u = std::clamp(static_cast<int32_t>(std::lround((p.x - mesh.originX) / 4.0)), 0, mapdata::kMeshUnitsWide);
+  int32_t v = std::clamp(static_cast<int32_t>(std::lround((mesh.originY - p.y) / 3.0)), 0, mapdata::kMeshUnitsHigh);
   return {mesh.originX + 4 * u, mesh.originY - 3 * v};
 }
 
@@ -108,7 +108,8 @@ namespace {
 CityMeshBlock* MeshOf(CityMaps& maps, Point a, Point b) {
   const double x = (double(a.x) + b.x) / 2, y = (double(a.y) + b.y) / 2;
   for (CityMeshBlock& m : maps.meshes) {
-    if (x >= m.originX && x < m.originX + 4.0 * kUnitsWide && y <= m.originY && y > m.originY - 3.0 * kUnitsHigh) {
+    if (x >= m.originX && x < m.originX + 4.0 * mapdata::kMeshUnitsWide && y <= m.originY &&
+        y > m.originY - 3.0 * mapdata::kMeshUnitsHigh) {
       return &m;
     }
   }
@@ -136,8 +137,8 @@ std::vector<Point> ByteDeltaSteps(const std::vector<Point>& points) {
 
 void AddAdminPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se) {
   for (CityMeshBlock& m : maps.meshes) {
-    const int32_t west = std::max(nw.x, m.originX), east = std::min(se.x, m.originX + 4 * kUnitsWide);
-    const int32_t north = std::min(nw.y, m.originY), south = std::max(se.y, m.originY - 3 * kUnitsHigh);
+    const int32_t west = std::max(nw.x, m.originX), east = std::min(se.x, m.originX + 4 * mapdata::kMeshUnitsWide);
+    const int32_t north = std::min(nw.y, m.originY), south = std::max(se.y, m.originY - 3 * mapdata::kMeshUnitsHigh);
     if (west >= east || south >= north) continue;
     AreaRecord area;
     area.kind = kind;

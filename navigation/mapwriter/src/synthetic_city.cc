@@ -12,14 +12,12 @@
 
 namespace mapwriter {
 namespace {
-constexpr int32_t kGridWest = 72000000;
-constexpr int32_t kGridNorth = 56000000;
 constexpr double kMicro = 1000000.0;
 constexpr double kMinutesPerDegree = 60.0;
 }  // namespace
 
 GridLevel DefaultGridLevel(int level) {
-  constexpr int kColumns = 576, kRows = 576;
+  constexpr int kColumns = mapdata::kDefaultGridColumns, kRows = mapdata::kDefaultGridRows;
   if (level < 0 || level >= mapdata::kLevelCount) throw std::invalid_argument("no such grid level");
   const int divisor = mapdata::kGridDivisor[level];
   return {mapdata::kMeshWidthMinutes[level], mapdata::kMeshHeightMinutes[level], kColumns / divisor, kRows / divisor,
@@ -27,17 +25,17 @@ GridLevel DefaultGridLevel(int level) {
 }
 
 int32_t MeshNumber(const GridLevel& grid, int32_t x, int32_t y) {
-  int column = static_cast<int>((double(x) - kGridWest) / grid.widthMinutes / kMicro * kMinutesPerDegree);
-  int row = static_cast<int>((double(kGridNorth) - y) / grid.heightMinutes / kMicro * kMinutesPerDegree);
-  if (x < kGridWest || y > kGridNorth || column >= grid.columns || row >= grid.rows) return 0;
+  int column = static_cast<int>((double(x) - mapdata::kGridWest) / grid.widthMinutes / kMicro * kMinutesPerDegree);
+  int row = static_cast<int>((double(mapdata::kGridNorth) - y) / grid.heightMinutes / kMicro * kMinutesPerDegree);
+  if (x < mapdata::kGridWest || y > mapdata::kGridNorth || column >= grid.columns || row >= grid.rows) return 0;
   return column + 1 + row * grid.columns;
 }
 
 void MeshOrigin(const GridLevel& grid, int32_t mesh, int32_t* x, int32_t* y) {
   int column = (mesh - 1) % grid.columns;
   int row = (mesh - 1) / grid.columns;
-  *x = kGridWest + static_cast<int32_t>(column * grid.widthMinutes / kMinutesPerDegree * kMicro);
-  *y = kGridNorth - static_cast<int32_t>(row * grid.heightMinutes / kMinutesPerDegree * kMicro);
+  *x = mapdata::kGridWest + static_cast<int32_t>(column * grid.widthMinutes / kMinutesPerDegree * kMicro);
+  *y = mapdata::kGridNorth - static_cast<int32_t>(row * grid.heightMinutes / kMinutesPerDegree * kMicro);
 }
 
 SyntheticCity MakeSyntheticCity() {

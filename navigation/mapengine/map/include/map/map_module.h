@@ -25,9 +25,6 @@ constexpr int kCoarseFirstSlot = 0, kCoarseLastSlot = 11;  // searched upward
 constexpr int kRoadSpareSlot = 12, kMapLineSpareSlot = 13;
 constexpr int kMaxHits = 34999;
 constexpr int32_t kRequestWord = 65535;
-constexpr int kDefaultGridColumns = 576, kDefaultGridRows = 576;
-// North-west corner of the mesh grid.
-constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
 // Road hit tables: 1 road list A, 0 road list B.
 constexpr int kListAFlag = 1;
 // The coordinate a point lookup is given to mean the query position, and

@@ -18,6 +18,10 @@
 namespace mapdata {
 
 constexpr int kLevelCount = 3;  // mesh levels 0-2; level 3 is the country overview
+// North-west corner of the mesh grid, and its level-0 size when mapidx0.dat
+// gives none.
+constexpr int32_t kGridWest = 72000000, kGridNorth = 56000000;
+constexpr int kDefaultGridColumns = 576, kDefaultGridRows = 576;
 constexpr int kCellsPerSide = 4;
 constexpr int kCellsPerMesh = kCellsPerSide * kCellsPerSide;
 constexpr int32_t kMeshUnitsWide = 31250;
