@@ -9,6 +9,7 @@
 #include "bytes/bytes.h"
 #include "comm/geometry.h"
 #include "map/area_record.h"
+#include "map/country_layout.h"
 #include "map/map_module.h"
 #include "map/view_objects.h"
 #include "modules/user.h"
