@@ -157,12 +157,13 @@ void AddCityRoad(CityMaps& maps, CityRoad road, bool byteDeltas, const PoiDictio
   if (byteDeltas) road.points = ByteDeltaSteps(road.points);
 
   LineRecord line;
-  line.head[0] = static_cast<uint8_t>(road.roadClass | road.direction << 5);
-  line.head[3] = static_cast<uint8_t>(road.form | road.structure << 5);
-  line.head[4] = static_cast<uint8_t>(road.roadId);
-  line.head[5] = static_cast<uint8_t>(road.roadId >> 8);
-  line.head[10] = static_cast<uint8_t>(road.flagByte | kSpeedValue);
-  for (int k = 0; k < 4; ++k) line.head[16 + k] = static_cast<uint8_t>(road.countryId >> (8 * k));
+  namespace ml = meshlayout;
+  line.head[ml::kLineClassAt] = static_cast<uint8_t>(road.roadClass | road.direction << ml::kLineHighShift);
+  line.head[ml::kLineFormAt] = static_cast<uint8_t>(road.form | road.structure << ml::kLineHighShift);
+  line.head[ml::kLineRoadIdAt] = static_cast<uint8_t>(road.roadId);
+  line.head[ml::kLineRoadIdAt + 1] = static_cast<uint8_t>(road.roadId >> 8);
+  line.head[ml::kLineSpeedAt] = static_cast<uint8_t>(road.flagByte | kSpeedValue);
+  for (size_t k = 0; k < 4; ++k) line.head[ml::kLineCountryIdAt + k] = static_cast<uint8_t>(road.countryId >> (8 * k));
   line.points = road.points;
   line.stepEncoding = !byteDeltas;
   // Every inner point shows from the first detail level on.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "map/mesh_block_layout.h"
 #include "map/mesh_levels.h"
 
 namespace mapwriter {
@@ -63,8 +64,8 @@ CityUpperMaps MakeCityUpperMaps(const SyntheticCity& city, const CityMaps& maps,
     kept.mesh = upper.mesh.mesh;
     kept.roadId = static_cast<uint16_t>(upper.mesh.content.lines.size() + 1);
     kept.points = points;
-    line.head[4] = static_cast<uint8_t>(kept.roadId);
-    line.head[5] = static_cast<uint8_t>(kept.roadId >> 8);
+    line.head[meshlayout::kLineRoadIdAt] = static_cast<uint8_t>(kept.roadId);
+    line.head[meshlayout::kLineRoadIdAt + 1] = static_cast<uint8_t>(kept.roadId >> 8);
     line.points = points;
     line.stepEncoding = true;
     line.segmentBytes.assign(points.size() > 2 ? (points.size() - 1) / 2 : 0, kInnerPointDetail);

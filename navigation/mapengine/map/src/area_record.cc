@@ -1,20 +1,22 @@
 #include "map/area_record.h"
 
 #include "bytes/bytes.h"
+#include "map/mesh_block_layout.h"
 
 namespace mapdata {
 
 bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles, AreaShape* out) {
   bytes::Reader in(slot.buffer.data(), slot.buffer.size());
-  uint8_t head[8];
+  namespace ml = meshlayout;
+  uint8_t head[ml::kAreaHeadBytes];
   if (!in.seek(entry.offset) || !in.copy(head, sizeof head)) return false;
-  const int n = head[2] | head[3] << 8;
-  out->areaClass = head[0];
+  const int n = head[ml::kAreaPointCountAt] | head[ml::kAreaPointCountAt + 1] << 8;
+  out->areaClass = head[ml::kAreaClassAt];
   out->points.resize(2 * size_t(n));
   for (int32_t& v : out->points) {
     if (!in.i32le(&v)) return false;
   }
-  const int nameLength = static_cast<int8_t>(head[1]);
+  const int nameLength = static_cast<int8_t>(head[ml::kAreaNameLengthAt]);
   if (nameLength > 0 && !in.skip(size_t(nameLength))) return false;
   out->triangles.clear();
   if (!withTriangles) return true;
@@ -24,8 +26,8 @@ bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles
   out->triangleKind = kind;
   for (uint16_t t = 0; t < m; ++t) {
     if (kind == 0) {
-      uint8_t item[4];
-      if (!in.copy(item, 4)) return false;
+      uint8_t item[ml::kNarrowTriangleBytes];
+      if (!in.copy(item, sizeof item)) return false;
       out->triangles.insert(out->triangles.end(), {item[0], item[1], item[2]});
     } else {
       uint16_t a, b, c;

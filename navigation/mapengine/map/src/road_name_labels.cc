@@ -18,6 +18,7 @@
 #include "comm/common_context.h"
 #include "comm/geometry.h"
 #include "map/map_module.h"
+#include "map/mesh_block_layout.h"
 #include "map/view_objects.h"
 #include "modules/view.h"
 
@@ -247,16 +248,17 @@ std::vector<uint16_t> ReadRoadAnchors(const MeshSlot& slot, const RecordIndex& e
   std::vector<uint16_t> anchors;
   *segmentBytes = nullptr;
   bytes::Reader in(slot.buffer.data(), slot.buffer.size());
-  uint8_t head[20];
+  namespace ml = meshlayout;
+  uint8_t head[ml::kLineHeadBytes];
   if (!in.seek(entry.offset) || !in.copy(head, sizeof head)) return anchors;
-  const size_t n = size_t(head[6] | head[7] << 8);
-  if (!in.skip(8 * n)) return anchors;
+  const size_t n = size_t(head[ml::kLinePointCountAt] | head[ml::kLinePointCountAt + 1] << 8);
+  if (!in.skip(ml::kExpandedPointBytes * n)) return anchors;
   if (n > 2) {
     const uint8_t* segments;
     if (!in.bytes((n - 1) / 2, &segments)) return anchors;
     *segmentBytes = segments;
   }
-  const int nameLength = static_cast<int8_t>(head[2]);
+  const int nameLength = static_cast<int8_t>(head[ml::kLineNameLengthAt]);
   uint16_t k;
   if ((nameLength > 0 && !in.skip(size_t(nameLength))) || !in.u16le(&k)) return anchors;
   anchors.resize(k);

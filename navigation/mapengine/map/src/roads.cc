@@ -11,6 +11,7 @@
 #include "bytes/bytes.h"
 #include "comm/common_context.h"
 #include "comm/geometry.h"
+#include "map/mesh_block_layout.h"
 #include "map/road_meshes.h"
 #include "map/road_shapes.h"
 #include "modules/poi.h"
@@ -18,23 +19,26 @@
 namespace mapdata {
 namespace {
 
-constexpr size_t kHeadBytes = 20;
+constexpr size_t kHeadBytes = meshlayout::kLineHeadBytes;
 constexpr intptr_t kEnglishMode = 1;
 constexpr int kIndexStepX = 4, kIndexStepY = 3;
 
 void ReadHeadFields(const uint8_t* h, Road* road) {
-  road->roadClass = h[0] & 0x1F;
-  road->direction = static_cast<int8_t>(h[0]) >> 5;
-  road->formByte = h[3];
-  road->form = h[3] & 0x1F;
-  road->structure = h[3] >> 5;
-  road->id = static_cast<uint16_t>(h[4] | h[5] << 8);
-  road->byte9 = h[9];
-  road->byte10 = h[10];
-  road->length = static_cast<uint16_t>(h[12] | h[13] << 8);
-  road->value14 = static_cast<uint16_t>(h[14] | h[15] << 8);
-  road->countryId = static_cast<int32_t>(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 |
-                                         uint32_t(h[19]) << 24);
+  namespace ml = meshlayout;
+  const auto u16At = [h](size_t at) { return static_cast<uint16_t>(h[at] | h[at + 1] << 8); };
+  road->roadClass = h[ml::kLineClassAt] & ml::kLineLowBits;
+  road->direction = static_cast<int8_t>(h[ml::kLineClassAt]) >> ml::kLineHighShift;
+  road->formByte = h[ml::kLineFormAt];
+  road->form = h[ml::kLineFormAt] & ml::kLineLowBits;
+  road->structure = h[ml::kLineFormAt] >> ml::kLineHighShift;
+  road->id = u16At(ml::kLineRoadIdAt);
+  road->byte9 = h[ml::kLineEncodingAt];
+  road->byte10 = h[ml::kLineSpeedAt];
+  road->length = u16At(ml::kLineLengthAt);
+  road->value14 = u16At(ml::kLineValueAt);
+  const size_t c = ml::kLineCountryIdAt;
+  road->countryId = static_cast<int32_t>(uint32_t(h[c]) | uint32_t(h[c + 1]) << 8 | uint32_t(h[c + 2]) << 16 |
+                                         uint32_t(h[c + 3]) << 24);
 }
 
 }  // namespace
@@ -52,9 +56,9 @@ bool ReadRoad(const MeshSlot& slot, const RecordIndex& entry, Road* road) {
   const uint8_t* head;
   if (!in.seek(entry.offset) || !in.bytes(kHeadBytes, &head)) return false;
   ReadHeadFields(head, road);
-  const int nameLength = static_cast<int8_t>(head[2]);
-  const size_t n = size_t(head[6] | head[7] << 8);
-  if (n > in.remaining() / 8) return false;
+  const int nameLength = static_cast<int8_t>(head[meshlayout::kLineNameLengthAt]);
+  const size_t n = size_t(head[meshlayout::kLinePointCountAt] | head[meshlayout::kLinePointCountAt + 1] << 8);
+  if (n > in.remaining() / meshlayout::kExpandedPointBytes) return false;
   road->points.resize(n);
   for (RoadPoint& p : road->points) {
     in.i32le(&p.x);

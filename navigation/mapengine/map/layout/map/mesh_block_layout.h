@@ -11,11 +11,15 @@
 //   area list and the point list; from 44 the 16 cells, each a 20-byte record
 //   (i32 na, nb, nc, first point index, end point index) followed by na, nb
 //   and nc i32 record numbers.
-// Compact line record: 20-byte head (byte 2 name length L signed, u16 point
-//   count n at 6, bit 7 of byte 9 the point encoding), the points, (n - 1) / 2
-//   segment bytes when n > 2, L name bytes, u16 K and K x 2 bytes.
-// Compact area record: 8-byte head (byte 1 L, u16 n at 2, u32 flags at 4 whose
-//   bit 0 is the point encoding), the points, L name bytes, then a triangle
+// Compact line record: 20-byte head (byte 0 class in bits 0-4 and direction
+//   in bits 5-7, signed; byte 2 name length L signed; byte 3 form in bits 0-4
+//   and structure in bits 5-7; u16 road id at 4; u16 point count n at 6; bit 7
+//   of byte 9 the point encoding; byte 10 speed in bits 0-6 and a flag in bit
+//   7; u16 length at 12; u16 value at 14; i32 country-wide road id at 16), the
+//   points, (n - 1) / 2 segment bytes when n > 2, L name bytes, u16 K and K x
+//   2 bytes.
+// Compact area record: 8-byte head (byte 0 class, byte 1 L, u16 n at 2, u32
+//   flags at 4 whose bit 0 is the point encoding), the points, L name bytes, then a triangle
 //   block: byte index width (0: 4-byte items, else 6-byte items), byte, u16 m,
 //   m items.
 // Compact point record: 12 attribute bytes (byte 5 L), i16 u, i16 v, L name bytes.
@@ -39,9 +43,13 @@ constexpr int kListCount = 4;  // road list A, road list B, areas, points
 constexpr size_t kLineHeadBytes = 20;
 constexpr size_t kLineNameLengthAt = 2, kLinePointCountAt = 6, kLineEncodingAt = 9;
 constexpr uint8_t kLineStepsBit = 0x80;
+constexpr size_t kLineClassAt = 0, kLineFormAt = 3, kLineRoadIdAt = 4, kLineSpeedAt = 10;
+constexpr size_t kLineLengthAt = 12, kLineValueAt = 14, kLineCountryIdAt = 16;
+constexpr uint8_t kLineLowBits = 0x1F;  // class, form
+constexpr int kLineHighShift = 5;       // direction, structure
 
 constexpr size_t kAreaHeadBytes = 8;
-constexpr size_t kAreaNameLengthAt = 1, kAreaPointCountAt = 2, kAreaFlagsAt = 4;
+constexpr size_t kAreaClassAt = 0, kAreaNameLengthAt = 1, kAreaPointCountAt = 2, kAreaFlagsAt = 4;
 constexpr uint8_t kAreaStepsBit = 0x01;
 constexpr size_t kTriangleHeadBytes = 4;  // width byte, unused byte, u16 count
 constexpr size_t kNarrowTriangleBytes = 4, kWideTriangleBytes = 6;
