@@ -1,8 +1,8 @@
 // The unpacked block of one mesh at any data level, built from records in
 // absolute coordinates: the 44-byte header, the 16 cells with their record
 // numbers and the four lists of compact records, as the engine's loader reads
-// them (layout: mapengine/map/src/mesh_block.cc; levels and their units:
-// mapengine/map/layout/map/mesh_levels.h).
+// them (layout: mapengine/map/layout/map/mesh_block_layout.h; levels and their
+// units: mapengine/map/layout/map/mesh_levels.h).
 #pragma once
 
 #include <cstdint>

@@ -5,12 +5,12 @@
 // x R meshes (mapidx0.dat's counts, default 576 x 576) of 7.5' x 5'; level 1
 // has C / 2 x R / 2 meshes of 15' x 10', level 2 C / 18 x R / 18 meshes of
 // 135' x 90'. Mesh number = column + 1 + row x columns of the level. Each
-// level has its own index file (idx/mapidx<level>.dat) and block file
-// (<area>/map<level>.dat), all in one layout (mesh_block.cc gives the block's);
-// only the unit of a block's 16-bit offsets differs: a point is (origin x + u
-// step x, origin y - v step y). A mesh spans 31,250 x 27,778 units at every
-// level and is cut into 4 x 4 cells, numbered column + 4 row from the
-// north-west.
+// level has its own index file (idx/mapidx<level>.dat, mesh_index_layout.h)
+// and block file (<area>/map<level>.dat, mesh_block_layout.h), all in one
+// layout; only the unit of a block's 16-bit offsets differs: a point is
+// (origin x + u step x, origin y - v step y). A mesh spans 31,250 x 27,778
+// units at every level and is cut into 4 x 4 cells, numbered column + 4 row
+// from the north-west.
 #pragma once
 
 #include <cstdint>
