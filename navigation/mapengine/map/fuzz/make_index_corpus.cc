@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "map/adcode_layout.h"
+#include "map/mesh_index_layout.h"
+#include "map/mesh_levels.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/fuzz_seed.h"
 #include "mapwriter/data_root.h"
@@ -40,19 +43,21 @@ int main(int argc, char** argv) {
   // The code grid in the fuzz target's compact form: head, the city's four
   // entry positions, the entries behind the 576 x 576 position table.
   const std::string grid = root / "dbdata/idx/adcode.dat";
-  std::vector<uint8_t> compact = ReadFile(grid, 0, 120);
+  std::vector<uint8_t> compact = ReadFile(grid, 0, adcodelayout::kSubGridPositions);
   for (size_t i = 0; i < 4; ++i) {
-    const std::vector<uint8_t> word = ReadFile(grid, 120 + 4 * size_t(city.meshes[0][i] - 1), 4);
+    const std::vector<uint8_t> word = ReadFile(grid, adcodelayout::SubGridPositionAt(city.meshes[0][i]), 4);
     compact.insert(compact.end(), word.begin(), word.end());
   }
-  const std::vector<uint8_t> entries = ReadFile(grid, 120 + 4 * 576 * 576);
+  constexpr int32_t kMeshes = mapdata::kDefaultGridColumns * mapdata::kDefaultGridRows;
+  const std::vector<uint8_t> entries = ReadFile(grid, adcodelayout::SubGridPositionAt(kMeshes + 1));
   compact.insert(compact.end(), entries.begin(), entries.end());
   bool ok = WriteFuzzSeed(out + "/areaidx", 0, ReadFile(root / "dbdata/idx/areaidx.dat")) &&
             WriteFuzzSeed(out + "/adcode", 1, compact) &&
             WriteFuzzSeed(out + "/china", 3, ReadFile(root / "dbdata/china/china.dat"));
   for (int32_t mesh : city.meshes[0]) {
     ok = ok && WriteFuzzSeed(out + "/mesh_index_" + std::to_string(mesh), 2,
-                    ReadFile(root / "dbdata/idx/mapidx0.dat", 120 + 24 * size_t(mesh - 1), 24));
+                             ReadFile(root / "dbdata/idx/mapidx0.dat", meshindexlayout::RecordAt(mesh),
+                                      meshindexlayout::kRecordBytes));
   }
   return ok ? 0 : 1;
 }
