@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -615,9 +616,14 @@ class GlShowcaseTest : public GlComposeTest {
 // guidemid_gl_compose_showcase_gl_* (GL, under <build>/frames/draw3d/) and
 // showcase_software_* (software, under <build>/frames/guidemid_gl_compose/).
 TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
-  std::vector<int32_t> levelOne = mapwriter::CityShowcaseMainRoads(showcase_, 1);
+  // The roads whose links the level-1 data keeps.
+  const std::vector<int32_t> levelOne = mapwriter::CityShowcaseMainRoads(showcase_, 1);
+  std::set<std::string> levelOneNames;
+  for (const mapwriter::CityRoad& link : showcase_.links)
+    if (!link.name.empty() && std::find(levelOne.begin(), levelOne.end(), link.countryId) != levelOne.end())
+      levelOneNames.insert(link.name);
   auto shown = [&](const mapwriter::CityRoad& road, int32_t level) {
-    if (level <= 6) return std::find(levelOne.begin(), levelOne.end(), road.countryId) != levelOne.end();
+    if (level <= 6) return levelOneNames.count(road.name) != 0;
     return level >= 8 || road.roadClass <= kHighestClassAtSeven;
   };
   for (int32_t level = 5; level <= 12; ++level)
