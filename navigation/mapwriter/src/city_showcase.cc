@@ -127,6 +127,12 @@ void AddCityShowcase(CityMaps& maps, CityShowcase* showcase) {
   AddCityViewObjects(maps, &showcase->objects);  // rebuilds the blocks
 }
 
+CityMaps CityShowcaseRoutedMaps(const CityMaps& maps) {
+  CityMaps routed = maps;
+  for (CityRoad& road : routed.roads) road.listA = true;
+  return routed;
+}
+
 std::vector<int32_t> CityShowcaseMainRoads(const CityShowcase& showcase, int level) {
   std::vector<int32_t> ids;
   for (const CityRoad& link : showcase.links) {

@@ -32,6 +32,12 @@ CityShowcase MakeCityShowcase();
 // Adds the roads as their links (country ids from 7001, in road order), the
 // areas and the points, and rebuilds the maps' blocks.
 void AddCityShowcase(CityMaps& maps, CityShowcase* showcase);
+// The maps holding the quarter (after AddCityShowcase) as the route network
+// and guidance writers (MakeRouteNetwork, NetworkGuideRoads) take them: a
+// route link is numbered by its road's id in the mesh, and the quarter's
+// mesh holds a line of road list B (a river) ahead of the quarter's links,
+// so every line is made a road there (the river's link meets no other).
+CityMaps CityShowcaseRoutedMaps(const CityMaps& maps);
 // The country ids of the links of the quarter's main roads at data level 1
 // or 2 (for MakeCityUpperMaps' alsoKept, after AddCityShowcase): at level 1
 // the roads of classes 10, 11, 17 and 18, at level 2 those of classes 10
