@@ -6,7 +6,8 @@
 // world order by parameter 0x409 and their fallback, a favourite and a track
 // in the world order and on the 2.5D ground, the ground's world areas in
 // class runs and their colours, the car and marks flat or in the engine's
-// world view (those steps through link seams, each then done).
+// world view (those steps through link seams, each then done), the guide
+// route list of world objects.
 #include <array>
 #include <cstring>
 #include <string>
@@ -339,6 +340,32 @@ TEST_F(GlMainMapTest, FavouriteAndTrackInTheWorldOrderOnTheGroundAndOnTheRouteLi
     }
     EXPECT_GE(Count(kFavoriteColour), kIconSide * kIconSide / 2);
     EXPECT_GE(Count(kTrackColour), 60);
+  }
+}
+
+// The guide route list (kind 5) of world objects (the first fetched object
+// marked as the engine marks a world object) takes the world areas and
+// lines, which draw nothing while the engine's world layer is off (engine
+// parameter 67, refused by an engine without 3D data as here): none of the
+// roads in their own class colours, which the plain route list draws.
+TEST_F(GlMainMapTest, RouteListOfWorldObjectsWithTheWorldLayerOff) {
+  const int32_t wholeFrame[4] = {0, 0, kWidth - 1, kHeight - 1};
+  ASSERT_EQ(MidParam_Set(kParamOverviewRect, wholeFrame), kMidParamDone);
+  const mapwriter::CityRoad& road = objects_.oneWays[0];
+  for (const bool world : {true, false}) {
+    SCOPED_TRACE(world ? "world objects" : "plain");
+    ASSERT_NO_FATAL_FAILURE(LookAt((road.points.front().x + road.points.back().x) / 2,
+                                   (road.points.front().y + road.points.back().y) / 2, 11));
+    ASSERT_EQ(QZMID_PreDrawMap(kRouteListKind), 0);
+    ASSERT_GT(view_->lineCount, 0);
+    ASSERT_EQ(MEK_GetParam(0x43), 0);
+    if (world) view_->lineObjects[0].worldValue = 1;
+    ASSERT_EQ(QZMID_DrawMap(kRouteListKind), 0);
+    picture_ = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture_, std::string("guidemid_gl_main_map_route_list_") + (world ? "world" : "plain"));
+    int64_t own = 0;
+    for (int32_t i = 0; i < view_->lineCount; ++i) own += Count(To565(InnerRgb(view_->lineObjects[i].roadClass)));
+    EXPECT_EQ(own > 1000, !world) << own;
   }
 }
 
