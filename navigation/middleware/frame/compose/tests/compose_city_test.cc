@@ -296,5 +296,28 @@ TEST_F(ComposeCityTest, WorldOrderOfTheGuidedCity) {
   }
 }
 
+// The world objects' order tilted (map mode 2): the route with rounded
+// joints over the map, its middles in the route or passed colour.
+TEST_F(ComposeCityTest, WorldOrderRouteTilted) {
+  ASSERT_NO_FATAL_FAILURE(GuideAndDrive());
+  ASSERT_NO_FATAL_FAILURE(UseNight(0));
+  ASSERT_NO_FATAL_FAILURE(Tilt(true));
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_GT(view_->lineCount, 0);
+  view_->lineObjects[0].worldValue = 1;
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  frame_.SavePng("city_world_order_tilted");
+  int32_t routeSamples = 0, onRoute = 0;
+  for (const frametest::SegmentMiddle& m : frametest::PathSegmentMiddles(view_->routeEventPath, kWidth, kHeight, 20)) {
+    if (m.length < 20 || Box(m.x, m.y, 12, kCarColour) > 0) continue;
+    ++routeSamples;
+    onRoute += Box(m.x, m.y, 1, To565(InnerRgb(kRouteClass))) > 0 ||
+               Box(m.x, m.y, 1, To565(InnerRgb(kPassedRouteClass))) > 0;
+  }
+  ASSERT_GT(routeSamples, 0);
+  EXPECT_EQ(onRoute, routeSamples);
+  ASSERT_NO_FATAL_FAILURE(Tilt(false));
+}
+
 }  // namespace
 }  // namespace roadstyletest
