@@ -203,20 +203,26 @@ TEST_F(GlComposeTest, MapModeTwoByLevel) {
   EXPECT_GT(GlCount(InnerRgb(12)), 500);
 }
 
-// The pre-draw of kinds 7 and 11 by map mode and level (engine parameter
-// 0x55 at 0): a flat map fetches the 2D objects (the world lists emptied),
-// map mode 2 from level 9 the world objects, and below level 9 nothing (no
-// 2D lines; the world lists an earlier frame left stay).
+// The pre-draw of kinds 7 and 11 by map mode and level: with engine
+// parameter 0x55 at 0 a flat map fetches the 2D objects (the world lists
+// emptied), map mode 2 from level 9 the world objects, and below level 9
+// nothing (no 2D lines; the world lists an earlier frame left stay); while
+// the engine shows its world view (0x55 set) map mode 2 fetches the world
+// objects below level 9 too.
 TEST_F(GlComposeTest, SideKindsPreDrawByMapModeAndLevel) {
   constexpr int32_t kLeftOver = 12345;
+  const intptr_t savedWorldView = MEK_GetParam(0x55);
   struct Case {
-    int32_t kind, mode, level;
+    int32_t kind, mode, level, worldView;
     const char* fetched;  // "2D", "world" or "nothing"
   };
-  const Case cases[] = {{7, 0, 9, "2D"},     {11, 1, 11, "2D"},    {7, 2, 11, "world"},
-                        {11, 2, 9, "world"}, {7, 2, 8, "nothing"}, {11, 2, 6, "nothing"}};
+  const Case cases[] = {{7, 0, 9, 0, "2D"},     {11, 1, 11, 0, "2D"},    {7, 2, 11, 0, "world"},
+                        {11, 2, 9, 0, "world"}, {7, 2, 8, 0, "nothing"}, {11, 2, 6, 0, "nothing"},
+                        {7, 2, 8, 1, "world"},  {11, 2, 8, 1, "world"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " mode " << c.mode << " level " << c.level);
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " mode " << c.mode << " level " << c.level
+                                    << " 0x55 " << c.worldView);
+    MEK_SetParam(0x55, c.worldView);
     ASSERT_EQ(MEK_SetMapMode(main_, c.mode), 1);
     SetParam(0x400, c.mode);
     ASSERT_NO_FATAL_FAILURE(LookAtOneWays(c.level));
@@ -239,6 +245,7 @@ TEST_F(GlComposeTest, SideKindsPreDrawByMapModeAndLevel) {
     view_->lineCount = 0;
     *MidGL_FrameObjects() = MidGlFrameObjects{};
   }
+  MEK_SetParam(0x55, savedWorldView);
 }
 
 // Roads on the tilted ground lie where the engine converts their points:
