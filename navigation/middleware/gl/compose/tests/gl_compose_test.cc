@@ -934,7 +934,9 @@ TEST_F(GlShowcaseRouteTest, GuidedRouteWithItsTurnAndTheCarOnBothPaths) {
                                         << (tilted ? "tilted " : "flat ") << level);
         ASSERT_NO_FATAL_FAILURE(GuidedFrame(gl, night, tilted, level));
         const MidRasterPoint car = Screen(car_.x, car_.y), turn = Screen(turn_.x, turn_.y);
-        if (!tilted) EXPECT_TRUE(car.x == kWidth / 2 && car.y == kHeight / 2) << car.x << "," << car.y;
+        if (!tilted) {
+          EXPECT_TRUE(car.x == kWidth / 2 && car.y == kHeight / 2) << car.x << "," << car.y;
+        }
         // A point the share k/4 from a to b, and whether the colour lies on
         // the 3 x 3 square round it.
         auto along = [&](mapwriter::Point a, mapwriter::Point b, int32_t k) {
