@@ -359,7 +359,7 @@ TEST_F(RoadStyleTest, EngineAreasInTheirBaseColours) {
 }
 
 // From level 5 with setting 1 on, class 2 takes the view's first pattern;
-// without a pattern it is a solid fill.
+// without a pattern, and below level 5 with one, it is a solid fill.
 TEST_F(RoadStyleTest, PatternFillOfClassTwo) {
   std::vector<uint16_t> pattern(8 * 8);
   for (int32_t k = 0; k < 64; ++k) pattern[k] = (k / 8 + k % 8) % 2 != 0 ? 0xFFE0 : 0x07FF;
@@ -377,6 +377,10 @@ TEST_F(RoadStyleTest, PatternFillOfClassTwo) {
   frame_.SavePng("areas_pattern");
   const uint16_t a = At(200, 200), b = At(201, 200);
   EXPECT_TRUE((a == 0xFFE0 && b == 0x07FF) || (a == 0x07FF && b == 0xFFE0)) << std::hex << a << " " << b;
+  SetParam(0x403, 4);
+  MidPaint_Areas(&bitmap_, &area, 1);
+  EXPECT_EQ(At(200, 200), To565(InnerRgb(2)));
+  EXPECT_EQ(At(201, 200), To565(InnerRgb(2)));
   MidView_SetAreaPattern(0, nullptr, 0, 0);
 }
 
