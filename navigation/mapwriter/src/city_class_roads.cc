@@ -30,6 +30,18 @@ std::vector<CityRoad> MakeCityClassRoads(const std::vector<uint8_t>& classes) {
   return roads;
 }
 
+std::vector<CityRoad> MakeCityCrossingRoads(Point at, uint8_t eastWestClass, uint8_t northSouthClass, double reach) {
+  if (eastWestClass > kHighestClass || northSouthClass > kHighestClass) return {};
+  const int32_t r = Micro(reach);
+  CityRoad eastWest;
+  eastWest.roadClass = eastWestClass;
+  eastWest.points = {{at.x - r, at.y}, {at.x + r, at.y}};
+  CityRoad northSouth;
+  northSouth.roadClass = northSouthClass;
+  northSouth.points = {{at.x, at.y - r}, {at.x, at.y + r}};
+  return {eastWest, northSouth};
+}
+
 void AddCityClassRoads(CityMaps& maps, std::vector<CityRoad>* roads) {
   const PoiDictionary dictionary = NumberPoiDictionary(SyntheticPoiSet());
   int32_t countryId = kFirstClassRoadId;

@@ -1,5 +1,6 @@
 #include "mapwriter/city_showcase.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mapwriter/mesh_block.h"
@@ -26,6 +27,45 @@ CityRoad Road(uint8_t roadClass, const char* name, Point from, Point to) {
   road.points = {from, {from.x + (to.x - from.x) / 4, from.y + (to.y - from.y) / 4}, to};
   road.labelAnchors = {uint16_t(1 << 3 | kNameDetailClass)};
   return road;
+}
+
+bool EastWest(const CityRoad& road) { return road.points.front().y == road.points.back().y; }
+
+// Where a straight road runs: x for an east-west road, y for a north-south one.
+int32_t Along(const CityRoad& road, Point p) { return EastWest(road) ? p.x : p.y; }
+
+// The road cut into links where the roads across it meet it. The link that
+// holds the point a quarter along carries the name, beginning there; the
+// other links are unnamed, so the name is written once.
+std::vector<CityRoad> CutAtCrossings(const CityRoad& road, const std::vector<CityRoad>& roads) {
+  const Point from = road.points.front(), to = road.points.back(), quarter = road.points[1];
+  std::vector<int32_t> cuts{Along(road, from), Along(road, to)};
+  for (const CityRoad& other : roads) {
+    if (EastWest(other) == EastWest(road)) continue;
+    const int32_t at = EastWest(road) ? other.points.front().x : other.points.front().y;
+    if (at > std::min(cuts[0], cuts[1]) && at < std::max(cuts[0], cuts[1])) cuts.push_back(at);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  if (Along(road, from) > Along(road, to)) std::reverse(cuts.begin(), cuts.end());
+  auto at = [&](int32_t c) { return EastWest(road) ? Point{c, from.y} : Point{from.x, c}; };
+  const int32_t named = Along(road, quarter);
+  std::vector<CityRoad> links;
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    CityRoad link = road;
+    link.points = {at(cuts[i]), at(cuts[i + 1])};
+    link.labelAnchors.clear();
+    const bool inside = (named - cuts[i]) * int64_t(named - cuts[i + 1]) < 0;
+    if (inside) {
+      link.points.insert(link.points.begin() + 1, quarter);
+      link.labelAnchors = {uint16_t(1 << 3 | kNameDetailClass)};
+    } else if (named == cuts[i]) {
+      link.labelAnchors = {uint16_t(0 << 3 | kNameDetailClass)};
+    } else {
+      link.name.clear();
+    }
+    links.push_back(link);
+  }
+  return links;
 }
 
 }  // namespace
@@ -76,20 +116,29 @@ CityShowcase MakeCityShowcase() {
 void AddCityShowcase(CityMaps& maps, CityShowcase* showcase) {
   const PoiDictionary dictionary = NumberPoiDictionary(SyntheticPoiSet());
   int32_t countryId = kFirstShowcaseRoadId;
-  for (CityRoad& road : showcase->roads) {
-    road.countryId = countryId++;
-    AddCityRoad(maps, road, false, dictionary);
-    road = maps.roads.back();
+  showcase->links.clear();
+  for (const CityRoad& road : showcase->roads) {
+    for (CityRoad& link : CutAtCrossings(road, showcase->roads)) {
+      link.countryId = countryId++;
+      AddCityRoad(maps, link, false, dictionary);
+      showcase->links.push_back(maps.roads.back());
+    }
   }
   AddCityViewObjects(maps, &showcase->objects);  // rebuilds the blocks
 }
 
+CityMaps CityShowcaseRoutedMaps(const CityMaps& maps) {
+  CityMaps routed = maps;
+  for (CityRoad& road : routed.roads) road.listA = true;
+  return routed;
+}
+
 std::vector<int32_t> CityShowcaseMainRoads(const CityShowcase& showcase, int level) {
   std::vector<int32_t> ids;
-  for (const CityRoad& road : showcase.roads) {
-    const bool main = road.roadClass == 10 || road.roadClass == 17;
-    const bool second = road.roadClass == 11 || road.roadClass == 18;
-    if (main || (level == 1 && second)) ids.push_back(road.countryId);
+  for (const CityRoad& link : showcase.links) {
+    const bool main = link.roadClass == 10 || link.roadClass == 17;
+    const bool second = link.roadClass == 11 || link.roadClass == 18;
+    if (main || (level == 1 && second)) ids.push_back(link.countryId);
   }
   return ids;
 }

@@ -231,14 +231,33 @@ TEST(MapWriterTest, ShowcaseQuarterHoldsItsRoadsAlone) {
     for (size_t i = 0; i + 1 < road.points.size(); ++i)
       EXPECT_FALSE(crosses(road.points[i], road.points[i + 1])) << "road " << road.countryId;
   AddCityShowcase(maps, &showcase);
-  ASSERT_EQ(maps.roads.size(), before + 13);
+  // 7 east-west roads across 6 north-south ones: 7 x 7 + 6 x 8 links.
+  ASSERT_EQ(showcase.links.size(), 97u);
+  ASSERT_EQ(maps.roads.size(), before + showcase.links.size());
   std::set<int> classes;
-  for (const CityRoad& road : showcase.roads) {
-    classes.insert(road.roadClass);
-    EXPECT_FALSE(road.name.empty());
-    EXPECT_GE(road.countryId, 7001);
+  std::map<std::string, int> named;
+  std::map<std::pair<int32_t, int32_t>, int> ends;
+  for (const CityRoad& link : showcase.links) {
+    classes.insert(link.roadClass);
+    EXPECT_GE(link.countryId, 7001);
+    if (!link.name.empty()) ++named[link.name];
+    ++ends[{link.points.front().x, link.points.front().y}];
+    ++ends[{link.points.back().x, link.points.back().y}];
   }
   EXPECT_EQ(classes, (std::set<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23}));
+  // Each road's name once, on the link where it begins.
+  ASSERT_EQ(named.size(), showcase.roads.size());
+  for (const CityRoad& road : showcase.roads) EXPECT_EQ(named[road.name], 1) << road.name;
+  // The links meet at the 42 crossings, four at each; the 26 road ends are
+  // dead ends.
+  int crossings = 0, deadEnds = 0;
+  for (const auto& [point, n] : ends) {
+    crossings += n == 4;
+    deadEnds += n == 1;
+  }
+  EXPECT_EQ(crossings, 42);
+  EXPECT_EQ(deadEnds, 26);
+  EXPECT_EQ(ends.size(), 68u);
   // Its main roads at the upper levels, and no other road of it.
   for (const auto& [level, kept] : {std::pair{1, std::set<int>{10, 11, 17, 18}}, std::pair{2, std::set<int>{10, 17}}}) {
     const CityUpperMaps upper = MakeCityUpperMaps(city, maps, level, CityShowcaseMainRoads(showcase, level));

@@ -16,6 +16,12 @@ namespace mapwriter {
 
 // One road per class, in the order given; empty when a class is above 31.
 std::vector<CityRoad> MakeCityClassRoads(const std::vector<uint8_t>& classes);
+// Two straight two-way roads crossing at `at`: one east-west of the first
+// class, one north-south of the second, each `reach` degrees either side of
+// the crossing; empty when a class is above 31. Added after a route network
+// is made, they are map data only: a junction close-up near them shows them
+// among its roads while routes keep to the network.
+std::vector<CityRoad> MakeCityCrossingRoads(Point at, uint8_t eastWestClass, uint8_t northSouthClass, double reach);
 // Adds the roads to the maps (country ids from 6001; the records are updated
 // to the ids and points written) and rebuilds the maps' blocks.
 void AddCityClassRoads(CityMaps& maps, std::vector<CityRoad>* roads);

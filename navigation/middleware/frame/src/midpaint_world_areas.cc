@@ -63,8 +63,9 @@ void MidPaint_WorldAreas(const tagMEKAREAOBJECT* areas, int32_t count) {
       }
       const int32_t slot = OutlineSlot(areaClass);
       if (!outlined || slot < 0) continue;
+      outline.push_back(outline.front());  // the ring closed: back from the last corner to the first
       MidRaster_DrawWidePolyline(frame->pixels, size, frame->stride, kRowFlip, kChannelOrder, outline.data(),
-                                 uint32_t(area.pointCount), kOutlineWidth,
+                                 uint32_t(outline.size()), kOutlineWidth,
                                  MidRgb565_Unpack(MidView_GetColor(palette, slot)));
     }
   } catch (const std::bad_alloc&) {

@@ -78,6 +78,8 @@ TEST_F(WorldAreas, BackgroundFillsAndOutlinesByClass) {
   for (const auto& c : cases) {
     EXPECT_EQ(frame_.At(c.x + 30, c.y + 30), c.inside) << "class " << c.areaClass;
     EXPECT_EQ(frame_.At(c.x + 30, c.y) != c.inside, c.edgeChanged) << "class " << c.areaClass;
+    // The left edge closes the ring (from the last corner back to the first).
+    EXPECT_EQ(frame_.At(c.x, c.y + 30) != c.inside, c.edgeChanged) << "class " << c.areaClass << " left edge";
   }
   const uint16_t outlined = frame_.At(40, 10);
   EXPECT_GT(outlined & 0x4000, 0) << "towards the second colour";

@@ -1,7 +1,8 @@
 // The GL frame's line pass over hand-made view records on the 800 x 480
 // pbuffer with the writer's theme: the route over the roads of frame kind 0,
 // one pass per draw layer (the drawing engine's list calls seen through a
-// link seam), the traffic stretch arrow of kind 9 by state, the route
+// link seam), the 2.5D ground's simple roads and turn arrow (its list and
+// arrow calls through link seams), the traffic stretch arrow of kind 9 by state, the route
 // choice of kind 6 with the chosen route on top, the guide route overview of
 // kind 10 with the guided route on top (the engine's guide routes through a
 // link seam), the route list's roads and the route lists' route arrows.
@@ -12,6 +13,8 @@
 
 #include "gl_painters_fixture.h"
 #include "guidemid/midgl_painters.h"
+#include "navi/draw_records.h"
+#include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview_frame_state.h"
 #include "mapengine/mapengine.h"
@@ -74,6 +77,40 @@ extern "C" int32_t __wrap_QRE_DrawDirectionMark2D(const DirectionMark* marks, in
                                                   int32_t width, int32_t height, uint16_t colour) {
   if (count > 0) Handed().markCounts.push_back(count);
   return __real_QRE_DrawDirectionMark2D(marks, count, texture, width, height, colour);
+}
+
+// The ground's road list calls (nothing drawn: the hand-made world lines
+// carry no ground points) and the turn arrows handed to the drawing engine.
+struct GroundCalls {
+  struct List {
+    int32_t width;
+    uint16_t colour;
+    int32_t mode;
+  };
+  struct Arrow {
+    float width, outerWidth;
+    int32_t type;
+    uint16_t fill, edge;  // RGB565 of the blue, green, red bytes
+  };
+  std::vector<List> lists;
+  std::vector<Arrow> arrows;
+};
+GroundCalls& Ground() {
+  static GroundCalls calls;
+  return calls;
+}
+extern "C" int32_t __wrap_QRE_DrawPolygonLines25D(const MapPolyline*, const int32_t*, int32_t orderCount,
+                                                  int32_t width, uint16_t colour, int32_t texture) {
+  if (orderCount > 0) Ground().lists.push_back({width, colour, texture});
+  return 0;
+}
+extern "C" int32_t __real_QRE_Arrow2(const GuideArrow3D* arrow, int32_t count, float width, float outerWidth,
+                                     int32_t type, const uint8_t* fill, const uint8_t* outline);
+extern "C" int32_t __wrap_QRE_Arrow2(const GuideArrow3D* arrow, int32_t count, float width, float outerWidth,
+                                     int32_t type, const uint8_t* fill, const uint8_t* outline) {
+  auto rgb565 = [](const uint8_t* bgr) { return uint16_t((bgr[2] >> 3) << 11 | (bgr[1] >> 2) << 5 | bgr[0] >> 3); };
+  Ground().arrows.push_back({width, outerWidth, type, rgb565(fill), rgb565(outline)});
+  return __real_QRE_Arrow2(arrow, count, width, outerWidth, type, fill, outline);
 }
 
 namespace {
@@ -429,6 +466,81 @@ TEST_F(MidGlLinePassTest, RouteListsDrawTheRouteArrowsOfEveryDrawnRoute) {
   view->routeOverview6 = nullptr;
   view->frame.routeOverview6Valid = 0;
   view->overview10 = nullptr;
+}
+
+// The 2.5D ground (map mode 2 without 3D city data) with setting 40 at 0:
+// the world lines of classes 14 down to 10, each in its ground width (slot
+// 2) and fill colour with mode 0; a class-20 road not at all. With setting
+// 40 on, class 20 is drawn.
+TEST_F(MidGlLinePassTest, SimpleGroundRoadsOfClassesFourteenDownToTen) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  std::vector<Road> roads;
+  for (const int32_t c : {10, 20, 12, 14, 11, 13}) roads.push_back(MakeRoad(c, {100, 240, 700, 240}));
+  std::vector<tagMEKLINEOBJECT> world = Records(roads);
+  ShowMainMap({0}, 0);
+  MidGL_FrameObjects()->worldLines = world.data();
+  MidGL_FrameObjects()->worldLineCount = int32_t(world.size());
+  MidView_Current()->mapMode = 2;
+  Ground() = GroundCalls{};
+  MidGL_DrawLinePass(nullptr, &frame_, 0, 0);
+  std::vector<uint16_t> colours;
+  for (const GroundCalls::List& call : Ground().lists) colours.push_back(call.colour);
+  EXPECT_EQ(colours, (std::vector<uint16_t>{Colour(14), Colour(13), Colour(12), Colour(11), Colour(10)}));
+  for (size_t i = 0; i < Ground().lists.size() && i < 5; ++i) {
+    EXPECT_EQ(Ground().lists[i].width, ThemeWidth(14 - int32_t(i), 2, level_)) << "class " << 14 - i;
+    EXPECT_EQ(Ground().lists[i].mode, 0) << "class " << 14 - i;
+  }
+  Set(40, 1);
+  Ground() = GroundCalls{};
+  MidGL_DrawLinePass(nullptr, &frame_, 0, 0);
+  const bool twenty = std::any_of(Ground().lists.begin(), Ground().lists.end(),
+                                  [&](const GroundCalls::List& call) { return call.colour == Colour(20); });
+  EXPECT_TRUE(twenty) << "class 20 with setting 40 on";
+  MidGL_FrameObjects()->worldLines = nullptr;
+  MidGL_FrameObjects()->worldLineCount = 0;
+  MidView_Current()->mapMode = 0;
+}
+
+// The ground's turn arrow from the path's 3D arrow parts: 16 wide inside
+// and out, type 0, filled in (94, 0) and edged in (42, 0), while setting 41
+// is on, from level 7 or while the junction view is being drawn, and only
+// with parts.
+TEST_F(MidGlLinePassTest, GroundTurnArrowBySettingLevelAndJunctionView) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  std::vector<float> shaft = {0, 0, 600, 0, 0, 1200, -200, 0, 1200};
+  tagMEKPATHLINE3D part{};
+  part.pointCount = 3;
+  part.points = shaft.data();
+  struct Case {
+    int32_t setting41, level, zoomViewDrawing, parts;
+    bool drawn;
+  };
+  for (const Case c : {Case{1, 7, 0, 1, true}, Case{1, 6, 0, 1, false}, Case{1, 6, 1, 1, true},
+                       Case{0, 9, 0, 1, false}, Case{1, 9, 0, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "setting 41 " << c.setting41 << ", level " << c.level << ", junction view "
+                                    << c.zoomViewDrawing << ", parts " << c.parts);
+    ShowMainMap({0}, 0);
+    path_.arrow.parts3D = c.parts != 0 ? &part : nullptr;
+    path_.arrow.partCount3D = c.parts;
+    MidViewState* view = MidView_Current();
+    view->mapMode = 2;
+    view->scaleLevel = c.level;
+    view->frame.zoomViewDrawing = c.zoomViewDrawing;
+    Set(41, c.setting41);
+    Ground() = GroundCalls{};
+    MidGL_DrawLinePass(nullptr, &frame_, 0, 0);
+    ASSERT_EQ(Ground().arrows.size(), c.drawn ? 1u : 0u);
+    if (!c.drawn) continue;
+    const GroundCalls::Arrow& arrow = Ground().arrows[0];
+    EXPECT_EQ(arrow.width, 16.0f);
+    EXPECT_EQ(arrow.outerWidth, 16.0f);
+    EXPECT_EQ(arrow.type, 0);
+    EXPECT_EQ(arrow.fill, ThemeColour(94, 0, 0, c.level));
+    EXPECT_EQ(arrow.edge, ThemeColour(42, 0, 0, c.level));
+  }
+  MidView_Current()->frame.zoomViewDrawing = 0;
+  MidView_Current()->mapMode = 0;
+  MidView_Current()->scaleLevel = level_;
 }
 
 }  // namespace

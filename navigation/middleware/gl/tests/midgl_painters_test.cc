@@ -9,6 +9,7 @@
 #include "gl_painters_fixture.h"
 #include "guidemid/midgl_painters.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midview_browse.h"
 #include "guidemid/midview_services.h"
 #include "guidemid/midview_zoom.h"
 #include "mapengine/mapengine.h"
@@ -171,6 +172,29 @@ TEST_F(MidGlPaintersTest, FlagFourHighlightsAreDrawnInTheValueFFAndFlagTwoOnlyWh
   Read("guidemid_gl_road_highlights");
   EXPECT_EQ(At(400, 100), 0x00FF);
   EXPECT_EQ(At(400, 300), kWhite);  // the main view is not browsed
+
+  // Browsed (the main view's slot off the car), in the main frame class
+  // and with parameter 0x416 at 1, flag 2 is drawn in (82, 0).
+  struct Case {
+    int32_t slot, frameClass, param416;
+    bool drawn;
+  };
+  MidViewState* view = MidView_Current();
+  for (const Case c : {Case{kMidViewBrowsed, 0, 1, true}, Case{kMidViewBrowsed, 3, 1, false}, Case{kMidViewBrowsed, 0, 0, false},
+                       Case{kMidViewFollowsCar, 0, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << "slot " << c.slot << ", frame class " << c.frameClass << ", 0x416 "
+                                    << c.param416);
+    MidView_SetObjectSlot(nullptr, c.slot);
+    view->frameClass = c.frameClass;
+    ASSERT_EQ(QZMID_SetParam(0x416, &c.param416), kMidParamDone);
+    QRE_BeginGLESRend(nullptr);
+    MidGL_DrawRoadHighlights(nullptr, &frame_, records.data(), int32_t(records.size()));
+    Read("guidemid_gl_road_highlights_browsed");
+    EXPECT_EQ(At(400, 300), c.drawn ? Colour(82) : kWhite);
+    EXPECT_EQ(At(400, 100), 0x00FF);
+  }
+  MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
+  view->frameClass = 0;
 
   Set(21, 0);
   QRE_BeginGLESRend(nullptr);

@@ -123,6 +123,23 @@ TEST_F(MidGlPointsTest, LabelSizesFromTheThemeByType) {
   EXPECT_EQ(sizes.fonts[12].LayoutMode, 2);
 }
 
+// The label sizes take the theme slot of the map font-size class
+// (parameter 0x405): 0 slot 3, 1 slot 0, 2 slot 2, another value slot 0.
+TEST_F(MidGlPointsTest, LabelSizesBySlotOfTheFontSizeClass) {
+  if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  struct Case {
+    int32_t sizeClass, slot;
+  };
+  for (const Case c : {Case{0, 3}, Case{1, 0}, Case{2, 2}, Case{5, 0}}) {
+    SCOPED_TRACE(c.sizeClass);
+    SetRegistry(0x405, c.sizeClass);
+    EXPECT_EQ(MidGL_LabelSizeSlot(), c.slot);
+    MidGlLabelSizes sizes{};
+    MidGL_FillLabelSizes(&sizes);
+    EXPECT_EQ(sizes.fonts[146].Size, ThemeWidth(146, c.slot, 5));
+  }
+}
+
 // The writer's city points (two fuel stations of type 12, three places of
 // type 40 and a shield of type 95), two a row: names in their lists'
 // colours, and those of type 40 gone while parameter 0x420 is 2.

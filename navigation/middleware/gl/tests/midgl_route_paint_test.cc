@@ -351,5 +351,32 @@ TEST_F(GlTurnArrowTest, SettingAndLevelGateTheMapsArrowForceDrawsAtAnyLevel) {
   }
 }
 
+// The shaft's width: forced 8 (16 with parameter 0x40f), else 4 at level 9
+// and 8 from level 10 (8 and 16 with 0x40f): the run of the arrow's pixels
+// across the shaft grows by two pixels a unit of width over the run of the
+// narrowest (the drawing engine's shaft spans the width each side).
+TEST_F(GlTurnArrowTest, ShaftWidthByLevelForceAndParameter0x40f) {
+  struct Case {
+    int32_t level, force, large, width;
+  };
+  SetSetting(41, 1);
+  int32_t narrowest = 0;
+  for (const Case c : {Case{9, 0, 0, 4}, Case{10, 0, 0, 8}, Case{9, 0, 1, 8}, Case{10, 0, 1, 16},
+                       Case{9, 1, 0, 8}, Case{9, 1, 1, 16}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " force " << c.force << " large " << c.large);
+    Clear();
+    SetParam(0x40f, c.large);
+    view_->scaleLevel = c.level;
+    MidGL_DrawTurnArrow(&arrow_, c.force);
+    Read("turn_arrow_width_" + std::to_string(c.level) + std::to_string(c.force) + std::to_string(c.large));
+    int32_t run = 0;
+    for (int32_t x = 370; x <= 430; ++x) run += GlRgb(x, 300) != painttest::kBackground;
+    if (c.width == 4) narrowest = run;
+    ASSERT_GT(narrowest, 0);
+    EXPECT_EQ(run, narrowest + 2 * (c.width - 4));
+  }
+  SetParam(0x40f, 0);
+}
+
 }  // namespace
 }  // namespace gltest

@@ -4,6 +4,10 @@
 // host's scene flag), a landmark model drawn while another cannot load, and
 // the bus guide lines and the sky (the drawing engine's or the sky picture)
 // seen through link seams (PNGs under <build>/frames/draw3d/guidemid_gl_scene_*).
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,11 +16,14 @@
 #include "gl_painters_fixture.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midparam.h"
+#include "guidemid/midtheme.h"
 #include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midgl_scene.h"
 #include "guidemid/midview_frame_state.h"
 #include "mapengine/mapengine.h"
+#include "mapwriter/gbk_table.h"
 #include "mapwriter/model_buffer.h"
+#include "navi/draw_records.h"
 
 namespace {
 
@@ -41,6 +48,24 @@ extern "C" void __wrap_MidFrame_DrawSky(tagMEKMAPOBJECT* mapObject, MidBitmap* f
 extern "C" int32_t __wrap_MidCanvas_DrawBusScheme(tagMEKMAPOBJECT*) {
   ++SceneSteps()["bus guide lines"];
   return 1;
+}
+
+// The 3D car and cross mark the scene asked for since the last clear: the
+// car's heading and screen point, the mark's map point.
+struct SceneMarks {
+  std::vector<std::array<int32_t, 3>> cars;
+  std::vector<std::array<int32_t, 2>> crosses;
+};
+SceneMarks& Marks() {
+  static SceneMarks marks;
+  return marks;
+}
+extern "C" void __wrap_MidIcon_DrawCar3D(tagMEKMAPOBJECT*, MidBitmap*, int32_t kind, int32_t heading, int32_t x,
+                                         int32_t y) {
+  if (kind == 0) Marks().cars.push_back({heading, x, y});
+}
+extern "C" void __wrap_MidFrame_DrawCursor3D(tagMEKMAPOBJECT*, int32_t x, int32_t y) {
+  Marks().crosses.push_back({x, y});
 }
 
 namespace {
@@ -207,6 +232,91 @@ TEST_F(MidGlSceneTest, GuideLinesAndSkyOrSkyPictureByPackLayout) {
   MidImg_SetPackMajorVersion(0);
   MidParam_Set(0x1105, &savedBus);
   main->horizonY = savedHorizon;
+}
+
+// The car and the cross mark close the scene while engine parameter 0x55
+// is set: the car with the view's heading at its 3D screen point, the cross
+// at the map point the host marked; neither while it is 0.
+TEST_F(MidGlSceneTest, CarAndCrossMarkWhileTheEngineShowsTheCar) {
+  if (!StartScene(9)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  const intptr_t saved = MEK_GetParam(0x55);
+  MidCarDisplay& car = MidView_Current()->frame.car;
+  car.heading = 135;
+  car.screen3D[0] = 410;
+  car.screen3D[1] = 380;
+  MidGL_SceneWords()->markX = 116300000;
+  MidGL_SceneWords()->markY = 39870000;
+  for (const int32_t shown : {1, 0}) {
+    SCOPED_TRACE(shown);
+    Marks() = {};
+    MEK_SetParam(0x55, shown);
+    MidGL_DrawScene3D(nullptr, &frame_);
+    if (shown == 0) {
+      EXPECT_TRUE(Marks().cars.empty());
+      EXPECT_TRUE(Marks().crosses.empty());
+      continue;
+    }
+    ASSERT_EQ(Marks().cars.size(), 1u);
+    EXPECT_EQ(Marks().cars[0], (std::array<int32_t, 3>{135, 410, 380}));
+    ASSERT_EQ(Marks().crosses.size(), 1u);
+    EXPECT_EQ(Marks().crosses[0], (std::array<int32_t, 2>{116300000, 39870000}));
+  }
+  MEK_SetParam(0x55, saved);
+  car = MidCarDisplay{};
+  MidGL_SceneWords()->markX = 0;
+  MidGL_SceneWords()->markY = 0;
+}
+
+// World labels: each point's text standing on the ground at its world x
+// and z, in the label colour of class 66; nothing without points.
+TEST_F(MidGlSceneTest, WorldLabelsOnTheGroundAtTheirPoints) {
+  if (!StartScene(9)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  // The engine again on the font with the code table beside it: the labels'
+  // text is GBK.
+  data_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
+  std::filesystem::create_symlink(kFont, Path("fonts/font.ttf"));
+  MidGL_DestroyEngine();
+  ASSERT_GT(MidGL_CreateEngine(Path("RESPACK.DAT").c_str(), Path("fonts/font.ttf").c_str(),
+                               Path("debug3d.log").c_str(), 1, 1, 0),
+            0);
+  MidGL_ApplyStyles();
+  MidGL_InitGLES();
+  // The writer's theme makes class 66 wider than the largest glyph the
+  // drawing engine makes: a size it draws instead.
+  MidThemeData* theme = MidView_Current()->theme;
+  ASSERT_NE(theme, nullptr);
+  theme->classTable[(66 * kMidThemeLevels + level_) * kMidThemeClassBytes] = 60;
+  // On the centre line and to its left (world x grows to the left on the
+  // screen), half-way to the view's far edge.
+  std::vector<tagMEKLABELOBJECT> points(2);
+  const float at[2][2] = {{0, 1000}, {400, 1000}};
+  for (size_t i = 0; i < points.size(); ++i) {
+    DisplayRecord record{};
+    record.Kind = 12;
+    record.WorldX = at[i][0];
+    record.WorldZ = at[i][1];
+    std::snprintf(record.Text, sizeof record.Text, "%s", "W");
+    std::memcpy(&points[i], &record, sizeof record);
+  }
+  const uint16_t label = Colour(66);
+  auto ink = [&](int x0, int x1) {
+    return Count(x0, 0, x1, kHeight, [&](const uint8_t* p) {
+      return uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3) == label;
+    });
+  };
+  for (const bool withPoints : {false, true}) {
+    QRE_BeginGLESRend(nullptr);
+    BeginThreeD(&view_);
+    MidGL_DrawWorldLabels(withPoints ? points.data() : nullptr, withPoints ? int32_t(points.size()) : 0);
+    Read(std::string("guidemid_gl_scene_world_labels") + (withPoints ? "" : "_none"));
+    if (!withPoints) {
+      EXPECT_EQ(Count(0, 0, kWidth, kHeight, Painted), 0);
+      continue;
+    }
+    EXPECT_GT(ink(kWidth / 2 - 30, kWidth / 2 + 30), 5) << "the label on the centre line";
+    EXPECT_GT(ink(0, kWidth / 2 - 30), 5) << "the label to the left";
+    EXPECT_EQ(ink(kWidth / 2 + 30, kWidth), 0) << "nothing to the right";
+  }
 }
 
 }  // namespace

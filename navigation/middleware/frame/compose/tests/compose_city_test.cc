@@ -47,6 +47,7 @@ constexpr uint32_t kPictureKey = 0x99FFBB;
 constexpr int32_t kRouteClass = 41;
 constexpr int32_t kPassedRouteClass = 43;
 constexpr int32_t kLevel = 7;
+constexpr int32_t kRouteListKind = 5;
 
 class ComposeCityTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
  protected:
@@ -294,6 +295,69 @@ TEST_F(ComposeCityTest, WorldOrderOfTheGuidedCity) {
     EXPECT_EQ(worldLabelInk > 30, world) << worldLabelInk;
     EXPECT_EQ(worldLabelInk == 0, !world) << worldLabelInk;
   }
+}
+
+// The world objects' order tilted (map mode 2): the route with rounded
+// joints over the map, its middles in the route or passed colour.
+TEST_F(ComposeCityTest, WorldOrderRouteTilted) {
+  ASSERT_NO_FATAL_FAILURE(GuideAndDrive());
+  ASSERT_NO_FATAL_FAILURE(UseNight(0));
+  ASSERT_NO_FATAL_FAILURE(Tilt(true));
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_GT(view_->lineCount, 0);
+  view_->lineObjects[0].worldValue = 1;
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  frame_.SavePng("city_world_order_tilted");
+  int32_t routeSamples = 0, onRoute = 0;
+  for (const frametest::SegmentMiddle& m : frametest::PathSegmentMiddles(view_->routeEventPath, kWidth, kHeight, 20)) {
+    if (m.length < 20 || Box(m.x, m.y, 12, kCarColour) > 0) continue;
+    ++routeSamples;
+    onRoute += Box(m.x, m.y, 1, To565(InnerRgb(kRouteClass))) > 0 ||
+               Box(m.x, m.y, 1, To565(InnerRgb(kPassedRouteClass))) > 0;
+  }
+  ASSERT_GT(routeSamples, 0);
+  EXPECT_EQ(onRoute, routeSamples);
+  ASSERT_NO_FATAL_FAILURE(Tilt(false));
+}
+
+// The guide route list (kind 5) of the guided city in the world objects'
+// order: the area in its world class (class + 151) and no class-8 street,
+// as the world's areas and roads draw them; in the plain order the area's
+// own class and the streets in class 8.
+TEST_F(ComposeCityTest, RouteListInTheWorldOrder) {
+  ASSERT_NO_FATAL_FAILURE(GuideAndDrive());
+  ASSERT_NO_FATAL_FAILURE(UseNight(0));
+  // The overview kinds' rectangle over the whole frame (put back afterwards).
+  int32_t saved[4] = {};
+  ASSERT_EQ(MidParam_Get(0x107, saved), kMidParamDone);
+  const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
+  ASSERT_EQ(MidParam_Set(0x107, whole), kMidParamDone);
+  for (const bool world : {true, false}) {
+    SCOPED_TRACE(world ? "world order" : "plain order");
+    ASSERT_EQ(QZMID_PreDrawMap(kRouteListKind), 0);
+    ASSERT_GT(view_->lineCount, 0);
+    ASSERT_GT(view_->areaCount, 0);
+    if (world) view_->lineObjects[0].worldValue = 1;
+    ASSERT_EQ(QZMID_DrawMap(kRouteListKind), 0);
+    frame_.SavePng(world ? "city_route_list_world_order" : "city_route_list_plain_order");
+    const int32_t area = view_->areaObjects[0].areaClass & 0x7F;
+    EXPECT_GT(Count(To565(InnerRgb(world ? area + 151 : area))), int64_t(kWidth) * kHeight / 3) << "class " << area;
+    int32_t sampled = 0, inClass = 0;
+    for (int32_t i = 0; i < view_->lineCount; ++i) {
+      const tagMEKLINEOBJECT& line = view_->lineObjects[i];
+      int32_t x = 0, y = 0;
+      if (line.roadClass != 8 || !Middle(line, &x, &y) || Box(x, y, 30, kCarColour) > 0) continue;
+      ++sampled;
+      inClass += At(x, y) == To565(InnerRgb(8));
+    }
+    ASSERT_GT(sampled, 0);
+    if (world) {
+      EXPECT_EQ(inClass, 0) << sampled << " sampled";
+    } else {
+      EXPECT_GE(inClass * 10, sampled * 7) << inClass << " of " << sampled;
+    }
+  }
+  MidParam_Set(0x107, saved);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "frametest/compose_traffic.h"
 #include "mapwriter/signpost_pictures.h"
 #include "compose_state.h"
+#include "mapwriter/city_class_roads.h"
 #include "mapwriter/junction_pictures.h"
 #include "paint_fixture.h"
 
@@ -583,6 +585,88 @@ TEST_F(ComposeJunctionTest, DrawnJunctionOfTheRouteCopiedIntoTheMainFrame) {
   EXPECT_EQ(ground.second, 0);
   EXPECT_GT(Count(kRouteMain).first, 100);  // the route through the junction
   ExpectTheMapAroundTheCloseUp();
+}
+
+// The close-up of a junction with roads of the classes it draws (10-20,
+// 22-23) among the route's class-8 streets: the writer's crossing roads of
+// classes 12 and 16 just south-east of the route's first turn, map data only
+// (the route network keeps off them).
+class ComposeJunctionRoadsTest : public ComposeJunctionTest {
+ protected:
+  static constexpr uint32_t kJunctionEdge = 0x802080;   // class 92
+  static constexpr uint32_t kJunctionInner = 0xF0F000;  // class 93
+  void ExtendData(std::vector<mapwriter::GuideRoadRecord>*) override {
+    roads_ = mapwriter::MakeCityCrossingRoads({Deg(116.2915), Deg(39.8785)}, 12, 16, 0.003);
+    mapwriter::AddCityClassRoads(maps_, &roads_);
+  }
+  std::vector<mapwriter::CityRoad> roads_;
+};
+
+// The close-up draws its roads of classes 10-20 and 22-23, each in the
+// junction colours (the class-93 line on the class-92 body), and none of
+// class 8: the writer's two crossing roads are the only lines drawn, east-west
+// and north-south, crossing south-east of the turn where the route's class-8
+// streets meet.
+TEST_F(ComposeJunctionRoadsTest, DrawnRoadsOfTheCloseUp) {
+  ASSERT_NO_FATAL_FAILURE(PaintMapAndClass91());
+  palette_.SetClass(92, kJunctionEdge, 0x102010, 9, 11);
+  palette_.SetClass(93, kJunctionInner, kJunctionInner, 3, 3);
+  DrawJunctionFrame("main_map_junction_roads");
+  const tagMEKZOOMOBJECT& zoom = view_->zoomObject;
+  const auto* lines = reinterpret_cast<const tagMEKZOOMLINE*>(zoom.buffer);
+  ASSERT_NE(lines, nullptr);
+  // The layer's point on the main frame.
+  auto onFrame = [](int32_t x, int32_t y) { return MidRasterPoint{x + kRect[0], y + kRect[1]}; };
+  // The turn: the end most class-8 lines share.
+  std::map<std::pair<int32_t, int32_t>, int32_t> ends;
+  for (int32_t i = 0; i < zoom.lineCount; ++i) {
+    const tagMEKZOOMLINE& line = lines[i];
+    if (line.roadClass != 8) continue;
+    ++ends[{line.points[0], line.points[1]}];
+    ++ends[{line.points[2 * line.pointCount - 2], line.points[2 * line.pointCount - 1]}];
+  }
+  const auto shared = std::max_element(ends.begin(), ends.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  ASSERT_NE(shared, ends.end());
+  ASSERT_GE(shared->second, 3);
+  const MidRasterPoint turn = onFrame(shared->first.first, shared->first.second);
+  std::vector<const tagMEKZOOMLINE*> drawn;
+  for (int32_t i = 0; i < zoom.lineCount; ++i) {
+    const tagMEKZOOMLINE& line = lines[i];
+    if (line.roadClass == 12 || line.roadClass == 16) drawn.push_back(&line);
+    ASSERT_TRUE(line.roadClass == 8 || line.roadClass == 12 || line.roadClass == 16) << int(line.roadClass);
+    // The middle of its longest segment, and points three pixels either side
+    // across it.
+    int32_t best = 1;
+    for (int32_t k = 2; k < line.pointCount; ++k) {
+      const int32_t* p = line.points + 2 * k;
+      const int32_t* b = line.points + 2 * best;
+      if (std::hypot(p[0] - p[-2], p[1] - p[-1]) > std::hypot(b[0] - b[-2], b[1] - b[-1])) best = k;
+    }
+    const int32_t* p = line.points + 2 * best;
+    const MidRasterPoint m = onFrame((p[0] + p[-2]) / 2, (p[1] + p[-1]) / 2);
+    const bool across = std::abs(p[0] - p[-2]) >= std::abs(p[1] - p[-1]);  // east-west: look north and south
+    const MidRasterPoint side{m.x + (across ? 0 : 3), m.y + (across ? 3 : 0)};
+    SCOPED_TRACE(testing::Message() << "line " << i << " class " << int(line.roadClass) << " at " << m.x << ","
+                                    << m.y);
+    if (line.roadClass == 8) {
+      // The ground, or the route where the line carries it.
+      EXPECT_NE(Rgb(m.x, m.y), kJunctionInner);
+      EXPECT_NE(Rgb(side.x, side.y), kJunctionEdge);
+    } else {
+      EXPECT_EQ(Rgb(m.x, m.y), kJunctionInner);
+      EXPECT_EQ(Rgb(side.x, side.y), kJunctionEdge);
+    }
+  }
+  ASSERT_EQ(drawn.size(), 2u);
+  const tagMEKZOOMLINE& eastWest = *(drawn[0]->roadClass == 12 ? drawn[0] : drawn[1]);
+  const tagMEKZOOMLINE& northSouth = *(drawn[0]->roadClass == 16 ? drawn[0] : drawn[1]);
+  EXPECT_EQ(eastWest.points[1], eastWest.points[2 * eastWest.pointCount - 1]) << "east-west";
+  EXPECT_EQ(northSouth.points[0], northSouth.points[2 * northSouth.pointCount - 2]) << "north-south";
+  const MidRasterPoint crossing = onFrame(northSouth.points[0], eastWest.points[1]);
+  EXPECT_GT(crossing.x, turn.x);
+  EXPECT_GT(crossing.y, turn.y);
+  EXPECT_EQ(Rgb(crossing.x, crossing.y), kJunctionInner);
 }
 
 // With the pack's background picture the close-up stands on it, scaled to

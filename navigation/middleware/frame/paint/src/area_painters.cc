@@ -30,6 +30,23 @@ uint16_t BaseColour(int32_t areaClass) { return MidView_GetColor(areaClass == 4 
 // The outline the fills take: the area cut to the frame.
 using Outline = std::vector<MidRasterPoint>;
 
+// The area's corners with the first again at the end: the engine gives each
+// corner once, and an outline drawn along them alone would leave the edge
+// from the last corner back to the first open.
+const Outline& Ring(const tagMEKAREAOBJECT& area) {
+  static Outline ring;
+  ring.assign(AsPoints(area.points), AsPoints(area.points) + area.pointCount);
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// A one-colour outline of the given width along the area's ring.
+void DrawOutline(const Frame& frame, const tagMEKAREAOBJECT& area, int32_t width, uint32_t colour) {
+  const Outline& ring = Ring(area);
+  MidRaster_DrawWidePolyline(frame.target->pixels, &frame.target->width, frame.target->stride, midpaint::kRowFlip,
+                             midpaint::kChannelOrder, ring.data(), uint32_t(ring.size()), width, colour);
+}
+
 void SolidFill(const Frame& frame, const Outline& outline, uint16_t colour) {
   MidRaster_ScanFillPolygon(frame.target->pixels, &frame.target->width, frame.target->stride, midpaint::kRowFlip,
                             midpaint::kChannelOrder, kMidRasterFormat565, outline.data(), int32_t(outline.size()),
@@ -48,7 +65,8 @@ bool DetailedFill(const Frame& frame, const tagMEKAREAOBJECT& area, const Outlin
     MidRaster_FillPolygonPattern(context, nullptr, outline.data(), int32_t(outline.size()), pattern->width,
                                  pattern->height, pattern->pixels);
     if (areaClass == 3) {
-      MidRaster_DrawPatternPolyline(context, frame.target, AsPoints(area.points), area.pointCount,
+      const Outline& ring = Ring(area);
+      MidRaster_DrawPatternPolyline(context, frame.target, ring.data(), int32_t(ring.size()),
                                     kPatternOutlineRadius, 0, 0, pattern->width, pattern->height, pattern->pixels);
     }
     return true;
@@ -68,7 +86,7 @@ void Fill(const Frame& frame, const tagMEKAREAOBJECT& area, const Outline& outli
   } else if (frame.level < kPatternLevel) {
     SolidFill(frame, outline, colour);
   } else if (!DetailedFill(frame, area, outline, areaClass, colour) && MidView_GetSetting20Copy() == 0) {
-    Wide(frame, area.points, area.pointCount, 1, Word(colour));
+    DrawOutline(frame, area, 1, Word(colour));
   }
 }
 
@@ -81,9 +99,9 @@ void PaintArea(const Frame& frame, const tagMEKAREAOBJECT& area) {
   midpaint::ClipAreaToFrame(AsPoints(area.points), area.pointCount, frame.target->width, frame.target->height,
                             &outline);
   if (outline.size() >= 3) Fill(frame, area, outline, areaClass, colour);
-  if ((area.areaClass & kOutlineBit) != 0) Wide(frame, area.points, area.pointCount, 1, word);
-  if (areaClass == 1 && frame.level == kOutlineLevel) Wide(frame, area.points, area.pointCount, 1, word);
-  if (areaClass == 2) Wide(frame, area.points, area.pointCount, frame.level == kOutlineLevel ? 2 : 0, word);
+  if ((area.areaClass & kOutlineBit) != 0) DrawOutline(frame, area, 1, word);
+  if (areaClass == 1 && frame.level == kOutlineLevel) DrawOutline(frame, area, 1, word);
+  if (areaClass == 2) DrawOutline(frame, area, frame.level == kOutlineLevel ? 2 : 0, word);
 }
 
 }  // namespace

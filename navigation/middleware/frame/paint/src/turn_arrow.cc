@@ -30,6 +30,9 @@ int32_t ShaftWidth(bool zoomView, bool large, int32_t level) {
   return level == kFirstLevel ? 5 : 8;
 }
 
+// The elevation is parameter 0x402, the engine's camera pitch, which the
+// engine keeps at 15 or more: the sizes of 1 to 9 and of 10 are kept as the
+// table gives them, though no frame reaches them.
 HeadSize HeadByElevation(int32_t elevation, bool large) {
   switch (elevation) {
     case 1: case 10: return {11, 16, 5};

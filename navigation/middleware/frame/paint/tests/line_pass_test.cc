@@ -129,5 +129,36 @@ TEST_F(LinePassTest, StretchLineByTheFirstPieceState) {
   view_->trafficOverview = nullptr;
 }
 
+// The stretch line's arrow head by level and parameter 0x40f: its reach b
+// ahead of the tip and half width a across it.
+TEST_F(LinePassTest, StretchHeadSizesByLevelAndParameter0x40f) {
+  struct Case {
+    int32_t level, large, a, b;
+  };
+  for (const Case c : {Case{9, 0, 10, 15}, Case{10, 0, 15, 23}, Case{9, 1, 14, 20}, Case{10, 1, 20, 30}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " large " << c.large);
+    std::fill(reinterpret_cast<uint16_t*>(frame_.pixels()),
+              reinterpret_cast<uint16_t*>(frame_.pixels() + size_t(frame_.stride()) * kHeight), kBackground);
+    SetParam(0x403, c.level);
+    SetParam(0x40f, c.large);
+    Piece piece = MakePiece({100, 240, 600, 240}, 3);
+    tagMEKPATHOBJECT path = PathOf(&piece);
+    path.arrow.tipX = 650;
+    path.arrow.tipY = 240;
+    path.arrow.tipAngle = 0;
+    tagMEKOVERVIEWDATA overview{};
+    overview.pathCount = 1;
+    overview.paths = &path;
+    view_->trafficOverview = &overview;
+    MidFrame_DrawLinePass(main_, &bitmap_, 9, 0);
+    EXPECT_NE(At(650 + c.b, 240), kBackground);
+    EXPECT_EQ(At(650 + c.b + 1, 240), kBackground);
+    EXPECT_NE(At(650, 240 + c.a), kBackground);
+    EXPECT_EQ(At(650, 240 + c.a + 1), kBackground);
+  }
+  view_->trafficOverview = nullptr;
+  SetParam(0x40f, 0);
+}
+
 }  // namespace
 }  // namespace roadstyletest

@@ -359,7 +359,7 @@ TEST_F(RoadStyleTest, EngineAreasInTheirBaseColours) {
 }
 
 // From level 5 with setting 1 on, class 2 takes the view's first pattern;
-// without a pattern it is a solid fill.
+// without a pattern, and below level 5 with one, it is a solid fill.
 TEST_F(RoadStyleTest, PatternFillOfClassTwo) {
   std::vector<uint16_t> pattern(8 * 8);
   for (int32_t k = 0; k < 64; ++k) pattern[k] = (k / 8 + k % 8) % 2 != 0 ? 0xFFE0 : 0x07FF;
@@ -377,12 +377,16 @@ TEST_F(RoadStyleTest, PatternFillOfClassTwo) {
   frame_.SavePng("areas_pattern");
   const uint16_t a = At(200, 200), b = At(201, 200);
   EXPECT_TRUE((a == 0xFFE0 && b == 0x07FF) || (a == 0x07FF && b == 0xFFE0)) << std::hex << a << " " << b;
+  SetParam(0x403, 4);
+  MidPaint_Areas(&bitmap_, &area, 1);
+  EXPECT_EQ(At(200, 200), To565(InnerRgb(2)));
+  EXPECT_EQ(At(201, 200), To565(InnerRgb(2)));
   MidView_SetAreaPattern(0, nullptr, 0, 0);
 }
 
 // Class 3 takes the view's second pattern and is outlined in it along its
-// points, two pixels wide across the edge; class 2's pattern fill has no
-// outline.
+// ring, two pixels wide across each edge (the edge back from the last corner
+// to the first too); class 2's pattern fill has no outline.
 TEST_F(RoadStyleTest, PatternOutlineOfClassThree) {
   std::vector<uint16_t> pattern(8 * 8);
   for (int32_t k = 0; k < 64; ++k) pattern[k] = (k / 8 + k % 8) % 2 != 0 ? 0xFFE0 : 0x07FF;
@@ -402,10 +406,15 @@ TEST_F(RoadStyleTest, PatternOutlineOfClassThree) {
     area.points = square.data();
     MidPaint_Areas(&bitmap_, &area, 1);
     EXPECT_TRUE(patterned(At(200, 200)));
-    // Just outside the top edge: the outline's outer pixel; two rows further
-    // nothing.
-    EXPECT_EQ(patterned(At(200, 99)), areaClass == 3) << std::hex << At(200, 99);
-    EXPECT_EQ(At(200, 97), kBackground);
+    // Just outside each edge (top, right, bottom, and left: the closing
+    // one): the outline's outer pixel; two pixels further nothing.
+    const struct {
+      int32_t x, y, dx, dy;
+    } edges[] = {{200, 99, 0, -1}, {301, 200, 1, 0}, {200, 301, 0, 1}, {99, 200, -1, 0}};
+    for (const auto& e : edges) {
+      EXPECT_EQ(patterned(At(e.x, e.y)), areaClass == 3) << e.x << "," << e.y << ": " << std::hex << At(e.x, e.y);
+      EXPECT_EQ(At(e.x + 2 * e.dx, e.y + 2 * e.dy), kBackground) << e.x << "," << e.y;
+    }
     if (areaClass == 3) frame_.SavePng("areas_pattern_outline");
 
   }

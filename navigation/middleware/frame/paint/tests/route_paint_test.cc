@@ -408,5 +408,29 @@ TEST_F(TurnArrowTest, HeadSizesInMapModeTwoByParameter0x402) {
   SetParam(0x400, 0);
 }
 
+// On the flat map the head is smaller at level 9, where the arrow first
+// shows, than from level 10; parameter 0x40f takes the large sizes.
+TEST_F(TurnArrowTest, FlatHeadSizesByLevelAndParameter0x40f) {
+  struct Case {
+    int32_t level, large;
+    int32_t a, b;
+  };
+  SetSetting(41, 1);
+  for (const Case c : {Case{9, 0, 10, 15}, Case{9, 1, 14, 20}, Case{10, 0, 15, 23}, Case{10, 1, 20, 30}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " large " << c.large);
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    SetParam(0x403, c.level);
+    SetParam(0x40f, c.large);
+    MidPaint_TurnArrow(&bitmap_, &arrow_, 0, 0);
+    const int32_t x = arrow_.tipX, y = arrow_.tipY;
+    EXPECT_NE(Rgb(x + c.b, y), kBackground);
+    EXPECT_EQ(Rgb(x + c.b + 1, y), kBackground);
+    EXPECT_NE(Rgb(x, y + c.a), kBackground);
+    EXPECT_EQ(Rgb(x, y + c.a + 1), kBackground);
+  }
+  SetParam(0x40f, 0);
+}
+
 }  // namespace
 }  // namespace painttest

@@ -68,6 +68,10 @@ int32_t DrawMain(MidViewState* view, MidBitmap* frame, tagMEKMAPOBJECT* mapObjec
   SendFlatStyles(*view);
   MidGL_DrawMainMap(mapObject, frame);
   MidGL_DrawZoomView(mapObject, frame);
+  // The main map has already set a map mode 2 below the 3D levels to 0
+  // (engine parameter 0x55 at 0), and the zoom view leaves the mode as it
+  // is: this second reset never finds a mode to change. Kept as the frame's
+  // last word on the mode before the lanes.
   if (MEK_GetParam(kEngineWorldView) == 0 && Param(kParamMapMode) == kMapMode25D && !ThreeDLevel(view->scaleLevel)) {
     SetParam(kParamMapMode, 0);
   }

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "draw3d/styles.h"
@@ -36,6 +38,13 @@
 #include "mapwriter/city_upper_maps.h"
 #include "mapwriter/gbk_table.h"
 #include "mapwriter/icon_data.h"
+#include "frametest/city_route.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_route.h"
+#include "mapengine/mapengine_sim.h"
+#include "mapwriter/guide_data.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/poi_data.h"
 #include "road_style_fixture.h"
 
 namespace roadstyletest {
@@ -194,20 +203,26 @@ TEST_F(GlComposeTest, MapModeTwoByLevel) {
   EXPECT_GT(GlCount(InnerRgb(12)), 500);
 }
 
-// The pre-draw of kinds 7 and 11 by map mode and level (engine parameter
-// 0x55 at 0): a flat map fetches the 2D objects (the world lists emptied),
-// map mode 2 from level 9 the world objects, and below level 9 nothing (no
-// 2D lines; the world lists an earlier frame left stay).
+// The pre-draw of kinds 7 and 11 by map mode and level: with engine
+// parameter 0x55 at 0 a flat map fetches the 2D objects (the world lists
+// emptied), map mode 2 from level 9 the world objects, and below level 9
+// nothing (no 2D lines; the world lists an earlier frame left stay); while
+// the engine shows its world view (0x55 set) map mode 2 fetches the world
+// objects below level 9 too.
 TEST_F(GlComposeTest, SideKindsPreDrawByMapModeAndLevel) {
   constexpr int32_t kLeftOver = 12345;
+  const intptr_t savedWorldView = MEK_GetParam(0x55);
   struct Case {
-    int32_t kind, mode, level;
+    int32_t kind, mode, level, worldView;
     const char* fetched;  // "2D", "world" or "nothing"
   };
-  const Case cases[] = {{7, 0, 9, "2D"},     {11, 1, 11, "2D"},    {7, 2, 11, "world"},
-                        {11, 2, 9, "world"}, {7, 2, 8, "nothing"}, {11, 2, 6, "nothing"}};
+  const Case cases[] = {{7, 0, 9, 0, "2D"},     {11, 1, 11, 0, "2D"},    {7, 2, 11, 0, "world"},
+                        {11, 2, 9, 0, "world"}, {7, 2, 8, 0, "nothing"}, {11, 2, 6, 0, "nothing"},
+                        {7, 2, 8, 1, "world"},  {11, 2, 8, 1, "world"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " mode " << c.mode << " level " << c.level);
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " mode " << c.mode << " level " << c.level
+                                    << " 0x55 " << c.worldView);
+    MEK_SetParam(0x55, c.worldView);
     ASSERT_EQ(MEK_SetMapMode(main_, c.mode), 1);
     SetParam(0x400, c.mode);
     ASSERT_NO_FATAL_FAILURE(LookAtOneWays(c.level));
@@ -230,6 +245,7 @@ TEST_F(GlComposeTest, SideKindsPreDrawByMapModeAndLevel) {
     view_->lineCount = 0;
     *MidGL_FrameObjects() = MidGlFrameObjects{};
   }
+  MEK_SetParam(0x55, savedWorldView);
 }
 
 // Roads on the tilted ground lie where the engine converts their points:
@@ -460,7 +476,7 @@ class GlShowcaseTest : public GlComposeTest {
                                     kDataVersionBias);
     }
     ASSERT_EQ(MEK_MAP_FreeAllMeshData(), 1);
-    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {}));
+    ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, Pictures()));
     packOpen_ = true;
     ASSERT_EQ(MidView_AllocImages(), 1);
     MidIcon_ResetState();
@@ -476,6 +492,8 @@ class GlShowcaseTest : public GlComposeTest {
     palette_.Fill(view_, 0);
     GlComposeTest::TearDown();
   }
+  // The icon pack's pictures (none here).
+  virtual std::vector<mapwriter::PackPicture> Pictures() const { return {}; }
   // A 12 x 12 picture in one colour, its top-left pixel the key colour.
   static std::vector<uint8_t> PoiPicture() {
     std::vector<uint8_t> pixels(12 * 12, 0);
@@ -588,6 +606,7 @@ class GlShowcaseTest : public GlComposeTest {
   }
 
   static constexpr MidParamId kParamCityPoints = 0x419;
+  static constexpr int32_t kLastLevelTwoScale = 4;  // scale levels 2-4 draw data level 2
   static constexpr int32_t kHighestClassAtSeven = 17;  // of the road classes level 7 shows
   static constexpr int32_t kClearOfEnds = 6;  // pixels
   static constexpr int32_t kCloseLevel = 11;  // the lowest class level 7 shows
@@ -615,12 +634,22 @@ class GlShowcaseTest : public GlComposeTest {
 // guidemid_gl_compose_showcase_gl_* (GL, under <build>/frames/draw3d/) and
 // showcase_software_* (software, under <build>/frames/guidemid_gl_compose/).
 TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
-  std::vector<int32_t> levelOne = mapwriter::CityShowcaseMainRoads(showcase_, 1);
+  // The roads whose links the level-1 and level-2 data keep.
+  auto keptAt = [&](int dataLevel) {
+    const std::vector<int32_t> kept = mapwriter::CityShowcaseMainRoads(showcase_, dataLevel);
+    std::set<std::string> names;
+    for (const mapwriter::CityRoad& link : showcase_.links)
+      if (!link.name.empty() && std::find(kept.begin(), kept.end(), link.countryId) != kept.end())
+        names.insert(link.name);
+    return names;
+  };
+  const std::set<std::string> levelOneNames = keptAt(1), levelTwoNames = keptAt(2);
   auto shown = [&](const mapwriter::CityRoad& road, int32_t level) {
-    if (level <= 6) return std::find(levelOne.begin(), levelOne.end(), road.countryId) != levelOne.end();
+    if (level <= kLastLevelTwoScale) return levelTwoNames.count(road.name) != 0;
+    if (level <= 6) return levelOneNames.count(road.name) != 0;
     return level >= 8 || road.roadClass <= kHighestClassAtSeven;
   };
-  for (int32_t level = 5; level <= 12; ++level)
+  for (int32_t level = 2; level <= 12; ++level)
     for (const bool tilted : {false, true}) {
       if (tilted && level < 9) continue;
       for (const bool night : {false, true})
@@ -638,6 +667,22 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
             if (shown(road, level)) roads.push_back(road);
           int32_t sampled = 0, coloured = 0, walked = 0, holes = 0;
           for (const mapwriter::CityRoad& road : roads) {
+            if (!tilted && level <= kLastLevelTwoScale) {
+              // Zoomed out the quarter is a few dozen pixels across: the
+              // middle of each road kept in the level-2 data in the colour
+              // of one of them.
+              const MidRasterPoint p =
+                  Screen((road.points.front().x + road.points.back().x) / 2, (road.points.front().y + road.points.back().y) / 2);
+              ++sampled;
+              bool inColour = false;
+              for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                  for (const mapwriter::CityRoad& near : roads)
+                    inColour |= Unlabelled(p.x + dx, p.y + dy) == To565(ClassRgb(near.roadClass));
+              coloured += inColour;
+              EXPECT_TRUE(inColour) << "class " << int(road.roadClass) << " at " << p.x << "," << p.y;
+              continue;
+            }
             if (!tilted) {
               for (const auto& [from, to] : BetweenCrossings(road, roads))
                 for (int32_t k = 2; k <= 6; ++k) {
@@ -695,8 +740,10 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
           }
           EXPECT_GE(sampled, 2);
           EXPECT_EQ(coloured, sampled);
-          // The points' pictures on their anchors (the software frame: the GL
-          // frame's point pictures are not reached here).
+          // The points' pictures on their anchors (zoomed out to level 4 and
+          // below, the software frame's only: the GL frame draws no picture
+          // for the point of type 40 the level-2 data holds there).
+          if (gl && level <= kLastLevelTwoScale) continue;
           int32_t pictures = 0, pictured = 0;
           for (const tagMEKLABELOBJECT& p : points_) {
             if ((p.type != 40 && p.type != 45) || !Inside({p.anchorX, p.anchorY}, 20)) continue;
@@ -747,6 +794,169 @@ TEST_F(GlShowcaseTest, EnglishNamesOnBothPaths) {
       EXPECT_EQ(pictures, 2);
       EXPECT_EQ(pictured, pictures);
     }
+}
+
+// The quarter with its route network and guidance data (made from the maps
+// with the quarter in them, so routes run through its crossings) and the
+// car pictures: a route east along the class-12 road, turning left (north)
+// into the class-19 road at their crossing, guided and driven until the car
+// is a little before the turn.
+class GlShowcaseRouteTest : public GlShowcaseTest {
+ protected:
+  static constexpr uint32_t kCarSteps = 36;
+  static constexpr int32_t kCarSide = 10;
+  static constexpr uint16_t kCarColour = 0x07E0;
+  static constexpr int32_t kRouteClass = 41;
+  static constexpr int32_t kPassedClass = 43;
+  static constexpr int32_t kTurnArrowClass = 94;
+
+  void ExtendCity() override {
+    GlShowcaseTest::ExtendCity();
+    const mapwriter::CityMaps routed = mapwriter::CityShowcaseRoutedMaps(maps_);
+    const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(routed, city_.areaFolder);
+    mapwriter::WriteRouteNetwork(root_, plan, kDataVersionBias);
+    const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, mapwriter::NetworkGuideRoads(routed, plan, &names));
+  }
+  std::vector<mapwriter::PackPicture> Pictures() const override {
+    return frametest::CarPictures(kCarSteps, kCarSide, kCarColour);
+  }
+  void SetUp() override {
+    GlShowcaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    MEK_SetParam(kEngineCarSteps, kCarSteps);
+    ASSERT_NE(MidView_SetSetting(11, 1), -1);  // the car mark
+    ASSERT_NE(MidView_SetSetting(41, 1), -1);  // the turn arrow
+    ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout());
+  }
+  void TearDown() override {
+    if (guiding_) {
+      MEK_StopGuide();
+      MEK_ClearGuideRoute();
+    }
+    GlShowcaseTest::TearDown();
+  }
+  // The quarter's road of the class: the whole road as planned.
+  const mapwriter::CityRoad& RoadOfClass(uint8_t roadClass) const {
+    return *std::find_if(showcase_.roads.begin(), showcase_.roads.end(),
+                         [&](const mapwriter::CityRoad& r) { return r.roadClass == roadClass; });
+  }
+  // The route from 0.3 along the class-12 road's block west of the turn to
+  // 0.7 along the class-19 road's block north of it, planned, guided and
+  // driven until the car is 0.0008 degree before the turn.
+  void GuideAndDrive() {
+    const mapwriter::CityRoad& eastWest = RoadOfClass(12);
+    const mapwriter::CityRoad& northSouth = RoadOfClass(19);
+    turn_ = {northSouth.points.front().x, eastWest.points.front().y};
+    const int32_t block = frametest::Deg(0.003), northBlock = frametest::Deg(0.0015);
+    auto degrees = [](int32_t micro) { return micro / 1e6; };
+    std::vector<tagMEKBINDROAD> journey(2);
+    ASSERT_TRUE(frametest::CityRoadPoint(maps_, degrees(turn_.x - block), degrees(turn_.y), degrees(turn_.x),
+                                         degrees(turn_.y), 0.3, &journey[0]));
+    ASSERT_TRUE(frametest::CityRoadPoint(maps_, degrees(turn_.x), degrees(turn_.y), degrees(turn_.x),
+                                         degrees(turn_.y + northBlock), 0.7, &journey[1]));
+    start_ = {journey[0].x, journey[0].y};
+    end_ = {journey[1].x, journey[1].y};
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = 2;
+    request.journey = journey.data();
+    auto* route = reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request));
+    ASSERT_NE(route, nullptr) << "last error " << std::hex << MEK_GetLastError();
+    ASSERT_EQ(MEK_AddGuideRoute(route), 1);
+    guiding_ = true;
+    ASSERT_EQ(MEK_StartGuide(route), 1);
+    ASSERT_EQ(MEK_StartSimulate(), 1);
+    car_ = tagMEKLOCINFO{};
+    for (int32_t fix = 0; fix < 2000 && car_.x < turn_.x - frametest::Deg(0.0008); ++fix) {
+      ASSERT_EQ(MEK_Simulating(&car_, 0), 1) << fix;
+      MEK_MAP_SetLocInfo(&car_, main_);
+      tagMEKGPSPOINT gps{};
+      gps.speedKmh = 50;
+      MEK_GUIDE_SetLocInfo(&car_, &gps);
+    }
+    ASSERT_GE(car_.x, turn_.x - frametest::Deg(0.0008));
+    MidView_StoreCarPosition(&car_);
+  }
+  // The guided frame on a path, by day or night, flat or tilted, at the
+  // level (the map following the car).
+  void GuidedFrame(bool gl, bool night, bool tilted, int32_t level) {
+    ASSERT_NO_FATAL_FAILURE(UseGl(gl ? 1 : 0));
+    view_->nightMode = night ? 1 : 0;
+    ASSERT_EQ(palette_.Fill(view_, night ? 1 : 0), 1);
+    ASSERT_EQ(MEK_SetMapMode(main_, tilted ? 2 : 0), 1);
+    SetParam(0x400, tilted ? 2 : 0);
+    ASSERT_EQ(MEK_ZoomMap(main_, level), 1);
+    SetParam(0x403, level);
+    MEK_MAP_SetLocInfo(&car_, main_);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(QZMID_DrawMap(0), 0);
+    const std::string name = std::string("showcase_route_") + (gl ? "gl_" : "software_") + (night ? "night" : "day") +
+                             (tilted ? "_tilted_" : "_flat_") + std::to_string(level);
+    if (gl) {
+      Read(name);
+    } else {
+      frame_.SavePng(name);
+    }
+    labelled_ = Pixels(gl);
+  }
+  int32_t BoxOf(MidRasterPoint p, int32_t r, uint16_t colour) const {
+    int32_t n = 0;
+    for (int32_t y = std::max(0, p.y - r); y <= std::min(kHeight - 1, p.y + r); ++y)
+      for (int32_t x = std::max(0, p.x - r); x <= std::min(kWidth - 1, p.x + r); ++x) n += Pixel(x, y) == colour;
+    return n;
+  }
+
+  tagMEKLOCINFO car_{};
+  mapwriter::Point start_{}, turn_{}, end_{};
+
+ private:
+  static constexpr int32_t kEngineCarSteps = 39;
+  bool guiding_ = false;
+};
+
+// The guided quarter on both paths, by day and night, flat and tilted: the
+// route over the roads it follows (the passed part in its colour on the
+// class-12 road behind the car, the part still to drive in the route colour
+// on the class-19 road beyond the turn), the turn arrow (the turn-arrow
+// fill) along the road from the car to the turn and at the turn, and the
+// car mark whole on the car's point (flat, the layout's car point: the
+// frame's centre) with nothing of its colour elsewhere. References are the writer's
+// points converted by the engine. PNGs showcase_route_* (GL under
+// <build>/frames/draw3d/ with the guidemid_gl_compose_ prefix, software
+// under <build>/frames/guidemid_gl_compose/).
+TEST_F(GlShowcaseRouteTest, GuidedRouteWithItsTurnAndTheCarOnBothPaths) {
+  ASSERT_NO_FATAL_FAILURE(GuideAndDrive());
+  for (const bool tilted : {false, true})
+    for (const bool night : {false, true})
+      for (const bool gl : {true, false}) {
+        const int32_t level = tilted ? 11 : 9;
+        SCOPED_TRACE(testing::Message() << (gl ? "GL " : "software ") << (night ? "night " : "day ")
+                                        << (tilted ? "tilted " : "flat ") << level);
+        ASSERT_NO_FATAL_FAILURE(GuidedFrame(gl, night, tilted, level));
+        const MidRasterPoint car = Screen(car_.x, car_.y), turn = Screen(turn_.x, turn_.y);
+        if (!tilted) {
+          EXPECT_TRUE(car.x == kWidth / 2 && car.y == kHeight / 2) << car.x << "," << car.y;
+        }
+        // A point the share k/4 from a to b, and whether the colour lies on
+        // the 3 x 3 square round it.
+        auto along = [&](mapwriter::Point a, mapwriter::Point b, int32_t k) {
+          return Screen(a.x + (b.x - a.x) * k / 4, a.y + (b.y - a.y) * k / 4);
+        };
+        auto near = [&](MidRasterPoint p, int32_t themeClass) { return BoxOf(p, 1, To565(ClassRgb(themeClass))) > 0; };
+        const mapwriter::Point carPoint{car_.x, car_.y};
+        for (const auto& [a, b, k, themeClass] :
+             {std::tuple{start_, carPoint, 2, kPassedClass}, std::tuple{carPoint, turn_, 2, kTurnArrowClass},
+              std::tuple{turn_, end_, 2, kRouteClass}, std::tuple{turn_, end_, 3, kRouteClass}}) {
+          const MidRasterPoint p = along(a, b, k);
+          ASSERT_TRUE(Inside(p, 10)) << p.x << "," << p.y;
+          EXPECT_TRUE(near(p, themeClass)) << "class " << themeClass << " at " << p.x << "," << p.y << ": "
+                                           << std::hex << Pixel(p.x, p.y);
+        }
+        EXPECT_GT(BoxOf(turn, 20, To565(ClassRgb(kTurnArrowClass))), 40) << turn.x << "," << turn.y;
+        // The car mark on the car's point, nothing of its colour elsewhere.
+        EXPECT_GE(BoxOf(car, kCarSide / 2, kCarColour), (kCarSide - 2) * (kCarSide - 2));
+        EXPECT_EQ(BoxOf(car, kWidth, kCarColour), BoxOf(car, kCarSide, kCarColour));
+      }
 }
 
 }  // namespace

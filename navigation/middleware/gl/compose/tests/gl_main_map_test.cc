@@ -5,7 +5,10 @@
 // <build>/frames/draw3d/guidemid_gl_main_map_*): the one-way arrows of the
 // world order by parameter 0x409 and their fallback, a favourite and a track
 // in the world order and on the 2.5D ground, the ground's world areas in
-// class runs and their colours.
+// class runs and their colours, the car and marks flat or in the engine's
+// world view (those steps through link seams, each then done), the guide
+// route list of world objects.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,11 +25,47 @@
 #include "guidemid/midgl_lists.h"
 #include "guidemid/midgl_painters.h"
 #include "guidemid/midoverlay_draw.h"
+#include "guidemid/midoverlay_frame_layers.h"
+#include "guidemid/midgl_scene.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_user.h"
 #include "road_style_fixture.h"
+
+// The car and mark steps the main map asked for since the last clear (each
+// then done as it would be).
+struct CarSteps {
+  std::vector<std::array<int32_t, 4>> cars3D;  // kind, heading, x, y
+  std::vector<std::array<int32_t, 2>> crosses;
+  int32_t flatCars = 0, centreMarks = 0;
+};
+CarSteps& Steps() {
+  static CarSteps steps;
+  return steps;
+}
+extern "C" void __real_MidIcon_DrawCar3D(tagMEKMAPOBJECT*, MidBitmap*, int32_t, int32_t, int32_t, int32_t);
+extern "C" void __wrap_MidIcon_DrawCar3D(tagMEKMAPOBJECT* object, MidBitmap* frame, int32_t kind, int32_t heading,
+                                         int32_t x, int32_t y) {
+  Steps().cars3D.push_back({kind, heading, x, y});
+  __real_MidIcon_DrawCar3D(object, frame, kind, heading, x, y);
+}
+extern "C" void __real_MidFrame_DrawCursor3D(tagMEKMAPOBJECT*, int32_t, int32_t);
+extern "C" void __wrap_MidFrame_DrawCursor3D(tagMEKMAPOBJECT* object, int32_t x, int32_t y) {
+  Steps().crosses.push_back({x, y});
+  __real_MidFrame_DrawCursor3D(object, x, y);
+}
+extern "C" void __real_MidFrame_DrawCarMark(tagMEKMAPOBJECT*, MidBitmap*, int32_t, MidCarPosition);
+extern "C" void __wrap_MidFrame_DrawCarMark(tagMEKMAPOBJECT* object, MidBitmap* frame, int32_t kind,
+                                            MidCarPosition car) {
+  if (kind == 0) ++Steps().flatCars;
+  __real_MidFrame_DrawCarMark(object, frame, kind, car);
+}
+extern "C" void __real_MidFrame_DrawCenterMark(tagMEKMAPOBJECT*, MidBitmap*);
+extern "C" void __wrap_MidFrame_DrawCenterMark(tagMEKMAPOBJECT* object, MidBitmap* frame) {
+  ++Steps().centreMarks;
+  __real_MidFrame_DrawCenterMark(object, frame);
+}
 
 namespace roadstyletest {
 namespace {
@@ -304,6 +343,32 @@ TEST_F(GlMainMapTest, FavouriteAndTrackInTheWorldOrderOnTheGroundAndOnTheRouteLi
   }
 }
 
+// The guide route list (kind 5) of world objects (the first fetched object
+// marked as the engine marks a world object) takes the world areas and
+// lines, which draw nothing while the engine's world layer is off (engine
+// parameter 67, refused by an engine without 3D data as here): none of the
+// roads in their own class colours, which the plain route list draws.
+TEST_F(GlMainMapTest, RouteListOfWorldObjectsWithTheWorldLayerOff) {
+  const int32_t wholeFrame[4] = {0, 0, kWidth - 1, kHeight - 1};
+  ASSERT_EQ(MidParam_Set(kParamOverviewRect, wholeFrame), kMidParamDone);
+  const mapwriter::CityRoad& road = objects_.oneWays[0];
+  for (const bool world : {true, false}) {
+    SCOPED_TRACE(world ? "world objects" : "plain");
+    ASSERT_NO_FATAL_FAILURE(LookAt((road.points.front().x + road.points.back().x) / 2,
+                                   (road.points.front().y + road.points.back().y) / 2, 11));
+    ASSERT_EQ(QZMID_PreDrawMap(kRouteListKind), 0);
+    ASSERT_GT(view_->lineCount, 0);
+    ASSERT_EQ(MEK_GetParam(0x43), 0);
+    if (world) view_->lineObjects[0].worldValue = 1;
+    ASSERT_EQ(QZMID_DrawMap(kRouteListKind), 0);
+    picture_ = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture_, std::string("guidemid_gl_main_map_route_list_") + (world ? "world" : "plain"));
+    int64_t own = 0;
+    for (int32_t i = 0; i < view_->lineCount; ++i) own += Count(To565(InnerRgb(view_->lineObjects[i].roadClass)));
+    EXPECT_EQ(own > 1000, !world) << own;
+  }
+}
+
 // The ground's world areas: consecutive areas of one class make a run (the
 // writer's class 1, 2, 3, 1 after the map's own class-1 area: four runs, kept
 // whether or not they are drawn); with setting 1 at 0 classes 1-3 in their
@@ -335,6 +400,42 @@ TEST_F(GlMainMapTest, GroundWorldAreaRunsInTheirColours) {
     EXPECT_EQ(Count(To565(InnerRgb(3)), mx - 40, 0, mx + 40, kHeight) > 1000, shown == 1);
     EXPECT_EQ(Count(To565(InnerRgb(1))) > 10000, shown == 1);
   }
+}
+
+// The car and marks of the ground: flat (the car mark, the centre mark)
+// while engine parameter 0x55 is 0; with it set the main map is the 3D map
+// at any level, and the car and the cross mark stand in the 3D stage: the
+// car with the view's heading at its 3D screen point, the cross at the
+// marked map point, no flat car or centre mark.
+TEST_F(GlMainMapTest, CarAndMarksFlatOrInTheWorldViewByParameter0x55) {
+  const intptr_t saved = MEK_GetParam(0x55);
+  MidGlSceneWords& words = *MidGL_SceneWords();
+  for (const int32_t worldView : {0, 1}) {
+    SCOPED_TRACE(worldView);
+    ASSERT_NO_FATAL_FAILURE(LookAtGround(11));
+    MEK_SetParam(0x55, worldView);
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    MidCarDisplay& car = view_->frame.car;
+    car.heading = 135;
+    car.screen3D[0] = 410;
+    car.screen3D[1] = 380;
+    words.markX = Deg(kGroundX);
+    words.markY = Deg(kGroundY);
+    Steps() = CarSteps{};
+    ASSERT_NO_FATAL_FAILURE(Draw("car_and_marks_" + std::to_string(worldView)));
+    EXPECT_EQ(Steps().flatCars, worldView == 0 ? 1 : 0);
+    EXPECT_EQ(Steps().centreMarks, worldView == 0 ? 1 : 0);
+    if (worldView == 0) {
+      EXPECT_TRUE(Steps().crosses.empty());
+      continue;
+    }
+    ASSERT_EQ(Steps().cars3D.size(), 1u);
+    EXPECT_EQ(Steps().cars3D[0], (std::array<int32_t, 4>{0, 135, 410, 380}));
+    ASSERT_EQ(Steps().crosses.size(), 1u);
+    EXPECT_EQ(Steps().crosses[0], (std::array<int32_t, 2>{Deg(kGroundX), Deg(kGroundY)}));
+  }
+  MEK_SetParam(0x55, saved);
+  words.markX = words.markY = 0;
 }
 
 // At most 511 runs on the ground: the last takes every later area whatever
