@@ -786,4 +786,27 @@ TEST_F(MapDataTest, Parameters) {
   EXPECT_EQ(MAP_GetParam(91), 255);
 }
 
+// Each setting from its default through values it takes and values it
+// ignores, in order on one module; every set is accepted (1).
+TEST_F(MapDataTest, ParametersTakeOnlyTheirValues) {
+  WriteCity();
+  Start();
+  struct Case {
+    uint32_t id;
+    intptr_t set;
+    intptr_t got;  // the value read back after the set
+  };
+  const intptr_t pictureDefault = 16 | 16 << 16;
+  for (const Case& c : {Case{12, 0, pictureDefault}, Case{12, -5, pictureDefault},
+                        Case{12, 0x00200010, 0x00100010},  // both halves from the low half
+                        Case{1, 0x00640096, 0x00640096}, Case{1, 0, 0x00640096},
+                        Case{15, -1, 0}, Case{15, 7, 7}, Case{16, -3, -3},
+                        Case{41, 256, 0}, Case{41, 0xFF, 0xFF}, Case{41, -1, 0xFF},
+                        Case{68, 2, 0}, Case{68, 1, 1}, Case{68, -1, 1}, Case{68, 0, 0},
+                        Case{78, 5, 5}, Case{87, 2, 0}, Case{87, 1, 1}}) {
+    EXPECT_EQ(MAP_SetParam(c.id, c.set), 1) << c.id << " = " << c.set;
+    EXPECT_EQ(MAP_GetParam(c.id), c.got) << c.id << " = " << c.set;
+  }
+}
+
 }  // namespace
