@@ -97,6 +97,17 @@ TEST_F(LocationReference, BarredTurnsAndJunctionPairs) {
   };
   Write(barUp);
   EXPECT_EQ(run(), (Chain{{diagonal.roadId, 0}, {west.roadId, 1}}));
+  // A conditional ban without a window bars the turn here too, having no
+  // time to hold it against; one with a window does not.
+  for (const bool windowed : {false, true}) {
+    Write([&](mapwriter::RouteNetworkPlan& plan) {
+      mapwriter::RouteTurnBan ban{from.roadId, up.roadId, {}, true};
+      if (windowed) ban.windows = {{14, 4}};
+      mapwriter::AddTurnBan(plan, from.mesh, ban);
+    });
+    const Chain expected = windowed ? Chain{{up.roadId, 0}} : Chain{{diagonal.roadId, 0}, {west.roadId, 1}};
+    EXPECT_EQ(run(), expected) << windowed;
+  }
 
   for (uint16_t value : {0, 5000}) {  // 5000: 5 km dearer
     SCOPED_TRACE("pair value " + std::to_string(value));
