@@ -3,6 +3,7 @@
 // unreachable targets give none.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -139,6 +140,20 @@ TEST_F(LocationReference, UnreachableTargetsAndNoStart) {
   EXPECT_EQ(MEK_OLR_RouteEnd(), 1);
   EXPECT_EQ(MEK_OLR_RouteRun(from.mesh, Word(from, 0), from.mesh, Word(from, 0), &links), 0);
   ASSERT_EQ(MEK_OLR_RouteStart(), 1);
+
+  // A neighbour mesh whose block cannot be read is not crossed into.
+  const CityRoad& across = Street(116.41, 116.45);
+  ASSERT_NE(across.mesh, from.mesh);
+  mapwriter::DamageRouteBlock(root_, 0, across.mesh, routetest::kBias, mapwriter::RouteBlockDamage::kGarbled);
+  EXPECT_EQ(MEK_OLR_RouteEnd(), 1);
+  ASSERT_EQ(MEK_OLR_RouteStart(), 1);
+  EXPECT_EQ(MEK_OLR_RouteRun(from.mesh, Word(from, 0), across.mesh, Word(across, 0), &links), 0);
+  EXPECT_EQ(links, nullptr);
+  // No start without rouidx.dat.
+  EXPECT_EQ(MEK_OLR_RouteEnd(), 1);
+  std::filesystem::remove(root_ / "dbdata/idx/rouidx.dat");
+  EXPECT_EQ(MEK_OLR_RouteStart(), 0);
+  EXPECT_EQ(MEK_OLR_RouteRun(from.mesh, Word(from, 0), across.mesh, Word(across, 0), &links), 0);
 }
 
 // Each allocation of a start and of a run across the mesh border fails once
