@@ -60,8 +60,12 @@ TEST_F(MappedDrive, EachAllocationOfAViewFailsInTurn) {
       },
       [](std::tuple<int, bool, bool> got, bool refused) {
         EXPECT_EQ(std::get<0>(got) == 0, std::get<1>(got));
-        if (std::get<0>(got) == 1) EXPECT_TRUE(std::get<2>(got));
-        if (!refused) EXPECT_EQ(std::get<0>(got), 1);
+        if (std::get<0>(got) == 1) {
+          EXPECT_TRUE(std::get<2>(got));
+        }
+        if (!refused) {
+          EXPECT_EQ(std::get<0>(got), 1);
+        }
       });
 
   int fixes = 0;
@@ -83,7 +87,9 @@ TEST_F(MappedDrive, EachAllocationOfAViewFailsInTurn) {
       },
       [](std::pair<int, bool> got, bool refused) {
         EXPECT_EQ(got.first > 0, !refused);
-        if (refused) EXPECT_TRUE(got.second);
+        if (refused) {
+          EXPECT_TRUE(got.second);
+        }
       });
 
   tagMEKMAPOBJECT source{};

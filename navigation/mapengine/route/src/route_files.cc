@@ -69,7 +69,7 @@ bool RouteFiles::OpenArea(const char* name, size_t length) {
 }
 
 bool RouteFiles::LevelMeshCount(int level, uint32_t* count) const {
-  uint8_t raw[kLevelEntryBytes];
+  uint8_t raw[kLevelEntryBytes] = {};
   bytes::Reader in(raw, sizeof raw);
   return ReadAt(index_.get(), kLevelEntriesAt + kLevelEntryBytes * static_cast<uint64_t>(level), sizeof raw, raw) &&
          in.skip(4) && in.u32le(count);
