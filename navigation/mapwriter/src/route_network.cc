@@ -143,7 +143,7 @@ std::vector<MeshBuild> BuildNodes(const std::vector<RouteMeshPlan>& meshes, int 
       const RouteLink& a = plan.links.at(ban.fromLink - 1u);
       const RouteLink& b = plan.links.at(ban.toLink - 1u);
       NodeBuild& node = m.nodes[TurnNode(m, a, b) - 1u];
-      (ban.windows.empty() ? node.barred : node.timed).push_back(&ban);
+      (ban.windows.empty() && !ban.conditional ? node.barred : node.timed).push_back(&ban);
     }
     for (const RouteJunction& j : plan.junctions) {
       JunctionBuild built{{}, {}, {}, &j};

@@ -175,6 +175,13 @@ TEST(GeometryTest, PointInPolygonAndChain) {
                  Case{50, 0, 3}, Case{100, 40, 3}}) {
     EXPECT_EQ(COMM_PointInPolygon(c.x, c.y, square, 4), c.place) << c.x << "," << c.y;
   }
+  // A five-pointed star drawn in one line winds twice round its centre (a
+  // sum of two full turns: neither inside nor outside answers 2) and once
+  // round each of its points.
+  const int32_t star[] = {0, 100, 59, -81, -95, 31, 95, 31, -59, -81};
+  EXPECT_EQ(COMM_PointInPolygon(0, 0, star, 5), 2);
+  EXPECT_EQ(COMM_PointInPolygon(0, 70, star, 5), 1);
+  EXPECT_EQ(COMM_PointInPolygon(0, -150, star, 5), 0);
   const int32_t chain[] = {0, 0, 100, 100, 200, 0};
   for (Case c : {Case{100, 50, 1}, Case{-50, 0, 0}, Case{50, 50, 3}, Case{100, 100, 2},
                  Case{300, 50, 0}}) {

@@ -57,11 +57,16 @@ class OverviewBuilder {
     data_->paths = static_cast<tagMEKPATHOBJECT*>(std::calloc(size_t(std::max(n, 1)), sizeof(tagMEKPATHOBJECT)));
     return data_->paths != nullptr;
   }
-  tagMEKPATHOBJECT* AddPath(const tagMEKROUTE* route) {
+  // False when the route's path object could not be made; *added the path,
+  // or null when nothing of the route lies in the view.
+  bool AddPath(const tagMEKROUTE* route, tagMEKPATHOBJECT** added = nullptr) {
     tagMEKPATHOBJECT* path = &data_->paths[data_->pathCount];
-    if (GUIDE_BuildPathObject(route, path, &o_, 1, route == g_.Current()) == 0 && path->iconCount == 0) return nullptr;
+    if (added != nullptr) *added = nullptr;
+    if (!BuildPathObject(route, path, &o_, 1, route == g_.Current())) return false;
+    if (path->lineCount == 0 && path->iconCount == 0) return true;
     ++data_->pathCount;
-    return path;
+    if (added != nullptr) *added = path;
+    return true;
   }
 
  private:
@@ -75,8 +80,8 @@ bool Fill(const Guidance& g, const tagMEKMAPOBJECT& o, bool withMapObjects, bool
   const tagMEKROUTE* current = g.Current();
   switch (o.kind) {
     case kMekOverviewRoute: {
-      if (current == nullptr || !b.Paths(1)) return false;
-      tagMEKPATHOBJECT* path = b.AddPath(current);
+      tagMEKPATHOBJECT* path = nullptr;
+      if (current == nullptr || !b.Paths(1) || !b.AddPath(current, &path)) return false;
       if (path != nullptr && !withDriven) DropDriven(path);
       break;
     }
@@ -86,14 +91,16 @@ bool Fill(const Guidance& g, const tagMEKMAPOBJECT& o, bool withMapObjects, bool
       tagMEKROUTE* slots[kOverviewSlotRoutes] = {};
       const int n = g.RouteList(slots, kOverviewSlotRoutes);
       if (!b.Paths(n + 1)) return false;
-      if (current != nullptr && std::find(slots, slots + n, current) == slots + n) b.AddPath(current);
-      for (int i = 0; i < n; ++i) b.AddPath(slots[i]);
+      if (current != nullptr && std::find(slots, slots + n, current) == slots + n && !b.AddPath(current)) return false;
+      for (int i = 0; i < n; ++i) {
+        if (!b.AddPath(slots[i])) return false;
+      }
       if (withMapObjects) MAP_GetAllMapObjects(&d->mapObjects, &o);
       break;
     }
     case kMekOverviewJunction: {
-      if (current == nullptr || !b.Paths(1)) return false;
-      tagMEKPATHOBJECT* path = b.AddPath(current);
+      tagMEKPATHOBJECT* path = nullptr;
+      if (current == nullptr || !b.Paths(1) || !b.AddPath(current, &path)) return false;
       const int32_t j = KeptJunctionPoint();
       if (path != nullptr && j >= 0 && j < current->pointCount) {
         GUIDE_FreeArrow(&path->arrow);  // in place of the open junction's
@@ -103,8 +110,8 @@ bool Fill(const Guidance& g, const tagMEKMAPOBJECT& o, bool withMapObjects, bool
       break;
     }
     case kMekOverviewStretch: {
-      if (current == nullptr || !b.Paths(1)) return false;
-      tagMEKPATHOBJECT* path = b.AddPath(current);
+      tagMEKPATHOBJECT* path = nullptr;
+      if (current == nullptr || !b.Paths(1) || !b.AddPath(current, &path)) return false;
       const int32_t last = KeptStretchLast();
       if (path != nullptr && last >= 0 && last < current->pointCount) EndArrow(current->points[last], o, &path->arrow);
       break;
@@ -133,7 +140,12 @@ int GUIDE_GetOverview(tagMEKOVERVIEWDATA** out, int32_t withMapObjects, int32_t 
   if (mapObject == nullptr || g == nullptr) return 0;
   auto* data = static_cast<tagMEKOVERVIEWDATA*>(std::calloc(1, sizeof(tagMEKOVERVIEWDATA)));
   if (data == nullptr) return 0;
-  if (!Fill(*g, *mapObject, withMapObjects != 0, withDriven != 0, data)) {
+  bool filled = false;
+  try {
+    filled = Fill(*g, *mapObject, withMapObjects != 0, withDriven != 0, data);
+  } catch (...) {
+  }
+  if (!filled) {
     GUIDE_FreeMapViewObject(&data);
     return 0;
   }

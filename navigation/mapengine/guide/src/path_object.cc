@@ -241,24 +241,28 @@ bool IsJunctionPoint(const tagMEKGUIDEPOINT& p) {
 
 }  // namespace guide
 
-int GUIDE_BuildPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, const tagMEKMAPOBJECT* mapObject,
-                          int journeyIcons, int current) try {
-  using namespace guide;
-  if (path == nullptr) return 0;
+bool guide::BuildPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, const tagMEKMAPOBJECT* mapObject,
+                            int journeyIcons, int current) try {
+  if (path == nullptr) return false;
   std::memset(path, 0, sizeof *path);  // the caller's record may hold anything
-  if (route == nullptr || route->points == nullptr || mapObject == nullptr) return 0;
+  if (route == nullptr || route->points == nullptr || mapObject == nullptr) return false;
   const CarOnRoute car = CarOn(*route, current != 0);
   PathBuilder builder(*route, *mapObject, car);
   if (!builder.Build(path, journeyIcons != 0)) {
     GUIDE_FreePathObject(path);
-    return 0;
+    return false;
   }
   const int32_t junction = car.known ? State()->OpenView().point : -1;
   if (junction >= 0) GUIDE_BuildArrow(route, &path->arrow, junction, kJunctionArrowBack, kJunctionArrowForward, mapObject);
-  return path->lineCount;
+  return true;
 } catch (...) {
   GUIDE_FreePathObject(path);
-  return 0;
+  return false;
+}
+
+int GUIDE_BuildPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, const tagMEKMAPOBJECT* mapObject,
+                          int journeyIcons, int current) {
+  return guide::BuildPathObject(route, path, mapObject, journeyIcons, current) ? path->lineCount : 0;
 }
 
 int GUIDE_GetPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, const tagMEKMAPOBJECT* mapObject) {

@@ -51,7 +51,7 @@ tagMEKOVERVIEWDATA* KeptPathView::Rebuild(const tagMEKROUTE& route, const tagMEK
   VIEW_GetLevelUnits(level, &ux, &uy);
   const int32_t turn = angle >= 0 ? angle % kPathViewTurn : heading;
   VIEW_BuildMapObject(x, y, 0, 0, width, height, ux, uy, width / 2, height / 2, source.mode, 0, double(turn), &view_);
-  GUIDE_BuildPathObject(&route, &path_, &view_, 1, guided);
+  if (!BuildPathObject(&route, &path_, &view_, 1, guided)) return nullptr;  // no view without its route
   data_.level = VIEW_GetScaleLevel(&view_);
   data_.scaleLabel = VIEW_GetScaleLabel(data_.level);
   data_.angle = int16_t(view_.angle);

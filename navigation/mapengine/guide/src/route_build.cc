@@ -225,19 +225,29 @@ int CreatePlanRoutes(const std::string& root, const tagMEKBINDROAD* journey, int
   constexpr int kSearchedKinds = 4;
   std::fill(out, out + kSearchedKinds, nullptr);
   int made = 0;
-  for (int kind = 0; kind < kSearchedKinds; ++kind) {
-    if (plans[kind] == nullptr) continue;
-    RouteSource source;
-    source.root = root;
-    source.usesAvoidedRoads = usesAvoidedRoads[kind];
-    tagMEKROUTE* route = NewRouteFromPath(source, journey, count, 0, plans[kind], kind, words + kJourneyRecords * kind);
-    if (route == nullptr) {
-      for (int i = 0; i < made; ++i) GUIDE_FreeRoute(out[i]);
-      std::fill(out, out + kSearchedKinds, nullptr);
-      COMM_SetLastError(kErrGuideMemory);
-      return 0;
+  // All or none: the routes made so far are freed when a later one fails,
+  // also when it fails by throwing.
+  auto freeMade = [&] {
+    for (int i = 0; i < made; ++i) GUIDE_FreeRoute(out[i]);
+    std::fill(out, out + kSearchedKinds, nullptr);
+  };
+  try {
+    for (int kind = 0; kind < kSearchedKinds; ++kind) {
+      if (plans[kind] == nullptr) continue;
+      RouteSource source;
+      source.root = root;
+      source.usesAvoidedRoads = usesAvoidedRoads[kind];
+      tagMEKROUTE* route = NewRouteFromPath(source, journey, count, 0, plans[kind], kind, words + kJourneyRecords * kind);
+      if (route == nullptr) {
+        freeMade();
+        COMM_SetLastError(kErrGuideMemory);
+        return 0;
+      }
+      out[made++] = route;
     }
-    out[made++] = route;
+  } catch (const std::bad_alloc&) {
+    freeMade();
+    throw;
   }
   return made;
 }

@@ -127,7 +127,7 @@ bool BuildZoomObject(const tagMEKROUTE& route, int32_t r, tagMEKZOOMOBJECT* zoom
   } else if (!BuildDrawnView(route, r, zoom, map, view)) {
     return false;
   }
-  GUIDE_BuildPathObject(&route, &zoom->path, view, 1, 1);
+  if (!BuildPathObject(&route, &zoom->path, view, 1, 1)) return false;
   GUIDE_FreeArrow(&zoom->path.arrow);
   GUIDE_BuildArrow(&route, &zoom->path.arrow, r, kJunctionArrowBack, kJunctionArrowForward, view);
   return true;
@@ -192,7 +192,7 @@ int GUIDE_GetZoomObject(tagMEKZOOMOBJECT* out) try {
   int32_t car[2] = {};
   if (VIEW_WorldToScreen(s.x, s.y, car, &kept.view, 0) == 1) {
     GUIDE_FreePathObject(&kept.zoom.path);
-    GUIDE_BuildPathObject(&route, &kept.zoom.path, &kept.view, 1, 1);
+    if (!BuildPathObject(&route, &kept.zoom.path, &kept.view, 1, 1)) return 0;  // rebuilt at the next call
   }
   kept.zoom.distance = std::max(g->OpenView().start - s.driven, 0);
   if (kept.zoom.kind != kMekZoomDrawn) {
@@ -212,25 +212,29 @@ int GUIDE_GetZoomObject(tagMEKZOOMOBJECT* out) try {
   return 0;
 }
 
-int GUIDE_GetZoomObjectEx(tagMEKZOOMOBJECT* out, int32_t n, int32_t* outRoad) try {
+int GUIDE_GetZoomObjectEx(tagMEKZOOMOBJECT* out, int32_t n, int32_t* outRoad) {
   using namespace guide;
   if (out == nullptr) return 0;
-  ClearZoom(out);
-  const Guidance* g = State();
-  if (g == nullptr || g->Current() == nullptr || g->Current()->points == nullptr) return 0;
-  const tagMEKROUTE& route = *g->Current();
-  if (n < 1 || n > route.pointCount || !IsJunctionPoint(route.points[n - 1])) return 0;
+  // The junction map is the record's until handed over: freed with it on
+  // any failure, a throw included.
   tagMEKZOOMMAP map{};
-  tagMEKMAPOBJECT view{};
-  if (!BuildZoomObject(route, n - 1, out, &map, &view, nullptr)) {
+  try {
+    ClearZoom(out);
+    const Guidance* g = State();
+    if (g == nullptr || g->Current() == nullptr || g->Current()->points == nullptr) return 0;
+    const tagMEKROUTE& route = *g->Current();
+    if (n < 1 || n > route.pointCount || !IsJunctionPoint(route.points[n - 1])) return 0;
+    tagMEKMAPOBJECT view{};
+    if (!BuildZoomObject(route, n - 1, out, &map, &view, nullptr)) {
+      FreeZoom(out, &map);
+      return 0;
+    }
+    if (outRoad != nullptr) *outRoad = RoadTakenAfter(route, n - 1);
+    return 1;
+  } catch (...) {
     FreeZoom(out, &map);
     return 0;
   }
-  if (outRoad != nullptr) *outRoad = RoadTakenAfter(route, n - 1);
-  return 1;
-} catch (...) {
-  GUIDE_FreeZoomObjectEx(out);
-  return 0;
 }
 
 void GUIDE_FreeZoomObjectEx(tagMEKZOOMOBJECT* zoom) {

@@ -79,6 +79,9 @@ int32_t NearestAdminCode(int32_t x, int32_t y, int32_t fallback) {
   bool ran;
   const SearchBox box = BoxAround(x, y, dx, dy);
   std::vector<Polygon> around = SelectPolygons(box.left, box.top, box.right, box.bottom, &ran);
+  // Never taken: the area being resolved lies in the widened box, and its
+  // mesh (cached by the first selection) is always among the 2 x 2 meshes
+  // loaded for the box, so the selection runs and finds at least that area.
   if (!ran || around.empty()) return fallback;
   double best = kResolveDistanceMetres;
   int32_t answer = 0;

@@ -483,6 +483,50 @@ TEST_F(MapDataTest, AdminCodesOfPolygons) {
   }
 }
 
+// An area to be resolved, alone in the north-west mesh, and at most one
+// district: a triangle filling half of the south-east mesh. The widened box
+// around the point (x +- 62,500, y +- 50,000) stays within the 2 x 2 meshes
+// from the north-west one and meets the triangle's bounding box at the
+// south-east mesh's north-west corner either way. Measured by hand, the far
+// triangle's nearest edge (the diagonal from the mesh's south-west to its
+// north-east corner) lies about 11.4 km from the point, the near one's corner
+// about 4.4 km.
+TEST_F(MapDataTest, AreaResolvedOnlyToADistrictWithin10Km) {
+  const Point at{Deg(116.33), Deg(39.935)};
+  const int32_t west = Deg(116.375), east = Deg(116.5), south = 39833334, north = 39916667;
+  struct Case {
+    const char* district;
+    std::vector<Point> triangle;
+    int32_t code;
+  };
+  for (const Case& c : {Case{"none", {}, 0},
+                        Case{"far", {{west, south}, {east, south}, {east, north}}, 0},
+                        Case{"near", {{west, north}, {east, north}, {west, south}}, 110102}}) {
+    mapwriter::CityMaps maps = maps_;
+    for (mapwriter::CityMeshBlock& m : maps.meshes) m.content.areas.clear();
+    mapwriter::AddAdminPolygon(maps, 2, 110100, {Deg(116.31), Deg(39.945)}, {Deg(116.35), Deg(39.925)});
+    mapwriter::CityMeshBlock& southEast = maps.meshes[3];
+    ASSERT_EQ(southEast.mesh, city_.meshes[0][3]);
+    if (!c.triangle.empty()) {
+      mapwriter::AreaRecord district;
+      district.code = 110102;
+      for (Point p : c.triangle) district.points.push_back(mapwriter::SnapToMesh(southEast, p));
+      district.triangles = {0, 1, 2};
+      southEast.content.areas.push_back(district);
+    }
+    for (mapwriter::CityMeshBlock& m : maps.meshes) {
+      m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+    }
+    mapwriter::MapDatInfo info;
+    info.versionText = "0.1";
+    mapwriter::WriteSyntheticCity(root_, city_, info);
+    mapwriter::WriteCityMaps(root_, city_, maps);
+    MAP_Release();
+    Start();
+    EXPECT_EQ(MEK_GetAdmincode(at.x, at.y), c.code) << c.district;
+  }
+}
+
 TEST_F(MapDataTest, CountryAreaBoxesIncludeTheirEdges) {
   struct Case {
     int32_t x, y, code;
@@ -740,6 +784,29 @@ TEST_F(MapDataTest, Parameters) {
   EXPECT_EQ(reinterpret_cast<const int32_t*>(MAP_GetParam(89))[65], 704);
   EXPECT_EQ(MAP_SetParam(91, 1), 0);
   EXPECT_EQ(MAP_GetParam(91), 255);
+}
+
+// Each setting from its default through values it takes and values it
+// ignores, in order on one module; every set is accepted (1).
+TEST_F(MapDataTest, ParametersTakeOnlyTheirValues) {
+  WriteCity();
+  Start();
+  struct Case {
+    uint32_t id;
+    intptr_t set;
+    intptr_t got;  // the value read back after the set
+  };
+  const intptr_t pictureDefault = 16 | 16 << 16;
+  for (const Case& c : {Case{12, 0, pictureDefault}, Case{12, -5, pictureDefault},
+                        Case{12, 0x00200010, 0x00100010},  // both halves from the low half
+                        Case{1, 0x00640096, 0x00640096}, Case{1, 0, 0x00640096},
+                        Case{15, -1, 0}, Case{15, 7, 7}, Case{16, -3, -3},
+                        Case{41, 256, 0}, Case{41, 0xFF, 0xFF}, Case{41, -1, 0xFF},
+                        Case{68, 2, 0}, Case{68, 1, 1}, Case{68, -1, 1}, Case{68, 0, 0},
+                        Case{78, 5, 5}, Case{87, 2, 0}, Case{87, 1, 1}}) {
+    EXPECT_EQ(MAP_SetParam(c.id, c.set), 1) << c.id << " = " << c.set;
+    EXPECT_EQ(MAP_GetParam(c.id), c.got) << c.id << " = " << c.set;
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "mapengine/mapengine_loc.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/icon_data.h"
+#include "mapwriter/poi_data.h"
 #include "modules/guide.h"
 #include "modules/icon.h"
 #include "modules/map.h"
@@ -476,6 +477,40 @@ TEST_F(RoadQueriesTest, ParallelRoadsFollowTheHeading) {
   EXPECT_EQ(MEK_GetParallelRoad(nullptr, &out), 0);
   MAP_FreeAllMeshData();
   EXPECT_EQ(MEK_GetParallelRoad(east, &out), 0);  // cached meshes only
+}
+
+// Two roads beside a point heading east, where the city has no other road
+// within range: one 18 m off at 50 degrees, one 25 m off running east. By
+// distance the slanted one is nearer; with the heading difference weighed in
+// (distance x 2 / 3 + difference / 3: about 26 against 23) it comes second.
+TEST_F(RoadQueriesTest, ParallelRoadsAreSortedWithTheirHeadingsWeighed) {
+  const Point at{Deg(116.31), Deg(39.895)};
+  auto from = [&](double east, double north) {
+    return Point{at.x + int32_t(std::lround(east / kMetresPerUnitX)), at.y + int32_t(std::lround(north / kMetresPerUnitY))};
+  };
+  const double c = std::cos(50 * kPi / 180), s = std::sin(50 * kPi / 180);
+  CityRoad slanted, straight;
+  slanted.countryId = 900001;
+  slanted.points = {from(-18 * s - 150 * c, 18 * c - 150 * s), from(-18 * s + 150 * c, 18 * c + 150 * s)};
+  straight.countryId = 900002;
+  straight.points = {from(-150, -25), from(150, -25)};
+  mapwriter::CityMaps maps = maps_;
+  const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  for (const CityRoad& r : {slanted, straight}) mapwriter::AddCityRoad(maps, r, false, names);
+  for (mapwriter::CityMeshBlock& m : maps.meshes) {
+    m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+  }
+  MAP_Release();
+  mapwriter::WriteCityRoot(root_, city_, maps);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  CacheCity();
+  tagMEKBINDROAD* out = nullptr;
+  const int32_t east[3] = {at.x, at.y, 0};
+  ASSERT_EQ(MEK_GetParallelRoad(east, &out), 2);
+  EXPECT_EQ(out[0].chinaRoadId, straight.countryId);
+  EXPECT_EQ(out[1].chinaRoadId, slanted.countryId);
+  EXPECT_NEAR(out[0].distance, 23, 2);
+  EXPECT_NEAR(out[1].distance, 26, 2);
 }
 
 // Points where a road starts or ends bind to it within 200 units in both x

@@ -350,6 +350,53 @@ TEST_F(ViewObjectsTest, NoRoadNameAtASharpBend) {
   mapdata::MAP_ClearLabels();
 }
 
+// A road that turns 1.8 character steps after the anchor: the outermost
+// character of a five-character name lands just past the turn. The
+// characters' own line bends there by a fraction of the road's turn, so the
+// name's straightness test would pass it; a sharp turn between two
+// characters of one walk still refuses the name, a gentle one takes it.
+TEST_F(ViewObjectsTest, NoRoadNameWhoseCharactersTurnSharplyPastTheAnchor) {
+  const tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 10);
+  const mapwriter::PoiDictionary dictionary = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  mapdata::Road road;
+  road.name = dictionary.Encode("人民南京路");
+  ASSERT_FALSE(road.name.empty());
+  const double unit = o.unitsPerPixelX;
+  // The character step in world units along x, from the name on a straight
+  // road.
+  std::vector<int32_t> straight;
+  for (int k = -2; k <= 2; ++k) straight.insert(straight.end(), {int32_t(o.centerX + k * 200 * unit), o.centerY});
+  int32_t west[2], east[2];
+  ASSERT_EQ(VIEW_WorldToScreen(straight[2], straight[3], west, &o, 0), 1);
+  ASSERT_EQ(VIEW_WorldToScreen(straight[6], straight[7], east, &o, 0), 1);
+  const double unitsPerPixel = double(straight[6] - straight[2]) / (east[0] - west[0]);
+  mapdata::MAP_ClearLabels();
+  ASSERT_EQ(mapdata::MAP_PlaceRoadNameLabels(straight, {2 << 3 | 7}, road, 3, &o, false), 1);
+  const mapdata::Label* l = mapdata::ViewObjectState()->labels;
+  ASSERT_EQ(mapdata::ViewObjectState()->labelCount, 5);
+  const double stepPixels = (l[1].box[0] + l[1].box[2]) / 2 - (l[0].box[0] + l[0].box[2]) / 2;
+  ASSERT_GT(stepPixels, 4);
+  const double step = stepPixels * unitsPerPixel;
+  struct Case {
+    int turn;  // degrees, to the left
+    int characters;
+  };
+  for (const Case c : {Case{30, 5}, Case{90, 0}, Case{-90, 0}, Case{120, 0}}) {
+    SCOPED_TRACE(c.turn);
+    const double turn = c.turn * M_PI / 180, corner = o.centerX + 1.8 * step;
+    std::vector<int32_t> shape = {int32_t(o.centerX - 400 * unit), o.centerY, o.centerX, o.centerY, int32_t(corner),
+                                  o.centerY};
+    for (int k = 1; k <= 2; ++k) {
+      shape.insert(shape.end(), {int32_t(corner + k * 300 * unit * std::cos(turn)),
+                                 int32_t(o.centerY + k * 300 * unit * std::sin(turn))});
+    }
+    mapdata::MAP_ClearLabels();
+    EXPECT_EQ(mapdata::MAP_PlaceRoadNameLabels(shape, {1 << 3 | 7}, road, 3, &o, false), c.characters > 0 ? 1 : 0);
+    EXPECT_EQ(mapdata::ViewObjectState()->labelCount, c.characters);
+  }
+  mapdata::MAP_ClearLabels();
+}
+
 // A free camera looking down on a 3D view places the names along the roads:
 // the characters lie on the ground, tested against each other by their
 // ground boxes (the character size in the view's units per pixel about the

@@ -1,4 +1,5 @@
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "modules/map.h"
@@ -93,20 +94,25 @@ int ROUTE_GetRouteRoadId(int32_t meshNo, int32_t roadIndex, int32_t* level1, int
   route::RouteModule* m = route::Module();
   if (m == nullptr || level1 == nullptr || level2 == nullptr || roadIndex < 0) return 0;
   uint16_t one = 0, two = 0;
-  if (m->files.HasRoadMap()) {
-    if (!m->files.RoadPositions(meshNo, static_cast<uint32_t>(roadIndex), &one, &two)) return 0;
-    *level1 = one;
-    *level2 = two;
+  try {
+    if (m->files.HasRoadMap()) {
+      if (!m->files.RoadPositions(meshNo, static_cast<uint32_t>(roadIndex), &one, &two)) return 0;
+      *level1 = one;
+      *level2 = two;
+      return 1;
+    }
+    const uint32_t up1 = route::UpPosition(m->files, 0, meshNo, static_cast<uint32_t>(roadIndex) + 1);
+    int32_t columns = 0;
+    MAP_GetLevel0Grid(&columns, nullptr, nullptr, nullptr);
+    const int32_t mesh1 = route::UpperMesh(meshNo, 0, columns);
+    const uint32_t up2 = up1 == 0 ? 0 : route::UpPosition(m->files, 1, mesh1, up1);
+    *level1 = static_cast<int32_t>(up1);
+    *level2 = static_cast<int32_t>(up2);
     return 1;
+  } catch (const std::bad_alloc&) {
+    COMM_SetLastError(route::kErrMemory);
+    return 0;
   }
-  const uint32_t up1 = route::UpPosition(m->files, 0, meshNo, static_cast<uint32_t>(roadIndex) + 1);
-  int32_t columns = 0;
-  MAP_GetLevel0Grid(&columns, nullptr, nullptr, nullptr);
-  const int32_t mesh1 = route::UpperMesh(meshNo, 0, columns);
-  const uint32_t up2 = up1 == 0 ? 0 : route::UpPosition(m->files, 1, mesh1, up1);
-  *level1 = static_cast<int32_t>(up1);
-  *level2 = static_cast<int32_t>(up2);
-  return 1;
 }
 
 intptr_t ROUTE_GetParam(uint32_t id) {

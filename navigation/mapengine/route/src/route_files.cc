@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <new>
 
 #include "bytes/bytes.h"
 #include "comm/last_error.h"
@@ -70,7 +69,7 @@ bool RouteFiles::OpenArea(const char* name, size_t length) {
 }
 
 bool RouteFiles::LevelMeshCount(int level, uint32_t* count) const {
-  uint8_t raw[kLevelEntryBytes];
+  uint8_t raw[kLevelEntryBytes] = {};
   bytes::Reader in(raw, sizeof raw);
   return ReadAt(index_.get(), kLevelEntriesAt + kLevelEntryBytes * static_cast<uint64_t>(level), sizeof raw, raw) &&
          in.skip(4) && in.u32le(count);
@@ -174,14 +173,10 @@ bool RouteFiles::ReadBlock(const BlockCache::Key& key, bool extended, bool wide,
   bytes::Reader sizes(frame, sizeof frame);
   if (!ReadAt(routeDat_.get(), at, sizeof frame, frame) || !sizes.u32le(&stored) || !sizes.u32le(&unpacked)) return false;
   if (stored == 0 || unpacked == 0 || unpacked > kMaxBlockBytes || stored > kMaxBlockBytes) return false;
-  std::vector<uint8_t> packed, content;
-  try {
-    packed.resize(stored);
-    content.resize(unpacked);
-  } catch (const std::bad_alloc&) {
-    COMM_SetLastError(kErrMemory);
-    return false;
-  }
+  // Running out of memory here is not a damaged block: the allocation
+  // failure goes up to the caller's guard, which answers the memory code,
+  // rather than the search going round a mesh it could have read.
+  std::vector<uint8_t> packed(stored), content(unpacked);
   if (!ReadAt(routeDat_.get(), at + sizeof frame, stored, packed.data())) return false;
   if (key.level == 2) {
     if (stored < unpacked) return false;

@@ -58,14 +58,18 @@ bool RefusesRestricted(const Link& own, int kind) { return own.Type() != kTypeRe
 
 RouteSearch::RouteSearch(RouteFiles* files) : files_(files), queues_{SearchQueue(&arrays_), SearchQueue(&arrays_)} {}
 
-void RouteSearch::Reset() {
+bool RouteSearch::Reset() {
   for (LevelTable& t : levels_) ClearLevel(&t);
   // The pools stay from leg to leg: a new leg only rewinds them.
   for (SearchQueue& q : queues_) q.Reset();
+  bool pools = true;
   if (elements_.ChunkCount() == 0) {
-    elements_.Init(kElementsPerChunk, true, kMaxElementChunks);
-    for (Pool<tagMEKPATHNODE>& p : nodes_) p.Init(kPathNodesPerChunk, false, kMaxPathNodeChunks);
-    arrays_.Init();
+    pools = elements_.Init(kElementsPerChunk, true, kMaxElementChunks);
+    for (Pool<tagMEKPATHNODE>& p : nodes_) pools = p.Init(kPathNodesPerChunk, false, kMaxPathNodeChunks) && pools;
+    pools = arrays_.Init() && pools;
+    // Made again whole by the next leg: a pool left without its first
+    // chunk would fail every search after this one.
+    if (!pools) elements_.Free();
   } else {
     elements_.Rewind();
     for (Pool<tagMEKPATHNODE>& p : nodes_) p.Rewind();
@@ -88,6 +92,7 @@ void RouteSearch::Reset() {
   meshMask_.clear();
   handOvers_[0].clear();
   handOvers_[1].clear();
+  return pools;
 }
 
 bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown, uint8_t side) {
@@ -955,7 +960,10 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
   request_ = request;
   request_.costs.hasAvoidEntries = !request.avoid.empty();
   level_ = request.option >> 2 & 3;
-  Reset();
+  if (!Reset()) {
+    COMM_SetLastError(kErrMemory);
+    return 0;
+  }
   int found = 0;
   if (level_ > kTopLevel) level_ = 0;
   if (Setup(start, end, out) == 0) {

@@ -3,11 +3,15 @@
 // unreachable targets give none.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include "comm/last_error.h"
 #include "mapengine/mapengine_route.h"
+#include "mektest/failing_allocator.h"
 #include "modules/route.h"
+#include "route/errors.h"
 #include "route_fixture.h"
 
 namespace location_reference_test {
@@ -94,6 +98,17 @@ TEST_F(LocationReference, BarredTurnsAndJunctionPairs) {
   };
   Write(barUp);
   EXPECT_EQ(run(), (Chain{{diagonal.roadId, 0}, {west.roadId, 1}}));
+  // A conditional ban without a window bars the turn here too, having no
+  // time to hold it against; one with a window does not.
+  for (const bool windowed : {false, true}) {
+    Write([&](mapwriter::RouteNetworkPlan& plan) {
+      mapwriter::RouteTurnBan ban{from.roadId, up.roadId, {}, true};
+      if (windowed) ban.windows = {{14, 4}};
+      mapwriter::AddTurnBan(plan, from.mesh, ban);
+    });
+    const Chain expected = windowed ? Chain{{up.roadId, 0}} : Chain{{diagonal.roadId, 0}, {west.roadId, 1}};
+    EXPECT_EQ(run(), expected) << windowed;
+  }
 
   for (uint16_t value : {0, 5000}) {  // 5000: 5 km dearer
     SCOPED_TRACE("pair value " + std::to_string(value));
@@ -125,6 +140,54 @@ TEST_F(LocationReference, UnreachableTargetsAndNoStart) {
   EXPECT_EQ(MEK_OLR_RouteEnd(), 1);
   EXPECT_EQ(MEK_OLR_RouteRun(from.mesh, Word(from, 0), from.mesh, Word(from, 0), &links), 0);
   ASSERT_EQ(MEK_OLR_RouteStart(), 1);
+
+  // A neighbour mesh whose block cannot be read is not crossed into.
+  const CityRoad& across = Street(116.41, 116.45);
+  ASSERT_NE(across.mesh, from.mesh);
+  mapwriter::DamageRouteBlock(root_, 0, across.mesh, routetest::kBias, mapwriter::RouteBlockDamage::kGarbled);
+  EXPECT_EQ(MEK_OLR_RouteEnd(), 1);
+  ASSERT_EQ(MEK_OLR_RouteStart(), 1);
+  EXPECT_EQ(MEK_OLR_RouteRun(from.mesh, Word(from, 0), across.mesh, Word(across, 0), &links), 0);
+  EXPECT_EQ(links, nullptr);
+  // No start without rouidx.dat.
+  EXPECT_EQ(MEK_OLR_RouteEnd(), 1);
+  std::filesystem::remove(root_ / "dbdata/idx/rouidx.dat");
+  EXPECT_EQ(MEK_OLR_RouteStart(), 0);
+  EXPECT_EQ(MEK_OLR_RouteRun(from.mesh, Word(from, 0), across.mesh, Word(across, 0), &links), 0);
+}
+
+// Each allocation of a start and of a run across the mesh border fails once
+// in turn: the start answers 0, the run no links with the memory code; the
+// searches after them, with nothing failing, find the links as before.
+TEST_F(LocationReference, EachAllocationFailsInTurn) {
+  const CityRoad& first = Street(116.29, 116.33);
+  const CityRoad& last = Street(116.41, 116.45);
+  const std::vector<const CityRoad*> between = {&Street(116.33, 116.37), &Street(116.37, 116.375),
+                                                &Street(116.375, 116.41)};
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    EXPECT_EQ(MEK_OLR_RouteEnd(), 1);
+    mektest::FailAllocation(n);
+    const int started = MEK_OLR_RouteStart();
+    failed = mektest::StopFailing();
+    EXPECT_EQ(started, failed ? 0 : 1) << "allocation " << n;
+  }
+  failed = true;
+  for (long n = 0; failed; ++n) {
+    const tagMEKOLRLINK* links = nullptr;
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    const int32_t count = MEK_OLR_RouteRun(first.mesh, Word(first, 0), last.mesh, Word(last, 0), &links);
+    failed = mektest::StopFailing();
+    if (failed) {
+      EXPECT_EQ(count, 0) << "allocation " << n;
+      EXPECT_EQ(links, nullptr) << "allocation " << n;
+      EXPECT_EQ(COMM_GetLastError(), route::kErrMemory) << "allocation " << n;
+      continue;
+    }
+    ASSERT_EQ(count, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(links[i].linkPosition, between[size_t(i)]->roadId) << i;
+  }
 }
 
 }  // namespace location_reference_test

@@ -14,6 +14,7 @@
 #include "mapengine/mapengine_route.h"
 #include "guide/route_object.h"
 #include "mapwriter/guide_data.h"
+#include "mektest/failing_allocator.h"
 #include "mektest/recorder.h"
 #include "modules/route.h"
 #include "route/errors.h"
@@ -773,6 +774,97 @@ TEST(RouteRoot, AnOverLongRootIsRefused) {
   EXPECT_EQ(ROUTE_Init(longRoot.c_str(), routetest::kBias), 0);
   EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed);
   ROUTE_Release();
+}
+
+// Each allocation of a plan, an alternative plan and the route file
+// services fails once in turn. The call answers no route (0 with the memory
+// code, or -4 with the route object's code when guidance could not build it)
+// and hands out nothing, or, where a refusal only costs speed (a queue
+// bucket the ring does without), the route it plans without one; never
+// another route, a code of damaged data, or a module that fails afterwards.
+// The sanitized build reports anything left allocated.
+TEST_F(PlanEntry, EachAllocationOfAPlanFailsInTurn) {
+  Write();
+  const std::vector<tagMEKBINDROAD> journey = {Bound(Road(116.45, 39.85, 116.45, 39.88), 1, 1500),
+                                               Bound(Road(116.29, 39.85, 116.29, 39.88), 0, 1500)};
+  auto noRoute = [](intptr_t r) {
+    const uint32_t error = COMM_GetLastError();
+    return (r == 0 && error == route::kErrMemory) || (r == route::kNeighbourLoad && error == route::kErrRouteObject);
+  };
+  std::vector<std::set<uint32_t>> alone(4);
+  for (int kind = 0; kind < 4; ++kind) alone[size_t(kind)] = Ids(*PlanOk(kind, journey));
+  ROUTE_Release();
+  ASSERT_EQ(ROUTE_Init(root_.path().c_str(), routetest::kBias), 1);  // nothing cached
+  ROUTE_SetParam(route::kParamPlanKind, 3);
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    std::vector<tagMEKBINDROAD> j = journey;
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = static_cast<int32_t>(j.size());
+    request.journey = j.data();
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    const intptr_t r = MEK_GetRoutePlan(&request);
+    failed = mektest::StopFailing();
+    RoutePtr route(r > 0 ? reinterpret_cast<tagMEKROUTE*>(r) : nullptr);
+    if (route != nullptr) {
+      EXPECT_EQ(Ids(*route), alone[3]) << "allocation " << n;
+    } else {
+      EXPECT_TRUE(failed && noRoute(r)) << "allocation " << n << ": " << r << ", last error " << std::hex
+                                        << COMM_GetLastError();
+    }
+  }
+  ROUTE_Release();
+  ASSERT_EQ(ROUTE_Init(root_.path().c_str(), routetest::kBias), 1);
+  failed = true;
+  for (long n = 0; failed; ++n) {
+    std::vector<tagMEKBINDROAD> j = journey;
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = static_cast<int32_t>(j.size());
+    request.journey = j.data();
+    tagMEKROUTE* out[4] = {};
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    const intptr_t made = MEK_GetMultiRoutePlan(&request, out);
+    failed = mektest::StopFailing();
+    std::vector<RoutePtr> routes;
+    for (tagMEKROUTE* r : out) routes.emplace_back(r);
+    if (made == 4) {
+      for (int k = 0; k < 4; ++k) {
+        ASSERT_NE(out[k], nullptr) << "allocation " << n;
+        EXPECT_EQ(Ids(*out[k]), alone[size_t(k)]) << "allocation " << n << ", kind " << k;
+      }
+      continue;
+    }
+    EXPECT_TRUE(failed && noRoute(made)) << "allocation " << n << ": " << made << ", last error " << std::hex
+                                         << COMM_GetLastError();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(out[k], nullptr) << "allocation " << n << ", kind " << k;
+  }
+  ROUTE_Release();
+  ASSERT_EQ(ROUTE_Init(root_.path().c_str(), routetest::kBias), 1);
+  const CityRoad& west = Road(116.29, 39.94, 116.29, 39.97);
+  failed = true;
+  for (long n = 0; failed; ++n) {
+    int32_t links = -1, second = -1;
+    const uint16_t* values = nullptr;
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    const int listed = ROUTE_GetLinkRoadList(0, west.mesh, &links, &second, &values);
+    const uint32_t id = ROUTE_ReadLinkRecordWrap(west.mesh, west.roadId);
+    int32_t level1 = -1, level2 = -1;
+    const int positions = ROUTE_GetRouteRoadId(west.mesh, west.roadId - 1, &level1, &level2);
+    failed = mektest::StopFailing();
+    if (failed) {
+      EXPECT_TRUE((listed == 0 && links == 0 && values == nullptr) || id == 0 ||
+                  (positions == 0 && level1 == 0 && level2 == 0))
+          << "allocation " << n;
+      EXPECT_EQ(COMM_GetLastError(), route::kErrMemory) << "allocation " << n;
+    } else {
+      EXPECT_EQ(listed, 1);
+      EXPECT_EQ(id, static_cast<uint32_t>(west.countryId));
+      EXPECT_EQ(positions, 1);
+    }
+  }
 }
 
 }  // namespace plan_test

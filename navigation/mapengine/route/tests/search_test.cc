@@ -294,6 +294,20 @@ TEST_F(CitySearch, JunctionsAreCrossedByTheirRecords) {
   Plan(0, OnRoad(far, 0, 100), onJunction, 0, &found);
   EXPECT_EQ(found, 0);
   EXPECT_EQ(COMM_GetLastError(), route::kErrEndPosition);
+  // Ends whose position is not given (0xFFFF) pass the range check and
+  // cannot be seeded; so cannot an end of an unknown kind.
+  SearchEnd unseeded[3] = {onJunction, OnRoad(out, 0, 1500), OnRoad(out, 0, 1500)};
+  unseeded[0].node = 0xFFFF;
+  unseeded[1].link = 0xFFFF;
+  unseeded[2].kind = 3;
+  unseeded[2].node = 0xFFFF;
+  for (const SearchEnd& end : unseeded) {
+    COMM_SetLastError(0);
+    found = 1;
+    Plan(0, OnRoad(far, 0, 100), end, 0, &found);
+    EXPECT_EQ(found, 0) << end.kind;
+    EXPECT_EQ(COMM_GetLastError(), route::kErrEndSeed) << end.kind;
+  }
 }
 
 // The shortcut stored in an extension of its mesh (moved behind the mesh's

@@ -109,23 +109,29 @@ TEST(Simulator, TheAdaptiveJumpLandsBeforeTheNextManeuver) {
   EXPECT_LE(on.y, kY0 + 30000);
 }
 
-// The adaptive jump by what lies ahead: a maneuver within 200 m is
-// approached without a jump; with no maneuver ahead the car is set 51
-// samples (2 m apart) before the end of the last point.
+// The adaptive jump by what lies ahead. A turn within 200 m is approached
+// without a jump: the look-ahead (codes 23-92) marks it near first, so the
+// car moves 10 m a call. A point of code 22 is not looked ahead for but is
+// jumped to: within 200 m it becomes the look-ahead and the car moves 20 m,
+// then 10 m a call near it. With no maneuver ahead the car is set 51 samples
+// (2 m apart) before the end of the last point.
 TEST(Simulator, TheAdaptiveJumpByWhatLiesAhead) {
   constexpr int32_t kNearCorner = 1350;  // 150 m north
   struct Case {
     const char* what;
     int32_t cornerNorth;  // units north of the start where the turn is; 0 for none
+    int8_t code;          // of the point ending at the turn
     double minMoved, maxMoved;  // metres the second call moves
+    double thirdMoved;          // metres the third call moves (0: not checked)
     double toEnd;               // metres from the second call's position to the route's end (0: not checked)
   };
-  for (const Case& c : {Case{"a maneuver within 200 m", kNearCorner, 0.5, 20, 0},
-                        Case{"no maneuver ahead", 0, 3000, 3400, 51 * 2.0}}) {
+  for (const Case& c : {Case{"a turn within 200 m", kNearCorner, 74, 9.5, 10.5, 10, 0},
+                        Case{"a point of code 22 within 200 m", kNearCorner, 22, 19.5, 20.5, 10, 0},
+                        Case{"no maneuver ahead", 0, 0, 3000, 3400, 0, 51 * 2.0}}) {
     SCOPED_TRACE(c.what);
     HandRoute route;
     if (c.cornerNorth != 0) {
-      route.To(kX0, kY0 + c.cornerNorth, 74);
+      route.To(kX0, kY0 + c.cornerNorth, c.code);
       route.To(kX0 + 30000, kY0 + c.cornerNorth);
     } else {
       route.To(kX0, kY0 + 30000);
@@ -133,12 +139,16 @@ TEST(Simulator, TheAdaptiveJumpByWhatLiesAhead) {
     sim::Simulator car;
     car.SetParam(sim::kParamSpeed, 3);
     car.Start(route.points(), route.count());
-    tagMEKLOCINFO start, second;
+    tagMEKLOCINFO start, second, third;
     ASSERT_EQ(car.Step(&start), 1);
     ASSERT_EQ(car.Step(&second), 1);
     const double moved = Moved(start, second);
     EXPECT_GE(moved, c.minMoved);
     EXPECT_LE(moved, c.maxMoved);
+    if (c.thirdMoved > 0) {
+      ASSERT_EQ(car.Step(&third), 1);
+      EXPECT_NEAR(Moved(second, third), c.thirdMoved, 0.5);
+    }
     if (c.toEnd > 0) {
       const tagMEKGUIDEPOINT& last = route.points()[route.count() - 1];
       EXPECT_NEAR(COMM_CalcSphereDistance(second.x, second.y, last.shape[2], last.shape[3]), c.toEnd, 2.0);

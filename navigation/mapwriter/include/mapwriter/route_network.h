@@ -72,6 +72,8 @@ struct RouteLink {
 struct RouteTurnBan {
   uint16_t fromLink = 0, toLink = 0;
   std::vector<std::pair<uint8_t, uint8_t>> windows;  // empty: always barred
+  // Written as a conditional ban even without windows (a window count of 0).
+  bool conditional = false;
 };
 
 // Nodes grouped into one junction: its record lists every link touching

@@ -85,6 +85,13 @@ void GUIDE_DestroyMapObject(tagMEKMAPOBJECT* mapObject);
 // is overwritten (free it first); the line count, 0 on failure (cleared).
 int GUIDE_BuildPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, const tagMEKMAPOBJECT* mapObject,
                           int journeyIcons, int current);
+namespace guide {
+// The same, telling a path object that could not be made (no memory, or no
+// route or view: the record is then cleared) from one with no line in the
+// view, which the line count alone cannot.
+bool BuildPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, const tagMEKMAPOBJECT* mapObject,
+                     int journeyIcons, int current);
+}  // namespace guide
 // The path object of a route, or of the current route (null), which shows the car.
 int GUIDE_GetPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, const tagMEKMAPOBJECT* mapObject);
 // Frees a path object's arrays and clears it; a cleared record or null is harmless.

@@ -143,7 +143,8 @@ class RouteSearch {
   bool FindStartMeet(const SearchEnd& end, const EndInfo& info, SearchResult* out);
 
   // search (search.cc)
-  void Reset();
+  // False when the pools cannot be made (nothing is kept of them then).
+  bool Reset();
   // side: whose load it is (its full-load flag decides on trimming).
   bool FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool wantDown, uint8_t side);
   void MarkAvoided(int level, RouteMesh* m) const;
