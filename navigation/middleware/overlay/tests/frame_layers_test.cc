@@ -2,6 +2,7 @@
 // drawing engine's calls: text labels and plates by layer byte, the callout
 // box, the distance texts, journey icons in turn-by-turn mode (flat and 3D
 // flags), and the junction picture's cache and its out-of-memory case.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -462,6 +463,87 @@ TEST_F(FrameLayers, CentreMarkWhereTheMapCentreIs) {
   EXPECT_EQ(frame_.At(centre.x + 4, centre.y + 4), kCross);
   MidView_SetObjectSlot(main_, 0);
   ClosePack();
+}
+
+// The centre mark on GL: its first frame uploads the picture and draws it
+// centred, later frames draw the cached texture. The car-to-centre distance
+// (the car 0.01 degrees north of the centre: 1.1 km) goes beside the mark,
+// 22 pixels high without font regions, else in the font of region 1
+// (English) or 0, or into region 2 moved to the mark; a mark with four
+// regions whose region 2 is partly empty gets no text.
+TEST_F(FrameLayers, GlCentreMarkAndItsDistance) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  constexpr uint16_t kCross = 0xF81F;
+  constexpr int32_t kSide = 9, kX = 100, kY = 80, kNextX = 220, kNextY = 160;
+  tagMEKLOCINFO car{};
+  car.x = kCenterX;
+  car.y = kCenterY + 10000;
+  MidView_StoreCarPosition(&car);
+  MEK_MoveMap(main_, 1, kCenterX, kCenterY);
+  MidView_SetObjectSlot(main_, 1);
+  SetParam(0x413, 1);
+  using Regions = std::vector<std::array<int32_t, 4>>;
+  struct Case {
+    const char* what;
+    Regions regions;
+    int32_t language;
+    std::array<int32_t, 4> box;  // from the mark's point; all 0: no text
+    int32_t fontWidth, fontHeight;
+  };
+  const Case cases[] = {
+      {"no regions", {}, 0, {kSide / 2 + 10, -10, kSide / 2 + 5 * 22, 10}, 22, 22},
+      {"font regions, Chinese", {{0, 0, 16, 18}, {0, 0, 20, 24}}, 0, {kSide / 2 + 10, -10, kSide / 2 + 5 * 16, 10}, 16,
+       18},
+      {"font regions, English", {{0, 0, 16, 18}, {0, 0, 20, 24}}, 1, {kSide / 2 + 10, -10, kSide / 2 + 5 * 20, 10}, 20,
+       24},
+      {"text region", {{0, 0, 16, 18}, {0, 0, 20, 24}, {-30, 12, 30, 30}}, 0, {-30, 12, 30, 30}, 16, 18},
+      {"four regions, text region full", {{0, 0, 16, 18}, {0, 0, 20, 24}, {-30, 12, 30, 30}, {1, 1, 1, 1}}, 0,
+       {-30, 12, 30, 30}, 16, 18},
+      {"four regions, text region partly empty", {{0, 0, 16, 18}, {0, 0, 20, 24}, {0, 12, 30, 30}, {1, 1, 1, 1}}, 0,
+       {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::IconPack pack;
+    pack.pictures.push_back(mapwriter::SolidPicture(0x2010001, kSide, kSide, kCross));
+    pack.pictures.back().regions = c.regions;
+    OpenPack(pack);
+    MidIcon_ResetState();  // a new view: the mark is uploaded again
+    SetParam(1, c.language);
+    DrawnTexts().clear();
+    QRE_BeginGLESRend(nullptr);  // white
+    QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+    MidIcon_DrawCenterMark(main_, &bitmap_, kX, kY);
+    MidIcon_DrawCenterMark(main_, &bitmap_, kNextX, kNextY);  // from the cached texture
+    const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture, "guidemid_overlay_gl_centre_mark");
+    for (const auto& at : {std::array<int32_t, 2>{kX, kY}, std::array<int32_t, 2>{kNextX, kNextY}}) {
+      ExpectRgb(picture, at[0] - 3, at[1] - 3, 255, 0, 255);  // the 9 x 9 mark around its point
+      ExpectRgb(picture, at[0] + 3, at[1] + 3, 255, 0, 255);
+      ExpectRgb(picture, at[0] - 7, at[1], 255, 255, 255);
+      ExpectRgb(picture, at[0] + 7, at[1], 255, 255, 255);
+    }
+    if (c.fontWidth == 0) {
+      EXPECT_TRUE(DrawnTexts().empty());
+      ClosePack();
+      continue;
+    }
+    ASSERT_EQ(DrawnTexts().size(), 2u);
+    const DrawnText& first = DrawnTexts()[0];
+    EXPECT_TRUE(first.gl);
+    EXPECT_EQ(first.text, "1.1km");
+    EXPECT_EQ((std::array<int32_t, 4>{first.left, first.top, first.right, first.bottom}),
+              (std::array<int32_t, 4>{kX + c.box[0], kY + c.box[1], kX + c.box[2], kY + c.box[3]}));
+    EXPECT_EQ(first.fontWidth, c.fontWidth);
+    EXPECT_EQ(first.fontHeight, c.fontHeight);
+    EXPECT_EQ(first.flags, 9);
+    EXPECT_EQ(first.colour, 0x001F);
+    EXPECT_EQ(DrawnTexts()[1].left, kNextX + c.box[0]);
+    ClosePack();
+  }
+  MidView_SetObjectSlot(main_, 0);
+  StopDrawingEngine();
 }
 
 // The destination line from the car to the route's last destination, dashed
