@@ -127,6 +127,35 @@ TEST_F(FrameMarks, CarMarkByViewKindTurnedByItsStep) {
   EXPECT_EQ(Count(kWalkerBack), 36);
 }
 
+// On GL the walker's heading icon is uploaded once into its texture slot and
+// turned there by its step: upright at step 9, lying on its side a quarter
+// turn on; the no-fix background is drawn over it, centred.
+TEST_F(FrameMarks, GlWalkerHeadingIconTurnedByItsStep) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  SetParam(0x1105, 1);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, 100);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(90), 200, 100);  // from the texture uploaded above
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_walker");
+  auto expect = [&](int x, int y, uint16_t colour) {  // the engine's textures keep fewer bits a channel
+    const int want[3] = {(colour >> 11) * 255 / 31, (colour >> 5 & 0x3F) * 255 / 63, (colour & 0x1F) * 255 / 31};
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(picture.At(x, y)[c], want[c], 20) << x << "," << y;
+  };
+  expect(100, 100, kWalkerBack);
+  expect(100, 95, kWalkerHeading);  // 4 x 12 upright
+  expect(100, 105, kWalkerHeading);
+  expect(105, 100, kBackground);
+  expect(200, 100, kWalkerBack);
+  expect(195, 100, kWalkerHeading);  // 12 x 4 on its side
+  expect(205, 100, kWalkerHeading);
+  expect(200, 95, kBackground);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "nothing on the software frame";
+  StopDrawingEngine();
+}
+
 // After a rotation the flat car brings the main map back onto the car of the
 // second position slot and takes its picture from that car's heading; a
 // browsed map stays where it is and keeps the request.
