@@ -587,5 +587,60 @@ TEST_F(FrameLayers, DestinationLineToTheLastDestination) {
   MidRaster_FreeLineBuffer();
 }
 
+// On GL the destination line is solid; on the tilted map it starts at the
+// car's screen point as the engine converts it and runs towards the
+// destination's; a car the engine cannot place on the screen leaves the
+// line as the engine clips it.
+TEST_F(FrameLayers, GlDestinationLineOnTheTiltedMap) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  ASSERT_EQ(MEK_ZoomMap(main_, 11), 1);
+  ASSERT_EQ(MEK_SetMapMovieAngle(1, 10, 0, 1.0, main_), 1);  // a street view tilted towards the horizon
+  view_->mapMode = 2;
+  PointMarksParam() = 1;
+  g_destinations.assign(2, tagMEKBINDROAD{});
+  g_destinations[1].x = kCenterX + 300;
+  g_destinations[1].y = kCenterY + 700;
+  view_->frame.car.mapX = kCenterX - 300;
+  view_->frame.car.mapY = kCenterY - 200;
+  const MidRasterPoint from = Screen(view_->frame.car.mapX, view_->frame.car.mapY);
+  const MidRasterPoint to = Screen(g_destinations[1].x, g_destinations[1].y);
+  ASSERT_GT(to.x - from.x, 40);
+  ASSERT_GT(from.y - to.y, 30);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidFrame_DrawDestinationLine(main_, &bitmap_);
+  draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_destination_line_3d");
+  auto onLine = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      const uint8_t* p = picture.At(x, y + dy);
+      if (p[0] < 60 && p[1] > 120 && p[2] > 180) return true;  // (0, 160, 230)
+    }
+    return false;
+  };
+  EXPECT_TRUE(onLine(from.x, from.y));
+  int32_t along = 0;
+  for (int32_t i = 1; i < 20; ++i) along += onLine(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
+  EXPECT_EQ(along, 19) << "solid all the way";
+  EXPECT_FALSE(onLine(from.x - 20, from.y));
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  // A car below the screen: the line comes in from the bottom edge and
+  // still reaches the destination.
+  view_->frame.car.mapX = kCenterX - 300;
+  view_->frame.car.mapY = kCenterY - 1500;
+  QRE_BeginGLESRend(nullptr);
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidFrame_DrawDestinationLine(main_, &bitmap_);
+  picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_destination_line_3d_car_below");
+  EXPECT_TRUE(onLine(to.x, to.y));
+  int32_t bottom = 0;
+  for (int32_t x = 0; x < kFrameWidth; ++x) bottom += onLine(x, kFrameHeight - 2);
+  EXPECT_GT(bottom, 0);
+  g_destinations.clear();
+  StopDrawingEngine();
+}
+
 }  // namespace
 }  // namespace overlaytest
