@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw3d/qre.h"
@@ -439,6 +440,26 @@ TEST_F(FrameLayers, Cursor3DDistanceText) {
   EXPECT_EQ(DrawnTexts()[0].fontHeight, 16);
   MEK_SetParam(85, 0);
   StopDrawingEngine();
+}
+
+// The label size by the font-size class of parameter 0x405: class 0 takes
+// item 3 of the label class, 1 item 0, 2 item 2; any other class keeps the
+// size the last frame took.
+TEST_F(FrameLayers, LabelSizeByFontSizeClass) {
+  const int32_t at = (kLabelClass * kMidThemeLevels + view_->scaleLevel) * kMidThemeClassBytes;
+  theme_.classTable[at + 0] = 18;
+  theme_.classTable[at + 2] = 22;
+  theme_.classTable[at + 3] = 14;
+  const tagMEKPATHICON road = Label(5, 1, 0, 40, 100, "Road");
+  for (const auto& [sizeClass, size] : {std::pair{0, 14}, {1, 18}, {2, 22}, {3, 22}, {0, 14}, {-1, 14}}) {
+    SCOPED_TRACE(sizeClass);
+    SetParam(0x405, sizeClass);
+    DrawnTexts().clear();
+    MidFrame_DrawTextLabels(&bitmap_, &road, 1, 1, 1);
+    ASSERT_EQ(DrawnTexts().size(), 1u);
+    EXPECT_EQ(DrawnTexts()[0].fontWidth, size);
+    EXPECT_EQ(DrawnTexts()[0].right - DrawnTexts()[0].left, 4 * size);
+  }
 }
 
 // The centre mark layer: at the main map's screen centre without a map
