@@ -408,7 +408,8 @@ TEST_F(BusLabel, BubbleOnTheGlPath) {
     const char* name;
     int32_t lines, widening;
   };
-  for (const Case c : {Case{"Stop1", 1, 0}, Case{"北京西站南广场东公交车站北京站东街口站台东直门外大街北口站南侧三号", 3, 50}}) {
+  const Case cases[] = {{"Stop1", 1, 0}, {"北京西站南广场东公交车站北京站东街口站台东直门外大街北口站南侧三号", 3, 50}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
     Select(Gbk(c.name));
     DrawnTexts().clear();

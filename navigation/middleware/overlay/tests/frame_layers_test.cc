@@ -642,7 +642,9 @@ TEST_F(FrameLayers, GlDestinationLineOnTheTiltedMap) {
   };
   EXPECT_TRUE(onLine(from.x, from.y));
   int32_t along = 0;
-  for (int32_t i = 1; i < 20; ++i) along += onLine(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
+  for (int32_t i = 1; i < 20; ++i) {
+    along += onLine(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
+  }
   EXPECT_EQ(along, 19) << "solid all the way";
   EXPECT_FALSE(onLine(from.x - 20, from.y));
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
