@@ -366,6 +366,30 @@ TEST_F(Painters, LanesQueuedOnTheGlPath) {
             (std::array<int16_t, 4>{30, 36, 396, 417}));  // highlighted 3: cell 39, row 3
 }
 
+// A sheet without the geometry region: square cells a sixteenth of its
+// width, normal lanes from cell row 2, highlighted ones from row 4, and a
+// code past the 36 lane codes from the sheet's corner.
+TEST_F(Painters, LaneCellsOfASheetWithoutGeometry) {
+  mapwriter::IconPack pack = LanePack();
+  pack.pictures[0].regions.resize(2);
+  OpenLanePack(pack);
+  SetParam(0x1109, 1);
+  constexpr int16_t kSide = 120 / 16;
+  const struct {
+    int32_t highlighted, code;
+    int16_t sx, sy;
+  } lanes[] = {{0, 4, 4 * kSide, 2 * kSide}, {1, 4, 4 * kSide, 4 * kSide}, {0, 36, 0, 0}};
+  for (int32_t i = 0; i < 3; ++i) MidIcon_DrawLane(main_, lanes[i].highlighted, lanes[i].code, i, 3);
+  ASSERT_EQ(DrawnLaneMarks().size(), 3u);
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const LaneMarkQuad& q = DrawnLaneMarks()[size_t(i)];
+    EXPECT_EQ((std::array<int16_t, 8>{q.sx, q.sy, q.sw, q.sh, q.dx, q.dy, q.dw, q.dh}),
+              (std::array<int16_t, 8>{lanes[i].sx, lanes[i].sy, kSide, kSide, int16_t(386 + i * kSide), 417, kSide,
+                                      kSide}));
+  }
+}
+
 // The lanes on the pbuffer: lane 0 of code 3 and lane 1 highlighted (cell
 // 36 + 3) side by side under the centre of box region 0.
 TEST_F(Painters, LanesOnThePbuffer) {
