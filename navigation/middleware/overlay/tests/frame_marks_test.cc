@@ -2,6 +2,7 @@
 // the walker, the centre mark on a browsed map, the junction gauge and the
 // label calls, on the software frame; the car, the centre mark and labels
 // drawn together make the frame's picture.
+#include <array>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -270,6 +271,47 @@ TEST_F(FrameMarks, GaugeBarFollowsTheDistance) {
   zoom.kind = 11;  // no picture for 0xc010003
   MidIcon_DrawJunctionGauge(1, &zoom);
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+}
+
+// A gauge picture with exactly one region is placed at that region's first
+// two values, else at (3, 30); a bar picture with a region sits at the
+// gauge's point moved by it, else at (8, 36).
+TEST_F(FrameMarks, GaugeAndBarPlacedByTheirRegions) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<int32_t, 4>> gaugeRegions, barRegions;
+    int32_t gaugeX, gaugeY, barX, barY;
+  };
+  const Case cases[] = {
+      {"one gauge region, a bar region", {{100, 120, 0, 0}}, {{4, 5, 0, 0}}, 100, 120, 104, 125},
+      {"two gauge regions", {{100, 120, 0, 0}, {1, 1, 1, 1}}, {{4, 5, 0, 0}}, 3, 30, 7, 35},
+      {"one gauge region, no bar region", {{100, 120, 0, 0}}, {}, 100, 120, 8, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::IconPack pack;
+    pack.pictures = {mapwriter::SolidPicture(0xc010004, 20, 40, kGauge), mapwriter::SolidPicture(0xc010005, 6, 20, kBar),
+                     mapwriter::SolidPicture(0xc010006, 10, 2, kNeedle)};
+    pack.pictures[0].regions = c.gaugeRegions;
+    pack.pictures[1].regions = c.barRegions;
+    ClosePack();
+    OpenPack(pack);
+    MidIcon_ResetGauge();
+    ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 2), 0xc010005), 1);
+    ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 3), 0xc010006), 1);
+    ClearFrame();
+    tagMEKZOOMOBJECT zoom{};
+    zoom.kind = 10;
+    zoom.distance = 0;  // a full bar
+    MidIcon_DrawJunctionGauge(1, &zoom);
+    EXPECT_EQ(frame_.At(c.gaugeX, c.gaugeY), kGauge);
+    EXPECT_EQ(frame_.At(c.gaugeX + 19, c.gaugeY + 39), kGauge);
+    EXPECT_EQ(frame_.At(c.gaugeX - 1, c.gaugeY), kBackground);
+    EXPECT_EQ(frame_.At(c.barX, c.barY + 5), kBar);
+    EXPECT_EQ(frame_.At(c.barX + 5, c.barY + 19), kBar);
+    EXPECT_NE(frame_.At(c.barX - 1, c.barY + 5), kBar);
+    EXPECT_NE(frame_.At(c.barX + 6, c.barY + 5), kBar);
+  }
 }
 
 TEST_F(FrameMarks, LabelSizesAndColoursByKind) {
