@@ -204,6 +204,28 @@ TEST_F(SafetySignsTest, UserPointOfKindOneByDisplayFlagBitZero) {
   }
 }
 
+// The user point badge by kind, each kind behind its display flag bit:
+// kind 4 its own picture, kinds 5, 28 and 29 the other one, other kinds none.
+TEST_F(SafetySignsTest, UserBadgeByKindAndFlagBit) {
+  struct Case {
+    int32_t kind, bit;
+    uint16_t badge;
+  };
+  const Case cases[] = {{4, 1, kUserBadge4},      {5, 2, kUserBadgeOther}, {28, 3, kUserBadgeOther},
+                        {29, 4, kUserBadgeOther}, {6, 5, kBackground},     {1, 0, kBackground}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    SetParam(0xf07, 0x3f);
+    ClearFrame();
+    MidIcon_DrawUserSafeBadge(main_, 0, 1, c.kind);
+    EXPECT_EQ(frame_.At(kAreaX, kAreaY), c.badge);
+    SetParam(0xf07, 0x3f & ~(1 << c.bit));
+    ClearFrame();
+    MidIcon_DrawUserSafeBadge(main_, 0, 1, c.kind);
+    EXPECT_EQ(frame_.At(kAreaX, kAreaY), kBackground) << "bit " << c.bit << " off";
+  }
+}
+
 TEST_F(SafetySignsTest, PositionMarkBlinksWithTheLocationTicks) {
   const MidRasterPoint at = Screen(kCenterX, kCenterY);
   MidLoc_SetActive(0);  // the update keeps its tick and stops there
