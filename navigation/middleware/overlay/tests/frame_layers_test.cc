@@ -346,6 +346,23 @@ TEST_F(JunctionLayer, CacheKeysAndOutOfMemory) {
   EXPECT_EQ(frame_.At(30, 30), kBackground);
 }
 
+// On GL the scaled picture is centred on the middle of the junction area,
+// so it covers the same pixels as on the software frame.
+TEST_F(JunctionLayer, AreaCoveredOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidFrame_DrawJunctionPicture(main_, &bitmap_);
+  EXPECT_EQ(view_->frame.junctionPictureShown, 1);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_junction_picture");
+  for (const auto& [x, y] : {std::pair{12, 22}, {30, 35}, {47, 47}}) ExpectRgb(picture, x, y, 0, 0, 255);
+  for (const auto& [x, y] : {std::pair{7, 35}, {52, 35}, {30, 17}, {30, 52}}) ExpectRgb(picture, x, y, 255, 255, 255);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
+}
+
 // Road event types 1-12 as point kinds 100-111 at the icon position; other
 // types, and every type while the view hides road events, nothing.
 TEST_F(FrameLayers, RoadEventIconsByType) {
