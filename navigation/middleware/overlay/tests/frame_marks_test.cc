@@ -20,6 +20,7 @@
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_view.h"
 #include "mapwriter/gbk_table.h"
 #include "mapwriter/solid_picture.h"
@@ -155,6 +156,33 @@ TEST_F(FrameMarks, GlWalkerHeadingIconTurnedByItsStep) {
   expect(200, 95, kBackground);
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "nothing on the software frame";
   StopDrawingEngine();
+}
+
+// On a tilted map (the map object's mode 2) the car mark painter takes the
+// 3D car, which stays hidden above the horizon row plus a quarter of the
+// picture; the flat map's car is drawn at any row.
+TEST_F(FrameMarks, TiltedMapTakesTheThreeDCar) {
+  mapwriter::IconPack pack;  // the flat and the 3D car without a fix
+  pack.pictures = {Pointer(0x01010009, 8, 16, kCar, kCarNose), Pointer(0x01040001, 8, 16, kCar, kCarNose)};
+  ClosePack();
+  OpenPack(pack);
+  SetParam(0x1105, 0);
+  ASSERT_EQ(MEK_ZoomMap(main_, 11), 1);
+  ASSERT_EQ(MEK_SetMapMovieAngle(1, 10, 0, 1.0, main_), 1);
+  tagMEKMAPOBJECTINFO info{};
+  ASSERT_EQ(MEK_GetMapObjectInfo(main_, &info), 1);
+  ASSERT_EQ(info.mapMode, 2);
+  const int32_t high = info.horizonWord + 16 / 4 - 1;  // just above where the 3D car may show
+  ASSERT_GT(high, 10);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, high);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "the 3D car above the horizon";
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, 200);
+  EXPECT_EQ(frame_.At(100, 193), kCarNose);
+  EXPECT_EQ(frame_.At(100, 206), kCar);
+  ClearFrame();
+  ASSERT_EQ(MEK_SetMapMode(main_, 1), 1);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, high);
+  EXPECT_EQ(frame_.At(100, high - 7), kCarNose) << "the flat car at any row";
 }
 
 // After a rotation the flat car brings the main map back onto the car of the
