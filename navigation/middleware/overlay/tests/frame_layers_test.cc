@@ -265,6 +265,30 @@ TEST_F(JourneyLayer, FlatDestinationInTurnByTurnMode) {
   EXPECT_EQ(frame_.At(at.x, at.y - 1), kBackground);
 }
 
+// On GL the flat map's journey icons stand on their bottom centre as on the
+// software frame.
+TEST_F(JourneyLayer, FlatIconsOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  const MidRasterPoint via = Screen(kCenterX + 2000, kCenterY);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidFrame_DrawJourneyPoints(main_);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_journey_points");
+  for (const auto& [point, green] : {std::pair{at, 0}, {via, 255}}) {
+    SCOPED_TRACE(point.x);
+    const int red = green == 0 ? 255 : 0;
+    ExpectRgb(picture, point.x - 2, point.y - 5, red, green, 0);  // 6 x 6 above the point
+    ExpectRgb(picture, point.x + 2, point.y - 1, red, green, 0);
+    ExpectRgb(picture, point.x, point.y + 1, 255, 255, 255);
+    ExpectRgb(picture, point.x - 5, point.y - 3, 255, 255, 255);
+  }
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
+}
+
 // 3D: destination flags through the drawing engine, without the
 // destination in turn-by-turn mode.
 TEST_F(JourneyLayer, FlagsIn3DLeaveTheTurnByTurnDestinationOut) {
