@@ -187,6 +187,33 @@ TEST_F(FrameLayers, CalloutWithoutRegionsTakesThePlainBox) {
   MidImg_Free(picture);
 }
 
+// On GL the callout picture also stands with its bottom centre on the POI,
+// and its text box is the one the software frame takes.
+TEST_F(FrameLayers, CalloutOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  MidImage* picture = MidImg_New(40, 30, nullptr);
+  ASSERT_NE(picture, nullptr);
+  for (int32_t i = 0; i < 40 * 30; ++i) picture->pixels[i] = kCalloutColour;
+  const MidRasterPoint poi = Screen(kCenterX, kCenterY);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  EXPECT_EQ(MidFrame_DrawPoiCallout(main_, &bitmap_, "POI", kCenterX, kCenterY, picture, 1, 0), 1);
+  const draw3d_testing::Picture gl = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(gl, "guidemid_overlay_gl_callout");
+  ExpectRgb(gl, poi.x - 19, poi.y - 29, 0, 0, 255);
+  ExpectRgb(gl, poi.x + 18, poi.y - 2, 0, 0, 255);
+  ExpectRgb(gl, poi.x, poi.y + 2, 255, 255, 255);
+  ExpectRgb(gl, poi.x - 23, poi.y - 15, 255, 255, 255);
+  ExpectRgb(gl, poi.x, poi.y - 33, 255, 255, 255);
+  const DrawnText* text = TextAt(poi.x - 20, poi.y - 30);
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->gl);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  MidImg_Free(picture);
+  StopDrawingEngine();
+}
+
 // The regions of a callout: the box of region 1, the offset of region 2
 // and the font of region 3 (characters) or 4 (bytes); GBK characters count
 // one each.
