@@ -66,6 +66,9 @@ void MidFrame_DrawDestinationLine(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) 
       Project(mapObject, carX, carY, variant ? last.nearestX : last.x, variant ? last.nearestY : last.y);
   if (points.empty()) return;
   const bool gl = MidView_IsGlPath() != 0;
+  // The line is moved onto the car's converted point. The engine clips and
+  // converts with one camera, so today the move is nil for a car on the
+  // screen, and a car off it does not convert (the clipped line stays).
   if (gl && view->mapMode == kMapMode3D && points.size() >= 2) {
     MidRasterPoint car{};
     int32_t mapX = carX;

@@ -1,7 +1,9 @@
 // The sky above the horizon of the 3D map: the day or night picture with its
 // bottom row on the horizon. On GL the picture is a screen texture, loaded
 // into the drawing engine again after a new picture (texture state 2) and
-// drawn from it afterwards (-2).
+// drawn from it afterwards (-2); with a pack of layout 1 the drawing engine
+// draws its own sky on a 3D pass over the map's viewport instead, and the
+// 2D pass the overlays draw on is opened again after it.
 #include <algorithm>
 
 #include "draw3d/qre.h"
@@ -10,6 +12,7 @@
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_startup.h"
+#include "frame_layer_words.h"
 #include "mapengine/mapengine.h"
 
 namespace {
@@ -18,6 +21,7 @@ constexpr uint32_t kDaySky = 0x7010001;
 constexpr uint32_t kNightSky = 0x7020001;
 constexpr int32_t kTextureReload = 2;
 constexpr int32_t kTextureDrawn = -2;
+constexpr int32_t kEngineSkyLayout = 1;
 
 struct SkyState {
   int64_t loadedId = -1;
@@ -61,6 +65,17 @@ void MidIcon_DrawSky(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   if (MidView_IsGlPath() == 0) {
     if (frame == nullptr) return;
     MidIcon_Draw(sky, 0, 0, sky->width, sky->height, 0, offset);
+    return;
+  }
+  if (MidImg_PackLayout() == kEngineSkyLayout) {
+    if (drawn > 0) {
+      const midoverlay::Viewport viewport = midoverlay::ReadViewport();
+      midoverlay::Begin3D(mapObject, viewport);
+      QRE_DrawSkyES();
+      QRE_EndDraw3D();
+      midoverlay::Begin2D(viewport);
+    }
+    state.textureState = kTextureDrawn;
     return;
   }
   const int32_t frameWidth = frame != nullptr ? frame->width : sky->width;

@@ -3,6 +3,7 @@
 // on its first and last only, the endpoint flags by their anchors, the
 // current position unless hidden; and the drawing engine's station textures
 // on the GL path.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "gtest/gtest.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midoverlay_bus.h"
+#include "guidemid/midoverlay_core.h"
 #include "guidemid/midview.h"
 #include "mapwriter/solid_picture.h"
 #include "navi/bridge_records.h"
@@ -124,6 +126,76 @@ TEST_F(BusMarkers, EndFlagsAndPosition) {
   EXPECT_EQ(frame_.At(here.x + 7, here.y - 1), kColours[2]);
   EXPECT_EQ(frame_.CountNot(kBackground), 300);
   frame_.SavePng(rastertest::FrameName());
+}
+
+// On GL the flags and the position mark are cached icons the drawing engine
+// centres, handed over moved by half their size: each lands where the
+// software frame puts it by its anchor.
+TEST_F(BusMarkers, EndFlagsAndPositionOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  SetParam(0x1105, 2);
+  Show();
+  Start() = tagQCOORD{kCenterX - 150 * 12, kCenterY};
+  End() = tagQCOORD{kCenterX + 180 * 12, kCenterY};
+  tagMEKLOCINFO car{};
+  car.x = kCenterX;
+  car.y = kCenterY - 40 * 12;
+  MidView_StoreCarPosition(&car);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  EXPECT_EQ(MidBus_DrawEndMarks(main_, 0), 1);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_bus_end_marks");
+  const MidRasterPoint start = Screen(Start().x, Start().y);
+  const MidRasterPoint end = Screen(End().x, End().y);
+  const MidRasterPoint here = Screen(car.x, car.y);
+  struct Mark {
+    const char* what;
+    MidRasterPoint topLeft;
+    uint16_t colour;
+  };
+  const Mark marks[] = {{"start flag, region anchor (2, 9)", {start.x - 2, start.y - 9}, kColours[0]},
+                        {"end flag, anchor (5, height - 5)", {end.x - 5, end.y - 5}, kColours[1]},
+                        {"position, anchor (width / 4, height)", {here.x - 2, here.y - 10}, kColours[2]}};
+  for (const Mark& m : marks) {
+    SCOPED_TRACE(m.what);
+    ExpectColour(picture, m.topLeft.x + 1, m.topLeft.y + 1, m.colour);
+    ExpectColour(picture, m.topLeft.x + 8, m.topLeft.y + 8, m.colour);
+    ExpectColour(picture, m.topLeft.x - 2, m.topLeft.y + 5, 0xFFFF);
+    ExpectColour(picture, m.topLeft.x + 11, m.topLeft.y + 5, 0xFFFF);
+    ExpectColour(picture, m.topLeft.x + 5, m.topLeft.y + 11, 0xFFFF);
+  }
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
+}
+
+// The view's bus layers: the station markers, the flags and the position;
+// flag 1 hides the position (and the label); 0x417 hides everything.
+TEST_F(BusMarkers, BusLayersOfTheView) {
+  Show();
+  Start() = tagQCOORD{kCenterX - 150 * 12, kCenterY + 60 * 12};
+  End() = tagQCOORD{kCenterX + 180 * 12, kCenterY + 60 * 12};
+  tagMEKLOCINFO car{};
+  car.x = kCenterX;
+  car.y = kCenterY - 40 * 12;
+  MidView_StoreCarPosition(&car);
+  const MidRasterPoint first = Screen(first_[0].x, first_[0].y);
+  const MidRasterPoint start = Screen(Start().x, Start().y);
+  const MidRasterPoint here = Screen(car.x, car.y);
+  for (const int32_t flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    ClearFrame();
+    EXPECT_EQ(MidView_DrawBusLayers(&bitmap_, flag), 1);
+    EXPECT_EQ(frame_.At(first.x, first.y), kColours[4]);
+    EXPECT_EQ(frame_.At(start.x, start.y - 5), kColours[0]);
+    EXPECT_EQ(frame_.At(here.x, here.y - 5), flag == 1 ? kBackground : kColours[2]);
+  }
+  frame_.SavePng(rastertest::FrameName());
+  ClearFrame();
+  SetParam(0x417, 1);
+  EXPECT_EQ(MidView_DrawBusLayers(&bitmap_, 0), 1);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
 }
 
 // The icon cache holds 99 pictures: when the end flag's load empties it, the
@@ -283,6 +355,87 @@ TEST_F(BusLabel, NotInBusDisplay) {
   SetParam(0x1105, 2);
   EXPECT_EQ(MidBus_DrawStationLabel(), 0);  // the selection was cleared
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+// A name of 33 two-byte characters: three lines of 11 in a region of 6, so the bubble
+// is widened by 5 x (8 + 2) = 50 columns, more than the 20 right of its
+// anchor that one stretch may add: three stretches inside the body, the
+// bubble's 10-column right edge kept as it is, the third line's box moved
+// right with the bubble.
+TEST_F(BusLabel, ThreeLinesWiderThanOneStretchWidenInSteps) {
+  constexpr uint16_t kBody = 0x7BEF, kEdge = 0x001F;
+  mapwriter::IconPack pack;
+  pack.pictures.push_back(mapwriter::SolidPicture(0x0F010006, 60, 30, kBody));
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 50; x < 60; ++x) pack.pictures.back().pixels[size_t(y * 60 + x)] = kEdge;
+  }
+  pack.pictures.back().regions = {{0, 0, 30, 30}, {4, 4, 56, 20},  {4, 2, 56, 12}, {4, 14, 56, 24}, {4, 2, 56, 9},
+                                  {4, 10, 56, 17}, {4, 18, 56, 25}, {0, 0, 8, 8},   {0, 0, 0, 0}};
+  ClosePack();
+  OpenPack(pack);
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  Select(Gbk("北京西站南广场东公交车站北京站东街口站台东直门外大街北口站南侧三号"));
+  ASSERT_EQ(MidBus_DrawStationLabel(), 1);
+  ASSERT_EQ(DrawnTexts().size(), 3u);
+  for (const DrawnText& line : DrawnTexts()) EXPECT_EQ(line.text.size(), 22u);
+  constexpr int32_t kWidth = 60 + 50;
+  const int32_t left = at.x + (kWidth / 2 - 30) - kWidth / 2;
+  const int32_t top = at.y - 30;
+  int32_t body = 0, edge = 0;
+  for (int32_t x = left - 5; x < left + kWidth + 5; ++x) {
+    body += frame_.At(x, top + 28) == kBody;  // below the text lines
+    edge += frame_.At(x, top + 28) == kEdge;
+  }
+  EXPECT_EQ(body, kWidth - 10);
+  EXPECT_EQ(edge, 10);
+  EXPECT_EQ(frame_.At(left, top + 5), kBody);
+  EXPECT_EQ(frame_.At(left + kWidth - 1, top + 5), kEdge);
+  EXPECT_EQ(DrawnTexts()[2].right, std::min(left + 56 + 50, kFrameWidth - 1));
+  EXPECT_EQ(DrawnTexts()[2].left, left + 4);
+  frame_.SavePng(rastertest::FrameName());
+}
+
+// On GL the bubble is the drawing engine's road icon 30 at the picture's
+// size plus the widening, centred left of the software bubble by half the
+// widening, its lines in the regions moved with it.
+TEST_F(BusLabel, BubbleOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  constexpr uint16_t kGlBubble = 0xF81F;
+  ASSERT_TRUE(StartDrawingEngine(mapwriter::RoadIconTextureEntry({PlainRoadIcon(30, 4, 4, kGlBubble)})));
+  SetParam(0x1105, 2);
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  struct Case {
+    const char* name;
+    int32_t lines, widening;
+  };
+  const Case cases[] = {{"Stop1", 1, 0}, {"北京西站南广场东公交车站北京站东街口站台东直门外大街北口站南侧三号", 3, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Select(Gbk(c.name));
+    DrawnTexts().clear();
+    QRE_BeginGLESRend(nullptr);  // white
+    QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+    ASSERT_EQ(MidBus_DrawStationLabel(), 1);
+    const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture, std::string("guidemid_overlay_gl_bus_bubble_lines_") + std::to_string(c.lines));
+    const int32_t width = 60 + c.widening;
+    const int32_t shift = c.lines == 3 ? width / 2 - 30 : 0 - 30;
+    const int32_t left = at.x + shift - c.widening / 2 - width / 2;
+    const int32_t top = at.y - 30;
+    ExpectColour(picture, left + 1, top + 1, kGlBubble);
+    ExpectColour(picture, left + width - 2, top + 28, kGlBubble);
+    ExpectColour(picture, left - 2, top + 15, 0xFFFF);
+    ExpectColour(picture, left + width + 1, top + 15, 0xFFFF);
+    ExpectColour(picture, left + width / 2, top + 31, 0xFFFF);
+    ASSERT_EQ(DrawnTexts().size(), size_t(c.lines));
+    const DrawnText& first = DrawnTexts()[0];
+    EXPECT_TRUE(first.gl);
+    EXPECT_EQ(first.left, left + 4);
+    EXPECT_EQ(first.top, top + (c.lines == 1 ? 4 : 2));
+    EXPECT_EQ(DrawnTexts().back().right, std::min(left + 56 + c.widening, kFrameWidth - 1));
+  }
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
 }
 
 }  // namespace

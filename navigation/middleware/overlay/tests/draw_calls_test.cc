@@ -11,6 +11,9 @@
 #include "guidemid/midoverlay_canvas.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midraster.h"
+#include "guidemid/midview.h"
+#include "mapengine/mapengine.h"
+#include "navi/view_record.h"
 #include "overlay_fixture.h"
 
 namespace overlaytest {
@@ -133,6 +136,48 @@ TEST_F(DrawCalls, CarCircleOnAPbuffer) {
   int32_t red = 0;  // the outline, in the first colour
   for (int x = at.x + 24; x < at.x + 36; ++x) red += picture.At(x, at.y)[0] > 200 && picture.At(x, at.y)[1] < 80;
   EXPECT_GT(red, 0);
+  StopDrawingEngine();
+}
+
+// On the 3D map the circle lies on the ground around the car's world point,
+// drawn in the frame's 3D pass: its fill covers the car's screen point as
+// the engine converts it on the tilted map, and a car the engine cannot
+// place on the screen of a flat map gets no circle.
+TEST_F(DrawCalls, CarCircleOnTheTiltedGround) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  view_->mainMapObject = main_;
+  ASSERT_EQ(MEK_ZoomMap(main_, 11), 1);
+  ASSERT_EQ(MEK_SetMapMovieAngle(1, 10, 0, 1.0, main_), 1);  // a street view tilted towards the horizon
+  view_->mapMode = 2;
+  tagMEKLOCINFO car{};
+  car.x = kCenterX + 400;  // right of the centre and nearer the horizon
+  car.y = kCenterY + 600;
+  MidView_StoreCarPosition(&car);
+  const MidRasterPoint at = Screen(car.x, car.y);
+  ASSERT_GT(at.x, kFrameWidth / 2 + 20);
+  ASSERT_LT(at.y, kFrameHeight / 2 - 10);
+  ViewRecord matrix{};
+  ASSERT_EQ(MEK_GetMatrixInfo(&matrix, main_), 1);
+  QRE_BeginGLESRend(nullptr);  // white
+  ASSERT_EQ(QRE_BeginDraw3D(&matrix, 0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight), 1);
+  EXPECT_EQ(MidView_DrawCarCircle(0xFF0000FF, 0xFF00FF00, 20.0f), 0);
+  QRE_EndDraw3D();
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_car_circle_3d");
+  ExpectRgb(picture, at.x, at.y, 0, 255, 0);
+  ExpectRgb(picture, at.x, 5, 255, 255, 255);  // far above it, towards the horizon
+  int32_t green = 0, wide = 0;
+  for (int x = 0; x < kFrameWidth; ++x) wide += picture.At(x, at.y)[1] > 200 && picture.At(x, at.y)[0] < 80;
+  for (int y = 0; y < kFrameHeight; ++y) green += picture.At(at.x, y)[1] > 200 && picture.At(at.x, y)[0] < 80;
+  EXPECT_GT(wide, green) << "a ground circle seen from the side is wider than high";
+
+  view_->mapMode = 1;
+  car.x = kCenterX - 2000000;  // far off the screen
+  MidView_StoreCarPosition(&car);
+  QRE_BeginGLESRend(nullptr);
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  EXPECT_EQ(MidView_DrawCarCircle(0xFF0000FF, 0xFF00FF00, 30.0f), -1);
   StopDrawingEngine();
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "draw3d/qre.h"
+#include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_draw.h"
 #include "mapwriter/icon_pack.h"
@@ -132,6 +134,51 @@ TEST_F(EventIcons, RouteEventsCentredOnTheirMapPosition) {
   EXPECT_EQ(MidIcon_DrawRouteEvent(events.data(), 1), 0);
   EXPECT_EQ(MidIcon_DrawRouteEvent(nullptr, 0), 0);
   EXPECT_EQ(frame_.CountNot(kBackground), 36);
+}
+
+// On GL the drawing engine centres a cached icon on its point, so the
+// anchored icons are handed over moved by half their size: each lands where
+// the software frame puts it (top-left at the point less the anchor); an
+// event of the list is centred on its converted map position.
+TEST_F(EventIcons, GlIconsLandWhereTheSoftwareFramePutsThem) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  SetParam(0x1114, 1);
+  SetParam(0x600, 1);
+  std::vector<tagMEKTMCEVENT> events(1);
+  events[0].kind = 0x2108FF;
+  events[0].x = kCenterX + 2000;
+  events[0].y = kCenterY - 1000;
+  const MidRasterPoint at = Screen(events[0].x, events[0].y);
+  const MidFramePoint points[] = {{16, 150, 150, 3}, {16, 200, 100, 0x2108FF}};
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  EXPECT_EQ(MidIcon_DrawEventAt(0x240F01, 100, 100), 1);
+  MidIcon_DrawPointEvents(points, 2);
+  EXPECT_EQ(MidIcon_DrawRouteEvent(events.data(), 0), 1);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_event_icons");
+  struct Footprint {
+    const char* what;
+    int32_t left, top, size;
+    int red, green, blue;
+  };
+  const Footprint footprints[] = {
+      {"region anchor (2, 7)", 98, 93, 8, 255, 0, 0},
+      {"centred event icon", 197, 97, 6, 0, 255, 0},
+      {"point event type 3", 148, 148, 4, 0, 0, 255},
+      {"list event on its map position", at.x - 3, at.y - 3, 6, 0, 255, 0},
+  };
+  for (const Footprint& f : footprints) {
+    SCOPED_TRACE(f.what);
+    ExpectRgb(picture, f.left + 1, f.top + 1, f.red, f.green, f.blue);
+    ExpectRgb(picture, f.left + f.size - 2, f.top + f.size - 2, f.red, f.green, f.blue);
+    ExpectRgb(picture, f.left - 2, f.top + f.size / 2, 255, 255, 255);
+    ExpectRgb(picture, f.left + f.size + 1, f.top + f.size / 2, 255, 255, 255);
+    ExpectRgb(picture, f.left + f.size / 2, f.top + f.size + 1, 255, 255, 255);
+  }
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // drawing engine's calls: text labels and plates by layer byte, the callout
 // box, the distance texts, journey icons in turn-by-turn mode (flat and 3D
 // flags), and the junction picture's cache and its out-of-memory case.
+#include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw3d/qre.h"
@@ -185,6 +187,33 @@ TEST_F(FrameLayers, CalloutWithoutRegionsTakesThePlainBox) {
   MidImg_Free(picture);
 }
 
+// On GL the callout picture also stands with its bottom centre on the POI,
+// and its text box is the one the software frame takes.
+TEST_F(FrameLayers, CalloutOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  MidImage* picture = MidImg_New(40, 30, nullptr);
+  ASSERT_NE(picture, nullptr);
+  for (int32_t i = 0; i < 40 * 30; ++i) picture->pixels[i] = kCalloutColour;
+  const MidRasterPoint poi = Screen(kCenterX, kCenterY);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  EXPECT_EQ(MidFrame_DrawPoiCallout(main_, &bitmap_, "POI", kCenterX, kCenterY, picture, 1, 0), 1);
+  const draw3d_testing::Picture gl = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(gl, "guidemid_overlay_gl_callout");
+  ExpectRgb(gl, poi.x - 19, poi.y - 29, 0, 0, 255);
+  ExpectRgb(gl, poi.x + 18, poi.y - 2, 0, 0, 255);
+  ExpectRgb(gl, poi.x, poi.y + 2, 255, 255, 255);
+  ExpectRgb(gl, poi.x - 23, poi.y - 15, 255, 255, 255);
+  ExpectRgb(gl, poi.x, poi.y - 33, 255, 255, 255);
+  const DrawnText* text = TextAt(poi.x - 20, poi.y - 30);
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->gl);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  MidImg_Free(picture);
+  StopDrawingEngine();
+}
+
 // The regions of a callout: the box of region 1, the offset of region 2
 // and the font of region 3 (characters) or 4 (bytes); GBK characters count
 // one each.
@@ -261,6 +290,30 @@ TEST_F(JourneyLayer, FlatDestinationInTurnByTurnMode) {
   view_->frame.journeyDisplay = 0;  // the points are point icons then
   MidFrame_DrawJourneyPoints(main_);
   EXPECT_EQ(frame_.At(at.x, at.y - 1), kBackground);
+}
+
+// On GL the flat map's journey icons stand on their bottom centre as on the
+// software frame.
+TEST_F(JourneyLayer, FlatIconsOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  const MidRasterPoint via = Screen(kCenterX + 2000, kCenterY);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidFrame_DrawJourneyPoints(main_);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_journey_points");
+  for (const auto& [point, green] : {std::pair{at, 0}, {via, 255}}) {
+    SCOPED_TRACE(point.x);
+    const int red = green == 0 ? 255 : 0;
+    ExpectRgb(picture, point.x - 2, point.y - 5, red, green, 0);  // 6 x 6 above the point
+    ExpectRgb(picture, point.x + 2, point.y - 1, red, green, 0);
+    ExpectRgb(picture, point.x, point.y + 1, 255, 255, 255);
+    ExpectRgb(picture, point.x - 5, point.y - 3, 255, 255, 255);
+  }
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
 }
 
 // 3D: destination flags through the drawing engine, without the
@@ -342,6 +395,23 @@ TEST_F(JunctionLayer, CacheKeysAndOutOfMemory) {
   MidFrame_DrawJunctionPicture(main_, &bitmap_);
   EXPECT_EQ(view_->frame.junctionPictureShown, 0);
   EXPECT_EQ(frame_.At(30, 30), kBackground);
+}
+
+// On GL the scaled picture is centred on the middle of the junction area,
+// so it covers the same pixels as on the software frame.
+TEST_F(JunctionLayer, AreaCoveredOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidFrame_DrawJunctionPicture(main_, &bitmap_);
+  EXPECT_EQ(view_->frame.junctionPictureShown, 1);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_junction_picture");
+  for (const auto& [x, y] : {std::pair{12, 22}, {30, 35}, {47, 47}}) ExpectRgb(picture, x, y, 0, 0, 255);
+  for (const auto& [x, y] : {std::pair{7, 35}, {52, 35}, {30, 17}, {30, 52}}) ExpectRgb(picture, x, y, 255, 255, 255);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
 }
 
 // Road event types 1-12 as point kinds 100-111 at the icon position; other
@@ -440,6 +510,26 @@ TEST_F(FrameLayers, Cursor3DDistanceText) {
   StopDrawingEngine();
 }
 
+// The label size by the font-size class of parameter 0x405: class 0 takes
+// item 3 of the label class, 1 item 0, 2 item 2; any other class keeps the
+// size the last frame took.
+TEST_F(FrameLayers, LabelSizeByFontSizeClass) {
+  const int32_t at = (kLabelClass * kMidThemeLevels + view_->scaleLevel) * kMidThemeClassBytes;
+  theme_.classTable[at + 0] = 18;
+  theme_.classTable[at + 2] = 22;
+  theme_.classTable[at + 3] = 14;
+  const tagMEKPATHICON road = Label(5, 1, 0, 40, 100, "Road");
+  for (const auto& [sizeClass, size] : {std::pair{0, 14}, {1, 18}, {2, 22}, {3, 22}, {0, 14}, {-1, 14}}) {
+    SCOPED_TRACE(sizeClass);
+    SetParam(0x405, sizeClass);
+    DrawnTexts().clear();
+    MidFrame_DrawTextLabels(&bitmap_, &road, 1, 1, 1);
+    ASSERT_EQ(DrawnTexts().size(), 1u);
+    EXPECT_EQ(DrawnTexts()[0].fontWidth, size);
+    EXPECT_EQ(DrawnTexts()[0].right - DrawnTexts()[0].left, 4 * size);
+  }
+}
+
 // The centre mark layer: at the main map's screen centre without a map
 // object, at the object's converted centre with one; nothing without a
 // frame.
@@ -462,6 +552,87 @@ TEST_F(FrameLayers, CentreMarkWhereTheMapCentreIs) {
   EXPECT_EQ(frame_.At(centre.x + 4, centre.y + 4), kCross);
   MidView_SetObjectSlot(main_, 0);
   ClosePack();
+}
+
+// The centre mark on GL: its first frame uploads the picture and draws it
+// centred, later frames draw the cached texture. The car-to-centre distance
+// (the car 0.01 degrees north of the centre: 1.1 km) goes beside the mark,
+// 22 pixels high without font regions, else in the font of region 1
+// (English) or 0, or into region 2 moved to the mark; a mark with four
+// regions whose region 2 is partly empty gets no text.
+TEST_F(FrameLayers, GlCentreMarkAndItsDistance) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  constexpr uint16_t kCross = 0xF81F;
+  constexpr int32_t kSide = 9, kX = 100, kY = 80, kNextX = 220, kNextY = 160;
+  tagMEKLOCINFO car{};
+  car.x = kCenterX;
+  car.y = kCenterY + 10000;
+  MidView_StoreCarPosition(&car);
+  MEK_MoveMap(main_, 1, kCenterX, kCenterY);
+  MidView_SetObjectSlot(main_, 1);
+  SetParam(0x413, 1);
+  using Regions = std::vector<std::array<int32_t, 4>>;
+  struct Case {
+    const char* what;
+    Regions regions;
+    int32_t language;
+    std::array<int32_t, 4> box;  // from the mark's point; all 0: no text
+    int32_t fontWidth, fontHeight;
+  };
+  const Case cases[] = {
+      {"no regions", {}, 0, {kSide / 2 + 10, -10, kSide / 2 + 5 * 22, 10}, 22, 22},
+      {"font regions, Chinese", {{0, 0, 16, 18}, {0, 0, 20, 24}}, 0, {kSide / 2 + 10, -10, kSide / 2 + 5 * 16, 10}, 16,
+       18},
+      {"font regions, English", {{0, 0, 16, 18}, {0, 0, 20, 24}}, 1, {kSide / 2 + 10, -10, kSide / 2 + 5 * 20, 10}, 20,
+       24},
+      {"text region", {{0, 0, 16, 18}, {0, 0, 20, 24}, {-30, 12, 30, 30}}, 0, {-30, 12, 30, 30}, 16, 18},
+      {"four regions, text region full", {{0, 0, 16, 18}, {0, 0, 20, 24}, {-30, 12, 30, 30}, {1, 1, 1, 1}}, 0,
+       {-30, 12, 30, 30}, 16, 18},
+      {"four regions, text region partly empty", {{0, 0, 16, 18}, {0, 0, 20, 24}, {0, 12, 30, 30}, {1, 1, 1, 1}}, 0,
+       {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::IconPack pack;
+    pack.pictures.push_back(mapwriter::SolidPicture(0x2010001, kSide, kSide, kCross));
+    pack.pictures.back().regions = c.regions;
+    OpenPack(pack);
+    MidIcon_ResetState();  // a new view: the mark is uploaded again
+    SetParam(1, c.language);
+    DrawnTexts().clear();
+    QRE_BeginGLESRend(nullptr);  // white
+    QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+    MidIcon_DrawCenterMark(main_, &bitmap_, kX, kY);
+    MidIcon_DrawCenterMark(main_, &bitmap_, kNextX, kNextY);  // from the cached texture
+    const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture, "guidemid_overlay_gl_centre_mark");
+    for (const auto& at : {std::array<int32_t, 2>{kX, kY}, std::array<int32_t, 2>{kNextX, kNextY}}) {
+      ExpectRgb(picture, at[0] - 3, at[1] - 3, 255, 0, 255);  // the 9 x 9 mark around its point
+      ExpectRgb(picture, at[0] + 3, at[1] + 3, 255, 0, 255);
+      ExpectRgb(picture, at[0] - 7, at[1], 255, 255, 255);
+      ExpectRgb(picture, at[0] + 7, at[1], 255, 255, 255);
+    }
+    if (c.fontWidth == 0) {
+      EXPECT_TRUE(DrawnTexts().empty());
+      ClosePack();
+      continue;
+    }
+    ASSERT_EQ(DrawnTexts().size(), 2u);
+    const DrawnText& first = DrawnTexts()[0];
+    EXPECT_TRUE(first.gl);
+    EXPECT_EQ(first.text, "1.1km");
+    EXPECT_EQ((std::array<int32_t, 4>{first.left, first.top, first.right, first.bottom}),
+              (std::array<int32_t, 4>{kX + c.box[0], kY + c.box[1], kX + c.box[2], kY + c.box[3]}));
+    EXPECT_EQ(first.fontWidth, c.fontWidth);
+    EXPECT_EQ(first.fontHeight, c.fontHeight);
+    EXPECT_EQ(first.flags, 9);
+    EXPECT_EQ(first.colour, 0x001F);
+    EXPECT_EQ(DrawnTexts()[1].left, kNextX + c.box[0]);
+    ClosePack();
+  }
+  MidView_SetObjectSlot(main_, 0);
+  StopDrawingEngine();
 }
 
 // The destination line from the car to the route's last destination, dashed
@@ -503,6 +674,63 @@ TEST_F(FrameLayers, DestinationLineToTheLastDestination) {
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
   g_destinations.clear();
   MidRaster_FreeLineBuffer();
+}
+
+// On GL the destination line is solid; on the tilted map it starts at the
+// car's screen point as the engine converts it and runs towards the
+// destination's; a car the engine cannot place on the screen leaves the
+// line as the engine clips it.
+TEST_F(FrameLayers, GlDestinationLineOnTheTiltedMap) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  ASSERT_EQ(MEK_ZoomMap(main_, 11), 1);
+  ASSERT_EQ(MEK_SetMapMovieAngle(1, 10, 0, 1.0, main_), 1);  // a street view tilted towards the horizon
+  view_->mapMode = 2;
+  PointMarksParam() = 1;
+  g_destinations.assign(2, tagMEKBINDROAD{});
+  g_destinations[1].x = kCenterX + 300;
+  g_destinations[1].y = kCenterY + 700;
+  view_->frame.car.mapX = kCenterX - 300;
+  view_->frame.car.mapY = kCenterY - 200;
+  const MidRasterPoint from = Screen(view_->frame.car.mapX, view_->frame.car.mapY);
+  const MidRasterPoint to = Screen(g_destinations[1].x, g_destinations[1].y);
+  ASSERT_GT(to.x - from.x, 40);
+  ASSERT_GT(from.y - to.y, 30);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidFrame_DrawDestinationLine(main_, &bitmap_);
+  draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_destination_line_3d");
+  auto onLine = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      const uint8_t* p = picture.At(x, y + dy);
+      if (p[0] < 60 && p[1] > 120 && p[2] > 180) return true;  // (0, 160, 230)
+    }
+    return false;
+  };
+  EXPECT_TRUE(onLine(from.x, from.y));
+  int32_t along = 0;
+  for (int32_t i = 1; i < 20; ++i) {
+    along += onLine(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
+  }
+  EXPECT_EQ(along, 19) << "solid all the way";
+  EXPECT_FALSE(onLine(from.x - 20, from.y));
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  // A car below the screen: the line comes in from the bottom edge and
+  // still reaches the destination.
+  view_->frame.car.mapX = kCenterX - 300;
+  view_->frame.car.mapY = kCenterY - 1500;
+  QRE_BeginGLESRend(nullptr);
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidFrame_DrawDestinationLine(main_, &bitmap_);
+  picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_destination_line_3d_car_below");
+  EXPECT_TRUE(onLine(to.x, to.y));
+  int32_t bottom = 0;
+  for (int32_t x = 0; x < kFrameWidth; ++x) bottom += onLine(x, kFrameHeight - 2);
+  EXPECT_GT(bottom, 0);
+  g_destinations.clear();
+  StopDrawingEngine();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the walker, the centre mark on a browsed map, the junction gauge and the
 // label calls, on the software frame; the car, the centre mark and labels
 // drawn together make the frame's picture.
+#include <array>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_view.h"
 #include "mapwriter/gbk_table.h"
 #include "mapwriter/solid_picture.h"
@@ -125,6 +127,62 @@ TEST_F(FrameMarks, CarMarkByViewKindTurnedByItsStep) {
   EXPECT_EQ(frame_.At(103, 100), kBackground);
   MidIcon_DrawWalker(main_, &bitmap_, 0, -1, 50);
   EXPECT_EQ(Count(kWalkerBack), 36);
+}
+
+// On GL the walker's heading icon is uploaded once into its texture slot and
+// turned there by its step: upright at step 9, lying on its side a quarter
+// turn on; the no-fix background is drawn over it, centred.
+TEST_F(FrameMarks, GlWalkerHeadingIconTurnedByItsStep) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  SetParam(0x1105, 1);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, 100);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(90), 200, 100);  // from the texture uploaded above
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_walker");
+  auto expect = [&](int x, int y, uint16_t colour) {  // the engine's textures keep fewer bits a channel
+    const int want[3] = {(colour >> 11) * 255 / 31, (colour >> 5 & 0x3F) * 255 / 63, (colour & 0x1F) * 255 / 31};
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(picture.At(x, y)[c], want[c], 20) << x << "," << y;
+  };
+  expect(100, 100, kWalkerBack);
+  expect(100, 95, kWalkerHeading);  // 4 x 12 upright
+  expect(100, 105, kWalkerHeading);
+  expect(105, 100, kBackground);
+  expect(200, 100, kWalkerBack);
+  expect(195, 100, kWalkerHeading);  // 12 x 4 on its side
+  expect(205, 100, kWalkerHeading);
+  expect(200, 95, kBackground);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "nothing on the software frame";
+  StopDrawingEngine();
+}
+
+// On a tilted map (the map object's mode 2) the car mark painter takes the
+// 3D car, which stays hidden above the horizon row plus a quarter of the
+// picture; the flat map's car is drawn at any row.
+TEST_F(FrameMarks, TiltedMapTakesTheThreeDCar) {
+  mapwriter::IconPack pack;  // the flat and the 3D car without a fix
+  pack.pictures = {Pointer(0x01010009, 8, 16, kCar, kCarNose), Pointer(0x01040001, 8, 16, kCar, kCarNose)};
+  ClosePack();
+  OpenPack(pack);
+  SetParam(0x1105, 0);
+  ASSERT_EQ(MEK_ZoomMap(main_, 11), 1);
+  ASSERT_EQ(MEK_SetMapMovieAngle(1, 10, 0, 1.0, main_), 1);
+  tagMEKMAPOBJECTINFO info{};
+  ASSERT_EQ(MEK_GetMapObjectInfo(main_, &info), 1);
+  ASSERT_EQ(info.mapMode, 2);
+  const int32_t high = info.horizonWord + 16 / 4 - 1;  // just above where the 3D car may show
+  ASSERT_GT(high, 10);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, high);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight) << "the 3D car above the horizon";
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, 200);
+  EXPECT_EQ(frame_.At(100, 193), kCarNose);
+  EXPECT_EQ(frame_.At(100, 206), kCar);
+  ClearFrame();
+  ASSERT_EQ(MEK_SetMapMode(main_, 1), 1);
+  MidIcon_DrawCarMarks(main_, &bitmap_, 0, StepFor(0), 100, high);
+  EXPECT_EQ(frame_.At(100, high - 7), kCarNose) << "the flat car at any row";
 }
 
 // After a rotation the flat car brings the main map back onto the car of the
@@ -241,6 +299,47 @@ TEST_F(FrameMarks, GaugeBarFollowsTheDistance) {
   zoom.kind = 11;  // no picture for 0xc010003
   MidIcon_DrawJunctionGauge(1, &zoom);
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+}
+
+// A gauge picture with exactly one region is placed at that region's first
+// two values, else at (3, 30); a bar picture with a region sits at the
+// gauge's point moved by it, else at (8, 36).
+TEST_F(FrameMarks, GaugeAndBarPlacedByTheirRegions) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<int32_t, 4>> gaugeRegions, barRegions;
+    int32_t gaugeX, gaugeY, barX, barY;
+  };
+  const Case cases[] = {
+      {"one gauge region, a bar region", {{100, 120, 0, 0}}, {{4, 5, 0, 0}}, 100, 120, 104, 125},
+      {"two gauge regions", {{100, 120, 0, 0}, {1, 1, 1, 1}}, {{4, 5, 0, 0}}, 3, 30, 7, 35},
+      {"one gauge region, no bar region", {{100, 120, 0, 0}}, {}, 100, 120, 8, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::IconPack pack;
+    pack.pictures = {mapwriter::SolidPicture(0xc010004, 20, 40, kGauge), mapwriter::SolidPicture(0xc010005, 6, 20, kBar),
+                     mapwriter::SolidPicture(0xc010006, 10, 2, kNeedle)};
+    pack.pictures[0].regions = c.gaugeRegions;
+    pack.pictures[1].regions = c.barRegions;
+    ClosePack();
+    OpenPack(pack);
+    MidIcon_ResetGauge();
+    ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 2), 0xc010005), 1);
+    ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 3), 0xc010006), 1);
+    ClearFrame();
+    tagMEKZOOMOBJECT zoom{};
+    zoom.kind = 10;
+    zoom.distance = 0;  // a full bar
+    MidIcon_DrawJunctionGauge(1, &zoom);
+    EXPECT_EQ(frame_.At(c.gaugeX, c.gaugeY), kGauge);
+    EXPECT_EQ(frame_.At(c.gaugeX + 19, c.gaugeY + 39), kGauge);
+    EXPECT_EQ(frame_.At(c.gaugeX - 1, c.gaugeY), kBackground);
+    EXPECT_EQ(frame_.At(c.barX, c.barY + 5), kBar);
+    EXPECT_EQ(frame_.At(c.barX + 5, c.barY + 19), kBar);
+    EXPECT_NE(frame_.At(c.barX - 1, c.barY + 5), kBar);
+    EXPECT_NE(frame_.At(c.barX + 6, c.barY + 5), kBar);
+  }
 }
 
 TEST_F(FrameMarks, LabelSizesAndColoursByKind) {

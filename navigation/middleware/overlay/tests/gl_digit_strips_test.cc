@@ -72,5 +72,47 @@ TEST_F(GlDigitStrips, DigitsAndUnitByTextureId) {
   EXPECT_TRUE(DrawnIconGroups().empty());
 }
 
+// With regions the origin is region 0's corner in layout set 0, region 1's
+// in set 1 (when the strip has it), else the default; a cell region with an
+// empty size leaves the cell a thirteenth of the strip less a pixel.
+TEST_F(GlDigitStrips, OriginByLayoutSetAndTheCellFromTheStrip) {
+  constexpr int32_t kW = 11, kH = 15;  // a strip of 13 cells 12 wide and 15 high: cells of 11 x 15
+  struct Case {
+    const char* what;
+    int32_t layoutSet;
+    std::vector<std::array<int32_t, 4>> regions;
+    int32_t left, top;
+  };
+  const Case cases[] = {
+      {"set 0: region 0", 0, {{40, 50, 0, 0}, {60, 70, 0, 0}, {0, 0, 0, 0}}, 40, 50},
+      {"set 1: region 1", 1, {{40, 50, 0, 0}, {60, 70, 0, 0}, {0, 0, 0, 9}}, 60, 70},
+      {"set 1 without region 1", 1, {{40, 50, 0, 0}}, kLeft, kTop},
+      {"set 2", 2, {{40, 50, 0, 0}, {60, 70, 0, 0}}, kLeft, kTop},
+  };
+  // The layout set sizes the view's frame, which holds no pixels on GL.
+  MidBitmap glFrame = bitmap_;
+  glFrame.pixels = nullptr;
+  view_->frameBitmap = &glFrame;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::IconPack pack;
+    pack.pictures.push_back(mapwriter::SolidPicture(0x09050001, 13 * (kW + 1), kH, 0x07E0));
+    pack.pictures.back().regions = c.regions;
+    MidImg_Destroy(&strip_);
+    ClosePack();
+    OpenPack(pack);
+    ASSERT_EQ(MidImg_LoadIconImage(&strip_, 0x09050001), 1);
+    SetParam(0, c.layoutSet);
+    DrawnIconGroups().clear();
+    MidIcon_DrawDistanceDigits(&strip_, 12);
+    ASSERT_EQ(DrawnIconGroups().size(), 3u);
+    const int32_t first = c.left + kW / 2;  // two digits: half a cell in
+    const int32_t centreX = first + kW / 2, centreY = c.top + kH / 2;
+    EXPECT_EQ(DrawnIconGroups()[0].rectangles[0],
+              (std::array<int32_t, 4>{centreX - kW / 2, centreY - kH / 2, centreX - kW / 2 + kW, centreY - kH / 2 + kH}));
+  }
+  view_->frameBitmap = &bitmap_;
+}
+
 }  // namespace
 }  // namespace overlaytest

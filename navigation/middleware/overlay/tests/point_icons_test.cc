@@ -137,5 +137,36 @@ TEST_F(PointIcons, DrawingEngineKindsOnTheGlPath) {
   StopDrawingEngine();
 }
 
+// On GL the hot-spot icons are cached icons the drawing engine centres,
+// handed over moved by half their size less the hot spot: each lands where
+// the software frame puts it.
+TEST_F(PointIcons, HotSpotIconsOnTheGlPath) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  PointMarksParam() = 1;
+  MidView_FrameState()->journeyDisplay = 0;
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  MidIcon_DrawPointIcon(main_, &bitmap_, 54, 20, 30);    // region hot spot (3, 9)
+  MidIcon_DrawPointIcon(main_, &bitmap_, 77, 140, 30);   // (w / 4, h) = (2, 12)
+  MidIcon_DrawPointIcon(main_, &bitmap_, 103, 20, 80);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_point_icons");
+  const struct {
+    uint32_t id;
+    int32_t left, top;
+  } icons[] = {{0x4010001, 17, 21}, {0x4020004, 138, 18}, {0x8020004, 18, 68}};
+  for (const auto& icon : icons) {
+    SCOPED_TRACE(icon.id);
+    ExpectColour(picture, icon.left + 1, icon.top + 1, Colour(icon.id));
+    ExpectColour(picture, icon.left + 6, icon.top + 10, Colour(icon.id));
+    ExpectColour(picture, icon.left - 2, icon.top + 6, 0xFFFF);
+    ExpectColour(picture, icon.left + 9, icon.top + 6, 0xFFFF);
+    ExpectColour(picture, icon.left + 4, icon.top + 13, 0xFFFF);
+  }
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
+}
+
 }  // namespace
 }  // namespace overlaytest

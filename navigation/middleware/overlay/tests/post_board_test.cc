@@ -5,9 +5,11 @@
 // rows on a GL ES pbuffer.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw3d/qre.h"
 #include "gtest/gtest.h"
+#include "guidemid/midicon.h"
 #include "guidemid/midoverlay_posts.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_camera.h"
@@ -175,6 +177,36 @@ TEST_F(PostBoard, FacilityPostShowsItsIcons) {
   for (int32_t slot = 0; slot < 7; ++slot) {
     EXPECT_EQ(Pixel({160 + 16 * slot, 84, 0, 0}, 1, 1), FacilityColour(24 + uint32_t(slot))) << slot;
   }
+}
+
+// On GL each facility icon is the drawing engine's road icon of its bit's
+// kind, centred in its slot at the size of the view's facility picture;
+// without that picture no facility icon is drawn.
+TEST_F(PostBoard, FacilityIconsOnTheGlPath) {
+  OpenPack(BoardPack());
+  SetParam(1, 0);
+  SetParam(0x1109, 1);
+  const tagMEKGUIDEPOST posts[1] = {Post(6, 2500, "G4:Exit 5:Airport", 1u << 16 | 1u << 17 | 1u << 31)};
+  auto facilityIcons = [] {
+    std::vector<std::array<int32_t, 5>> icons;
+    for (const auto& icon : DrawnRoadIcons()) {
+      if (icon[0] >= 5 && icon[0] <= 20) icons.push_back(icon);
+    }
+    return icons;
+  };
+  DrawnRoadIcons().clear();
+  MidPost_DrawList(main_, &bitmap_, posts, 1);
+  EXPECT_TRUE(facilityIcons().empty()) << "no facility picture in the view";
+
+  MidImage* size = MidView_GetImage(kMidViewImageEmbedded);
+  ASSERT_EQ(MidImg_LoadIconImage(size, 0x0A030011), 1);  // 10 x 10
+  DrawnRoadIcons().clear();
+  MidPost_DrawList(main_, &bitmap_, posts, 1);
+  constexpr int32_t kSlotX = kOriginX + 160 + 5, kSlotY = kOriginY + 84 + 5;  // slot centres, 16 apart
+  const std::vector<std::array<int32_t, 5>> expected = {
+      {20, kSlotX, kSlotY, 10, 10}, {19, kSlotX + 16, kSlotY, 10, 10}, {6, kSlotX + 32, kSlotY, 10, 10}};
+  EXPECT_EQ(facilityIcons(), expected);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
 }
 
 // Without list pictures the main form draws the panel; the other forms draw

@@ -180,6 +180,59 @@ TEST_F(SafetyOverlays, TheUsersCameraPointWithBadgeAndMark) {
   EXPECT_EQ(frame_.At(at.x - 7, at.y - 7), kUserMarker);
 }
 
+// A user point of kind 1 found in prompt mode 1: the centre icon in the sign
+// area and its speed-limit mark at the point, or, with the safety display
+// switched off (no mark), its numbered marker; on GL the mark is the strip's
+// cell centred on the point.
+TEST_F(SafetyOverlays, TheUsersKindOnePointWithCentreIconAndMark) {
+  tagQUSERSAFEINFO info{};
+  info.kind = 1;
+  info.x = kCenterX;
+  info.y = kCenterY;
+  info.firstShort = 80;
+  info.secondShort = 360;
+  std::snprintf(info.name, sizeof info.name, "%s", "limit");
+  ASSERT_EQ(QZMID_AddUserSafeInfo(&info), 0);
+  SetParam(0xa04, 1);
+  MidSafeDrawState state{};
+  for (int fix = 0; fix < 12 && state.kindOneFlag == 0; ++fix) {
+    ASSERT_EQ(MidSafe_CheckUserPoints(), 1);
+    MidSafe_GetDrawState(&state);
+  }
+  ASSERT_EQ(state.kindOneFlag, 1);
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  const uint16_t cell = CellColour((80 - 40) / 10);
+  DrawFrameOverlays();
+  frame_.SavePng(rastertest::FrameName("_mark"));
+  EXPECT_EQ(frame_.At(kAreaX, kAreaY), kUserBadge4);
+  EXPECT_EQ(frame_.At(at.x, at.y), cell);
+  EXPECT_EQ(frame_.At(at.x - 7, at.y - 7), kBackground);
+
+  ClearFrame();
+  SetParam(0xf00, 0);  // no speed-limit mark: the numbered marker instead
+  DrawFrameOverlays();
+  frame_.SavePng(rastertest::FrameName("_marker"));
+  EXPECT_EQ(frame_.At(at.x - 7, at.y - 7), kUserMarker);
+  EXPECT_EQ(frame_.At(kAreaX, kAreaY), kUserBadge4);
+  SetParam(0xf00, 1);
+
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ClearFrame();
+  ASSERT_TRUE(StartDrawingEngine());
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  DrawFrameOverlays();
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_user_safety_mark");
+  const uint8_t* mark = picture.At(at.x, at.y);
+  EXPECT_NEAR(mark[0], (cell >> 11) * 255 / 31, 12);
+  EXPECT_NEAR(mark[1], (cell >> 5 & 0x3F) * 255 / 63, 12);
+  EXPECT_NEAR(mark[2], (cell & 0x1F) * 255 / 31, 12);
+  ExpectRgb(picture, at.x + kUserCell, at.y, 255, 255, 255);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
+}
+
 TEST_F(SafetyOverlays, AlertsAheadOnTheRouteOnAPbuffer) {
   if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
   const MidSafeDrawState state = SearchRouteAhead();

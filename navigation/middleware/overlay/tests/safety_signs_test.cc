@@ -4,6 +4,7 @@
 // them.
 #include <vector>
 
+#include "draw3d/qre.h"
 #include "gtest/gtest.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midoverlay_draw.h"
@@ -157,6 +158,32 @@ TEST_F(SafetySignsTest, UserPointMarkerWithItsNumber) {
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
 }
 
+// On GL the marker is centred on the point and each digit of its number is
+// a cached icon centred on its cell: both land where the software frame
+// puts them.
+TEST_F(SafetySignsTest, UserPointMarkerWithItsNumberOnAPbuffer) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  ASSERT_TRUE(StartDrawingEngine());
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
+  EXPECT_EQ(MidIcon_DrawUserSafePoint(main_, 37, kCenterX, kCenterY, 4), 0);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_user_safety_point");
+  const int marker[3] = {(kUserMarker >> 11) * 255 / 31, (kUserMarker >> 5 & 0x3F) * 255 / 63,
+                         (kUserMarker & 0x1F) * 255 / 31};
+  ExpectRgb(picture, at.x - 7, at.y - 7, marker[0], marker[1], marker[2]);  // 16 x 16 centred
+  ExpectRgb(picture, at.x + 6, at.y + 6, marker[0], marker[1], marker[2]);
+  ExpectRgb(picture, at.x - 10, at.y, 255, 255, 255);
+  // Two digits of 4 x 6: "3" over (at.x - 4, at.y - 3), "7" over (at.x, at.y - 3).
+  for (const int x : {at.x - 3, at.x - 2, at.x + 1, at.x + 2}) ExpectRgb(picture, x, at.y - 1, 0, 0, 0);
+  ExpectRgb(picture, at.x - 6, at.y - 1, marker[0], marker[1], marker[2]);
+  ExpectRgb(picture, at.x + 5, at.y - 1, marker[0], marker[1], marker[2]);
+  ExpectRgb(picture, at.x, at.y - 5, marker[0], marker[1], marker[2]);
+  EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+  StopDrawingEngine();
+}
+
 // Kinds 1-3 need display flag bit 0 for their limit mark, kind 4 not; the
 // marker with its number needs the bit for every kind.
 TEST_F(SafetySignsTest, UserPointOfKindOneByDisplayFlagBitZero) {
@@ -174,6 +201,28 @@ TEST_F(SafetySignsTest, UserPointOfKindOneByDisplayFlagBitZero) {
     ClearFrame();
     EXPECT_EQ(MidIcon_DrawUserSafePoint(main_, 37, kCenterX, kCenterY, c.kind), c.point);
     EXPECT_EQ(frame_.At(at.x - 8, at.y - 8), c.point == 0 ? kUserMarker : kBackground);
+  }
+}
+
+// The user point badge by kind, each kind behind its display flag bit:
+// kind 4 its own picture, kinds 5, 28 and 29 the other one, other kinds none.
+TEST_F(SafetySignsTest, UserBadgeByKindAndFlagBit) {
+  struct Case {
+    int32_t kind, bit;
+    uint16_t badge;
+  };
+  const Case cases[] = {{4, 1, kUserBadge4},      {5, 2, kUserBadgeOther}, {28, 3, kUserBadgeOther},
+                        {29, 4, kUserBadgeOther}, {6, 5, kBackground},     {1, 0, kBackground}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    SetParam(0xf07, 0x3f);
+    ClearFrame();
+    MidIcon_DrawUserSafeBadge(main_, 0, 1, c.kind);
+    EXPECT_EQ(frame_.At(kAreaX, kAreaY), c.badge);
+    SetParam(0xf07, 0x3f & ~(1 << c.bit));
+    ClearFrame();
+    MidIcon_DrawUserSafeBadge(main_, 0, 1, c.kind);
+    EXPECT_EQ(frame_.At(kAreaX, kAreaY), kBackground) << "bit " << c.bit << " off";
   }
 }
 

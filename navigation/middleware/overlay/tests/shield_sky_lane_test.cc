@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw3d/qre.h"
 #include "gtest/gtest.h"
 #include "guidemid/midoverlay_content.h"
+#include "guidemid/midoverlay_draw.h"
 #include "guidemid/midview_settings.h"
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midview.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midview_camera.h"
 #include "guidemid/midview_startup.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapwriter/respack.h"
 #include "mapwriter/solid_picture.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
@@ -184,6 +189,73 @@ TEST_F(Painters, SkyDownToTheHorizon) {
   EXPECT_EQ(frame_.CountNot(kBackground), drawn);
 }
 
+// A pack of layout 1 leaves the sky to the drawing engine: its sky texture
+// fills the viewport of parameter 0x100 above the horizon the tilted main
+// map gives, and the overlays drawn after it land on the 2D pass again.
+TEST_F(Painters, EngineSkyForAPackOfLayoutOne) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  constexpr uint8_t kSky[3] = {40, 90, 230};
+  constexpr int32_t kSkyTextures[2] = {27, 28};  // the engine alternates between the two
+  std::vector<uint8_t> sky;
+  for (int i = 0; i < 4; ++i) sky.insert(sky.end(), {kSky[0], kSky[1], kSky[2], 255});
+  const std::vector<uint8_t> clear(16, 0);
+  mapwriter::PackEntryData textures{0, kSkyTextures[1] + 1, {}, false};
+  for (int32_t t = 0; t <= kSkyTextures[1]; ++t) {
+    const bool isSky = t == kSkyTextures[0] || t == kSkyTextures[1];
+    const std::vector<uint8_t> record = mapwriter::TextureRecord(32, 1, 2, 2, isSky ? sky : clear);
+    textures.data.insert(textures.data.end(), record.begin(), record.end());
+  }
+  ASSERT_TRUE(StartDrawingEngine(textures));
+  mapwriter::IconPack pack;
+  pack.version = "QR2.0.0.0";  // layout 1
+  pack.pictures.push_back(mapwriter::SolidPicture(0x7010001, kFrameWidth, 100, 0x07E0));
+  pack.pictures.push_back(mapwriter::SolidPicture(0x4010001, 8, 8, 0xF800));
+  OpenPack(pack);
+  ASSERT_EQ(MidImg_PackLayout(), 1);
+  // A near street view tilted towards the horizon: the 3D map with a sky.
+  ASSERT_EQ(MEK_ZoomMap(main_, 11), 1);
+  ASSERT_EQ(MEK_SetMapMovieAngle(1, 10, 0, 1.0, main_), 1);
+  tagMEKMAPOBJECTINFO info{};
+  ASSERT_EQ(MEK_GetMapObjectInfo(main_, &info), 1);
+  const int32_t horizon = info.horizonWord;
+  ASSERT_GT(horizon, 20);
+  ASSERT_LT(horizon, kFrameHeight - 20);
+  constexpr int32_t kLeft = 80;  // the map's viewport leaves the first 80 columns to the host
+  int32_t viewport[4] = {kLeft, 0, kFrameWidth - 1, kFrameHeight - 1};
+  int32_t savedViewport[4] = {};
+  MidParam_Get(0x100, savedViewport);
+  // The viewport sizes the view's frame, which holds no pixels on GL.
+  MidBitmap glFrame = bitmap_;
+  glFrame.pixels = nullptr;
+  view_->frameBitmap = &glFrame;
+  ASSERT_EQ(MidParam_Set(0x100, viewport), kMidParamDone);
+  MidImage mark{};
+  ASSERT_EQ(MidImg_LoadIconImage(&mark, 0x4010001), 1);
+
+  QRE_BeginGLESRend(nullptr);  // white
+  QRE_BeginDraw2D(0, 0, kFrameWidth, kFrameHeight);
+  MidIcon_DrawSky(main_, &bitmap_);
+  MidIcon_DrawCached(&mark, 200 - kLeft, horizon + 30, 8, 8, 0, 0, 0x4010001, 8, 8);
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_engine_sky");
+  MidImg_Destroy(&mark);
+  MidParam_Set(0x100, savedViewport);
+  view_->frameBitmap = &bitmap_;
+  for (int32_t x : {kLeft + 2, 200, kFrameWidth - 2}) {
+    SCOPED_TRACE(x);
+    ExpectRgb(picture, x, 2, kSky[0], kSky[1], kSky[2]);
+    ExpectRgb(picture, x, horizon - 3, kSky[0], kSky[1], kSky[2]);
+    ExpectRgb(picture, x, horizon + 3, 255, 255, 255);
+  }
+  ExpectRgb(picture, kLeft - 2, 2, 255, 255, 255);  // left of the viewport
+  // The mark drawn after the sky lands on the 2D pass over the viewport.
+  ExpectRgb(picture, 200, horizon + 30, 255, 0, 0);
+  ExpectRgb(picture, 200 - kLeft, horizon + 30, 255, 255, 255);
+  ExpectRgb(picture, 200, horizon + 36, 255, 255, 255);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);  // nothing on the software frame
+  StopDrawingEngine();
+}
+
 // A lane sheet of 10 x 12 cells, 12 a row: normal codes 0-35 in rows 0-2, the
 // highlighted ones straight after; each cell its colour.
 uint16_t CellColour(int32_t position) { return uint16_t(0x1000 + position * 37); }
@@ -292,6 +364,30 @@ TEST_F(Painters, LanesQueuedOnTheGlPath) {
             (std::array<int16_t, 8>{30, 0, 10, 12, 386, 417, 10, 12}));
   EXPECT_EQ((std::array<int16_t, 4>{second.sx, second.sy, second.dx, second.dy}),
             (std::array<int16_t, 4>{30, 36, 396, 417}));  // highlighted 3: cell 39, row 3
+}
+
+// A sheet without the geometry region: square cells a sixteenth of its
+// width, normal lanes from cell row 2, highlighted ones from row 4, and a
+// code past the 36 lane codes from the sheet's corner.
+TEST_F(Painters, LaneCellsOfASheetWithoutGeometry) {
+  mapwriter::IconPack pack = LanePack();
+  pack.pictures[0].regions.resize(2);
+  OpenLanePack(pack);
+  SetParam(0x1109, 1);
+  constexpr int16_t kSide = 120 / 16;
+  const struct {
+    int32_t highlighted, code;
+    int16_t sx, sy;
+  } lanes[] = {{0, 4, 4 * kSide, 2 * kSide}, {1, 4, 4 * kSide, 4 * kSide}, {0, 36, 0, 0}};
+  for (int32_t i = 0; i < 3; ++i) MidIcon_DrawLane(main_, lanes[i].highlighted, lanes[i].code, i, 3);
+  ASSERT_EQ(DrawnLaneMarks().size(), 3u);
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const LaneMarkQuad& q = DrawnLaneMarks()[size_t(i)];
+    EXPECT_EQ((std::array<int16_t, 8>{q.sx, q.sy, q.sw, q.sh, q.dx, q.dy, q.dw, q.dh}),
+              (std::array<int16_t, 8>{lanes[i].sx, lanes[i].sy, kSide, kSide, int16_t(386 + i * kSide), 417, kSide,
+                                      kSide}));
+  }
 }
 
 // The lanes on the pbuffer: lane 0 of code 3 and lane 1 highlighted (cell
