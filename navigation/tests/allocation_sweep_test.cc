@@ -31,6 +31,7 @@
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
 #include "guidemid/midguide.h"
+#include "guidemid/midguide_routes.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midpoi_search.h"
 #include "guidemid/midstartup.h"
@@ -161,6 +162,48 @@ TEST_F(AllocationSweep, ViewAndSoftwareFrame) {
       {"QZMID_StartGuidance", StartWithGuideRoute, [] { return QZMID_StartGuidance(); }, 0, {-1, 2}, CleanUp},
   };
   for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+}
+
+// The lists built from the guided route's roads: the maneuver texts, the
+// guide road entries and the traffic stretches. A refusal while the engine
+// reads the roads is its "no data" (6, or 3 for the stretches); one while a
+// list is built is 2, and no half-built list stays for the next call.
+TEST_F(AllocationSweep, GuidedRouteLists) {
+  const std::vector<ExportCall> calls = {
+      {"QZMID_GetManeuverTextList", StartWithGuideRoute,
+       [] {
+         tagQMANEUVERTEXTLIST* list = nullptr;
+         const int answer = QZMID_GetManeuverTextList(0, &list);
+         return answer == 0 && (list == nullptr || list->count < 1) ? -100 : answer;
+       },
+       0, {2, 6}, CleanUp},
+      {"QZMID_GetGuideRoadList", StartWithGuideRoute,
+       [] {
+         tagQGUIDEROADLIST* list = nullptr;
+         const int answer = QZMID_GetGuideRoadList(0, 1, &list);
+         return answer == 0 && (list == nullptr || list->count < 1) ? -100 : answer;
+       },
+       0, {2, 6}, CleanUp},
+      {"QZMID_GetGuideRoadTMCList", StartWithGuideRoute,
+       [] {
+         tagQGUIDETMCLIST list{};
+         const int answer = QZMID_GetGuideRoadTMCList(&list);
+         return answer == 0 && list.stretchCount < 1 ? -100 : answer;
+       },
+       0, {2, 3}, CleanUp},
+  };
+  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+  // The engine's roads are cached; a read the engine could not finish is not
+  // kept as a route without roads, so the next call reads them again.
+  for (const ExportCall& c : calls) {
+    c.arrange();
+    mektest::FailAllocation(0);
+    const int64_t refused = c.call();
+    ASSERT_TRUE(mektest::StopFailing()) << c.name;
+    EXPECT_EQ(refused, *c.failures.rbegin()) << c.name << ": the engine's read refused is no data";
+    EXPECT_EQ(c.call(), c.success) << c.name << " after the engine's read was refused";
+    c.restore();
+  }
 }
 
 // The calls with many allocations: start-up, a route plan and a POI search
