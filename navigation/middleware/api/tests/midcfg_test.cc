@@ -76,6 +76,7 @@ TEST_F(MidConfigTest, LoadsTheValuesInForceAndCompletesTheirPaths) {
   dat.values.SetText(midcfg::kPoiDataPath, "./poi/");
   dat.values.SetText(midcfg::kResPath, "../res/");
   dat.defaults.SetText(midcfg::kTourDataPath, "./tour/");
+  dat.defaults.SetText(midcfg::kUserDataPath, "../fav/");
   dat.values.SetI32(midcfg::kProductVariant, 4);
   Load(dat);
 
@@ -83,7 +84,7 @@ TEST_F(MidConfigTest, LoadsTheValuesInForceAndCompletesTheirPaths) {
   EXPECT_STREQ(MidCfg_GetDataPath(), "/sdcard/navi/data/");  // empty in both blocks: base + default folder
   EXPECT_STREQ(MidCfg_GetPoiPath(), "/sdcard/navi/poi/");
   EXPECT_STREQ(MidCfg_GetResPath(), "/sdcard/res/");
-  EXPECT_STREQ(MidCfg_GetUserPath(), "/sdcard/navi/Favorite/");
+  EXPECT_STREQ(MidCfg_GetUserPath(), "/sdcard/fav/");  // empty, from block 1's relative folder
   EXPECT_EQ(LiveText(midcfg::kUserConfigPath), "/sdcard/navi/Config/");
   EXPECT_EQ(LiveText(midcfg::kLogoPath), "/sdcard/navi/TarvoRes/logo.png");
   EXPECT_EQ(LiveText(midcfg::kTourDataPath), "/sdcard/navi/tour/");  // optional, from block 1
