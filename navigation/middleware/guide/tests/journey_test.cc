@@ -2,11 +2,13 @@
 // entrance offsets, the host's choice among candidates, points outside
 // every area, the compaction of waypoints, and the route calculation with
 // its route handles and the engine's refusals.
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "guide_city.h"
 #include "guidemid/midparam.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_route.h"
@@ -187,6 +189,45 @@ TEST_F(JourneyTest, StartGuideRunsOnAKeptRoute) {
   EXPECT_EQ(QZMID_GetLastMissedWaypoint(&missed), kMidEngineFailed) << "no waypoint missed";
   EXPECT_EQ(missed, -7);
   EXPECT_EQ(QZMID_GetLastMissedWaypoint(nullptr), kMidBadArgument);
+}
+
+// The guided route's journey as the engine holds it: each slot it holds is
+// shown (display flag 0) with the road its point was bound to, the others
+// hidden and empty; nothing is handed out while nothing is guided.
+TEST_F(JourneyTest, TheGuidedJourneyShowsTheEnginesDestinations) {
+  tagQPOI* points = nullptr;
+  MidJourneyRoadInfo* infos = nullptr;
+  EXPECT_EQ(QZMID_GetCurJourneyRoadInfo(&points, &infos), kMidNoResult) << "not guiding";
+  EXPECT_EQ(points, nullptr);
+  EXPECT_EQ(infos, nullptr);
+
+  constexpr int32_t kWaypoint = 2;
+  const tagQPOI waypoint = Poi(116.31, 39.97);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kWaypoint, &waypoint), 0);
+  PlanCityRoute(true);
+  MidJourneyStore* store = nullptr;
+  MidJourneyRoadInfo* bound = nullptr;
+  ASSERT_EQ(QZMID_GetJourneyBindRoadInfo(&store, &bound), 0);
+  ASSERT_EQ(QZMID_GetCurJourneyRoadInfo(&points, &infos), 0);
+  ASSERT_NE(points, nullptr);
+  ASSERT_NE(infos, nullptr);
+  const std::vector<double> heldX = {kStartX, 116.31, kEndX};
+  std::vector<double> shownX;
+  for (int32_t slot = 0; slot < kMidJourneySlots; ++slot) {
+    SCOPED_TRACE(slot);
+    const bool held = slot == kMidJourneyStart || slot == kWaypoint || slot == kMidJourneyDestination;
+    EXPECT_EQ(MidJourney_DisplayFlag(points[slot]), held ? 0 : 1);
+    // The road the point was bound to: its mesh, road, point and name (the
+    // engine marks its own copy's side flag).
+    const MidJourneyRoadInfo expected = held ? bound[slot] : MidJourneyRoadInfo{};
+    for (const int word : {0, 1, 7, 8}) EXPECT_EQ(infos[slot].words[word], expected.words[word]) << word;
+    EXPECT_STREQ(infos[slot].name, expected.name);
+    if (!held) EXPECT_EQ(std::memcmp(&infos[slot], &expected, sizeof expected), 0) << "an empty entry";
+    if (held) shownX.push_back(points[slot].x / 1e6);
+  }
+  ASSERT_EQ(shownX.size(), heldX.size());
+  for (size_t i = 0; i < heldX.size(); ++i) EXPECT_NEAR(shownX[i], heldX[i], 1e-6) << i;
+  EXPECT_EQ(QZMID_GetCurJourneyRoadInfo(nullptr, nullptr), 0) << "the lists are refreshed without being handed out";
 }
 
 // The engine's refusals as the exports answer them, for a first calculation
