@@ -320,6 +320,21 @@ TEST_F(JourneyTest, TheDirectionToATargetInEveryQuadrant) {
     EXPECT_LE(direction, c.most) << c.dx << "," << c.dy;
   }
   EXPECT_EQ(MidGuide_CalcDirection(x, y, x, y), 0);
+
+  // With the map turned (map mode not 0) at a scale level above 1, the map's
+  // angle is added, the sum taken round the circle (the engine keeps levels
+  // 0-2 unturned).
+  constexpr int32_t kAngle = 100;
+  const int32_t turned = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamNorthUp, &turned), kMidParamDone);
+  struct Turned {
+    int32_t level, dx, dy, direction;
+  };
+  for (const Turned& c : {Turned{5, d, 0, kAngle}, Turned{5, 0, -d, (270 + kAngle) % 360}, Turned{9, 0, d, 90 + kAngle}}) {
+    ASSERT_EQ(MidParam_Set(kMidParamScaleLevel, &c.level), kMidParamDone);
+    ASSERT_EQ(MEK_SetParam(4, kAngle), 1);  // after the level, whose change turns the map back
+    EXPECT_EQ(MidGuide_CalcDirection(x, y, x + c.dx, y + c.dy), c.direction) << c.level << ": " << c.dx << "," << c.dy;
+  }
 }
 
 }  // namespace
