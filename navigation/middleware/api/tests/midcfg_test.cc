@@ -333,6 +333,13 @@ TEST_F(MidConfigTest, AUserFileAppliesOnlyToItsOwnDat) {
     EXPECT_EQ(LiveI32(midcfg::kLanguage), c.language) << c.what;
     Unload();
   }
+  // A folder given relative to the base is read where the save writes.
+  QconfigDat relative = dat;
+  relative.values.SetText(midcfg::kUserConfigPath, "./Config/");
+  files_.Write("Config/QconfigUser.dat", mapwriter::QconfigUserBytes(DatChecksum(relative), dat.userFields, saved));
+  Load(relative);
+  EXPECT_EQ(LiveI32(midcfg::kLanguage), 5) << "a relative folder";
+  Unload();
 }
 
 TEST_F(MidConfigTest, TheChecksumTakesTheFirstQuarterOfTheWords) {
