@@ -3,6 +3,7 @@
 // every area, the compaction of waypoints, and the route calculation with
 // its route handles and the engine's refusals.
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,32 @@ TEST_F(JourneyTest, APointIsBoundAtItsEntranceAndNamesItsRoad) {
   EXPECT_EQ(QZMID_DelJourneyPoint(7), kMidBadArgument);
   EXPECT_EQ(QZMID_AddJourneyPoint(7, &poi), kMidBadArgument);
   EXPECT_EQ(QZMID_AddJourneyPoint(1, nullptr), kMidBadArgument);
+}
+
+// A road POI (key 190200) is bound to the road of its name near it, not to
+// the nearest road; a name no road near it bears binds it to the nearest.
+// The point lies 17 m east of the street along 116.29 E and 170 m south of
+// Xintianlu (39.97 N).
+TEST_F(JourneyTest, ARoadPoiIsBoundToTheRoadOfItsName) {
+  const int32_t english = 1;  // the writer's road names in English
+  ASSERT_EQ(MidParam_Set(1, &english), kMidParamDone);
+  struct Case {
+    const char* name;
+    int32_t key;
+    double roadX, roadY;  // a point of the road it is bound to
+  };
+  for (const Case& c : {Case{"Xintianlu", 190200, 116.2902, 39.97}, Case{"Xintianlu", 0, 116.29, 39.9683},
+                        Case{"Nowhere", 190200, 116.29, 39.9683}}) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.key));
+    tagQPOI poi = Poi(116.2902, 39.9683, c.name);
+    poi.field3 = c.key;
+    ASSERT_EQ(QZMID_AddJourneyPoint(6, &poi), 0);
+    MidJourneyStore* store = nullptr;
+    ASSERT_EQ(QZMID_GetJourneyBindRoadInfo(&store, nullptr), 0);
+    const tagMEKBINDROAD& road = store->roads[6];
+    EXPECT_NEAR(road.nearestX, Deg(c.roadX), 30);
+    EXPECT_NEAR(road.nearestY, Deg(c.roadY), 30);
+  }
 }
 
 TEST_F(JourneyTest, OutsideEveryAreaNothingIsStored) {
