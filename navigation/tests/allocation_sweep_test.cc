@@ -35,6 +35,7 @@
 #include "guidemid/midjourney.h"
 #include "guidemid/midpoi_search.h"
 #include "guidemid/midstartup.h"
+#include "guidemid/midtmc.h"
 #include "guidemid/midview_frames.h"
 #include "guidenet/evr_event.h"
 #include "guidenet/mly_layer.h"
@@ -204,6 +205,25 @@ TEST_F(AllocationSweep, GuidedRouteLists) {
     EXPECT_EQ(c.call(), c.success) << c.name << " after the engine's read was refused";
     c.restore();
   }
+}
+
+// A traffic update whose events carry details with texts: the middleware
+// copies them before the engine keeps them; short of memory it answers 2 and
+// keeps no half-made copy.
+TEST_F(AllocationSweep, TrafficUpdateWithDetails) {
+  static char road[] = "\xc9\xee\xc4\xcf\xb4\xf3\xb5\xc0", closed[] = "closed";
+  static TrafficEventDetail details[2] = {};
+  details[0].messageId = 0x12340001;
+  details[0].firstText = road;
+  details[0].secondText = closed;
+  details[1].messageId = 0x12340002;
+  details[1].firstText = closed;
+  static TrafficContent content[2] = {};
+  content[0] = {0, 0x21, 1001, 0, 2, 0, 0, 0x210801, 0, &details[0]};
+  content[1] = {0, 0x22, 1002, 1, 1, 0, 0, 0x22ff01, 0, &details[1]};
+  const ExportCall call{"QZMID_TMC_Update", StartWithGuideRoute, [] { return QZMID_TMC_Update(content, 2); }, 0, {2, 3},
+                        CleanUp};
+  Report(call.name, Sweep(call));
 }
 
 // The calls with many allocations: start-up, a route plan and a POI search
