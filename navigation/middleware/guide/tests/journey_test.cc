@@ -249,8 +249,11 @@ TEST_F(JourneyTest, TheGuidedJourneyShowsTheEnginesDestinations) {
     const MidJourneyRoadInfo expected = held ? bound[slot] : MidJourneyRoadInfo{};
     for (const int word : {0, 1, 7, 8}) EXPECT_EQ(infos[slot].words[word], expected.words[word]) << word;
     EXPECT_STREQ(infos[slot].name, expected.name);
-    if (!held) EXPECT_EQ(std::memcmp(&infos[slot], &expected, sizeof expected), 0) << "an empty entry";
-    if (held) shownX.push_back(points[slot].x / 1e6);
+    if (held) {
+      shownX.push_back(points[slot].x / 1e6);
+    } else {
+      EXPECT_EQ(std::memcmp(&infos[slot], &expected, sizeof expected), 0) << "an empty entry";
+    }
   }
   ASSERT_EQ(shownX.size(), heldX.size());
   for (size_t i = 0; i < heldX.size(); ++i) EXPECT_NEAR(shownX[i], heldX[i], 1e-6) << i;
