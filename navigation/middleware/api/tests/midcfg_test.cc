@@ -268,6 +268,8 @@ TEST_F(MidConfigTest, IniLinesSetTheirFieldsByType) {
   dat.values.SetI32(7552, 9600);
   dat.values.SetText(7544, "COM3");
   dat.values.SetI32(7902 + 2, 0x5555);  // the word after the 16-bit field
+  dat.values.SetI32(9504, 13);
+  dat.iniKeys.push_back({9504, 4, "Odd", 6});  // a type the ini does not read
   files_.Write("Qconfig.ini",
                mapwriter::QconfigIniBytes({
                    "# Language=9 only in a comment? the name occurs, so it counts",
@@ -279,6 +281,7 @@ TEST_F(MidConfigTest, IniLinesSetTheirFieldsByType) {
                    "DayMode=3",            // "Day" comes first in the table and has no "Day="
                    "Baud 19200",           // no "Baud=": skipped
                    "Language=x",           // no number: the field stays
+                   "Odd=77",
                }));
   Load(dat);
   EXPECT_EQ(LiveI32(midcfg::kLanguage), 9);  // from the comment line; "Language=x" left it
@@ -292,6 +295,7 @@ TEST_F(MidConfigTest, IniLinesSetTheirFieldsByType) {
   EXPECT_EQ(LiveI32(7552), 9600);
   EXPECT_EQ(LiveI32(9496), 11);
   EXPECT_EQ(LiveI32(9500), 12);
+  EXPECT_EQ(LiveI32(9504), 13);
 }
 
 TEST_F(MidConfigTest, AnEmptyIniTextKeepsTheFieldAndLineEndsAreCut) {
