@@ -346,6 +346,20 @@ TEST_F(MidConfigTest, AUserFileAppliesOnlyToItsOwnDat) {
   Unload();
 }
 
+// A user folder outside the base folder is written in that folder itself.
+TEST_F(MidConfigTest, AUserFolderOutsideTheBaseIsSavedThere) {
+  QconfigDat dat = StandardDat();
+  dat.values.SetText(midcfg::kUserConfigPath, "/sdcard/other/");
+  files_.MakeFolder("../other");
+  Load(dat);
+  ASSERT_EQ(MidCfg_SaveUserConfig(), 0);
+  const std::vector<uint8_t> saved = files_.Read("../other/QconfigUser.dat");
+  ASSERT_GE(saved.size(), 4u);
+  EXPECT_EQ(saved[0] | saved[1] << 8 | saved[2] << 16 | uint32_t(saved[3]) << 24, DatChecksum(dat));
+  EXPECT_FALSE(files_.Exists("Config/QconfigUser.dat"));
+  MidCfg_Cleanup();
+}
+
 TEST_F(MidConfigTest, TheChecksumTakesTheFirstQuarterOfTheWords) {
   std::vector<uint8_t> data(100);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 5);
