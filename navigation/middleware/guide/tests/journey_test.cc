@@ -18,16 +18,17 @@
 
 // The engine's answer to a route request: scripted while set, else the
 // engine's own.
-namespace {
-bool g_scriptPlan = false;
-intptr_t g_planAnswer = 0;
-}  // namespace
 extern "C" intptr_t __real_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request);
 namespace guidetest {
 PlanStep g_nextPlanStep = nullptr;
+bool g_scriptPlan = false;
+intptr_t g_planAnswer = 0;
+int g_planCalls = 0;
 }  // namespace guidetest
 extern "C" intptr_t __wrap_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request) {
-  if (guidetest::PlanStep step = std::exchange(guidetest::g_nextPlanStep, nullptr)) step();
+  using namespace guidetest;
+  ++g_planCalls;
+  if (PlanStep step = std::exchange(g_nextPlanStep, nullptr)) step();
   return g_scriptPlan ? g_planAnswer : __real_MEK_GetRoutePlan(request);
 }
 
@@ -269,10 +270,10 @@ TEST_F(JourneyTest, EngineRefusalsMapToTheExportsAnswers) {
   };
   const Case cases[] = {{-1, 15, 15}, {-2, 17, 17}, {-3, 18, 18}, {-4, 3, 3},
                         {-5, 0, 0},   {-6, 3, 0},   {0, 6, 6},    {-7, -1, -1}};
-  g_scriptPlan = true;
+  guidetest::g_scriptPlan = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine);
-    g_planAnswer = c.engine;
+    guidetest::g_planAnswer = c.engine;
     int route = -1, count = -1;
     EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), c.start);
     EXPECT_EQ(route, 0);
@@ -283,7 +284,7 @@ TEST_F(JourneyTest, EngineRefusalsMapToTheExportsAnswers) {
     EXPECT_EQ(route, 0);
     EXPECT_EQ(MidJourney_IsRecalculated(), 1);
   }
-  g_scriptPlan = false;
+  guidetest::g_scriptPlan = false;
 }
 
 // The cities between the journey's points (the route tables' "roucity.dat")

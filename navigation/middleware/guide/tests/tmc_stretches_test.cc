@@ -16,6 +16,7 @@
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_user.h"
 #include "opened_view.h"
+#include "route_plan_seam.h"
 
 namespace {
 
@@ -310,6 +311,22 @@ TEST_F(TurnByTurnTest, GuidedToTheFarthestPointOnTheMap) {
   EXPECT_NEAR(guided->journey[kMidJourneyDestination].y, Deg(39.962), 100);
   const int onlyOutside[] = {Deg(116.29), Deg(39.955), Deg(116.30), Deg(39.85)};
   EXPECT_EQ(QZMID_SetTBTNaviItems(onlyOutside, 2), kMidJourneyOutsideAreas);
+
+  // A route the engine cannot build (-4) is tried to each point before the
+  // last; a search it cannot start (-6) ends the attempts at once. Both
+  // answer 3.
+  struct Plan {
+    intptr_t answer;
+    int plans;
+  };
+  for (const Plan& p : {Plan{-4, 2}, Plan{-6, 1}}) {
+    guidetest::g_scriptPlan = true;
+    guidetest::g_planAnswer = p.answer;
+    guidetest::g_planCalls = 0;
+    EXPECT_EQ(QZMID_SetTBTNaviItems(points, 3), kMidNoResult) << p.answer;
+    EXPECT_EQ(guidetest::g_planCalls, p.plans) << p.answer;
+  }
+  guidetest::g_scriptPlan = false;
 }
 
 }  // namespace
