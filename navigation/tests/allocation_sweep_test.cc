@@ -31,9 +31,11 @@
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
 #include "guidemid/midguide.h"
+#include "guidemid/midguide_routes.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midpoi_search.h"
 #include "guidemid/midstartup.h"
+#include "guidemid/midtmc.h"
 #include "guidemid/midview_frames.h"
 #include "guidenet/evr_event.h"
 #include "guidenet/mly_layer.h"
@@ -161,6 +163,67 @@ TEST_F(AllocationSweep, ViewAndSoftwareFrame) {
       {"QZMID_StartGuidance", StartWithGuideRoute, [] { return QZMID_StartGuidance(); }, 0, {-1, 2}, CleanUp},
   };
   for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+}
+
+// The lists built from the guided route's roads: the maneuver texts, the
+// guide road entries and the traffic stretches. A refusal while the engine
+// reads the roads is its "no data" (6, or 3 for the stretches); one while a
+// list is built is 2, and no half-built list stays for the next call.
+TEST_F(AllocationSweep, GuidedRouteLists) {
+  const std::vector<ExportCall> calls = {
+      {"QZMID_GetManeuverTextList", StartWithGuideRoute,
+       [] {
+         tagQMANEUVERTEXTLIST* list = nullptr;
+         const int answer = QZMID_GetManeuverTextList(0, &list);
+         return answer == 0 && (list == nullptr || list->count < 1) ? -100 : answer;
+       },
+       0, {2, 6}, CleanUp},
+      {"QZMID_GetGuideRoadList", StartWithGuideRoute,
+       [] {
+         tagQGUIDEROADLIST* list = nullptr;
+         const int answer = QZMID_GetGuideRoadList(0, 1, &list);
+         return answer == 0 && (list == nullptr || list->count < 1) ? -100 : answer;
+       },
+       0, {2, 6}, CleanUp},
+      {"QZMID_GetGuideRoadTMCList", StartWithGuideRoute,
+       [] {
+         tagQGUIDETMCLIST list{};
+         const int answer = QZMID_GetGuideRoadTMCList(&list);
+         return answer == 0 && list.stretchCount < 1 ? -100 : answer;
+       },
+       0, {2, 3}, CleanUp},
+  };
+  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+  // The engine's roads are cached; a read the engine could not finish is not
+  // kept as a route without roads, so the next call reads them again.
+  for (const ExportCall& c : calls) {
+    c.arrange();
+    mektest::FailAllocation(0);
+    const int64_t refused = c.call();
+    ASSERT_TRUE(mektest::StopFailing()) << c.name;
+    EXPECT_EQ(refused, *c.failures.rbegin()) << c.name << ": the engine's read refused is no data";
+    EXPECT_EQ(c.call(), c.success) << c.name << " after the engine's read was refused";
+    c.restore();
+  }
+}
+
+// A traffic update whose events carry details with texts: the middleware
+// copies them before the engine keeps them; short of memory it answers 2 and
+// keeps no half-made copy.
+TEST_F(AllocationSweep, TrafficUpdateWithDetails) {
+  static char road[] = "\xc9\xee\xc4\xcf\xb4\xf3\xb5\xc0", closed[] = "closed";
+  static TrafficEventDetail details[2] = {};
+  details[0].messageId = 0x12340001;
+  details[0].firstText = road;
+  details[0].secondText = closed;
+  details[1].messageId = 0x12340002;
+  details[1].firstText = closed;
+  static TrafficContent content[2] = {};
+  content[0] = {0, 0x21, 1001, 0, 2, 0, 0, 0x210801, 0, &details[0]};
+  content[1] = {0, 0x22, 1002, 1, 1, 0, 0, 0x22ff01, 0, &details[1]};
+  const ExportCall call{"QZMID_TMC_Update", StartWithGuideRoute, [] { return QZMID_TMC_Update(content, 2); }, 0, {2, 3},
+                        CleanUp};
+  Report(call.name, Sweep(call));
 }
 
 // The calls with many allocations: start-up, a route plan and a POI search

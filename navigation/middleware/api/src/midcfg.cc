@@ -65,7 +65,6 @@ void StoreViewValues() {
 
 Record& TheRecord() { return g_record; }
 char* BasePath() { return g_basePath; }
-MidUserFileOps& HostFileOps() { return g_hostFileOps; }
 
 }  // namespace midcfg
 

@@ -56,7 +56,6 @@ enum Table { kIniKeys = 0, kUserFields = 1, kHostItems = 2 };
 // The one record of the process, and what the configuration keeps beside it.
 Record& TheRecord();
 char* BasePath();
-MidUserFileOps& HostFileOps();
 
 // The path copies, in the order of kPathCopyOffsets.
 enum PathCopy { kDataCopy, kPoiCopy, kResCopy, kUserCopy, kUserConfigCopy, kTourCopy, kUserPoiCopy, kSafetyCopy };

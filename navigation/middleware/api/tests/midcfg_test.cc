@@ -76,6 +76,7 @@ TEST_F(MidConfigTest, LoadsTheValuesInForceAndCompletesTheirPaths) {
   dat.values.SetText(midcfg::kPoiDataPath, "./poi/");
   dat.values.SetText(midcfg::kResPath, "../res/");
   dat.defaults.SetText(midcfg::kTourDataPath, "./tour/");
+  dat.defaults.SetText(midcfg::kUserDataPath, "../fav/");
   dat.values.SetI32(midcfg::kProductVariant, 4);
   Load(dat);
 
@@ -83,7 +84,7 @@ TEST_F(MidConfigTest, LoadsTheValuesInForceAndCompletesTheirPaths) {
   EXPECT_STREQ(MidCfg_GetDataPath(), "/sdcard/navi/data/");  // empty in both blocks: base + default folder
   EXPECT_STREQ(MidCfg_GetPoiPath(), "/sdcard/navi/poi/");
   EXPECT_STREQ(MidCfg_GetResPath(), "/sdcard/res/");
-  EXPECT_STREQ(MidCfg_GetUserPath(), "/sdcard/navi/Favorite/");
+  EXPECT_STREQ(MidCfg_GetUserPath(), "/sdcard/fav/");  // empty, from block 1's relative folder
   EXPECT_EQ(LiveText(midcfg::kUserConfigPath), "/sdcard/navi/Config/");
   EXPECT_EQ(LiveText(midcfg::kLogoPath), "/sdcard/navi/TarvoRes/logo.png");
   EXPECT_EQ(LiveText(midcfg::kTourDataPath), "/sdcard/navi/tour/");  // optional, from block 1
@@ -267,6 +268,8 @@ TEST_F(MidConfigTest, IniLinesSetTheirFieldsByType) {
   dat.values.SetI32(7552, 9600);
   dat.values.SetText(7544, "COM3");
   dat.values.SetI32(7902 + 2, 0x5555);  // the word after the 16-bit field
+  dat.values.SetI32(9504, 13);
+  dat.iniKeys.push_back({9504, 4, "Odd", 6});  // a type the ini does not read
   files_.Write("Qconfig.ini",
                mapwriter::QconfigIniBytes({
                    "# Language=9 only in a comment? the name occurs, so it counts",
@@ -278,6 +281,7 @@ TEST_F(MidConfigTest, IniLinesSetTheirFieldsByType) {
                    "DayMode=3",            // "Day" comes first in the table and has no "Day="
                    "Baud 19200",           // no "Baud=": skipped
                    "Language=x",           // no number: the field stays
+                   "Odd=77",
                }));
   Load(dat);
   EXPECT_EQ(LiveI32(midcfg::kLanguage), 9);  // from the comment line; "Language=x" left it
@@ -291,6 +295,7 @@ TEST_F(MidConfigTest, IniLinesSetTheirFieldsByType) {
   EXPECT_EQ(LiveI32(7552), 9600);
   EXPECT_EQ(LiveI32(9496), 11);
   EXPECT_EQ(LiveI32(9500), 12);
+  EXPECT_EQ(LiveI32(9504), 13);
 }
 
 TEST_F(MidConfigTest, AnEmptyIniTextKeepsTheFieldAndLineEndsAreCut) {
@@ -332,6 +337,27 @@ TEST_F(MidConfigTest, AUserFileAppliesOnlyToItsOwnDat) {
     EXPECT_EQ(LiveI32(midcfg::kLanguage), c.language) << c.what;
     Unload();
   }
+  // A folder given relative to the base is read where the save writes.
+  QconfigDat relative = dat;
+  relative.values.SetText(midcfg::kUserConfigPath, "./Config/");
+  files_.Write("Config/QconfigUser.dat", mapwriter::QconfigUserBytes(DatChecksum(relative), dat.userFields, saved));
+  Load(relative);
+  EXPECT_EQ(LiveI32(midcfg::kLanguage), 5) << "a relative folder";
+  Unload();
+}
+
+// A user folder outside the base folder is written in that folder itself.
+TEST_F(MidConfigTest, AUserFolderOutsideTheBaseIsSavedThere) {
+  QconfigDat dat = StandardDat();
+  dat.values.SetText(midcfg::kUserConfigPath, "/sdcard/other/");
+  files_.MakeFolder("../other");
+  Load(dat);
+  ASSERT_EQ(MidCfg_SaveUserConfig(), 0);
+  const std::vector<uint8_t> saved = files_.Read("../other/QconfigUser.dat");
+  ASSERT_GE(saved.size(), 4u);
+  EXPECT_EQ(saved[0] | saved[1] << 8 | saved[2] << 16 | uint32_t(saved[3]) << 24, DatChecksum(dat));
+  EXPECT_FALSE(files_.Exists("Config/QconfigUser.dat"));
+  MidCfg_Cleanup();
 }
 
 TEST_F(MidConfigTest, TheChecksumTakesTheFirstQuarterOfTheWords) {

@@ -84,7 +84,9 @@ int32_t MidGuide_GetRoadList(tagMEKROUTE* route, tagMEKGUIDEROAD** list, int32_t
     if (g.roads == nullptr || g.roadCount < 0) g.roadCount = 0;
     g.roadsRoute = route;
     g.roadsMode = mode;
-    g.roadsDirty = false;
+    // A read that gave nothing (the engine short of memory among the causes)
+    // is asked again next time rather than kept as a route without roads.
+    g.roadsDirty = g.roadCount == 0;
   }
   if (list != nullptr) *list = g.roads;
   return g.roadCount;

@@ -20,6 +20,7 @@ struct JourneyState {
   int32_t abort = 0;
   int32_t turnByTurn = 0;
   int32_t recalculated = 0;
+  intptr_t lastPlanAnswer = 0;  // the engine's answer to the last calculation
   int32_t idle = 1;
   int32_t keepOutOfHistory = 0;  // one-shot: the next guided destination is no history favourite
   MidAddJourneyPointFun addPointCallback = nullptr;

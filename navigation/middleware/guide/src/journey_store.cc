@@ -240,6 +240,8 @@ int QZMID_GetCurJourneyRoadInfo(tagQPOI** points, MidJourneyRoadInfo** infos) tr
     if (i < count) {
       midguide::FillRoadInfo(destinations[i], &s.currentRoadInfos[i]);
     } else {
+      // Not reached with the landed engine: a route holds the seven journey
+      // records of its request, empty slots included.
       s.currentRoadInfos[i] = MidJourneyRoadInfo{};
     }
   }

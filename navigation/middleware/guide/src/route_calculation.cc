@@ -186,6 +186,7 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
   RethrowHeartbeatFailure();
   if (route != nullptr) *route = planned;
   s.recalculated = 0;
+  s.lastPlanAnswer = result;
   return PlanResult(result, planned, false);
 } EXPORT_GUARD(kMidEngineFailed)
 
@@ -201,6 +202,7 @@ int QZMID_RouteRecalculate(int* route) try {
   RethrowHeartbeatFailure();
   if (route != nullptr) *route = planned;
   s.recalculated = 1;
+  s.lastPlanAnswer = result;
   return PlanResult(result, planned, true);
 } EXPORT_GUARD(kMidEngineFailed)
 

@@ -6,12 +6,14 @@
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midjourney.h"
+#include "journey_state.h"
 #include "mapengine/mapengine_map.h"
 
 namespace {
 
 constexpr int32_t kNoMapData = -1;
 constexpr int32_t kMinimumPoints = 2;
+constexpr intptr_t kSearchCannotStart = -6;  // the engine's plan answer
 
 tagQPOI PointPoi(const int* points, int32_t index) {
   tagQPOI poi{};
@@ -57,9 +59,11 @@ int QZMID_SetTBTNaviItems(const int* points, int count) try {
   int result = kMidNoResult;
   for (int32_t i = usable - 1; i >= 1; --i) {
     result = TryDestination(PointPoi(points, i));
-    // A journey the host must choose for, or a route the engine cannot
-    // build, ends the attempts.
-    if (result == 0 || result == kMidJourneyNoChoice || result == kMidNoResult) return result;
+    // A journey the host must choose for, or a search the engine cannot
+    // start, ends the attempts; a route it could not build from this point
+    // may still be built to the one before.
+    if (result == 0 || result == kMidJourneyNoChoice) return result;
+    if (result == kMidNoResult && midguide::Journey().lastPlanAnswer == kSearchCannotStart) return result;
   }
   return result;
 } EXPORT_GUARD(kMidEngineFailed)

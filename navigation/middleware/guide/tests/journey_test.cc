@@ -2,11 +2,14 @@
 // entrance offsets, the host's choice among candidates, points outside
 // every area, the compaction of waypoints, and the route calculation with
 // its route handles and the engine's refusals.
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "guide_city.h"
 #include "guidemid/midparam.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapengine/mapengine_route.h"
@@ -15,16 +18,17 @@
 
 // The engine's answer to a route request: scripted while set, else the
 // engine's own.
-namespace {
-bool g_scriptPlan = false;
-intptr_t g_planAnswer = 0;
-}  // namespace
 extern "C" intptr_t __real_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request);
 namespace guidetest {
 PlanStep g_nextPlanStep = nullptr;
+bool g_scriptPlan = false;
+intptr_t g_planAnswer = 0;
+int g_planCalls = 0;
 }  // namespace guidetest
 extern "C" intptr_t __wrap_MEK_GetRoutePlan(const tagMEKROUTEREQUEST* request) {
-  if (guidetest::PlanStep step = std::exchange(guidetest::g_nextPlanStep, nullptr)) step();
+  using namespace guidetest;
+  ++g_planCalls;
+  if (PlanStep step = std::exchange(g_nextPlanStep, nullptr)) step();
   return g_scriptPlan ? g_planAnswer : __real_MEK_GetRoutePlan(request);
 }
 
@@ -62,6 +66,32 @@ TEST_F(JourneyTest, APointIsBoundAtItsEntranceAndNamesItsRoad) {
   EXPECT_EQ(QZMID_DelJourneyPoint(7), kMidBadArgument);
   EXPECT_EQ(QZMID_AddJourneyPoint(7, &poi), kMidBadArgument);
   EXPECT_EQ(QZMID_AddJourneyPoint(1, nullptr), kMidBadArgument);
+}
+
+// A road POI (key 190200) is bound to the road of its name near it, not to
+// the nearest road; a name no road near it bears binds it to the nearest.
+// The point lies 17 m east of the street along 116.29 E and 170 m south of
+// Xintianlu (39.97 N).
+TEST_F(JourneyTest, ARoadPoiIsBoundToTheRoadOfItsName) {
+  const int32_t english = 1;  // the writer's road names in English
+  ASSERT_EQ(MidParam_Set(1, &english), kMidParamDone);
+  struct Case {
+    const char* name;
+    int32_t key;
+    double roadX, roadY;  // a point of the road it is bound to
+  };
+  for (const Case& c : {Case{"Xintianlu", 190200, 116.2902, 39.97}, Case{"Xintianlu", 0, 116.29, 39.9683},
+                        Case{"Nowhere", 190200, 116.29, 39.9683}}) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.key));
+    tagQPOI poi = Poi(116.2902, 39.9683, c.name);
+    poi.field3 = c.key;
+    ASSERT_EQ(QZMID_AddJourneyPoint(6, &poi), 0);
+    MidJourneyStore* store = nullptr;
+    ASSERT_EQ(QZMID_GetJourneyBindRoadInfo(&store, nullptr), 0);
+    const tagMEKBINDROAD& road = store->roads[6];
+    EXPECT_NEAR(road.nearestX, Deg(c.roadX), 30);
+    EXPECT_NEAR(road.nearestY, Deg(c.roadY), 30);
+  }
 }
 
 TEST_F(JourneyTest, OutsideEveryAreaNothingIsStored) {
@@ -189,6 +219,48 @@ TEST_F(JourneyTest, StartGuideRunsOnAKeptRoute) {
   EXPECT_EQ(QZMID_GetLastMissedWaypoint(nullptr), kMidBadArgument);
 }
 
+// The guided route's journey as the engine holds it: each slot it holds is
+// shown (display flag 0) with the road its point was bound to, the others
+// hidden and empty; nothing is handed out while nothing is guided.
+TEST_F(JourneyTest, TheGuidedJourneyShowsTheEnginesDestinations) {
+  tagQPOI* points = nullptr;
+  MidJourneyRoadInfo* infos = nullptr;
+  EXPECT_EQ(QZMID_GetCurJourneyRoadInfo(&points, &infos), kMidNoResult) << "not guiding";
+  EXPECT_EQ(points, nullptr);
+  EXPECT_EQ(infos, nullptr);
+
+  constexpr int32_t kWaypoint = 2;
+  const tagQPOI waypoint = Poi(116.31, 39.97);
+  ASSERT_EQ(QZMID_AddJourneyPoint(kWaypoint, &waypoint), 0);
+  PlanCityRoute(true);
+  MidJourneyStore* store = nullptr;
+  MidJourneyRoadInfo* bound = nullptr;
+  ASSERT_EQ(QZMID_GetJourneyBindRoadInfo(&store, &bound), 0);
+  ASSERT_EQ(QZMID_GetCurJourneyRoadInfo(&points, &infos), 0);
+  ASSERT_NE(points, nullptr);
+  ASSERT_NE(infos, nullptr);
+  const std::vector<double> heldX = {kStartX, 116.31, kEndX};
+  std::vector<double> shownX;
+  for (int32_t slot = 0; slot < kMidJourneySlots; ++slot) {
+    SCOPED_TRACE(slot);
+    const bool held = slot == kMidJourneyStart || slot == kWaypoint || slot == kMidJourneyDestination;
+    EXPECT_EQ(MidJourney_DisplayFlag(points[slot]), held ? 0 : 1);
+    // The road the point was bound to: its mesh, road, point and name (the
+    // engine marks its own copy's side flag).
+    const MidJourneyRoadInfo expected = held ? bound[slot] : MidJourneyRoadInfo{};
+    for (const int word : {0, 1, 7, 8}) EXPECT_EQ(infos[slot].words[word], expected.words[word]) << word;
+    EXPECT_STREQ(infos[slot].name, expected.name);
+    if (held) {
+      shownX.push_back(points[slot].x / 1e6);
+    } else {
+      EXPECT_EQ(std::memcmp(&infos[slot], &expected, sizeof expected), 0) << "an empty entry";
+    }
+  }
+  ASSERT_EQ(shownX.size(), heldX.size());
+  for (size_t i = 0; i < heldX.size(); ++i) EXPECT_NEAR(shownX[i], heldX[i], 1e-6) << i;
+  EXPECT_EQ(QZMID_GetCurJourneyRoadInfo(nullptr, nullptr), 0) << "the lists are refreshed without being handed out";
+}
+
 // The engine's refusals as the exports answer them, for a first calculation
 // and a recalculation; no route is handed out.
 TEST_F(JourneyTest, EngineRefusalsMapToTheExportsAnswers) {
@@ -198,10 +270,10 @@ TEST_F(JourneyTest, EngineRefusalsMapToTheExportsAnswers) {
   };
   const Case cases[] = {{-1, 15, 15}, {-2, 17, 17}, {-3, 18, 18}, {-4, 3, 3},
                         {-5, 0, 0},   {-6, 3, 0},   {0, 6, 6},    {-7, -1, -1}};
-  g_scriptPlan = true;
+  guidetest::g_scriptPlan = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine);
-    g_planAnswer = c.engine;
+    guidetest::g_planAnswer = c.engine;
     int route = -1, count = -1;
     EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), c.start);
     EXPECT_EQ(route, 0);
@@ -212,7 +284,7 @@ TEST_F(JourneyTest, EngineRefusalsMapToTheExportsAnswers) {
     EXPECT_EQ(route, 0);
     EXPECT_EQ(MidJourney_IsRecalculated(), 1);
   }
-  g_scriptPlan = false;
+  guidetest::g_scriptPlan = false;
 }
 
 // The cities between the journey's points (the route tables' "roucity.dat")
@@ -279,6 +351,21 @@ TEST_F(JourneyTest, TheDirectionToATargetInEveryQuadrant) {
     EXPECT_LE(direction, c.most) << c.dx << "," << c.dy;
   }
   EXPECT_EQ(MidGuide_CalcDirection(x, y, x, y), 0);
+
+  // With the map turned (map mode not 0) at a scale level above 1, the map's
+  // angle is added, the sum taken round the circle (the engine keeps levels
+  // 0-2 unturned).
+  constexpr int32_t kAngle = 100;
+  const int32_t turned = 1;
+  ASSERT_EQ(MidParam_Set(kMidParamNorthUp, &turned), kMidParamDone);
+  struct Turned {
+    int32_t level, dx, dy, direction;
+  };
+  for (const Turned& c : {Turned{5, d, 0, kAngle}, Turned{5, 0, -d, (270 + kAngle) % 360}, Turned{9, 0, d, 90 + kAngle}}) {
+    ASSERT_EQ(MidParam_Set(kMidParamScaleLevel, &c.level), kMidParamDone);
+    ASSERT_EQ(MEK_SetParam(4, kAngle), 1);  // after the level, whose change turns the map back
+    EXPECT_EQ(MidGuide_CalcDirection(x, y, x + c.dx, y + c.dy), c.direction) << c.level << ": " << c.dx << "," << c.dy;
+  }
 }
 
 }  // namespace

@@ -179,6 +179,9 @@ TEST_F(TollRouteTest, TheRoutesStatisticsCountTheToll) {
   ASSERT_EQ(QZMID_GetPathStatisticInfo(route, 1, 1, &list), 0);
   EXPECT_EQ(list->count, 4);
   EXPECT_EQ(QZMID_GetPathStatisticInfo(route, 1, 0, nullptr), kMidBadArgument);
+  QZMID_StopGuide();
+  EXPECT_EQ(QZMID_GetPathStatisticInfo(0, 1, 0, &list), kMidEngineNoData) << "no guided route to count";
+  EXPECT_EQ(list, nullptr);
 }
 
 // A car found past the waypoint without having reached it missed it: the

@@ -3,10 +3,17 @@
 // whose memory ran short would.
 #pragma once
 
+#include <cstdint>
+
 namespace guidetest {
 
 using PlanStep = void (*)();
 // The step the next plan runs first; cleared as it runs.
 extern PlanStep g_nextPlanStep;
+// While set, every plan answers g_planAnswer instead of the engine's.
+extern bool g_scriptPlan;
+extern intptr_t g_planAnswer;
+// The plans asked for so far.
+extern int g_planCalls;
 
 }  // namespace guidetest

@@ -13,8 +13,10 @@
 #include "guidemid/midtmc.h"
 #include "guidemid/midview_route_paths.h"
 #include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_map.h"
 #include "mapengine/mapengine_user.h"
 #include "opened_view.h"
+#include "route_plan_seam.h"
 
 namespace {
 
@@ -281,7 +283,7 @@ TEST_F(TurnByTurnTest, GuidedToTheFarthestPointOnTheMap) {
   const int points[] = {Deg(116.29), Deg(39.955), Deg(116.31), Deg(39.97), Deg(116.33), Deg(39.962),
                         Deg(10.0),   Deg(10.0)};  // no map there: the route ends at the third point
   EXPECT_EQ(QZMID_SetTBTNaviItems(points, 4), 0);
-  const tagMEKROUTE* guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  auto guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
   ASSERT_NE(guided, nullptr);
   EXPECT_NEAR(guided->journey[kMidJourneyDestination].x, Deg(116.33), 100);
   EXPECT_NEAR(guided->journey[kMidJourneyDestination].y, Deg(39.962), 100);
@@ -297,6 +299,34 @@ TEST_F(TurnByTurnTest, GuidedToTheFarthestPointOnTheMap) {
     EXPECT_EQ(QZMID_SetTBTNaviItems(c.points.data(), static_cast<int>(c.points.size() / 2)), c.result);
   }
   EXPECT_EQ(QZMID_SetTBTNaviItems(nullptr, 3), kMidBadArgument);
+
+  // A last point on the map but in no area cannot be the destination: the
+  // point before it is tried; with none before it, its answer is the result.
+  const int outsideAreas[] = {Deg(116.29), Deg(39.955), Deg(116.33), Deg(39.962), Deg(116.30), Deg(39.85)};
+  ASSERT_NE(MEK_MAP_GetPointArrayArrival(outsideAreas + 4, 1), -1) << "on the map";
+  EXPECT_EQ(QZMID_SetTBTNaviItems(outsideAreas, 3), 0);
+  guided = reinterpret_cast<const tagMEKROUTE*>(MEK_GetCurrentGuideRoute());
+  ASSERT_NE(guided, nullptr);
+  EXPECT_NEAR(guided->journey[kMidJourneyDestination].x, Deg(116.33), 100);
+  EXPECT_NEAR(guided->journey[kMidJourneyDestination].y, Deg(39.962), 100);
+  const int onlyOutside[] = {Deg(116.29), Deg(39.955), Deg(116.30), Deg(39.85)};
+  EXPECT_EQ(QZMID_SetTBTNaviItems(onlyOutside, 2), kMidJourneyOutsideAreas);
+
+  // A route the engine cannot build (-4) is tried to each point before the
+  // last; a search it cannot start (-6) ends the attempts at once. Both
+  // answer 3.
+  struct Plan {
+    intptr_t answer;
+    int plans;
+  };
+  for (const Plan& p : {Plan{-4, 2}, Plan{-6, 1}}) {
+    guidetest::g_scriptPlan = true;
+    guidetest::g_planAnswer = p.answer;
+    guidetest::g_planCalls = 0;
+    EXPECT_EQ(QZMID_SetTBTNaviItems(points, 3), kMidNoResult) << p.answer;
+    EXPECT_EQ(guidetest::g_planCalls, p.plans) << p.answer;
+  }
+  guidetest::g_scriptPlan = false;
 }
 
 }  // namespace

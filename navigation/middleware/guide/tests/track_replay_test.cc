@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "guide_city.h"
+#include "guidemid/middemo.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midtrack.h"
 #include "guidemid/midview_fix_services.h"
@@ -118,6 +119,32 @@ TEST_F(TrackReplay, UnloadingSwitchesPositioningBackOn) {
     EXPECT_EQ(Car(), c.positioning ? std::make_pair(located.x, located.y) : before);
     MidLoc_SetActive(1);
   }
+}
+
+// While a route demo drives, the engine reports itself simulating (registry
+// id 0x800): unloading a track leaves positioning held, for the demo owns
+// the car, and puts back the car the replay started from.
+TEST_F(TrackReplay, UnloadingDuringARouteDemoKeepsPositioningHeld) {
+  PlanCityRoute(true);
+  ASSERT_EQ(QZMID_StartDemo(), 0);
+  for (int tick = 1; tick <= 20; ++tick) ASSERT_EQ(QZMID_Demoing(tick * 100), 0);
+  int32_t simulating = 0;
+  ASSERT_EQ(MidParam_Get(0x800, &simulating), kMidParamDone);
+  ASSERT_EQ(simulating, 1);
+  const std::pair<int32_t, int32_t> demoCar = Car();
+  ASSERT_EQ(QZMID_LoadTrack("drive"), 0);
+  ASSERT_EQ(QZMID_StartTrackReplay("drive"), 0);
+  ASSERT_EQ(QZMID_TrackReplaying(), 0);
+  ASSERT_NE(Car(), demoCar);
+  ASSERT_EQ(QZMID_StopTrackReplay(), 0);
+  ASSERT_EQ(QZMID_UnloadTrack("drive"), 0);
+  EXPECT_EQ(Car(), demoCar) << "the car the replay started from";
+  g_positionsGenerated = 0;
+  QZMID_SetLocInfo(5000);
+  EXPECT_EQ(g_positionsGenerated, 0) << "positioning stays held while the demo drives";
+  ASSERT_EQ(QZMID_StopDemo(), 0);
+  QZMID_SetLocInfo(5100);
+  EXPECT_EQ(g_positionsGenerated, 1);
 }
 
 TEST_F(TrackReplay, RefusalsAndTheTrackFolder) {

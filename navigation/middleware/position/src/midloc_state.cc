@@ -32,7 +32,6 @@ int32_t ReadParam(MidParamId id) {
 }
 
 tagQGPSDATA& CurrentGps() { return g_gps; }
-tagQGPSDATA& OriginalGps() { return g_originalGps; }
 tagQSATELLITE* Satellites() { return g_satellites; }
 
 void ClearSatellites() {

@@ -12,8 +12,6 @@ namespace midloc {
 inline constexpr size_t kSatelliteSlots = 12;
 
 tagQGPSDATA& CurrentGps();
-// The record as the host last had it before any offset (QZMID_SetOriginalGpsInfo).
-tagQGPSDATA& OriginalGps();
 tagQSATELLITE* Satellites();
 // Every entry free (number -1) with SNR 0; elevation and azimuth stay.
 void ClearSatellites();

@@ -119,17 +119,29 @@ TEST_F(PositionNmeaTest, TalkersFollowTheMode) {
 TEST_F(PositionNmeaTest, RefusedSentencesLeaveTheRecord) {
   std::string badSum = kPublicRmc;
   badSum[badSum.find('*') + 2] = 'B';
+  // The last field turned so that the sum is 0x60, written "6g": 'g' is no digit.
+  std::string notHex = kPublicRmc;
+  notHex[notHex.find("W*")] = 'W' ^ 0x0A;
+  notHex[notHex.find('*') + 2] = 'g';
   std::string truncated = kPublicRmc;
   truncated.erase(truncated.find('*'));
   truncated += "\r\n";
   const std::string overLong = Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W," +
                                         std::string(40, '0'));
-  for (const std::string& text : {badSum, truncated, overLong}) {
+  for (const std::string& text : {badSum, notHex, truncated, overLong}) {
     MidLoc_ParseNmea(kMidGpsModeGps, text.c_str());
     EXPECT_EQ(Gps().y, 0) << text;
   }
   EXPECT_EQ(MidLoc_ParseNmea(kMidGpsModeGnss, ("$GNRMC" + std::string(kPublicRmc).substr(6)).c_str()), 0)
       << "GNSS mode counts no round whose RMC checksum fails";
+
+  // The sum's hexadecimal digits are read in either case.
+  std::string lowerSum = kPublicRmc;
+  lowerSum[lowerSum.find('*') + 2] = 'a';
+  EXPECT_EQ(MidLoc_ParseNmea(kMidGpsModeGps, lowerSum.c_str()), 1);
+  EXPECT_NEAR(Gps().y, 48117300, 1);
+  MidLoc_ResetState();
+  MidLoc_InitGps();
 
   // The assembler resumes at the next '$' after an abandoned line.
   EXPECT_EQ(MidLoc_ParseNmea(kMidGpsModeGps, (overLong + kPublicRmc).c_str()), 1);

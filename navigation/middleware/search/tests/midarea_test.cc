@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guidemid/midcategory.h"
+#include "guidemid/midparam.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/city_upper_maps.h"
@@ -244,6 +245,8 @@ TEST_F(AreaTest, VersionsOfThePoiAndUserData) {
   EXPECT_EQ(QZMID_GetDataVerByAdaCode(310100, &area), 0);
   EXPECT_EQ(area.first, 19);
   EXPECT_EQ(QZMID_SetUserPOIPath(nullptr), 1);
+  EXPECT_EQ(QZMID_SetUserPOIPath((data_ / "user/").c_str()), 0);
+  EXPECT_EQ(QZMID_SetUserPOIPath((data_ / "none/").c_str()), -1);
 }
 
 TEST_F(AreaTest, AllAreasRestoreTheEnginesListMode) {
@@ -272,6 +275,17 @@ TEST_F(AreaTest, SuggestedRegionsBecomeCandidateAreas) {
   EXPECT_STREQ(list->items[0].name, "\xC9\xCF\xBA\xA3");
   EXPECT_EQ(list->items[0].subCount, 12);
   EXPECT_EQ(std::string(list->items[1].name), std::string(128, 'n'));
+
+  // In English the regions are named by their English names.
+  const int32_t english = 1;
+  ASSERT_EQ(MidParam_Set(1, &english), kMidParamDone);
+  ASSERT_EQ(QZMID_GetSuggestArea(regions, 1), 0);
+  ASSERT_EQ(QZMID_GetNetCandidateAdareaList(&list), 0);
+  ASSERT_EQ(list->count, 1);
+  EXPECT_STREQ(list->items[0].name, "Shanghai");
+  const int32_t chinese = 0;
+  ASSERT_EQ(MidParam_Set(1, &chinese), kMidParamDone);
+
   EXPECT_EQ(QZMID_GetSuggestArea(regions, 0), 3);
   EXPECT_EQ(QZMID_GetNetCandidateAdareaList(&list), 3);
 }

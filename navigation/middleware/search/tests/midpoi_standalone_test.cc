@@ -125,10 +125,10 @@ TEST_F(PoiModuleTest, AloneTheCentreIsAlwaysTheConditionsPoint) {
   StartEngine();  // for the fixture's release
 }
 
-// Started alone, a route search from the car is around the condition's
-// point, not the car's; from the route start it is around the route's first
-// road either way.
-TEST_F(PoiModuleTest, AloneARouteSearchFromTheCarIsAroundTheConditionsPoint) {
+// A route search from the car is around the car, and started alone around
+// the condition's point, not the car's; from the route start it is around
+// the route's first road either way.
+TEST_F(PoiModuleTest, ARouteSearchFromTheCarIsAroundTheCarOrAloneTheConditionsPoint) {
   std::vector<tagMEKGUIDEROAD> route(2);
   route[0].x = kCityX - 20000;
   route[0].y = kCityY - 20000;
@@ -138,23 +138,26 @@ TEST_F(PoiModuleTest, AloneARouteSearchFromTheCarIsAroundTheConditionsPoint) {
   route[1].fromPrevious = 3000;
   route[1].fromCar = 1500;
   route[1].flags = 0x04;  // the car's road
-  MEK_Release();
-  ASSERT_EQ(QZMID_InitPOI(data_.path().c_str(), (data_ / "poi/").c_str(), (data_ / "user/").c_str()), 0);
   struct Case {
     int32_t scope, x, y;
   };
-  const Case cases[] = {{1, kCityX + 10000, kCityY + 10000}, {0, kCityX - 20000, kCityY - 20000}};
+  const auto centres = [](const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.scope);
+      tagQSEARCHCONDITION condition = Around(kCityX + 10000, kCityY + 10000);
+      condition.searchType = 5;
+      condition.scope = c.scope;
+      g_centres.clear();
+      Search(condition);
+      ASSERT_FALSE(g_centres.empty());
+      EXPECT_EQ(g_centres.front(), std::make_pair(c.x, c.y));
+    }
+  };
   g_route = &route;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scope);
-    tagQSEARCHCONDITION condition = Around(kCityX + 10000, kCityY + 10000);
-    condition.searchType = 5;
-    condition.scope = c.scope;
-    g_centres.clear();
-    Search(condition);
-    ASSERT_FALSE(g_centres.empty());
-    EXPECT_EQ(g_centres.front(), std::make_pair(c.x, c.y));
-  }
+  centres({{1, kCityX, kCityY}, {0, kCityX - 20000, kCityY - 20000}});
+  MEK_Release();
+  ASSERT_EQ(QZMID_InitPOI(data_.path().c_str(), (data_ / "poi/").c_str(), (data_ / "user/").c_str()), 0);
+  centres({{1, kCityX + 10000, kCityY + 10000}, {0, kCityX - 20000, kCityY - 20000}});
   g_route = nullptr;
   EXPECT_EQ(QZMID_UninitPOI(), 0);
   StartEngine();  // for the fixture's release

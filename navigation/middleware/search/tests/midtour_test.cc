@@ -191,4 +191,67 @@ TEST_F(TourTest, RoutesCarryTheirSights) {
   EXPECT_EQ(QZMID_GetTIntroduction(&sight, &intro), 0);
 }
 
+// Each piece of an introduction goes to the slot its kind gives it: texts
+// of writer-made pieces (one character each, split by the engine's "＃＆＃")
+// for a city, a province, a sight and a route.
+TEST_F(TourTest, IntroductionPiecesGoToTheirSlots) {
+  constexpr uint16_t kSharp = 7, kAmpersand = 8, kBeijingWord = 9;  // the word moves up past the two marks
+  mapwriter::TourIndexContent index = mapwriter::SampleTourIndex(1);
+  index.characters.push_back({{0xA3, 0xA3}, 0});
+  index.characters.push_back({{0xA3, 0xA6}, 0});
+  index.admins[0].name = {kBeijingWord};
+  index.descriptions[0].ids = {kBeijingWord, 6};
+  // One piece per character: 北 京 州 区 市 景 are characters 1-6.
+  const auto pieces = [](const std::vector<uint16_t>& characters) {
+    std::vector<uint16_t> ids;
+    for (size_t i = 0; i < characters.size(); ++i) {
+      if (i > 0) ids.insert(ids.end(), {kSharp, kAmpersand, kSharp});
+      ids.push_back(characters[i]);
+    }
+    return ids;
+  };
+  mapwriter::TourAreaBlock area = mapwriter::SampleTourArea();
+  area.description = pieces({1, 2, 3, 4, 5, 6});
+  for (mapwriter::TourLevel& level : area.levels) {
+    for (mapwriter::TourSight& sight : level.sights) std::replace(sight.name.begin(), sight.name.end(), uint16_t{7}, kBeijingWord);
+  }
+  area.levels[4].sights[0].detail = pieces({1, 2, 3, 4, 5, 6, 1});
+  area.routes[0].detail = pieces({3, 6});
+  data_.Write("tourdata/dbdata/touridx.tdt", mapwriter::BuildTourIndex(index));
+  data_.Write("tourdata/dbdata/tpoi.tdt", mapwriter::BuildTourPoiFile(1, "TOUR V01.00.0001", {area}));
+  ASSERT_EQ(QZMID_SetTDataPath(data_.path().c_str(), 0, 0, 0), 0);
+
+  const std::string bei = "\xB1\xB1", jing = "\xBE\xA9", zhou = "\xD6\xDD", qu = "\xC7\xF8", shi = "\xCA\xD0",
+                    scenery = "\xBE\xB0";
+  const auto slots = [](const tagQTOURINTRO* intro) {
+    std::vector<std::string> texts;
+    for (const char* text : intro->texts) texts.push_back(text != nullptr ? text : "-");
+    return texts;
+  };
+  tagQTOURINTRO* intro = nullptr;
+  const tagQTOURREQUEST city{0, 440100};
+  ASSERT_EQ(QZMID_GetTIntroduction(&city, &intro), 0);
+  EXPECT_EQ(slots(intro), (std::vector<std::string>{scenery, bei, jing, zhou, qu, shi, "-", "-", "-", "-"}));
+  const tagQTOURREQUEST province{0, 440000};
+  ASSERT_EQ(QZMID_GetTIntroduction(&province, &intro), 0);
+  EXPECT_EQ(slots(intro), (std::vector<std::string>{zhou + qu, "-", "-", "-", "-", "-", "-", "-", "-", "-"}));
+
+  const tagQTOURCONDITION c = InCity();
+  tagQTOURPOILIST* sights = nullptr;
+  ASSERT_EQ(QZMID_SearchTPOI(&c, &sights), 0);
+  int32_t described = -1;
+  for (int32_t i = 0; i < sights->count; ++i) {
+    if (sights->items[i].x == 113300000) described = sights->items[i].id;
+  }
+  ASSERT_GE(described, 0);
+  const tagQTOURREQUEST sight{1, described};
+  ASSERT_EQ(QZMID_GetTIntroduction(&sight, &intro), 0);
+  EXPECT_EQ(slots(intro), (std::vector<std::string>{bei, bei, "-", "-", "-", zhou, jing, qu, shi, scenery}));
+  tagQTOURROUTELIST* routes = nullptr;
+  ASSERT_EQ(QZMID_SearchTRoute(&c, &routes), 0);
+  const tagQTOURREQUEST route{2, routes->items[0].id};
+  ASSERT_EQ(QZMID_GetTIntroduction(&route, &intro), 0);
+  EXPECT_EQ(slots(intro), (std::vector<std::string>{zhou, "-", "-", "-", scenery, "-", "-", "-", "-", "-"}));
+}
+
 }  // namespace

@@ -138,10 +138,10 @@ void StartDrawingEngine() {
 }  // namespace
 
 int32_t QZMID_Startup(const char* basePath) try {
-  if (MidPoi_IsStandAlone()) return 0;  // the host runs the POI module alone
   if (basePath != nullptr) MidLog_Reset(basePath);
   reportMemoryStatus("QZMID_Startup Enter");
-  const int32_t result = g_started ? 0 : Start(basePath);
+  // While the host runs the POI module alone nothing else starts.
+  const int32_t result = MidPoi_IsStandAlone() || g_started ? 0 : Start(basePath);
   reportMemoryStatus("QZMID_Startup Leave");
   return result;
 } EXPORT_GUARD(2)
