@@ -1,6 +1,7 @@
 // Drawing objects of the writer's sample block in views over it: screen lines
 // and polygons where the view projects their points, ground lines, extruded
 // areas with their model placements, and the block cache warm and cold.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -234,8 +235,28 @@ TEST_F(M3dDrawTest, StoreyHeightsWithoutModels) {
   EXPECT_EQ(areas[0].height, storey);
   EXPECT_EQ(areas[0].box[0], 0.0f);
   EXPECT_EQ(areas[0].placement, nullptr);
-  // The hall beside it has its view-relative box.
-  EXPECT_NE(areas[1].box[3], 0.0f);
+  // The hall beside it has its view-relative box: whole pixels from the
+  // centre to the east edge, 0, to the north edge, to the west edge, 0, to
+  // the south edge of its corners turned as the view turns them.
+  int32_t west = INT32_MAX, east = INT32_MIN, south = INT32_MAX, north = INT32_MIN;
+  for (const auto& p : World(data_.blocks[0].areas[1].points)) {
+    int32_t tx = 0, ty = 0;
+    view::RotateForward(view::ProjectionOf(o), p.first, p.second, true, &tx, &ty);
+    west = std::min(west, tx);
+    east = std::max(east, tx);
+    south = std::min(south, ty);
+    north = std::max(north, ty);
+  }
+  const auto pixels = [](int64_t offset, int32_t units) { return float(offset / units); };
+  const std::vector<float> box = {pixels(int64_t(o.centerX) - east, o.unitsPerPixelX),
+                                  0,
+                                  pixels(int64_t(north) - o.centerY, o.unitsPerPixelY),
+                                  pixels(int64_t(o.centerX) - west, o.unitsPerPixelX),
+                                  0,
+                                  pixels(int64_t(south) - o.centerY, o.unitsPerPixelY)};
+  ASSERT_NE(box[0], box[3]);
+  ASSERT_NE(box[2], box[5]);
+  EXPECT_EQ(std::vector<float>(areas[1].box, areas[1].box + 6), box);
   // With the centre-building flag the tower keeps its three storeys.
   ASSERT_EQ(M3D_SetParam(79, 1), 1);
   ASSERT_EQ(M3D_GetWorldAreaObj(&areas, &o), 2);
