@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "comm/last_error.h"
 #include "m3d_fixture.h"
@@ -270,6 +271,40 @@ TEST_F(M3dDrawTest, StoreyHeightsWithoutModels) {
   ASSERT_EQ(M3D_GetWorldLineObj(&lines, &o), 1);
   EXPECT_EQ(lines[0].roadClass, 101);
   EXPECT_EQ(lines[0].pointCount, 3);
+}
+
+// The storey height is the main view's height factor as the tilt movie
+// hands it over (any double): truncated within 32 bits, NaN as 0, and a
+// height of many storeys held at the 32-bit limits.
+TEST_F(M3dDrawTest, StoreyHeightsFromAnyHeightFactor) {
+  Start();
+  SwitchOn();
+  ASSERT_EQ(M3D_SetParam(79, 1), 1);  // the tower over the centre keeps its three storeys
+  const tagMEKMAPOBJECT o = View(kMekView3D);
+  tagMEKMAPOBJECT* main = VIEW_GetMainMapObject();
+  ASSERT_NE(main, nullptr);
+  struct Case {
+    double factor;
+    int32_t storey;  // the tower has three
+    int32_t tower;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {7.9, 7, 21},
+      {nan, 0, 0},
+      {1e9, 1000000000, INT32_MAX},
+      {-1e9, -1000000000, INT32_MIN},
+      {1e30, INT32_MAX, INT32_MAX},
+      {-std::numeric_limits<double>::infinity(), INT32_MIN, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.factor);
+    ASSERT_EQ(VIEW_SetMapMovieAngle(main, 1, main->pitch, 0, c.factor), 1);
+    EXPECT_EQ(VIEW_GetParam(86), c.storey);
+    tagMEK3DWORLDAREA* areas = nullptr;
+    ASSERT_EQ(M3D_GetWorldAreaObj(&areas, &o), 2);
+    EXPECT_EQ(areas[0].height, c.tower);
+  }
 }
 
 TEST_F(M3dDrawTest, BlockCacheWarmAndCold) {
