@@ -9,6 +9,7 @@
 
 #include "comm/last_error.h"
 #include "m3d_fixture.h"
+#include "mektest/failing_allocator.h"
 #include "view/projection.h"
 #include "navi/mek_m3d_records.h"
 
@@ -304,6 +305,68 @@ TEST_F(M3dDrawTest, StoreyHeightsFromAnyHeightFactor) {
     tagMEK3DWORLDAREA* areas = nullptr;
     ASSERT_EQ(M3D_GetWorldAreaObj(&areas, &o), 2);
     EXPECT_EQ(areas[0].height, c.tower);
+  }
+}
+
+// Each allocation of a cold query refused in turn (a fresh start each time,
+// so blocks are read and decoded): the getter answers 0 with the map
+// module's memory error, and asked again it answers in full.
+TEST_F(M3dDrawTest, GettersThatRunOutOfMemoryAnswerInFullNextTime) {
+  struct Getter {
+    const char* name;
+    int (*call)(const tagMEKMAPOBJECT&);
+    int mode;
+    int objects;
+  };
+  const std::vector<Getter> getters = {
+      {"areas",
+       [](const tagMEKMAPOBJECT& o) {
+         tagMEK3DOBJECT* a = nullptr;
+         return M3D_GetAreaObject(&a, &o);
+       },
+       kMekViewNorthUp, 2},
+      {"lines",
+       [](const tagMEKMAPOBJECT& o) {
+         tagMEKLINEOBJECT* l = nullptr;
+         return M3D_GetLineObject(&l, &o);
+       },
+       kMekViewNorthUp, 1},
+      {"world areas",
+       [](const tagMEKMAPOBJECT& o) {
+         tagMEK3DWORLDAREA* a = nullptr;
+         return M3D_GetWorldAreaObj(&a, &o);
+       },
+       kMekView3D, 2},
+      {"world lines",
+       [](const tagMEKMAPOBJECT& o) {
+         tagMEKLINEOBJECT* l = nullptr;
+         return M3D_GetWorldLineObj(&l, &o);
+       },
+       kMekView3D, 1},
+  };
+  for (const Getter& g : getters) {
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+      SCOPED_TRACE(testing::Message() << g.name << ", allocation " << n);
+      M3D_Release();
+      MAP_Release();
+      Start();
+      SwitchOn();
+      ASSERT_EQ(M3D_SetParam(70, 1), 1);  // landmark slots too
+      ASSERT_EQ(M3D_SetParam(78, 1), 1);
+      const tagMEKMAPOBJECT o = View(g.mode);
+      COMM_SetLastError(0);
+      mektest::FailAllocation(n);
+      const int answered = g.call(o);
+      failed = mektest::StopFailing();
+      if (failed) {
+        EXPECT_EQ(answered, 0);
+        EXPECT_EQ(COMM_GetLastError(), mekerr::kMapMemory);
+      } else {
+        EXPECT_EQ(answered, g.objects);
+      }
+      EXPECT_EQ(g.call(o), g.objects);
+    }
   }
 }
 
