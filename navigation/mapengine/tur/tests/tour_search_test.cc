@@ -92,6 +92,10 @@ TEST_F(TourFilesTest, SearchRecordsAndTheirOrder) {
   EXPECT_EQ(sight.fourth, 12u);
   EXPECT_EQ(sight.second, 77u);
   EXPECT_EQ(sight.order, 0);
+  char* detail = nullptr;  // the first value is the sight's detail key
+  EXPECT_EQ(MEK_TUR_GetTourDetail(440100, int32_t(sight.first), &detail, 0), 7);
+  EXPECT_EQ(first[2].cls, 2);  // class 2 without a sub-class
+  EXPECT_EQ(first[2].subClass, 0);
 
   // Keyword scores, largest first: the shorter name wins.
   const std::string jing = kJingSight;
