@@ -43,6 +43,19 @@ TEST(PictureFiles, NamedIndexRoundTrip) {
   EXPECT_EQ(picture, mapwriter::PalettedPicture(PatternBmp(), 1, 2));
   EXPECT_FALSE(icon::ReadPictureSource(*file, index, 2, icon::DayNight::kDay, kSet, &source));
   EXPECT_FALSE(icon::ReadPictureSource(*file, index, -1, icon::DayNight::kDay, kSet, &source));
+
+  // Headers that lie: negative counts, a name entry of no length or longer
+  // than a name can be.
+  struct Lie {
+    size_t at;
+    uint32_t value;
+  };
+  for (const Lie& lie : {Lie{112, 0xFFFFFFFF}, Lie{116, 0x80000000}, Lie{128, 0}, Lie{128, 0xFFFFFFFF},
+                         Lie{128, 0x10000}}) {
+    std::vector<uint8_t> bytes = mapwriter::BuildNamedIndex(TwoPictures());
+    PutWord(bytes, lie.at, lie.value);
+    EXPECT_FALSE(icon::ReadNamedIndex(*Bytes(bytes), &index)) << lie.at << " " << lie.value;
+  }
 }
 
 // Palette P runs from 1 to the palette count (never count + 1); a palette
