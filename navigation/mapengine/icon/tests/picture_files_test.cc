@@ -2,6 +2,8 @@
 // file holds, and never unpacks more than the frame promises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "icon/picture_files.h"
 #include "icon_fixture.h"
 #include "mapwriter/formats.h"
@@ -104,6 +106,25 @@ TEST(PictureFiles, FramesThatLie) {
   }
   for (size_t cut : {size_t{3}, size_t{8}, good.size() - 1})
     EXPECT_FALSE(icon::ReadFramedPicture(*Bytes({good.begin(), good.begin() + std::ptrdiff_t(cut)}), 0, &picture));
+}
+
+// The user's junction table: a junction's records found by junction and
+// sub-number among its neighbours.
+TEST(PictureFiles, UserJunctionTables) {
+  const std::vector<uint8_t> table = mapwriter::BuildUserCross(
+      {{1, 0, PatternBmp()}, {1, 4, PatternBmp()}, {3, 0, PatternBmp()}, {3, 2, PatternBmp()}, {8, 0, PatternBmp()}});
+  std::vector<int64_t> positions;
+  for (const auto& [junction, sub] : {std::pair{1, 0}, {1, 4}, {3, 0}, {3, 2}, {8, 0}}) {
+    int64_t position = -1;
+    ASSERT_TRUE(icon::FindUserJunction(*Bytes(table), junction, sub, &position)) << junction << "/" << sub;
+    positions.push_back(position);
+  }
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end()) << "one picture each";
+  int64_t position = -1;
+  for (const auto& [junction, sub] : {std::pair{2, 0}, {3, 1}, {0, 0}, {9, 0}}) {
+    EXPECT_FALSE(icon::FindUserJunction(*Bytes(table), junction, sub, &position)) << junction << "/" << sub;
+  }
 }
 
 TEST(PictureFiles, JunctionHeads) {
