@@ -144,6 +144,36 @@ TEST_F(M3dTest, ObjectBuffersByIndex) {
   EXPECT_EQ(MEK_Get3DObjectBuf(int32_t(0x85000000u), &size, &buffer), 0);
 }
 
+// An object frame whose sizes lie about its stream gives no buffer: the
+// stream must inflate to exactly the size the frame promises.
+TEST_F(M3dTest, ObjectFramesThatLie) {
+  const std::string path = "res/res3d/" + data_.objectFile;
+  const size_t frame = mapwriter::kCommonHeaderBytes;  // object 1: unpacked size, packed length, stream
+  const uint32_t unpacked = uint32_t(data_.objects[0].size());
+  const std::vector<uint8_t> packedWord = root_.Read(path, frame + 4, 4);
+  const uint32_t packed = uint32_t(packedWord[0]) | uint32_t(packedWord[1]) << 8 | uint32_t(packedWord[2]) << 16 |
+                          uint32_t(packedWord[3]) << 24;
+  struct Lie {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  };
+  for (const Lie& lie : {Lie{"one byte more promised", frame, unpacked + 1}, Lie{"one byte fewer", frame, unpacked - 1},
+                         Lie{"nothing promised", frame, 0}, Lie{"no stream", frame + 4, 0},
+                         Lie{"the stream cut short", frame + 4, packed - 2}, Lie{"past the file", frame + 4, packed + 100}}) {
+    mapwriter::DataRoot other;
+    mapwriter::WriteM3dData(other, data_);
+    std::vector<uint8_t> word(4);
+    for (int i = 0; i < 4; ++i) word[size_t(i)] = uint8_t(lie.value >> (8 * i));
+    other.Patch(path, lie.at, word);
+    ASSERT_EQ(M3D_Init(other.path().c_str(), 0), 1);
+    uint32_t size = 7;
+    const uint8_t* buffer = nullptr;
+    EXPECT_EQ(MEK_Get3DObjectBuf(1, &size, &buffer), 0) << lie.what;
+    EXPECT_EQ(buffer, nullptr) << lie.what;
+  }
+}
+
 TEST_F(M3dTest, NamesFromTheDataBecomePathsOnlyWhenPlain) {
   // res/outside.dat is a good object data file: only the name keeps it out.
   const std::vector<uint8_t> objects = root_.Read("res/res3d/obj0.dat", 0, size_t(std::filesystem::file_size(root_ / "res/res3d/obj0.dat")));
