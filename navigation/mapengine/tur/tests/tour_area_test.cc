@@ -80,6 +80,27 @@ TEST_F(TourFilesTest, DescriptionsOfCountryProvinceAndCity) {
   EXPECT_EQ(MEK_TUR_GetTourDetail(440100, 124, &text, 2), 0);       // no such kind
 }
 
+// A POI file whose header names another layout than the index is damaged:
+// it answers nothing and leaves the data's layout as it was, so the same
+// file, once whole again, answers without a restart.
+TEST_F(TourFilesTest, APoiFileOfAnotherLayoutIsRefused) {
+  StartSample(2);
+  const std::string poi = "tourdata/dbdata/z44/tpoi.tdt";
+  root_.Patch(poi, 0, {3});
+  char* text = nullptr;
+  EXPECT_EQ(MEK_TUR_GetAdminDetail(440100, &text), 0);
+  EXPECT_TRUE(Search(Condition(0, 0)).empty());
+  root_.Patch(poi, 0, {2});
+  EXPECT_EQ(MEK_TUR_GetAdminDetail(440100, &text), 3);
+  EXPECT_EQ(Search(Condition(0, 0)).size(), 3u);
+  // Layout 1: the national file is opened at start; another layout there
+  // leaves the module without data.
+  TUR_Release();
+  mapwriter::WriteSampleTourData(root_, 1);
+  root_.Patch("tourdata/dbdata/tpoi.tdt", 0, {2});
+  EXPECT_EQ(TUR_Init(root_.path().c_str(), 0), 0);
+}
+
 TEST_F(TourFilesTest, DescriptionPiecesBetweenSeparators) {
   // 北＃＆＃京＃＆＃州 and a text of twelve separators; ids 7 and 8 are ＃ and ＆.
   mapwriter::TourIndexContent content = mapwriter::SampleTourIndex(2);
