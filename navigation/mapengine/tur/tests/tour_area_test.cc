@@ -54,7 +54,6 @@ TEST_P(TourAreaTest, SightsRoutesDescriptionsAndPictures) {
 INSTANTIATE_TEST_SUITE_P(LayoutModes, TourAreaTest, ::testing::Values(1, 2, 3));
 
 TEST_F(TourFilesTest, DescriptionsOfCountryProvinceAndCity) {
-  StartSample(2);
   struct Case {
     int32_t code;
     int answer;
@@ -67,11 +66,15 @@ TEST_F(TourFilesTest, DescriptionsOfCountryProvinceAndCity) {
       {450100, 0, ""},                          // no such city or file
       {-440100, 0, ""},
   };
-  for (const Case& c : cases) {
-    char* text = nullptr;
-    EXPECT_EQ(MEK_TUR_GetAdminDetail(c.code, &text), c.answer) << c.code;
-    if (c.answer != 0) {
-      EXPECT_EQ(std::string(text), c.text) << c.code;
+  for (uint8_t mode : {1, 2, 3}) {  // each layout reaches a city's block its own way
+    TUR_Release();
+    StartSample(mode);
+    for (const Case& c : cases) {
+      char* text = nullptr;
+      EXPECT_EQ(MEK_TUR_GetAdminDetail(c.code, &text), c.answer) << int(mode) << ": " << c.code;
+      if (c.answer != 0) {
+        EXPECT_EQ(std::string(text), c.text) << int(mode) << ": " << c.code;
+      }
     }
   }
   char* text = nullptr;
