@@ -19,6 +19,8 @@ TEST_F(WrnTest, StartsOverTheSafetyDataWithDefaults) {
   EXPECT_EQ(MEK_WRN_GetSystemParam(7), -1);
   EXPECT_EQ(MEK_WRN_SetSystemParam(kCameraDistanceParam, 301), 0);
   EXPECT_EQ(MEK_WRN_SetSystemParam(kRoundingParam, 5), 0);
+  EXPECT_EQ(MEK_WRN_SetSystemParam(7, 1), 0);  // no such parameter
+  EXPECT_EQ(MEK_WRN_SetSystemParam(-1, 1), 0);
   EXPECT_EQ(MEK_WRN_SetSystemParam(kCameraDistanceParam, 300), 1);
   EXPECT_EQ(MEK_WRN_GetSystemParam(kCameraDistanceParam), 300);
   char module[12], data[32];
