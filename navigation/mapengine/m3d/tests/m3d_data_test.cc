@@ -1,5 +1,6 @@
 // The 3D module's files: start, parameters, mesh index information, block
 // packages, 3D object buffers and the names taken from the data.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -103,6 +104,27 @@ TEST_F(M3dTest, MeshIndexInformation) {
   EXPECT_EQ(std::count(info.present, info.present + 64, 1), 1);
   EXPECT_EQ(M3D_GetMeshIndexInfo(data_.mesh + 1, reinterpret_cast<uint8_t*>(&info)), 0);
   EXPECT_EQ(M3D_GetMeshIndexInfo(-5, reinterpret_cast<uint8_t*>(&info)), 0);
+}
+
+// Under detail type 1 the table marks an absent block with the stored value
+// 1: the mesh information counts every such block present (its value is not
+// 0, its flag not 1), while the block query loads only the block that is
+// there.
+TEST_F(M3dTest, AbsentBlocksOfAnotherDetailType) {
+  data_.detailType = 1;
+  mapwriter::WriteM3dData(root_, data_);
+  Start(1);
+  SwitchOn();
+  tagMEK3DMESHINFO info{};
+  ASSERT_EQ(M3D_GetMeshIndexInfo(data_.mesh, reinterpret_cast<uint8_t*>(&info)), 1);
+  EXPECT_EQ(std::count(info.present, info.present + 64, 1), 64);
+  const tagMEKMAPOBJECT o = View(kMekViewNorthUp);
+  tagMEK3DOBJECT* areas = nullptr;
+  EXPECT_EQ(M3D_GetAreaObject(&areas, &o), 2);  // the one block's two areas
+  uint32_t size = 0;
+  const uint8_t* package = nullptr;
+  EXPECT_EQ(MEK_GetBlockDatabyMeshNo(1, data_.mesh * 256 + data_.blocks[0].number, 0, &size, &package), 1);
+  EXPECT_EQ(MEK_GetBlockDatabyMeshNo(1, data_.mesh * 256 + 64, 0, &size, &package), 0);
 }
 
 TEST_F(M3dTest, BlockPackagesHoldTheStreamPackedLengthFirst) {
