@@ -172,6 +172,23 @@ class GlComposeCity3DLinesTest : public GlComposeCity3DTest {
     lines_ = {{101, {{116309000, 39880200}, {116310000, 39880200}, {116311000, 39880300}}},
               {20, {{116309000, 39879800}, {116311000, 39879800}}}};
   }
+  // The software frame just drawn over the 3D data: its own list holds the
+  // 3D line records, and the class-20 line lies in the world road colour of
+  // its class along its whole length (the first line being of kind 1, the
+  // frame draws the world layers).
+  void ExpectSoftwareFrameLines() {
+    EXPECT_EQ(MEK_GetParam(kEngineThreeDData), 1);
+    ExpectScreenLines(view_->lineObjects, view_->lineCount);
+    const std::vector<mapwriter::Point>& road = lines_[1].points;
+    for (int32_t eighth = 1; eighth < 8; ++eighth) {
+      const int32_t x = road.front().x + (road.back().x - road.front().x) * eighth / 8;
+      const MidRasterPoint p = Screen(x, road.front().y);
+      ASSERT_TRUE(OnScreen(p)) << p.x << "," << p.y;
+      EXPECT_EQ(Rgb(p.x, p.y), kWorldRoad20) << eighth << ": " << p.x << "," << p.y;
+    }
+  }
+  static constexpr uint32_t kWorldRoad20 = 0x10C0F0;  // class 20 + 251
+
   // Screen lines read field by field where the middleware reads them: one
   // object per line in block order, its class, the line kind in the fourth
   // byte, a 32-bit 0, its points where the engine's converter puts the
@@ -225,12 +242,10 @@ TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeD) {
   ExpectScreenLines(static_cast<const tagMEKLINEOBJECT*>(list), flat);
 }
 
-// The same 3D data through the software frame: the pre-draw's screen lines
-// are the 3D line records, and the frame (the world layers, the first line
-// being of kind 1) draws the class-20 line in the world road colour of its
-// class along its whole length.
+// The same 3D data through the software frame, tilted and flat: the
+// pre-draw's screen lines are the 3D line records, drawn where the engine
+// puts them.
 TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeDOnTheSoftwareFrame) {
-  constexpr uint32_t kWorldRoad20 = 0x10C0F0;  // class 20 + 251
   palette_.SetClass(271, kWorldRoad20, kWorldRoad20, 4, 4);
   ASSERT_EQ(palette_.Fill(view_, 0), 1);
   SetParam(kParamGlPath, 0);
@@ -240,15 +255,15 @@ TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeDOnTheSoftwareFrame) {
   ASSERT_EQ(QZMID_PreDrawMap(0), 0);
   ASSERT_EQ(QZMID_DrawMap(0), 0);
   Save("compose_city_3d_lines_software");
-  EXPECT_EQ(MEK_GetParam(kEngineThreeDData), 1);
-  ExpectScreenLines(view_->lineObjects, view_->lineCount);
-  const std::vector<mapwriter::Point>& road = lines_[1].points;
-  for (int32_t eighth = 1; eighth < 8; ++eighth) {
-    const int32_t x = road.front().x + (road.back().x - road.front().x) * eighth / 8;
-    const MidRasterPoint p = Screen(x, road.front().y);
-    ASSERT_TRUE(OnScreen(p)) << p.x << "," << p.y;
-    EXPECT_EQ(Rgb(p.x, p.y), kWorldRoad20) << eighth << ": " << p.x << "," << p.y;
-  }
+  ExpectSoftwareFrameLines();
+  // The flat map at the same level keeps the 3D data (display mode 1): the
+  // same records, projected without the camera.
+  ASSERT_EQ(MEK_SetMapMode(main_, 0), 1);
+  SetParam(0x400, 0);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("compose_city_3d_lines_software_flat");
+  ExpectSoftwareFrameLines();
 }
 
 }  // namespace
