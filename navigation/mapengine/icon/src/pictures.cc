@@ -33,7 +33,7 @@ const char* IndexFile(int32_t kind) {
     case kJunction: return "crossidx.dat";
     case kSignpost: return "rfspidx.dat";
     case kPoiPicture: return "poiidx.dat";
-    default: return nullptr;
+    default: return nullptr;  // not reached: only the three indexed kinds are looked up
   }
 }
 
