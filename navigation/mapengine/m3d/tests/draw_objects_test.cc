@@ -9,6 +9,7 @@
 
 #include "comm/last_error.h"
 #include "m3d_fixture.h"
+#include "mapwriter/formats.h"
 #include "mektest/failing_allocator.h"
 #include "view/projection.h"
 #include "navi/mek_m3d_records.h"
@@ -368,6 +369,30 @@ TEST_F(M3dDrawTest, GettersThatRunOutOfMemoryAnswerInFullNextTime) {
       EXPECT_EQ(g.call(o), g.objects);
     }
   }
+}
+
+// A block whose stream does not inflate to the size its frame states is
+// dropped without an error code: no objects, and the view still has 3D data.
+TEST_F(M3dDrawTest, ABlockThatDoesNotDecodeIsDropped) {
+  const std::string blocks = "3ddata/datas/" + data_.folder + "/3dmap0.dat";
+  const size_t frame = mapwriter::kCommonHeaderBytes;  // the sample block comes first
+  const std::vector<uint8_t> word = root_.Read(blocks, frame + 4, 4);
+  std::vector<uint8_t> more = word;
+  more[0] = uint8_t(more[0] + 1);  // one byte more than the stream holds
+  root_.Patch(blocks, frame + 4, more);
+  Start();
+  SwitchOn();
+  const tagMEKMAPOBJECT o = View(kMekViewNorthUp);
+  COMM_SetLastError(0);
+  tagMEK3DOBJECT* areas = nullptr;
+  EXPECT_EQ(M3D_GetAreaObject(&areas, &o), 0);
+  tagMEKLINEOBJECT* lines = nullptr;
+  EXPECT_EQ(M3D_GetLineObject(&lines, &o), 0);
+  EXPECT_EQ(COMM_GetLastError(), 0u);
+  EXPECT_EQ(M3D_HasViewData(&o), 1);
+  // Whole again, the block loads (nothing of the dropped one was kept).
+  root_.Patch(blocks, frame + 4, word);
+  EXPECT_EQ(M3D_GetAreaObject(&areas, &o), 2);
 }
 
 TEST_F(M3dDrawTest, BlockCacheWarmAndCold) {
