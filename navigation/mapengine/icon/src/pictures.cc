@@ -33,7 +33,7 @@ const char* IndexFile(int32_t kind) {
     case kJunction: return "crossidx.dat";
     case kSignpost: return "rfspidx.dat";
     case kPoiPicture: return "poiidx.dat";
-    default: return nullptr;
+    default: return nullptr;  // not reached: only the three indexed kinds are looked up
   }
 }
 
@@ -52,9 +52,10 @@ const char* FlatFile(int32_t kind) {
   }
 }
 
-// Warning pictures count from 0, the others from 1.
+// Warning pictures count from 0, the others from 1; -1 for no record.
 int32_t FlatRecordNumber(int32_t kind, int32_t index) {
-  return kind == kWarn32 || kind == kWarn64 ? index : index - 1;
+  if (kind == kWarn32 || kind == kWarn64) return index;
+  return index > 0 ? index - 1 : -1;
 }
 
 namespace {

@@ -109,7 +109,8 @@ TEST_F(LandAndWarningPictures, EachKindReadsItsTableFromTheRightOrigin) {
     int32_t kind, index;
   };
   for (const Case& c : {Case{kLand16Colour, 0}, Case{kLand16Colour, 3}, Case{kLand16Mono, 2}, Case{kWarn64, 2},
-                        Case{kWarn64, -1}}) {
+                        Case{kWarn64, -1}, Case{kLand16Colour, INT32_MIN}, Case{kLand16Mono, INT32_MAX},
+                        Case{kWarn64, INT32_MIN}}) {
     EXPECT_TRUE(Picture(c.kind, c.index).empty()) << c.kind << " " << c.index;
   }
 }

@@ -40,8 +40,11 @@ TEST_F(NetworkPictureTest, FlatKindsHandOnTheStoredStream) {
   ASSERT_EQ(ICON_GetBMPBufForNetWork(3, 1, 0, 0, &size, &data), 1);
   ASSERT_TRUE(Unwrap(data, size, &p));
   EXPECT_EQ(DecodeBmp8(p.plain.data(), p.unpacked), Expected(kOwnColours));
-  EXPECT_EQ(ICON_GetBMPBufForNetWork(3, 3, 0, 0, &size, &data), 0);
-  EXPECT_EQ(data, nullptr);
+  for (int32_t index : {3, 0, INT32_MIN}) {  // past the table, and before its first picture
+    EXPECT_EQ(ICON_GetBMPBufForNetWork(3, index, 0, 0, &size, &data), 0) << index;
+    EXPECT_EQ(data, nullptr) << index;
+  }
+  EXPECT_EQ(ICON_GetBMPBufForNetWork(7, INT32_MIN, 0, 0, &size, &data), 0);
   EXPECT_EQ(ICON_GetBMPBufForNetWork(9, 1, 0, 0, &size, &data), 0);  // 3D marks are not offered
 }
 

@@ -2,6 +2,8 @@
 // file holds, and never unpacks more than the frame promises.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "icon/picture_files.h"
 #include "icon_fixture.h"
 #include "mapwriter/formats.h"
@@ -43,6 +45,19 @@ TEST(PictureFiles, NamedIndexRoundTrip) {
   EXPECT_EQ(picture, mapwriter::PalettedPicture(PatternBmp(), 1, 2));
   EXPECT_FALSE(icon::ReadPictureSource(*file, index, 2, icon::DayNight::kDay, kSet, &source));
   EXPECT_FALSE(icon::ReadPictureSource(*file, index, -1, icon::DayNight::kDay, kSet, &source));
+
+  // Headers that lie: negative counts, a name entry of no length or longer
+  // than a name can be.
+  struct Lie {
+    size_t at;
+    uint32_t value;
+  };
+  for (const Lie& lie : {Lie{112, 0xFFFFFFFF}, Lie{116, 0x80000000}, Lie{128, 0}, Lie{128, 0xFFFFFFFF},
+                         Lie{128, 0x10000}}) {
+    std::vector<uint8_t> bytes = mapwriter::BuildNamedIndex(TwoPictures());
+    PutWord(bytes, lie.at, lie.value);
+    EXPECT_FALSE(icon::ReadNamedIndex(*Bytes(bytes), &index)) << lie.at << " " << lie.value;
+  }
 }
 
 // Palette P runs from 1 to the palette count (never count + 1); a palette
@@ -91,6 +106,25 @@ TEST(PictureFiles, FramesThatLie) {
   }
   for (size_t cut : {size_t{3}, size_t{8}, good.size() - 1})
     EXPECT_FALSE(icon::ReadFramedPicture(*Bytes({good.begin(), good.begin() + std::ptrdiff_t(cut)}), 0, &picture));
+}
+
+// The user's junction table: a junction's records found by junction and
+// sub-number among its neighbours.
+TEST(PictureFiles, UserJunctionTables) {
+  const std::vector<uint8_t> table = mapwriter::BuildUserCross(
+      {{1, 0, PatternBmp()}, {1, 4, PatternBmp()}, {3, 0, PatternBmp()}, {3, 2, PatternBmp()}, {8, 0, PatternBmp()}});
+  std::vector<int64_t> positions;
+  for (const auto& [junction, sub] : {std::pair{1, 0}, {1, 4}, {3, 0}, {3, 2}, {8, 0}}) {
+    int64_t position = -1;
+    ASSERT_TRUE(icon::FindUserJunction(*Bytes(table), junction, sub, &position)) << junction << "/" << sub;
+    positions.push_back(position);
+  }
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end()) << "one picture each";
+  int64_t position = -1;
+  for (const auto& [junction, sub] : {std::pair{2, 0}, {3, 1}, {0, 0}, {9, 0}}) {
+    EXPECT_FALSE(icon::FindUserJunction(*Bytes(table), junction, sub, &position)) << junction << "/" << sub;
+  }
 }
 
 TEST(PictureFiles, JunctionHeads) {

@@ -347,6 +347,8 @@ TEST_F(IconPictures, MergedSheet) {
   EXPECT_EQ(std::vector<uint16_t>(pixels, pixels + 6), (std::vector<uint16_t>{1, 2, 3, 4, 5, 0xFFFF}));
   EXPECT_EQ(info.word5, 55);
   EXPECT_EQ(info.word2, 22);
+  EXPECT_EQ(info.word2Again, 22);
+  EXPECT_EQ(info.word3, 3);
   EXPECT_EQ(info.word3Again, 3);
   EXPECT_EQ(info.word1, 11);
   EXPECT_EQ(info.word6, 66);

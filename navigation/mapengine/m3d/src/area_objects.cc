@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "comm/guarded.h"
 #include "m3d/draw_objects.h"
 #include "m3d/ground_region.h"
@@ -190,7 +191,7 @@ class WorldAreaBuilder {
     headers_ = s_.arena.Take<tagMEK3DWORLDAREA>(&at_, capacity_);
     if (headers_ == nullptr) return 0;
     const tagMEKMAPOBJECT* main = VIEW_GetMainMapObject();
-    storeyHeight_ = main != nullptr ? int32_t(main->heightFactor) : 0;
+    storeyHeight_ = main != nullptr ? clamp::Truncate<int32_t>(main->heightFactor) : 0;
     for (const Hit& hit : hits) {
       if (!Take(s_.cache[size_t(hit.entry)], hit)) break;
     }
@@ -255,7 +256,8 @@ class WorldAreaBuilder {
   int32_t Height(const AreaRecord& r, BoxCode code) const {
     if (code == BoxCode::kOverCentre) return storeyHeight_;
     if (r.heightFlag == kFlatHeight) return 0;
-    return r.storeys == 0 ? storeyHeight_ : int32_t(r.storeys) * storeyHeight_;
+    // Many storeys of a large height factor stay within 32 bits.
+    return r.storeys == 0 ? storeyHeight_ : clamp::Saturate<int32_t>(int64_t(r.storeys) * storeyHeight_);
   }
 
   void FillViewBox(const WorldBox& t, float* box) const {

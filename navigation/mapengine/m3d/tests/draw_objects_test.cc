@@ -1,12 +1,16 @@
 // Drawing objects of the writer's sample block in views over it: screen lines
 // and polygons where the view projects their points, ground lines, extruded
 // areas with their model placements, and the block cache warm and cold.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "comm/last_error.h"
 #include "m3d_fixture.h"
+#include "mapwriter/formats.h"
+#include "mektest/failing_allocator.h"
 #include "view/projection.h"
 #include "navi/mek_m3d_records.h"
 
@@ -234,8 +238,28 @@ TEST_F(M3dDrawTest, StoreyHeightsWithoutModels) {
   EXPECT_EQ(areas[0].height, storey);
   EXPECT_EQ(areas[0].box[0], 0.0f);
   EXPECT_EQ(areas[0].placement, nullptr);
-  // The hall beside it has its view-relative box.
-  EXPECT_NE(areas[1].box[3], 0.0f);
+  // The hall beside it has its view-relative box: whole pixels from the
+  // centre to the east edge, 0, to the north edge, to the west edge, 0, to
+  // the south edge of its corners turned as the view turns them.
+  int32_t west = INT32_MAX, east = INT32_MIN, south = INT32_MAX, north = INT32_MIN;
+  for (const auto& p : World(data_.blocks[0].areas[1].points)) {
+    int32_t tx = 0, ty = 0;
+    view::RotateForward(view::ProjectionOf(o), p.first, p.second, true, &tx, &ty);
+    west = std::min(west, tx);
+    east = std::max(east, tx);
+    south = std::min(south, ty);
+    north = std::max(north, ty);
+  }
+  const auto pixels = [](int64_t offset, int32_t units) { return float(offset / units); };
+  const std::vector<float> box = {pixels(int64_t(o.centerX) - east, o.unitsPerPixelX),
+                                  0,
+                                  pixels(int64_t(north) - o.centerY, o.unitsPerPixelY),
+                                  pixels(int64_t(o.centerX) - west, o.unitsPerPixelX),
+                                  0,
+                                  pixels(int64_t(south) - o.centerY, o.unitsPerPixelY)};
+  ASSERT_NE(box[0], box[3]);
+  ASSERT_NE(box[2], box[5]);
+  EXPECT_EQ(std::vector<float>(areas[1].box, areas[1].box + 6), box);
   // With the centre-building flag the tower keeps its three storeys.
   ASSERT_EQ(M3D_SetParam(79, 1), 1);
   ASSERT_EQ(M3D_GetWorldAreaObj(&areas, &o), 2);
@@ -249,6 +273,126 @@ TEST_F(M3dDrawTest, StoreyHeightsWithoutModels) {
   ASSERT_EQ(M3D_GetWorldLineObj(&lines, &o), 1);
   EXPECT_EQ(lines[0].roadClass, 101);
   EXPECT_EQ(lines[0].pointCount, 3);
+}
+
+// The storey height is the main view's height factor as the tilt movie
+// hands it over (any double): truncated within 32 bits, NaN as 0, and a
+// height of many storeys held at the 32-bit limits.
+TEST_F(M3dDrawTest, StoreyHeightsFromAnyHeightFactor) {
+  Start();
+  SwitchOn();
+  ASSERT_EQ(M3D_SetParam(79, 1), 1);  // the tower over the centre keeps its three storeys
+  const tagMEKMAPOBJECT o = View(kMekView3D);
+  tagMEKMAPOBJECT* main = VIEW_GetMainMapObject();
+  ASSERT_NE(main, nullptr);
+  struct Case {
+    double factor;
+    int32_t storey;  // the tower has three
+    int32_t tower;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {7.9, 7, 21},
+      {nan, 0, 0},
+      {1e9, 1000000000, INT32_MAX},
+      {-1e9, -1000000000, INT32_MIN},
+      {1e30, INT32_MAX, INT32_MAX},
+      {-std::numeric_limits<double>::infinity(), INT32_MIN, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.factor);
+    ASSERT_EQ(VIEW_SetMapMovieAngle(main, 1, main->pitch, 0, c.factor), 1);
+    EXPECT_EQ(VIEW_GetParam(86), c.storey);
+    tagMEK3DWORLDAREA* areas = nullptr;
+    ASSERT_EQ(M3D_GetWorldAreaObj(&areas, &o), 2);
+    EXPECT_EQ(areas[0].height, c.tower);
+  }
+}
+
+// Each allocation of a cold query refused in turn (a fresh start each time,
+// so blocks are read and decoded): the getter answers 0 with the map
+// module's memory error, and asked again it answers in full.
+TEST_F(M3dDrawTest, GettersThatRunOutOfMemoryAnswerInFullNextTime) {
+  struct Getter {
+    const char* name;
+    int (*call)(const tagMEKMAPOBJECT&);
+    int mode;
+    int objects;
+  };
+  const std::vector<Getter> getters = {
+      {"areas",
+       [](const tagMEKMAPOBJECT& o) {
+         tagMEK3DOBJECT* a = nullptr;
+         return M3D_GetAreaObject(&a, &o);
+       },
+       kMekViewNorthUp, 2},
+      {"lines",
+       [](const tagMEKMAPOBJECT& o) {
+         tagMEKLINEOBJECT* l = nullptr;
+         return M3D_GetLineObject(&l, &o);
+       },
+       kMekViewNorthUp, 1},
+      {"world areas",
+       [](const tagMEKMAPOBJECT& o) {
+         tagMEK3DWORLDAREA* a = nullptr;
+         return M3D_GetWorldAreaObj(&a, &o);
+       },
+       kMekView3D, 2},
+      {"world lines",
+       [](const tagMEKMAPOBJECT& o) {
+         tagMEKLINEOBJECT* l = nullptr;
+         return M3D_GetWorldLineObj(&l, &o);
+       },
+       kMekView3D, 1},
+  };
+  for (const Getter& g : getters) {
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+      SCOPED_TRACE(testing::Message() << g.name << ", allocation " << n);
+      M3D_Release();
+      MAP_Release();
+      Start();
+      SwitchOn();
+      ASSERT_EQ(M3D_SetParam(70, 1), 1);  // landmark slots too
+      ASSERT_EQ(M3D_SetParam(78, 1), 1);
+      const tagMEKMAPOBJECT o = View(g.mode);
+      COMM_SetLastError(0);
+      mektest::FailAllocation(n);
+      const int answered = g.call(o);
+      failed = mektest::StopFailing();
+      if (failed) {
+        EXPECT_EQ(answered, 0);
+        EXPECT_EQ(COMM_GetLastError(), mekerr::kMapMemory);
+      } else {
+        EXPECT_EQ(answered, g.objects);
+      }
+      EXPECT_EQ(g.call(o), g.objects);
+    }
+  }
+}
+
+// A block whose stream does not inflate to the size its frame states is
+// dropped without an error code: no objects, and the view still has 3D data.
+TEST_F(M3dDrawTest, ABlockThatDoesNotDecodeIsDropped) {
+  const std::string blocks = "3ddata/datas/" + data_.folder + "/3dmap0.dat";
+  const size_t frame = mapwriter::kCommonHeaderBytes;  // the sample block comes first
+  const std::vector<uint8_t> word = root_.Read(blocks, frame + 4, 4);
+  std::vector<uint8_t> more = word;
+  more[0] = uint8_t(more[0] + 1);  // one byte more than the stream holds
+  root_.Patch(blocks, frame + 4, more);
+  Start();
+  SwitchOn();
+  const tagMEKMAPOBJECT o = View(kMekViewNorthUp);
+  COMM_SetLastError(0);
+  tagMEK3DOBJECT* areas = nullptr;
+  EXPECT_EQ(M3D_GetAreaObject(&areas, &o), 0);
+  tagMEKLINEOBJECT* lines = nullptr;
+  EXPECT_EQ(M3D_GetLineObject(&lines, &o), 0);
+  EXPECT_EQ(COMM_GetLastError(), 0u);
+  EXPECT_EQ(M3D_HasViewData(&o), 1);
+  // Whole again, the block loads (nothing of the dropped one was kept).
+  root_.Patch(blocks, frame + 4, word);
+  EXPECT_EQ(M3D_GetAreaObject(&areas, &o), 2);
 }
 
 TEST_F(M3dDrawTest, BlockCacheWarmAndCold) {

@@ -1,5 +1,6 @@
 // The 3D module's files: start, parameters, mesh index information, block
 // packages, 3D object buffers and the names taken from the data.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -105,6 +106,27 @@ TEST_F(M3dTest, MeshIndexInformation) {
   EXPECT_EQ(M3D_GetMeshIndexInfo(-5, reinterpret_cast<uint8_t*>(&info)), 0);
 }
 
+// Under detail type 1 the table marks an absent block with the stored value
+// 1: the mesh information counts every such block present (its value is not
+// 0, its flag not 1), while the block query loads only the block that is
+// there.
+TEST_F(M3dTest, AbsentBlocksOfAnotherDetailType) {
+  data_.detailType = 1;
+  mapwriter::WriteM3dData(root_, data_);
+  Start(1);
+  SwitchOn();
+  tagMEK3DMESHINFO info{};
+  ASSERT_EQ(M3D_GetMeshIndexInfo(data_.mesh, reinterpret_cast<uint8_t*>(&info)), 1);
+  EXPECT_EQ(std::count(info.present, info.present + 64, 1), 64);
+  const tagMEKMAPOBJECT o = View(kMekViewNorthUp);
+  tagMEK3DOBJECT* areas = nullptr;
+  EXPECT_EQ(M3D_GetAreaObject(&areas, &o), 2);  // the one block's two areas
+  uint32_t size = 0;
+  const uint8_t* package = nullptr;
+  EXPECT_EQ(MEK_GetBlockDatabyMeshNo(1, data_.mesh * 256 + data_.blocks[0].number, 0, &size, &package), 1);
+  EXPECT_EQ(MEK_GetBlockDatabyMeshNo(1, data_.mesh * 256 + 64, 0, &size, &package), 0);
+}
+
 TEST_F(M3dTest, BlockPackagesHoldTheStreamPackedLengthFirst) {
   Start();
   uint32_t size = 0;
@@ -142,6 +164,36 @@ TEST_F(M3dTest, ObjectBuffersByIndex) {
   // A negative id names a slot of the last block query: none ran yet.
   EXPECT_EQ(MEK_Get3DObjectBuf(int32_t(0x80000000u), &size, &buffer), 0);
   EXPECT_EQ(MEK_Get3DObjectBuf(int32_t(0x85000000u), &size, &buffer), 0);
+}
+
+// An object frame whose sizes lie about its stream gives no buffer: the
+// stream must inflate to exactly the size the frame promises.
+TEST_F(M3dTest, ObjectFramesThatLie) {
+  const std::string path = "res/res3d/" + data_.objectFile;
+  const size_t frame = mapwriter::kCommonHeaderBytes;  // object 1: unpacked size, packed length, stream
+  const uint32_t unpacked = uint32_t(data_.objects[0].size());
+  const std::vector<uint8_t> packedWord = root_.Read(path, frame + 4, 4);
+  const uint32_t packed = uint32_t(packedWord[0]) | uint32_t(packedWord[1]) << 8 | uint32_t(packedWord[2]) << 16 |
+                          uint32_t(packedWord[3]) << 24;
+  struct Lie {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  };
+  for (const Lie& lie : {Lie{"one byte more promised", frame, unpacked + 1}, Lie{"one byte fewer", frame, unpacked - 1},
+                         Lie{"nothing promised", frame, 0}, Lie{"no stream", frame + 4, 0},
+                         Lie{"the stream cut short", frame + 4, packed - 2}, Lie{"past the file", frame + 4, packed + 100}}) {
+    mapwriter::DataRoot other;
+    mapwriter::WriteM3dData(other, data_);
+    std::vector<uint8_t> word(4);
+    for (int i = 0; i < 4; ++i) word[size_t(i)] = uint8_t(lie.value >> (8 * i));
+    other.Patch(path, lie.at, word);
+    ASSERT_EQ(M3D_Init(other.path().c_str(), 0), 1);
+    uint32_t size = 7;
+    const uint8_t* buffer = nullptr;
+    EXPECT_EQ(MEK_Get3DObjectBuf(1, &size, &buffer), 0) << lie.what;
+    EXPECT_EQ(buffer, nullptr) << lie.what;
+  }
 }
 
 TEST_F(M3dTest, NamesFromTheDataBecomePathsOnlyWhenPlain) {

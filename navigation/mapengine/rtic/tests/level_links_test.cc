@@ -2,6 +2,7 @@
 // from the route data's level-1 and level-2 links of the city's roads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -22,10 +23,12 @@ constexpr uint16_t kBias = 6;
 class LevelLinksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Every road on a level-1 link; the data names no level-2 positions
-    // (no road map file), so level 2 keeps no lists here.
+    // Every road on a level-1 link, the level-1 links from position 16 on a
+    // level-2 link, so that level-2 positions differ from level-1 ones (no
+    // road map file: the route data answers from its up positions).
     plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, {});
     mapwriter::AddUpperLevel(plan_, 1, [](const mapwriter::RouteLink&) { return true; });
+    mapwriter::AddUpperLevel(plan_, 2, [](const mapwriter::RouteLink& link) { return link.position >= 16; });
     mapwriter::WriteRouteNetwork(root_, plan_, kBias);
     ASSERT_EQ(ROUTE_Init(root_.path().c_str(), kBias), 1);
     // Roads of one mesh that lie on level-1 route links, one location each.
@@ -101,7 +104,9 @@ TEST_F(LevelLinksTest, UpperLinksTakeTheWorstStateOfTheirRoads) {
   ASSERT_EQ(MEK_TmcSelectCityDir(traffic_.codes[0] * 100), 1);
   int result = -1;
   for (int level : {1, 2}) {
-    for (int32_t link : UpperLinks(level)) {
+    const std::vector<int32_t> links = UpperLinks(level);
+    ASSERT_GT(*std::max_element(links.begin(), links.end()), 0) << "level " << level << " names no link";
+    for (int32_t link : links) {
       if (link <= 0) continue;
       EXPECT_EQ(Lookup(level, link, &result), 7) << "loaded states (6) answer 7";
       EXPECT_EQ(result, 1);

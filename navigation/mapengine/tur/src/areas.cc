@@ -81,7 +81,10 @@ const comm::DataFile* OpenPoiFile(TourState* s, int32_t area) {
   s->provinceDirectory.clear();
   std::unique_ptr<comm::DataFile> file = comm::DataFile::Open(path);
   std::vector<uint8_t> header;
-  if (file == nullptr || !file->ReadAt(0, kHeaderBytes, &header)) return nullptr;
+  // Every file of the data carries the index's header: a POI file of another
+  // layout is damaged, and taking its header would send every later request
+  // to the folders of that layout.
+  if (file == nullptr || !file->ReadAt(0, kHeaderBytes, &header) || header[0] != s->index.mode()) return nullptr;
   std::copy(header.begin(), header.end(), s->index.header.begin());
   if (s->index.mode() == kNational)
     ReadAreaDirectory(*file, kAreaDirectoryOffset, kMaxProvinceEntries, &s->provinceDirectory);
@@ -130,7 +133,7 @@ void WalkAreas(TourState* s, int32_t area, const BlockVisitor& visit) {
         if (province != 0) return;
       }
       return;
-    default:
+    default:  // not reached: the index and every POI file taken hold a layout mode
       return;
   }
 }
@@ -150,7 +153,7 @@ bool FindCityBlock(TourState* s, int32_t city, const comm::DataFile** file, uint
       *file = OpenPoiFile(s, city);
       *block = kAreaDirectoryOffset;
       return *file != nullptr;
-    default:
+    default:  // not reached: the index and every POI file taken hold a layout mode
       return false;
   }
   bool found = false;

@@ -163,7 +163,7 @@ bool ParseTourIndex(const uint8_t* data, size_t size, TourIndex* out) {
       !r.u32le(&classOffset) || !r.u32le(&adminOffset) || !r.u32le(&characterOffset) || !r.u32le(&unused) ||
       !r.u32le(&descriptionOffset))
     return false;
-  if (classes > kMaxClasses || words > kMaxWords || admins > kMaxAdmins) return false;
+  if (!IsLayoutMode(index.mode()) || classes > kMaxClasses || words > kMaxWords || admins > kMaxAdmins) return false;
   index.characterCount = characters;
   if (!ReadCharacters(At(data, size, characterOffset), characters, words, spellings, &index) ||
       !ReadClasses(At(data, size, classOffset), classes, &index) ||

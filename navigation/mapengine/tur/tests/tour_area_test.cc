@@ -54,7 +54,6 @@ TEST_P(TourAreaTest, SightsRoutesDescriptionsAndPictures) {
 INSTANTIATE_TEST_SUITE_P(LayoutModes, TourAreaTest, ::testing::Values(1, 2, 3));
 
 TEST_F(TourFilesTest, DescriptionsOfCountryProvinceAndCity) {
-  StartSample(2);
   struct Case {
     int32_t code;
     int answer;
@@ -67,17 +66,42 @@ TEST_F(TourFilesTest, DescriptionsOfCountryProvinceAndCity) {
       {450100, 0, ""},                          // no such city or file
       {-440100, 0, ""},
   };
-  for (const Case& c : cases) {
-    char* text = nullptr;
-    EXPECT_EQ(MEK_TUR_GetAdminDetail(c.code, &text), c.answer) << c.code;
-    if (c.answer != 0) {
-      EXPECT_EQ(std::string(text), c.text) << c.code;
+  for (uint8_t mode : {1, 2, 3}) {  // each layout reaches a city's block its own way
+    TUR_Release();
+    StartSample(mode);
+    for (const Case& c : cases) {
+      char* text = nullptr;
+      EXPECT_EQ(MEK_TUR_GetAdminDetail(c.code, &text), c.answer) << int(mode) << ": " << c.code;
+      if (c.answer != 0) {
+        EXPECT_EQ(std::string(text), c.text) << int(mode) << ": " << c.code;
+      }
     }
   }
   char* text = nullptr;
   EXPECT_EQ(MEK_TUR_GetTourDetail(440100, 0, &text, 0), 0);
   EXPECT_EQ(MEK_TUR_GetTourDetail(440100, 1 << 30, &text, 0), 0);  // past the file
   EXPECT_EQ(MEK_TUR_GetTourDetail(440100, 124, &text, 2), 0);       // no such kind
+}
+
+// A POI file whose header names another layout than the index is damaged:
+// it answers nothing and leaves the data's layout as it was, so the same
+// file, once whole again, answers without a restart.
+TEST_F(TourFilesTest, APoiFileOfAnotherLayoutIsRefused) {
+  StartSample(2);
+  const std::string poi = "tourdata/dbdata/z44/tpoi.tdt";
+  root_.Patch(poi, 0, {3});
+  char* text = nullptr;
+  EXPECT_EQ(MEK_TUR_GetAdminDetail(440100, &text), 0);
+  EXPECT_TRUE(Search(Condition(0, 0)).empty());
+  root_.Patch(poi, 0, {2});
+  EXPECT_EQ(MEK_TUR_GetAdminDetail(440100, &text), 3);
+  EXPECT_EQ(Search(Condition(0, 0)).size(), 3u);
+  // Layout 1: the national file is opened at start; another layout there
+  // leaves the module without data.
+  TUR_Release();
+  mapwriter::WriteSampleTourData(root_, 1);
+  root_.Patch("tourdata/dbdata/tpoi.tdt", 0, {2});
+  EXPECT_EQ(TUR_Init(root_.path().c_str(), 0), 0);
 }
 
 TEST_F(TourFilesTest, DescriptionPiecesBetweenSeparators) {

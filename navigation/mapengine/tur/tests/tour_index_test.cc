@@ -57,6 +57,9 @@ TEST(TourIndex, RefusesDamage) {
       {"character table past the end", 132, {0xFF, 0xFF, 0x00, 0x00}},
       {"class table past the end", 124, {0xFF, 0xFF, 0xFF, 0x7F}},
       {"admin table past the end", 128, {0xFF, 0xFF, 0x00, 0x00}},
+      {"layout mode 0", 0, {0}},
+      {"layout mode 4", 0, {4}},
+      {"layout mode 255", 0, {0xFF}},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> file = good;

@@ -1,6 +1,7 @@
 // The sight search: level, class, area, distance and keyword tests, keyword
 // scores, the 512-result bound, level counts and next-character sets.
 #include "mapwriter/formats.h"
+#include "mektest/failing_allocator.h"
 #include "tour_fixture.h"
 #include "tur/search.h"
 
@@ -92,6 +93,10 @@ TEST_F(TourFilesTest, SearchRecordsAndTheirOrder) {
   EXPECT_EQ(sight.fourth, 12u);
   EXPECT_EQ(sight.second, 77u);
   EXPECT_EQ(sight.order, 0);
+  char* detail = nullptr;  // the first value is the sight's detail key
+  EXPECT_EQ(MEK_TUR_GetTourDetail(440100, int32_t(sight.first), &detail, 0), 7);
+  EXPECT_EQ(first[2].cls, 2);  // class 2 without a sub-class
+  EXPECT_EQ(first[2].subClass, 0);
 
   // Keyword scores, largest first: the shorter name wins.
   const std::string jing = kJingSight;
@@ -187,6 +192,53 @@ TEST_F(TourFilesTest, NextCharactersOfAMunicipalityComeFromItsCity) {
   ASSERT_EQ(count, 1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&list[0].code), 2), kJing);
   EXPECT_EQ(Search(Condition(0, 110000)), Names{kBeiJingJing});
+}
+
+// Each allocation of a request refused in turn: the request answers 0, and
+// asked again it answers in full.
+TEST_F(TourFilesTest, RequestsThatRunOutOfMemoryAnswerInFullNextTime) {
+  StartSample(2);
+  static const std::string keyword = kJingSight;
+  struct Request {
+    const char* name;
+    int (*call)();
+  };
+  const Request requests[] = {
+      {"sub-admins", [] { tagMEKTOURADMIN* l = nullptr; return MEK_TUR_GetSubAdmin(440000, &l); }},
+      {"classes", [] { tagMEKTOURCLASS* l = nullptr; return MEK_TUR_GetClassInfo(0, &l); }},
+      {"levels", [] { tagMEKTOURCLASS* l = nullptr; return MEK_TUR_GetLevelInfo(100, &l); }},
+      {"search",
+       [] {
+         tagMEKTOURSEARCH c = Condition(0, 0, keyword.c_str());
+         tagMEKTOURSIGHT* first = nullptr;
+         c.out = &first;
+         return MEK_TUR_SearchPOI(c);
+       }},
+      {"routes", [] { tagMEKTOURROUTE* r = nullptr; return Routes(0, 440000, &r); }},
+      {"next characters",
+       [] {
+         tagMEKTOURSEARCH c = Condition(0, 440100, keyword.c_str());
+         int32_t count = 0;
+         c.out = &count;
+         tagMEKNEXTCHAR* list = nullptr;
+         return MEK_TUR_GetChnNextCharSet(c, &list);
+       }},
+      {"level counts", [] { tagMEKTOURLEVELCOUNT* t = nullptr; return MEK_TUR_IsClsHaveData(440000, 500, &t); }},
+      {"area description", [] { char* t = nullptr; return MEK_TUR_GetAdminDetail(440100, &t); }},
+      {"picture", [] { tagMEKTOURPICPART* p = nullptr; return MEK_TUR_GetPicData(1, 440100, &p); }},
+  };
+  for (const Request& r : requests) {
+    const int full = r.call();
+    ASSERT_GT(full, 0) << r.name;
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+      mektest::FailAllocation(n);
+      const int answered = r.call();
+      failed = mektest::StopFailing();
+      EXPECT_EQ(answered, failed ? 0 : full) << r.name << ", allocation " << n;
+      EXPECT_EQ(r.call(), full) << r.name << ", allocation " << n;
+    }
+  }
 }
 
 TEST_F(TourFilesTest, InactiveSearchesAnswerNothing) {

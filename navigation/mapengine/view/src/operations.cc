@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "comm/geometry.h"
+#include "clamp/clamp.h"
 #include "modules/view.h"
 #include "view/map_object.h"
 #include "view/projection.h"
@@ -209,10 +210,12 @@ int VIEW_GetCarId(int32_t heading, tagMEKMAPOBJECT* o) {
   const int n = state.carDirections;
   if (o->mode == kMekViewNorthUp || Unrotated(o->level)) return COMM_GetAngleSector(heading, n);
   if (!(state.movedFlags & kMovedFromCar)) return n / 4;
-  int32_t d = 90 - o->angle - heading;
+  // In 64 bits: any heading and any stored angle; a turn beyond 32 bits has
+  // sector 0 as every angle out of 0-360 has.
+  int64_t d = int64_t(90) - o->angle - heading;
   for (int i = 0; i < 2 && d < 0; ++i) d += kFullTurn;
-  const int32_t a = d >= 0 && d <= 90 ? 90 - d : 450 - d;
-  return COMM_GetAngleSector(a, n);
+  const int64_t a = d >= 0 && d <= 90 ? 90 - d : 450 - d;
+  return COMM_GetAngleSector(clamp::Saturate<int32_t>(a), n);
 }
 
 int VIEW_ConvertCoord(int32_t direction, int32_t* sx, int32_t* sy, int32_t* wx, int32_t* wy, tagMEKMAPOBJECT* o) {

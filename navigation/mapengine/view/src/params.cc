@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "clamp/clamp.h"
 #include "modules/view.h"
 #include "view/map_object.h"
 #include "view/view_state.h"
@@ -322,7 +323,7 @@ intptr_t VIEW_GetParam(uint32_t id) {
     case kHorizon: return s.horizonY;
     case kDemoCamera: return s.demoCamera;
     case kFreeCamera: return main.freeCamera;
-    case kHeightFactor: return static_cast<intptr_t>(main.heightFactor);
+    case kHeightFactor: return clamp::Truncate<int32_t>(main.heightFactor);  // any double the tilt movie stored
     default: return kUnknown;
   }
 }

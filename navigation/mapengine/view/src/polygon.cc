@@ -14,6 +14,12 @@
 namespace view {
 namespace {
 
+// A face with a vertex that is no number has no place on the screen (a NaN
+// would land on a corner of the frame).
+bool AllFinite(const float* vertices, int count) {
+  return std::all_of(vertices, vertices + 3 * count, [](float v) { return std::isfinite(v); });
+}
+
 bool AnyBehindEye(const float* vertices, int count, const ProjectionBlock& block) {
   for (int i = 0; i < count; ++i) {
     if (clamp::Truncate<int32_t>(vertices[3 * i + 2]) < -EyeForwardOfFrames(block)) return true;
@@ -71,7 +77,7 @@ int VIEW_WorldAreaClip(const float* vertices, int count, int32_t** out, int32_t*
   *outCount = 0;
   if (vertices == nullptr || o == nullptr || count < 2 || count > kPointCapacity || !buffers.Ready()) return 0;
   const ProjectionBlock block = ProjectionOf(*o);
-  if (block.perspective != 1) return 0;
+  if (block.perspective != 1 || !AllFinite(vertices, count)) return 0;
   IntPoint* screen = buffers.PointsA();
   IntPoint* spare = buffers.PointsC();
   int n = 0;

@@ -109,6 +109,9 @@ const std::vector<SegmentCase>& SegmentCases() {
       {"near corner cut", {200, -50}, {350, 120}}, {"outside left", {-50, 0}, {-10, 900}},
       {"outside above", {0, 1100}, {1000, 1200}}, {"diagonal through", {-500, -500}, {1500, 1500}},
       {"down the middle", {500, 2000}, {500, -2000}}, {"one point", {400, 400}, {400, 400}},
+      // Products of whole-range coordinates pass 64 bits: crossings in double.
+      {"across the whole range", {INT32_MIN, -500}, {INT32_MAX, 1500}},
+      {"corner to corner of the whole range", {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX - 1000}},
   };
   return cases;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,8 @@ TEST_F(ExportPathsTest, FacesAreClippedToTheScreenInFrontOfAndBehindTheEye) {
   Arrange(Look::kTilted);
   if (HasFatalFailure()) return;
   const float eyeForward = float(ProjectionOf(*main_).cameraReal.eyeForward);
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
   struct FaceCase {
     std::string name;
     std::vector<std::array<float, 2>> corners;
@@ -131,6 +134,9 @@ TEST_F(ExportPathsTest, FacesAreClippedToTheScreenInFrontOfAndBehindTheEye) {
        true},
       {"far to the side", {{-9000, 0}, {-8000, 0}, {-8000, 100}, {-9000, 100}}, false},
       {"wholly behind the eye", {{-60, -eyeForward - 400}, {60, -eyeForward - 400}, {60, -eyeForward - 300}}, false},
+      {"a corner that is no number", {{-40, -40}, {kNaN, -40}, {40, 40}, {-40, 40}}, false},
+      {"a corner at infinity", {{-40, -40}, {40, -40}, {40, kInfinity}, {-40, 40}}, false},
+      {"a corner behind the eye at minus infinity", {{-40, -40}, {40, -40}, {40, -kInfinity}, {-40, 40}}, false},
   };
   for (const FaceCase& c : cases) {
     const std::vector<float> face = Face(c.corners);

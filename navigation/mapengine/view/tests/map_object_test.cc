@@ -149,6 +149,13 @@ TEST_F(MapObjectTest, ViewsNeedingTooManyDataCellsDropALevel) {
   EXPECT_EQ(o.level, 4);
   o = Built(116319100, 39952600, 300, 0, 0);
   EXPECT_EQ(o.level, 5);
+  // Level 2 dropped to 1, north up: the view is then drawn unrotated.
+  o = Built(116319100, 39952600, 5000, 0, 0, 480, 360);
+  ASSERT_EQ(o.level, 2);
+  EXPECT_EQ(ProjectionOf(o).noRotation, 0);
+  o = Built(116319100, 39952600, 5000, 0, 0, 1600, 1200);
+  EXPECT_EQ(o.level, 1);
+  EXPECT_EQ(ProjectionOf(o).noRotation, 1);
 }
 
 }  // namespace

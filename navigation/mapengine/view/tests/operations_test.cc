@@ -152,6 +152,12 @@ TEST_F(OperationsTest, CarPictureBySector) {
   EXPECT_EQ(VIEW_GetCarId(200, main_), 12);  // 90 - 300 - 200 wraps twice
   VIEW_SetMapAngle(main_, 0);
   EXPECT_EQ(VIEW_GetCarId(0, main_), 0);
+  // Headings as far as 32 bits go: turns that stay out of 0-360 after the
+  // two wraps have sector 0, as any such angle has.
+  for (int32_t heading : {INT32_MIN, INT32_MIN + 1000, INT32_MAX - 1000, INT32_MAX}) {
+    EXPECT_EQ(VIEW_GetCarId(heading, main_), 0) << heading;
+  }
+  EXPECT_EQ(VIEW_GetCarId(-720, main_), 0);  // d = 810, a = 450 - 810 = -360
   ASSERT_EQ(VIEW_SetParam(39, 16), 1);
   VIEW_MoveMap(main_, 2, 0, 0);
   EXPECT_EQ(VIEW_GetCarId(0, main_), 4);

@@ -97,6 +97,22 @@ TEST_F(ProjectionTest, PointsLandWithinAPixelOfTheReference) {
   }
 }
 
+// A ground point behind the eye of a perspective view has no place on the
+// screen: the float variant answers 0 with -1, -1.
+TEST_F(ProjectionTest, FloatPointsBehindTheEye) {
+  const tagMEKMAPOBJECT o = Built(116400000, 39900000, 20, kMekView3D, 0);
+  ASSERT_EQ(ProjectionOf(o).perspective, 1);
+  float fx = 0, fy = 0;
+  ASSERT_EQ(VIEW_WorldToScreenF(o.centerX, o.centerY, &fx, &fy, &o), 1);
+  // Heading 0 in a perspective view looks east: west of the centre is behind.
+  for (int32_t back : {1000000, 20000000}) {
+    fx = fy = 0;
+    EXPECT_EQ(VIEW_WorldToScreenF(o.centerX - back, o.centerY, &fx, &fy, &o), 0) << back;
+    EXPECT_EQ(fx, -1.0f) << back;
+    EXPECT_EQ(fy, -1.0f) << back;
+  }
+}
+
 TEST_F(ProjectionTest, ScreenPointsTurnBackIntoTheirWorldPoints) {
   for (const ViewCase& c : ViewTable()) {
     tagMEKMAPOBJECT o = c.object;

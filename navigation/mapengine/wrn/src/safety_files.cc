@@ -22,6 +22,7 @@ bool DecodeRecord(const uint8_t* stored, int32_t originX, int32_t originY, Safet
   bytes::Reader in(plain, sizeof plain);
   uint16_t link;
   int16_t direction, dx, dy;
+  // Not reached: the reader holds the whole 12-byte record it reads.
   if (!(in.u8(&record->type) && in.u8(&record->speedLimit) && in.i16le(&direction) && in.u16le(&link) &&
         in.skip(2) && in.i16le(&dx) && in.i16le(&dy)))
     return false;

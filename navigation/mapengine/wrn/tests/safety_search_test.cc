@@ -19,6 +19,8 @@ TEST_F(WrnTest, StartsOverTheSafetyDataWithDefaults) {
   EXPECT_EQ(MEK_WRN_GetSystemParam(7), -1);
   EXPECT_EQ(MEK_WRN_SetSystemParam(kCameraDistanceParam, 301), 0);
   EXPECT_EQ(MEK_WRN_SetSystemParam(kRoundingParam, 5), 0);
+  EXPECT_EQ(MEK_WRN_SetSystemParam(7, 1), 0);  // no such parameter
+  EXPECT_EQ(MEK_WRN_SetSystemParam(-1, 1), 0);
   EXPECT_EQ(MEK_WRN_SetSystemParam(kCameraDistanceParam, 300), 1);
   EXPECT_EQ(MEK_WRN_GetSystemParam(kCameraDistanceParam), 300);
   char module[12], data[32];
@@ -77,8 +79,12 @@ TEST_F(WrnTest, RecordsAheadAreFoundAndTheNearestAnnounced) {
   EXPECT_EQ(results_[1].distance, 150);
   EXPECT_EQ(results_[1].speedLimit, 60);
   EXPECT_EQ(results_[1].y, kCarY + 1350);
+  EXPECT_EQ(results_[1].x, kCarX);
   EXPECT_EQ(results_[2].type, 22);
+  EXPECT_EQ(results_[2].direction, 360);
   EXPECT_EQ(alert_.type, 101);
+  EXPECT_EQ(alert_.speedLimit, 80);
+  EXPECT_EQ(alert_.y, kCarY + 720);
   EXPECT_EQ(alert_.distance, 80);
   EXPECT_EQ(Text(), "[n2]Ahead, speed limit, 80 kilometers.[n0]");
 

@@ -157,6 +157,21 @@ TEST_F(WrnTest, UserCameraAheadIsAnnouncedThenPassed) {
   EXPECT_EQ(search.count, 0);
 }
 
+// User points other than cameras and speed limits (a railway crossing, a
+// bend sign, a type the search does not know) are kept but never searched.
+TEST_F(WrnTest, UserPointsOfOtherTypesAreNeverFound) {
+  Start();
+  ASSERT_EQ(MEK_WRN_SetUserDataPath((root_ / "user/").c_str(), 0, 0, 0), 1);
+  for (int16_t type : {int16_t(12), int16_t(22), int16_t(99), int16_t(-1)}) {
+    ASSERT_EQ(MEK_WRN_SaveUserData(UserPoint(type, kCarX, kCarY + 900 + type, 60)), 1) << type;
+  }
+  UserSearch search;
+  search.SettleAt(kCarX, kCarY);
+  EXPECT_EQ(search.flags, 0);
+  EXPECT_EQ(search.count, 0);
+  EXPECT_EQ(Points().size(), 4u);
+}
+
 // An announced user camera left beyond D2 (here 600 m: D1 400 at 70 km/h)
 // goes idle: out of the results, and announced afresh when the car comes
 // back within D1.

@@ -1,6 +1,7 @@
 // The tour index file "touridx.tdt" (all values little-endian):
 //   0..111   file header: layout mode (byte 0: 1 national, 2 per province,
-//            3 per city), version text at 4 (32 bytes)
+//            3 per city; any other value is damage), version text at 4
+//            (32 bytes)
 //   112      counts (16-bit): admin records A (< 6001), class records K
 //            (<= 1000), characters N, words W (< 37801), spellings S, one
 //            not read; then offsets (32-bit): class table, admin table,
@@ -80,6 +81,9 @@ struct TourIndex {
 
   uint8_t mode() const { return header[0]; }
 };
+
+// Whether a header's byte 0 names a layout mode (1, 2 or 3).
+constexpr bool IsLayoutMode(uint8_t mode) { return mode >= 1 && mode <= 3; }
 
 // Parses the whole index; false (out untouched) for damage or counts out of
 // range. Child ranges that run past the records are cut to what exists.

@@ -5,7 +5,9 @@
 // the 3D scene (turned on by the view's creation, as the host does), with a
 // street jammed by writer-made traffic; read back from the 800 x 480
 // pbuffer (PNGs under <build>/frames/draw3d/). Reference points are the
-// writer's geometry converted by the engine.
+// writer's geometry converted by the engine. The 3D line records go through
+// both frame paths: the GL scene and, with the GL flag off, the software
+// frame of the same view.
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ constexpr int32_t kThreeDLevel = 11;
 constexpr int32_t kLandmarkModel = 1;
 constexpr int32_t kSceneOn = 1;
 constexpr uint16_t kJammedLocation = 1002;
+constexpr MidParamId kParamGlPath = 0x1109;
 // The 3D scene's colours: the ground (class 151, slot 4), areas of 3D class
 // c in class 151 + c, slot 4.
 constexpr int32_t kGroundClass = 151;
@@ -161,19 +164,61 @@ TEST_F(GlComposeCity3DJamTest, JammedStreetInThreeD) {
 }
 
 // The city's 3D data with line records beside the buildings: a ground line
-// (class 101) and a line of class 20, both along the east street.
+// (class 101) and a line of class 20, both along the east street, each in a
+// block without table flag 1, so both come out with line kind 1.
 class GlComposeCity3DLinesTest : public GlComposeCity3DTest {
  protected:
   GlComposeCity3DLinesTest() {
     lines_ = {{101, {{116309000, 39880200}, {116310000, 39880200}, {116311000, 39880300}}},
               {20, {{116309000, 39879800}, {116311000, 39879800}}}};
   }
+  // The software frame just drawn over the 3D data: its own list holds the
+  // 3D line records, and the class-20 line lies in the world road colour of
+  // its class along its whole length (the first line being of kind 1, the
+  // frame draws the world layers).
+  void ExpectSoftwareFrameLines() {
+    EXPECT_EQ(MEK_GetParam(kEngineThreeDData), 1);
+    ExpectScreenLines(view_->lineObjects, view_->lineCount);
+    const std::vector<mapwriter::Point>& road = lines_[1].points;
+    for (int32_t eighth = 1; eighth < 8; ++eighth) {
+      const int32_t x = road.front().x + (road.back().x - road.front().x) * eighth / 8;
+      const MidRasterPoint p = Screen(x, road.front().y);
+      ASSERT_TRUE(OnScreen(p)) << p.x << "," << p.y;
+      EXPECT_EQ(Rgb(p.x, p.y), kWorldRoad20) << eighth << ": " << p.x << "," << p.y;
+    }
+  }
+  static constexpr uint32_t kWorldRoad20 = 0x10C0F0;  // class 20 + 251
+
+  // Screen lines read field by field where the middleware reads them: one
+  // object per line in block order, its class, the line kind in the fourth
+  // byte, a 32-bit 0, its points where the engine's converter puts the
+  // line's points.
+  void ExpectScreenLines(const tagMEKLINEOBJECT* lines, int32_t count) {
+    ASSERT_EQ(count, int32_t(lines_.size()));
+    ASSERT_NE(lines, nullptr);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      SCOPED_TRACE(i);
+      const tagMEKLINEOBJECT& line = lines[i];
+      EXPECT_EQ(line.roadClass, lines_[i].mapClass);
+      EXPECT_EQ(line.flags, 0);
+      EXPECT_EQ(line.worldValue, 1);
+      EXPECT_EQ(line.unused4, 0);
+      ASSERT_EQ(line.pointCount, int32_t(lines_[i].points.size()));
+      ASSERT_NE(line.points, nullptr);
+      for (size_t k = 0; k < lines_[i].points.size(); ++k) {
+        const MidRasterPoint p = Screen(lines_[i].points[k].x, lines_[i].points[k].y);
+        EXPECT_NEAR(line.points[2 * k], p.x, 1) << k;
+        EXPECT_NEAR(line.points[2 * k + 1], p.y, 1) << k;
+      }
+    }
+  }
 };
 
 // A frame over 3D data with line records runs both line paths: the flat
-// list of the 2.5D ground (MEK_GetLineObject) and the scene's ground lines
-// (MEK_GetWorldLineObj, drawn as MapLine3D), each read with its count and
-// points where the middleware reads them.
+// list of the 2.5D ground (MEK_GetLineObject, kept by the pre-draw for the
+// whole frame) and the scene's ground lines (MEK_GetWorldLineObj, drawn as
+// MapLine3D), each read with its count and points where the middleware
+// reads them.
 TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeD) {
   ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
   ASSERT_NO_FATAL_FAILURE(LookIn3D(1));
@@ -188,16 +233,37 @@ TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeD) {
     EXPECT_EQ(world[i].PointCount, int32_t(lines_[size_t(i)].points.size())) << i;
     EXPECT_NE(world[i].Points, nullptr) << i;
   }
-  // The flat list the ground draws: the same records as screen lines.
+  // The flat list of the frame's map object: the same records as screen
+  // lines. (The GL pre-draw's own copy of it does not outlive the world
+  // areas' fetch, which starts the engine's object buffer afresh; the 3D
+  // scene draws from the world lists alone.)
   const void* list = nullptr;
-  const int flat = MEK_GetLineObject(&list, MEK_GetMainMapObject());
-  ASSERT_GT(flat, 0);
-  const auto* lines = static_cast<const tagMEKLINEOBJECT*>(list);
-  for (int i = 0; i < flat; ++i) {
-    EXPECT_GE(lines[i].pointCount, 2) << i;
-    EXPECT_LE(lines[i].pointCount, 3) << i;
-    EXPECT_NE(lines[i].points, nullptr) << i;
-  }
+  const int32_t flat = MEK_GetLineObject(&list, MEK_GetMainMapObject());
+  ExpectScreenLines(static_cast<const tagMEKLINEOBJECT*>(list), flat);
+}
+
+// The same 3D data through the software frame, tilted and flat: the
+// pre-draw's screen lines are the 3D line records, drawn where the engine
+// puts them.
+TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeDOnTheSoftwareFrame) {
+  palette_.SetClass(271, kWorldRoad20, kWorldRoad20, 4, 4);
+  ASSERT_EQ(palette_.Fill(view_, 0), 1);
+  SetParam(kParamGlPath, 0);
+  MidView_ChooseGlPath();
+  ASSERT_EQ(MidView_IsGlPath(), 0);
+  ASSERT_NO_FATAL_FAILURE(LookIn3D(1));
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("compose_city_3d_lines_software");
+  ExpectSoftwareFrameLines();
+  // The flat map at the same level keeps the 3D data (display mode 1): the
+  // same records, projected without the camera.
+  ASSERT_EQ(MEK_SetMapMode(main_, 0), 1);
+  SetParam(0x400, 0);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  Save("compose_city_3d_lines_software_flat");
+  ExpectSoftwareFrameLines();
 }
 
 }  // namespace
