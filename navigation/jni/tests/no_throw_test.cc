@@ -3,7 +3,9 @@
 // The natives and the element callback that copy Java arrays, a file or the
 // middleware's answers, and a native that only forwards to the middleware,
 // then answer their failure value: no exception leaves them, what they hold
-// is released and nothing is written back to Java.
+// is released and nothing is written back to Java. The same when the JVM
+// refuses: no environment for a callback's thread, no local frame, no room
+// in Java's heap.
 // The JNI environment is a small stand-in over plain arrays, so the
 // natives are called as the JVM calls them, without a JVM.
 #include <jni.h>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "city_root.h"
@@ -44,6 +47,7 @@ jint NATIVE(native_1QZMID_1Cleanup)(JNIEnv*, jclass);
 jint NATIVE(native_1QZMID_1PreDrawMap)(JNIEnv*, jclass, jint);
 jint NATIVE(native_1QZMID_1DrawMap)(JNIEnv*, jclass, jint);
 jint NATIVE(native_1QZMID_1MoveMapByGeoCoord)(JNIEnv*, jclass, jint, jint);
+jint NATIVE(native_1QZMID_1GetCarImage)(JNIEnv*, jclass, jint, jobjectArray);
 jint JNI_OnLoad(JavaVM*, void*);
 }
 
@@ -437,6 +441,206 @@ TEST_F(NestedArrayTest, MoreAreaFoldersThanTheArrayAreRefused) {
   EXPECT_EQ(answer, 1);
   EXPECT_EQ(written, 2 * kAreasEach + 1) << "every folder counted";
   EXPECT_EQ(stored, 0);
+  std::filesystem::remove_all(root);
+}
+
+// What the JVM answers a thread that wants an environment, and what the
+// callbacks did with it.
+struct JvmAnswers {
+  jint getEnv = JNI_OK;
+  jint attach = JNI_OK;
+  jint pushFrame = JNI_OK;
+  int attaches = 0;
+  int detaches = 0;
+  int javaCalls = 0;
+  bool pending = false;         // an exception pending on the stand-in
+  bool calledPending = false;   // a JNI call made with one pending
+};
+JvmAnswers g_jvm;
+
+// The bridge where the JVM refuses: no environment, no local frame, no room
+// in Java's heap. Every JNI call made with an exception pending is noted.
+class JvmAnswersTest : public NoThrowTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(guidejni::FillClassCache(&g_vm, &g_env)); }
+  void SetUp() override {
+    NoThrowTest::SetUp();
+    g_jvm = JvmAnswers{};
+    invoke_.GetEnv = [](JavaVM*, void** env, jint) -> jint {
+      *env = g_jvm.getEnv == JNI_OK ? &g_env : nullptr;
+      return g_jvm.getEnv;
+    };
+    invoke_.AttachCurrentThread = [](JavaVM*, void** env, void*) -> jint {
+      ++g_jvm.attaches;
+      *env = g_jvm.attach == JNI_OK ? &g_env : nullptr;
+      return g_jvm.attach;
+    };
+    invoke_.DetachCurrentThread = [](JavaVM*) -> jint {
+      ++g_jvm.detaches;
+      return JNI_OK;
+    };
+    functions_.PushLocalFrame = [](JNIEnv*, jint) -> jint {
+      if (g_jvm.pushFrame != JNI_OK) {
+        g_jvm.pending = true;  // the JVM's OutOfMemoryError
+        return g_jvm.pushFrame;
+      }
+      ++g_java.framesPushed;
+      return JNI_OK;
+    };
+    functions_.ExceptionCheck = [](JNIEnv*) -> jboolean { return g_jvm.pending ? JNI_TRUE : JNI_FALSE; };
+    functions_.ExceptionClear = [](JNIEnv*) { g_jvm.pending = false; };
+    functions_.CallVoidMethodV = [](JNIEnv*, jobject, jmethodID, va_list) {
+      g_jvm.calledPending |= g_jvm.pending;
+      ++g_jvm.javaCalls;
+    };
+    g_vm.functions = &invoke_;
+    g_env.functions = &functions_;
+    guidejni::SetSoundObject(env(), Dummy());
+  }
+  void TearDown() override {
+    guidejni::SetSoundObject(env(), nullptr);
+    g_vm.functions = &kInvoke;
+    g_env.functions = &kFunctions;
+    EXPECT_EQ(g_java.framesPushed, 0) << "a local frame left pushed";
+    EXPECT_FALSE(g_jvm.pending) << "an exception left pending";
+    EXPECT_FALSE(g_jvm.calledPending) << "Java called with an exception pending";
+    NoThrowTest::TearDown();
+  }
+
+  JNIInvokeInterface_ invoke_ = kInvoke;
+  JNINativeInterface_ functions_ = kFunctions;
+};
+
+// A callback on a thread the JVM gives no environment (a version it does not
+// know, an attach refused) or no room for the callback's local frame calls no
+// Java and leaves no exception pending and no frame pushed; a thread the
+// callback attached is detached as it ends.
+TEST_F(JvmAnswersTest, NoEnvironmentNoJavaCall) {
+  struct Case {
+    const char* what;
+    jint getEnv;
+    jint attach;
+    jint pushFrame;
+    int attaches;
+    int javaCalls;
+    int detaches;  // at the thread's end
+  };
+  const Case cases[] = {
+      {"the thread's own environment", JNI_OK, JNI_OK, JNI_OK, 0, 1, 0},
+      {"a version the JVM does not know", JNI_EVERSION, JNI_OK, JNI_OK, 0, 0, 0},
+      {"a native thread attached", JNI_EDETACHED, JNI_OK, JNI_OK, 1, 1, 1},
+      {"the attach refused", JNI_EDETACHED, JNI_ERR, JNI_OK, 1, 0, 0},
+      {"no room for the local frame", JNI_OK, JNI_OK, JNI_ENOMEM, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_jvm = JvmAnswers{};
+    g_jvm.getEnv = c.getEnv;
+    g_jvm.attach = c.attach;
+    g_jvm.pushFrame = c.pushFrame;
+    std::thread caller([] { guidejni::SoundFunCallback(nullptr, tagQSPEACHTEXT{}); });
+    caller.join();
+    EXPECT_EQ(g_jvm.attaches, c.attaches);
+    EXPECT_EQ(g_jvm.javaCalls, c.javaCalls);
+    EXPECT_EQ(g_jvm.detaches, c.detaches);
+    EXPECT_FALSE(g_jvm.pending);
+    EXPECT_EQ(g_java.framesPushed, 0);
+  }
+}
+
+// A picture whose pixel array Java cannot make: the exception is cleared
+// before anything else is asked of Java, and the picture is delivered
+// without pixels (the car's pictures of the writer's city).
+TEST_F(JvmAnswersTest, PictureWithoutRoomForItsPixels) {
+  std::unique_ptr<guidejnitest::CityRoot> city = guidejnitest::WriteCityRoot("127.0.0.1:9");
+  g_java.path = guidejnitest::kCityBase;
+  ASSERT_EQ(NATIVE(native_1QZMID_1Startup)(env(), nullptr, nullptr, static_cast<jstring>(Dummy())), 0);
+  static int pixelArrays = 0;
+  static int stored = 0;
+  pixelArrays = 0;
+  stored = 0;
+  functions_.NewByteArray = [](JNIEnv*, jsize) -> jbyteArray {
+    g_jvm.calledPending |= g_jvm.pending;
+    ++pixelArrays;
+    g_jvm.pending = true;  // the JVM's OutOfMemoryError
+    return nullptr;
+  };
+  functions_.NewObjectV = [](JNIEnv*, jclass, jmethodID, va_list) {
+    g_jvm.calledPending |= g_jvm.pending;
+    return Dummy();
+  };
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) {
+    g_jvm.calledPending |= g_jvm.pending;
+    ++stored;
+  };
+  FakeArray out{{}, 1};
+  EXPECT_EQ(NATIVE(native_1QZMID_1GetCarImage)(env(), nullptr, 0, reinterpret_cast<jobjectArray>(&out)), 0);
+  EXPECT_EQ(pixelArrays, 1) << "the car's picture has pixels";
+  EXPECT_EQ(stored, 1) << "the picture is delivered without them";
+  EXPECT_EQ(NATIVE(native_1QZMID_1Cleanup)(env(), nullptr), 0);
+}
+
+// A configuration item whose wrapper Java cannot make (its bytes made): the
+// items stop there with the bytes' reference released, the wrapper's list is
+// not stored, and the load answers -1 with the JVM's exception left for Java.
+TEST_F(JvmAnswersTest, ItemWithoutRoomForItsWrapper) {
+  char rootTemplate[] = "/tmp/guidejni_jvm_answers_XXXXXX";
+  ASSERT_NE(mkdtemp(rootTemplate), nullptr);
+  const std::string root = rootTemplate;
+  std::filesystem::create_directories(root + "/data");
+  mapwriter::UiConfigFile file;
+  file.first = {1, 2};
+  file.items = {{'a', 'b'}, {'c'}};
+  const guidejni::UiConfigKey& key = guidejni::kDefaultUiConfigKey;
+  std::vector<uint8_t> data = mapwriter::UiConfigFileBytes(file, key.units, key.countOffset);
+  std::ofstream(root + "/data/ui.cfg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  const char* oldRoot = getenv(platform::kRootEnv);
+  const std::string savedRoot = oldRoot != nullptr ? oldRoot : "";
+  setenv(platform::kRootEnv, root.c_str(), 1);
+  g_java.path = "/data/ui.cfg";
+
+  static FakeArray firstBlock = Ints(2);
+  static FakeArray itemBytes = Bytes(2);
+  static int byteArraysMade = 0;
+  static int byteArraysReleased = 0;
+  static int fieldsStored = 0;
+  byteArraysMade = byteArraysReleased = fieldsStored = 0;
+  functions_.GetObjectClass = [](JNIEnv*, jobject) { return static_cast<jclass>(Dummy()); };
+  functions_.NewIntArray = [](JNIEnv*, jsize) { return IntArray(firstBlock); };
+  functions_.NewObjectArray = [](JNIEnv*, jsize, jclass, jobject) { return reinterpret_cast<jobjectArray>(Dummy()); };
+  functions_.NewByteArray = [](JNIEnv*, jsize) {
+    g_jvm.calledPending |= g_jvm.pending;
+    ++byteArraysMade;
+    return ByteArray(itemBytes);
+  };
+  functions_.DeleteLocalRef = [](JNIEnv*, jobject object) {
+    if (object == reinterpret_cast<jobject>(&itemBytes)) ++byteArraysReleased;
+  };
+  functions_.NewObjectV = [](JNIEnv*, jclass, jmethodID, va_list) -> jobject {
+    g_jvm.calledPending |= g_jvm.pending;
+    g_jvm.pending = true;  // the JVM's OutOfMemoryError
+    return nullptr;
+  };
+  functions_.SetObjectField = [](JNIEnv*, jobject, jfieldID, jobject) {
+    g_jvm.calledPending |= g_jvm.pending;
+    ++fieldsStored;
+  };
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) { g_jvm.calledPending = true; };
+
+  jint answer = NATIVE(native_1UI_1LoadQZConfig)(env(), nullptr, static_cast<jstring>(Dummy()), Dummy(), Dummy());
+  EXPECT_EQ(answer, -1);
+  EXPECT_TRUE(g_jvm.pending) << "the OutOfMemoryError is Java's";
+  g_jvm.pending = false;
+  EXPECT_EQ(byteArraysMade, 1) << "the first item stops the items";
+  EXPECT_EQ(byteArraysReleased, 1);
+  EXPECT_EQ(fieldsStored, 1) << "the first block only, not the items' list";
+
+  if (oldRoot != nullptr) {
+    setenv(platform::kRootEnv, savedRoot.c_str(), 1);
+  } else {
+    unsetenv(platform::kRootEnv);
+  }
   std::filesystem::remove_all(root);
 }
 
