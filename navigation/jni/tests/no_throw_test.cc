@@ -9,7 +9,10 @@
 // The JNI environment is a small stand-in over plain arrays, so the
 // natives are called as the JVM calls them, without a JVM.
 #include <jni.h>
+#include <pthread.h>
 #include <stdlib.h>
+
+#include <cerrno>
 
 #include <array>
 #include <cstring>
@@ -30,6 +33,7 @@
 #include "mapwriter/city_maps.h"
 #include "mapwriter/ui_config_file.h"
 #include "mektest/failing_allocator.h"
+#include "navi/bridge_requests.h"
 #include "platform/root_path.h"
 
 #define NATIVE(name) Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_##name
@@ -48,7 +52,42 @@ jint NATIVE(native_1QZMID_1PreDrawMap)(JNIEnv*, jclass, jint);
 jint NATIVE(native_1QZMID_1DrawMap)(JNIEnv*, jclass, jint);
 jint NATIVE(native_1QZMID_1MoveMapByGeoCoord)(JNIEnv*, jclass, jint, jint);
 jint NATIVE(native_1QZMID_1GetCarImage)(JNIEnv*, jclass, jint, jobjectArray);
+jint NATIVE(native_1QZMID_1GetGuideRoadNodeList)(JNIEnv*, jclass, jint, jobjectArray);
+jint NATIVE(native_1QZMID_1GetRouteErrorInfo)(JNIEnv*, jclass, jobjectArray);
 jint JNI_OnLoad(JavaVM*, void*);
+
+// The link seam (-Wl,--wrap in tests/CMakeLists.txt): the bridge's calls of
+// these reach the __wrap_ functions below, which answer as the real ones
+// unless a test armed them.
+int __real_pthread_setspecific(pthread_key_t key, const void* value);
+int __real_QZMID_GetGuideRoadNodeList(int route, tagQGUIDEROADNODELIST* list);
+int __real_QZMID_GetRouteErrorInfo(tagQINTLIST** errors);
+}
+
+namespace {
+thread_local bool t_refuseThreadKey = false;          // the next key set on this thread fails
+const tagQGUIDEROADNODELIST* g_nodeList = nullptr;    // the middleware's node list, when set
+tagQINTLIST* g_routeErrors = nullptr;                 // the middleware's route errors, when set
+}  // namespace
+
+extern "C" int __wrap_pthread_setspecific(pthread_key_t key, const void* value) {
+  if (t_refuseThreadKey) {
+    t_refuseThreadKey = false;
+    return ENOMEM;
+  }
+  return __real_pthread_setspecific(key, value);
+}
+
+extern "C" int __wrap_QZMID_GetGuideRoadNodeList(int route, tagQGUIDEROADNODELIST* list) {
+  if (g_nodeList == nullptr) return __real_QZMID_GetGuideRoadNodeList(route, list);
+  *list = *g_nodeList;
+  return 0;
+}
+
+extern "C" int __wrap_QZMID_GetRouteErrorInfo(tagQINTLIST** errors) {
+  if (g_routeErrors == nullptr) return __real_QZMID_GetRouteErrorInfo(errors);
+  *errors = g_routeErrors;
+  return 0;
 }
 
 namespace {
@@ -523,7 +562,8 @@ TEST_F(JvmAnswersTest, NoEnvironmentNoJavaCall) {
     jint pushFrame;
     int attaches;
     int javaCalls;
-    int detaches;  // at the thread's end
+    int detaches;  // at the thread's end, or at once when the key is refused
+    bool refuseKey = false;
   };
   const Case cases[] = {
       {"the thread's own environment", JNI_OK, JNI_OK, JNI_OK, 0, 1, 0},
@@ -531,6 +571,7 @@ TEST_F(JvmAnswersTest, NoEnvironmentNoJavaCall) {
       {"a native thread attached", JNI_EDETACHED, JNI_OK, JNI_OK, 1, 1, 1},
       {"the attach refused", JNI_EDETACHED, JNI_ERR, JNI_OK, 1, 0, 0},
       {"no room for the local frame", JNI_OK, JNI_OK, JNI_ENOMEM, 0, 0, 0},
+      {"no key to detach it at its end", JNI_EDETACHED, JNI_OK, JNI_OK, 1, 0, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -538,7 +579,11 @@ TEST_F(JvmAnswersTest, NoEnvironmentNoJavaCall) {
     g_jvm.getEnv = c.getEnv;
     g_jvm.attach = c.attach;
     g_jvm.pushFrame = c.pushFrame;
-    std::thread caller([] { guidejni::SoundFunCallback(nullptr, tagQSPEACHTEXT{}); });
+    std::thread caller([&c] {
+      t_refuseThreadKey = c.refuseKey;
+      guidejni::SoundFunCallback(nullptr, tagQSPEACHTEXT{});
+      t_refuseThreadKey = false;
+    });
     caller.join();
     EXPECT_EQ(g_jvm.attaches, c.attaches);
     EXPECT_EQ(g_jvm.javaCalls, c.javaCalls);
@@ -642,6 +687,63 @@ TEST_F(JvmAnswersTest, ItemWithoutRoomForItsWrapper) {
     unsetenv(platform::kRootEnv);
   }
   std::filesystem::remove_all(root);
+}
+
+// A road node list with a point Java cannot make: no list at all, the array
+// made so far released, the exception cleared, and no memory answered.
+TEST_F(JvmAnswersTest, NodeListWithoutRoomForAPoint) {
+  int32_t points[] = {1, 2, 3, 4, 5, 6};
+  const tagQGUIDEROADNODELIST nodes{3, points, 1};
+  g_nodeList = &nodes;
+  static int coordsMade = 0;
+  static int arraysReleased = 0;
+  static int stored = 0;
+  static FakeArray array{{}, 3};
+  coordsMade = arraysReleased = stored = 0;
+  functions_.NewObjectArray = [](JNIEnv*, jsize, jclass, jobject) { return reinterpret_cast<jobjectArray>(&array); };
+  functions_.NewObjectV = [](JNIEnv*, jclass, jmethodID, va_list) -> jobject {
+    g_jvm.calledPending |= g_jvm.pending;
+    if (++coordsMade < 2) return Dummy();
+    g_jvm.pending = true;  // the JVM's OutOfMemoryError
+    return nullptr;
+  };
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray a, jsize, jobject) {
+    g_jvm.calledPending |= g_jvm.pending;
+    if (a != reinterpret_cast<jobjectArray>(&array)) ++stored;
+  };
+  functions_.DeleteLocalRef = [](JNIEnv*, jobject object) {
+    if (object == reinterpret_cast<jobject>(&array)) ++arraysReleased;
+  };
+  FakeArray out{{}, 1};
+  EXPECT_EQ(NATIVE(native_1QZMID_1GetGuideRoadNodeList)(env(), nullptr, 0, reinterpret_cast<jobjectArray>(&out)), 2);
+  g_nodeList = nullptr;
+  EXPECT_EQ(coordsMade, 2) << "stopped at the point Java could not make";
+  EXPECT_EQ(arraysReleased, 1);
+  EXPECT_EQ(stored, 0) << "no list delivered";
+}
+
+// Route errors whose int array Java cannot make: nothing stored, the
+// exception cleared, no memory answered.
+TEST_F(JvmAnswersTest, RouteErrorsWithoutRoomForTheirArray) {
+  int32_t codes[] = {110000, 310000};
+  tagQINTLIST errors{2, codes};
+  g_routeErrors = &errors;
+  static int stored = 0;
+  stored = 0;
+  functions_.NewIntArray = [](JNIEnv*, jsize) -> jintArray {
+    g_jvm.calledPending |= g_jvm.pending;
+    g_jvm.pending = true;  // the JVM's OutOfMemoryError
+    return nullptr;
+  };
+  functions_.NewObjectV = [](JNIEnv*, jclass, jmethodID, va_list) {
+    g_jvm.calledPending = true;  // nothing may be made
+    return Dummy();
+  };
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) { ++stored; };
+  FakeArray out{{}, 1};
+  EXPECT_EQ(NATIVE(native_1QZMID_1GetRouteErrorInfo)(env(), nullptr, reinterpret_cast<jobjectArray>(&out)), 2);
+  g_routeErrors = nullptr;
+  EXPECT_EQ(stored, 0);
 }
 
 }  // namespace
