@@ -204,6 +204,21 @@ int QZMID_GetCountryAreaCode(int x, int y, int* code) {
   return SEAM_REAL(kMiddleware, QZMID_GetCountryAreaCode)(x, y, code);
 }
 
+int QZMID_SetLocInfo(int tick) {
+  SEAM_ARMED(QZMID_SetLocInfo);
+  return SEAM_REAL(kMiddleware, QZMID_SetLocInfo)(tick);
+}
+
+int QZMID_DispatchGps(int tick) {
+  SEAM_ARMED(QZMID_DispatchGps);
+  return SEAM_REAL(kMiddleware, QZMID_DispatchGps)(tick);
+}
+
+int QZMID_LOC_IsNeedUpdateMap(void) {
+  SEAM_ARMED(QZMID_LOC_IsNeedUpdateMap);
+  return SEAM_REAL(kMiddleware, QZMID_LOC_IsNeedUpdateMap)();
+}
+
 int RT_HttpLogon_CombURL(RTLogonInfo info, char* output) {
   SEAM_ARMED(RT_HttpLogon_CombURL);
   return SEAM_REAL(kCodec, RT_HttpLogon_CombURL)(info, output);

@@ -29,6 +29,7 @@ final class SeamTest {
             favouriteRecord();
             adminCodeRequests();
             failures();
+            positioningAnswers();
             pictureSizes();
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
@@ -128,6 +129,27 @@ final class SeamTest {
             Arrays.fill(ints, -9);
             count[0] = -9;
             flag[0] = true;
+            Expect.isTrue(BridgeFixture.answerNext((String) c[0], (Integer) c[1]), "armed");
+            Expect.equal(c[2], ((Call) c[3]).run(), c[0] + " answering " + c[1]);
+        }
+    }
+
+    /**
+     * The positioning answers made of the middleware's: a location update 0 only when it answers 1, a dispatched fix
+     * 0 only above 0, map data wanted only for 1.
+     */
+    private static void positioningAnswers() {
+        Object[][] cases = {
+            {"QZMID_SetLocInfo", 1, "0", (Call) () -> String.valueOf(native_QZMID_SetLocInfo(100))},
+            {"QZMID_SetLocInfo", 2, "-1", (Call) () -> String.valueOf(native_QZMID_SetLocInfo(100))},
+            {"QZMID_SetLocInfo", 0, "-1", (Call) () -> String.valueOf(native_QZMID_SetLocInfo(100))},
+            {"QZMID_DispatchGps", 3, "0", (Call) () -> String.valueOf(native_QZMID_DispatchGps(100))},
+            {"QZMID_DispatchGps", 0, "-1", (Call) () -> String.valueOf(native_QZMID_DispatchGps(100))},
+            {"QZMID_DispatchGps", -5, "-1", (Call) () -> String.valueOf(native_QZMID_DispatchGps(100))},
+            {"QZMID_LOC_IsNeedUpdateMap", 1, "true", (Call) () -> String.valueOf(native_QZMID_LOC_IsNeedUpdateMap())},
+            {"QZMID_LOC_IsNeedUpdateMap", 2, "false", (Call) () -> String.valueOf(native_QZMID_LOC_IsNeedUpdateMap())},
+        };
+        for (Object[] c : cases) {
             Expect.isTrue(BridgeFixture.answerNext((String) c[0], (Integer) c[1]), "armed");
             Expect.equal(c[2], ((Call) c[3]).run(), c[0] + " answering " + c[1]);
         }
