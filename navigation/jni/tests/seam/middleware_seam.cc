@@ -4,7 +4,7 @@
 // real function, found in the library already loaded (the JVM loads the
 // bridge and its libraries privately, so RTLD_NEXT would not see them).
 // - The records a native hands the middleware and the middleware keeps
-//   nowhere readable (sensor samples, the accuracy words, the model demo, a
+//   nowhere readable (sensor samples, a location sample, the accuracy words, the model demo, a
 //   favourite's edit, the admin code request) are copied as they arrive, with the scalar arguments
 //   after them; GuideJniSeam_Passed reads the last copy back.
 // - A failure the real middleware cannot be brought to give on the writer's
@@ -16,6 +16,7 @@
 // The JVM fixture's natives find the three functions by name.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +157,24 @@ int QZMID_StartModelDemo(const tagQMODELDEMO* model) {
 int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite) {
   Keep(__func__, favorite);
   return SEAM_REAL(kMiddleware, QZMID_EditFavorite)(favorite);
+}
+
+// The type and size, then the sample's bytes (the first 256 at most).
+int QZMID_SetLocData(int type, const void* data, int size) {
+  constexpr int kMaxKept = 256;
+  std::vector<uint8_t> bytes(2 * sizeof(int32_t));
+  std::memcpy(bytes.data(), &type, sizeof type);
+  std::memcpy(bytes.data() + sizeof type, &size, sizeof size);
+  if (data != nullptr && size > 0) {
+    const auto* sample = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), sample, sample + std::min(size, kMaxKept));
+  }
+  {
+    SeamState& state = State();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.passed[__func__] = std::move(bytes);
+  }
+  return SEAM_REAL(kMiddleware, QZMID_SetLocData)(type, data, size);
 }
 
 int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code) {

@@ -38,7 +38,8 @@ final class SeamTest {
 
     /**
      * Compass {first, second, third}; pulse {pulse, first, second} with the pulse beside it; gyro {tick, first,
-     * second, ten samples} with the tick beside it, samples not given 0; the accuracy words of the eight values' low
+     * second, ten samples} with the tick beside it, samples not given 0; the speed sample (type 19, 8 bytes) of the
+     * first and third values; the accuracy words of the eight values' low
      * bytes, the first in the lowest byte (expected words written out by hand).
      */
     private static void sensorRecords() {
@@ -58,6 +59,9 @@ final class SeamTest {
             native_QZMID_SetGyroData(31, 32, (int[]) gyro[0], 99, 5000);
             Expect.equal(gyro[1], passed("QZMID_SetGyroData"), "the gyro record of " + Arrays.toString((int[]) gyro[0]));
         }
+
+        native_QZMID_SetLocDataSPD(36, 77, 10000);
+        Expect.equal("19 8 [36,10000]", passed("QZMID_SetLocData"), "the speed sample: the first and third values");
 
         native_QZMID_SetPositioningAccuracy(0x1A1, 0x2B2, (short) 0x3C3, (short) 0x4D4, (short) 0x5E5, (short) 0x6F6,
                 (short) 0x707, (short) 0x818, 9);
