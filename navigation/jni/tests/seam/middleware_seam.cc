@@ -5,7 +5,7 @@
 // bridge and its libraries privately, so RTLD_NEXT would not see them).
 // - The records a native hands the middleware and the middleware keeps
 //   nowhere readable (sensor samples, a location sample, the accuracy words, the model demo, a
-//   favourite's edit, the admin code request) are copied as they arrive, with the scalar arguments
+//   favourite's edit and the POIs added or shown, the admin code request) are copied as they arrive, with the scalar arguments
 //   after them; GuideJniSeam_Passed reads the last copy back.
 // - A failure the real middleware cannot be brought to give on the writer's
 //   city is armed with GuideJniSeam_AnswerNext: the next call of the named
@@ -157,6 +157,21 @@ int QZMID_StartModelDemo(const tagQMODELDEMO* model) {
 int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite) {
   Keep(__func__, favorite);
   return SEAM_REAL(kMiddleware, QZMID_EditFavorite)(favorite);
+}
+
+int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi) {
+  Keep(__func__, poi, group, kind);
+  return SEAM_REAL(kMiddleware, QZMID_AddFavorite)(group, kind, poi);
+}
+
+int QZMID_ViewPOI(const tagQPOI* poi, int show) {
+  Keep(__func__, poi, show);
+  return SEAM_REAL(kMiddleware, QZMID_ViewPOI)(poi, show);
+}
+
+int QZMID_MapViewPOI(const tagQPOI* poi, int show) {
+  Keep(__func__, poi, show);
+  return SEAM_REAL(kMiddleware, QZMID_MapViewPOI)(poi, show);
 }
 
 // The type and size, then the sample's bytes (the first 256 at most).

@@ -27,6 +27,7 @@ final class SeamTest {
             sensorRecords();
             modelDemoRecord();
             favouriteRecord();
+            poiRecords();
             adminCodeRequests();
             failures();
             positioningAnswers();
@@ -90,6 +91,23 @@ final class SeamTest {
                 (byte) 57);
         Expect.equal("{1,2,3,{116300004,39970005,6,7,8,9,10,11,12,13,'甲','乙','丙',17,18,19,20},{-100,11,30},"
                 + "{21,58,57}}", passed("QZMID_EditFavorite"), "the favourite's edit");
+    }
+
+    /**
+     * A POI added as a favourite (group and kind beside it) or shown on the map (highlight 0): every field its own
+     * value, in the POI's order.
+     */
+    private static void poiRecords() {
+        String poi = "{116300004,39970005,6,7,8,9,10,11,12,13,'甲','乙','丙',17,18,19,20}";
+        native_QZMID_AddFavorite(4, 7, 116300004, 39970005, 6, 7, 8, 9, 10, 11, (short) 12, (short) 13, "甲", "乙", "丙",
+                17, (byte) 18, (byte) 19, (short) 20);
+        Expect.equal(poi + " 4 7", passed("QZMID_AddFavorite"), "the favourite added");
+        native_QZMID_ViewPOI(116300004, 39970005, 6, 7, 8, 9, 10, 11, (short) 12, (short) 13, "甲", "乙", "丙", 17,
+                (byte) 18, (byte) 19, (short) 20);
+        Expect.equal(poi + " 0", passed("QZMID_ViewPOI"), "the POI shown on the view");
+        native_QZMID_MapViewPOI(116300004, 39970005, 6, 7, 8, 9, 10, 11, (short) 12, (short) 13, "甲", "乙", "丙", 17,
+                (byte) 18, (byte) 19, (short) 20);
+        Expect.equal(poi + " 0", passed("QZMID_MapViewPOI"), "the POI shown on the map");
     }
 
     /** Kind 0 asks by country {0, country code, 0}; any other kind at a point {kind, x, y}. */
