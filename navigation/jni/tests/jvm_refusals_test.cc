@@ -18,6 +18,8 @@
 #include "gtest/gtest.h"
 #include "guidejni/callbacks.h"
 #include "guidejni/class_cache.h"
+#include "guidejni/native_results.h"
+#include "guidejni/record_converters.h"
 #include "guidejni/ui_config.h"
 #include "mapwriter/ui_config_file.h"
 #include "navi/bridge_records.h"
@@ -326,6 +328,71 @@ TEST_F(JvmAnswersTest, RouteErrorsWithoutRoomForTheirArray) {
   EXPECT_EQ(NATIVE(native_1QZMID_1GetRouteErrorInfo)(env(), nullptr, reinterpret_cast<jobjectArray>(&out)), 2);
   g_routeErrors = nullptr;
   EXPECT_EQ(stored, 0);
+}
+
+// A line whose point Java cannot make is not made: its points array
+// released, the exception cleared.
+TEST_F(JvmAnswersTest, LineWithoutRoomForAPoint) {
+  static FakeArray points{{}, 3};
+  static int coordsMade = 0;
+  static int pointsReleased = 0;
+  coordsMade = pointsReleased = 0;
+  functions_.NewObjectArray = [](JNIEnv*, jsize, jclass, jobject) { return reinterpret_cast<jobjectArray>(&points); };
+  functions_.NewObjectV = [](JNIEnv*, jclass, jmethodID, va_list) -> jobject {
+    g_jvm.calledPending |= g_jvm.pending;
+    if (++coordsMade < 2) return Dummy();
+    g_jvm.pending = true;  // the JVM's OutOfMemoryError
+    return nullptr;
+  };
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) { g_jvm.calledPending |= g_jvm.pending; };
+  functions_.DeleteLocalRef = [](JNIEnv*, jobject object) {
+    if (object == reinterpret_cast<jobject>(&points)) ++pointsReleased;
+  };
+  int32_t xy[] = {1, 2, 3, 4, 5, 6};
+  tagQLINEOBJECT line{};
+  line.pointCount = 3;
+  line.points = xy;
+  EXPECT_EQ(guidejni::NewLineObject(env(), line), nullptr);
+  EXPECT_EQ(coordsMade, 2);
+  EXPECT_EQ(pointsReleased, 1);
+}
+
+// An area whose sub-area array Java cannot make fails the whole list, so no
+// area goes out with its sub-areas missing.
+TEST_F(JvmAnswersTest, AreaWithoutRoomForItsSubAreas) {
+  static FakeArray text = Bytes(256);
+  static int stored = 0;
+  stored = 0;
+  functions_.NewByteArray = [](JNIEnv*, jsize) { return ByteArray(text); };
+  functions_.NewObjectV = [](JNIEnv*, jclass, jmethodID, va_list) {
+    g_jvm.calledPending |= g_jvm.pending;
+    return Dummy();
+  };
+  functions_.NewObjectArray = [](JNIEnv*, jsize, jclass, jobject) -> jobjectArray {
+    g_jvm.pending = true;  // the JVM's OutOfMemoryError
+    return nullptr;
+  };
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) { ++stored; };
+  tagQADAREA district{110101, "district", "", 0, nullptr};
+  tagQADAREA city{110100, "city", "", 1, &district};
+  constexpr int kEveryLevel = 99;  // not one of the listed depths: every level has its sub-areas
+  EXPECT_FALSE(guidejni::FillQAdareas(env(), 0, reinterpret_cast<jobjectArray>(Dummy()), &city, 1, kEveryLevel));
+  EXPECT_EQ(stored, 0);
+}
+
+// The natives check their out array before they ask; the store itself
+// still refuses an array without room, releasing the object it was given.
+TEST_F(JvmAnswersTest, StoreWithoutRoomReleasesTheObject) {
+  static int released = 0;
+  released = 0;
+  functions_.DeleteLocalRef = [](JNIEnv*, jobject object) {
+    if (object == Dummy()) ++released;
+  };
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) { g_jvm.calledPending = true; };
+  FakeArray empty{{}, 0};
+  EXPECT_EQ(guidejni::StoreObject(env(), nullptr, Dummy()), 1);
+  EXPECT_EQ(guidejni::StoreObject(env(), reinterpret_cast<jobjectArray>(&empty), Dummy()), 1);
+  EXPECT_EQ(released, 2);
 }
 
 }  // namespace
