@@ -34,12 +34,16 @@ extern "C" {
 int __real_pthread_setspecific(pthread_key_t key, const void* value);
 int __real_QZMID_GetGuideRoadNodeList(int route, tagQGUIDEROADNODELIST* list);
 int __real_QZMID_GetRouteErrorInfo(tagQINTLIST** errors);
+int __real_QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom);
+int __real_QZMID_GetPathView(int32_t route, int32_t source, int kind, int value, tagQPATHVIEW** view);
 }
 
 namespace {
 thread_local bool t_refuseThreadKey = false;          // the next key set on this thread fails
 const tagQGUIDEROADNODELIST* g_nodeList = nullptr;    // the middleware's node list, when set
 tagQINTLIST* g_routeErrors = nullptr;                 // the middleware's route errors, when set
+tagQZOOMVIEW* g_zoomView = nullptr;                   // the middleware's zoom view, when set
+tagQPATHVIEW* g_pathView = nullptr;                   // the middleware's path view, when set
 }  // namespace
 
 extern "C" int __wrap_pthread_setspecific(pthread_key_t key, const void* value) {
@@ -62,6 +66,18 @@ extern "C" int __wrap_QZMID_GetRouteErrorInfo(tagQINTLIST** errors) {
   return 0;
 }
 
+
+extern "C" int __wrap_QZMID_GetZoomViewObject(tagQZOOMVIEW** zoom) {
+  if (g_zoomView == nullptr) return __real_QZMID_GetZoomViewObject(zoom);
+  *zoom = g_zoomView;
+  return 0;
+}
+
+extern "C" int __wrap_QZMID_GetPathView(int32_t route, int32_t source, int kind, int value, tagQPATHVIEW** view) {
+  if (g_pathView == nullptr) return __real_QZMID_GetPathView(route, source, kind, value, view);
+  *view = g_pathView;
+  return 0;
+}
 
 namespace {
 
@@ -393,6 +409,40 @@ TEST_F(JvmAnswersTest, StoreWithoutRoomReleasesTheObject) {
   EXPECT_EQ(guidejni::StoreObject(env(), nullptr, Dummy()), 1);
   EXPECT_EQ(guidejni::StoreObject(env(), reinterpret_cast<jobjectArray>(&empty), Dummy()), 1);
   EXPECT_EQ(released, 2);
+}
+
+// A zoom view or a path view whose point objects Java cannot make: no view
+// delivered, no memory answered, the exception cleared.
+TEST_F(JvmAnswersTest, ViewsWithoutRoomForTheirPoints) {
+  static int stored = 0;
+  stored = 0;
+  functions_.NewObjectArray = [](JNIEnv*, jsize, jclass, jobject) -> jobjectArray {
+    g_jvm.calledPending |= g_jvm.pending;
+    g_jvm.pending = true;  // the JVM's OutOfMemoryError
+    return nullptr;
+  };
+  functions_.NewObjectV = [](JNIEnv*, jclass, jmethodID, va_list) {
+    g_jvm.calledPending |= g_jvm.pending;
+    return Dummy();
+  };
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) { ++stored; };
+  tagQPOINTOBJECT point{};
+  tagQZOOMVIEW zoom{};
+  zoom.pointCount = 1;
+  zoom.points = &point;
+  tagQPATHVIEW path{};
+  path.pointCount = 1;
+  path.points = &point;
+  FakeArray out{{}, 1};
+  auto array = reinterpret_cast<jobjectArray>(&out);
+
+  g_zoomView = &zoom;
+  EXPECT_EQ(NATIVE(native_1QZMID_1GetZoomViewObject)(env(), nullptr, array), 2);
+  g_zoomView = nullptr;
+  g_pathView = &path;
+  EXPECT_EQ(NATIVE(native_1QZMID_1GetPathView)(env(), nullptr, 0, 0, 0, 0, array), 2);
+  g_pathView = nullptr;
+  EXPECT_EQ(stored, 0);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ jint NATIVE(native_1QZMID_1MoveMapByGeoCoord)(JNIEnv*, jclass, jint, jint);
 jint NATIVE(native_1QZMID_1GetCarImage)(JNIEnv*, jclass, jint, jobjectArray);
 jint NATIVE(native_1QZMID_1GetGuideRoadNodeList)(JNIEnv*, jclass, jint, jobjectArray);
 jint NATIVE(native_1QZMID_1GetRouteErrorInfo)(JNIEnv*, jclass, jobjectArray);
+jint NATIVE(native_1QZMID_1GetZoomViewObject)(JNIEnv*, jclass, jobjectArray);
+jint NATIVE(native_1QZMID_1GetPathView)(JNIEnv*, jclass, jint, jint, jint, jint, jobjectArray);
 jint JNI_OnLoad(JavaVM*, void*);
 }
 
