@@ -360,7 +360,9 @@ TEST_F(JvmAnswersTest, LineWithoutRoomForAPoint) {
     g_jvm.pending = true;  // the JVM's OutOfMemoryError
     return nullptr;
   };
-  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) { g_jvm.calledPending |= g_jvm.pending; };
+  functions_.SetObjectArrayElement = [](JNIEnv*, jobjectArray, jsize, jobject) {
+    g_jvm.calledPending |= g_jvm.pending;
+  };
   functions_.DeleteLocalRef = [](JNIEnv*, jobject object) {
     if (object == reinterpret_cast<jobject>(&points)) ++pointsReleased;
   };

@@ -4,9 +4,10 @@
 // real function, found in the library already loaded (the JVM loads the
 // bridge and its libraries privately, so RTLD_NEXT would not see them).
 // - The records a native hands the middleware and the middleware keeps
-//   nowhere readable (sensor samples, a location sample, the accuracy words, the model demo, a
-//   favourite's edit and the POIs added or shown, the admin code request) are copied as they arrive, with the scalar arguments
-//   after them; GuideJniSeam_Passed reads the last copy back.
+//   nowhere readable (sensor samples, a location sample, the accuracy
+//   words, the model demo, a favourite's edit and the POIs added or shown,
+//   the admin code request) are copied as they arrive, with the scalar
+//   arguments after them; GuideJniSeam_Passed reads the last copy back.
 // - A failure the real middleware cannot be brought to give on the writer's
 //   city is armed with GuideJniSeam_AnswerNext: the next call of the named
 //   function answers that value without asking the middleware, its outputs

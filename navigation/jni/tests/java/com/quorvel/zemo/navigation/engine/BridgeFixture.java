@@ -115,7 +115,10 @@ final class BridgeFixture {
         return passed == null ? "no seam" : new String(passed, GBK);
     }
 
-    /** The next call of the named middleware or codec function answers {@code answer} unasked; false without the seam. */
+    /**
+     * The next call of the named middleware or codec function answers {@code answer} unasked; false without the
+     * seam.
+     */
     static native boolean answerNext(String function, int answer);
 
     /** The next car picture the middleware delivers gets this height and row size; false without the seam. */
