@@ -19,7 +19,8 @@ GUIDEJNI_EXPORT int GetUnicodeLength(const uint16_t* text) try {
 
 // A new object of the named class made with the constructor of `signature`
 // ("()V" when null); null, with no exception left, when the class or the
-// constructor is missing or the constructor threw.
+// constructor is missing or the constructor threw. Only JNI calls, which
+// throw no C++ exception: the guard's handler is unreachable.
 GUIDEJNI_EXPORT jobject CreateJObject(JNIEnv* env, const char* className, const char* signature, ...) try {
   jclass cls = env->FindClass(className);
   if (guidejni::ClearedException(env) || cls == nullptr) return nullptr;

@@ -1,4 +1,6 @@
 // The library's load hook: the class cache is filled before any native runs.
+// Nothing here allocates or throws; the guard's handler is unreachable and
+// stays so that every export carries the one guard.
 #include <jni.h>
 
 #include "exportguard/export_guard.h"

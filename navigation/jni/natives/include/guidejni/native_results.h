@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+// Every native is a function-try-block closed by EXPORT_GUARD. In a native
+// that makes no allocation of its own and only calls middleware exports
+// (each guarded itself) nothing throws, so that handler is unreachable; it
+// stays so that every export carries the one guard the export check wants.
 #define GUIDEJNI_NATIVE(name) \
   extern "C" JNIEXPORT jint JNICALL Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_##name
 #define GUIDEJNI_BOOLEAN_NATIVE(name) \

@@ -102,6 +102,28 @@ final class BridgeFixture {
         return new String(answer, GBK);
     }
 
+    /**
+     * What the named middleware function last received from the bridge, through the seam preloaded into the JVM: its
+     * record field by field in declaration order ("{a,b,...}", texts quoted, arrays in brackets), then its scalar
+     * arguments; the accuracy words in hexadecimal. GBK bytes; "none" when it was not called, null without the seam.
+     */
+    static native byte[] passedBytes(String function);
+
+    /** {@link #passedBytes} as a string. */
+    static String passed(String function) {
+        byte[] passed = passedBytes(function);
+        return passed == null ? "no seam" : new String(passed, GBK);
+    }
+
+    /**
+     * The next call of the named middleware or codec function answers {@code answer} unasked; false without the
+     * seam.
+     */
+    static native boolean answerNext(String function, int answer);
+
+    /** The next car picture the middleware delivers gets this height and row size; false without the seam. */
+    static native boolean nextImageSize(int height, int pitch);
+
     /** The RGB565 value of the drawn main frame at (x, y), or -1 without a frame or outside it. */
     static native int framePixel(int x, int y);
 

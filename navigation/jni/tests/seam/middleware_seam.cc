@@ -1,0 +1,279 @@
+// Preloaded into a JVM test (never shipped): a seam between the bridge and
+// libguidemid/libguidenet. The exports below take the place of the
+// middleware's own for every caller in the process; each forwards to the
+// real function, found in the library already loaded (the JVM loads the
+// bridge and its libraries privately, so RTLD_NEXT would not see them).
+// - The records a native hands the middleware and the middleware keeps
+//   nowhere readable (sensor samples, a location sample, the accuracy
+//   words, the model demo, a favourite's edit and the POIs added or shown,
+//   the admin code request) are copied as they arrive, with the scalar
+//   arguments after them; GuideJniSeam_Passed reads the last copy back.
+// - A failure the real middleware cannot be brought to give on the writer's
+//   city is armed with GuideJniSeam_AnswerNext: the next call of the named
+//   function answers that value without asking the middleware, its outputs
+//   untouched.
+// - GuideJniSeam_NextImageSize gives the next car picture the middleware
+//   delivers another height and row size (its pixels stay where they are).
+// The JVM fixture's natives find the three functions by name.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "guidejni/middleware_calls.h"
+#include "guidenet/rt_traffic.h"
+
+namespace {
+
+constexpr const char* kMiddleware = "libguidemid.so";
+constexpr const char* kCodec = "libguidenet.so";
+
+struct SeamState {
+  std::mutex mutex;
+  std::map<std::string, std::vector<uint8_t>> passed;
+  std::map<std::string, int> armed;
+  bool resizeImage = false;
+  int32_t imageHeight = 0;
+  int32_t imagePitch = 0;
+};
+
+SeamState& State() {
+  static SeamState* state = new SeamState;  // never destroyed: callers may run at exit
+  return *state;
+}
+
+// The real function of the library, which the process has already loaded.
+template <typename Function>
+Function Real(const char* library, const char* name) {
+  void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+  void* symbol = handle != nullptr ? dlsym(handle, name) : nullptr;
+  if (handle != nullptr) dlclose(handle);
+  if (symbol == nullptr) std::abort();  // a seam without its middleware tests nothing
+  return reinterpret_cast<Function>(symbol);
+}
+
+// The record followed by the scalar arguments, as the call passed them.
+template <typename Record, typename... Scalars>
+void Keep(const char* function, const Record* record, Scalars... scalars) {
+  if (record == nullptr) return;
+  std::vector<uint8_t> bytes(sizeof(Record));
+  std::memcpy(bytes.data(), record, sizeof(Record));
+  for (int32_t scalar : std::initializer_list<int32_t>{static_cast<int32_t>(scalars)...}) {
+    const auto* raw = reinterpret_cast<const uint8_t*>(&scalar);
+    bytes.insert(bytes.end(), raw, raw + sizeof scalar);
+  }
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.passed[function] = std::move(bytes);
+}
+
+void KeepWords(const char* function, std::initializer_list<int32_t> words) {
+  std::vector<uint8_t> bytes(words.size() * sizeof(int32_t));
+  std::memcpy(bytes.data(), words.begin(), bytes.size());
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.passed[function] = std::move(bytes);
+}
+
+// The armed answer of the function, taken; false when none is armed.
+bool Armed(const char* function, int* answer) {
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  auto found = state.armed.find(function);
+  if (found == state.armed.end()) return false;
+  *answer = found->second;
+  state.armed.erase(found);
+  return true;
+}
+
+}  // namespace
+
+#define SEAM_REAL(library, function) Real<decltype(&function)>(library, #function)
+#define SEAM_ARMED(function)               \
+  do {                                     \
+    int armed = 0;                         \
+    if (Armed(#function, &armed)) return armed; \
+  } while (false)
+
+extern "C" {
+
+// The test API.
+__attribute__((visibility("default"))) int GuideJniSeam_Passed(const char* function, void* out, int size) {
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  auto found = state.passed.find(function);
+  if (found == state.passed.end()) return -1;
+  int length = static_cast<int>(found->second.size());
+  if (out != nullptr && size >= length) std::memcpy(out, found->second.data(), found->second.size());
+  return length;
+}
+
+__attribute__((visibility("default"))) void GuideJniSeam_AnswerNext(const char* function, int answer) {
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.armed[function] = answer;
+}
+
+__attribute__((visibility("default"))) void GuideJniSeam_NextImageSize(int height, int pitch) {
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.resizeImage = true;
+  state.imageHeight = height;
+  state.imagePitch = pitch;
+}
+
+// Inputs copied as they arrive.
+int QZMID_SetECompassData(const tagQECOMPASSDATA* compass) {
+  Keep(__func__, compass);
+  return SEAM_REAL(kMiddleware, QZMID_SetECompassData)(compass);
+}
+
+int QZMID_SetPulseData(const tagQPULSEDATA* pulse, int tick) {
+  Keep(__func__, pulse, tick);
+  return SEAM_REAL(kMiddleware, QZMID_SetPulseData)(pulse, tick);
+}
+
+int QZMID_SetGyroData(const tagQGYRODATA* gyro, int tick) {
+  Keep(__func__, gyro, tick);
+  return SEAM_REAL(kMiddleware, QZMID_SetGyroData)(gyro, tick);
+}
+
+int QZMID_SetPositioningAccuracy(uint32_t first, uint32_t second, int value) {
+  KeepWords(__func__, {static_cast<int32_t>(first), static_cast<int32_t>(second), value});
+  return SEAM_REAL(kMiddleware, QZMID_SetPositioningAccuracy)(first, second, value);
+}
+
+int QZMID_StartModelDemo(const tagQMODELDEMO* model) {
+  Keep(__func__, model);
+  return SEAM_REAL(kMiddleware, QZMID_StartModelDemo)(model);
+}
+
+int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite) {
+  Keep(__func__, favorite);
+  return SEAM_REAL(kMiddleware, QZMID_EditFavorite)(favorite);
+}
+
+int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi) {
+  Keep(__func__, poi, group, kind);
+  return SEAM_REAL(kMiddleware, QZMID_AddFavorite)(group, kind, poi);
+}
+
+int QZMID_ViewPOI(const tagQPOI* poi, int show) {
+  Keep(__func__, poi, show);
+  return SEAM_REAL(kMiddleware, QZMID_ViewPOI)(poi, show);
+}
+
+int QZMID_MapViewPOI(const tagQPOI* poi, int show) {
+  Keep(__func__, poi, show);
+  return SEAM_REAL(kMiddleware, QZMID_MapViewPOI)(poi, show);
+}
+
+// The type and size, then the sample's bytes (the first 256 at most).
+int QZMID_SetLocData(int type, const void* data, int size) {
+  constexpr int kMaxKept = 256;
+  std::vector<uint8_t> bytes(2 * sizeof(int32_t));
+  std::memcpy(bytes.data(), &type, sizeof type);
+  std::memcpy(bytes.data() + sizeof type, &size, sizeof size);
+  if (data != nullptr && size > 0) {
+    const auto* sample = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), sample, sample + std::min(size, kMaxKept));
+  }
+  {
+    SeamState& state = State();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    state.passed[__func__] = std::move(bytes);
+  }
+  return SEAM_REAL(kMiddleware, QZMID_SetLocData)(type, data, size);
+}
+
+int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code) {
+  Keep(__func__, request);
+  return SEAM_REAL(kMiddleware, QZMID_GetAdminCode)(request, code);
+}
+
+// Answers that can be armed.
+int QZMID_GetMapView(tagQMAPVIEW* view) {
+  SEAM_ARMED(QZMID_GetMapView);
+  return SEAM_REAL(kMiddleware, QZMID_GetMapView)(view);
+}
+
+int QZMID_GetCarInfo(tagQCARINFO* info) {
+  SEAM_ARMED(QZMID_GetCarInfo);
+  return SEAM_REAL(kMiddleware, QZMID_GetCarInfo)(info);
+}
+
+int QZMID_GetRoadInfo(tagQPOI* poi, int x, int y, int value) {
+  SEAM_ARMED(QZMID_GetRoadInfo);
+  return SEAM_REAL(kMiddleware, QZMID_GetRoadInfo)(poi, x, y, value);
+}
+
+int QZMID_GetGuideRouteList(int* routes, int capacity, int* count) {
+  SEAM_ARMED(QZMID_GetGuideRouteList);
+  return SEAM_REAL(kMiddleware, QZMID_GetGuideRouteList)(routes, capacity, count);
+}
+
+int QZMID_GetGuideRoadNodeList(int route, tagQGUIDEROADNODELIST* list) {
+  SEAM_ARMED(QZMID_GetGuideRoadNodeList);
+  return SEAM_REAL(kMiddleware, QZMID_GetGuideRoadNodeList)(route, list);
+}
+
+int QZMID_GetAdareaDataFlag(const char* name, int value, int* flag) {
+  SEAM_ARMED(QZMID_GetAdareaDataFlag);
+  return SEAM_REAL(kMiddleware, QZMID_GetAdareaDataFlag)(name, value, flag);
+}
+
+int QZMID_IsGlobalDataAvailable(const char* name, int* flag) {
+  SEAM_ARMED(QZMID_IsGlobalDataAvailable);
+  return SEAM_REAL(kMiddleware, QZMID_IsGlobalDataAvailable)(name, flag);
+}
+
+int QZMID_GetCountryAreaCode(int x, int y, int* code) {
+  SEAM_ARMED(QZMID_GetCountryAreaCode);
+  return SEAM_REAL(kMiddleware, QZMID_GetCountryAreaCode)(x, y, code);
+}
+
+int QZMID_SetLocInfo(int tick) {
+  SEAM_ARMED(QZMID_SetLocInfo);
+  return SEAM_REAL(kMiddleware, QZMID_SetLocInfo)(tick);
+}
+
+int QZMID_DispatchGps(int tick) {
+  SEAM_ARMED(QZMID_DispatchGps);
+  return SEAM_REAL(kMiddleware, QZMID_DispatchGps)(tick);
+}
+
+int QZMID_LOC_IsNeedUpdateMap(void) {
+  SEAM_ARMED(QZMID_LOC_IsNeedUpdateMap);
+  return SEAM_REAL(kMiddleware, QZMID_LOC_IsNeedUpdateMap)();
+}
+
+int RT_HttpLogon_CombURL(RTLogonInfo info, char* output) {
+  SEAM_ARMED(RT_HttpLogon_CombURL);
+  return SEAM_REAL(kCodec, RT_HttpLogon_CombURL)(info, output);
+}
+
+int RT_HttpGetRTData_CombURL(int city, int keep, char* output) {
+  SEAM_ARMED(RT_HttpGetRTData_CombURL);
+  return SEAM_REAL(kCodec, RT_HttpGetRTData_CombURL)(city, keep, output);
+}
+
+int QZMID_GetCarImage(int kind, tagQBITMAP* first, tagQBITMAP* second) {
+  int result = SEAM_REAL(kMiddleware, QZMID_GetCarImage)(kind, first, second);
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  if (result == 0 && first != nullptr && state.resizeImage) {
+    first->cyHeight = state.imageHeight;
+    first->cbyPicth = state.imagePitch;
+  }
+  state.resizeImage = false;
+  return result;
+}
+
+}  // extern "C"
