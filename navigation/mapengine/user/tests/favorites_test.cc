@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,99 @@ TEST_F(FavoriteTest, TagsAndTheObjectsOfAView) {
   ASSERT_EQ(USER_SetNearRadius(450), 1);
   EXPECT_EQ(MEK_GetTagObject(&objects, &view), 2);
   VIEW_Release();
+}
+
+// Each request the arguments refuse answers 0 and names its fault in the
+// last error (none where the request leaves it alone), and changes nothing.
+TEST_F(FavoriteTest, RefusedArgumentsAnswerZeroWithTheirCodes) {
+  ASSERT_EQ(VIEW_Init(), 1);
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(MEK_AddFavorite(Place(1, 2)), 1);
+  tagMEKFAVORITE away = Place(1, 2);
+  away.x = 71999999;
+  const int32_t two[] = {2};
+  const int32_t withNine[] = {2, 9};
+  const int32_t eight[] = {0, 1, 2, 3, 4, 5, 6, 7};
+  tagMEKMAPOBJECT view{};
+  VIEW_BuildMapObject(usertest::kX, usertest::kY, 0, 0, 480, 272, 20, 20, -1, -1, 0, 0, 0, &view);
+  tagMEKFAVORITE* list = nullptr;
+  const struct {
+    const char* request;
+    std::function<int()> call;
+    uint32_t error;  // 0: left as it was
+  } cases[] = {
+      {"get category -2", [&] { return MEK_GetFavorite(&list, -2); }, user::kErrBadCategory},
+      {"get category 8", [&] { return MEK_GetFavorite(&list, 8); }, user::kErrBadCategory},
+      {"get with no out place", [&] { return MEK_GetFavorite(nullptr, 2); }, user::kErrMissing},
+      {"get a list of 8", [&] { return MEK_GetFavoriteEx(&list, eight, 8); }, 0},
+      {"get a list with 9", [&] { return MEK_GetFavoriteEx(&list, withNine, 2); }, user::kErrBadCategory},
+      {"get a list, no out place", [&] { return MEK_GetFavoriteEx(nullptr, two, 1); }, 0},
+      {"status with no out place", [&] { return MEK_GetFavoriteStatus(nullptr); }, user::kErrMissing},
+      {"delete from a list, west of the map", [&] { return MEK_DelFavoriteFromListEx(two, 1, away); },
+       user::kErrBadCoordinate},
+      {"delete from no list", [&] { return MEK_DelFavoriteFromListEx(nullptr, 1, Place(1, 2)); }, 0},
+      {"delete from a list of 8", [&] { return MEK_DelFavoriteFromListEx(eight, 8, Place(1, 2)); }, 0},
+      {"is favourited, category 8", [&] { return MEK_IsFavorited(Place(1, 8)); }, user::kErrBadCategory},
+      {"delete, category 8", [&] { return MEK_DelFavoriteEx(Place(1, 8)); }, user::kErrBadCategory},
+      {"save category 8", [&] { return MEK_SaveFavorite(8); }, user::kErrBadCategory},
+      {"save all, category -1", [&] { return MEK_SaveAllFavorite(-1); }, user::kErrBadCategory},
+      {"save all, category 8", [&] { return MEK_SaveAllFavorite(8); }, user::kErrBadCategory},
+      {"objects with no out place", [&] { return MEK_GetFavoriteObject(nullptr, &view); }, user::kErrMissing},
+      {"tag objects with no out place", [&] { return MEK_GetTagObject(nullptr, &view); }, 0},
+      {"by tag with no text", [&] { return MEK_GetFavoriteByTag(list, nullptr); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    COMM_ClearLastError();
+    EXPECT_EQ(c.call(), 0);
+    EXPECT_EQ(COMM_GetLastError(), c.error);
+  }
+  EXPECT_EQ(Listed(2), std::vector<int>{1});
+  VIEW_Release();
+}
+
+// Tagged favourites are drawn within twice the proximity radius of the car;
+// the radius steps up to 100, 200, 300 or 500 m, and a negative one is 0.
+TEST_F(FavoriteTest, TaggedObjectsLieWithinTwiceTheNearRadius) {
+  ASSERT_EQ(VIEW_Init(), 1);
+  ASSERT_EQ(Start(), 1);
+  // Due north of the car, in metres; a degree of latitude is 111,195 m.
+  for (int metres : {150, 350, 550, 850, 1150}) {
+    tagMEKFAVORITE f = Place(metres, 3);
+    f.x = usertest::kX;
+    f.y = usertest::kY + static_cast<int32_t>(metres * 1e6 / 111195.0);
+    ASSERT_EQ(MEK_AddTagToFavorite(f, "north"), 1);
+  }
+  tagMEKLOCINFO car{};
+  car.x = usertest::kX;
+  car.y = usertest::kY;
+  USER_SetLocInfo(&car);
+  tagMEKMAPOBJECT view{};
+  VIEW_BuildMapObject(usertest::kX, usertest::kY, 0, 0, 480, 272, 100, 100, -1, -1, 0, 0, 0, &view);
+  tagMEKFAVORITEOBJECT* objects = nullptr;
+  const struct {
+    int32_t radius;
+    int drawn;
+  } cases[] = {{-5, 0}, {0, 1}, {100, 1}, {101, 2}, {200, 2}, {201, 3}, {300, 3}, {301, 4}, {100000, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radius);
+    ASSERT_EQ(USER_SetNearRadius(c.radius), 1);
+    EXPECT_EQ(MEK_GetTagObject(&objects, &view), c.drawn);
+  }
+  ASSERT_EQ(USER_FreeFavoriteObjects(), 1);
+  VIEW_Release();
+}
+
+// An address file over 6,000,000 bytes is not read: the start empties it
+// and names the fault.
+TEST_F(FavoriteTest, AnOversizedFileIsEmptiedAtStart) {
+  std::vector<uint8_t> huge = mapwriter::BuildAddressFile("V 6.10", "OFTEN_SIGHT", 200, {Stored(1, 2)});
+  huge.resize(6000001);
+  WriteAddress(2, huge);
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrAddressFileTooLarge);
+  EXPECT_EQ(ReadAddress(2).size(), 116u);
+  EXPECT_TRUE(Listed(2).empty());
 }
 
 }  // namespace
