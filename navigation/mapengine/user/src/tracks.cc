@@ -121,7 +121,15 @@ bool Tracks::ReadChecked(const std::string& fileName, TrackFile* track, bool* ex
   if (fileName.empty() || !JoinPath(folder_, fileName, &path) || !FileExists(TrackPlace(fileName))) return false;
   *exists = true;
   std::vector<uint8_t> file;
-  if (ReadWholeFile(TrackPlace(fileName), kMaxTrackFileBytes, &file) && file.empty()) return false;
+  std::vector<uint8_t> start;
+  if (ReadWholeFile(TrackPlace(fileName), kMaxTrackFileBytes, &file)) {
+    if (file.empty()) return false;
+  } else if (ownedpath::ReadStart(TrackPlace(fileName), kTrackPointsOffset, &start) &&
+             CountsMoreThanMaxPoints(start)) {
+    // Longer than any track this module writes: refused, and kept.
+    COMM_SetLastError(kErrTrackPointCount);
+    return false;
+  }
   switch (file.empty() ? TrackFileState::kDamaged : ParseTrackFile(file, track)) {
     case TrackFileState::kGood: return true;
     case TrackFileState::kOldLayout: return WriteTrack(fileName, *track);

@@ -119,6 +119,27 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
   EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
 }
 
+// A sound file whose count lies outside 1-2000 does not load: the point
+// count error, and the file stays as it was (a longer one is not emptied).
+TEST_F(TrackTest, PointCountsOutsideOneToTwoThousandAreRefusedAndKept) {
+  for (int points : {0, 2001}) {
+    SCOPED_TRACE(points);
+    const std::vector<uint8_t> file = mapwriter::BuildTrackFile(mapwriter::StraightTrack("odd", points, kX, kY, 10));
+    ASSERT_EQ(file.size(), 604u + 64 * points);
+    WriteTrack("odd.dat", file);
+    COMM_ClearLastError();
+    tagMEKTRACKPOS first{};
+    EXPECT_EQ(MEK_LoadTrack("odd", &first), 0);
+    EXPECT_EQ(COMM_GetLastError(), user::kErrTrackPointCount);
+    EXPECT_EQ(MEK_TrackIsLoaded("odd.dat"), 0);
+    EXPECT_EQ(ReadUserFile("trc/odd.dat"), file);
+  }
+  WriteTrack("three.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("three", 3, kX, kY, 10)));
+  COMM_ClearLastError();
+  EXPECT_EQ(MEK_GetTrackInfo("three", nullptr), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
+}
+
 TEST_F(TrackTest, TrackNamesCannotLeaveTheTrackFolder) {
   WriteTrack("a.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("a", 3, kX, kY, 1000)));
   root_.Write("user/x.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("x", 3, kX, kY, 1000)));
