@@ -137,7 +137,13 @@ void PutAddressSlot(bytes::Writer& out, const std::string& version, const Addres
   out.i32le(e.y);
   out.i32le(e.kind);
   if (version == "V 6.10" || version == "V 6.00") {
-    out.zeros(24);  // the kept fields at 12-35 stay zero
+    out.i32le(e.word12);
+    out.u8(e.byte16);
+    out.u8(e.byte17);
+    out.u16le(e.half18);
+    for (int32_t word : {e.word20, e.word24, e.word28}) out.i32le(word);
+    out.u16le(e.half32);
+    out.u16le(e.half34);
     PutUserText(out, e.name, 128);
     PutUserText(out, e.address, 128);
     PutUserText(out, e.text3, 64);
@@ -147,18 +153,24 @@ void PutAddressSlot(bytes::Writer& out, const std::string& version, const Addres
     out.u16le(e.tagFlag);
     out.bytes(e.saved, 6);
   } else if (version == "V 5.00") {
-    out.zeros(16);  // the words at 12, 16, 20, 24 and the 16-bit pair
+    for (int32_t word : {e.word20, e.word24, e.word28}) out.i32le(word);
+    out.u16le(e.half32);
+    out.u16le(e.half34);
     PutUserText(out, e.name, 120);
     PutUserText(out, e.address, 120);
     PutUserText(out, e.text3, 64);
     PutUserText(out, e.text4, 64);
-    out.zeros(8);
+    out.i32le(e.word12);
+    out.u8(e.byte16);
+    out.u8(e.byte17);
+    out.u16le(e.half18);
     out.u32le(e.category);
     PutUserText(out, e.tag, 200);
     out.u16le(e.tagFlag);
     out.bytes(e.saved, 6);
   } else {
-    out.zeros(8);
+    out.i32le(e.word20);
+    out.i32le(e.word24);
     PutUserText(out, e.name, 128);
     PutUserText(out, e.address, 128);
     PutUserText(out, e.text3, 64);

@@ -126,6 +126,79 @@ TEST_F(FavoriteTest, OlderLayoutsAreUpgraded) {
   for (int c : {4, 5}) EXPECT_EQ(ReadAddress(c), user::EmptyAddressFile(200)) << c;
 }
 
+// Every layout's slot read field by field: an entry with every field set,
+// stored in each layout, comes back with the fields that layout carries
+// (placed as its table places them) and 0 in the others; the rewritten
+// "V 6.10" slot keeps its tag text and tag flag.
+TEST_F(FavoriteTest, EveryLayoutKeepsTheFieldsItCarries) {
+  AddressEntryPlan e = Stored(1, 2);
+  e.word12 = 0x1112;
+  e.byte16 = 0x16;
+  e.byte17 = 0x17;
+  e.half18 = 0x1818;
+  e.word20 = 0x2020;
+  e.word24 = 0x2424;
+  e.word28 = 0x2828;
+  e.half32 = 0x3232;
+  e.half34 = 0x3434;
+  e.address = "the address";
+  e.text3 = "third";
+  e.text4 = "fourth";
+  e.tag = "the tag";
+  e.tagFlag = 1;
+  e.category = 2 | 0x00070000u;
+  const uint8_t saved[6] = {26, 12, 17, 6, 30, 59};
+  std::memcpy(e.saved, saved, sizeof saved);
+  enum Carries { kAll, kNoCategory, kV500, kV100 };
+  const struct {
+    const char* layout;
+    std::vector<uint8_t> file;
+    Carries carries;
+  } cases[] = {
+      {"V 6.10", mapwriter::BuildAddressFile("V 6.10", "OFTEN_SIGHT", 200, {e}), kAll},
+      {"V 6.00, 632-byte slots", mapwriter::BuildAddressFile("V 6.00", "OFTEN_SIGHT", 200, {e}), kAll},
+      {"V 6.00, 628-byte slots", mapwriter::BuildNarrowV600AddressFile("OFTEN_SIGHT", 200, {e}), kNoCategory},
+      {"V 5.00", mapwriter::BuildAddressFile("V 5.00", "OFTEN_SIGHT", 200, {e}), kV500},
+      {"V 4.00", mapwriter::BuildAddressFile("V 4.00", "OFTEN_SIGHT", 200, {e}), kV100},
+      {"V 1.00", mapwriter::BuildAddressFile("V 1.00", "OFTEN_SIGHT", 0, {e}), kV100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    tagMEKFAVORITE want{};
+    want.x = e.x;
+    want.y = e.y;
+    want.kind = e.kind;
+    std::strcpy(want.name, e.name.c_str());
+    std::strcpy(want.address, e.address.c_str());
+    std::strcpy(want.text3, e.text3.c_str());
+    std::strcpy(want.text4, e.text4.c_str());
+    want.word20 = e.word20;
+    want.word24 = e.word24;
+    want.category = c.carries == kAll || c.carries == kV500 ? e.category : 2;
+    if (c.carries != kV100) {
+      want.word12 = e.word12;
+      want.byte16 = e.byte16;
+      want.byte17 = e.byte17;
+      want.half18 = e.half18;
+      want.word28 = e.word28;
+      want.half32 = e.half32;
+      want.half34 = e.half34;
+      std::memcpy(want.saved, saved, sizeof saved);
+    }
+    WriteAddress(2, c.file);
+    ASSERT_EQ(Start(), 1);
+    tagMEKFAVORITE* list = nullptr;
+    ASSERT_EQ(MEK_GetFavorite(&list, 2), 1);
+    EXPECT_EQ(std::memcmp(&list[0], &want, sizeof want), 0);
+    const std::vector<uint8_t> file = ReadAddress(2);
+    const size_t slot = 134 + 2 * 200;
+    ASSERT_EQ(file.size(), slot + 632 + 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + slot + 424)), "the tag");
+    EXPECT_EQ(file[slot + 624] | file[slot + 625] << 8, 1);
+    USER_Release();
+  }
+}
+
 // "V 6.00" slots are 632 bytes (as now) or 628 (no category word: the
 // entries take the file's category); the file's size tells them apart.
 TEST_F(FavoriteTest, BothSlotSizesOfV600AreUpgraded) {
