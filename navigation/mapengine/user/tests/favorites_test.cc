@@ -288,6 +288,38 @@ TEST_F(FavoriteTest, ADamagedFileComesBackFromItsBackupOrEmpty) {
   EXPECT_EQ(ReadAddress(1).size(), 116u);
 }
 
+// An older file cut at each of its fields: cut before its last slot ends it
+// is damaged and, with no backup, emptied; cut at its sum (which the older
+// layouts are not checked by) both entries are upgraded.
+TEST_F(FavoriteTest, AnOlderFileCutAtEachFieldIsEmptied) {
+  const std::vector<uint8_t> whole =
+      mapwriter::BuildAddressFile("V 5.00", "OFTEN_SIGHT", 10, {Stored(1, 2), Stored(2, 2)});
+  constexpr size_t kSlots = 134 + 2 * 10;
+  ASSERT_EQ(whole.size(), kSlots + 2 * 616 + 4);
+  const struct {
+    const char* field;
+    size_t size;
+    std::vector<int> kept;
+  } cuts[] = {
+      {"version", 8, {}},
+      {"capacity", 106, {}},
+      {"category name", 120, {}},
+      {"live count", 133, {}},
+      {"index list", 140, {}},
+      {"first slot", kSlots + 300, {}},
+      {"second slot", kSlots + 616 + 615, {}},
+      {"sum", kSlots + 2 * 616, {2, 1}},
+  };
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.field);
+    WriteAddress(2, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.size)));
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(Listed(2), c.kept);
+    EXPECT_EQ(ReadAddress(2).size(), c.kept.empty() ? 116u : 134u + 2 * 200 + 2 * 632 + 4);
+    USER_Release();
+  }
+}
+
 TEST_F(FavoriteTest, AddAndDeleteRules) {
   ASSERT_EQ(Start(), 1);
   for (int i = 0; i < 5; ++i) ASSERT_EQ(MEK_AddFavorite(Place(i, 0)), 1);
