@@ -318,15 +318,23 @@ int Favorites::SetCapacity(int32_t category, int32_t capacity) {
   if (total > kMaxTotalCapacity) return 0;
   FavoriteCategory& fc = categories_[c];
   if (fc.capacity == capacity) return 1;
-  // A failed save leaves the category as its file still holds it, the
-  // entries beyond the new capacity included.
+  // A failed save, or memory running out on the way, leaves the category
+  // as its file still holds it, the entries beyond the new capacity included.
   FavoriteCategory kept = fc;
   const bool deletedBefore = deletedSinceSave_;
+  const auto putBack = [&] {
+    fc = std::move(kept);
+    deletedSinceSave_ = deletedBefore;
+  };
   fc.capacity = static_cast<uint16_t>(capacity);
   if (fc.entries.size() > fc.capacity) fc.entries.resize(fc.capacity);
-  if (Rewrite(c)) return 1;
-  fc = std::move(kept);
-  deletedSinceSave_ = deletedBefore;
+  try {
+    if (Rewrite(c)) return 1;
+  } catch (...) {
+    putBack();
+    throw;  // the module's guard answers the memory error
+  }
+  putBack();
   return 0;
 }
 

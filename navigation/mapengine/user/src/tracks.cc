@@ -336,16 +336,18 @@ int Tracks::Load(const char* name, tagMEKTRACKPOS* out) {
   }
   int index = Slot(file);
   if (index < 0) {
+    int nextCursor = cursor_;
     for (int i = 0; i < maxLoaded_ && index < 0; ++i) {
       if (!slots_[i].used) index = i;
     }
     if (index < 0) {
       if (maxLoaded_ == 0) return 0;
       index = cursor_;
-      cursor_ = (cursor_ + 1) % maxLoaded_;
+      nextCursor = (cursor_ + 1) % maxLoaded_;
     }
-    TrackSlot& slot = slots_[index];
-    slot = TrackSlot{};
+    // Built apart and put in place whole: memory running out on the way
+    // leaves every slot (the one to be reused too) and the cursor as they were.
+    TrackSlot slot;
     slot.used = true;
     slot.name = file;
     slot.colorIndex = track.info.colorIndex;
@@ -354,6 +356,8 @@ int Tracks::Load(const char* name, tagMEKTRACKPOS* out) {
       if (!InTrackRange(f.x, f.y)) break;
       slot.points.push_back(TrackPoint{f.x, f.y, f.heading});
     }
+    slots_[index] = std::move(slot);
+    cursor_ = nextCursor;
   }
   current_ = index;
   replayPosition_ = 0;
