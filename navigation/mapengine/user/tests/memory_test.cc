@@ -155,4 +155,47 @@ TEST_F(UserMemoryTest, AChangeIsWholeOrNotMadeWhenMemoryRunsOut) {
   }
 }
 
+// Without memory for its turn list, track navigation starts anyway (answer
+// 0, the memory error) and guides without turns: the destination and the
+// distance to it as with a straight track.
+TEST_F(UserMemoryTest, TrackNavigationRunsWithoutTurnsWhenTheirListCannotBeMade) {
+  // 30 points east, then 30 north: one turn.
+  mapwriter::TrackPlan bend = mapwriter::StraightTrack("bend", 30, usertest::kX, usertest::kY, 200);
+  for (int i = 1; i <= 30; ++i) {
+    mapwriter::TrackPointPlan p = bend.points[29];
+    p.y += i * 200;
+    bend.points.push_back(p);
+  }
+  root_.Write("user/trc/bend.dat", mapwriter::BuildTrackFile(bend));
+  ASSERT_EQ(Start(), 1);
+  tagMEKTRACKPOS first{};
+  ASSERT_EQ(MEK_LoadTrack("bend", &first), 1);
+  tagMEKLOCINFO car{};
+  car.x = bend.points[10].x;
+  car.y = bend.points[10].y;
+  USER_SetLocInfo(&car);
+  ASSERT_EQ(MEK_StartTrackNavi(1), 1);
+  tagMEKTRACKNAVIINFO withTurns{};
+  ASSERT_EQ(MEK_IsDeviation(&withTurns), 1);
+  ASSERT_EQ(MEK_StopTrackNavi(), 1);
+  ASSERT_EQ(MEK_LoadTrack("bend", &first), 1);
+  COMM_ClearLastError();
+  mektest::FailAllocation(0);
+  const int started = MEK_StartTrackNavi(1);
+  ASSERT_TRUE(mektest::StopFailing());
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrMemory);
+  tagMEKTRACKNAVIINFO info{};
+  ASSERT_EQ(MEK_IsDeviation(&info), 1);
+  EXPECT_EQ(info.state, 0);
+  EXPECT_EQ(info.forward, 1);
+  EXPECT_EQ(info.destX, bend.points.back().x);
+  EXPECT_EQ(info.destY, bend.points.back().y);
+  EXPECT_EQ(info.remaining, withTurns.remaining);
+  EXPECT_EQ(info.toNextTurn, info.remaining);  // no turn: the distance to the end
+  EXPECT_EQ(info.turn, 0);
+  EXPECT_NE(withTurns.toNextTurn, withTurns.remaining);
+  ASSERT_EQ(MEK_StopTrackNavi(), 1);
+}
+
 }  // namespace
