@@ -212,7 +212,17 @@ bool Tracks::FlushBatch() {
   // appended to, never overwritten.
   TrackFile track;
   bool exists = false;
-  if (!ReadChecked(recordingName_, &track, &exists)) track.points.clear();
+  if (!ReadChecked(recordingName_, &track, &exists)) {
+    // A file longer than 2000 points is refused and kept: the batch is lost
+    // rather than the file (a damaged file was emptied, a missing one is new).
+    std::vector<uint8_t> kept;
+    if (ownedpath::ReadStart(TrackPlace(recordingName_), 1, &kept) && !kept.empty()) {
+      batch_.clear();
+      COMM_SetLastError(kErrFileOpen);
+      return false;
+    }
+    track.points.clear();
+  }
   for (const TrackPointBytes& p : batch_) {
     if (track.points.size() >= kMaxTrackPoints) break;
     track.points.push_back(p);

@@ -318,6 +318,16 @@ TEST_F(TrackTest, RecordingFollowsTheSpacingClass) {
   EXPECT_EQ(track.info.endTime, "261214080002");
   EXPECT_EQ(std::vector<uint8_t>(track.points[1].begin(), track.points[1].end()),
             mapwriter::TrackPointBytes(PointAt(kX + UnitsFor(51), 14, 8, 0, 2)));
+  // A file of that name longer than 2000 points is not written over: the
+  // points recorded into it are dropped.
+  const std::vector<uint8_t> longer =
+      mapwriter::BuildTrackFile(mapwriter::StraightTrack("longer", 2001, kX, kY, 10));
+  WriteTrack("261215080000.dat", longer);
+  ASSERT_EQ(USER_SetParam(27, 1), 1);
+  ASSERT_EQ(Record(PointAt(kX, 15)), 1);
+  ASSERT_EQ(USER_SetParam(27, 0), 1);
+  EXPECT_EQ(ReadUserFile("trc/261215080000.dat"), longer);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
   // Out of range points are refused, recording or not.
   TrackPointPlan far = PointAt(kX);
   far.y = 61000000;
