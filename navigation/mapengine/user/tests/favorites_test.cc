@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "mapwriter/formats.h"
 #include "mapwriter/user_data.h"
 #include "modules/view.h"
 #include "user/address_file.h"
@@ -491,6 +492,17 @@ TEST_F(FavoriteTest, TagsAndTheObjectsOfAView) {
   ASSERT_EQ(USER_SetNearRadius(450), 1);
   EXPECT_EQ(MEK_GetTagObject(&objects, &view), 2);
   VIEW_Release();
+}
+
+// A tag text is looked for character by character: the trail byte of one
+// GBK character and the lead byte of the next are not a character of it.
+TEST_F(FavoriteTest, ATagHoldsTheTextOnlyAsWholeCharacters) {
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(MEK_AddTagToFavorite(Place(1, 3), mapwriter::Gbk("啊啊").c_str()), 1);  // B0A1 B0A1
+  tagMEKFAVORITE found{};
+  EXPECT_EQ(MEK_GetFavoriteByTag(&found, "\xA1\xB0"), 0);
+  EXPECT_EQ(MEK_GetFavoriteByTag(&found, mapwriter::Gbk("啊").c_str()), 1);
+  EXPECT_EQ(found.x, usertest::kX + 100);
 }
 
 // Each request the arguments refuse answers 0 and names its fault in the
