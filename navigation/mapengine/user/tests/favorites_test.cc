@@ -394,6 +394,20 @@ TEST_F(FavoriteTest, CapacityChanges) {
   EXPECT_EQ(Listed(7), (std::vector<int>{3, 2}));
   EXPECT_EQ(ReadAddress(7).size(), 134u + 2 * 2 + 2 * 632 + 4);
 
+  // Parameter 44 sets categories 0-6 in memory; a file follows at its next rewrite.
+  ASSERT_EQ(USER_SetParam(44, 100), 1);
+  int32_t status[18] = {};
+  ASSERT_EQ(MEK_GetFavoriteStatus(status), 1);
+  for (int c = 0; c < 7; ++c) EXPECT_EQ(status[2 + 2 * c], 100) << c;
+  EXPECT_EQ(status[16], 2);  // the history keeps its own
+  const std::vector<uint8_t> untouched = ReadAddress(3);
+  ASSERT_EQ(untouched.size(), 116u);
+  EXPECT_EQ(untouched[104] | untouched[105] << 8, 200);  // the header's capacity
+  ASSERT_EQ(MEK_AddFavorite(Place(1, 3)), 1);
+  ASSERT_EQ(MEK_SaveAllFavorite(3), 1);
+  EXPECT_EQ(ReadAddress(3).size(), 134u + 2 * 100 + 632 + 4);
+  ASSERT_EQ(USER_SetParam(44, 200), 1);
+
   // After a capacity increase the next add goes to a new slot at the end.
   for (int i = 0; i < 3; ++i) ASSERT_EQ(MEK_AddFavorite(Place(i, 1)), 1);
   ASSERT_EQ(MEK_SaveAllFavorite(1), 1);
