@@ -84,6 +84,13 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
   WriteTrack("old.dat", v1);
   std::vector<uint8_t> cutOld(v1.begin(), v1.end() - 10);
   WriteTrack("cutold.dat", cutOld);
+  // A count of 4 over 3 points, the sum made to match.
+  std::vector<uint8_t> lying(v2.begin(), v2.end() - 4);
+  lying[588] = 4;
+  uint32_t sum = 0;
+  for (uint8_t b : lying) sum += b;
+  for (int k = 0; k < 4; ++k) lying.push_back(static_cast<uint8_t>(sum >> (8 * k)));
+  WriteTrack("lying.dat", lying);
   WriteTrack("long.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("long", 2000, kX, kY, 50)));
 
   tagMEKTRACKPOS first{};
@@ -109,8 +116,8 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
   EXPECT_EQ(MEK_LoadTrack("long", &first), 1);
   EXPECT_EQ(MEK_TrackIsLoaded("long.dat"), 1);
 
-  // A bad sum, or an old file whose size does not fit its count, is emptied.
-  for (const char* name : {"badsum", "cutold"}) {
+  // A bad sum, or a file whose size does not fit its count, is emptied.
+  for (const char* name : {"badsum", "cutold", "lying"}) {
     EXPECT_EQ(MEK_LoadTrack(name, &first), 0) << name;
     EXPECT_EQ(TrackSize(std::string(name) + ".dat"), 0u) << name;
     EXPECT_EQ(MEK_LoadTrack(name, &first), 0) << name;
