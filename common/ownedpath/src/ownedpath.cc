@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -183,15 +184,15 @@ bool Remove(const Place& place) {
 void RemoveStrayTemporaries(int folder, const std::string& name) {
   if (folder < 0) return;
   const int listed = dup(folder);
-  DIR* dir = listed < 0 ? nullptr : fdopendir(listed);
+  // Closed however the listing ends: running out of memory for a name throws.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(listed < 0 ? nullptr : fdopendir(listed), closedir);
   if (!dir) {
     if (listed >= 0) close(listed);
     return;
   }
   std::vector<std::string> strays;
-  while (const dirent* entry = readdir(dir))
+  while (const dirent* entry = readdir(dir.get()))
     if (IsTemporaryOf(entry->d_name, name)) strays.emplace_back(entry->d_name);
-  closedir(dir);
   for (const std::string& stray : strays) unlinkat(folder, stray.c_str(), 0);
 }
 

@@ -138,7 +138,13 @@ void PutAddressSlot(bytes::Writer& out, const std::string& version, const Addres
   out.i32le(e.y);
   out.i32le(e.kind);
   if (version == "V 6.10" || version == "V 6.00") {
-    out.zeros(addresslayout::kKeptFieldsBytes);  // the kept fields stay zero
+    out.i32le(e.word12);
+    out.u8(e.byte16);
+    out.u8(e.byte17);
+    out.u16le(e.half18);
+    for (int32_t word : {e.word20, e.word24, e.word28}) out.i32le(word);
+    out.u16le(e.half32);
+    out.u16le(e.half34);
     PutUserText(out, e.name, addresslayout::kNameBytes);
     PutUserText(out, e.address, addresslayout::kAddressBytes);
     PutUserText(out, e.text3, addresslayout::kText3Bytes);
@@ -148,18 +154,24 @@ void PutAddressSlot(bytes::Writer& out, const std::string& version, const Addres
     out.u16le(e.tagFlag);
     out.bytes(e.saved, addresslayout::kSavedBytes);
   } else if (version == "V 5.00") {
-    out.zeros(addresslayout::kV500LeadWordsBytes);
+    for (int32_t word : {e.word20, e.word24, e.word28}) out.i32le(word);
+    out.u16le(e.half32);
+    out.u16le(e.half34);
     PutUserText(out, e.name, addresslayout::kV500TextBytes);
     PutUserText(out, e.address, addresslayout::kV500TextBytes);
     PutUserText(out, e.text3, addresslayout::kText3Bytes);
     PutUserText(out, e.text4, addresslayout::kText4Bytes);
-    out.zeros(addresslayout::kV500TailWordsBytes);
+    out.i32le(e.word12);
+    out.u8(e.byte16);
+    out.u8(e.byte17);
+    out.u16le(e.half18);
     out.u32le(e.category);
     PutUserText(out, e.tag, addresslayout::kTagBytes);
     out.u16le(e.tagFlag);
     out.bytes(e.saved, addresslayout::kSavedBytes);
   } else {
-    out.zeros(addresslayout::kOldWordsBytes);
+    out.i32le(e.word20);
+    out.i32le(e.word24);
     PutUserText(out, e.name, addresslayout::kNameBytes);
     PutUserText(out, e.address, addresslayout::kAddressBytes);
     PutUserText(out, e.text3, addresslayout::kText3Bytes);

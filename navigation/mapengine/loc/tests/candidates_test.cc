@@ -96,6 +96,15 @@ TEST(Candidates, AOneWayRoadIsNotACandidateAgainstItsDirection) {
   EXPECT_EQ(s.list.candidates()[0].travelBearing, kWest);
 }
 
+// A road whose direction code is not 1, 2 or 3 lies across every heading.
+TEST(Candidates, ARoadOfNoKnownDirectionIsNeverAlongTheHeading) {
+  Scene s({Road(5, 0, {At(-100, 0), At(100, 0)})});
+  EXPECT_TRUE(s.Ranked(LocAt(0, 2), kEast).empty());
+  s.list.Search(s.table, LocAt(0, 2), kEast, 30, 18000);
+  ASSERT_EQ(s.list.candidates().size(), 1u);
+  EXPECT_EQ(s.list.candidates()[0].angleDifference, 18000);
+}
+
 TEST(Candidates, SquareToATwoWaySegmentTravelsItReversed) {
   Scene s({Road(1, 1, {{116400000, 39900000}, {116401000, 39900000}})});
   s.list.Search(s.table, {116400500, 39900050}, kNorth, 30, 9000);

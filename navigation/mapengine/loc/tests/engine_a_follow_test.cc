@@ -88,6 +88,34 @@ TEST(EngineAFollowTest, JumpModeHoldsAStandingCar) {
   EXPECT_GT(f.Info().x, standing.x);
 }
 
+// A receiver may send a fix's speed after its azimuth: the fix is matched
+// on the speed it had, and a car held as standing on it moves to the match
+// once the fix's own speed arrives.
+TEST(EngineAFollowTest, ALateSpeedMovesACarHeldAsStanding) {
+  EngineAFixture f(loc::kModeGps, {loctest::Road(kRoadKey, 1, {loctest::At(0, 0), loctest::At(2000, 0)})},
+                   LocAt(0, 0), 1);
+  double east = 0;
+  for (int i = 0; i < kFixesOnTheRoad; ++i) f.Fix(LocAt(east += 10, 0), 0);
+  f.Fix(LocAt(east += 8, 0), 0, 0);  // standing
+  const tagMEKLOCINFO standing = f.Info();
+  const loc::Point ahead = LocAt(east + 8, 0);
+  const int32_t time = f.time() + 1000;
+  tagMEKSIGNDATA s{};
+  s.letter = tagMEKSIGNCHAR{'A', {}, time};
+  f.module().SetSignInfo(MEK_SIGN_STATUS, &s);
+  s = tagMEKSIGNDATA{};
+  s.position = tagMEKSIGNPOS{{'E', 'N'}, {}, ahead.x, ahead.y, ahead.x, ahead.y, time};
+  f.module().SetSignInfo(MEK_SIGN_POSITION, &s);
+  s = tagMEKSIGNDATA{};
+  s.value = tagMEKSIGNVALUE{9000, time};  // east
+  f.module().SetSignInfo(MEK_SIGN_AZIMUTH, &s);
+  EXPECT_EQ(f.Info().x, standing.x);
+  s.value = tagMEKSIGNVALUE{3600, time};
+  f.module().SetSignInfo(MEK_SIGN_SPEED, &s);
+  EXPECT_NEAR(f.Info().x, ahead.x, 20);
+  EXPECT_GT(f.Info().x, standing.x);
+}
+
 // A fix 120 m off the road (60 m off before it: a fix more than 100 m from
 // the one before is refused) finds no candidate: the car is shown unmatched
 // and the road must be acquired again, a fix 60 m off on the way back

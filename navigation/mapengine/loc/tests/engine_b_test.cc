@@ -80,6 +80,22 @@ TEST(GyroTurnTest, KindsAndBias) {
   EXPECT_EQ(loc::GyroTurn(1, 2, centred, 1000, 0, 15), 10);  // 100 x 2.5 x 40 x 0.001 x 1000 x 0.001
 }
 
+// Metres driven for a pulse count, by the odometer's mode.
+TEST(PulseDistanceTest, MetresPerPulseByMode) {
+  struct Case {
+    int32_t mode, pulses;
+    double metres;
+  };
+  const Case cases[] = {
+      {11, 10, 3.924}, {12, 10, 0.702},  {13, 10, 0.226}, {14, 10, 0.00335},
+      {15, 10, 1.0},   {200, 10, 1.0},   {100, 1, 0.0},   {100, 10, 0.411},
+      {0, 10, 2.43},   {16, 10, 2.43},   {1, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(loc::PulseDistance(c.mode, c.pulses), c.metres, 1e-9) << "mode " << c.mode << ", " << c.pulses;
+  }
+}
+
 TEST(EngineBTest, PulsesMoveTheCarAndReversingMirrorsTheGyro) {
   auto m = FreeCar(15);
   Pulses(*m, 10, 1000);

@@ -288,6 +288,17 @@ TEST(PositioningTest, ExtendedDataNearbyRoadsAndRawPosition) {
   EXPECT_EQ(keys[9], 10);
   EXPECT_EQ(keys[10], 0);  // only ten written
 
+  // A key held by two roads is one nearby road, at the nearer one's distance.
+  const mapwriter::RoadPacket split({Road(7, 1, {At(-50, 30), At(50, 30)}), Road(7, 1, {At(-50, 10), At(50, 10)}),
+                                     Road(8, 1, {At(-50, 20), At(50, 20)})});
+  m.state->PacketDataFromMap(At(0, 0).x, At(0, 0).y, split.packet());
+  m.PlaceCar(0, 0, 0);
+  int32_t nearby[3] = {};
+  EXPECT_EQ(m.state->ExtendedData(0, &found, nearby), 1);
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(nearby[0], 7);
+  EXPECT_EQ(nearby[1], 8);
+
   int32_t one = 0, pose[3] = {};
   EXPECT_EQ(m.state->ExtendedData(1, &one, pose), 1);
   EXPECT_EQ(one, 1);

@@ -288,9 +288,10 @@ TEST(Rings, CentreIsHalfwayAcrossTheRing) {
 }
 
 TEST(ShieldedRoads, NearestInTheDirectionOfTravel) {
-  std::vector<PacketRoad> roads = {Road(1, 1, {At(0, 0), At(200, 0)}), Road(2, 1, {At(0, 20), At(200, 20)}),
-                                   Road(3, 3, {At(0, -10), At(200, -10)}), Road(4, 1, {At(0, 5), At(200, 5)})};
-  for (int i = 0; i < 3; ++i) roads[i].structure = loc::kShieldedStructure;
+  std::vector<PacketRoad> roads = {Road(1, 1, {At(0, 0), At(200, 0)}),   Road(2, 1, {At(0, 20), At(200, 20)}),
+                                   Road(3, 3, {At(0, -10), At(200, -10)}), Road(4, 1, {At(0, 5), At(200, 5)}),
+                                   Road(5, 2, {At(0, -40), At(200, -40)}), Road(6, 0, {At(0, 60), At(200, 60)})};
+  for (int i : {0, 1, 2, 4, 5}) roads[static_cast<size_t>(i)].structure = loc::kShieldedStructure;
   const RoadTable t = Built(RoadPacket(std::move(roads)));
   const loc::Point car = LocAt(100, -9);  // 1 m from one-way 2, which runs west
   EXPECT_EQ(loc::NearestShielded(t, car, 0, 50), 0);
@@ -300,6 +301,11 @@ TEST(ShieldedRoads, NearestInTheDirectionOfTravel) {
   EXPECT_EQ(loc::NearestShielded(t, car, 0, 5), -1);       // the two-way one lies 9 m off
   EXPECT_EQ(loc::NearestShielded(t, LocAt(100, 19), 0, 50), 1);
   EXPECT_EQ(loc::NearestShielded(t, LocAt(100, 200), 0, 50), -1);
+  // One-way 5 runs east; road 6 has no known direction and is never taken.
+  EXPECT_EQ(loc::NearestShielded(t, LocAt(100, -39), 0, 5), 4);
+  EXPECT_EQ(loc::NearestShielded(t, LocAt(100, -39), 18000, 5), -1);
+  EXPECT_EQ(loc::NearestShielded(t, LocAt(100, 59), 0, 5), -1);
+  EXPECT_EQ(loc::NearestShielded(t, LocAt(100, 59), 18000, 5), -1);
 }
 
 }  // namespace

@@ -35,12 +35,17 @@ void FreeAreaBuffers(PoiIndexState& s) {
   s.loadedBlockAreaPois = -1;
 }
 
-// Sizes the area buffers to the capacities; out-of-range capacities close
-// the index until the next start.
+// Sizes the area buffers to the capacities; out-of-range capacities, or
+// buffers that cannot be allocated, close the index until the next start.
 bool AllocAreaBuffers(PoiIndexState& s) {
   s.nameOffsets.clear();
   s.blockBounds.clear();
-  if (SizeAreaBuffers(s, kAreaLimits)) return true;
+  try {
+    if (SizeAreaBuffers(s, kAreaLimits)) return true;
+  } catch (const std::bad_alloc&) {
+    s.open = 0;
+    throw;  // the export answers the memory error
+  }
   s.open = 0;
   return false;
 }

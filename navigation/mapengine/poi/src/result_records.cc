@@ -257,7 +257,10 @@ constexpr int kPostingWholeNameChars = 3;
 
 // The score of a posting candidate: 13 per character of the name (up to the
 // full-width bar when the bar rule applies), a whole name of the keyword's
-// length of 3 or more characters 32000 higher.
+// length of 3 or more characters 32000 higher. The bar rule's other two
+// triggers, no keyword and a score below 65, cannot arise here: both posting
+// searches need a keyword, and their candidates score at least 1000 less a
+// position of at most 127.
 int32_t PostingNameScore(const PoiIndexState& s, int32_t candidateScore, int keywordLength, size_t chars,
                          const char* name) {
   int32_t counted = static_cast<int32_t>(chars);
@@ -265,7 +268,7 @@ int32_t PostingNameScore(const PoiIndexState& s, int32_t candidateScore, int key
   if (q > 0) {
     const int32_t bar = static_cast<int32_t>(q);
     const int32_t t = (candidateScore < kScoreGapped ? kScoreGapped : kScoreAdjacent) - bar;
-    if (keywordLength == 0 || candidateScore < 65 || t <= candidateScore) counted = bar;
+    if (t <= candidateScore) counted = bar;
   }
   int32_t score = candidateScore - kPostingCharWeight * counted;
   if (static_cast<int>(chars) == keywordLength && keywordLength >= kPostingWholeNameChars) score += kWholeNameBonus;

@@ -383,4 +383,35 @@ TEST(PoiAreaBuffers, MoreBlocksThanTheBuffersTakeCloseTheIndex) {
   }
 }
 
+
+// A block-wise search sizes the buffers to the count block's block
+// capacities: names 0 to 7,340,032 bytes and 1 to 800,000 POIs. A file
+// claiming more (or less) closes the index as too many blocks do.
+TEST(PoiAreaBuffers, BlockCapacitiesOutsideTheLimitsCloseTheIndex) {
+  struct Case {
+    int32_t nameLimit, poiCapacity;
+    bool open;
+  };
+  const Case cases[] = {
+      {7340032, 800000, true}, {7340033, 4096, false}, {-1, 4096, false},
+      {65536, 800001, false},  {65536, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nameLimit) + " names, " + std::to_string(c.poiCapacity) + " POIs");
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    set.blockNameLimit = c.nameLimit;
+    set.blockPoiCapacity = c.poiCapacity;
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, set);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 1, -1), 1);
+    const std::string keyword = mapwriter::Gbk("南京");
+    tagMEKSEARCHCOND cond{};
+    cond.adminCode = kShanghaiCity;
+    cond.keyword = keyword.c_str();
+    EXPECT_EQ(MEK_SearchPOI(cond, [](const tagMEKPOI*, int32_t) -> int32_t { return 0; }) > 0, c.open);
+    EXPECT_EQ(poi::PoiIndex()->open, c.open ? 1 : 0);
+    POI_Uninit();
+  }
+}
+
 }  // namespace

@@ -465,4 +465,31 @@ TEST(PoiUserSearch, StopFlagSetInACallbackEndsBothSets) {
   EXPECT_EQ(POI_GetUserParam(72), 1);
 }
 
+// The user data sizes a block's buffers to its count block within 1 to
+// 5,242,880 name bytes and at most 500,000 POIs: outside them its blocks do
+// not load, so a search around a point finds only main records, and the
+// main data keeps answering.
+TEST(PoiUserSearch, UserBlockCapacitiesOutsideTheLimitsLoadNothing) {
+  struct Case {
+    int32_t nameLimit, poiCapacity;
+    bool loads;
+  };
+  const Case cases[] = {
+      {5242880, 500000, true}, {5242881, 4096, false}, {0, 4096, false}, {65536, 500001, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nameLimit) + " names, " + std::to_string(c.poiCapacity) + " POIs");
+    mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+    user.blockNameLimit = c.nameLimit;
+    user.blockPoiCapacity = c.poiCapacity;
+    UserSearchData data(user);
+    ASSERT_EQ(data.Init(), 1);
+    ASSERT_EQ(POI_SetParam(73, 2), 1);
+    const Twins t = SplitTwins(SearchRecords(Around("", 4, 0, 1000)));
+    EXPECT_EQ(!t.user.empty(), c.loads);
+    EXPECT_FALSE(t.main.empty());
+    if (c.loads) EXPECT_EQ(t.user, t.main);
+  }
+}
+
 }  // namespace user_search_test

@@ -48,11 +48,8 @@ int UGC_SaveDownloadPOI(const tagMEKUGCPOI* serverRecords, int32_t length) {
       if (marked[i]) records.erase(records.begin() + long(i));
     records.insert(records.end(), appended.begin(), appended.end());
     for (tagMEKUGCPOI& r : records) r.syncStatus = ugc::kInStep;
+    if (ugc::WriteWholeFile(s, s->version, records) == 0) return 0;  // memory stays as the file is
     records.swap(s->records);
-    if (ugc::WriteWholeFile(s) == 0) {
-      records.swap(s->records);  // memory stays as the file is
-      return 0;
-    }
     s->marked.clear();
     return 1;
   });

@@ -51,11 +51,8 @@ tagMEKUGCPOI* Find(UgcState* s, int32_t id) {
 // Saves the store with records in place of its own; memory takes them only
 // when the file did.
 int SaveRecords(UgcState* s, std::vector<tagMEKUGCPOI> records) {
+  if (WriteWholeFile(s, s->version, records) == 0) return 0;
   records.swap(s->records);
-  if (WriteWholeFile(s) == 0) {
-    records.swap(s->records);
-    return 0;
-  }
   return 1;
 }
 
@@ -71,8 +68,8 @@ UgcState* State() { return g_state.get(); }
 
 ownedpath::Place FilePlace(const UgcState& s) { return {s.folder, kFileName}; }
 
-int WriteWholeFile(UgcState* s) {
-  const std::vector<uint8_t> data = BuildUgcFile(s->version, s->records);
+int WriteWholeFile(UgcState* s, const std::string& version, const std::vector<tagMEKUGCPOI>& records) {
+  const std::vector<uint8_t> data = BuildUgcFile(version, records);
   if (!ownedpath::Replace(FilePlace(*s), data.data(), data.size(), kFileMode, false)) return 0;
   s->filePresent = true;
   return 1;
@@ -126,12 +123,9 @@ int UGC_SetDataVersion(const char* text) {
   const size_t length = strnlen(text, ugc::kVersionBytes);
   if (length < 1 || length >= ugc::kVersionBytes) return 0;
   return COMM_Guarded(kNoMemoryCode, 0, [&] {
-    const std::string previous = s->version;
-    s->version.assign(text, length);
-    if (ugc::WriteWholeFile(s) == 0) {
-      s->version = previous;
-      return 0;
-    }
+    std::string version(text, length);
+    if (ugc::WriteWholeFile(s, version, s->records) == 0) return 0;
+    s->version.swap(version);
     return 1;
   });
 }
@@ -150,6 +144,8 @@ int UGC_AddPOI(tagMEKUGCPOI poi) {
     poi.syncStatus = ugc::kAdded;
     std::vector<tagMEKUGCPOI> records = s->records;
     records.push_back(poi);
+    // Room for the new record's mark first: after the save nothing may fail.
+    if (!s->marked.empty()) s->marked.reserve(s->marked.size() + 1);
     if (ugc::SaveRecords(s, std::move(records)) == 0) return 0;
     if (!s->marked.empty()) s->marked.push_back(false);
     return 1;

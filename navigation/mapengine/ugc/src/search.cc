@@ -32,9 +32,9 @@ bool InArea(int32_t code, int32_t area, Level level) {
     case Level::kNone: return true;
     case Level::kProvince: return code / 10000 == area / 10000;
     case Level::kCity: return code / 100 == area / 100;
-    case Level::kDistrict: return code == area;
+    case Level::kDistrict: break;
   }
-  return false;
+  return code == area;
 }
 
 bool Matches(const tagMEKUGCPOI& r, uint32_t category) {

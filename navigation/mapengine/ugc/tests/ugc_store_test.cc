@@ -59,6 +59,12 @@ TEST_F(UgcTest, AFileThatCannotBeWrittenLeavesMemoryUnchanged) {
   EXPECT_EQ(MEK_UGC_AddPOI(UgcPoi(9, 110105, 0, 1, 116300000, 39800000, "new")), 0);
   EXPECT_EQ(MEK_UGC_UpdatePOI(UgcPoi(1, 110101, 0, 1, 1, 1, "changed")), 0);
   EXPECT_EQ(MEK_UGC_DeletePOI(UgcPoi(2, 0, 0, 0, 0, 0, "")), 0);
+  const tagMEKUGCPOI server = UgcPoi(40, 130100, 1, 4, 2, 2, "server");
+  EXPECT_EQ(MEK_UGC_SaveDownloadPOI(&server, 1), 0);
+  EXPECT_EQ(MEK_UGC_SetDataVersion("UGC 2.0"), 0);
+  char version[32];
+  ASSERT_EQ(MEK_UGC_GetDataVersion(version), 1);
+  EXPECT_STREQ(version, "UGC 1.0");
   const std::vector<tagMEKUGCPOI> after = All();
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) {

@@ -88,9 +88,9 @@ int AvoidAreas::Start(const ownedpath::Place& place) {
       Write();
       return 0;
     case AvoidFileState::kDamaged:
-      Write();
-      return 1;
+      break;
   }
+  Write();  // damaged, unreadable or missing: replaced by an empty file
   return 1;
 }
 

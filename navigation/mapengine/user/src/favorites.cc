@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "comm/gbk.h"
 #include "comm/geometry.h"
 #include "comm/last_error.h"
 #include "comm/paths.h"
@@ -33,6 +34,16 @@ constexpr int kLargestRadius = 500;
 uint32_t CategoryOf(const tagMEKFAVORITE& f) { return f.category & kCategoryMask; }
 
 bool SamePlace(const FavoriteEntry& e, const tagMEKFAVORITE& f) { return e.record.x == f.x && e.record.y == f.y; }
+
+// Whether text occurs in tag starting on one of its GBK characters: bytes
+// that match from a trail byte on are parts of two other characters.
+bool TagContains(const std::string& tag, const char* text) {
+  const size_t length = std::strlen(text);
+  for (size_t at = 0; at + length <= tag.size(); at += GbkCharBytes(tag.data(), tag.size(), at)) {
+    if (tag.compare(at, length, text) == 0) return true;
+  }
+  return false;
+}
 
 // Checks the category and the coordinates of a favourite from the caller.
 bool Acceptable(const tagMEKFAVORITE& f) {
@@ -265,7 +276,7 @@ int Favorites::GetByTag(tagMEKFAVORITE* out, const char* text) {
   bool found = false;
   for (const FavoriteCategory& c : categories_) {
     for (const FavoriteEntry& e : c.entries) {
-      if (e.tagFlag != 1 || e.tag.find(text) == std::string::npos) continue;
+      if (e.tagFlag != 1 || !TagContains(e.tag, text)) continue;
       std::memcpy(out, &e.record, offsetof(tagMEKFAVORITE, category));
       found = true;
       break;
@@ -318,15 +329,23 @@ int Favorites::SetCapacity(int32_t category, int32_t capacity) {
   if (total > kMaxTotalCapacity) return 0;
   FavoriteCategory& fc = categories_[c];
   if (fc.capacity == capacity) return 1;
-  // A failed save leaves the category as its file still holds it, the
-  // entries beyond the new capacity included.
+  // A failed save, or memory running out on the way, leaves the category
+  // as its file still holds it, the entries beyond the new capacity included.
   FavoriteCategory kept = fc;
   const bool deletedBefore = deletedSinceSave_;
+  const auto putBack = [&] {
+    fc = std::move(kept);
+    deletedSinceSave_ = deletedBefore;
+  };
   fc.capacity = static_cast<uint16_t>(capacity);
   if (fc.entries.size() > fc.capacity) fc.entries.resize(fc.capacity);
-  if (Rewrite(c)) return 1;
-  fc = std::move(kept);
-  deletedSinceSave_ = deletedBefore;
+  try {
+    if (Rewrite(c)) return 1;
+  } catch (...) {
+    putBack();
+    throw;  // the module's guard answers the memory error
+  }
+  putBack();
   return 0;
 }
 

@@ -140,6 +140,13 @@ std::vector<uint8_t> BuildOldTrackFile(const TrackFile& track) {
   return out.data();
 }
 
+bool CountsMoreThanMaxPoints(const std::vector<uint8_t>& start) {
+  constexpr size_t kCountOffset = kHeaderBytes + 476;
+  bytes::Reader in(start.data(), start.size());
+  uint32_t count = 0;
+  return HeaderVersion(start) == kTrackVersion && in.seek(kCountOffset) && in.u32le(&count) && count > kMaxTrackPoints;
+}
+
 TrackFileState ParseTrackFile(const std::vector<uint8_t>& file, TrackFile* track) {
   const std::string version = HeaderVersion(file);
   if (version == kTrackVersion) return ParseCurrent(file, track);

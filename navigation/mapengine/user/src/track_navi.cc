@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "comm/geometry.h"
+#include "comm/last_error.h"
 #include "modules/map.h"
+#include "user/errors.h"
 #include "user/params.h"
 
 namespace user {
@@ -141,7 +144,15 @@ int TrackNavi::Start(int direction, Tracks* tracks) {
   const TrackSlot* slot = tracks->CurrentSlot();
   if (slot == nullptr || slot->points.empty()) return 0;
   if (slot->points.size() == 1) return Stop(tracks);
-  turns_ = DetectTurns(slot->points);
+  bool turnsFound = true;
+  try {
+    turns_ = DetectTurns(slot->points);
+  } catch (const std::bad_alloc&) {
+    // Without memory for the turn list the navigation runs without turns.
+    turns_.clear();
+    turnsFound = false;
+    COMM_SetLastError(kErrMemory);
+  }
   GoToStart(*slot);
   const TrackPoint& first = slot->points[static_cast<size_t>(matched_)];
   MAP_SetQueryPosition(first.x, first.y);
@@ -149,7 +160,7 @@ int TrackNavi::Start(int direction, Tracks* tracks) {
   result_.forward = forward_ ? 1 : 0;
   result_.destX = destination.x;
   result_.destY = destination.y;
-  return 1;
+  return turnsFound ? 1 : 0;
 }
 
 int TrackNavi::Stop(Tracks* tracks) {

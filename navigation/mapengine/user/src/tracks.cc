@@ -121,7 +121,15 @@ bool Tracks::ReadChecked(const std::string& fileName, TrackFile* track, bool* ex
   if (fileName.empty() || !JoinPath(folder_, fileName, &path) || !FileExists(TrackPlace(fileName))) return false;
   *exists = true;
   std::vector<uint8_t> file;
-  if (ReadWholeFile(TrackPlace(fileName), kMaxTrackFileBytes, &file) && file.empty()) return false;
+  std::vector<uint8_t> start;
+  if (ReadWholeFile(TrackPlace(fileName), kMaxTrackFileBytes, &file)) {
+    if (file.empty()) return false;
+  } else if (ownedpath::ReadStart(TrackPlace(fileName), kTrackPointsOffset, &start) &&
+             CountsMoreThanMaxPoints(start)) {
+    // Longer than any track this module writes: refused, and kept.
+    COMM_SetLastError(kErrTrackPointCount);
+    return false;
+  }
   switch (file.empty() ? TrackFileState::kDamaged : ParseTrackFile(file, track)) {
     case TrackFileState::kGood: return true;
     case TrackFileState::kOldLayout: return WriteTrack(fileName, *track);
@@ -204,7 +212,17 @@ bool Tracks::FlushBatch() {
   // appended to, never overwritten.
   TrackFile track;
   bool exists = false;
-  if (!ReadChecked(recordingName_, &track, &exists)) track.points.clear();
+  if (!ReadChecked(recordingName_, &track, &exists)) {
+    // A file longer than 2000 points is refused and kept: the batch is lost
+    // rather than the file (a damaged file was emptied, a missing one is new).
+    std::vector<uint8_t> kept;
+    if (ownedpath::ReadStart(TrackPlace(recordingName_), 1, &kept) && !kept.empty()) {
+      batch_.clear();
+      COMM_SetLastError(kErrFileOpen);
+      return false;
+    }
+    track.points.clear();
+  }
   for (const TrackPointBytes& p : batch_) {
     if (track.points.size() >= kMaxTrackPoints) break;
     track.points.push_back(p);
@@ -328,16 +346,18 @@ int Tracks::Load(const char* name, tagMEKTRACKPOS* out) {
   }
   int index = Slot(file);
   if (index < 0) {
+    int nextCursor = cursor_;
     for (int i = 0; i < maxLoaded_ && index < 0; ++i) {
       if (!slots_[i].used) index = i;
     }
     if (index < 0) {
       if (maxLoaded_ == 0) return 0;
       index = cursor_;
-      cursor_ = (cursor_ + 1) % maxLoaded_;
+      nextCursor = (cursor_ + 1) % maxLoaded_;
     }
-    TrackSlot& slot = slots_[index];
-    slot = TrackSlot{};
+    // Built apart and put in place whole: memory running out on the way
+    // leaves every slot (the one to be reused too) and the cursor as they were.
+    TrackSlot slot;
     slot.used = true;
     slot.name = file;
     slot.colorIndex = track.info.colorIndex;
@@ -346,6 +366,8 @@ int Tracks::Load(const char* name, tagMEKTRACKPOS* out) {
       if (!InTrackRange(f.x, f.y)) break;
       slot.points.push_back(TrackPoint{f.x, f.y, f.heading});
     }
+    slots_[index] = std::move(slot);
+    cursor_ = nextCursor;
   }
   current_ = index;
   replayPosition_ = 0;

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -210,6 +211,35 @@ TEST_F(UserTest, ExpiredRangesLeaveTheListAndFutureOnesWait) {
   EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 13, 1, 0), 0), 0);
   EXPECT_EQ(COMM_GetLastError(), user::kErrBadGpsTime);
   EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 1, 1, 0), 61), 0);
+}
+
+// Adding, changing or deleting walks the saved list and drops the expired
+// date ranges it meets, writing the file even when the road asked for is
+// not held; a daily window outside its hours stays.
+TEST_F(UserTest, ASearchForAnyRoadDropsTheExpiredRanges) {
+  const tagMEKAVOIDINFO expired = DateRange(1, {26, 12, 1}, {26, 12, 10});
+  const tagMEKAVOIDINFO always = Road(1, 2);
+  const tagMEKAVOIDINFO night = Daily(4, 22, 0, 6, 0);
+  const tagMEKAVOIDINFO added = Road(1, 3);
+  const struct {
+    const char* request;
+    std::function<int()> call;
+    int result;
+    std::vector<tagMEKAVOIDINFO> kept;
+  } cases[] = {
+      {"delete an unheld road", [] { return MEK_DelAvoidInfo(Road(1, 9)); }, 0, {always, night}},
+      {"change an unheld road", [] { return MEK_ChgAvoidInfo(Road(1, 9)); }, 0, {always, night}},
+      {"add a new road", [&] { return MEK_AddAvoidInfo(added); }, 1, {always, night, added}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    root_.Write(std::string("user/") + kAvoidFile, mapwriter::BuildAvoidFile({expired, always, night}));
+    ASSERT_EQ(Start(), 1);
+    ASSERT_EQ(MEK_SetGpsTime(DateWord(26, 12, 15, 12), 0), 1);
+    EXPECT_EQ(c.call(), c.result);
+    EXPECT_EQ(ReadUserFile(kAvoidFile), mapwriter::BuildAvoidFile(c.kept));
+    USER_Release();
+  }
 }
 
 TEST_F(UserTest, OnceOnlyRoadsAreConsumedByRoutePlanning) {

@@ -1,7 +1,9 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "mapwriter/formats.h"
 #include "mapwriter/user_data.h"
 #include "modules/view.h"
 #include "user/address_file.h"
@@ -125,6 +127,79 @@ TEST_F(FavoriteTest, OlderLayoutsAreUpgraded) {
   for (int c : {4, 5}) EXPECT_EQ(ReadAddress(c), user::EmptyAddressFile(200)) << c;
 }
 
+// Every layout's slot read field by field: an entry with every field set,
+// stored in each layout, comes back with the fields that layout carries
+// (placed as its table places them) and 0 in the others; the rewritten
+// "V 6.10" slot keeps its tag text and tag flag.
+TEST_F(FavoriteTest, EveryLayoutKeepsTheFieldsItCarries) {
+  AddressEntryPlan e = Stored(1, 2);
+  e.word12 = 0x1112;
+  e.byte16 = 0x16;
+  e.byte17 = 0x17;
+  e.half18 = 0x1818;
+  e.word20 = 0x2020;
+  e.word24 = 0x2424;
+  e.word28 = 0x2828;
+  e.half32 = 0x3232;
+  e.half34 = 0x3434;
+  e.address = "the address";
+  e.text3 = "third";
+  e.text4 = "fourth";
+  e.tag = "the tag";
+  e.tagFlag = 1;
+  e.category = 2 | 0x00070000u;
+  const uint8_t saved[6] = {26, 12, 17, 6, 30, 59};
+  std::memcpy(e.saved, saved, sizeof saved);
+  enum Carries { kAll, kNoCategory, kV500, kV100 };
+  const struct {
+    const char* layout;
+    std::vector<uint8_t> file;
+    Carries carries;
+  } cases[] = {
+      {"V 6.10", mapwriter::BuildAddressFile("V 6.10", "OFTEN_SIGHT", 200, {e}), kAll},
+      {"V 6.00, 632-byte slots", mapwriter::BuildAddressFile("V 6.00", "OFTEN_SIGHT", 200, {e}), kAll},
+      {"V 6.00, 628-byte slots", mapwriter::BuildNarrowV600AddressFile("OFTEN_SIGHT", 200, {e}), kNoCategory},
+      {"V 5.00", mapwriter::BuildAddressFile("V 5.00", "OFTEN_SIGHT", 200, {e}), kV500},
+      {"V 4.00", mapwriter::BuildAddressFile("V 4.00", "OFTEN_SIGHT", 200, {e}), kV100},
+      {"V 1.00", mapwriter::BuildAddressFile("V 1.00", "OFTEN_SIGHT", 0, {e}), kV100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    tagMEKFAVORITE want{};
+    want.x = e.x;
+    want.y = e.y;
+    want.kind = e.kind;
+    std::strcpy(want.name, e.name.c_str());
+    std::strcpy(want.address, e.address.c_str());
+    std::strcpy(want.text3, e.text3.c_str());
+    std::strcpy(want.text4, e.text4.c_str());
+    want.word20 = e.word20;
+    want.word24 = e.word24;
+    want.category = c.carries == kAll || c.carries == kV500 ? e.category : 2;
+    if (c.carries != kV100) {
+      want.word12 = e.word12;
+      want.byte16 = e.byte16;
+      want.byte17 = e.byte17;
+      want.half18 = e.half18;
+      want.word28 = e.word28;
+      want.half32 = e.half32;
+      want.half34 = e.half34;
+      std::memcpy(want.saved, saved, sizeof saved);
+    }
+    WriteAddress(2, c.file);
+    ASSERT_EQ(Start(), 1);
+    tagMEKFAVORITE* list = nullptr;
+    ASSERT_EQ(MEK_GetFavorite(&list, 2), 1);
+    EXPECT_EQ(std::memcmp(&list[0], &want, sizeof want), 0);
+    const std::vector<uint8_t> file = ReadAddress(2);
+    const size_t slot = 134 + 2 * 200;
+    ASSERT_EQ(file.size(), slot + 632 + 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + slot + 424)), "the tag");
+    EXPECT_EQ(file[slot + 624] | file[slot + 625] << 8, 1);
+    USER_Release();
+  }
+}
+
 // "V 6.00" slots are 632 bytes (as now) or 628 (no category word: the
 // entries take the file's category); the file's size tells them apart.
 TEST_F(FavoriteTest, BothSlotSizesOfV600AreUpgraded) {
@@ -214,6 +289,38 @@ TEST_F(FavoriteTest, ADamagedFileComesBackFromItsBackupOrEmpty) {
   EXPECT_EQ(ReadAddress(1).size(), 116u);
 }
 
+// An older file cut at each of its fields: cut before its last slot ends it
+// is damaged and, with no backup, emptied; cut at its sum (which the older
+// layouts are not checked by) both entries are upgraded.
+TEST_F(FavoriteTest, AnOlderFileCutAtEachFieldIsEmptied) {
+  const std::vector<uint8_t> whole =
+      mapwriter::BuildAddressFile("V 5.00", "OFTEN_SIGHT", 10, {Stored(1, 2), Stored(2, 2)});
+  constexpr size_t kSlots = 134 + 2 * 10;
+  ASSERT_EQ(whole.size(), kSlots + 2 * 616 + 4);
+  const struct {
+    const char* field;
+    size_t size;
+    std::vector<int> kept;
+  } cuts[] = {
+      {"version", 8, {}},
+      {"capacity", 106, {}},
+      {"category name", 120, {}},
+      {"live count", 133, {}},
+      {"index list", 140, {}},
+      {"first slot", kSlots + 300, {}},
+      {"second slot", kSlots + 616 + 615, {}},
+      {"sum", kSlots + 2 * 616, {2, 1}},
+  };
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.field);
+    WriteAddress(2, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.size)));
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(Listed(2), c.kept);
+    EXPECT_EQ(ReadAddress(2).size(), c.kept.empty() ? 116u : 134u + 2 * 200 + 2 * 632 + 4);
+    USER_Release();
+  }
+}
+
 TEST_F(FavoriteTest, AddAndDeleteRules) {
   ASSERT_EQ(Start(), 1);
   for (int i = 0; i < 5; ++i) ASSERT_EQ(MEK_AddFavorite(Place(i, 0)), 1);
@@ -286,6 +393,20 @@ TEST_F(FavoriteTest, CapacityChanges) {
   ASSERT_EQ(USER_SetParam(43, 2), 1);  // applied at once: the newest two stay
   EXPECT_EQ(Listed(7), (std::vector<int>{3, 2}));
   EXPECT_EQ(ReadAddress(7).size(), 134u + 2 * 2 + 2 * 632 + 4);
+
+  // Parameter 44 sets categories 0-6 in memory; a file follows at its next rewrite.
+  ASSERT_EQ(USER_SetParam(44, 100), 1);
+  int32_t status[18] = {};
+  ASSERT_EQ(MEK_GetFavoriteStatus(status), 1);
+  for (int c = 0; c < 7; ++c) EXPECT_EQ(status[2 + 2 * c], 100) << c;
+  EXPECT_EQ(status[16], 2);  // the history keeps its own
+  const std::vector<uint8_t> untouched = ReadAddress(3);
+  ASSERT_EQ(untouched.size(), 116u);
+  EXPECT_EQ(untouched[104] | untouched[105] << 8, 200);  // the header's capacity
+  ASSERT_EQ(MEK_AddFavorite(Place(1, 3)), 1);
+  ASSERT_EQ(MEK_SaveAllFavorite(3), 1);
+  EXPECT_EQ(ReadAddress(3).size(), 134u + 2 * 100 + 632 + 4);
+  ASSERT_EQ(USER_SetParam(44, 200), 1);
 
   // After a capacity increase the next add goes to a new slot at the end.
   for (int i = 0; i < 3; ++i) ASSERT_EQ(MEK_AddFavorite(Place(i, 1)), 1);
@@ -385,6 +506,110 @@ TEST_F(FavoriteTest, TagsAndTheObjectsOfAView) {
   ASSERT_EQ(USER_SetNearRadius(450), 1);
   EXPECT_EQ(MEK_GetTagObject(&objects, &view), 2);
   VIEW_Release();
+}
+
+// A tag text is looked for character by character: the trail byte of one
+// GBK character and the lead byte of the next are not a character of it.
+TEST_F(FavoriteTest, ATagHoldsTheTextOnlyAsWholeCharacters) {
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(MEK_AddTagToFavorite(Place(1, 3), mapwriter::Gbk("啊啊").c_str()), 1);  // B0A1 B0A1
+  tagMEKFAVORITE found{};
+  EXPECT_EQ(MEK_GetFavoriteByTag(&found, "\xA1\xB0"), 0);
+  EXPECT_EQ(MEK_GetFavoriteByTag(&found, mapwriter::Gbk("啊").c_str()), 1);
+  EXPECT_EQ(found.x, usertest::kX + 100);
+}
+
+// Each request the arguments refuse answers 0 and names its fault in the
+// last error (none where the request leaves it alone), and changes nothing.
+TEST_F(FavoriteTest, RefusedArgumentsAnswerZeroWithTheirCodes) {
+  ASSERT_EQ(VIEW_Init(), 1);
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(MEK_AddFavorite(Place(1, 2)), 1);
+  tagMEKFAVORITE away = Place(1, 2);
+  away.x = 71999999;
+  const int32_t two[] = {2};
+  const int32_t withNine[] = {2, 9};
+  const int32_t eight[] = {0, 1, 2, 3, 4, 5, 6, 7};
+  tagMEKMAPOBJECT view{};
+  VIEW_BuildMapObject(usertest::kX, usertest::kY, 0, 0, 480, 272, 20, 20, -1, -1, 0, 0, 0, &view);
+  tagMEKFAVORITE* list = nullptr;
+  const struct {
+    const char* request;
+    std::function<int()> call;
+    uint32_t error;  // 0: left as it was
+  } cases[] = {
+      {"get category -2", [&] { return MEK_GetFavorite(&list, -2); }, user::kErrBadCategory},
+      {"get category 8", [&] { return MEK_GetFavorite(&list, 8); }, user::kErrBadCategory},
+      {"get with no out place", [&] { return MEK_GetFavorite(nullptr, 2); }, user::kErrMissing},
+      {"get a list of 8", [&] { return MEK_GetFavoriteEx(&list, eight, 8); }, 0},
+      {"get a list with 9", [&] { return MEK_GetFavoriteEx(&list, withNine, 2); }, user::kErrBadCategory},
+      {"get a list, no out place", [&] { return MEK_GetFavoriteEx(nullptr, two, 1); }, 0},
+      {"status with no out place", [&] { return MEK_GetFavoriteStatus(nullptr); }, user::kErrMissing},
+      {"delete from a list, west of the map", [&] { return MEK_DelFavoriteFromListEx(two, 1, away); },
+       user::kErrBadCoordinate},
+      {"delete from no list", [&] { return MEK_DelFavoriteFromListEx(nullptr, 1, Place(1, 2)); }, 0},
+      {"delete from a list of 8", [&] { return MEK_DelFavoriteFromListEx(eight, 8, Place(1, 2)); }, 0},
+      {"is favourited, category 8", [&] { return MEK_IsFavorited(Place(1, 8)); }, user::kErrBadCategory},
+      {"delete, category 8", [&] { return MEK_DelFavoriteEx(Place(1, 8)); }, user::kErrBadCategory},
+      {"save category 8", [&] { return MEK_SaveFavorite(8); }, user::kErrBadCategory},
+      {"save all, category -1", [&] { return MEK_SaveAllFavorite(-1); }, user::kErrBadCategory},
+      {"save all, category 8", [&] { return MEK_SaveAllFavorite(8); }, user::kErrBadCategory},
+      {"objects with no out place", [&] { return MEK_GetFavoriteObject(nullptr, &view); }, user::kErrMissing},
+      {"tag objects with no out place", [&] { return MEK_GetTagObject(nullptr, &view); }, 0},
+      {"by tag with no text", [&] { return MEK_GetFavoriteByTag(list, nullptr); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    COMM_ClearLastError();
+    EXPECT_EQ(c.call(), 0);
+    EXPECT_EQ(COMM_GetLastError(), c.error);
+  }
+  EXPECT_EQ(Listed(2), std::vector<int>{1});
+  VIEW_Release();
+}
+
+// Tagged favourites are drawn within twice the proximity radius of the car;
+// the radius steps up to 100, 200, 300 or 500 m, and a negative one is 0.
+TEST_F(FavoriteTest, TaggedObjectsLieWithinTwiceTheNearRadius) {
+  ASSERT_EQ(VIEW_Init(), 1);
+  ASSERT_EQ(Start(), 1);
+  // Due north of the car, in metres; a degree of latitude is 111,195 m.
+  for (int metres : {150, 350, 550, 850, 1150}) {
+    tagMEKFAVORITE f = Place(metres, 3);
+    f.x = usertest::kX;
+    f.y = usertest::kY + static_cast<int32_t>(metres * 1e6 / 111195.0);
+    ASSERT_EQ(MEK_AddTagToFavorite(f, "north"), 1);
+  }
+  tagMEKLOCINFO car{};
+  car.x = usertest::kX;
+  car.y = usertest::kY;
+  USER_SetLocInfo(&car);
+  tagMEKMAPOBJECT view{};
+  VIEW_BuildMapObject(usertest::kX, usertest::kY, 0, 0, 480, 272, 100, 100, -1, -1, 0, 0, 0, &view);
+  tagMEKFAVORITEOBJECT* objects = nullptr;
+  const struct {
+    int32_t radius;
+    int drawn;
+  } cases[] = {{-5, 0}, {0, 1}, {100, 1}, {101, 2}, {200, 2}, {201, 3}, {300, 3}, {301, 4}, {100000, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radius);
+    ASSERT_EQ(USER_SetNearRadius(c.radius), 1);
+    EXPECT_EQ(MEK_GetTagObject(&objects, &view), c.drawn);
+  }
+  ASSERT_EQ(USER_FreeFavoriteObjects(), 1);
+  VIEW_Release();
+}
+
+// An address file over 6,000,000 bytes is not read: the start empties it
+// and names the fault.
+TEST_F(FavoriteTest, AnOversizedFileIsEmptiedAtStart) {
+  std::vector<uint8_t> huge = mapwriter::BuildAddressFile("V 6.10", "OFTEN_SIGHT", 200, {Stored(1, 2)});
+  huge.resize(6000001);
+  WriteAddress(2, huge);
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrAddressFileTooLarge);
+  EXPECT_EQ(ReadAddress(2).size(), 116u);
+  EXPECT_TRUE(Listed(2).empty());
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "mapengine/mapengine.h"
 #include "modules/view.h"
 #include "user/errors.h"
@@ -40,6 +42,68 @@ TEST_F(UserTest, StartNeedsAFolderThatFitsAPath) {
   EXPECT_EQ(MEK_GetAllAvoidInfo(&list, 1), 0);
   USER_Release();
   EXPECT_EQ(MEK_DelAllAvoidInfo(), 0);  // not started
+}
+
+// Before the start and after the release every call answers 0 and touches
+// nothing.
+TEST_F(UserTest, EveryCallAnswersZeroWhileNotStarted) {
+  tagMEKFAVORITE place{};
+  place.x = usertest::kX;
+  place.y = usertest::kY;
+  tagMEKFAVORITE* favorites = nullptr;
+  tagMEKFAVORITEOBJECT* objects = nullptr;
+  tagMEKAVOIDINFO road{};
+  road.meshNo = 3;
+  road.roadNo = 4;
+  road.exclusion = 5;
+  tagMEKAVOIDINFO* roads = nullptr;
+  tagMEKTRACKINFO info{};
+  tagMEKTRACKPOS position{};
+  tagMEKTRACKOBJECT* lines = nullptr;
+  tagMEKTRACKNAVIINFO navi{};
+  tagMEKMAPOBJECT view{};
+  int32_t status[18] = {};
+  const int32_t categories[] = {0};
+  const struct {
+    const char* call;
+    std::function<int()> run;
+  } calls[] = {
+      {"add", [&] { return MEK_AddFavorite(place); }},
+      {"add tagged", [&] { return MEK_AddTagToFavorite(place, "tag"); }},
+      {"is favourited", [&] { return MEK_IsFavorited(place); }},
+      {"delete", [&] { return MEK_DelFavoriteEx(place); }},
+      {"delete from list", [&] { return MEK_DelFavoriteFromListEx(categories, 1, place); }},
+      {"delete at", [] { return MEK_DelFavorite(0, 0); }},
+      {"get", [&] { return MEK_GetFavorite(&favorites, 0); }},
+      {"get from list", [&] { return MEK_GetFavoriteEx(&favorites, categories, 1); }},
+      {"by tag", [&] { return MEK_GetFavoriteByTag(&place, "tag"); }},
+      {"status", [&] { return MEK_GetFavoriteStatus(status); }},
+      {"save", [] { return MEK_SaveFavorite(0); }},
+      {"save all", [] { return MEK_SaveAllFavorite(0); }},
+      {"capacity", [] { return MEK_SetMaxFavoriteNum(0, 10); }},
+      {"objects", [&] { return MEK_GetFavoriteObject(&objects, &view); }},
+      {"tag objects", [&] { return MEK_GetTagObject(&objects, &view); }},
+      {"avoid", [&] { return MEK_AddAvoidInfo(road); }},
+      {"change avoided", [&] { return MEK_ChgAvoidInfo(road); }},
+      {"stop avoiding", [&] { return MEK_DelAvoidInfo(road); }},
+      {"avoided list", [&] { return MEK_GetAllAvoidInfo(&roads, 0); }},
+      {"avoided road", [] { return MEK_CheckAvoidRoad(3, 4); }},
+      {"GPS time", [] { return MEK_SetGpsTime(26 | 12 << 8 | 1 << 16, 0); }},
+      {"track info", [&] { return MEK_GetTrackInfo("walk", &info); }},
+      {"load track", [&] { return MEK_LoadTrack("walk", &position); }},
+      {"replay", [&] { return MEK_TrackReplaying(&position); }},
+      {"track loaded", [] { return MEK_TrackIsLoaded("walk"); }},
+      {"track lines", [&] { return MEK_GetTrackObject(&lines, &view); }},
+      {"start track navigation", [] { return MEK_StartTrackNavi(1); }},
+      {"deviation", [&] { return MEK_IsDeviation(&navi); }},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : calls) EXPECT_EQ(c.run(), 0) << c.call << (round == 0 ? ", before the start" : ", released");
+    if (round == 0) {
+      ASSERT_EQ(Start(), 1);
+      USER_Release();
+    }
+  }
 }
 
 TEST_F(UserTest, FolderSwitchAndBack) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <string>
@@ -91,6 +92,51 @@ TEST(TrackTurns, FoundOnBendsOnly) {
   ASSERT_EQ(right.size(), 1u);
   EXPECT_EQ(right[0].index, 50);
   EXPECT_EQ(right[0].direction, 1);
+}
+
+// A track that leaves (kX, kY) eastwards in 100 m legs, turning left by the
+// given angles at successive points, then goes on straight: six legs
+// before the bends and six after.
+std::vector<user::TrackPoint> BendingTrack(const std::vector<double>& leftTurns) {
+  constexpr double kPi = 3.14159265358979;
+  const double unitsPerMetreX = 1e6 / (111195.0 * std::cos(39.9 * kPi / 180));
+  const double unitsPerMetreY = 1e6 / 111195.0;
+  std::vector<double> headings(6, 0.0);
+  for (double turn : leftTurns) headings.push_back(headings.back() + turn);
+  for (int k = 0; k < 6; ++k) headings.push_back(headings.back());
+  std::vector<user::TrackPoint> points{{kX, kY, 0}};
+  double x = kX, y = kY;
+  for (double heading : headings) {
+    x += 100 * std::cos(heading * kPi / 180) * unitsPerMetreX;
+    y += 100 * std::sin(heading * kPi / 180) * unitsPerMetreY;
+    points.push_back(user::TrackPoint{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)), 0});
+  }
+  return points;
+}
+
+// Right after a turn (one or two points on) a look-ahead whose first change
+// is below 60 degrees is given up, so a steady arc is told every third point;
+// sharp bends one after another are turns of their own.
+TEST(TrackTurns, RightAfterATurnOnlyASharpFirstChangeGoesOn) {
+  struct Case {
+    const char* track;
+    std::vector<double> bends;
+    std::vector<int> turns;  // point indexes, all left
+  };
+  const Case cases[] = {
+      {"arc of eight 30-degree bends", {30, 30, 30, 30, 30, 30, 30, 30}, {6, 9, 12}},
+      {"three 70-degree bends", {70, 70, 70}, {6, 7, 8}},
+      {"one 20-degree bend", {20}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.track);
+    std::vector<int> found;
+    for (const user::TrackTurn& t : user::DetectTurns(BendingTrack(c.bends))) {
+      EXPECT_EQ(t.direction, -1);
+      found.push_back(t.index);
+    }
+    EXPECT_EQ(found, c.turns);
+  }
 }
 
 TEST(TrackTurns, HeadingsDifferOnTheCircle) {
@@ -261,6 +307,50 @@ TEST_F(TrackNaviTest, PastATurnTheNextOneIsReported) {
     EXPECT_EQ(info.turnX, track.points[c.turnPoint].x) << c.at;
     EXPECT_EQ(info.turnY, track.points[c.turnPoint].y) << c.at;
     EXPECT_EQ(info.turn, c.turn) << c.at;
+  }
+}
+
+// Backwards the turns come in reverse order and on the other side: the
+// right turn at point 80 is a left one on the way back, the left at 40 a
+// right one.
+TEST_F(TrackNaviTest, BackwardPastATurnThePreviousOneIsReported) {
+  const mapwriter::TrackPlan track = ZTrack();
+  Load(track);
+  ASSERT_EQ(MEK_StartTrackNavi(0), 1);
+  struct Case {
+    size_t at;
+    int heading;
+    size_t turnPoint;
+    int turn;
+  };
+  for (const Case& c : {Case{100, 180, 80, -1}, Case{80, 270, 40, 0}, Case{75, 270, 40, 0}, Case{65, 270, 40, 1}}) {
+    const tagMEKTRACKNAVIINFO info = At(track.points[c.at].x, track.points[c.at].y, c.heading);
+    EXPECT_EQ(info.state, kOnTrack) << c.at;
+    EXPECT_EQ(info.turnX, track.points[c.turnPoint].x) << c.at;
+    EXPECT_EQ(info.turnY, track.points[c.turnPoint].y) << c.at;
+    EXPECT_EQ(info.turn, c.turn) << c.at;
+  }
+}
+
+// Backwards the track's heading is taken against its point order: heading
+// west along an eastward track is on course, from its last point on, and
+// heading east is against it from the 21st update past the eighth sample.
+TEST_F(TrackNaviTest, BackwardTheTrackHeadsAgainstItsPointOrder) {
+  const mapwriter::TrackPlan track = mapwriter::StraightTrack("s", 100, kX, kY, kStepEast);
+  struct Case {
+    size_t at;
+    int heading;
+    bool against;
+  };
+  for (const Case& c : {Case{99, 180, false}, Case{50, 180, false}, Case{99, 0, true}, Case{50, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.at) + " heading " + std::to_string(c.heading));
+    Load(track);
+    ASSERT_EQ(MEK_StartTrackNavi(0), 1);
+    for (int update = 1; update <= 28; ++update) {
+      const int expected = c.against && update == 28 ? kAgainstTrack : kOnTrack;
+      ASSERT_EQ(At(track.points[c.at].x, kY, c.heading).state, expected) << update;
+    }
+    ASSERT_EQ(MEK_StopTrackNavi(), 1);
   }
 }
 

@@ -84,6 +84,13 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
   WriteTrack("old.dat", v1);
   std::vector<uint8_t> cutOld(v1.begin(), v1.end() - 10);
   WriteTrack("cutold.dat", cutOld);
+  // A count of 4 over 3 points, the sum made to match.
+  std::vector<uint8_t> lying(v2.begin(), v2.end() - 4);
+  lying[588] = 4;
+  uint32_t sum = 0;
+  for (uint8_t b : lying) sum += b;
+  for (int k = 0; k < 4; ++k) lying.push_back(static_cast<uint8_t>(sum >> (8 * k)));
+  WriteTrack("lying.dat", lying);
   WriteTrack("long.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("long", 2000, kX, kY, 50)));
 
   tagMEKTRACKPOS first{};
@@ -109,13 +116,34 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
   EXPECT_EQ(MEK_LoadTrack("long", &first), 1);
   EXPECT_EQ(MEK_TrackIsLoaded("long.dat"), 1);
 
-  // A bad sum, or an old file whose size does not fit its count, is emptied.
-  for (const char* name : {"badsum", "cutold"}) {
+  // A bad sum, or a file whose size does not fit its count, is emptied.
+  for (const char* name : {"badsum", "cutold", "lying"}) {
     EXPECT_EQ(MEK_LoadTrack(name, &first), 0) << name;
     EXPECT_EQ(TrackSize(std::string(name) + ".dat"), 0u) << name;
     EXPECT_EQ(MEK_LoadTrack(name, &first), 0) << name;
   }
   EXPECT_EQ(MEK_GetTrackInfo("missing", &info), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
+}
+
+// A sound file whose count lies outside 1-2000 does not load: the point
+// count error, and the file stays as it was (a longer one is not emptied).
+TEST_F(TrackTest, PointCountsOutsideOneToTwoThousandAreRefusedAndKept) {
+  for (int points : {0, 2001}) {
+    SCOPED_TRACE(points);
+    const std::vector<uint8_t> file = mapwriter::BuildTrackFile(mapwriter::StraightTrack("odd", points, kX, kY, 10));
+    ASSERT_EQ(file.size(), 604u + 64 * points);
+    WriteTrack("odd.dat", file);
+    COMM_ClearLastError();
+    tagMEKTRACKPOS first{};
+    EXPECT_EQ(MEK_LoadTrack("odd", &first), 0);
+    EXPECT_EQ(COMM_GetLastError(), user::kErrTrackPointCount);
+    EXPECT_EQ(MEK_TrackIsLoaded("odd.dat"), 0);
+    EXPECT_EQ(ReadUserFile("trc/odd.dat"), file);
+  }
+  WriteTrack("three.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("three", 3, kX, kY, 10)));
+  COMM_ClearLastError();
+  EXPECT_EQ(MEK_GetTrackInfo("three", nullptr), 0);
   EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
 }
 
@@ -297,6 +325,16 @@ TEST_F(TrackTest, RecordingFollowsTheSpacingClass) {
   EXPECT_EQ(track.info.endTime, "261214080002");
   EXPECT_EQ(std::vector<uint8_t>(track.points[1].begin(), track.points[1].end()),
             mapwriter::TrackPointBytes(PointAt(kX + UnitsFor(51), 14, 8, 0, 2)));
+  // A file of that name longer than 2000 points is not written over: the
+  // points recorded into it are dropped.
+  const std::vector<uint8_t> longer =
+      mapwriter::BuildTrackFile(mapwriter::StraightTrack("longer", 2001, kX, kY, 10));
+  WriteTrack("261215080000.dat", longer);
+  ASSERT_EQ(USER_SetParam(27, 1), 1);
+  ASSERT_EQ(Record(PointAt(kX, 15)), 1);
+  ASSERT_EQ(USER_SetParam(27, 0), 1);
+  EXPECT_EQ(ReadUserFile("trc/261215080000.dat"), longer);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
   // Out of range points are refused, recording or not.
   TrackPointPlan far = PointAt(kX);
   far.y = 61000000;

@@ -48,6 +48,13 @@ struct AddressEntryPlan {
   int32_t x = 0;
   int32_t y = 0;
   int32_t kind = 0;
+  // The kept fields of tagMEKFAVORITE 12-35, each placed where a layout
+  // carries it ("V 1.00" to "V 4.00" carry only the words at 20 and 24).
+  int32_t word12 = 0;
+  uint8_t byte16 = 0, byte17 = 0;
+  uint16_t half18 = 0;
+  int32_t word20 = 0, word24 = 0, word28 = 0;
+  uint16_t half32 = 0, half34 = 0;
   std::string name, address, text3, text4;  // GBK bytes
   std::string tag;
   uint16_t tagFlag = 0;

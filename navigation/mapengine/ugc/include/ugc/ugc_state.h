@@ -34,10 +34,11 @@ UgcState* State();
 
 // ugcpoi.dat in the user folder as the caller named it.
 ownedpath::Place FilePlace(const UgcState& s);
-// Replaces the file whole through ownedpath (the user folder as named, the
-// file never through a link; a temporary beside it, fsync, rename): 1, or 0
-// with the file as it was.
-int WriteWholeFile(UgcState* s);
+// Replaces the file whole with the version and records given, through
+// ownedpath (the user folder as named, the file never through a link; a
+// temporary beside it, fsync, rename): 1, or 0 with the file as it was. The
+// store's memory is the caller's to change once the file took the change.
+int WriteWholeFile(UgcState* s, const std::string& version, const std::vector<tagMEKUGCPOI>& records);
 
 // Name score of a GBK text in a record's name, in 2-byte units: 0 when the
 // text's units do not all appear in order; shorter names score higher.

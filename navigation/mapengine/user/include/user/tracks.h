@@ -80,7 +80,8 @@ class Tracks {
 
  private:
   // Reads a named track file, converting the older layout; on damage the
-  // file is emptied and false returned.
+  // file is emptied and false returned. A "V 2.00" file of more than 2000
+  // points is refused (last error 0x8000023) and left as it is.
   bool ReadChecked(const std::string& fileName, TrackFile* track, bool* exists);
   // ReadChecked for a caller's name; a file that does not exist (or a
   // refused name) sets the file-open error.

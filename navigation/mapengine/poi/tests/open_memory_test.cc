@@ -1,0 +1,86 @@
+// Memory running out at each allocation of the start of the POI module (as
+// the engine starts it: a start that runs out of memory is undone) and of
+// the first search of a city (its area buffers): the module either answers
+// as with memory to spare, or answers nothing, the POI memory error
+// (0x6010000) stored (area buffers that cannot be allocated close it until
+// the next start); it never answers part-way, and started again it works.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "comm/guarded.h"
+#include "comm/last_error.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_data.h"
+#include "mektest/failing_allocator.h"
+#include "modules/poi.h"
+#include "poi/poi_state.h"
+
+namespace {
+
+constexpr long kMostAllocations = 3000;
+constexpr long kEveryOneUpTo = 80;
+constexpr long kStride = 7;
+
+int32_t Ignore(const tagMEKPOI*, int32_t) { return 0; }
+
+// The engine's start of the module: one that runs out of memory stores the
+// POI memory error and is undone.
+int Start(const mapwriter::DataRoot& root) {
+  const int started = COMM_Guarded(mekerr::kPoiMemory, -1, [&] { return POI_Init(root.path().c_str(), nullptr, 0, 0, -1); });
+  if (started < 0) POI_Uninit();
+  return started;
+}
+
+TEST(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+  const std::string keyword = mapwriter::Gbk("南京");
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = 310100;
+  cond.keyword = keyword.c_str();
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  const int32_t expected = MEK_SearchPOI(cond, Ignore);
+  ASSERT_GT(expected, 0);
+  POI_Uninit();
+  for (bool duringSearch : {false, true}) {
+    SCOPED_TRACE(duringSearch ? "first search" : "start");
+    int failures = 0;
+    int closed = 0;
+    for (long n = 0; n < kMostAllocations; n += n < kEveryOneUpTo ? 1 : kStride) {
+      COMM_SetLastError(0);
+      if (!duringSearch) mektest::FailAllocation(n);
+      const int started = Start(root);
+      if (duringSearch) mektest::FailAllocation(n);
+      const int32_t found = MEK_SearchPOI(cond, Ignore);
+      const bool failed = mektest::StopFailing();
+      const bool open = poi::PoiIndex() != nullptr && poi::PoiIndex()->open == 1;
+      if (!failed) {
+        EXPECT_EQ(found, expected);
+        POI_Uninit();
+        break;  // fewer than n + 1 allocations
+      }
+      ++failures;
+      if (found != expected) {
+        EXPECT_EQ(found, 0) << "allocation " << n;
+        EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiMemory) << "allocation " << n;
+        if (!open) {
+          ++closed;
+          EXPECT_EQ(MEK_SearchPOI(cond, Ignore), 0) << "allocation " << n << ", searched again";
+        }
+      }
+      if (started == 1) EXPECT_TRUE(open || found == 0) << "allocation " << n;
+      POI_Uninit();
+      ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1) << "allocation " << n;
+      EXPECT_EQ(MEK_SearchPOI(cond, Ignore), expected) << "allocation " << n << ", started again";
+      POI_Uninit();
+    }
+    EXPECT_GT(failures, 0);
+    // The area buffers that cannot be allocated close the index.
+    if (duringSearch) EXPECT_GT(closed, 0);
+  }
+}
+
+}  // namespace
