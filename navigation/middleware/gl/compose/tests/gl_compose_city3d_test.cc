@@ -200,5 +200,54 @@ TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeD) {
   }
 }
 
+// The guide route list (kind 5) flat over the 3D data with the engine's
+// world layer on (engine parameter 67 at 1, from parameter 0x409 at the
+// pre-draw): the fetched lines come as world objects and are drawn as world
+// lines, the class-20 line in its world class's colour (theme class
+// 20 + 251), its own class colour nowhere on it; in map mode 2, where world
+// lines are not drawn flat, neither. (At 2 the engine hands the flat
+// city's lines, no world line: the road-style form is not reached here.)
+TEST_F(GlComposeCity3DLinesTest, RouteListOfWorldLinesWithTheWorldLayerOn) {
+  constexpr uint32_t kRoadStyle = 0xF8F800, kOwnClass = 0x00F8F8;
+  constexpr int32_t kLineClass = 20, kRoadStyleClass = kLineClass + 251;
+  palette_.SetColour(kRoadStyleClass, 0, kRoadStyle);
+  palette_.SetByte(kRoadStyleClass, 0, 8);
+  palette_.SetColour(kLineClass, 0, kOwnClass);
+  palette_.SetByte(kLineClass, 0, 8);
+  ASSERT_EQ(palette_.Fill(view_, 0), 1);
+  const int32_t whole[4] = {0, 0, painttest::kWidth - 1, painttest::kHeight - 1};
+  ASSERT_EQ(MidParam_Set(0x107, whole), kMidParamDone);
+  const mapwriter::CityLine3D& line = lines_[1];
+  const mapwriter::Point middle{(line.points.front().x + line.points.back().x) / 2, line.points.front().y};
+  struct Case {
+    int32_t arrows;  // parameter 0x409
+    int32_t mapMode;
+    uint32_t colour;  // 0: neither
+  };
+  for (const Case& c : {Case{1, 0, kRoadStyle}, Case{1, 2, 0}}) {
+    SCOPED_TRACE(testing::Message() << "0x409 " << c.arrows << " map mode " << c.mapMode);
+    ASSERT_NO_FATAL_FAILURE(LookIn3D(c.arrows, middle));
+    ASSERT_EQ(MEK_SetMapMode(main_, c.mapMode), 1);
+    SetParam(0x400, c.mapMode);
+    ASSERT_EQ(QZMID_PreDrawMap(5), 0);
+    ASSERT_EQ(MEK_GetParam(67), c.arrows);
+    ASSERT_EQ(MidView_IsFirstObjectMarked(), 1);
+    ASSERT_GT(view_->lineCount, 1);
+    ASSERT_EQ(view_->lineObjects[1].roadClass, kLineClass);
+    ASSERT_EQ(view_->lineObjects[1].worldValue, 1);
+    ASSERT_EQ(QZMID_DrawMap(5), 0);
+    Read("compose_city_3d_route_list_" + std::to_string(c.arrows) + "_" + std::to_string(c.mapMode));
+    const MidRasterPoint p = Screen(middle.x, middle.y);
+    ASSERT_TRUE(OnScreen(p)) << p.x << "," << p.y;
+    int32_t roadStyle = 0, ownClass = 0;
+    for (int32_t dy = -3; dy <= 3; ++dy) {
+      roadStyle += GlRgb(p.x, p.y + dy) == kRoadStyle;
+      ownClass += GlRgb(p.x, p.y + dy) == kOwnClass;
+    }
+    EXPECT_EQ(roadStyle > 0, c.colour == kRoadStyle) << p.x << "," << p.y;
+    EXPECT_EQ(ownClass > 0, c.colour == kOwnClass) << p.x << "," << p.y;
+  }
+}
+
 }  // namespace
 }  // namespace gltest
