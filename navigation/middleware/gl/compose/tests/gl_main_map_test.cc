@@ -493,6 +493,38 @@ TEST_F(GlMainMapTest, CarAndMarksFlatOrInTheWorldViewByParameter0x55) {
   words.markX = words.markY = 0;
 }
 
+// What the pre-draw of the side kinds (7 and 11) fetches, by engine
+// parameter 0x55, the map mode and the level: with 0x55 set, world objects
+// (the engine's world view holds the map in mode 2 whatever mode was asked
+// for, so the flat fetch of another mode is not reached); with it 0, the
+// flat objects outside map mode 2, world objects in map mode 2 from level 9
+// and nothing below.
+TEST_F(GlMainMapTest, SideKindsFetchByTheWorldViewTheMapModeAndTheLevel) {
+  const intptr_t saved = MEK_GetParam(0x55);
+  enum class Fetch { kFlat, kWorld, kNone };
+  struct Case {
+    int32_t kind, worldView, mapMode, level;
+    Fetch fetch;
+  };
+  for (const Case& c : {Case{7, 1, 0, 11, Fetch::kWorld}, Case{11, 1, 2, 11, Fetch::kWorld},
+                        Case{7, 0, 0, 11, Fetch::kFlat}, Case{11, 0, 2, 11, Fetch::kWorld},
+                        Case{7, 0, 2, 8, Fetch::kNone}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " 0x55 " << c.worldView << " map mode " << c.mapMode
+                                    << " level " << c.level);
+    MEK_SetParam(0x55, c.worldView);
+    ASSERT_NO_FATAL_FAILURE(LookAt(Deg(kGroundX), Deg(kGroundY), c.level));
+    ASSERT_EQ(MEK_SetMapMode(main_, c.mapMode), 1);
+    SetParam(0x400, c.mapMode);
+    *MidGL_FrameObjects() = MidGlFrameObjects{};
+    view_->areaCount = 0;
+    ASSERT_EQ(QZMID_PreDrawMap(c.kind), 0);
+    // (A world fetch takes the flat lists too.)
+    EXPECT_EQ(view_->areaCount > 0, c.fetch != Fetch::kNone);
+    EXPECT_EQ(MidGL_FrameObjects()->worldAreaCount > 0, c.fetch == Fetch::kWorld);
+  }
+  MEK_SetParam(0x55, saved);
+}
+
 // At most 511 runs on the ground: the last takes every later area whatever
 // its class (the flat map's runs stop at 512).
 TEST(GlGroundAreaRuns, TheLastOf511RunsTakesTheRest) {
