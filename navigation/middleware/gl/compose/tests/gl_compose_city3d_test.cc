@@ -6,6 +6,7 @@
 // street jammed by writer-made traffic; read back from the 800 x 480
 // pbuffer (PNGs under <build>/frames/draw3d/). Reference points are the
 // writer's geometry converted by the engine.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_3d_data.h"
 #include "mapwriter/city_3d_lines.h"
+#include "mapwriter/city_view_objects.h"
+#include "mapwriter/qconfig_files.h"
+#include "mapwriter/icon_data.h"
+#include "frametest/engine_pictures.h"
 #include "navi/draw_records.h"
 
 namespace gltest {
@@ -246,6 +251,71 @@ TEST_F(GlComposeCity3DLinesTest, RouteListOfWorldLinesWithTheWorldLayerOn) {
     }
     EXPECT_EQ(roadStyle > 0, c.colour == kRoadStyle) << p.x << "," << p.y;
     EXPECT_EQ(ownClass > 0, c.colour == kOwnClass) << p.x << "," << p.y;
+  }
+}
+
+// The 3D city with a point beside the east street whose type's picture
+// (engine picture kind 10) the engine hands out, for the product variant:
+// a configuration loaded from a Qconfig.dat whose value block gives the
+// variant.
+class GlComposeCity3DVariantTest : public GlComposeCity3DTest {
+ protected:
+  GlComposeCity3DVariantTest() {
+    mapwriter::CityViewObjects objects;
+    objects.points = {{kType, 0xAAA0, 0, false, "加油站", kPoint}};
+    mapwriter::AddCityViewObjects(maps_, &objects);
+  }
+  void SetUp() override {
+    GlComposeCity3DTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::vector<uint8_t> pixels(12 * 12, 0);
+    pixels[0] = 1;  // the key colour
+    frametest::EnginePictures()[{10, kType}] = mapwriter::Bmp8(12, 12, pixels, {kPictureRgb, 0x99FFBB});
+    SetParam(0x419, 0);  // city and other points shown
+    SetParam(0x420, 0);
+    SetSetting(31, 1);  // points of types 37-53 too
+  }
+  void TearDown() override {
+    frametest::EnginePictures().clear();
+    MidCfg_Unload();
+    GlComposeCity3DTest::TearDown();
+  }
+  // The configuration the fixture's live block holds (its layout), as a
+  // Qconfig.dat with the variant added, loaded.
+  void LoadVariant(int32_t variant) {
+    mapwriter::QconfigDat dat;
+    const uint8_t* live = MidCfg_LiveBlock();
+    for (size_t at = 0; at + 4 <= kMidValueBlockSize; at += 4) {
+      int32_t word = 0;
+      std::memcpy(&word, live + at, sizeof word);
+      if (word != 0) dat.values.SetI32(at, word);
+    }
+    dat.values.SetI32(midcfg::kProductVariant, variant);
+    root_.Write("config/TarvoRes/Qconfig.dat", mapwriter::QconfigDatBytes(dat));
+    ASSERT_EQ(MidCfg_Load((root_ / "config/").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(SetLiveFlag(midcfg::kPreDrawFlag, 1));
+  }
+  static constexpr mapwriter::Point kPoint{116310200, 39880100};
+  static constexpr int32_t kType = 45;
+  static constexpr uint32_t kPictureRgb = 0xFF0000;  // kept whole by the icons' 4-bit channels
+};
+
+// The product variant's 3D scene draws the fetched world points' pictures
+// over it on the 2D stage; the other products' scene does not.
+TEST_F(GlComposeCity3DVariantTest, WorldPointPicturesOverTheSceneForTheVariantOnly) {
+  for (const int32_t variant : {3, 4, 0}) {
+    SCOPED_TRACE(variant);
+    ASSERT_NO_FATAL_FAILURE(LoadVariant(variant));
+    ASSERT_NO_FATAL_FAILURE(LookIn3D(1, kCentre));
+    ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d_variant_" + std::to_string(variant)));
+    ASSERT_EQ(MidGL_FrameObjects()->threeDData, 1);
+    ASSERT_EQ(MidGL_FrameObjects()->worldPointCount, 1);
+    const tagMEKLABELOBJECT& point = MidGL_FrameObjects()->worldPoints[0];
+    int32_t red = 0;
+    for (int32_t y = point.anchorY - 3; y <= point.anchorY + 3; ++y)
+      for (int32_t x = point.anchorX - 3; x <= point.anchorX + 3; ++x) red += GlRgb(x, y) == kPictureRgb;
+    EXPECT_EQ(red, variant == 0 ? 0 : 49) << point.anchorX << "," << point.anchorY;
+    MidCfg_Unload();
   }
 }
 
