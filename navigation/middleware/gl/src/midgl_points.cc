@@ -39,6 +39,9 @@ constexpr uint32_t kCityIcon = 0x04060001;
 constexpr int32_t kCityIconsShown = 2;  // parameter 0x419
 constexpr int32_t kCommonOnly = 1;  // parameter 0x420
 constexpr int32_t kSingleIconKind = 9;
+constexpr int32_t kTypePictureKind = 10;
+constexpr uint32_t kTypePictureIds = 0x40000000;
+constexpr uint32_t kTypeIdMask = 0x1FFFFFFF;
 constexpr int32_t kAnySubNumber = -1;
 constexpr int32_t kSettingSingleIcons = 30;
 constexpr int32_t kSettingLargePoints = 31;
@@ -90,21 +93,35 @@ MidImage* CityIcon() {
   return overlay->pointIcon;
 }
 
-// The engine's icon of the point, decoded with the key colour and queued.
-void DrawSingleIcon(const tagMEKLABELOBJECT& point) {
+// An engine picture of the point (kind, id), decoded with the key colour and
+// queued at the point under the atlas id given.
+void DrawEnginePicture(const tagMEKLABELOBJECT& point, int32_t kind, int32_t id, uint32_t atlasId, bool gated) {
   uint32_t size = 0;
   const uint8_t* data = nullptr;
-  if (MEK_GetBMPBuf(kSingleIconKind, point.picture, kAnySubNumber, MidView_IsNight(), &size, &data) == 0 ||
-      data == nullptr || size == 0 || size > uint32_t(INT32_MAX)) {
+  if (MEK_GetBMPBuf(kind, id, kAnySubNumber, MidView_IsNight(), &size, &data) == 0 || data == nullptr ||
+      size == 0 || size > uint32_t(INT32_MAX)) {
     return;
   }
-  if (MidView_GetSetting(kSettingSingleIcons) == 0) return;
+  if (gated && MidView_GetSetting(kSettingSingleIcons) == 0) return;
   MidImage decoded{};
   if (MidImg_DecodeBmpJpeg(data, int32_t(size), kIconKey, 0, &decoded) == 1 && decoded.pixels != nullptr) {
-    QRE_Draw2DIcon2(point.anchorX, point.anchorY, decoded.pixels, decoded.width, decoded.height,
-                    uint32_t(point.picture));
+    QRE_Draw2DIcon2(point.anchorX, point.anchorY, decoded.pixels, decoded.width, decoded.height, atlasId);
   }
   MidImg_ReleaseDecoders();
+}
+
+// A point of the POI types with neither an icon id nor a place on the merged
+// sheet (the upper levels' points carry none) shows its type's picture, as
+// the software frame draws it.
+bool ShowsTypePicture(const tagMEKLABELOBJECT& point) {
+  return point.picture <= 0 && point.type >= 0 && Between(MidView_SummaryType(point.type), 26, 60);
+}
+
+// Type pictures share the icon atlas with the single icons (ids below
+// 0x8000): theirs carry the night flag too, so a day picture is not drawn
+// by night.
+uint32_t TypePictureId(int32_t type) {
+  return kTypePictureIds | uint32_t(MidView_IsNight() != 0) << 29 | (uint32_t(type) & kTypeIdMask);
 }
 
 void DrawIcons(const tagMEKLABELOBJECT* points, int32_t count, int32_t end, int32_t otherPoints) {
@@ -112,7 +129,12 @@ void DrawIcons(const tagMEKLABELOBJECT* points, int32_t count, int32_t end, int3
   for (int32_t i = 0; i < end; ++i) {
     const tagMEKLABELOBJECT& point = points[i];
     if (IconHidden(MidView_SummaryType(point.type), otherPoints)) continue;
-    if (point.picture > 0 && point.type != midgl::kUserMapType) DrawSingleIcon(point);
+    if (point.type == midgl::kUserMapType) continue;
+    if (point.picture > 0) {
+      DrawEnginePicture(point, kSingleIconKind, point.picture, uint32_t(point.picture), true);
+    } else if (ShowsTypePicture(point)) {
+      DrawEnginePicture(point, kTypePictureKind, point.type, TypePictureId(point.type), false);
+    }
   }
   QRE_Draw2DIconFlush();
 }

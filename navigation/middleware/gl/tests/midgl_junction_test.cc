@@ -94,6 +94,32 @@ TEST_F(MidGlJunctionTest, DistanceBarDrawsNothingForANegativeDistanceOrAMissingI
   EXPECT_EQ(At(9, 80), kGreen);
 }
 
+// Pictures with anchors (their first region's left and top): the background
+// at its anchor (100, 20) instead of (3, 30), the fill's top-left at the
+// background's anchor plus its own (4, 10), the marker centred on
+// (x + 1 + 5, y + level) of the fill's: 250 of 300 m, level 50 of 60.
+TEST_F(MidGlJunctionTest, DistanceBarAtTheAnchorsOfItsPictures) {
+  if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  mapwriter::PackPicture background = Solid(0x0C010003, 24, 100, kGrey);
+  background.regions = {{100, 20, 124, 120}};
+  mapwriter::PackPicture fill = Solid(0x0C010011, kFillWidth, kFillHeight, kGreen);
+  fill.regions = {{4, 10, 14, 70}};
+  OpenPack({background, fill, Solid(0x0C010012, 8, 4, kRed)});
+  ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 2), 0x0C010011), 1);
+  ASSERT_EQ(MidImg_LoadIconImage(MidView_GetImage(kMidImageGaugeFirst + 3), 0x0C010012), 1);
+  const tagMEKZOOMOBJECT near = Zoom(250, 11);
+  MidGL_DrawJunctionDistance(&frame_, &near);
+  Read("guidemid_gl_distance_bar_anchored");
+  EXPECT_EQ(At(101, 21), kGrey);
+  EXPECT_EQ(At(99, 21), kWhite);
+  EXPECT_EQ(At(4, 32), kWhite);     // nothing at the places without anchors
+  EXPECT_EQ(At(105, 75), kGrey);    // the fill's column above its level: rows 80-89
+  EXPECT_EQ(At(105, 85), kGreen);
+  EXPECT_EQ(At(105, 91), kGrey);
+  EXPECT_EQ(At(113, 89), kGreen);
+  EXPECT_EQ(At(109, 80), kRed);     // the marker centred on (110, 80)
+}
+
 // A picture the drawing engine refuses to upload (wider than its 4096-pixel
 // limit) leaves the slot positive, so the next frame uploads again instead
 // of drawing an empty cached slot; the picture that draws caches the slot.

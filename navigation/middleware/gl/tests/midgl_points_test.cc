@@ -201,9 +201,53 @@ TEST_P(MidGlPointIconsTest, SettingThirtyOneOffEndsTheIconsAtTypesThirtySevenToF
     EXPECT_EQ(Inked(280, 80, 320, 120), 0);
     EXPECT_EQ(Inked(480, 80, 520, 120), 0);
   }
+  // Without a point of those types every icon is drawn either way.
+  const tagMEKLABELOBJECT small[] = {Point(12, "", 100, 300, 7), Point(30, "", 300, 300, 7)};
+  QRE_BeginGLESRend(nullptr);
+  QRE_BeginDraw2D(0, 0, gltest::kWidth, gltest::kHeight);
+  MidGL_DrawPoints(&frame_, small, 2);
+  Read("guidemid_gl_points_icons_small_" + std::to_string(largePoints));
+  EXPECT_GT(Count(290, 290, 310, 310, 0x001F), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setting31, MidGlPointIconsTest, ::testing::Values(0, 1));
+
+// A point without an icon id shows its type's picture (engine picture kind
+// 10) when it is a POI of types 26-60 with no place on the merged sheet; one
+// with an icon id shows that icon alone; city names (types 10-20), merged
+// sheet places (negative types) and hidden POIs (0x420 at 1) none.
+TEST_F(MidGlPointsTest, TypePicturesOfPoisWithoutAnIconId) {
+  if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  constexpr uint16_t kTypeRed = 0xF800, kIconBlue = 0x001F;
+  EnginePictures()[{10, 45}] = Icon(0xF80000);
+  EnginePictures()[{10, 12}] = Icon(0xF80000);
+  EnginePictures()[{9, 7}] = Icon(0x0000F8);
+  Set(30, 1);
+  Set(31, 1);
+  struct Case {
+    int32_t type;
+    int16_t icon;
+    int32_t otherPoints;  // parameter 0x420
+    uint16_t colour;      // 0: nothing
+  };
+  const Case cases[] = {{45, 0, 0, kTypeRed}, {45, 7, 0, kIconBlue}, {12, 0, 0, 0}, {-45, 0, 0, 0}, {45, 0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " icon " << c.icon << " 0x420 " << c.otherPoints);
+    SetRegistry(0x420, c.otherPoints);
+    const tagMEKLABELOBJECT points[] = {Point(c.type, "", 300, 100, c.icon)};
+    QRE_BeginGLESRend(nullptr);
+    QRE_BeginDraw2D(0, 0, gltest::kWidth, gltest::kHeight);
+    MidGL_DrawPoints(&frame_, points, 1);
+    Read("guidemid_gl_points_type_picture");
+    if (c.colour == 0) {
+      EXPECT_EQ(Inked(280, 80, 320, 120), 0);
+    } else {
+      EXPECT_GT(Count(290, 90, 310, 110, c.colour), 20);
+      EXPECT_EQ(Count(290, 90, 310, 110, c.colour == kTypeRed ? kIconBlue : kTypeRed), 0);
+    }
+  }
+  SetRegistry(0x420, 0);
+}
 
 // Parameter 0x419 at 2 loads the city icon and puts it above the names of
 // types 10-20 from level 5 on (mirrored about the point from the name's

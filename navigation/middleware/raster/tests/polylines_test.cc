@@ -25,6 +25,14 @@ std::vector<int32_t> DrawnColumns(const Canvas565& c, int32_t y) {
   return columns;
 }
 
+std::vector<int32_t> DrawnColumns(const Canvas24& c, int32_t y) {
+  std::vector<int32_t> columns;
+  for (int32_t x = 0; x < c.width(); ++x) {
+    if (c.Bytes(x, y) != 0) columns.push_back(x);
+  }
+  return columns;
+}
+
 std::vector<int32_t> Range(int32_t from, int32_t to) {
   std::vector<int32_t> v;
   for (int32_t x = from; x <= to; ++x) v.push_back(x);
@@ -105,6 +113,16 @@ TEST_F(Polylines, ShadowOffsetsAndWidths) {
     MidRaster_DrawWidePolyline(expected.pixels(), expected.size(), expected.stride(), 0, 1, moved, 3, c.drawnWidth,
                                midraster::ShadowColour(kLine));
     EXPECT_EQ(shadow.bytes(), expected.bytes()) << c.width << (c.widened ? " widened" : "");
+    if (!c.widened) continue;
+    // The 24-bit widened shadow: the same offset and width.
+    Canvas24 shadow24(72, 48), expected24(72, 48);
+    EXPECT_EQ(MidRaster_DrawPolylineShadowWidened24(shadow24.pixels(), shadow24.size(), shadow24.stride(), 0, 1,
+                                                    points, 3, c.width, kLine),
+              1);
+    MidRaster_DrawWidePolyline24(expected24.pixels(), expected24.size(), expected24.stride(), 0, 1, moved, 3,
+                                 c.drawnWidth, midraster::ShadowColour(kLine));
+    EXPECT_GT(expected24.CountNot(0), 0);
+    EXPECT_EQ(shadow24.bytes(), expected24.bytes()) << c.width << " widened, 24-bit";
   }
 }
 
@@ -154,6 +172,14 @@ TEST_F(Polylines, DashedSegmentsForwardAndReverse) {
                                                10, 1, kLine),
             1);
   EXPECT_EQ(DrawnColumns(reverse, 10), Join({Range(0, 5), Range(16, 25)}));
+  // The 24-bit reverse dashes the same columns.
+  buffer->dashPhase = 0;
+  buffer->dashState = 0;
+  Canvas24 reverse24(30, 20);
+  EXPECT_EQ(MidRaster_DrawDashedSegmentReverse24(reverse24.pixels(), reverse24.size(), reverse24.stride(), 0, 1, 25,
+                                                 10, 0, 10, 1, kLine),
+            1);
+  EXPECT_EQ(DrawnColumns(reverse24, 10), Join({Range(0, 5), Range(16, 25)}));
 
   // A segment wholly outside leaves the pattern where it was.
   buffer->dashPhase = 3;

@@ -114,6 +114,43 @@ int32_t StatedRunWidth(int32_t d, int32_t i) {
   return int32_t(2 * half + 1) - (NarrowedRuns().count({d, i}) ? 2 : 0);
 }
 
+// A put keeps to the state's inclusive clip box and the bitmap; a blend to
+// the bitmap alone (its weight clamped to full), and a state without a
+// target draws nothing.
+TEST_F(RoundFixture, StatePixelsKeepToTheClipBoxAndTheBitmap) {
+  Canvas565 canvas(20, 20);
+  Bind(canvas);
+  state->colour = kRoad;
+  state->clipLeft = 2;
+  state->clipTop = 3;
+  state->clipRight = 15;
+  state->clipBottom = 16;
+  struct Case {
+    int32_t x, y;
+    bool drawn;
+  };
+  const Case puts[] = {{2, 3, true},   {15, 16, true}, {1, 8, false},  {16, 8, false},
+                       {8, 2, false},  {8, 17, false}, {-1, -1, false}, {25, 25, false}};
+  for (const Case& c : puts) MidRaster_StatePutPixel(state, c.x, c.y);
+  for (const Case& c : puts) {
+    if (c.x >= 0 && c.y >= 0 && c.x < 20 && c.y < 20) EXPECT_EQ(canvas.At(c.x, c.y) == kRoad, c.drawn) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(canvas.CountNot(0), 2);
+
+  MidRaster_StateBlendPixel(state, 0, 0, kRoad, 1000);  // outside the clip box, inside the bitmap
+  MidRaster_StateBlendPixel(state, 19, 0, kRoad, 0);
+  MidRaster_StateBlendPixel(state, 20, 0, kRoad, 1000);
+  EXPECT_EQ(canvas.At(0, 0), kRoad);
+  EXPECT_EQ(canvas.At(19, 0), 0);
+  EXPECT_EQ(canvas.CountNot(0), 3);
+
+  MidRasterState empty{};
+  MidRaster_StatePutPixel(&empty, 5, 5);
+  MidRaster_StateBlendPixel(&empty, 5, 5, kRoad, 1000);
+  MidRaster_StatePutPixel(nullptr, 5, 5);
+  EXPECT_EQ(canvas.CountNot(0), 3);
+}
+
 TEST_F(RoundFixture, TableDiscsHaveTheStatedRunsForEveryDiameter) {
   ASSERT_EQ(NarrowedRuns().size(), 40u);
   EXPECT_EQ(StatedRunWidth(3, 0), 1);

@@ -275,7 +275,7 @@ int32_t MidFrame_PreDrawOverview(int32_t kind, tagMEKMAPOBJECT* mapObject) {
     case 10:
       return PreDrawDiffer(view, mapObject);
     default:
-      return kDone;
+      return kDone;  // not reached: both pre-draws hand on only the kinds above
   }
 }
 

@@ -170,6 +170,8 @@ int32_t MidFrame_DrawZoomView(tagMEKMAPOBJECT* mapObject) {
   }
   frame.zoomViewDrawing = 0;
   PointAt(view, main);
+  // (The image module takes every blit target today, so this answer is not
+  // reached; it stays for a target the module would refuse.)
   if (!BlitsAt(main)) {
     view->drawBusy = 0;
     return kNotDrawn;

@@ -109,7 +109,7 @@ const tagMEKOVERVIEWDATA* ObjectOf(const MidViewState& view, int32_t kind) {
     case 10:
       return view.overview10;
     default:
-      return nullptr;
+      return nullptr;  // not reached: DrawOverview serves kinds 2, 3, 9 and 10 only
   }
 }
 

@@ -61,6 +61,8 @@ void FetchSide(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapObject) {
   info.scaleLevel = view->scaleLevel;
   if (mapObject != nullptr) MEK_GetMapObjectInfo(mapObject, &info);
   if (MEK_GetParam(kEngineWorldView) != 0) {
+    // The engine's world view holds the map in mode 2: the flat fetch below
+    // is for a map object of its own mode.
     if (info.mapMode == kMapMode25D) {
       MidGL_FetchWorldObjects(mapObject);
     } else {

@@ -30,15 +30,20 @@ extern "C" {
 void MidGL_DrawRouteList(tagMEKMAPOBJECT* mapObject, MidBitmap* frame) {
   MidViewState* view = MidView_Current();
   if (view == nullptr || frame == nullptr) return;
-  if (MidView_IsFirstObjectMarked() == 1) {
-    MidGL_DrawWorldAreas2D(view->areaObjects, view->areaCount);
-    MidGL_DrawWorldLines2D(mapObject, view->lineObjects, view->lineCount);
-  } else {
-    MidGL_DrawAreas2D(view->areaObjects, view->areaCount);
-    MidGL_DrawLinePass(mapObject, frame, 5, 0);
+  {
+    // The labels take the world's classes while world objects are drawn.
+    const bool world = MidView_IsFirstObjectMarked() == 1;
+    const MidScopedWord worldDrawing(&view->frame.worldDrawing, world ? 1 : 0, 0);
+    if (world) {
+      MidGL_DrawWorldAreas2D(view->areaObjects, view->areaCount);
+      MidGL_DrawWorldLines2D(mapObject, view->lineObjects, view->lineCount);
+    } else {
+      MidGL_DrawAreas2D(view->areaObjects, view->areaCount);
+      MidGL_DrawLinePass(mapObject, frame, 5, 0);
+    }
+    MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
+    MidGL_DrawPoints(frame, view->pointObjects, view->pointCount);
   }
-  MidGL_DrawRoadHighlights(mapObject, frame, view->lineObjects, view->lineCount);
-  MidGL_DrawPoints(frame, view->pointObjects, view->pointCount);
   midcompose::DrawFavorites(mapObject, frame);
   MidView_DrawHostElements();
   midcompose::DrawTracks(frame);

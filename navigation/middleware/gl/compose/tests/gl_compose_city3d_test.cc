@@ -8,6 +8,7 @@
 // writer's geometry converted by the engine. The 3D line records go through
 // both frame paths: the GL scene and, with the GL flag off, the software
 // frame of the same view.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_3d_data.h"
 #include "mapwriter/city_3d_lines.h"
+#include "mapwriter/city_view_objects.h"
+#include "mapwriter/qconfig_files.h"
+#include "mapwriter/icon_data.h"
+#include "frametest/engine_pictures.h"
 #include "navi/draw_records.h"
 
 namespace gltest {
@@ -264,6 +269,120 @@ TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeDOnTheSoftwareFrame) {
   ASSERT_EQ(QZMID_DrawMap(0), 0);
   Save("compose_city_3d_lines_software_flat");
   ExpectSoftwareFrameLines();
+}
+
+// The guide route list (kind 5) flat over the 3D data with the engine's
+// world layer on (engine parameter 67 at 1, from parameter 0x409 at the
+// pre-draw): the fetched lines come as world objects and are drawn as world
+// lines, the class-20 line in its world class's colour (theme class
+// 20 + 251), its own class colour nowhere on it; in map mode 2, where world
+// lines are not drawn flat, neither. (At 2 the engine hands the flat
+// city's lines, no world line: the road-style form is not reached here.)
+TEST_F(GlComposeCity3DLinesTest, RouteListOfWorldLinesWithTheWorldLayerOn) {
+  constexpr uint32_t kRoadStyle = 0xF8F800, kOwnClass = 0x00F8F8;
+  constexpr int32_t kLineClass = 20, kRoadStyleClass = kLineClass + 251;
+  palette_.SetColour(kRoadStyleClass, 0, kRoadStyle);
+  palette_.SetByte(kRoadStyleClass, 0, 8);
+  palette_.SetColour(kLineClass, 0, kOwnClass);
+  palette_.SetByte(kLineClass, 0, 8);
+  ASSERT_EQ(palette_.Fill(view_, 0), 1);
+  const int32_t whole[4] = {0, 0, painttest::kWidth - 1, painttest::kHeight - 1};
+  ASSERT_EQ(MidParam_Set(0x107, whole), kMidParamDone);
+  const mapwriter::CityLine3D& line = lines_[1];
+  const mapwriter::Point middle{(line.points.front().x + line.points.back().x) / 2, line.points.front().y};
+  struct Case {
+    int32_t arrows;  // parameter 0x409
+    int32_t mapMode;
+    uint32_t colour;  // 0: neither
+  };
+  for (const Case& c : {Case{1, 0, kRoadStyle}, Case{1, 2, 0}}) {
+    SCOPED_TRACE(testing::Message() << "0x409 " << c.arrows << " map mode " << c.mapMode);
+    ASSERT_NO_FATAL_FAILURE(LookIn3D(c.arrows, middle));
+    ASSERT_EQ(MEK_SetMapMode(main_, c.mapMode), 1);
+    SetParam(0x400, c.mapMode);
+    ASSERT_EQ(QZMID_PreDrawMap(5), 0);
+    ASSERT_EQ(MEK_GetParam(67), c.arrows);
+    ASSERT_EQ(MidView_IsFirstObjectMarked(), 1);
+    ASSERT_GT(view_->lineCount, 1);
+    ASSERT_EQ(view_->lineObjects[1].roadClass, kLineClass);
+    ASSERT_EQ(view_->lineObjects[1].worldValue, 1);
+    ASSERT_EQ(QZMID_DrawMap(5), 0);
+    Read("compose_city_3d_route_list_" + std::to_string(c.arrows) + "_" + std::to_string(c.mapMode));
+    const MidRasterPoint p = Screen(middle.x, middle.y);
+    ASSERT_TRUE(OnScreen(p)) << p.x << "," << p.y;
+    int32_t roadStyle = 0, ownClass = 0;
+    for (int32_t dy = -3; dy <= 3; ++dy) {
+      roadStyle += GlRgb(p.x, p.y + dy) == kRoadStyle;
+      ownClass += GlRgb(p.x, p.y + dy) == kOwnClass;
+    }
+    EXPECT_EQ(roadStyle > 0, c.colour == kRoadStyle) << p.x << "," << p.y;
+    EXPECT_EQ(ownClass > 0, c.colour == kOwnClass) << p.x << "," << p.y;
+  }
+}
+
+// The 3D city with a point beside the east street whose type's picture
+// (engine picture kind 10) the engine hands out, for the product variant:
+// a configuration loaded from a Qconfig.dat whose value block gives the
+// variant.
+class GlComposeCity3DVariantTest : public GlComposeCity3DTest {
+ protected:
+  GlComposeCity3DVariantTest() {
+    mapwriter::CityViewObjects objects;
+    objects.points = {{kType, 0xAAA0, 0, false, "加油站", kPoint}};
+    mapwriter::AddCityViewObjects(maps_, &objects);
+  }
+  void SetUp() override {
+    GlComposeCity3DTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::vector<uint8_t> pixels(12 * 12, 0);
+    pixels[0] = 1;  // the key colour
+    frametest::EnginePictures()[{10, kType}] = mapwriter::Bmp8(12, 12, pixels, {kPictureRgb, 0x99FFBB});
+    SetParam(0x419, 0);  // city and other points shown
+    SetParam(0x420, 0);
+    SetSetting(31, 1);  // points of types 37-53 too
+  }
+  void TearDown() override {
+    frametest::EnginePictures().clear();
+    MidCfg_Unload();
+    GlComposeCity3DTest::TearDown();
+  }
+  // The configuration the fixture's live block holds (its layout), as a
+  // Qconfig.dat with the variant added, loaded.
+  void LoadVariant(int32_t variant) {
+    mapwriter::QconfigDat dat;
+    const uint8_t* live = MidCfg_LiveBlock();
+    for (size_t at = 0; at + 4 <= kMidValueBlockSize; at += 4) {
+      int32_t word = 0;
+      std::memcpy(&word, live + at, sizeof word);
+      if (word != 0) dat.values.SetI32(at, word);
+    }
+    dat.values.SetI32(midcfg::kProductVariant, variant);
+    root_.Write("config/TarvoRes/Qconfig.dat", mapwriter::QconfigDatBytes(dat));
+    ASSERT_EQ(MidCfg_Load((root_ / "config/").c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(SetLiveFlag(midcfg::kPreDrawFlag, 1));
+  }
+  static constexpr mapwriter::Point kPoint{116310200, 39880100};
+  static constexpr int32_t kType = 45;
+  static constexpr uint32_t kPictureRgb = 0xFF0000;  // kept whole by the icons' 4-bit channels
+};
+
+// The product variant's 3D scene draws the fetched world points' pictures
+// over it on the 2D stage; the other products' scene does not.
+TEST_F(GlComposeCity3DVariantTest, WorldPointPicturesOverTheSceneForTheVariantOnly) {
+  for (const int32_t variant : {3, 4, 0}) {
+    SCOPED_TRACE(variant);
+    ASSERT_NO_FATAL_FAILURE(LoadVariant(variant));
+    ASSERT_NO_FATAL_FAILURE(LookIn3D(1, kCentre));
+    ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d_variant_" + std::to_string(variant)));
+    ASSERT_EQ(MidGL_FrameObjects()->threeDData, 1);
+    ASSERT_EQ(MidGL_FrameObjects()->worldPointCount, 1);
+    const tagMEKLABELOBJECT& point = MidGL_FrameObjects()->worldPoints[0];
+    int32_t red = 0;
+    for (int32_t y = point.anchorY - 3; y <= point.anchorY + 3; ++y)
+      for (int32_t x = point.anchorX - 3; x <= point.anchorX + 3; ++x) red += GlRgb(x, y) == kPictureRgb;
+    EXPECT_EQ(red, variant == 0 ? 0 : 49) << point.anchorX << "," << point.anchorY;
+    MidCfg_Unload();
+  }
 }
 
 }  // namespace

@@ -740,10 +740,9 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
           }
           EXPECT_GE(sampled, 2);
           EXPECT_EQ(coloured, sampled);
-          // The points' pictures on their anchors (zoomed out to level 4 and
-          // below, the software frame's only: the GL frame draws no picture
-          // for the point of type 40 the level-2 data holds there).
-          if (gl && level <= kLastLevelTwoScale) continue;
+          // The points' pictures on their anchors: at level 2 the upper
+          // data's point of type 40, which has no icon id, by its type's
+          // picture on both paths.
           int32_t pictures = 0, pictured = 0;
           for (const tagMEKLABELOBJECT& p : points_) {
             if ((p.type != 40 && p.type != 45) || !Inside({p.anchorX, p.anchorY}, 20)) continue;
@@ -751,6 +750,7 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
             pictured += WholePicture(p);
           }
           if (level == 8) EXPECT_EQ(pictures, 2);
+          if (level == 2) EXPECT_EQ(pictures, 1);
           EXPECT_EQ(pictured, pictures);
           if (level == 8 || level == 9) EXPECT_EQ(NamedRoads(), NameAnchors());
           if (level == 8) EXPECT_GE(NameAnchors(), 10);

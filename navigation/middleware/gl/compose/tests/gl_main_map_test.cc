@@ -10,6 +10,7 @@
 // route list of world objects.
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_user.h"
+#include "mapwriter/gbk_table.h"
 #include "road_style_fixture.h"
 
 // The car and mark steps the main map asked for since the last clear (each
@@ -116,7 +118,12 @@ class GlMainMapTest : public RoadStyleTest {
     }
     RoadStyleTest::SetUp();
     if (!draw3d_testing::SharedGlesFrame(kWidth, kHeight)) GTEST_SKIP() << "no EGL GL ES 1.1";
-    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), kFont, (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
+    // The label font where the drawing engine looks for it: in the root,
+    // with the code table it reads names through.
+    root_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
+    const std::string font = root_ / "fonts/label.ttf";
+    std::filesystem::create_symlink(kFont, font);
+    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), font.c_str(), (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
     MidGL_InitGLES();
     ASSERT_EQ(MidGL_State()->engineReady, 1);
     view_->autoDayNight = 0;
@@ -369,6 +376,54 @@ TEST_F(GlMainMapTest, RouteListOfWorldObjectsWithTheWorldLayerOff) {
   }
 }
 
+// The route list's labels take the world's classes while its world objects
+// are drawn: a capital's name (type 20, the last city list) in the text
+// colour of class 65 over world objects and of class 67 over plain ones,
+// and class 67 again on the main map after a world route list.
+TEST_F(GlMainMapTest, RouteListCapitalNamesInTheWorldColoursOverWorldObjects) {
+  const int32_t wholeFrame[4] = {0, 0, kWidth - 1, kHeight - 1};
+  ASSERT_EQ(MidParam_Set(kParamOverviewRect, wholeFrame), kMidParamDone);
+  constexpr uint32_t kWorldCapital = 0xF8F800, kCapital = 0x00F8F8;
+  palette_.SetColour(65, 0, kWorldCapital);
+  palette_.SetColour(65, 1, kWorldCapital);
+  palette_.SetColour(67, 0, kCapital);
+  palette_.SetColour(67, 1, kCapital);
+  ASSERT_EQ(palette_.Install(view_), 1);
+  const mapwriter::CityRoad& road = objects_.oneWays[0];
+  struct Case {
+    int32_t kind;
+    bool world;
+    uint32_t colour;
+  };
+  for (const Case& c : {Case{kRouteListKind, true, kWorldCapital}, Case{kRouteListKind, false, kCapital},
+                        Case{0, false, kCapital}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.world ? " world" : " plain"));
+    ASSERT_NO_FATAL_FAILURE(LookAt((road.points.front().x + road.points.back().x) / 2,
+                                   (road.points.front().y + road.points.back().y) / 2, 11));
+    ASSERT_EQ(QZMID_PreDrawMap(c.kind), 0);
+    ASSERT_GT(view_->lineCount, 0);
+    if (c.world) view_->lineObjects[0].worldValue = 1;
+    // The fetched points: a capital with a short name mid-frame.
+    tagMEKLABELOBJECT capital{};
+    capital.type = 20;
+    capital.anchorX = capital.textX = kWidth / 2;
+    capital.anchorY = capital.textY = kHeight / 2;
+    std::memcpy(capital.text, "CAPITAL", 7);
+    view_->pointObjects = &capital;
+    view_->pointCount = 1;
+    ASSERT_EQ(QZMID_DrawMap(c.kind), 0);
+    picture_ = draw3d_testing::ReadFrame();
+    draw3d_testing::SavePng(picture_, "guidemid_gl_main_map_capital_" + std::to_string(c.kind) +
+                                          (c.world ? "_world" : "_plain"));
+    const uint32_t other = c.colour == kCapital ? kWorldCapital : kCapital;
+    EXPECT_GT(Count(To565(c.colour), kWidth / 2 - 80, kHeight / 2 - 30, kWidth / 2 + 80, kHeight / 2 + 30), 20);
+    EXPECT_EQ(Count(To565(other)), 0);
+    EXPECT_EQ(view_->frame.worldDrawing, 0);
+    view_->pointObjects = nullptr;
+    view_->pointCount = 0;
+  }
+}
+
 // The ground's world areas: consecutive areas of one class make a run (the
 // writer's class 1, 2, 3, 1 after the map's own class-1 area: four runs, kept
 // whether or not they are drawn); with setting 1 at 0 classes 1-3 in their
@@ -436,6 +491,38 @@ TEST_F(GlMainMapTest, CarAndMarksFlatOrInTheWorldViewByParameter0x55) {
   }
   MEK_SetParam(0x55, saved);
   words.markX = words.markY = 0;
+}
+
+// What the pre-draw of the side kinds (7 and 11) fetches, by engine
+// parameter 0x55, the map mode and the level: with 0x55 set, world objects
+// (the engine's world view holds the map in mode 2 whatever mode was asked
+// for, so the flat fetch of another mode is not reached); with it 0, the
+// flat objects outside map mode 2, world objects in map mode 2 from level 9
+// and nothing below.
+TEST_F(GlMainMapTest, SideKindsFetchByTheWorldViewTheMapModeAndTheLevel) {
+  const intptr_t saved = MEK_GetParam(0x55);
+  enum class Fetch { kFlat, kWorld, kNone };
+  struct Case {
+    int32_t kind, worldView, mapMode, level;
+    Fetch fetch;
+  };
+  for (const Case& c : {Case{7, 1, 0, 11, Fetch::kWorld}, Case{11, 1, 2, 11, Fetch::kWorld},
+                        Case{7, 0, 0, 11, Fetch::kFlat}, Case{11, 0, 2, 11, Fetch::kWorld},
+                        Case{7, 0, 2, 8, Fetch::kNone}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " 0x55 " << c.worldView << " map mode " << c.mapMode
+                                    << " level " << c.level);
+    MEK_SetParam(0x55, c.worldView);
+    ASSERT_NO_FATAL_FAILURE(LookAt(Deg(kGroundX), Deg(kGroundY), c.level));
+    ASSERT_EQ(MEK_SetMapMode(main_, c.mapMode), 1);
+    SetParam(0x400, c.mapMode);
+    *MidGL_FrameObjects() = MidGlFrameObjects{};
+    view_->areaCount = 0;
+    ASSERT_EQ(QZMID_PreDrawMap(c.kind), 0);
+    // (A world fetch takes the flat lists too.)
+    EXPECT_EQ(view_->areaCount > 0, c.fetch != Fetch::kNone);
+    EXPECT_EQ(MidGL_FrameObjects()->worldAreaCount > 0, c.fetch == Fetch::kWorld);
+  }
+  MEK_SetParam(0x55, saved);
 }
 
 // At most 511 runs on the ground: the last takes every later area whatever
