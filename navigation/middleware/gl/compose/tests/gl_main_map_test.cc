@@ -6,7 +6,8 @@
 // world order by parameter 0x409 and their fallback, a favourite and a track
 // in the world order and on the 2.5D ground, the ground's world areas in
 // class runs and their colours, the ground's road list kept past the world
-// areas' fetch and its highlights, the car and marks flat or in the engine's
+// areas' fetch and its highlights, a flat map object's one-way arrows kept
+// past a world fetch, the car and marks flat or in the engine's
 // world view (those steps through link seams, each then done), the guide
 // route list of world objects.
 #include <array>
