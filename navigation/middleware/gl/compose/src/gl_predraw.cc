@@ -103,6 +103,27 @@ int32_t PreDrawBusyKind(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapOb
 
 void ClearWorldObjects() { *MidGL_FrameObjects() = MidGlFrameObjects{}; }
 
+// The engine's area getters (flat and world) start its shared object buffer
+// afresh and its line, point and arrow getters append to it, so the world
+// areas overwrite the flat lists fetched before them. The ground's
+// highlights and line layers read this map's roads, so the roads and one-way
+// arrows are asked for again after the world objects. Flat areas cannot
+// share the buffer with the world areas, and in map mode 2 the world points
+// are the map's points: the view keeps neither flat list.
+void FetchFlatListsAfterWorld(tagMEKMAPOBJECT* object) {
+  MidViewState* view = MidView_Current();
+  if (view == nullptr) return;
+  const void* lines = nullptr;
+  view->lineCount = MEK_GetLineObject(&lines, object);
+  view->lineObjects = static_cast<tagMEKLINEOBJECT*>(const_cast<void*>(lines));
+  view->frame.oneWayArrows = nullptr;
+  view->frame.oneWayArrowCount = MEK_GetArrowObject(&view->frame.oneWayArrows, object);
+  view->areaObjects = nullptr;
+  view->areaCount = 0;
+  view->pointObjects = nullptr;
+  view->pointCount = 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -113,8 +134,8 @@ void MidGL_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
 }
 
 void MidGL_FetchWorldObjects(tagMEKMAPOBJECT* mapObject) {
-  // The flat lists too: the 2.5D ground draws the view's lines, and a list
-  // of an earlier frame is not this map's.
+  // The path, traffic, favourites, track, car and map information; the flat
+  // lists it fetches too are replaced below.
   MidFrame_FetchMapObjects(0, mapObject);
   tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : MEK_GetMainMapObject();
   MidGlFrameObjects& world = *MidGL_FrameObjects();
@@ -123,6 +144,7 @@ void MidGL_FetchWorldObjects(tagMEKMAPOBJECT* mapObject) {
   world.worldLineCount = MEK_GetWorldLineObj(&world.worldLines, object);
   world.worldPointCount = MEK_GetWorldPointObj(&world.worldPoints, object);
   world.threeDData = MEK_GetParam(kEngineThreeDData) == 1 ? 1 : 0;
+  FetchFlatListsAfterWorld(object);
 }
 
 int32_t MidGL_PreDraw(int32_t kind, tagMEKMAPOBJECT* mapObject) {

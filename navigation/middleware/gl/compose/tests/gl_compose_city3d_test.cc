@@ -239,9 +239,13 @@ TEST_F(GlComposeCity3DLinesTest, LineRecordsInThreeD) {
     EXPECT_NE(world[i].Points, nullptr) << i;
   }
   // The flat list of the frame's map object: the same records as screen
-  // lines. (The GL pre-draw's own copy of it does not outlive the world
-  // areas' fetch, which starts the engine's object buffer afresh; the 3D
-  // scene draws from the world lists alone.)
+  // lines, both the pre-draw's, which outlives the world areas' fetch that
+  // starts the engine's object buffer afresh, and the engine's own when
+  // asked again.
+  {
+    SCOPED_TRACE("the pre-draw's list");
+    ExpectScreenLines(view_->lineObjects, view_->lineCount);
+  }
   const void* list = nullptr;
   const int32_t flat = MEK_GetLineObject(&list, MEK_GetMainMapObject());
   ExpectScreenLines(static_cast<const tagMEKLINEOBJECT*>(list), flat);

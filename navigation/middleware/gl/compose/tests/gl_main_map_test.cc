@@ -5,7 +5,9 @@
 // <build>/frames/draw3d/guidemid_gl_main_map_*): the one-way arrows of the
 // world order by parameter 0x409 and their fallback, a favourite and a track
 // in the world order and on the 2.5D ground, the ground's world areas in
-// class runs and their colours, the car and marks flat or in the engine's
+// class runs and their colours, the ground's road list kept past the world
+// areas' fetch and its highlights, a flat map object's one-way arrows kept
+// past a world fetch, the car and marks flat or in the engine's
 // world view (those steps through link seams, each then done), the guide
 // route list of world objects.
 #include <array>
@@ -29,8 +31,10 @@
 #include "guidemid/midoverlay_frame_layers.h"
 #include "guidemid/midgl_scene.h"
 #include "guidemid/midview_frames.h"
+#include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
 #include "guidemid/midview_utils.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_user.h"
 #include "mapwriter/gbk_table.h"
 #include "road_style_fixture.h"
@@ -455,6 +459,81 @@ TEST_F(GlMainMapTest, GroundWorldAreaRunsInTheirColours) {
     EXPECT_EQ(Count(To565(InnerRgb(3)), mx - 40, 0, mx + 40, kHeight) > 1000, shown == 1);
     EXPECT_EQ(Count(To565(InnerRgb(1))) > 10000, shown == 1);
   }
+}
+
+// The 2.5D ground over the one-way roads (map mode 2 at level 11, no 3D
+// data): its world areas restart the engine's shared object buffer, and the
+// view's road list is still this map's after the pre-draw, record for record
+// as the engine hands it out again; the ground then draws the flag-4
+// highlight of those roads where the engine puts the road on the screen.
+TEST_F(GlMainMapTest, TheGroundKeepsItsRoadListPastTheWorldAreas) {
+  constexpr uint16_t kFlag4Colour = 0x00FF;
+  ASSERT_NE(MidView_SetSetting(21, 1), -1);  // highlights
+  ASSERT_NE(MidView_SetSetting(19, 1), -1);  // of flag-4 roads
+  ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+  SetParam(0x400, 2);
+  ASSERT_NO_FATAL_FAILURE(LookAtOneWays(11));
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_EQ(MidGL_FrameObjects()->threeDData, 0);
+  ASSERT_GT(MidGL_FrameObjects()->worldAreaCount, 0);
+  const void* list = nullptr;
+  const int32_t count = MEK_GetLineObject(&list, main_);  // appended: the view's list stays where it is
+  ASSERT_GT(count, 0);
+  ASSERT_EQ(view_->lineCount, count);
+  const auto* engine = static_cast<const tagMEKLINEOBJECT*>(list);
+  for (int32_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    const tagMEKLINEOBJECT& kept = view_->lineObjects[i];
+    ASSERT_EQ(kept.roadClass, engine[i].roadClass);
+    ASSERT_EQ(kept.pointCount, engine[i].pointCount);
+    ASSERT_EQ(std::memcmp(kept.points, engine[i].points, sizeof(int32_t) * 2 * size_t(kept.pointCount)), 0);
+  }
+  EXPECT_EQ(view_->areaCount, 0);  // the flat areas share the buffer with the world areas: none kept
+  for (int32_t i = 0; i < count; ++i) view_->lineObjects[i].flags |= 0x04;
+  ASSERT_NO_FATAL_FAILURE(Draw("ground_highlights"));
+  const mapwriter::CityRoad& road = objects_.oneWays[0];
+  int32_t x = (road.points.front().x + road.points.back().x) / 2;
+  int32_t y = (road.points.front().y + road.points.back().y) / 2;
+  int32_t sx = -1, sy = -1;
+  MEK_ConvertCoord(1, &sx, &sy, &x, &y, main_);
+  EXPECT_GT(CountNear(sx, sy, 2, kFlag4Colour), 0) << sx << "," << sy;
+}
+
+// A frame's own flat map object over the one-way roads while the main map
+// is in map mode 2 at level 11: the pre-draw of kind 0 goes by the view's
+// map mode and fetches world objects, whose areas restart the engine's
+// object buffer; the one-way arrows the view keeps are still the object's,
+// as the engine hands them out again, and the flat draw of the object takes
+// them.
+TEST_F(GlMainMapTest, AFlatMapObjectsArrowsOutliveAWorldFetch) {
+  ASSERT_EQ(MEK_SetMapMode(main_, 2), 1);
+  SetParam(0x400, 2);
+  ASSERT_NO_FATAL_FAILURE(LookAtOneWays(11));
+  const mapwriter::CityRoad& road = objects_.oneWays[0];
+  const int32_t cx = (road.points.front().x + road.points.back().x) / 2;
+  const int32_t cy = road.points.front().y;
+  const int32_t box[4] = {cx - Deg(0.0012), cy - Deg(0.0003), cx + Deg(0.0012), cy + Deg(0.0003)};
+  tagMEKMAPOBJECT* own = MEK_CreateMapObject(0, kWidth, kHeight, 0, box);
+  ASSERT_NE(own, nullptr);
+  tagMEKMAPOBJECTINFO info{};
+  ASSERT_NE(MEK_GetMapObjectInfo(own, &info), 0);
+  ASSERT_NE(info.mapMode, 2);
+  const int handle = MidView_HandleOf(own);
+  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
+  ASSERT_GT(MidGL_FrameObjects()->worldAreaCount, 0);
+  tagMEKARROWOBJECT* list = nullptr;
+  const int32_t count = MEK_GetArrowObject(&list, own);  // appended: the view's list stays where it is
+  ASSERT_GT(count, 0);
+  ASSERT_EQ(view_->frame.oneWayArrowCount, count);
+  for (int32_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    const tagMEKARROWOBJECT& kept = view_->frame.oneWayArrows[i];
+    EXPECT_EQ(kept.x, list[i].x);
+    EXPECT_EQ(kept.y, list[i].y);
+    EXPECT_EQ(kept.heading, list[i].heading);
+  }
+  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
+  MEK_DestroyMapObject(own);
 }
 
 // The car and marks of the ground: flat (the car mark, the centre mark)

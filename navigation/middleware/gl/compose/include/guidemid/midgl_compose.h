@@ -23,7 +23,8 @@ void MidGL_ResetComposeState(void);
 // the view; the world lists emptied.
 void MidGL_FetchObjects(int32_t kind, tagMEKMAPOBJECT* mapObject);
 // The world areas, lines and points of the 3D city (with the 3D-data flag),
-// the path, traffic, arrows, car and map information.
+// the path, traffic, arrows, car and map information, and the flat roads
+// fetched after them; the view keeps no flat areas or points.
 void MidGL_FetchWorldObjects(tagMEKMAPOBJECT* mapObject);
 
 // The main map: 0 without a frame bitmap, else 1. In map mode 2 (or with
