@@ -230,7 +230,8 @@ std::vector<std::string> Utf8Chars(const std::string& utf8);
 constexpr uint32_t kPoiCellCount = 331776;
 
 std::vector<uint8_t> BuildPoiIndexFile(const PoiDataSet& set);
-// The national area file (layouts 0 and 1).
+// The national area file (layouts 0 and 1; layout in the POI module's
+// layout/poi/area_layout.h).
 std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set);
 // The area files of layouts 2 and 3 by folder name ("shs3101").
 std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& set);
