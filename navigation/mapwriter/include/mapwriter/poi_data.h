@@ -246,21 +246,8 @@ std::vector<uint8_t> BuildPoiMeshTable(const PoiDataSet& set, const std::vector<
 // The posting index of an area folder ("china" for layouts 0 and 1) after the given header.
 std::vector<uint8_t> BuildPoiPostingFile(const PoiDataSet& set, const std::vector<uint8_t>& header,
                                          const std::string& folder);
-// allextern.pdt of an area folder: 112-byte header, then per city with
-// external data a 32-byte head (i32 gate section offset, gate count G,
-// membership section offset, count M, relation group count R, relation
-// section offset, inside-list section offset, count I) and its sections:
-//   gates: G x (i32 POI number, i32 gate count), then the directory G x 12
-//     (i32 POI number, i32 gate count n, i32 offset); at an offset i32
-//     picture number and n x (i32 x, i32 y)
-//   membership: M x i32 area POI number, then the directory M x 12 (i32
-//     area POI number, i32 member count n, i32 offset); at an offset n x 8
-//     (i32 POI number, i16 value, u8 value, u8 0)
-//   relations: R x (i32 head, i32 member count), then R x 12 (i32 head, i32
-//     member count n, i32 offset); at an offset n x (i32 POI number, i32
-//     admin code)
-//   inside lists: I x i32 area POI number, then I x 12 (i32 word, i32 member
-//     count n, i32 offset); members as for the membership
+// allextern.pdt of an area folder (layout in the POI module's
+// layout/poi/extern_layout.h) after the given 112-byte header; the
 // heads (when given) receive each area's head offset (0 = none), by its
 // index in the set's areas.
 std::vector<uint8_t> BuildPoiExternFile(const PoiDataSet& set, const std::vector<uint8_t>& header,
