@@ -163,9 +163,8 @@ struct PoiPostingEntry {
 
 // An entry of the mesh table dbdata/idx/allidx3.pdt (the search by mesh
 // list): a key within its mesh, the city whose POIs it lists and their POI
-// numbers within that city. Table: i32 offsets by mesh number at 112 (as the
-// cell table); entries u16 key, u16 city code / 100, u32 offset of a u16
-// count and that many i32 POI numbers.
+// numbers within that city. Layout: the POI module's
+// layout/poi/mesh_table_layout.h.
 struct PoiMeshEntry {
   uint16_t key = 0;
   int32_t city = 0;  // admin code
