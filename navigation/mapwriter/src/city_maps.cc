@@ -98,9 +98,12 @@ std::vector<Plan> CityPlan(const SyntheticCity& city) {
 }  // namespace
 
 Point SnapToMesh(const CityMeshBlock& mesh, Point p) {
-  int32_t u = std::clamp(static_cast<int32_t>(std::lround((p.x - mesh.originX) / 4.0)), 0, mapdata::kMeshUnitsWide);
-  int32_t v = std::clamp(static_cast<int32_t>(std::lround((mesh.originY - p.y) / 3.0)), 0, mapdata::kMeshUnitsHigh);
-  return {mesh.originX + 4 * u, mesh.originY - 3 * v};
+  constexpr int32_t kStepX = mapdata::kStepX[0], kStepY = mapdata::kStepY[0];
+  int32_t u = std::clamp(static_cast<int32_t>(std::lround((p.x - mesh.originX) / double(kStepX))), 0,
+                         mapdata::kMeshUnitsWide);
+  int32_t v = std::clamp(static_cast<int32_t>(std::lround((mesh.originY - p.y) / double(kStepY))), 0,
+                         mapdata::kMeshUnitsHigh);
+  return {mesh.originX + kStepX * u, mesh.originY - kStepY * v};
 }
 
 namespace {
@@ -108,8 +111,8 @@ namespace {
 CityMeshBlock* MeshOf(CityMaps& maps, Point a, Point b) {
   const double x = (double(a.x) + b.x) / 2, y = (double(a.y) + b.y) / 2;
   for (CityMeshBlock& m : maps.meshes) {
-    if (x >= m.originX && x < m.originX + 4.0 * mapdata::kMeshUnitsWide && y <= m.originY &&
-        y > m.originY - 3.0 * mapdata::kMeshUnitsHigh) {
+    if (x >= m.originX && x < m.originX + double(mapdata::kStepX[0]) * mapdata::kMeshUnitsWide && y <= m.originY &&
+        y > m.originY - double(mapdata::kStepY[0]) * mapdata::kMeshUnitsHigh) {
       return &m;
     }
   }
@@ -118,15 +121,16 @@ CityMeshBlock* MeshOf(CityMaps& maps, Point a, Point b) {
 
 // Byte deltas move in doubled units: every step even and small.
 std::vector<Point> ByteDeltaSteps(const std::vector<Point>& points) {
+  constexpr int32_t kStepX = mapdata::kStepX[0], kStepY = mapdata::kStepY[0];
   std::vector<Point> fine{points.front()};
   Point last = points.front();
   for (size_t i = 1; i < points.size(); ++i) {
     const Point target = points[i];
     while (last.x != target.x || last.y != target.y) {
-      const int32_t du = std::clamp((target.x - last.x) / 4, -254, 254) & ~1;
-      const int32_t dv = std::clamp((last.y - target.y) / 3, -254, 254) & ~1;
+      const int32_t du = std::clamp((target.x - last.x) / kStepX, -254, 254) & ~1;
+      const int32_t dv = std::clamp((last.y - target.y) / kStepY, -254, 254) & ~1;
       if (du == 0 && dv == 0) break;
-      last = {last.x + 4 * du, last.y - 3 * dv};
+      last = {last.x + kStepX * du, last.y - kStepY * dv};
       fine.push_back(last);
     }
   }
@@ -137,8 +141,10 @@ std::vector<Point> ByteDeltaSteps(const std::vector<Point>& points) {
 
 void AddAdminPolygon(CityMaps& maps, uint8_t kind, int32_t code, Point nw, Point se) {
   for (CityMeshBlock& m : maps.meshes) {
-    const int32_t west = std::max(nw.x, m.originX), east = std::min(se.x, m.originX + 4 * mapdata::kMeshUnitsWide);
-    const int32_t north = std::min(nw.y, m.originY), south = std::max(se.y, m.originY - 3 * mapdata::kMeshUnitsHigh);
+    const int32_t west = std::max(nw.x, m.originX);
+    const int32_t east = std::min(se.x, m.originX + mapdata::kStepX[0] * mapdata::kMeshUnitsWide);
+    const int32_t north = std::min(nw.y, m.originY);
+    const int32_t south = std::max(se.y, m.originY - mapdata::kStepY[0] * mapdata::kMeshUnitsHigh);
     if (west >= east || south >= north) continue;
     AreaRecord area;
     area.kind = kind;

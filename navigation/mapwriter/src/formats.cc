@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "map/map_dat_layout.h"
+
 namespace mapwriter {
 namespace {
 void PutText(bytes::Writer& out, const std::string& text, size_t field) {
@@ -54,19 +56,23 @@ std::string Gbk(const std::string& utf8) {
 }
 
 std::vector<uint8_t> BuildMapDat(const MapDatInfo& info) {
-  constexpr size_t kTextField = 32;
+  static_assert(kInfoBlockBytes == mapdatlayout::kInfoBytes, "the information block");
   bytes::Writer out;
   PutCommonHeader(out, CommonHeader{});
-  size_t block = out.size();
-  PutText(out, info.textA, kTextField);
-  PutText(out, info.textB, kTextField);
-  PutText(out, info.textC, kTextField);
-  PutText(out, info.textD, kTextField);
-  out.zeros(160 - 128);
-  PutText(out, info.versionText, kTextField);
-  PutText(out, info.textE, kTextField);
-  out.zeros(257 - 224);
+  const size_t block = mapdatlayout::kInfoAt;
+  const auto putField = [&](size_t at, const std::string& text) {
+    out.zeros(block + at - out.size());
+    PutText(out, text, mapdatlayout::kTextBytes);
+  };
+  putField(mapdatlayout::kTextAAt, info.textA);
+  putField(mapdatlayout::kTextBAt, info.textB);
+  putField(mapdatlayout::kTextCAt, info.textC);
+  putField(mapdatlayout::kTextDAt, info.textD);
+  putField(mapdatlayout::kVersionTextAt, info.versionText);
+  putField(mapdatlayout::kTextEAt, info.textE);
+  out.zeros(block + mapdatlayout::kDataByte1At - out.size());
   out.u8(info.dataByte1);
+  out.zeros(block + mapdatlayout::kDataByte2At - out.size());
   out.u8(info.dataByte2);
   out.zeros(block + kInfoBlockBytes - out.size());
   out.i32le(info.offsetX);

@@ -207,14 +207,15 @@ void WriteGuideData(const DataRoot& root, const std::vector<std::string>& areas,
     const auto offset = static_cast<uint32_t>(file.size());
     file.u32le(static_cast<uint32_t>(record.size()));
     file.bytes(record.data(), record.size());
-    entries[r.guideRoad] = {offset << 1 | (r.roundabout ? 1u : 0u), r.area};
+    const uint32_t roundabout = r.roundabout ? guidelayout::kEntryRoundabout : 0u;
+    entries[r.guideRoad] = {offset << guidelayout::kEntryOffsetShift | roundabout, r.area};
   }
   bytes::Writer index;
   PutCommonHeader(index, CommonHeader{});
-  index.u32le(0);
+  index.zeros(size_t(guidelayout::kAreaCountAt) - index.size());
   index.u32le(static_cast<uint32_t>(areas.size()));
   for (const std::string& a : areas) {
-    char name[8] = {};
+    char name[guidelayout::kAreaNameBytes] = {};
     std::copy_n(a.data(), std::min<size_t>(a.size(), sizeof name), name);
     index.bytes(name, sizeof name);
   }

@@ -4,15 +4,12 @@
 #include <stdexcept>
 
 #include "icon/flat_table_layout.h"
+#include "icon/picture_layout.h"
 #include "mapwriter/bmp_file.h"
 #include "mapwriter/formats.h"
 
 namespace mapwriter {
 namespace {
-
-constexpr size_t kIndexHeadEnd = 148;  // nine header words from 112
-constexpr size_t kEntryBytes = 44;
-constexpr size_t kPaletteEntryBytes = 40;
 
 void PutColours(bytes::Writer& out, const std::vector<uint32_t>& colours) {
   for (uint32_t c : colours) {
@@ -119,10 +116,10 @@ std::vector<uint8_t> BuildPictureData(const NamedIndexFile& index) {
 std::vector<uint8_t> BuildNamedIndex(const NamedIndexFile& index) {
   const auto positions = DataPositions(index, nullptr);
   const size_t count = index.pictures.size();
-  const size_t offsetTable = kIndexHeadEnd;
+  const size_t offsetTable = picturelayout::kWordsAt + 4 * picturelayout::kIndexWords;
   const size_t entries = offsetTable + count * 4;
-  const size_t paletteTable = entries + count * kEntryBytes;
-  size_t colours = paletteTable + index.palettes.size() * kPaletteEntryBytes;
+  const size_t paletteTable = entries + count * picturelayout::kEntryBytes;
+  size_t colours = paletteTable + index.palettes.size() * picturelayout::kPaletteEntryBytes;
   const size_t nameTable = [&] {
     size_t at = colours;
     for (const auto& p : index.palettes) at += p.size() * 4;
@@ -138,18 +135,18 @@ std::vector<uint8_t> BuildNamedIndex(const NamedIndexFile& index) {
   out.i32le(int32_t(paletteTable));
   out.zeros(4);
   out.i32le(int32_t(nameTable));
-  for (size_t n = 0; n < count; ++n) out.i32le(int32_t(entries + n * kEntryBytes));
+  for (size_t n = 0; n < count; ++n) out.i32le(int32_t(entries + n * picturelayout::kEntryBytes));
   for (const auto& [day, night] : positions) {
     out.u16le(0);  // both name numbers: the one data file
     out.u16le(0);
     out.i32le(int32_t(day) + index.resourceSet);
     out.i32le(int32_t(night) + index.resourceSet);
-    out.zeros(kEntryBytes - 12);
+    out.zeros(picturelayout::kEntryBytes - picturelayout::kEntryFieldBytes);
   }
   for (const auto& p : index.palettes) {
     out.i32le(int32_t(colours));
     out.i32le(int32_t(p.size() * 4));
-    out.zeros(kPaletteEntryBytes - 8);
+    out.zeros(picturelayout::kPaletteEntryBytes - picturelayout::kPaletteFieldBytes);
     colours += p.size() * 4;
   }
   for (const auto& p : index.palettes) PutColours(out, p);
@@ -190,10 +187,10 @@ std::vector<uint8_t> BuildFlatTable(const std::vector<FlatPicture>& pictures) {
 }
 
 std::vector<uint8_t> BuildUserCross(const std::vector<UserJunction>& junctions) {
-  constexpr size_t kRecordBytes = 12;
+  constexpr size_t kRecordBytes = picturelayout::kUserJunctionRecordBytes;
   bytes::Writer out;
   PutCommonHeader(out, {});
-  const size_t table = kCommonHeaderBytes + 4;
+  const size_t table = picturelayout::kWordsAt + 4;
   out.i32le(int32_t(table));
   out.i32le(int32_t(junctions.size()));
   size_t at = table + 4 + junctions.size() * kRecordBytes;
@@ -209,10 +206,10 @@ std::vector<uint8_t> BuildUserCross(const std::vector<UserJunction>& junctions) 
 }
 
 std::vector<uint8_t> BuildUserIcons(const std::vector<std::vector<uint8_t>>& icons) {
-  constexpr size_t kUnreadBytes = 32;
+  constexpr size_t kUnreadBytes = picturelayout::kUserIconUnreadBytes;
   bytes::Writer out;
   PutCommonHeader(out, {});
-  const size_t table = kCommonHeaderBytes + 12;
+  const size_t table = picturelayout::kWordsAt + 4 * picturelayout::kUserIconWords;
   out.i32le(int32_t(icons.size()) - 1);  // the highest number
   out.i32le(1);
   out.i32le(int32_t(table));

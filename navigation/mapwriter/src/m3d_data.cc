@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "bytes/bytes.h"
+#include "m3d/m3d_layout.h"
 #include "map/mesh_index_layout.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/icon_data.h"
@@ -14,22 +15,11 @@ namespace mapwriter {
 namespace {
 
 constexpr const char* kDetailFolders[] = {"datas", "datam", "datah", "datam1", "datam2"};
-constexpr size_t kIndexHeaderBytes = 124;
-constexpr size_t kMeshRecordBase = 104;
-constexpr size_t kMeshRecordBytes = 20;
-constexpr size_t kFolderBytes = 8;
-constexpr int kBlocksPerMesh = 64;
-constexpr size_t kObjectTableBase = 116;
-constexpr size_t kObjectRecordBytes = 624;
 constexpr int32_t kNameEntryLength = 16;
-constexpr size_t kMaxAnchors = 10;
-constexpr size_t kPackageMeshInfo = 32;
-constexpr size_t kPackageBlockCount = 24;
-constexpr uint32_t kOtherRecordFlag = 1;
 
 // Where the set-0 index puts the mesh's block table.
 int32_t BlockTableOffset(const M3dData& d) {
-  return int32_t(kMeshRecordBase + size_t(d.mesh) * kMeshRecordBytes + kMeshRecordBytes);
+  return int32_t(m3dlayout::kMeshRecordsAt + size_t(d.mesh + 1) * m3dlayout::kMeshRecordBytes);
 }
 
 void PutPoints(bytes::Writer& out, const std::vector<M3dPoint>& points) {
@@ -68,17 +58,17 @@ void PutMeshRecord(bytes::Writer& out, const M3dData& d, int32_t tableOffset) {
   out.i32le(d.meshX);
   out.i32le(d.meshY);
   out.i32le(tableOffset);
-  char folder[kFolderBytes] = {};
-  d.folder.copy(folder, kFolderBytes);
-  out.bytes(folder, kFolderBytes);
+  char folder[m3dlayout::kFolderBytes] = {};
+  d.folder.copy(folder, m3dlayout::kFolderBytes);
+  out.bytes(folder, m3dlayout::kFolderBytes);
 }
 
 // 3didx<set>.dat: header, the mesh's record and (set 0 only) its block table.
 std::vector<uint8_t> BuildIndex(const M3dData& d, const std::vector<std::pair<uint32_t, uint32_t>>& table) {
   bytes::Writer out;
   PutCommonHeader(out, {});
-  out.zeros(kIndexHeaderBytes - out.size());
-  const size_t record = kMeshRecordBase + size_t(d.mesh) * kMeshRecordBytes;
+  out.zeros(m3dlayout::kIndexHeaderBytes - out.size());
+  const size_t record = m3dlayout::kMeshRecordsAt + size_t(d.mesh) * m3dlayout::kMeshRecordBytes;
   out.zeros(record - out.size());
   PutMeshRecord(out, d, table.empty() ? 0 : BlockTableOffset(d));
   for (const auto& entry : table) {
@@ -120,7 +110,7 @@ void WriteObjectIndex(const DataRoot& root, const M3dData& d) {
   bytes::Writer index;
   PutCommonHeader(index, {});
   const size_t headerAt = index.size();
-  index.zeros(36);
+  index.zeros(4 * m3dlayout::kObjectIndexWords);
   const size_t offsetTable = index.size();
   index.zeros(size_t(count + 1) * 4);
   for (int32_t k = 1; k <= count; ++k) {
@@ -134,18 +124,18 @@ void WriteObjectIndex(const DataRoot& root, const M3dData& d) {
   char name[kNameEntryLength] = {};
   d.objectFile.copy(name, kNameEntryLength - 1);
   index.bytes(name, kNameEntryLength);
-  index.patch_u32le(headerAt, uint32_t(count));
-  index.patch_u32le(headerAt + 16, kNameEntryLength);
-  index.patch_u32le(headerAt + 20, uint32_t(offsetTable));
-  index.patch_u32le(headerAt + 32, uint32_t(nameTable));
+  index.patch_u32le(headerAt + 4 * m3dlayout::kObjectCountWord, uint32_t(count));
+  index.patch_u32le(headerAt + 4 * m3dlayout::kNameLengthWord, kNameEntryLength);
+  index.patch_u32le(headerAt + 4 * m3dlayout::kOffsetTableWord, uint32_t(offsetTable));
+  index.patch_u32le(headerAt + 4 * m3dlayout::kNameTableWord, uint32_t(nameTable));
   root.Write("res/res3d/3dobjectidx.dat", index.data());
 }
 
 void WriteObjectTables(const DataRoot& root, const M3dData& d) {
   bytes::Writer out;
   PutCommonHeader(out, {});
-  const size_t pair = kObjectTableBase + size_t(d.mesh) * 8;
-  out.zeros(pair + 8 - out.size());
+  const size_t pair = m3dlayout::kObjectTablesAt + size_t(d.mesh) * m3dlayout::kObjectTableEntryBytes;
+  out.zeros(pair + m3dlayout::kObjectTableEntryBytes - out.size());
   if (d.meshObjects.empty()) {
     root.Write("res/res3d/3dobject2.dat", out.data());
     return;
@@ -153,12 +143,12 @@ void WriteObjectTables(const DataRoot& root, const M3dData& d) {
   const size_t table = out.size();
   out.patch_u32le(pair, uint32_t(d.meshObjects.size()));
   out.patch_u32le(pair + 4, uint32_t(table));
-  out.zeros(d.meshObjects.size() * kObjectRecordBytes);
+  out.zeros(d.meshObjects.size() * m3dlayout::kMeshObjectBytes);
   for (size_t i = 0; i < d.meshObjects.size(); ++i) {
     const M3dObjectRecord& r = d.meshObjects[i];
-    if (r.anchorSteps.size() > kMaxAnchors) throw std::invalid_argument("at most 10 anchors");
+    if (r.anchorSteps.size() > size_t(m3dlayout::kMaxAnchors)) throw std::invalid_argument("at most 10 anchors");
     const std::vector<uint8_t> stream = Deflate(r.model);
-    const size_t at = table + i * kObjectRecordBytes;
+    const size_t at = table + i * m3dlayout::kMeshObjectBytes;
     bytes::Writer fields;
     fields.f32le(r.heading);
     fields.i32le(int32_t(r.anchorSteps.size()));
@@ -166,10 +156,10 @@ void WriteObjectTables(const DataRoot& root, const M3dData& d) {
       fields.i32le(M3dX(d, p));
       fields.i32le(M3dY(d, p));
     }
-    std::copy(fields.data().begin(), fields.data().end(), out.data().begin() + long(at + 12));
-    out.patch_u32le(at + 100, uint32_t(out.size() - table));
-    out.patch_u32le(at + 104, uint32_t(r.model.size()));
-    out.patch_u32le(at + 108, uint32_t(stream.size()));
+    std::copy(fields.data().begin(), fields.data().end(), out.data().begin() + long(at + m3dlayout::kHeadingAt));
+    out.patch_u32le(at + m3dlayout::kDataOffsetAt, uint32_t(out.size() - table));
+    out.patch_u32le(at + m3dlayout::kUnpackedAt, uint32_t(r.model.size()));
+    out.patch_u32le(at + m3dlayout::kPackedAt, uint32_t(stream.size()));
     out.bytes(stream.data(), stream.size());
   }
   root.Write("res/res3d/3dobject2.dat", out.data());
@@ -210,9 +200,9 @@ void WriteM3dData(const DataRoot& root, const M3dData& d) {
   const std::string folder = std::string("3ddata/") + kDetailFolders[d.detailType] + "/";
   bytes::Writer blocks;
   PutCommonHeader(blocks, {});
-  std::vector<std::pair<uint32_t, uint32_t>> table(kBlocksPerMesh, {uint32_t(d.detailType), 0});
+  std::vector<std::pair<uint32_t, uint32_t>> table(m3dlayout::kBlocksPerMesh, {uint32_t(d.detailType), 0});
   for (const M3dBlock& b : d.blocks) {
-    if (b.number < 1 || b.number > kBlocksPerMesh) throw std::invalid_argument("block 1..64");
+    if (b.number < 1 || b.number > m3dlayout::kBlocksPerMesh) throw std::invalid_argument("block 1..64");
     table[size_t(b.number - 1)] = {uint32_t(blocks.size()) + uint32_t(d.detailType), b.flag};
     PutFramedBlock(blocks, BuildM3dBlock(b));
   }
@@ -228,17 +218,17 @@ std::vector<uint8_t> BuildM3dPackageHeader(const M3dData& d, int32_t set) {
   bytes::Writer out;
   out.i32le(d.mesh);
   out.i32le(set);
-  out.zeros(kPackageBlockCount - out.size());
+  out.zeros(m3dlayout::kPackageMarkAt - out.size());
   out.i32le(int32_t(d.blocks.size()));
-  out.zeros(kPackageMeshInfo - out.size());
+  out.zeros(m3dlayout::kPackageMeshInfoAt - out.size());
   out.i32le(d.meshX);
   out.i32le(d.meshY);
   out.zeros(meshindexlayout::kRecordBytes - meshindexlayout::kBlockPositionAt);  // the rest of the mesh index record
   PutMeshRecord(out, d, d.blocks.empty() ? 0 : BlockTableOffset(d));
-  uint8_t present[kBlocksPerMesh] = {};
+  uint8_t present[m3dlayout::kBlocksPerMesh] = {};
   for (const M3dBlock& b : d.blocks) {
-    if (b.number < 1 || b.number > kBlocksPerMesh) throw std::invalid_argument("block 1..64");
-    if (b.flag != kOtherRecordFlag) present[b.number - 1] = 1;
+    if (b.number < 1 || b.number > m3dlayout::kBlocksPerMesh) throw std::invalid_argument("block 1..64");
+    if (b.flag != m3dlayout::kFlagOne) present[b.number - 1] = 1;
   }
   out.bytes(present, sizeof present);
   return out.data();

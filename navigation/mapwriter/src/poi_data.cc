@@ -1,4 +1,5 @@
-// Byte layouts: see mapwriter/poi_data.h and the readers in
+// Byte layouts: the area file's in the POI module's layout/poi/area_layout.h;
+// the others in mapwriter/poi_data.h and the readers in
 // navigation/mapengine/poi, which state them field by field.
 #include "mapwriter/poi_data.h"
 
@@ -9,6 +10,7 @@
 
 #include "bytes/bytes.h"
 #include "mapwriter/formats.h"
+#include "poi/area_layout.h"
 
 namespace mapwriter {
 namespace {
@@ -17,9 +19,6 @@ std::vector<uint8_t> BuildNationalAreaFile(const PoiDataSet& set, std::vector<si
 std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> CellRecords(const PoiDataSet& set);
 
 constexpr size_t kHeaderBytes = kCommonHeaderBytes;
-constexpr size_t kBlockDescriptorBytes = 128;
-constexpr size_t kAreaHeadBytes = 32;
-constexpr size_t kPoiRecordBytes = 20;
 constexpr size_t kMaxNameNumbers = 31;  // five bits of the flag word
 
 void PutHeader(bytes::Writer& out, const PoiDataSet& set, const std::string& versionText = "") {
@@ -290,8 +289,8 @@ size_t PutArea(bytes::Writer& out, const PoiArea& area, const PoiDictionary& dic
   const size_t head = out.size();
   size_t poiCount = 0;
   for (const PoiBlock& b : area.blocks) poiCount += b.pois.size();
-  const size_t flags = head + kAreaHeadBytes + kBlockDescriptorBytes * area.blocks.size();
-  const size_t names = flags + 2 * poiCount + kPoiRecordBytes * poiCount;
+  const size_t flags = head + poiarealayout::kAreaHeadBytes + poiarealayout::kBlockDescriptorBytes * area.blocks.size();
+  const size_t names = flags + 2 * poiCount + poiarealayout::kPoiRecordBytes * poiCount;
   size_t nameBytes = 0;
   for (const PoiBlock& b : area.blocks)
     for (const PoiEntry& e : b.pois) nameBytes += 2 * dict.Encode(e.name).size();
@@ -307,7 +306,7 @@ size_t PutArea(bytes::Writer& out, const PoiArea& area, const PoiDictionary& dic
   };
   putHead(area.blocks.size(), poiCount, names);
   const size_t descriptors = out.size();
-  out.zeros(kBlockDescriptorBytes * area.blocks.size());
+  out.zeros(poiarealayout::kBlockDescriptorBytes * area.blocks.size());
   for (const PoiBlock& b : area.blocks)
     for (const PoiEntry& e : b.pois) out.u16le(FlagWord(dict, e));
   for (const PoiBlock& b : area.blocks)
@@ -335,7 +334,7 @@ size_t PutArea(bytes::Writer& out, const PoiArea& area, const PoiDictionary& dic
       if (e.phone) out.i32le(e.phone);
     const size_t blockHead = out.size();
     putHead(1, b.pois.size(), blockNames[i]);
-    std::vector<int32_t> words(32, 0);
+    std::vector<int32_t> words(poiarealayout::kBlockDescriptorBytes / 4, 0);
     words[0] = b.baseX;
     words[1] = b.baseY;
     words[2] = static_cast<int32_t>(b.pois.size());
@@ -346,11 +345,11 @@ size_t PutArea(bytes::Writer& out, const PoiArea& area, const PoiDictionary& dic
     words[7] = static_cast<int32_t>(phones);
     for (const PoiEntry& e : b.pois) {
       int cls = e.category6 / 10000;
-      if (cls < 1 || cls > 24) throw std::invalid_argument("category class out of range");
+      if (cls < 1 || cls > static_cast<int>(poiarealayout::kCategoryClasses)) throw std::invalid_argument("category class out of range");
       ++words[7 + cls];
     }
     for (size_t w = 0; w < words.size(); ++w)
-      out.patch_u32le(descriptors + kBlockDescriptorBytes * i + 4 * w, static_cast<uint32_t>(words[w]));
+      out.patch_u32le(descriptors + poiarealayout::kBlockDescriptorBytes * i + 4 * w, static_cast<uint32_t>(words[w]));
     first += b.pois.size();
   }
   return head;
@@ -500,9 +499,10 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
     for (const PoiArea& a : set.areas) {
       bytes::Writer out;
       PutHeader(out, set, a.versionText);
-      out.zeros(12);
-      out.patch_u32le(kHeaderBytes, static_cast<uint32_t>(PutArea(out, a, dict)));
-      out.patch_u32le(kHeaderBytes + 8, static_cast<uint32_t>(externHeads[static_cast<size_t>(&a - set.areas.data())]));
+      out.zeros(poiarealayout::kLocatorBytes);
+      out.patch_u32le(poiarealayout::kLocatorsAt, static_cast<uint32_t>(PutArea(out, a, dict)));
+      out.patch_u32le(poiarealayout::kLocatorsAt + poiarealayout::kLocatorExternAt,
+                      static_cast<uint32_t>(externHeads[static_cast<size_t>(&a - set.areas.data())]));
       files[PoiAreaFolder(set, a.provinceSlot, a.citySlot)] = out.data();
     }
     return files;
@@ -515,13 +515,14 @@ std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& 
     bytes::Writer out;
     PutHeader(out, set, version);
     out.u8(static_cast<uint8_t>(cities));
-    out.zeros(12 * cities);
+    out.zeros(poiarealayout::kLocatorBytes * cities);
     bool any = false;
     for (const PoiArea& a : set.areas)
       if (a.provinceSlot == static_cast<int>(p)) {
-        out.patch_u32le(kHeaderBytes + 1 + 12 * static_cast<size_t>(a.citySlot),
-                        static_cast<uint32_t>(PutArea(out, a, dict)));
-        out.patch_u32le(kHeaderBytes + 1 + 12 * static_cast<size_t>(a.citySlot) + 8,
+        const size_t locator =
+            poiarealayout::kSlotLocatorsAt + poiarealayout::kLocatorBytes * static_cast<size_t>(a.citySlot);
+        out.patch_u32le(locator, static_cast<uint32_t>(PutArea(out, a, dict)));
+        out.patch_u32le(locator + poiarealayout::kLocatorExternAt,
                         static_cast<uint32_t>(externHeads[static_cast<size_t>(&a - set.areas.data())]));
         any = true;
       }
@@ -565,12 +566,13 @@ std::vector<uint8_t> BuildNationalAreaFile(const PoiDataSet& set, std::vector<si
     out.patch_u32le(provinceOffsets + 4 * p, static_cast<uint32_t>(out.size()));
     out.u8(static_cast<uint8_t>(cities.size()));
     const size_t locators = out.size();
-    out.zeros(12 * cities.size());
+    out.zeros(poiarealayout::kLocatorBytes * cities.size());
     for (size_t c = 0; c < cities.size(); ++c) {
       if (!cities[c]) continue;
       const size_t head = PutArea(out, *cities[c], dict);
-      out.patch_u32le(locators + 12 * c, static_cast<uint32_t>(head));
-      out.patch_u32le(locators + 12 * c + 8,
+      const size_t locator = locators + poiarealayout::kLocatorBytes * c;
+      out.patch_u32le(locator, static_cast<uint32_t>(head));
+      out.patch_u32le(locator + poiarealayout::kLocatorExternAt,
                       static_cast<uint32_t>(externHeads[static_cast<size_t>(cities[c] - set.areas.data())]));
       if (heads) (*heads)[static_cast<size_t>(cities[c] - set.areas.data())] = head;
     }
@@ -589,7 +591,7 @@ std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> CellRecords(const P
       const PoiArea& area = set.areas.at(b.area);
       const PoiAdminArea& province = set.provinces.at(static_cast<size_t>(area.provinceSlot));
       const int32_t code = province.number * 100 + province.children.at(static_cast<size_t>(area.citySlot)).number;
-      cells[cell].emplace_back(code, static_cast<int32_t>(heads[b.area] + kAreaHeadBytes + kBlockDescriptorBytes * b.block));
+      cells[cell].emplace_back(code, static_cast<int32_t>(heads[b.area] + poiarealayout::kAreaHeadBytes + poiarealayout::kBlockDescriptorBytes * b.block));
     }
   return cells;
 }

@@ -1,13 +1,14 @@
 // allextern.pdt of an area folder: gates, memberships, relation groups and
-// inside lists of its cities (layout in mapwriter/poi_data.h).
+// inside lists of its cities (layout in the POI module's
+// layout/poi/extern_layout.h).
 #include "bytes/bytes.h"
 #include "mapwriter/poi_data.h"
+#include "poi/extern_layout.h"
 
 namespace mapwriter {
 namespace {
 
-constexpr size_t kExternHeadBytes = 32;
-constexpr size_t kDirectoryEntryBytes = 12;
+constexpr size_t kDirectoryEntryBytes = 4 * externlayout::kDirectoryWords;
 
 void PutMembers(bytes::Writer& out, const std::vector<PoiMember>& members) {
   for (const PoiMember& m : members) {
@@ -35,12 +36,12 @@ void PutDirectory(bytes::Writer& out, const std::vector<std::pair<int32_t, int32
 
 void PutExternal(bytes::Writer& out, const PoiExternal& e) {
   const size_t head = out.size();
-  out.zeros(kExternHeadBytes);
+  out.zeros(4 * externlayout::kHeadWords);
   const auto patch = [&](size_t word, size_t value) { out.patch_u32le(head + 4 * word, static_cast<uint32_t>(value)); };
   std::vector<std::pair<int32_t, int32_t>> keys;
 
-  patch(0, out.size());
-  patch(1, e.gates.size());
+  patch(externlayout::kGateSectionWord, out.size());
+  patch(externlayout::kGateCountWord, e.gates.size());
   keys.clear();
   for (const PoiGate& g : e.gates) {
     out.i32le(g.poi);
@@ -55,8 +56,8 @@ void PutExternal(bytes::Writer& out, const PoiExternal& e) {
     }
   });
 
-  patch(2, out.size());
-  patch(3, e.memberships.size());
+  patch(externlayout::kMembershipSectionWord, out.size());
+  patch(externlayout::kMembershipCountWord, e.memberships.size());
   keys.clear();
   for (const PoiMembership& m : e.memberships) {
     out.i32le(m.areaPoi);
@@ -64,8 +65,8 @@ void PutExternal(bytes::Writer& out, const PoiExternal& e) {
   }
   PutDirectory(out, keys, [&](size_t i) { PutMembers(out, e.memberships[i].members); });
 
-  patch(4, e.relations.size());
-  patch(5, out.size());
+  patch(externlayout::kRelationCountWord, e.relations.size());
+  patch(externlayout::kRelationSectionWord, out.size());
   keys.clear();
   for (const PoiRelation& r : e.relations) {
     out.i32le(r.head);
@@ -79,8 +80,8 @@ void PutExternal(bytes::Writer& out, const PoiExternal& e) {
     }
   });
 
-  patch(6, out.size());
-  patch(7, e.insides.size());
+  patch(externlayout::kInsideSectionWord, out.size());
+  patch(externlayout::kInsideCountWord, e.insides.size());
   keys.clear();
   for (const PoiInsideList& l : e.insides) {
     out.i32le(l.areaPoi);

@@ -1,8 +1,10 @@
-// The mesh table of the search by mesh list (layout in mapwriter/poi_data.h).
+// The mesh table of the search by mesh list (layout in the POI module's
+// layout/poi/mesh_table_layout.h).
 #include <stdexcept>
 
 #include "bytes/bytes.h"
 #include "mapwriter/poi_data.h"
+#include "poi/mesh_table_layout.h"
 
 namespace mapwriter {
 
@@ -10,18 +12,18 @@ std::vector<uint8_t> BuildPoiMeshTable(const PoiDataSet& set, const std::vector<
   bytes::Writer out;
   out.bytes(header.data(), header.size());
   const size_t table = out.size();
-  out.zeros(4 * static_cast<size_t>(kPoiCellCount));
+  out.zeros(meshtablelayout::kOffsetBytes * meshtablelayout::kMeshes);
   std::vector<std::pair<size_t, const PoiMeshEntry*>> listsToPlace;
   for (const auto& [mesh, entries] : set.meshEntries) {
-    if (mesh + 1 >= kPoiCellCount) throw std::invalid_argument("mesh number out of range");
-    out.patch_u32le(table + 4 * mesh, static_cast<uint32_t>(out.size()));
+    if (mesh + 1 >= meshtablelayout::kMeshes) throw std::invalid_argument("mesh number out of range");
+    out.patch_u32le(table + meshtablelayout::kOffsetBytes * mesh, static_cast<uint32_t>(out.size()));
     for (const PoiMeshEntry& e : entries) {
       out.u16le(e.key);
-      out.u16le(static_cast<uint16_t>(e.city / 100));
+      out.u16le(static_cast<uint16_t>(e.city / meshtablelayout::kCityDivisor));
       listsToPlace.emplace_back(out.size(), &e);
       out.u32le(0);
     }
-    out.patch_u32le(table + 4 * (mesh + 1), static_cast<uint32_t>(out.size()));
+    out.patch_u32le(table + meshtablelayout::kOffsetBytes * (mesh + 1), static_cast<uint32_t>(out.size()));
   }
   for (const auto& [at, e] : listsToPlace) {
     out.patch_u32le(at, static_cast<uint32_t>(out.size()));

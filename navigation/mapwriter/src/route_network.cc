@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "map/mesh_levels.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/route_wide_blocks.h"
 #include "route/route_block_layout.h"
@@ -16,15 +17,17 @@ namespace mapwriter {
 namespace {
 
 constexpr double kMetresPerMicroDegree = 0.11131949;
-constexpr int kLevels = 3;
-constexpr size_t kLevelEntriesAt = 124, kLevelEntryBytes = 12, kMeshTablesAt = 160, kMeshEntryBytes = 16;
-constexpr size_t kEntryFolderAt = 8, kEntryFolderBytes = 8;  // a mesh entry's area folder
-constexpr size_t kFrameBytes = 8;                       // a block's packed and unpacked sizes
+constexpr int kLevels = routelayout::kIndexLevels;
+constexpr size_t kLevelEntriesAt = routelayout::kLevelEntriesAt, kLevelEntryBytes = routelayout::kLevelEntryBytes;
+constexpr size_t kMeshTablesAt = routelayout::kMeshTablesAt, kMeshEntryBytes = routelayout::kMeshEntryBytes;
+constexpr size_t kEntryFolderAt = routelayout::kEntryFolderAt, kEntryFolderBytes = routelayout::kEntryFolderBytes;
+constexpr size_t kFrameBytes = routelayout::kFrameBytes;  // a block's packed and unpacked sizes
 using routelayout::kExtensionFlag;
-constexpr uint32_t kJunctionFlag = 1u << 15, kBoundaryFlag = 1u << 14, kTurnCheckFlag = 1u << 13;
-constexpr size_t kMaxWindows = 5;
-constexpr int32_t kUnitX = 4, kUnitY = 3;  // a unit of the mesh grid, 1e-6 degree
-constexpr int32_t kBlockUnitX = 31250, kBlockUnitY = 27778;  // a grid step, 1e-6 degree
+constexpr uint32_t kJunctionFlag = routelayout::kNodeJunction, kBoundaryFlag = routelayout::kNodeBoundary,
+                   kTurnCheckFlag = routelayout::kNodeTurnCheck;
+constexpr size_t kMaxWindows = routelayout::kMaxWindowsNarrow;
+constexpr int32_t kUnitX = mapdata::kStepX[0], kUnitY = mapdata::kStepY[0];  // a unit of the mesh grid, 1e-6 degree
+constexpr int32_t kBlockUnitX = mapdata::kMeshUnitsWide, kBlockUnitY = mapdata::kMeshUnitsHigh;  // a grid step
 
 bool SamePoint(Point a, Point b) { return std::abs(a.x - b.x) <= kUnitX && std::abs(a.y - b.y) <= kUnitY; }
 
@@ -478,13 +481,13 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
   std::vector<std::pair<size_t, std::vector<uint8_t>>> pieces;
   bytes::Writer head;
   PutCommonHeader(head, CommonHeader{});
-  head.zeros(12);
+  head.zeros(kLevelEntriesAt - head.size());
   for (int level = 0; level < kLevels; ++level) {
-    head.u32le(0);
+    head.zeros(routelayout::kLevelMeshCountAt);
     head.u32le(meshCount[level]);
     head.u32le(table[level]);
   }
-  if (head.size() != kMeshTablesAt || kLevelEntriesAt != 124) throw std::logic_error("rouidx header layout");
+  if (head.size() != kMeshTablesAt) throw std::logic_error("rouidx header layout");
   pieces.emplace_back(0, head.data());
 
   for (int level = 0; level < kLevels; ++level) {

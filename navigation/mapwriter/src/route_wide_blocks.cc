@@ -11,7 +11,9 @@
 namespace mapwriter {
 namespace {
 
-constexpr uint32_t kNarrowFlagShift = 12, kWideFlagShift = 28;  // node flags T, turn check, boundary, junction
+// Node flags T, turn check, boundary and junction.
+constexpr uint32_t kNarrowFlagShift = routelayout::kNarrowNodeFlagShift;
+constexpr uint32_t kWideFlagShift = routelayout::kWideNodeFlagShift;
 constexpr uint16_t kNarrowFirstBanMask = 0x7FF;
 
 // Reads the narrow content; each read that runs out is a writer fault.

@@ -1,16 +1,19 @@
-// Safety alert files, written from their layouts.
+// Safety alert files, written from their layouts (the safety module's
+// layout/wrn/safety_layout.h).
 #include "mapwriter/safety_data.h"
 
 #include <algorithm>
 
 #include "bytes/bytes.h"
 #include "mapwriter/formats.h"
+#include "wrn/safety_layout.h"
 #include "wrn/scrambler.h"
 
 namespace mapwriter {
 namespace {
 
-constexpr size_t kTableStart = kCommonHeaderBytes;
+static_assert(kSafetyTableMeshes == safetylayout::kLastMesh, "the offset table's last mesh");
+constexpr size_t kTableStart = safetylayout::kOffsetTableAt;
 // Entries 0..kSafetyTableMeshes + 1: every mesh's start and the last one's end.
 constexpr size_t kTableBytes = (size_t(kSafetyTableMeshes) + 2) * 4;
 

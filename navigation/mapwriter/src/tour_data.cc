@@ -5,20 +5,11 @@
 
 #include "bytes/bytes.h"
 #include "mapwriter/data_root.h"
+#include "tur/tour_layout.h"
 
 namespace mapwriter {
 namespace {
 
-constexpr size_t kHeaderBytes = 112;
-constexpr size_t kCountsEnd = 144;
-constexpr size_t kVersionOffset = 4;
-constexpr size_t kVersionBytes = 32;
-constexpr size_t kPoiDirectoryOffset = 124;
-constexpr size_t kLevelEntries = 6;
-constexpr size_t kRouteEntry = 6;
-constexpr size_t kRouteRecordBytes = 160;
-constexpr size_t kRouteRefsAt = 8;
-constexpr size_t kRouteNameAt = 40;
 constexpr int32_t kProvinceStep = 10000;
 
 void PutIds(bytes::Writer* w, const std::vector<uint16_t>& ids) {
@@ -52,10 +43,11 @@ void PutRoute(bytes::Writer* w, const TourRoute& r) {
   w->u8(uint8_t(r.refs.size()));
   w->u8(0);
   w->u32le(r.value);
+  w->zeros(start + tourlayout::kRouteRefsAt - w->size());
   for (uint32_t ref : r.refs) w->u32le(ref);
-  w->zeros(start + kRouteNameAt - std::min(w->size(), start + kRouteNameAt));
+  w->zeros(start + tourlayout::kRouteNameAt - std::min(w->size(), start + tourlayout::kRouteNameAt));
   PutIds(w, r.name);
-  w->zeros(start + kRouteRecordBytes - std::min(w->size(), start + kRouteRecordBytes));
+  w->zeros(start + tourlayout::kRouteRecordBytes - std::min(w->size(), start + tourlayout::kRouteRecordBytes));
 }
 
 // An area block at the writer's end: head, level table, description, then
@@ -65,9 +57,9 @@ uint32_t PutAreaBlock(bytes::Writer* w, const TourAreaBlock& b) {
   uint32_t total = 0;
   for (const auto& level : b.levels) total += uint32_t(level.sights.size());
   w->u32le(b.totalOverride != 0 ? b.totalOverride : total);
-  w->zeros(12);
+  w->zeros(at + tourlayout::kLevelTableAt - w->size());
   const size_t table = w->size();
-  w->zeros(8 * (kRouteEntry + 1));
+  w->zeros(tourlayout::kLevelEntryBytes * (tourlayout::kRouteList + 1));
   w->u16le(0);
   w->u16le(b.descriptionValue);
   w->u32le(uint32_t(b.description.size() * 2));
@@ -75,11 +67,12 @@ uint32_t PutAreaBlock(bytes::Writer* w, const TourAreaBlock& b) {
   PutIds(w, b.description);
 
   std::vector<std::pair<size_t, const std::vector<uint16_t>*>> details;  // (where the key goes, text)
-  for (size_t e = 0; e < b.levels.size() && e < kLevelEntries; ++e) {
+  for (size_t e = 0; e < b.levels.size() && e < tourlayout::kLevelLists; ++e) {
     const TourLevel& level = b.levels[e];
-    w->data()[table + 8 * e] = level.code;
-    w->patch_u16le(table + 8 * e + 2, uint16_t(level.sights.size()));
-    w->patch_u32le(table + 8 * e + 4, uint32_t(w->size()));
+    const size_t entry = table + tourlayout::kLevelEntryBytes * e;
+    w->data()[entry] = level.code;
+    w->patch_u16le(entry + 2, uint16_t(level.sights.size()));
+    w->patch_u32le(entry + 4, uint32_t(w->size()));
     for (const TourSight& s : level.sights) {
       w->i32le(s.y);
       w->i32le(s.x);
@@ -98,9 +91,10 @@ uint32_t PutAreaBlock(bytes::Writer* w, const TourAreaBlock& b) {
     }
   }
   if (!b.routes.empty()) {
-    w->data()[table + 8 * kRouteEntry] = 7;
-    w->patch_u16le(table + 8 * kRouteEntry + 2, uint16_t(b.routes.size()));
-    w->patch_u32le(table + 8 * kRouteEntry + 4, uint32_t(w->size()));
+    const size_t entry = table + tourlayout::kLevelEntryBytes * tourlayout::kRouteList;
+    w->data()[entry] = 7;
+    w->patch_u16le(entry + 2, uint16_t(b.routes.size()));
+    w->patch_u32le(entry + 4, uint32_t(w->size()));
     for (const TourRoute& r : b.routes) {
       if (!r.detail.empty()) details.emplace_back(w->size() + 4, &r.detail);
       PutRoute(w, r);
@@ -125,15 +119,17 @@ void PutCityDirectoryAndBlocks(bytes::Writer* w, const std::vector<const TourAre
   std::vector<int32_t> codes;
   for (const TourAreaBlock* b : blocks) codes.push_back(b->code);
   const size_t entries = PutDirectory(w, codes);
-  for (size_t i = 0; i < blocks.size(); ++i) w->patch_u32le(entries + 8 * i + 4, PutAreaBlock(w, *blocks[i]));
+  for (size_t i = 0; i < blocks.size(); ++i)
+    w->patch_u32le(entries + tourlayout::kDirectoryEntryBytes * i + 4, PutAreaBlock(w, *blocks[i]));
 }
 
 }  // namespace
 
 std::vector<uint8_t> TourFileHeader(uint8_t mode, const std::string& version) {
-  std::vector<uint8_t> header(kHeaderBytes, 0);
+  std::vector<uint8_t> header(tourlayout::kHeaderBytes, 0);
   header[0] = mode;
-  std::copy_n(version.begin(), std::min(version.size(), kVersionBytes - 1), header.begin() + kVersionOffset);
+  std::copy_n(version.begin(), std::min(version.size(), tourlayout::kVersionBytes - 1),
+              header.begin() + tourlayout::kVersionAt);
   return header;
 }
 
@@ -150,7 +146,7 @@ std::vector<uint8_t> BuildTourIndex(const TourIndexContent& c) {
   w.u16le(uint16_t(c.spellings.size()));
   w.u16le(0);
   const size_t offsets = w.size();
-  w.zeros(kCountsEnd - offsets);
+  w.zeros(tourlayout::kCountsEnd - offsets);
 
   const size_t characterOffset = w.size();
   for (int table = 0; table < 5; ++table) {
@@ -228,7 +224,7 @@ TourIndexContent SampleTourIndex(uint8_t mode) {
 
 std::vector<uint8_t> BuildEmptyTourPoiFile(uint8_t mode, const std::string& version) {
   std::vector<uint8_t> file = TourFileHeader(mode, version);
-  file.resize(kPoiDirectoryOffset + 1, 0);  // directory count 0
+  file.resize(tourlayout::kAreaDirectoryAt + 1, 0);  // directory count 0
   return file;
 }
 
@@ -237,7 +233,7 @@ std::vector<uint8_t> BuildTourPoiFile(uint8_t mode, const std::string& version,
   bytes::Writer w;
   const std::vector<uint8_t> header = TourFileHeader(mode, version);
   w.bytes(header.data(), header.size());
-  w.zeros(kPoiDirectoryOffset - kHeaderBytes);
+  w.zeros(tourlayout::kAreaDirectoryAt - tourlayout::kHeaderBytes);
   std::vector<const TourAreaBlock*> all;
   for (const auto& b : blocks) all.push_back(&b);
   if (mode == 3) {
@@ -251,7 +247,7 @@ std::vector<uint8_t> BuildTourPoiFile(uint8_t mode, const std::string& version,
         provinces.push_back(b.code / kProvinceStep * kProvinceStep);
     const size_t entries = PutDirectory(&w, provinces);
     for (size_t p = 0; p < provinces.size(); ++p) {
-      w.patch_u32le(entries + 8 * p + 4, uint32_t(w.size()));
+      w.patch_u32le(entries + tourlayout::kDirectoryEntryBytes * p + 4, uint32_t(w.size()));
       std::vector<const TourAreaBlock*> cities;
       for (const TourAreaBlock* b : all)
         if (b->code / kProvinceStep * kProvinceStep == provinces[p]) cities.push_back(b);

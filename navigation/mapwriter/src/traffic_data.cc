@@ -8,18 +8,15 @@
 #include <stdexcept>
 
 #include "bytes/bytes.h"
+#include "map/mesh_levels.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/synthetic_city.h"
+#include "rtic/traffic_layout.h"
 
 namespace mapwriter {
 namespace {
 
-constexpr size_t kCityNameBytes = 24;
-constexpr size_t kFolderBytes = 16;
-constexpr size_t kLocationNameBytes = 64;
-constexpr int kRoadLevels = 4;
-constexpr int kStepX = 4, kStepY = 3;  // level-0 raw units of a link map
-constexpr uint16_t kEncodingByteSteps = 1, kEncodingWordSteps = 2;
+constexpr int kStepX = mapdata::kStepX[0], kStepY = mapdata::kStepY[0];  // level-0 raw units of a link map
 
 void PutFixedText(bytes::Writer& out, const std::string& text, size_t size) {
   std::string stored = text.substr(0, size - 1);
@@ -29,8 +26,8 @@ void PutFixedText(bytes::Writer& out, const std::string& text, size_t size) {
 
 void PutHeader(bytes::Writer& out, int16_t versionWord = 0) {
   CommonHeader header;
-  header.lead[2] = uint8_t(versionWord);
-  header.lead[3] = uint8_t(uint16_t(versionWord) >> 8);
+  header.lead[trafficlayout::kVersionWordAt] = uint8_t(versionWord);
+  header.lead[trafficlayout::kVersionWordAt + 1] = uint8_t(uint16_t(versionWord) >> 8);
   PutCommonHeader(out, header);
 }
 
@@ -77,13 +74,13 @@ bool FitsByteSteps(const std::vector<Point>& raw) {
 
 // Encoding 1 (byte steps) where the steps fit, else encoding 2.
 uint16_t PutBlockShape(bytes::Writer& out, const std::vector<Point>& raw, bool write) {
-  const uint16_t encoding = FitsByteSteps(raw) ? kEncodingByteSteps : kEncodingWordSteps;
+  const uint16_t encoding = FitsByteSteps(raw) ? trafficlayout::kEncodingByteSteps : trafficlayout::kEncodingWordSteps;
   if (!write) return encoding;
   out.i16le(int16_t(raw[0].x));
   out.i16le(int16_t(raw[0].y));
   for (size_t i = 1; i < raw.size(); ++i) {
     const int32_t du = raw[i].x - raw[i - 1].x, dv = raw[i].y - raw[i - 1].y;
-    if (encoding == kEncodingByteSteps) {
+    if (encoding == trafficlayout::kEncodingByteSteps) {
       out.u8(uint8_t(int8_t(du)));
       out.u8(uint8_t(int8_t(dv)));
     } else {
@@ -122,14 +119,14 @@ std::vector<LocationLink> LocationLinksOfMesh(const TrafficCity& city, int32_t m
   return links;
 }
 
-// Mesh count, numbers, 20-byte directory entries, then the blocks.
+// Mesh count, numbers, directory entries, then the blocks.
 std::vector<uint8_t> BuildMeshBlockMap(const std::vector<std::pair<int32_t, std::vector<uint8_t>>>& blocks,
                                        const std::vector<int32_t>& linkCounts) {
   bytes::Writer out;
   PutHeader(out);
   out.u32le(uint32_t(blocks.size()));
   for (const auto& block : blocks) out.i32le(block.first);
-  size_t offset = out.size() + 20 * blocks.size();
+  size_t offset = out.size() + trafficlayout::kDirectoryEntryBytes * blocks.size();
   for (size_t i = 0; i < blocks.size(); ++i) {
     int32_t x0, y0;
     MeshOrigin(DefaultGridLevel(0), blocks[i].first, &x0, &y0);
@@ -222,10 +219,10 @@ std::vector<uint8_t> BuildTrafficCityIndex(const std::vector<TrafficCity>& citie
   PutHeader(out, versionWord);
   out.u16le(uint16_t(cities.size()));
   for (const TrafficCity& city : cities) {
-    PutFixedText(out, Gbk(city.name), kCityNameBytes);
-    PutFixedText(out, "", kCityNameBytes);
+    PutFixedText(out, Gbk(city.name), trafficlayout::kCityNameBytes);
+    PutFixedText(out, "", trafficlayout::kCityNameBytes);
     for (int32_t code : city.codes) out.i32le(code);
-    PutFixedText(out, city.folder, kFolderBytes);
+    PutFixedText(out, city.folder, trafficlayout::kFolderBytes);
   }
   return std::move(out.data());
 }
@@ -242,8 +239,8 @@ std::vector<uint8_t> BuildTrafficLocationFile(const TrafficCity& city, bool with
   }
   if (withNames) {
     for (const TrafficLocation& location : city.locations) {
-      PutFixedText(out, Gbk(location.roadName), kLocationNameBytes);
-      PutFixedText(out, Gbk(location.name), kLocationNameBytes);
+      PutFixedText(out, Gbk(location.roadName), trafficlayout::kLocationNameBytes);
+      PutFixedText(out, Gbk(location.name), trafficlayout::kLocationNameBytes);
     }
   }
   return std::move(out.data());
@@ -290,7 +287,7 @@ std::vector<uint8_t> BuildTrafficLinkStateTable(const TrafficCity& city) {
   int32_t first = 0;
   for (int32_t mesh : city.meshes) {
     const int32_t count = int32_t(RoadsOfMesh(city, mesh).size());
-    for (int level = 0; level < kRoadLevels; ++level) {
+    for (int level = 0; level < trafficlayout::kRoadLevels; ++level) {
       out.i32le(level == 0 ? count : 0);
       out.i32le(level == 0 ? first : 0);
     }

@@ -6,6 +6,7 @@
 
 #include "bytes/bytes.h"
 #include "mapwriter/formats.h"
+#include "ugc/ugc_layout.h"
 
 namespace mapwriter {
 
@@ -33,15 +34,14 @@ std::vector<tagMEKUGCPOI> SampleUgcPois() {
 
 std::vector<uint8_t> BuildUgcPoiFile(const std::string& version, const std::vector<tagMEKUGCPOI>& records,
                                      int64_t count) {
-  constexpr size_t kRecordBytes = 556;
   bytes::Writer out;
-  out.u32le(1);
-  std::vector<uint8_t> text(32, 0);
-  std::memcpy(text.data(), version.data(), std::min<size_t>(version.size(), 31));
+  out.u32le(ugclayout::kLeadWord);
+  std::vector<uint8_t> text(ugclayout::kVersionBytes, 0);
+  std::memcpy(text.data(), version.data(), std::min<size_t>(version.size(), ugclayout::kVersionBytes - 1));
   out.bytes(text.data(), text.size());
-  out.zeros(64);
-  out.u32le(uint32_t(116 + kRecordBytes * records.size()));
-  out.zeros(8);
+  out.zeros(ugclayout::kSizeAt - out.size());
+  out.u32le(uint32_t(ugclayout::kRecordsAt + ugclayout::kRecordBytes * records.size()));
+  out.zeros(ugclayout::kCountAt - out.size());
   out.u32le(uint32_t(count < 0 ? int64_t(records.size()) : count));
   for (const tagMEKUGCPOI& r : records) {
     out.i32le(r.id);

@@ -6,6 +6,7 @@
 #include "bytes/bytes.h"
 #include "mapwriter/formats.h"
 #include "user/address_layout.h"
+#include "user/user_file_layout.h"
 
 namespace mapwriter {
 namespace {
@@ -30,7 +31,7 @@ void PutUserHeader(bytes::Writer& out, const char* version, uint32_t word108) {
   CommonHeader header;
   header.versionText = version;
   PutCommonHeader(out, header);
-  out.data().resize(out.size() - 4);  // the word at 108 is the file's own
+  out.data().resize(userfilelayout::kHeaderWordAt);  // the word at 108 is the file's own
   out.u32le(word108);
 }
 
@@ -78,14 +79,14 @@ std::vector<uint8_t> TrackPointBytes(const TrackPointPlan& p) {
   bytes::Writer out;
   out.i32le(p.x);
   out.i32le(p.y);
-  out.zeros(3);
+  out.zeros(userfilelayout::kPointYearAt - out.size());
   for (uint8_t b : {p.year, p.month, p.day, p.hour, p.minute, p.second}) out.u8(b);
-  out.zeros(15);
+  out.zeros(userfilelayout::kPointHeadingAt - out.size());
   uint64_t bits = 0;
   std::memcpy(&bits, &p.heading, sizeof bits);
   out.u32le(static_cast<uint32_t>(bits));
   out.u32le(static_cast<uint32_t>(bits >> 32));
-  out.zeros(16);
+  out.zeros(userfilelayout::kGpsPointBytes - out.size());
   out.i32le(p.word1);
   out.i32le(p.word2);
   return out.data();
@@ -94,12 +95,12 @@ std::vector<uint8_t> TrackPointBytes(const TrackPointPlan& p) {
 std::vector<uint8_t> BuildTrackFile(const TrackPlan& t) {
   bytes::Writer out;
   PutUserHeader(out, "V 2.00", 1);
-  PutUserText(out, t.name, 200);
-  out.zeros(200);
-  PutUserText(out, t.startTime, 14);
-  out.zeros(14);
-  PutUserText(out, t.endTime, 14);
-  out.zeros(14);
+  PutUserText(out, t.name, userfilelayout::kTrackNameBytes);
+  out.zeros(userfilelayout::kTrackNameBytes);
+  PutUserText(out, t.startTime, userfilelayout::kTrackTimeBytes);
+  out.zeros(userfilelayout::kTrackTimeBytes);
+  PutUserText(out, t.endTime, userfilelayout::kTrackTimeBytes);
+  out.zeros(userfilelayout::kTrackTimeBytes);
   const TrackPointPlan none;
   const TrackPointPlan& first = t.points.empty() ? none : t.points.front();
   const TrackPointPlan& last = t.points.empty() ? none : t.points.back();
@@ -107,7 +108,7 @@ std::vector<uint8_t> BuildTrackFile(const TrackPlan& t) {
   out.u16le(t.colorIndex);
   out.u16le(t.shown);
   out.u32le(static_cast<uint32_t>(t.points.size()));
-  out.zeros(8);
+  out.zeros(userfilelayout::kTrackPointsAt - out.size());
   PutPoints(out, t.points);
   return WithClosingSum(out.data());
 }
@@ -115,12 +116,13 @@ std::vector<uint8_t> BuildTrackFile(const TrackPlan& t) {
 std::vector<uint8_t> BuildTrackFileV1(const TrackPlan& t) {
   bytes::Writer out;
   PutUserHeader(out, "V 1.00", 1);
-  PutUserText(out, t.name, 200);
-  PutUserText(out, t.startTime, 14);
-  PutUserText(out, t.endTime, 14);
+  PutUserText(out, t.name, userfilelayout::kTrackNameBytes);
+  PutUserText(out, t.startTime, userfilelayout::kTrackTimeBytes);
+  PutUserText(out, t.endTime, userfilelayout::kTrackTimeBytes);
   out.u16le(t.colorIndex);
   out.u16le(0);
   out.u32le(static_cast<uint32_t>(t.points.size()));
+  out.zeros(userfilelayout::kOldTrackPointsAt - out.size());
   PutPoints(out, t.points);
   return out.data();
 }

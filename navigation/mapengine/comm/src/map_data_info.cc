@@ -1,12 +1,7 @@
-// What the common module reads of dbdata/china/map.dat:
-//
-//   0    112  common data file header (skipped)
-//   112  260  information block:
-//        +0 text A, +32 text B, +64 text C, +96 text D, +160 data version
-//        text, +192 text E (32 bytes each), +257 data byte 1, +258 data byte 2
-//   end-8  8  map offset x, map offset y (i32 each)
-//
-// and which of the thirteen expected data files exist under dbdata.
+// What the common module reads of dbdata/china/map.dat (layout in the map
+// module's layout/map/map_dat_layout.h): the information block's texts and
+// data bytes and the map offset; and which of the thirteen expected data
+// files exist under dbdata.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,17 +13,14 @@
 #include "comm/paths.h"
 #include "comm/versions.h"
 #include "exportguard/export_guard.h"
+#include "map/map_dat_layout.h"
 #include "mapengine/mapengine.h"
 
 namespace {
 
-constexpr size_t kHeaderBytes = 112;
-constexpr size_t kInfoBytes = 260;
-constexpr size_t kTextBytes = 32;
-enum InfoOffset : size_t {
-  kTextA = 0, kTextB = 32, kTextC = 64, kTextD = 96, kVersionText = 160, kTextE = 192,
-  kDataByte1 = 257, kDataByte2 = 258,
-};
+constexpr size_t kHeaderBytes = mapdatlayout::kInfoAt;
+constexpr size_t kInfoBytes = mapdatlayout::kInfoBytes;
+constexpr size_t kTextBytes = mapdatlayout::kTextBytes;
 // Block bytes that make up the 8-byte map code, in order.
 constexpr size_t kMapCodeBytes[] = {98, 99, 101, 102, 104, 105, 161, 162};
 constexpr size_t kMapCodeLength = sizeof kMapCodeBytes / sizeof kMapCodeBytes[0];
@@ -64,16 +56,16 @@ int COMM_GetDataInfo(const char* mapDataRoot, tagMEKDATAINFO* info) {
   *info = tagMEKDATAINFO{};
   uint8_t block[kInfoBytes];
   if (!ReadInfoBlock(mapDataRoot, block)) return 0;
-  CopyText(info->textC, block, kTextC);
-  CopyText(info->textE, block, kTextE);
-  CopyText(info->textD, block, kTextD);
-  CopyText(info->textA, block, kTextA);
-  CopyText(info->textB, block, kTextB);
+  CopyText(info->textC, block, mapdatlayout::kTextCAt);
+  CopyText(info->textE, block, mapdatlayout::kTextEAt);
+  CopyText(info->textD, block, mapdatlayout::kTextDAt);
+  CopyText(info->textA, block, mapdatlayout::kTextAAt);
+  CopyText(info->textB, block, mapdatlayout::kTextBAt);
   char versionText[kTextBytes];
-  CopyText(versionText, block, kVersionText);
+  CopyText(versionText, block, mapdatlayout::kVersionTextAt);
   COMM_ParseVersionText(&info->dataVersion, versionText);
-  info->dataByte1 = block[kDataByte1];
-  info->dataByte2 = block[kDataByte2];
+  info->dataByte1 = block[mapdatlayout::kDataByte1At];
+  info->dataByte2 = block[mapdatlayout::kDataByte2At];
   COMM_GetMapEngineVer(&info->engineVersion);
   return 1;
 }
@@ -84,13 +76,13 @@ int COMM_GetDataVer(const char* mapDataRoot, tagMEKVERSION* version) {
   uint8_t block[kInfoBytes];
   if (!ReadInfoBlock(mapDataRoot, block)) return 0;
   char versionText[kTextBytes];
-  CopyText(versionText, block, kVersionText);
+  CopyText(versionText, block, mapdatlayout::kVersionTextAt);
   COMM_ParseVersionText(version, versionText);
   return 1;
 }
 
 int COMM_GetMapOffset(const char* mapDataRoot, int32_t* offsetX, int32_t* offsetY) {
-  constexpr long kTrailerBytes = 8;
+  constexpr long kTrailerBytes = mapdatlayout::kTrailerBytes;
   if (mapDataRoot == nullptr || offsetX == nullptr || offsetY == nullptr) return 0;
   *offsetX = 0;
   *offsetY = 0;

@@ -3,12 +3,13 @@
 #include "bytes/bytes.h"
 #include "comm/paths.h"
 #include "guide/guide_data.h"
+#include "guide/guide_record_layout.h"
 
 namespace guide {
 namespace {
 
-constexpr long kAreaCountAt = 116;
-constexpr size_t kAreaNameBytes = 8, kEntryBytes = 6;
+constexpr long kAreaCountAt = guidelayout::kAreaCountAt;
+constexpr size_t kAreaNameBytes = guidelayout::kAreaNameBytes, kEntryBytes = guidelayout::kEntryBytes;
 constexpr uint32_t kMaxAreas = 4096;  // far beyond the country's areas
 
 bool ReadExactly(FILE* f, void* out, size_t n) { return std::fread(out, 1, n, f) == n; }
@@ -52,8 +53,8 @@ bool GuideDataReader::Entry(uint32_t road, GuideIndexEntry* out) {
   uint32_t word = 0;
   in.u32le(&word);
   in.u16le(&out->area);
-  out->offset = word >> 1;
-  out->roundabout = (word & 1) != 0;
+  out->offset = word >> guidelayout::kEntryOffsetShift;
+  out->roundabout = (word & guidelayout::kEntryRoundabout) != 0;
   return true;
 }
 

@@ -6,18 +6,14 @@
 #include "bytes/bytes.h"
 #include "comm/uncompress.h"
 #include "icon/flat_table_layout.h"
+#include "icon/picture_layout.h"
 
 namespace icon {
 namespace {
 
-constexpr uint64_t kHeaderWords = 112;
-constexpr uint64_t kEntryBytes = 44;
-constexpr uint64_t kPaletteEntryBytes = 40;
-constexpr uint64_t kSheetPixels = 148;
 constexpr uint32_t kTopBit = 0x80000000u;
 constexpr int kUncompressMode = 1;
 constexpr size_t kMaxArrowPoints = 255;
-constexpr int64_t kSingleHeadBytes = 16;
 
 bool ReadWords(const DataFile& file, uint64_t offset, size_t count, std::vector<int32_t>* words) {
   std::vector<uint8_t> raw;
@@ -50,7 +46,7 @@ bool IsPlainName(const std::string& s) {
 
 bool ReadFrame(const DataFile& file, int64_t position, uint32_t* unpacked, uint32_t* packed) {
   std::vector<uint8_t> raw;
-  if (position < 0 || !file.ReadAt(static_cast<uint64_t>(position), 8, &raw)) return false;
+  if (position < 0 || !file.ReadAt(static_cast<uint64_t>(position), picturelayout::kFrameBytes, &raw)) return false;
   bytes::Reader in(raw.data(), raw.size());
   in.u32le(unpacked);
   in.u32le(packed);
@@ -77,14 +73,14 @@ bool ReadArrowPoints(const DataFile& file, int64_t position, size_t count, Junct
 
 bool ReadNamedIndex(const DataFile& file, NamedIndex* out) {
   std::vector<int32_t> w;
-  if (!ReadWords(file, kHeaderWords, 9, &w)) return false;
+  if (!ReadWords(file, picturelayout::kWordsAt, picturelayout::kIndexWords, &w)) return false;
   NamedIndex index;
-  index.pictureCount = w[0];
-  index.paletteCount = w[1];
-  index.nameLength = w[4];
-  index.offsetTable = w[5];
-  index.paletteTable = w[6];
-  index.nameTable = w[8];
+  index.pictureCount = w[picturelayout::kIndexCountWord];
+  index.paletteCount = w[picturelayout::kIndexPaletteCountWord];
+  index.nameLength = w[picturelayout::kIndexNameLengthWord];
+  index.offsetTable = w[picturelayout::kIndexOffsetTableWord];
+  index.paletteTable = w[picturelayout::kIndexPaletteTableWord];
+  index.nameTable = w[picturelayout::kIndexNameTableWord];
   if (index.pictureCount < 0 || index.paletteCount < 0 || index.nameLength <= 0 ||
       index.nameLength > kMaxNameEntry)
     return false;
@@ -98,7 +94,7 @@ bool ReadPictureSource(const DataFile& file, const NamedIndex& index, int32_t nu
   std::vector<int32_t> at;
   if (!ReadWords(file, uint64_t(index.offsetTable) + 4u * uint64_t(number), 1, &at) || at[0] < 0) return false;
   std::vector<uint8_t> raw;
-  if (!file.ReadAt(uint64_t(at[0]), kEntryBytes, &raw)) return false;
+  if (!file.ReadAt(uint64_t(at[0]), picturelayout::kEntryBytes, &raw)) return false;
   bytes::Reader in(raw.data(), raw.size());
   uint16_t dayName = 0, nightName = 0;
   int32_t dayOffset = 0, nightOffset = 0;
@@ -134,7 +130,7 @@ bool ReadPictureName(const DataFile& file, const NamedIndex& index, uint16_t nam
 bool ReadPalette(const DataFile& file, const NamedIndex& index, int32_t number, std::vector<uint8_t>* colours) {
   if (number < 1 || number > index.paletteCount || index.paletteTable < 0) return false;
   std::vector<int32_t> w;
-  if (!ReadWords(file, uint64_t(index.paletteTable) + uint64_t(number - 1) * kPaletteEntryBytes, 2, &w)) return false;
+  if (!ReadWords(file, uint64_t(index.paletteTable) + uint64_t(number - 1) * picturelayout::kPaletteEntryBytes, 2, &w)) return false;
   const int32_t offset = w[0], length = w[1];
   if (offset < 0 || length < 4 || uint32_t(length) > kMaxPaletteBytes) return false;
   return file.ReadAt(uint64_t(offset), size_t(length) / 4 * 4, colours);
@@ -147,12 +143,12 @@ bool HasFramedPicture(const DataFile& file, int64_t position) {
 
 bool ReadFramedPicture(const DataFile& file, int64_t position, std::vector<uint8_t>* out) {
   uint32_t unpacked = 0, packed = 0;
-  return ReadFrame(file, position, &unpacked, &packed) && Unpack(file, position + 8, packed, unpacked, out);
+  return ReadFrame(file, position, &unpacked, &packed) && Unpack(file, position + picturelayout::kFrameBytes, packed, unpacked, out);
 }
 
 bool ReadJunctionHead(const DataFile& file, int64_t position, JunctionHead* out) {
   std::vector<uint8_t> raw;
-  if (position < 0 || !file.ReadAt(uint64_t(position), 12, &raw)) return false;
+  if (position < 0 || !file.ReadAt(uint64_t(position), picturelayout::kJunctionHeadBytes, &raw)) return false;
   bytes::Reader in(raw.data(), raw.size());
   JunctionHead head;
   uint8_t count = 0;
@@ -162,7 +158,7 @@ bool ReadJunctionHead(const DataFile& file, int64_t position, JunctionHead* out)
   in.u8(&head.junctionClass);
   if (head.unpacked == 0 || (head.unpacked & kTopBit) != 0 || head.packed == 0) return false;
   static_assert(kMaxArrowPoints == UINT8_MAX, "the count is one byte");
-  if (!ReadArrowPoints(file, position + 12, count, &head)) return false;
+  if (!ReadArrowPoints(file, position + picturelayout::kJunctionHeadBytes, count, &head)) return false;
   *out = std::move(head);
   return true;
 }
@@ -175,7 +171,7 @@ bool ReadSinglePictureHead(const DataFile& file, int32_t kind, JunctionHead* out
   head.unpacked = uint32_t(w[3]);
   const int32_t count = kind == 0 ? w[1] : 0;
   if (head.packed == 0 || head.unpacked == 0 || count < 0 || size_t(count) > kMaxArrowPoints ||
-      !ReadArrowPoints(file, kSingleHeadBytes, size_t(count), &head))
+      !ReadArrowPoints(file, picturelayout::kSingleHeadBytes, size_t(count), &head))
     return false;
   *out = std::move(head);
   return true;
@@ -233,18 +229,21 @@ bool ReadLogoRecord(const DataFile& file, int32_t n, FlatRecord* record, int32_t
 
 bool ReadUserIcon(const DataFile& file, int32_t n, std::vector<uint8_t>* out) {
   std::vector<int32_t> w;
-  if (n < 0 || !ReadWords(file, kHeaderWords, 3, &w) || n > w[0] || w[1] <= 0 || w[2] < 0) return false;
+  if (n < 0 || !ReadWords(file, picturelayout::kWordsAt, picturelayout::kUserIconWords, &w) || n > w[0] || w[1] <= 0 ||
+      w[2] < 0)
+    return false;
   std::vector<int32_t> at;
   if (!ReadWords(file, uint64_t(w[2]) + 4u * uint64_t(n), 1, &at)) return false;
   uint32_t unpacked = 0, packed = 0;
-  constexpr int64_t kUnreadBytes = 32;
-  return ReadFrame(file, at[0], &unpacked, &packed) && Unpack(file, int64_t(at[0]) + 8 + kUnreadBytes, packed, unpacked, out);
+  return ReadFrame(file, at[0], &unpacked, &packed) &&
+         Unpack(file, int64_t(at[0]) + picturelayout::kFrameBytes + picturelayout::kUserIconUnreadBytes, packed,
+                unpacked, out);
 }
 
 bool FindUserJunction(const DataFile& file, int32_t junction, int32_t subNumber, int64_t* position) {
-  constexpr size_t kRecordBytes = 12;
+  constexpr size_t kRecordBytes = picturelayout::kUserJunctionRecordBytes;
   std::vector<int32_t> table, count;
-  if (!ReadWords(file, kHeaderWords, 1, &table) || table[0] < 0 || !ReadWords(file, uint64_t(table[0]), 1, &count) ||
+  if (!ReadWords(file, picturelayout::kWordsAt, 1, &table) || table[0] < 0 || !ReadWords(file, uint64_t(table[0]), 1, &count) ||
       count[0] <= 0 || count[0] > kMaxTableRecords)
     return false;
   std::vector<uint8_t> raw;
@@ -272,11 +271,11 @@ bool FindUserJunction(const DataFile& file, int32_t junction, int32_t subNumber,
 
 bool ReadMergedSheet(const DataFile& file, tagMEKMERGICON* info, std::vector<uint16_t>* pixels) {
   std::vector<int32_t> w;
-  if (!ReadWords(file, kHeaderWords, 9, &w)) return false;
+  if (!ReadWords(file, picturelayout::kWordsAt, picturelayout::kSheetWords, &w)) return false;
   if (w[3] <= 0 || w[4] <= 0 || uint64_t(w[3]) * uint64_t(w[4]) * 2 > kMaxPictureBytes) return false;
   std::vector<uint8_t> raw;
   const size_t count = size_t(w[3]) * size_t(w[4]);
-  if (!file.ReadAt(kSheetPixels, count * 2, &raw)) return false;
+  if (!file.ReadAt(picturelayout::kSheetPixelsAt, count * 2, &raw)) return false;
   bytes::Reader in(raw.data(), raw.size());
   pixels->assign(count, 0);
   for (uint16_t& p : *pixels) in.u16le(&p);

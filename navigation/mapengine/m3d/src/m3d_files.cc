@@ -10,17 +10,7 @@
 namespace m3d {
 namespace {
 
-constexpr uint64_t kMeshRecordBase = 104;
-constexpr uint64_t kMeshRecordBytes = 20;
-constexpr size_t kFolderBytes = 8;
-constexpr uint64_t kTableEntryBytes = 8;
-constexpr uint64_t kObjectIndexHeader = 112;
-constexpr uint64_t kObjectRecordBytes = 16;
-constexpr uint64_t kObjectTableBase = 116;
-constexpr uint64_t kObjectTableRecord = 624;
 constexpr int32_t kMaxNameLength = 260;
-constexpr uint64_t kPackageMarkWord = 24;
-constexpr uint64_t kPackageMeshInfo = 32;
 
 bool ReadWordsAt(const comm::DataFile& file, uint64_t offset, size_t count, int32_t* words) {
   std::vector<uint8_t> raw;
@@ -31,7 +21,8 @@ bool ReadWordsAt(const comm::DataFile& file, uint64_t offset, size_t count, int3
 }
 
 bool ReadMeshRecordFields(bytes::Reader& in, MeshRecord* r) {
-  return in.i32le(&r->x) && in.i32le(&r->y) && in.i32le(&r->tableOffset) && in.copy(r->folder, kFolderBytes);
+  return in.i32le(&r->x) && in.i32le(&r->y) && in.i32le(&r->tableOffset) &&
+         in.copy(r->folder, m3dlayout::kFolderBytes);
 }
 
 bool IsPlainFileName(const std::string& s) {
@@ -45,7 +36,9 @@ bool IsMeshNumber(int32_t mesh) { return m3dgrid::IsMesh(mesh); }
 bool ReadMeshRecord(const comm::DataFile& index, int32_t mesh, MeshRecord* out) {
   if (!IsMeshNumber(mesh)) return false;
   std::vector<uint8_t> raw;
-  if (!index.ReadAt(kMeshRecordBase + uint64_t(mesh) * kMeshRecordBytes, kMeshRecordBytes, &raw)) return false;
+  if (!index.ReadAt(m3dlayout::kMeshRecordsAt + uint64_t(mesh) * m3dlayout::kMeshRecordBytes,
+                    m3dlayout::kMeshRecordBytes, &raw))
+    return false;
   bytes::Reader in(raw.data(), raw.size());
   MeshRecord r;
   if (!ReadMeshRecordFields(in, &r)) return false;
@@ -56,7 +49,7 @@ bool ReadMeshRecord(const comm::DataFile& index, int32_t mesh, MeshRecord* out) 
 bool ReadBlockTable(const comm::DataFile& index, const MeshRecord& record, int entries, BlockTable* out) {
   if (record.tableOffset <= 0 || entries < 0 || entries > kBlocksPerMesh) return false;
   std::vector<uint8_t> raw;
-  if (!index.ReadAt(uint64_t(record.tableOffset), size_t(entries) * kTableEntryBytes, &raw)) return false;
+  if (!index.ReadAt(uint64_t(record.tableOffset), size_t(entries) * m3dlayout::kTableEntryBytes, &raw)) return false;
   bytes::Reader in(raw.data(), raw.size());
   BlockTable table{};
   for (int i = 0; i < entries; ++i) {
@@ -77,9 +70,9 @@ bool ReadMeshIndexRecord(const comm::DataFile& meshIndex, int32_t mesh, MeshInde
 
 bool ReadPackageHeader(const comm::DataFile& file, PackageHeader* out) {
   std::vector<uint8_t> raw;
-  if (!file.ReadAt(kPackageMeshInfo, kMeshInfoBytes, &raw)) return false;
+  if (!file.ReadAt(m3dlayout::kPackageMeshInfoAt, kMeshInfoBytes, &raw)) return false;
   int32_t mark = 0;
-  if (!ReadWordsAt(file, kPackageMarkWord, 1, &mark) || mark == 0) return false;
+  if (!ReadWordsAt(file, m3dlayout::kPackageMarkAt, 1, &mark) || mark == 0) return false;
   bytes::Reader in(raw.data(), raw.size());
   PackageHeader h;
   for (int32_t& w : h.index.words) in.i32le(&w);
@@ -101,10 +94,12 @@ bool ReadBlockFrame(const comm::DataFile& blocks, uint64_t offset, uint32_t* pac
 }
 
 bool ReadObjectIndex(const comm::DataFile& file, ObjectIndex* out) {
-  int32_t w[9] = {};
-  if (!ReadWordsAt(file, kObjectIndexHeader, 9, w)) return false;
-  if (w[0] < 0 || w[4] <= 0 || w[4] > kMaxNameLength || w[5] < 0 || w[8] < 0) return false;
-  *out = {w[0], w[4], w[5], w[8]};
+  int32_t w[m3dlayout::kObjectIndexWords] = {};
+  if (!ReadWordsAt(file, m3dlayout::kObjectIndexWordsAt, m3dlayout::kObjectIndexWords, w)) return false;
+  const int32_t count = w[m3dlayout::kObjectCountWord], nameLength = w[m3dlayout::kNameLengthWord];
+  const int32_t offsetTable = w[m3dlayout::kOffsetTableWord], nameTable = w[m3dlayout::kNameTableWord];
+  if (count < 0 || nameLength <= 0 || nameLength > kMaxNameLength || offsetTable < 0 || nameTable < 0) return false;
+  *out = {count, nameLength, offsetTable, nameTable};
   return true;
 }
 
@@ -114,7 +109,7 @@ bool ReadObjectLocation(const comm::DataFile& file, const ObjectIndex& index, in
   int32_t at = 0;
   if (!ReadWordsAt(file, uint64_t(index.offsetTable) + uint64_t(id) * 4, 1, &at) || at < 0) return false;
   std::vector<uint8_t> raw;
-  if (!file.ReadAt(uint64_t(at), kObjectRecordBytes, &raw)) return false;
+  if (!file.ReadAt(uint64_t(at), m3dlayout::kObjectRecordBytes, &raw)) return false;
   bytes::Reader in(raw.data(), raw.size());
   in.i16le(fileNumber);
   in.skip(2);
@@ -155,7 +150,8 @@ bool ReadObjectStream(const comm::DataFile& file, uint64_t offset, std::vector<u
 bool ReadObjectTable(const comm::DataFile& file, int32_t mesh, int32_t* tableOffset, std::vector<ObjectRecord>* out) {
   if (!IsMeshNumber(mesh)) return false;
   int32_t pair[2] = {};
-  if (!ReadWordsAt(file, kObjectTableBase + uint64_t(mesh) * 8, 2, pair)) return false;
+  if (!ReadWordsAt(file, m3dlayout::kObjectTablesAt + uint64_t(mesh) * m3dlayout::kObjectTableEntryBytes, 2, pair))
+    return false;
   const int32_t count = pair[0];
   if (count == 0 && pair[1] == 0) {
     out->clear();
@@ -164,13 +160,13 @@ bool ReadObjectTable(const comm::DataFile& file, int32_t mesh, int32_t* tableOff
   }
   if (count < 0 || count > kMaxMeshObjects || pair[1] <= 0) return false;
   std::vector<uint8_t> raw;
-  if (!file.ReadAt(uint64_t(pair[1]), size_t(count) * kObjectTableRecord, &raw)) return false;
+  if (!file.ReadAt(uint64_t(pair[1]), size_t(count) * m3dlayout::kMeshObjectBytes, &raw)) return false;
   std::vector<ObjectRecord> records(static_cast<size_t>(count));
   for (size_t i = 0; i < records.size(); ++i) {
-    bytes::Reader in(raw.data() + i * kObjectTableRecord, kObjectTableRecord);
+    bytes::Reader in(raw.data() + i * m3dlayout::kMeshObjectBytes, m3dlayout::kMeshObjectBytes);
     ObjectRecord& r = records[i];
     int32_t anchors = 0, unpacked = 0, packed = 0;
-    in.skip(12);
+    in.skip(m3dlayout::kHeadingAt);
     in.f32le(&r.heading);
     in.i32le(&anchors);
     if (anchors < 0 || anchors > kMaxAnchors) return false;
@@ -180,7 +176,7 @@ bool ReadObjectTable(const comm::DataFile& file, int32_t mesh, int32_t* tableOff
       in.i32le(&p.second);
       r.anchors.push_back(p);
     }
-    in.seek(100);
+    in.seek(m3dlayout::kDataOffsetAt);
     in.i32le(&r.dataOffset);
     in.i32le(&unpacked);
     in.i32le(&packed);

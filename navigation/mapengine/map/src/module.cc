@@ -1,7 +1,7 @@
 // Map module state, start-up, shut-down and parameters.
 //
-// dbdata/china/map.dat: the 112-byte common header, then a 260-byte block
-// whose bytes from 160 hold the data version text (at most 100 bytes).
+// dbdata/china/map.dat (layout/map/map_dat_layout.h): the data version text
+// (at most 100 bytes, running on past its field).
 // idx/mapidx0.dat (layout/map/mesh_index_layout.h): its column and row
 // counts are kept only when both are nonzero and the grid stays on the globe.
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "comm/common_context.h"
 #include "comm/last_error.h"
 #include "comm/paths.h"
+#include "map/map_dat_layout.h"
 #include "map/map_module.h"
 #include "map/mesh_index_layout.h"
 #include "map/view_objects.h"
@@ -23,8 +24,7 @@ namespace {
 
 std::unique_ptr<MapModule> g_module;
 
-constexpr size_t kCommonHeaderBytes = 112;
-constexpr size_t kVersionOffset = kCommonHeaderBytes + 160;
+constexpr size_t kVersionOffset = mapdatlayout::kInfoAt + mapdatlayout::kVersionTextAt;
 constexpr size_t kVersionTextBytes = 100;
 constexpr double kEastmost = 180000000, kSouthmost = -90000000;
 

@@ -7,8 +7,8 @@ namespace poi {
 namespace {
 
 constexpr size_t kMaxRead = DataFile::kMaxRead;
-constexpr uint64_t kLocatorBase = 112;
-constexpr uint64_t kProvinceOffsets = 113;
+constexpr uint64_t kLocatorBase = poiarealayout::kLocatorsAt;
+constexpr uint64_t kProvinceOffsets = poiarealayout::kSlotLocatorsAt;
 
 bool ReadLocator(const DataFile& file, uint64_t offset, AreaLocator* out) {
   std::vector<uint8_t> raw;

@@ -1,5 +1,6 @@
 // Gates, related POIs and area members from a city's section of
-// allextern.pdt, reached through the city's area locator.
+// allextern.pdt (layout in layout/poi/extern_layout.h), reached through the
+// city's area locator.
 #include "poi/external.h"
 
 #include <algorithm>
@@ -11,14 +12,12 @@
 #include <vector>
 
 #include "poi/dictionary.h"
+#include "poi/extern_layout.h"
 #include "poi/poi_state.h"
 
 namespace poi {
 namespace {
 
-constexpr size_t kExternHeadWords = 8;
-constexpr size_t kDirectoryWords = 3;  // key, count, offset
-constexpr size_t kMemberBytes = 8;
 constexpr uint32_t kMaxGatePicture = 1023999;
 constexpr size_t kGatePictureHead = 9;
 constexpr size_t kGateLabelHead = 6;
@@ -27,7 +26,7 @@ constexpr uint8_t kLabelLengthMask = 0x7F;
 
 // The head words of a city's external section and where its POIs lie.
 struct ExternCity {
-  std::array<int32_t, kExternHeadWords> head{};
+  std::array<int32_t, externlayout::kHeadWords> head{};
   AreaLocator locator;
   int32_t city = 0;  // admin code / 100
 };
@@ -47,7 +46,8 @@ bool ReadAreaExternHead(const PoiIndexState& s, int32_t code, ExternCity* out) {
       out->locator.externHeadOffset <= 0)
     return false;
   std::vector<int32_t> words;
-  if (!ReadPostingInts(*s.externFile, static_cast<uint64_t>(out->locator.externHeadOffset), kExternHeadWords, &words))
+  if (!ReadPostingInts(*s.externFile, static_cast<uint64_t>(out->locator.externHeadOffset), externlayout::kHeadWords,
+                       &words))
     return false;
   std::copy(words.begin(), words.end(), out->head.begin());
   out->city = code / 100;
@@ -67,7 +67,7 @@ struct DirectoryEntry {
 
 bool ReadDirectory(const PoiIndexState& s, int64_t offset, int32_t n, std::vector<DirectoryEntry>* out) {
   std::vector<int32_t> words;
-  if (!ReadWords(s, offset, int64_t(n) * int64_t(kDirectoryWords), &words)) return false;
+  if (!ReadWords(s, offset, int64_t(n) * int64_t(externlayout::kDirectoryWords), &words)) return false;
   out->resize(static_cast<size_t>(n));
   for (size_t i = 0; i < out->size(); ++i) (*out)[i] = {words[3 * i], words[3 * i + 1], words[3 * i + 2]};
   return true;
@@ -151,7 +151,7 @@ int POI_GetPoiGateInfo(int32_t cityCode, int32_t poi, const tagMEKPOIGATE** tabl
   s.gates.fill(tagMEKPOIGATE{});
   ExternCity city;
   if (!ReadAreaExternHead(s, cityCode, &city)) return 0;
-  const int32_t section = city.head[0], count = city.head[1];
+  const int32_t section = city.head[externlayout::kGateSectionWord], count = city.head[externlayout::kGateCountWord];
   std::vector<DirectoryEntry> directory;
   if (section <= 0 || count <= 0 || !ReadDirectory(s, int64_t(section) + 8 * int64_t(count), count, &directory))
     return 0;
@@ -227,7 +227,8 @@ int POI_GetRelationShipPoi(int32_t cityCode, int32_t poi, int32_t* count, const 
   s.related.fill(tagMEKRELATEDPOI{});
   ExternCity city;
   if (!ReadAreaExternHead(s, cityCode, &city)) return 0;
-  const int32_t groups = city.head[4], section = city.head[5];
+  const int32_t groups = city.head[externlayout::kRelationCountWord],
+                section = city.head[externlayout::kRelationSectionWord];
   std::vector<DirectoryEntry> directory;
   if (groups <= 0 || section <= 0 || !ReadDirectory(s, int64_t(section) + 8 * int64_t(groups), groups, &directory))
     return 0;
@@ -277,13 +278,14 @@ int POI_GetSettAreaPoiInfo(int32_t cityCode, int32_t poi, tagMEKAREAMEMBER* out)
   PoiIndexState* s = PoiIndex();
   ExternCity city;
   if (!s || !out || !ReadAreaExternHead(*s, cityCode, &city)) return 0;
-  const int32_t section = city.head[2], count = city.head[3];
+  const int32_t section = city.head[externlayout::kMembershipSectionWord],
+                count = city.head[externlayout::kMembershipCountWord];
   std::vector<DirectoryEntry> directory;
   if (section <= 0 || count <= 0 || !ReadDirectory(*s, int64_t(section) + 4 * int64_t(count), count, &directory))
     return 0;
   std::vector<MemberEntry> members;
   for (const DirectoryEntry& e : directory) {
-    if (!ReadMembers(*s, e, SIZE_MAX / kMemberBytes, &members)) continue;
+    if (!ReadMembers(*s, e, SIZE_MAX / externlayout::kMemberBytes, &members)) continue;
     for (const MemberEntry& m : members)
       if (m.poi == poi) {
         out->areaPoi = e.key;
@@ -303,7 +305,8 @@ int POI_GetSettAreaInsidePoi(int32_t cityCode, int32_t areaPoi, const tagMEKAREA
   s.members.fill(tagMEKAREAMEMBER{});
   ExternCity city;
   if (!ReadAreaExternHead(s, cityCode, &city)) return 0;
-  const int32_t section = city.head[6], count = city.head[7];
+  const int32_t section = city.head[externlayout::kInsideSectionWord],
+                count = city.head[externlayout::kInsideCountWord];
   std::vector<int32_t> areas;
   if (section <= 0 || count <= 0 || !ReadWords(s, section, count, &areas)) return 0;
   const auto at = std::find(areas.begin(), areas.end(), areaPoi);

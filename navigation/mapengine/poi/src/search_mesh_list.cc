@@ -1,7 +1,7 @@
 // The search by mesh list (kind 9): the caller names POIs by (mesh number,
-// key) pairs. The mesh table (allidx3.pdt) lists for each mesh 8-byte
-// entries (u16 key, u16 area code / 100, u32 offset of a u16 count and that
-// many i32 POI numbers of the area). The area's blocks in a mesh are reached
+// key) pairs. The mesh table (allidx3.pdt, layout in
+// layout/poi/mesh_table_layout.h) lists for each mesh the areas' entries and
+// POI numbers. The area's blocks in a mesh are reached
 // as the search around a point reaches a cell's: the area's block
 // descriptors whose base point lies in the mesh (the index lists cells by
 // area, not by block).
@@ -12,13 +12,14 @@
 #include "bytes/bytes.h"
 #include "poi/block_texts.h"
 #include "poi/index_file.h"
+#include "poi/mesh_table_layout.h"
 #include "poi/near_search.h"
 #include "poi/text.h"
 
 namespace poi {
 namespace {
 
-constexpr uint32_t kLastMesh = 0x51000;
+constexpr uint32_t kLastMesh = meshtablelayout::kMeshes;
 constexpr size_t kMaxMeshes = 400;
 constexpr size_t kPairBytes = 8;
 
@@ -31,9 +32,10 @@ struct MeshEntry {
 std::vector<MeshEntry> ReadMeshEntries(const PoiIndexState& s, uint32_t mesh) {
   std::vector<MeshEntry> out;
   if (!s.thirdIndex) return out;
-  for (const auto& [keyAndArea, offset] : ReadCellEntries(*s.thirdIndex, kIndexHeaderBytes, mesh)) {
+  for (const auto& [keyAndArea, offset] : ReadCellEntries(*s.thirdIndex, meshtablelayout::kOffsetsAt, mesh)) {
     const uint32_t word = static_cast<uint32_t>(keyAndArea);
-    out.push_back(MeshEntry{static_cast<uint16_t>(word & 0xFFFF), static_cast<int32_t>(word >> 16) * 100,
+    out.push_back(MeshEntry{static_cast<uint16_t>(word & 0xFFFF),
+                            static_cast<int32_t>(word >> 16) * meshtablelayout::kCityDivisor,
                             static_cast<uint32_t>(offset)});
   }
   return out;

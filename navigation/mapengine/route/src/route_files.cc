@@ -15,7 +15,8 @@
 namespace route {
 namespace {
 
-constexpr uint64_t kLevelEntriesAt = 124, kLevelEntryBytes = 12, kMeshEntryBytes = 16;
+constexpr uint64_t kLevelEntriesAt = routelayout::kLevelEntriesAt;
+constexpr uint64_t kLevelEntryBytes = routelayout::kLevelEntryBytes, kMeshEntryBytes = routelayout::kMeshEntryBytes;
 using routelayout::kExtensionFlag;
 using routelayout::kNarrowExtensionHeader;
 using routelayout::kNarrowLinkBytes;
@@ -23,7 +24,7 @@ using routelayout::kOffsetMask;
 using routelayout::kWideExtensionHeader;
 using routelayout::kWideFlag;
 using routelayout::kWideLinkBytes;
-constexpr size_t kFolderBytes = 8;
+constexpr size_t kFolderBytes = routelayout::kEntryFolderBytes;
 constexpr uint32_t kMaxExtensionLinks = 1u << 20;
 
 }  // namespace
@@ -72,7 +73,7 @@ bool RouteFiles::LevelMeshCount(int level, uint32_t* count) const {
   uint8_t raw[kLevelEntryBytes] = {};
   bytes::Reader in(raw, sizeof raw);
   return ReadAt(index_.get(), kLevelEntriesAt + kLevelEntryBytes * static_cast<uint64_t>(level), sizeof raw, raw) &&
-         in.skip(4) && in.u32le(count);
+         in.skip(routelayout::kLevelMeshCountAt) && in.u32le(count);
 }
 
 bool RouteFiles::MeshEntry(int level, int32_t mesh, const uint8_t** entry) {
@@ -87,7 +88,7 @@ bool RouteFiles::MeshEntry(int level, int32_t mesh, const uint8_t** entry) {
   bytes::Reader levelEntry(raw.data(), kLevelEntryBytes);
   if (!ReadAt(index_.get(), kLevelEntriesAt + kLevelEntryBytes * static_cast<uint64_t>(level), kLevelEntryBytes,
               raw.data()) ||
-      !levelEntry.skip(4) || !levelEntry.u32le(&meshCount) || !levelEntry.u32le(&table)) {
+      !levelEntry.skip(routelayout::kLevelMeshCountAt) || !levelEntry.u32le(&meshCount) || !levelEntry.u32le(&table)) {
     return false;
   }
   if (table == 0 || static_cast<uint32_t>(mesh) > meshCount) return false;
@@ -139,7 +140,7 @@ const std::vector<RouteMesh>* RouteFiles::BlockMeshes(int level, int32_t mesh, b
   uint32_t entryWord = 0;
   bytes::Reader entry(raw, kMeshEntryBytes);
   entry.u32le(&entryWord);
-  const char* folder = reinterpret_cast<const char*>(raw + 8);
+  const char* folder = reinterpret_cast<const char*>(raw + routelayout::kEntryFolderAt);
   const size_t folderLength = strnlen(folder, kFolderBytes);
   const uint32_t biased = entryWord & kOffsetMask;
   const bool wide = (entryWord & kWideFlag) != 0;

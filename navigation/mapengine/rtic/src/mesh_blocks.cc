@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "map/mesh_levels.h"
+
 namespace rtic {
 namespace {
 
-constexpr double kGridWest = 72000000, kGridNorth = 56000000;
+// The link maps lie on the map's mesh grid, level by level.
+static_assert(kLinkMapLevels == mapdata::kLevelCount, "a link map level per mesh level");
+constexpr double kGridWest = mapdata::kGridWest, kGridNorth = mapdata::kGridNorth;
 constexpr double kWiden = 10000;  // 0.01 degree
 constexpr double kMicroPerMinute = 1000000.0 / 60;
-constexpr double kMeshWidthMinutes[kLinkMapLevels] = {7.5, 15, 135};
-constexpr double kMeshHeightMinutes[kLinkMapLevels] = {5, 10, 90};
-constexpr int kGridDivisor[kLinkMapLevels] = {1, 2, 18};
 constexpr size_t kMaxHigherLevelMeshes = 12;
 
 // A grid index as int, a far-off coordinate clipped first.
@@ -23,13 +24,13 @@ int GridIndex(double micro, double meshMinutes) {
 
 }  // namespace
 
-int LevelScale(int level) { return kGridDivisor[std::clamp(level, 0, kLinkMapLevels - 1)]; }
+int LevelScale(int level) { return mapdata::kGridDivisor[std::clamp(level, 0, kLinkMapLevels - 1)]; }
 
 std::vector<int32_t> ViewMeshes(int level, const ViewRect& view, int32_t columns, int32_t rows) {
   level = std::clamp(level, 0, kLinkMapLevels - 1);
-  const int32_t gridColumns = columns / kGridDivisor[level], gridRows = rows / kGridDivisor[level];
+  const int32_t gridColumns = columns / mapdata::kGridDivisor[level], gridRows = rows / mapdata::kGridDivisor[level];
   if (gridColumns <= 0 || gridRows <= 0) return {};
-  const double w = kMeshWidthMinutes[level], h = kMeshHeightMinutes[level];
+  const double w = mapdata::kMeshWidthMinutes[level], h = mapdata::kMeshHeightMinutes[level];
   auto column = [&](double x) {
     const int c = GridIndex(x, w);
     return std::min(c < 0 ? 1 : c + 1, gridColumns);

@@ -10,14 +10,16 @@
 namespace rtic {
 namespace {
 
-constexpr size_t kVersionWordOffset = 2;
-constexpr size_t kCityRecordBytes = 80;
-constexpr size_t kLocationBytes = 8;
-constexpr size_t kNameBytes = 64;
-constexpr size_t kDirectoryEntryBytes = 20;
-constexpr size_t kTpegLinkHeaderBytes = 12;
-constexpr uint16_t kEncodingByteSteps = 1, kEncodingWordSteps = 2;
-constexpr int kPointCountMask = 0x3FF;
+constexpr size_t kVersionWordOffset = trafficlayout::kVersionWordAt;
+constexpr size_t kCityRecordBytes = trafficlayout::kCityRecordBytes;
+constexpr size_t kLocationBytes = trafficlayout::kLocationBytes;
+constexpr size_t kNameBytes = trafficlayout::kLocationNameBytes;
+constexpr size_t kDirectoryEntryBytes = trafficlayout::kDirectoryEntryBytes;
+constexpr size_t kTpegLinkHeaderBytes = trafficlayout::kTpegLinkHeaderBytes;
+constexpr uint16_t kEncodingByteSteps = trafficlayout::kEncodingByteSteps;
+constexpr uint16_t kEncodingWordSteps = trafficlayout::kEncodingWordSteps;
+constexpr int kPointCountMask = trafficlayout::kPointCountMask;
+static_assert(sizeof(tagMEKTMCCITY) == trafficlayout::kCityRecordBytes, "a city record is read whole");
 
 bytes::Reader Body(const std::vector<uint8_t>& file) {
   bytes::Reader in(file.data(), file.size());

@@ -1,5 +1,5 @@
 // Reads the POI and picture files of a tour area; the layout is in
-// tur/tour_area.h.
+// layout/tur/tour_layout.h.
 #include "tur/tour_area.h"
 
 #include <algorithm>
@@ -9,17 +9,16 @@
 namespace tur {
 namespace {
 
-constexpr size_t kDirectoryEntryBytes = 8;
-constexpr size_t kBlockBytes = 88;
-constexpr size_t kLevelTableAt = 16;
-constexpr size_t kDescriptionHeadAt = 72;
-constexpr size_t kPositionBytes = 16;
-constexpr size_t kSightHeadBytes = 16;
-constexpr size_t kRouteRecordBytes = 160;
-constexpr size_t kRouteRefsAt = 8;
-constexpr size_t kRouteNameAt = 40;
-constexpr uint64_t kPictureCountAt = 116;
-constexpr uint64_t kPictureDirectoryAt = 124;
+constexpr size_t kDirectoryEntryBytes = tourlayout::kDirectoryEntryBytes;
+constexpr size_t kBlockBytes = tourlayout::kBlockBytes;
+constexpr size_t kLevelTableAt = tourlayout::kLevelTableAt;
+constexpr size_t kDescriptionHeadAt = tourlayout::kDescriptionHeadAt;
+constexpr size_t kPositionBytes = tourlayout::kPositionBytes;
+constexpr size_t kSightHeadBytes = tourlayout::kSightHeadBytes;
+constexpr size_t kRouteRecordBytes = tourlayout::kRouteRecordBytes;
+constexpr size_t kRouteNameAt = tourlayout::kRouteNameAt;
+constexpr uint64_t kPictureCountAt = tourlayout::kPictureCountAt;
+constexpr uint64_t kPictureDirectoryAt = tourlayout::kPictureDirectoryAt;
 constexpr size_t kMaxPictureParts = 255;
 
 void IdsFrom(const uint8_t* p, size_t byteCount, Ids* out) {

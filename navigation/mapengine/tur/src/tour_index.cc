@@ -9,10 +9,10 @@
 namespace tur {
 namespace {
 
-constexpr size_t kCountsOffset = 112;
-constexpr size_t kCharacterTables = 5;
-constexpr size_t kSpellingTable = 4;
-constexpr size_t kAdminHeadBytes = 16;
+constexpr size_t kCountsOffset = tourlayout::kCountsAt;
+constexpr size_t kCharacterTables = tourlayout::kCharacterTables;
+constexpr size_t kSpellingTable = tourlayout::kSpellingTable;
+constexpr size_t kAdminHeadBytes = tourlayout::kAdminHeadBytes;
 
 bool ReadIds(bytes::Reader* r, size_t byteCount, Ids* out) {
   out->assign(byteCount / 2, 0);

@@ -9,7 +9,7 @@
 namespace ugc {
 namespace {
 
-constexpr uint32_t kLeadWord = 1;
+constexpr uint32_t kLeadWord = ugclayout::kLeadWord;
 
 template <size_t N>
 void Texts(bytes::Reader& in, char (&text)[N]) {

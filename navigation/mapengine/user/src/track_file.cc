@@ -11,9 +11,8 @@ namespace {
 
 constexpr const char* kTrackVersion = "V 2.00";
 constexpr const char* kOldTrackVersion = "V 1.00";
-constexpr size_t kOldPointsOffset = 348;
-constexpr size_t kYearOffset = 11;
-constexpr size_t kHeadingOffset = 32;
+constexpr size_t kYearOffset = userfilelayout::kPointYearAt;
+constexpr size_t kHeadingOffset = userfilelayout::kPointHeadingAt;
 
 void PutTime(bytes::Writer& out, const std::string& text) { PutTextField(out, text, kTrackTimeBytes); }
 

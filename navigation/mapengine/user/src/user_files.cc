@@ -44,7 +44,7 @@ bool JoinPath(const std::string& folder, const std::string& name, std::string* o
 void PutHeader(bytes::Writer& out, const char* version, uint32_t word108) {
   out.zeros(kVersionOffset);
   PutTextField(out, version, kVersionBytes);
-  out.zeros(108 - kVersionOffset - kVersionBytes);
+  out.zeros(userfilelayout::kHeaderWordAt - kVersionOffset - kVersionBytes);
   out.u32le(word108);
 }
 

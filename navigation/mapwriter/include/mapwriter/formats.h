@@ -27,8 +27,9 @@ void PutFramedBlock(bytes::Writer& out, const std::vector<uint8_t>& unpacked);
 // character has no GBK form.
 std::string Gbk(const std::string& utf8);
 
-// dbdata/china/map.dat: the common header, the 260-byte information block
-// and, at the very end, the map offset x and y.
+// dbdata/china/map.dat (layout in the map module's layout/map/map_dat_layout.h):
+// the common header, the 260-byte information block and, at the very end, the
+// map offset x and y.
 struct MapDatInfo {
   std::string textA, textB, textC, textD, textE;  // bytes as stored (GBK)
   std::string versionText = "6.1.2010.0139";

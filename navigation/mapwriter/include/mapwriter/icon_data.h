@@ -79,7 +79,9 @@ struct UserJunction {
 std::vector<uint8_t> BuildUserCross(const std::vector<UserJunction>& junctions);
 
 // res/resall/usericon.dat: the user's icons by number from 0 (unpacked
-// pictures), as the icon module's picture_files.h states the layout.
+// pictures). The layouts of these files, of the named index and of the
+// single-picture file and sheet: the picture module's
+// layout/icon/picture_layout.h.
 std::vector<uint8_t> BuildUserIcons(const std::vector<std::vector<uint8_t>>& icons);
 
 // A downloaded single-picture file (res/<set>/<version>_<kind>_<n>.dat, or

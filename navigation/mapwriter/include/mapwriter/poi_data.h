@@ -163,9 +163,8 @@ struct PoiPostingEntry {
 
 // An entry of the mesh table dbdata/idx/allidx3.pdt (the search by mesh
 // list): a key within its mesh, the city whose POIs it lists and their POI
-// numbers within that city. Table: i32 offsets by mesh number at 112 (as the
-// cell table); entries u16 key, u16 city code / 100, u32 offset of a u16
-// count and that many i32 POI numbers.
+// numbers within that city. Layout: the POI module's
+// layout/poi/mesh_table_layout.h.
 struct PoiMeshEntry {
   uint16_t key = 0;
   int32_t city = 0;  // admin code
@@ -230,7 +229,8 @@ std::vector<std::string> Utf8Chars(const std::string& utf8);
 constexpr uint32_t kPoiCellCount = 331776;
 
 std::vector<uint8_t> BuildPoiIndexFile(const PoiDataSet& set);
-// The national area file (layouts 0 and 1).
+// The national area file (layouts 0 and 1; layout in the POI module's
+// layout/poi/area_layout.h).
 std::vector<uint8_t> BuildPoiAreaFile(const PoiDataSet& set);
 // The area files of layouts 2 and 3 by folder name ("shs3101").
 std::map<std::string, std::vector<uint8_t>> BuildPoiAreaFiles(const PoiDataSet& set);
@@ -245,21 +245,8 @@ std::vector<uint8_t> BuildPoiMeshTable(const PoiDataSet& set, const std::vector<
 // The posting index of an area folder ("china" for layouts 0 and 1) after the given header.
 std::vector<uint8_t> BuildPoiPostingFile(const PoiDataSet& set, const std::vector<uint8_t>& header,
                                          const std::string& folder);
-// allextern.pdt of an area folder: 112-byte header, then per city with
-// external data a 32-byte head (i32 gate section offset, gate count G,
-// membership section offset, count M, relation group count R, relation
-// section offset, inside-list section offset, count I) and its sections:
-//   gates: G x (i32 POI number, i32 gate count), then the directory G x 12
-//     (i32 POI number, i32 gate count n, i32 offset); at an offset i32
-//     picture number and n x (i32 x, i32 y)
-//   membership: M x i32 area POI number, then the directory M x 12 (i32
-//     area POI number, i32 member count n, i32 offset); at an offset n x 8
-//     (i32 POI number, i16 value, u8 value, u8 0)
-//   relations: R x (i32 head, i32 member count), then R x 12 (i32 head, i32
-//     member count n, i32 offset); at an offset n x (i32 POI number, i32
-//     admin code)
-//   inside lists: I x i32 area POI number, then I x 12 (i32 word, i32 member
-//     count n, i32 offset); members as for the membership
+// allextern.pdt of an area folder (layout in the POI module's
+// layout/poi/extern_layout.h) after the given 112-byte header; the
 // heads (when given) receive each area's head offset (0 = none), by its
 // index in the set's areas.
 std::vector<uint8_t> BuildPoiExternFile(const PoiDataSet& set, const std::vector<uint8_t>& header,

@@ -1,8 +1,10 @@
 // The guidance data files, read by the guidance module and written by the
 // map data writer. Little-endian.
 //
-// dbdata/idx/guideidx0.dat: the area names and, per guide road number, the
-// record's offset in its area's guide0.dat with the roundabout bit.
+// dbdata/idx/guideidx0.dat: the 112-byte common header, u32 at 112 (0), u32
+// area count N at 116, N area names of 8 bytes (zero-padded), then per guide
+// road number a 6-byte entry: u32 the record's offset in its area's
+// guide0.dat << 1 | the roundabout bit, u16 the area's index.
 // dbdata/<area>/guide0.dat: per record u32 length L, then the L bytes:
 //
 //   0   class (low 5 bits)
@@ -31,9 +33,15 @@
 // and P - 1 narrow deltas.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace guidelayout {
+
+constexpr long kAreaCountAt = 116;
+constexpr size_t kAreaNameBytes = 8, kEntryBytes = 6;
+constexpr int kEntryOffsetShift = 1;
+constexpr uint32_t kEntryRoundabout = 1;
 
 constexpr uint8_t kClassMask = 0x1F;
 constexpr uint8_t kWideDeltas = 0x80, kWidthMask = 0x7F;

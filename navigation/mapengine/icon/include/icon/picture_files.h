@@ -1,36 +1,12 @@
 // Readers of the picture resource files. All integers little-endian, offsets
 // from the start of the file.
 //
-// Named index (crossidx.dat, rfspidx.dat, poiidx.dat): i32 at 112 picture
-//   count (highest number), 116 palette count, 128 name entry length, 132
-//   picture offset table (i32 per number 0..count), 136 palette table (40-byte
-//   entries), 144 name table (fixed-length names "sub/file" or "sub\file").
-// Picture entry (44 bytes): u16 day name number, u16 night name number, i32
-//   day offset, i32 night offset, 32 bytes unread. A stored offset is the file
-//   position plus the resource set index.
-// Palette entry P (1..count) at table + (P - 1) x 40: i32 offset, i32 length
-//   in bytes (4 bytes a colour: blue, green, red, 0).
-// Picture frame in a data file: u32 unpacked size, u32 packed length, zlib.
-// Junction data head (crossidx pictures): u32 unpacked size (top bit clear),
-//   u32 packed length, u8 arrow point count P, u8 junction class, 2 bytes,
-//   P x (i16 x, i16 y), then the zlib stream.
+// Named index, palettes, junction heads, user icons and junctions, single
+// pictures and merged sheets: layout/icon/picture_layout.h.
 // Flat table (land*, warn*, 3dmark32; layout in
 //   layout/icon/flat_table_layout.h) and logo file (logobmp.dat,
 //   logo32bmp.dat): a flat table whose records carry the logo's real type as
 //   decimal text in their last 32 bytes.
-// User icons (usericon.dat): i32 at 112 highest index, 116 a word above 0,
-//   120 offset table (i32 per index); at an entry's position u32 unpacked
-//   size, u32 packed length, 32 bytes, the zlib stream.
-// User junction set (dbdata/china/usercross.dat): i32 at 112 table position
-//   T; at T i32 record count C, then C records of i32 junction, i32
-//   sub-number, i32 data position, ordered by junction then sub-number; at a
-//   data position the u32 unpacked size, u32 packed length frame.
-// Single-picture file (a downloaded picture, read where the index or table
-//   is missing): i32 kind K (0..8), i32 arrow point count P, u32 packed
-//   length, u32 unpacked size; for K = 0 the P points (i16 x, i16 y) follow,
-//   then the zlib stream.
-// Merged icon sheet: nine i32 header words at 112, word 3 x word 4 u16 pixels
-//   from 148.
 #pragma once
 
 #include <cstdint>

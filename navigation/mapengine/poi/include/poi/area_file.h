@@ -1,22 +1,5 @@
-// The POI area data file (allpoi.pdt), little-endian:
-//   0    112-byte header, version text at byte 4
-//   112  area locators. Layout 3: one 12-byte locator at 112. Layout 2: u8
-//        city count at 112, locators from 113 by city slot. Layouts 0/1: i32
-//        offsets at 113 + 4 x province slot; at such an offset u8 city count,
-//        then the province's locators. A city count or offset of 0: no data.
-//   locator: i32 area head offset (0 = no data), i32 -, i32 external head
-//        offset in allextern.pdt (0 = none)
-//   area head (32 bytes): i16 block count, i16 -, i32 POI count N, i32 flag
-//        array offset, i32 -, i32 name offset, i32 name end, 2 x i32 -
-//   block count x 128-byte descriptors after the head: 32 x i32, [0] [1]
-//        base x, y; [2] POI count; [3] first POI; [4] block head offset;
-//        [5] name offset; [6] addresses; [7] telephone numbers; [8..31] POI
-//        count of each of the 24 classes
-//   flag array: N x u16 (bits 0-4 name length, 5-9 address length, 10-14
-//        district, 15 telephone); then N x 20-byte POI records
-//   POI record: i16 mesh key, u16 category / 100, i32 category, i16 dx,
-//        i16 dy, u32 second point (bits 0-10 |dy|, 11 sign, 12-22 |dx|, 23
-//        sign, 25-27 flags, 28-31 priority), i32 extra
+// The POI area data file (allpoi.pdt): its locators, area heads, block
+// descriptors and POI records (layout in layout/poi/area_layout.h).
 // Names, addresses and numbers lie where the offsets say; every read is
 // checked against the file's size.
 #pragma once
@@ -29,14 +12,15 @@
 #include <vector>
 
 #include "comm/data_file.h"
+#include "poi/area_layout.h"
 
 namespace poi {
 
-constexpr size_t kAreaHeadBytes = 32;
-constexpr size_t kBlockDescriptorBytes = 128;
-constexpr size_t kPoiRecordBytes = 20;
-constexpr size_t kLocatorBytes = 12;
-constexpr size_t kCategoryClasses = 24;
+constexpr size_t kAreaHeadBytes = poiarealayout::kAreaHeadBytes;
+constexpr size_t kBlockDescriptorBytes = poiarealayout::kBlockDescriptorBytes;
+constexpr size_t kPoiRecordBytes = poiarealayout::kPoiRecordBytes;
+constexpr size_t kLocatorBytes = poiarealayout::kLocatorBytes;
+constexpr size_t kCategoryClasses = poiarealayout::kCategoryClasses;
 
 using DataFile = comm::DataFile;
 

@@ -1,4 +1,4 @@
-// What the external data file allextern.pdt (layout in mapwriter/poi_data.h)
+// What the external data file allextern.pdt (layout in layout/poi/extern_layout.h)
 // tells about one POI of a city: its gates and the labels of its gate
 // picture, the group of POIs related to it, the area it is listed in and the
 // POIs listed inside an area POI. A POI is named by its number within its

@@ -2,10 +2,15 @@
 // rouidx.dat, read by route planning and written by the map data writer.
 // Little-endian.
 //
-// Mesh entry word 0: bit 31 extension flag, bit 30 wide flag, bits 0-29 the
-// biased offset of the block in route.dat.
+// rouidx.dat: the 112-byte common header, from 124 one 12-byte entry per
+// level (u32 -, u32 mesh count, u32 mesh table offset; 0 = no table), the
+// mesh tables from 160: one 16-byte mesh entry per mesh number from 1.
+// Mesh entry: word 0 bit 31 extension flag, bit 30 wide flag, bits 0-29 the
+// biased offset of the block in route.dat; the area folder (8 bytes,
+// zero-padded) at 8.
 //
-// Block: [extension header] u32 stored size, u32 unpacked size, the data
+// Block: [extension header] u32 stored size, u32 unpacked size (the 8-byte
+// frame), the data
 // (zlib at levels 0-1, plain at level 2). Unpacked: u16 mesh count N, N mesh
 // headers, then each mesh's arrays in header order.
 //
@@ -48,6 +53,20 @@
 #include <cstdint>
 
 namespace routelayout {
+
+constexpr int kIndexLevels = 3;
+constexpr uint64_t kLevelEntriesAt = 124;
+constexpr size_t kLevelEntryBytes = 12;
+constexpr size_t kLevelMeshCountAt = 4;
+constexpr uint64_t kMeshTablesAt = kLevelEntriesAt + kIndexLevels * kLevelEntryBytes;
+constexpr size_t kMeshEntryBytes = 16;
+constexpr size_t kEntryFolderAt = 8, kEntryFolderBytes = 8;
+constexpr size_t kFrameBytes = 8;
+// Node flags T, turn check, boundary and junction: bits 12-15 of a narrow
+// node's word b, 28-31 of a wide node's word 0.
+constexpr int kNarrowNodeFlagShift = 12, kWideNodeFlagShift = 28;
+constexpr uint32_t kNodeFlagT = 1u << kNarrowNodeFlagShift, kNodeTurnCheck = kNodeFlagT << 1,
+                   kNodeBoundary = kNodeFlagT << 2, kNodeJunction = kNodeFlagT << 3;
 
 constexpr uint32_t kExtensionFlag = 1u << 31, kWideFlag = 1u << 30, kOffsetMask = 0x3FFFFFFF;
 constexpr size_t kNarrowHeaderBytes = 36, kWideHeaderBytes = 60;

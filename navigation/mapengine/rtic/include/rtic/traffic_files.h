@@ -4,7 +4,7 @@
 // maps of mode 2. Every reader takes bytes from a file and keeps within them;
 // counts and indexes from a file are checked against what is there, and a bad
 // entry is skipped (an index or neighbour that points outside its table, a
-// road list that runs past the file).
+// road list that runs past the file). Layouts: layout/rtic/traffic_layout.h.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +13,15 @@
 
 #include "comm/data_file.h"
 #include "navi/mek_rtic_records.h"
+#include "rtic/traffic_layout.h"
 
 namespace rtic {
 
-constexpr size_t kFileHeaderBytes = 112;
-constexpr int16_t kEightByteHeaderVersion = 257;
+constexpr size_t kFileHeaderBytes = trafficlayout::kHeaderBytes;
+constexpr int16_t kEightByteHeaderVersion = trafficlayout::kEightByteHeaderVersion;
 constexpr uint16_t kNoNeighbour = 0xFFFF;
 constexpr int8_t kStateLoaded = 6;  // information present without a level
-constexpr int kRoadLevels = 4;      // road levels of a mode 1 mesh
+constexpr int kRoadLevels = trafficlayout::kRoadLevels;  // road levels of a mode 1 mesh
 constexpr int kLinkMapLevels = 3;
 // Largest table a file may make: a location table holds at most 65,535
 // locations (16-bit indexes), a link table at most this many (mesh, road)

@@ -1,23 +1,5 @@
-// The tour POI file "tpoi.tdt" and picture file "tpic.tdt" of an area (all
-// values little-endian, offsets of the file):
-//   0..111   file header, as the index file's (layout mode at 0)
-//   124      mode 1: province directory; mode 2: city directory; mode 3:
-//            the city's area block. A directory is a count (1 byte) and
-//            8-byte entries (code, offset; 32-bit each).
-//   area block: total sights (32-bit), 12 bytes; 7 level entries of level
-//            code (1 byte), 1 byte, count (16-bit), list offset (32-bit),
-//            entries 0..5 sights, entry 6 tour routes; description head
-//            (16 bytes: a 16-bit value at 2, byte length at 4) and the ids
-//   level list: count x (y, x, third, fourth) 32-bit position entries, then
-//            per sight a 16-byte head (class, sub-class, 2 bytes, name byte
-//            count L (32-bit), first, second) and L bytes of ids
-//   route list: 160-byte records: name bytes (1), class (1), sight count
-//            n (1), 1 byte, value (32-bit), n 32-bit sight references from
-//            8 (sight r / 10 of level list r mod 10), name ids from 40
-//   text at an offset: byte length (32-bit) and that many bytes of ids
-// tpic.tdt: header; at 112 three 32-bit values, the second the picture
-// count; from 124 one 32-bit offset per picture (numbered from 1); at an
-// offset a part count (1 byte) and per part a byte size (32-bit) and bytes.
+// The tour POI file "tpoi.tdt" and picture file "tpic.tdt" of an area
+// (layout in layout/tur/tour_layout.h).
 #pragma once
 
 #include <array>
@@ -26,12 +8,13 @@
 
 #include "comm/data_file.h"
 #include "tur/tour_index.h"
+#include "tur/tour_layout.h"
 
 namespace tur {
 
-constexpr uint64_t kAreaDirectoryOffset = 124;
-constexpr size_t kLevelLists = 6;    // level table entries holding sights
-constexpr size_t kRouteList = 6;     // the entry holding tour routes
+constexpr uint64_t kAreaDirectoryOffset = tourlayout::kAreaDirectoryAt;
+constexpr size_t kLevelLists = tourlayout::kLevelLists;
+constexpr size_t kRouteList = tourlayout::kRouteList;
 constexpr size_t kMaxSightNameBytes = 128;
 constexpr size_t kMaxRouteRefs = 8;  // what fits between byte 8 and the name at 40
 constexpr size_t kMaxRouteNameBytes = 120;

@@ -1,25 +1,4 @@
-// The tour index file "touridx.tdt" (all values little-endian):
-//   0..111   file header: layout mode (byte 0: 1 national, 2 per province,
-//            3 per city; any other value is damage), version text at 4
-//            (32 bytes)
-//   112      counts (16-bit): admin records A (< 6001), class records K
-//            (<= 1000), characters N, words W (< 37801), spellings S, one
-//            not read; then offsets (32-bit): class table, admin table,
-//            character tables, one not read, area description directory
-//   character tables: 5 x N 16-bit values (GBK code, three not read,
-//            spelling number); W words (byte count L <= 12, L bytes of ids,
-//            L bytes of spelling numbers); S spellings (L <= 11 letters,
-//            0 = 'A')
-//   class table: group count (32-bit); per group code, sub-class count,
-//            name (16-bit byte count + ids), second name; then its
-//            sub-classes: code, a kept value, name, second name
-//   admin table: province count P (1 byte); A records of a 16-byte head
-//            (code, child count, name byte count L, 13 bytes) + L bytes of
-//            ids + L bytes not read; provinces first, then their cities,
-//            then the cities' districts
-//   description directory: count (1 byte); entries of province number
-//            (1 byte, 0 = country), 3 bytes, offset of (32-bit length, ids)
-// Texts are 16-bit ids: 1..N a character, above N word id - N - 1.
+// The tour index file "touridx.tdt" (layout in layout/tur/tour_layout.h).
 #pragma once
 
 #include <array>
@@ -28,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tur/tour_layout.h"
+
 namespace tur {
 
-constexpr size_t kHeaderBytes = 112;
-constexpr size_t kVersionOffset = 4;
-constexpr size_t kVersionBytes = 32;
+constexpr size_t kHeaderBytes = tourlayout::kHeaderBytes;
+constexpr size_t kVersionOffset = tourlayout::kVersionAt;
+constexpr size_t kVersionBytes = tourlayout::kVersionBytes;
 constexpr size_t kMaxAdmins = 6000;
 constexpr size_t kMaxClasses = 1000;
 constexpr size_t kMaxWords = 37800;

@@ -1,11 +1,4 @@
-// ugcpoi.dat, in the user data folder (no byte sum):
-//   0    4    u32 1
-//   4    32   data version text (1-31 characters), zero-filled
-//   36   64   zero
-//   100  4    u32 file size, 116 + 556 n
-//   104  8    zero
-//   112  4    u32 record count n
-//   116  556 x n  records (navi/mek_ugc_records.h field order)
+// ugcpoi.dat, in the user data folder (layout in layout/ugc/ugc_layout.h).
 #pragma once
 
 #include <cstddef>
@@ -14,16 +7,17 @@
 #include <vector>
 
 #include "navi/mek_ugc_records.h"
+#include "ugc/ugc_layout.h"
 
 namespace ugc {
 
-constexpr size_t kHeaderBytes = 112;
-constexpr size_t kCountBytes = 4;
-constexpr size_t kRecordsStart = kHeaderBytes + kCountBytes;
-constexpr size_t kRecordBytes = 556;
-constexpr size_t kVersionOffset = 4;
-constexpr size_t kVersionBytes = 32;
-constexpr size_t kSizeOffset = 100;
+constexpr size_t kHeaderBytes = ugclayout::kCountAt;
+constexpr size_t kCountBytes = ugclayout::kRecordsAt - ugclayout::kCountAt;
+constexpr size_t kRecordsStart = ugclayout::kRecordsAt;
+constexpr size_t kRecordBytes = ugclayout::kRecordBytes;
+constexpr size_t kVersionOffset = ugclayout::kVersionAt;
+constexpr size_t kVersionBytes = ugclayout::kVersionBytes;
+constexpr size_t kSizeOffset = ugclayout::kSizeAt;
 constexpr size_t kMaxRecords = 512;
 
 struct UgcFile {

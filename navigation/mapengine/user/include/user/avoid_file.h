@@ -1,12 +1,5 @@
-// "AvoidInfo.ai", the saved avoid areas:
-//
-//   0    112  header: version text "V 2.00" at 4, word 108 = 1 (0 when empty)
-//   112    4  entry count n, 0-200
-//   116  248n the records (tagMEKAVOIDINFO, field by field), oldest first
-//   end    4  byte sum of everything before it
-//
-// "V 1.00" (any other version text) is the same without the sum:
-// 116 + 248n bytes.
+// "AvoidInfo.ai", the saved avoid areas (layout in
+// layout/user/user_file_layout.h).
 #pragma once
 
 #include <cstddef>
@@ -15,13 +8,14 @@
 
 #include "bytes/bytes.h"
 #include "navi/mek_user_records.h"
+#include "user/user_file_layout.h"
 
 namespace user {
 
-constexpr size_t kAvoidRecordBytes = 248;
+constexpr size_t kAvoidRecordBytes = userfilelayout::kAvoidRecordBytes;
 constexpr size_t kMaxSavedAvoid = 200;
-constexpr size_t kAvoidCountOffset = 112;
-constexpr size_t kAvoidRecordsOffset = 116;
+constexpr size_t kAvoidCountOffset = userfilelayout::kAvoidCountAt;
+constexpr size_t kAvoidRecordsOffset = userfilelayout::kAvoidRecordsAt;
 // The largest file worth reading: 200 records and a sum.
 constexpr size_t kMaxAvoidFileBytes = kAvoidRecordsOffset + kAvoidRecordBytes * kMaxSavedAvoid + 4;
 

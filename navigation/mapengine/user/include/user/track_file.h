@@ -1,18 +1,4 @@
-// Track files in the track folder:
-//
-// "V 2.00": 112-byte header (word 108 = 1), the 488-byte information block,
-// the n 64-byte points in recording order, the byte sum: 600 + 64n + 4.
-//   block 0   name (200)         400 start time text (14)  428 end time text (14)
-//         456 first x, 460 first y, 464 last x, 468 last y
-//         472 colour index (u16), 474 shown flag (u16), 476 point count (u32)
-//   (every other block byte is zero)
-// "V 1.00": 112-byte header, name (200), start and end time texts (14 each),
-// colour index (u16), an unused u16, point count (u32), the points; no sum:
-// 348 + 64n bytes.
-//
-// A point is the 56-byte GPS point followed by the two further words of the
-// recording call: x at 0, y at 4, two-digit year at 11, month, day, hour,
-// minute, second at 12-16, heading in degrees as a double at 32.
+// Track files in the track folder (layout in layout/user/user_file_layout.h).
 #pragma once
 
 #include <array>
@@ -21,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "user/user_file_layout.h"
+
 namespace user {
 
-constexpr size_t kTrackPointBytes = 64;
-constexpr size_t kGpsPointBytes = 56;
-constexpr size_t kTrackInfoBytes = 488;
-constexpr size_t kTrackPointsOffset = 600;
-constexpr size_t kTrackNameBytes = 200;
-constexpr size_t kTrackTimeBytes = 14;
+constexpr size_t kTrackPointBytes = userfilelayout::kTrackPointBytes;
+constexpr size_t kGpsPointBytes = userfilelayout::kGpsPointBytes;
+constexpr size_t kTrackInfoBytes = userfilelayout::kTrackInfoBytes;
+constexpr size_t kTrackPointsOffset = userfilelayout::kTrackPointsAt;
+constexpr size_t kTrackNameBytes = userfilelayout::kTrackNameBytes;
+constexpr size_t kTrackTimeBytes = userfilelayout::kTrackTimeBytes;
 constexpr uint32_t kMaxTrackPoints = 2000;
 constexpr size_t kMaxTrackFileBytes = kTrackPointsOffset + kTrackPointBytes * kMaxTrackPoints + 4;
 // An empty track file: header, zero block, sum.

@@ -12,13 +12,14 @@
 
 #include "bytes/bytes.h"
 #include "ownedpath/ownedpath.h"
+#include "user/user_file_layout.h"
 
 namespace user {
 
-constexpr size_t kHeaderBytes = 112;
-constexpr size_t kVersionOffset = 4;
-constexpr size_t kVersionBytes = 8;
-constexpr size_t kSumBytes = 4;
+constexpr size_t kHeaderBytes = userfilelayout::kHeaderBytes;
+constexpr size_t kVersionOffset = userfilelayout::kVersionAt;
+constexpr size_t kVersionBytes = userfilelayout::kVersionBytes;
+constexpr size_t kSumBytes = userfilelayout::kSumBytes;
 
 // The whole file when it exists and holds at most limit bytes. Read through
 // the same walk as the saves: a link below the user folder is not followed.

@@ -1,17 +1,5 @@
-// The two safety files.
-//
-// safedata.pat (under <data root>wrndata<sep>):
-//   0    112  common header; the data version text at byte 4
-//   112 + M x 4  u32 offset of mesh M's data; entry M + 1 is its end. Mesh M
-//        has data when 0 < offset < end; meshes above kLastMesh are not read.
-//   offset      8       mesh header, scrambled: i32 origin x, i32 origin y
-//   offset + 8  12 x n  safety records, each scrambled on its own:
-//        u8 type, u8 speed limit km/h, i16 direction (compass, 360 = every
-//        way), u16 link number, 2 bytes unused, i16 dx, i16 dy
-//        (x = origin x + dx x 4, y = origin y - dy x 3)
-//
-// dspoi.pat (in the user folder): i32 count, then count user points of 76
-// bytes (navi/mek_wrn_records.h field order), each scrambled on its own.
+// The two safety files: safedata.pat and the user points dspoi.pat (layouts
+// in layout/wrn/safety_layout.h).
 #pragma once
 
 #include <cstddef>
@@ -21,17 +9,18 @@
 #include "comm/data_file.h"
 #include "navi/mek_version_records.h"
 #include "navi/mek_wrn_records.h"
+#include "wrn/safety_layout.h"
 
 namespace wrn {
 
-constexpr size_t kFileHeaderBytes = 112;
-constexpr size_t kVersionTextOffset = 4;
-constexpr size_t kMeshHeaderBytes = 8;
-constexpr size_t kSafetyRecordBytes = 12;
-constexpr int32_t kLastMesh = 304128;
+constexpr size_t kFileHeaderBytes = safetylayout::kHeaderBytes;
+constexpr size_t kVersionTextOffset = safetylayout::kVersionTextAt;
+constexpr size_t kMeshHeaderBytes = safetylayout::kMeshHeaderBytes;
+constexpr size_t kSafetyRecordBytes = safetylayout::kSafetyRecordBytes;
+constexpr int32_t kLastMesh = safetylayout::kLastMesh;
 // A mesh's record count is a 16-bit number.
 constexpr uint32_t kMaxMeshRecords = 0xffff;
-constexpr size_t kUserPointBytes = 76;
+constexpr size_t kUserPointBytes = safetylayout::kUserPointBytes;
 constexpr size_t kMaxUserPoints = 200;
 
 struct SafetyRecord {
