@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "map/map_dat_layout.h"
+#include "comm/map_dat_layout.h"
 
 namespace mapwriter {
 namespace {

@@ -1,5 +1,5 @@
-// What the common module reads of dbdata/china/map.dat (layout in the map
-// module's layout/map/map_dat_layout.h): the information block's texts and
+// What the common module reads of dbdata/china/map.dat (layout in
+// layout/comm/map_dat_layout.h): the information block's texts and
 // data bytes and the map offset; and which of the thirteen expected data
 // files exist under dbdata.
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "comm/paths.h"
 #include "comm/versions.h"
 #include "exportguard/export_guard.h"
-#include "map/map_dat_layout.h"
+#include "comm/map_dat_layout.h"
 #include "mapengine/mapengine.h"
 
 namespace {

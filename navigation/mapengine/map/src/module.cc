@@ -1,7 +1,7 @@
 // Map module state, start-up, shut-down and parameters.
 //
-// dbdata/china/map.dat (layout/map/map_dat_layout.h): the data version text
-// (at most 100 bytes, running on past its field).
+// dbdata/china/map.dat (the common module's layout/comm/map_dat_layout.h):
+// the data version text (at most 100 bytes, running on past its field).
 // idx/mapidx0.dat (layout/map/mesh_index_layout.h): its column and row
 // counts are kept only when both are nonzero and the grid stays on the globe.
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include "comm/common_context.h"
 #include "comm/last_error.h"
 #include "comm/paths.h"
-#include "map/map_dat_layout.h"
+#include "comm/map_dat_layout.h"
 #include "map/map_module.h"
 #include "map/mesh_index_layout.h"
 #include "map/view_objects.h"

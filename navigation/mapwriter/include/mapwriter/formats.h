@@ -27,7 +27,7 @@ void PutFramedBlock(bytes::Writer& out, const std::vector<uint8_t>& unpacked);
 // character has no GBK form.
 std::string Gbk(const std::string& utf8);
 
-// dbdata/china/map.dat (layout in the map module's layout/map/map_dat_layout.h):
+// dbdata/china/map.dat (layout in the common module's layout/comm/map_dat_layout.h):
 // the common header, the 260-byte information block and, at the very end, the
 // map offset x and y.
 struct MapDatInfo {
