@@ -47,6 +47,17 @@ TEST(GeometryTest, DistancesWithKeptTermsEqualTheDirectMeasure) {
     EXPECT_EQ(COMM_CalcDistanceWithTerms(c[0], c[1], term1, COMM_LatitudeCosine(c[1]), c[2], c[3], term2), want)
         << c[0] << "," << c[1];
   }
+  // A point beyond a pole, or terms that give no finite distance, read as the
+  // farthest point, as in the direct measure.
+  const int32_t offGlobe[][4] = {{116000000, 39900000, 0, 95000000}, {116000000, -120000000, 116000000, 39900000}};
+  for (const auto& c : offGlobe) {
+    const double term1 = COMM_RhumbTerm(c[1]), term2 = COMM_RhumbTerm(c[3]);
+    EXPECT_EQ(COMM_CalcDistanceWithTerms(c[0], c[1], term1, c[2], c[3], term2), INT32_MAX) << c[1] << "," << c[3];
+    EXPECT_EQ(COMM_CalcDistanceWithTerms(c[0], c[1], term1, COMM_LatitudeCosine(c[1]), c[2], c[3], term2), INT32_MAX)
+        << c[1] << "," << c[3];
+  }
+  EXPECT_EQ(COMM_CalcDistanceWithTerms(0, 0, 1.0, 0, 1000, -1.0), INT32_MAX);
+  EXPECT_EQ(COMM_CalcDistanceWithTerms(0, 0, 1.0, 1e300, 1000, 0, 1.0), INT32_MAX);
 }
 
 TEST(GeometryTest, PointAlongASegment) {
