@@ -367,6 +367,8 @@ int MAP_GetBindRoadInfoEx(tagMEKBINDROADINFO* out, int32_t count) {
   for (int i = 0; i < looked; ++i) {
     const tagMEKBINDROAD& c = m->roads.bindStore[i];
     if (i == 0 ? c.distance >= kFarDistance : c.distance > kCloseCandidate) continue;
+    // Road id 0 means no guidance road (not guiding): a candidate without a
+    // country-wide id (0) is not taken as on it.
     out[filled].onRoute = guideRoad != 0 && c.chinaRoadId == guideRoad ? 1 : 0;
     CopyText(out[filled].typeText, sizeof out[filled].typeText, m->roads.typeTexts[i]);
     ++filled;

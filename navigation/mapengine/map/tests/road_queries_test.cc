@@ -436,8 +436,15 @@ TEST_F(RoadQueriesTest, BindRoadInfoLooksAtFourCandidatesAtMost) {
   for (int i = 4; i < 8; ++i) {  // left by an earlier parallel-road query
     s.bindStore[i] = s.bindStore[0];
   }
-  const GuidedRoad guided(out[1].chinaRoadId);
   tagMEKBINDROADINFO infos[8];
+  // Not guiding, there is no guidance road: a candidate without a
+  // country-wide id is not on it.
+  const int32_t firstId = s.bindStore[0].chinaRoadId;
+  s.bindStore[0].chinaRoadId = 0;
+  ASSERT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 1), 1);
+  EXPECT_EQ(infos[0].onRoute, 0);
+  s.bindStore[0].chinaRoadId = firstId;
+  const GuidedRoad guided(out[1].chinaRoadId);
   std::memset(infos, 0x55, sizeof infos);
   EXPECT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 8), 4);
   EXPECT_EQ(infos[0].onRoute, 0);
