@@ -230,6 +230,22 @@ TEST(GeometryTest, CompactPointsAndSearchRectangles) {
   EXPECT_EQ(rect[2], 124);
   EXPECT_EQ(rect[3], 176);
   COMM_MakeSearchRect(100, 200, 2, nullptr);
+  // A huge factor, either sign, or a point at the int edge: the sides are
+  // held at the int range, never wrapped.
+  struct Edge {
+    int32_t x, y, n, left, top, right, bottom;
+  } edges[] = {
+      {0, 0, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN},
+      {0, 0, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX},
+      {INT32_MAX - 10, INT32_MIN + 10, 1, INT32_MAX - 22, INT32_MIN + 22, INT32_MAX, INT32_MIN},
+  };
+  for (const Edge& e : edges) {
+    COMM_MakeSearchRect(e.x, e.y, e.n, rect);
+    EXPECT_EQ(rect[0], e.left) << e.n;
+    EXPECT_EQ(rect[1], e.top) << e.n;
+    EXPECT_EQ(rect[2], e.right) << e.n;
+    EXPECT_EQ(rect[3], e.bottom) << e.n;
+  }
 }
 
 }  // namespace
