@@ -37,6 +37,9 @@
 #include "modules/icon.h"
 #include "modules/map.h"
 #include "modules/poi.h"
+#include "modules/route.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/route_road_map.h"
 #include "modules/view.h"
 
 namespace {
@@ -686,6 +689,40 @@ TEST_F(RoadQueriesTest, AvoidRoadIsFoundWithItsVisibleParts) {
   // Null outputs are not written; far from every road nothing is found.
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, main->centerX, main->centerY), 1);
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, main->centerX, main->centerY + 5000), 0);
+}
+
+// The avoid record carries the road's level-1 and level-2 route positions:
+// those route planning keeps for the road's index in its mesh (its number
+// less one), as the writer's road map states them for the road.
+TEST_F(RoadQueriesTest, AvoidRoadCarriesTheRoutePositionsOfItsRoad) {
+  constexpr int32_t kDataBias = 6;  // the city root's data version
+  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+  mapwriter::AddUpperLevel(plan, 1);
+  mapwriter::AddUpperLevel(plan, 2);
+  mapwriter::WriteRouteNetwork(root_, plan, kDataBias);
+  const std::map<int32_t, std::vector<uint32_t>> values = mapwriter::RoadMapValues(plan);
+  mapwriter::WriteRoadMap(root_, values, false);
+  ASSERT_EQ(ROUTE_Init(root_.path().c_str(), kDataBias), 1);
+  int checked = 0;
+  for (const CityRoad& road : maps_.roads) {
+    const auto mesh = values.find(road.mesh);
+    if (!road.listA || road.points.size() < 2 || mesh == values.end() || road.roadId < 1 ||
+        size_t(road.roadId) > mesh->second.size()) {
+      continue;
+    }
+    const uint32_t positions = mesh->second[size_t(road.roadId) - 1];
+    if ((positions & 0xFFFF) == 0 || (positions >> 16) == 0) continue;
+    // The middle of the road's first segment, where no other road runs.
+    const int32_t x = road.points[0].x / 2 + road.points[1].x / 2, y = road.points[0].y / 2 + road.points[1].y / 2;
+    tagMEKAVOIDINFO avoid{};
+    ASSERT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, x, y), 1);
+    if (avoid.meshNo != road.mesh || avoid.roadNo != road.roadId) continue;
+    EXPECT_EQ(avoid.routeLinkId[0], int32_t(positions & 0xFFFF)) << road.name;
+    EXPECT_EQ(avoid.routeLinkId[1], int32_t(positions >> 16)) << road.name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 2);
+  ROUTE_Release();
 }
 
 // The distance to the road's end follows the travel direction: along the
