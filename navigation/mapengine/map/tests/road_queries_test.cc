@@ -582,6 +582,10 @@ TEST_F(RoadQueriesTest, CurrentRoadNameKeepsToTheCallersBuffer) {
   EXPECT_EQ(mapwriter::Gbk("人民路").compare(0, std::strlen(text), text), 0);
   EXPECT_EQ(text[5], 'x');
   EXPECT_EQ(mapdata::MapState()->roads.underCar.mesh, road.mesh);
+  // No room at all: nothing is given, nothing written.
+  std::memset(text, 'x', sizeof text);
+  EXPECT_EQ(MEK_GetCurRoadName(text, 0, -1), 0);
+  EXPECT_EQ(text[0], 'x');
 
   // An unnamed street under the car: the admin area's name.
   PlaceCar(Deg(116.29), Deg(39.965));
