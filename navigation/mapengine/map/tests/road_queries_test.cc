@@ -756,6 +756,42 @@ TEST_F(RoadQueriesTest, DistanceToTheEndOfTheCarsRoad) {
   EXPECT_EQ(distance, 0);
 }
 
+// Only direction codes 1-3 have a road end to travel to: a road of another
+// code gives 0 and distance 0, beside a one-way road that still measures.
+TEST_F(RoadQueriesTest, DistanceToTheEndNeedsAKnownDirectionCode) {
+  const mapwriter::CityMeshBlock& mesh = maps_.meshes[0];
+  const Point west{mesh.originX + 40000, mesh.originY - 41667};
+  struct Case {
+    uint8_t direction;
+    int result;
+  } cases[] = {{0, 0}, {2, 1}, {4, 0}, {7, 0}};
+  mapwriter::CityMaps maps = maps_;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    CityRoad road;
+    road.countryId = 970000 + int32_t(i);
+    road.direction = cases[i].direction;
+    road.points = {{west.x, west.y + 300 * int32_t(i)}, {west.x + 4000, west.y + 300 * int32_t(i)}};
+    mapwriter::AddCityRoad(maps, road, false, mapwriter::PoiDictionary());
+  }
+  for (mapwriter::CityMeshBlock& m : maps.meshes) {
+    m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+  }
+  MAP_Release();
+  mapwriter::WriteCityRoot(root_, city_, maps);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const int32_t y = west.y + 300 * int32_t(i);
+    int32_t distance = -1;
+    EXPECT_EQ(mapdata::MAP_CalcDistByCarInfo(west.x + 1000, y, 970000 + int32_t(i), 0, &distance), cases[i].result)
+        << int(cases[i].direction);
+    if (cases[i].result == 0) {
+      EXPECT_EQ(distance, 0) << int(cases[i].direction);
+    } else {
+      EXPECT_EQ(distance, COMM_CalcDistance(west.x + 1000, y, west.x + 4000, y));
+    }
+  }
+}
+
 TEST_F(RoadQueriesTest, RoadKindById) {
   int32_t kind = -5, form = -5;
   EXPECT_EQ(mapdata::MAP_GetRoadKindById(Deg(116.3), Deg(39.9), 0, &kind, &form), 1);  // nothing asked
