@@ -485,6 +485,16 @@ TEST_F(RoadQueriesTest, ParallelRoadsFollowTheHeading) {
   EXPECT_EQ(out[0].perpendicular, 1);
   EXPECT_EQ(MEK_GetParallelRoad(west, &out), 0);  // against the one-way road
   EXPECT_EQ(MEK_GetParallelRoad(nullptr, &out), 0);
+  // The heading is read as a 16-bit value, as binding reads it: whole turns
+  // of 65,536 and the int range's ends are headings like any other.
+  struct Heading {
+    int32_t value;
+    int found;
+  } headings[] = {{65536, 1}, {65536 + 180, 0}, {INT32_MIN, 1}, {INT32_MIN + 180, 0}, {INT32_MAX, 1}};
+  for (const Heading& h : headings) {
+    const int32_t point[3] = {x, y, h.value};
+    EXPECT_EQ(MEK_GetParallelRoad(point, &out), h.found) << h.value;
+  }
   MAP_FreeAllMeshData();
   EXPECT_EQ(MEK_GetParallelRoad(east, &out), 0);  // cached meshes only
 }
