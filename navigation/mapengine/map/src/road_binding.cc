@@ -328,6 +328,9 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
 }
 
 int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading, int32_t countryId) {
+  // A heading is taken modulo 65,536 as MAP_BindRoad takes it: a value near
+  // the int range's ends would overflow its difference from the road.
+  if (heading != kNoHeading) heading %= 65536;
   BindCandidate found;
   const RoadPoint p{x, y};
   bool bound = false;

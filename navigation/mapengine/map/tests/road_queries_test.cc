@@ -472,6 +472,27 @@ TEST_F(RoadQueriesTest, BindByCountryWideId) {
   EXPECT_EQ(mapdata::MAP_BindRoadById(&bound, x, y, -1, 99999), 0);
   EXPECT_EQ(bound.meshNo, -1);
   EXPECT_EQ(bound.distance, 1000000);
+  // A heading is taken modulo 65,536, as binding takes it, the int range's
+  // ends included: the side is the one of the heading it stands for.
+  struct Heading {
+    int32_t value, standsFor;
+  } headings[] = {{65536 + 180, 180}, {INT32_MIN, 0}, {INT32_MIN + 180, 180}, {INT32_MAX, 65535}};
+  // A road running north (heading 90), two-way, beside the point.
+  const CityRoad* north = nullptr;
+  for (const CityRoad& r : maps_.roads) {
+    if (north == nullptr && r.listA && r.direction == 1 && r.countryId > 0 && r.points.size() >= 2 &&
+        r.points[0].x == r.points[1].x && r.points[1].y - r.points[0].y > 2000) {
+      north = &r;
+    }
+  }
+  ASSERT_NE(north, nullptr);
+  const int32_t nx = north->points[0].x + 100, ny = north->points[0].y / 2 + north->points[1].y / 2;
+  for (const Heading& h : headings) {
+    tagMEKBINDROAD plain{}, wide{};
+    ASSERT_EQ(MEK_GetBindRoadbyChinaId(&plain, nx, ny, h.standsFor, north->countryId), 1) << h.value;
+    ASSERT_EQ(MEK_GetBindRoadbyChinaId(&wide, nx, ny, h.value, north->countryId), 1) << h.value;
+    EXPECT_EQ(wide.sideFlag, plain.sideFlag) << h.value;
+  }
 }
 
 TEST_F(RoadQueriesTest, ParallelRoadsFollowTheHeading) {
