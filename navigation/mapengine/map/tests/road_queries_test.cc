@@ -627,6 +627,10 @@ TEST_F(RoadQueriesTest, CurrentRoadNameKeepsToTheCallersBuffer) {
   PlaceCar(road.points[0].x + 3000, road.points[0].y);
   EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 1);
   EXPECT_EQ(std::string(text), mapwriter::Gbk("北京市"));
+  // East of the city's meshes: no road, no admin code.
+  PlaceCar(Deg(116.60), Deg(39.95));
+  EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 0);
+  EXPECT_EQ(std::string(text), "--");
 }
 
 TEST_F(RoadQueriesTest, NearbyInformationByKind) {
