@@ -13,15 +13,12 @@
 // roads' case).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "comm/last_error.h"
-#include "map/map_module.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/data_root.h"
