@@ -178,6 +178,33 @@ TEST_F(ViewObjectsTest, AUserTypeListHidesPointsOfCodesBelow90) {
   MAP_SetUserPoiTypeList(0, nullptr);
 }
 
+// With parameter 15 set, a point record of a code below 90 needs a type mask
+// of its logo's summary type: the gas station (code 12, no logo) gets no
+// label; one of code 90 or more (95) keeps its label through its attribute
+// bit and the feature list. With 15 at 0 both are shown.
+TEST_F(ViewObjectsTest, Parameter15SelectsPointsBelow90ByTypeMask) {
+  auto labelsOf = [&](double x, double y, int32_t type) {
+    tagMEKMAPOBJECT o = View(Deg(x), Deg(y), 9);
+    mapdata::MAP_ClearLabels();
+    const void* list = nullptr;
+    const int count = MAP_GetPointObjectList(&list, &o);
+    const auto* labels = static_cast<const tagMEKLABELOBJECT*>(list);
+    int n = 0;
+    for (int i = 0; i < count; ++i) n += labels[i].type == type;
+    return n;
+  };
+  struct Case {
+    int32_t param15;
+    bool gas, feature;
+  } cases[] = {{0, true, true}, {1, false, true}, {0xFF, false, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(MAP_SetParam(15, c.param15), 1);
+    EXPECT_EQ(labelsOf(116.345, 39.896, 12) > 0, c.gas) << c.param15;
+    EXPECT_EQ(labelsOf(116.30, 39.925, 95) > 0, c.feature) << c.param15;
+  }
+  MAP_SetParam(15, 0);
+}
+
 // Areas cut by the view edge keep only what is in view; a view away from the
 // city has no objects.
 // Area objects with map parameter 78: the area's points projected whole,
