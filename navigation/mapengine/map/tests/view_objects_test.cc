@@ -337,7 +337,9 @@ TEST_F(ViewObjectsTest, AvoidedRoadsAreFlaggedWhileParameter16Is1) {
   };
   for (const Case c : {Case{false, 1}, Case{true, 0}, Case{true, 1}}) {
     SCOPED_TRACE(testing::Message() << (c.listed ? "listed" : "not listed") << ", 16 at " << c.param16);
-    if (c.listed) ASSERT_EQ(MEK_AddAvoidInfo(info), 1);
+    if (c.listed) {
+      ASSERT_EQ(MEK_AddAvoidInfo(info), 1);
+    }
     ASSERT_EQ(MAP_SetParam(16, c.param16), 1);
     const void* list = nullptr;
     tagMEKMAPOBJECT view = o;
