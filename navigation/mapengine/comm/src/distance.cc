@@ -18,6 +18,13 @@ double FlatSquare(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   double dy = std::fabs(double(y2) - double(y1)) * kMetresPerUnitY;
   return dx * dx + dy * dy;
 }
+
+// Whole metres of a measured distance. A point off the globe (latitude beyond
+// the poles) has no distance (NaN) or a huge one: either reads as the farthest.
+int WholeMetres(double metres) {
+  if (!(metres < static_cast<double>(INT32_MAX))) return INT32_MAX;
+  return static_cast<int>(metres);
+}
 }  // namespace
 
 // Rhumb-line distance: the Mercator stretch replaces cos(latitude) unless the
@@ -57,7 +64,7 @@ double COMM_RhumbDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double
 }
 
 int COMM_CalcDistanceWithTerms(int32_t x1, int32_t y1, double term1, int32_t x2, int32_t y2, double term2) {
-  return static_cast<int>(Rhumb(x1, y1, x2, y2, kTinyAngle, [&](double* t1, double* t2) {
+  return WholeMetres(Rhumb(x1, y1, x2, y2, kTinyAngle, [&](double* t1, double* t2) {
     *t1 = term1;
     *t2 = term2;
   }, [](double lat1) { return std::cos(lat1); }));
@@ -67,18 +74,14 @@ double COMM_LatitudeCosine(int32_t y) { return std::cos(y * kRadiansPerUnit); }
 
 int COMM_CalcDistanceWithTerms(int32_t x1, int32_t y1, double term1, double cosine1, int32_t x2, int32_t y2,
                                double term2) {
-  return static_cast<int>(Rhumb(x1, y1, x2, y2, kTinyAngle, [&](double* t1, double* t2) {
+  return WholeMetres(Rhumb(x1, y1, x2, y2, kTinyAngle, [&](double* t1, double* t2) {
     *t1 = term1;
     *t2 = term2;
   }, [&](double) { return cosine1; }));
 }
 
-// A point off the globe (latitude beyond the poles) has no distance: it
-// reads as the farthest one.
 int COMM_CalcDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const double metres = COMM_CalcSphereDistance(x1, y1, x2, y2);
-  if (!(metres < static_cast<double>(INT32_MAX))) return INT32_MAX;
-  return static_cast<int>(metres);
+  return WholeMetres(COMM_CalcSphereDistance(x1, y1, x2, y2));
 }
 
 double COMM_CalcFlatDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

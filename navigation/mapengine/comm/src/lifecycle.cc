@@ -49,7 +49,10 @@ constexpr int32_t kPoiInitA = 0, kPoiInitB = 0, kPoiInitC = -1;
 
 // Runs one module's start; a start that runs out of memory stores the module's
 // code and stops the module again, so that it answers as one that never
-// started.
+// started. The icon, 3D, user data and safety-alert starts guard their own
+// allocations and drop their state themselves, so for them the stop given here
+// is never reached; it stays so that every start reads alike and a module
+// that ceases to guard itself is still stopped.
 template <class Init, class Release>
 void Start(uint32_t memoryCode, Init init, Release release) noexcept {
   if (!COMM_Guarded(memoryCode, false, [&] { init(); return true; })) release();

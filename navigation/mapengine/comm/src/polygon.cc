@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "clamp/clamp.h"
+
 #include "comm/geometry.h"
 #include "exportguard/export_guard.h"
 #include "mapengine/mapengine.h"
@@ -65,14 +67,16 @@ void COMM_DecodeRelativePoint(int32_t baseX, int32_t baseY, int32_t* outX, int32
   *outY = baseY - kStep[precision][1] * dy;
 }
 
+// Worked in 64 bits and held at the int range: a caller's huge factor gives
+// the widest rectangle, never a wrapped one.
 void COMM_MakeSearchRect(int32_t x, int32_t y, int32_t n, int32_t* rect) {
-  constexpr int32_t kUnitsPerStep = 12;
+  constexpr int64_t kUnitsPerStep = 12;
   if (rect == nullptr) return;
-  int32_t half = kUnitsPerStep * n;
-  rect[0] = x - half;
-  rect[1] = y + half;
-  rect[2] = x + half;
-  rect[3] = y - half;
+  const int64_t half = kUnitsPerStep * n;
+  rect[0] = clamp::Saturate<int32_t>(x - half);
+  rect[1] = clamp::Saturate<int32_t>(y + half);
+  rect[2] = clamp::Saturate<int32_t>(x + half);
+  rect[3] = clamp::Saturate<int32_t>(y - half);
 }
 
 // Shoelace sum over every edge, the closing one included. y is taken relative

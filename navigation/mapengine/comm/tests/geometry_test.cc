@@ -47,6 +47,17 @@ TEST(GeometryTest, DistancesWithKeptTermsEqualTheDirectMeasure) {
     EXPECT_EQ(COMM_CalcDistanceWithTerms(c[0], c[1], term1, COMM_LatitudeCosine(c[1]), c[2], c[3], term2), want)
         << c[0] << "," << c[1];
   }
+  // A point beyond a pole, or terms that give no finite distance, read as the
+  // farthest point, as in the direct measure.
+  const int32_t offGlobe[][4] = {{116000000, 39900000, 0, 95000000}, {116000000, -120000000, 116000000, 39900000}};
+  for (const auto& c : offGlobe) {
+    const double term1 = COMM_RhumbTerm(c[1]), term2 = COMM_RhumbTerm(c[3]);
+    EXPECT_EQ(COMM_CalcDistanceWithTerms(c[0], c[1], term1, c[2], c[3], term2), INT32_MAX) << c[1] << "," << c[3];
+    EXPECT_EQ(COMM_CalcDistanceWithTerms(c[0], c[1], term1, COMM_LatitudeCosine(c[1]), c[2], c[3], term2), INT32_MAX)
+        << c[1] << "," << c[3];
+  }
+  EXPECT_EQ(COMM_CalcDistanceWithTerms(0, 0, 1.0, 0, 1000, -1.0), INT32_MAX);
+  EXPECT_EQ(COMM_CalcDistanceWithTerms(0, 0, 1.0, 1e300, 1000, 0, 1.0), INT32_MAX);
 }
 
 TEST(GeometryTest, PointAlongASegment) {
@@ -219,6 +230,22 @@ TEST(GeometryTest, CompactPointsAndSearchRectangles) {
   EXPECT_EQ(rect[2], 124);
   EXPECT_EQ(rect[3], 176);
   COMM_MakeSearchRect(100, 200, 2, nullptr);
+  // A huge factor, either sign, or a point at the int edge: the sides are
+  // held at the int range, never wrapped.
+  struct Edge {
+    int32_t x, y, n, left, top, right, bottom;
+  } edges[] = {
+      {0, 0, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN},
+      {0, 0, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX},
+      {INT32_MAX - 10, INT32_MIN + 10, 1, INT32_MAX - 22, INT32_MIN + 22, INT32_MAX, INT32_MIN},
+  };
+  for (const Edge& e : edges) {
+    COMM_MakeSearchRect(e.x, e.y, e.n, rect);
+    EXPECT_EQ(rect[0], e.left) << e.n;
+    EXPECT_EQ(rect[1], e.top) << e.n;
+    EXPECT_EQ(rect[2], e.right) << e.n;
+    EXPECT_EQ(rect[3], e.bottom) << e.n;
+  }
 }
 
 }  // namespace

@@ -94,6 +94,10 @@ int32_t Adjusted(const BindCandidate& c) {
 int MAP_FindParallelRoads(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
   MapModule* m = MapState();
   if (m == nullptr) return 0;
+  // Both tests of a road read one heading: the 16-bit value the heading match
+  // takes (as binding reads it), never a 32-bit one whose difference from the
+  // road wraps or overflows.
+  heading = static_cast<int16_t>(heading);
   RoadState& s = m->roads;
   for (tagMEKBINDROAD& r : s.bindStore) r = UnboundRoad();
   if (out != nullptr) *out = s.bindStore;

@@ -328,6 +328,9 @@ int MAP_BindRoad(tagMEKBINDROAD** out, int32_t x, int32_t y, int32_t heading) {
 }
 
 int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading, int32_t countryId) {
+  // A heading is taken modulo 65,536 as MAP_BindRoad takes it: a value near
+  // the int range's ends would overflow its difference from the road.
+  if (heading != kNoHeading) heading %= 65536;
   BindCandidate found;
   const RoadPoint p{x, y};
   bool bound = false;
@@ -367,6 +370,8 @@ int MAP_GetBindRoadInfoEx(tagMEKBINDROADINFO* out, int32_t count) {
   for (int i = 0; i < looked; ++i) {
     const tagMEKBINDROAD& c = m->roads.bindStore[i];
     if (i == 0 ? c.distance >= kFarDistance : c.distance > kCloseCandidate) continue;
+    // Road id 0 means no guidance road (not guiding): a candidate without a
+    // country-wide id (0) is not taken as on it.
     out[filled].onRoute = guideRoad != 0 && c.chinaRoadId == guideRoad ? 1 : 0;
     CopyText(out[filled].typeText, sizeof out[filled].typeText, m->roads.typeTexts[i]);
     ++filled;

@@ -48,7 +48,9 @@ int MEK_GetBindRoadInfoEx(tagMEKBINDROADINFO* infos, int32_t count) try {
   return mapdata::MAP_GetBindRoadInfoEx(infos, count);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetCurRoadName(char* name, int32_t size, int32_t chinaRoadId) try {
-  if (name == nullptr || size < 0) return 0;
+  // A size of 0 leaves no room for any text: nothing is given, so the answer
+  // is 0 (an area name would have to be written past the size).
+  if (name == nullptr || size <= 0) return 0;
   return mapdata::MAP_FindCurRoadName(name, size, chinaRoadId);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetNearByInfo(int32_t x, int32_t y, int32_t kind, tagMEKNEARBYINFO* info) try {

@@ -191,6 +191,9 @@ tagMEKLABELOBJECT ExitLabel(const ZoomRoad& r, int end, int number, bool routeEx
   const int n = static_cast<int>(line.size() / 2);
   int32_t world[2] = {line[2 * size_t(end)], line[2 * size_t(end) + 1]};
   const double distance = kExitLabelPixels * o->unitsPerPixelX;
+  // Never taken: a numbered road has the end that met the junction, and a
+  // line of one point or more always gives a point. Kept for the projected
+  // road end the label falls back on.
   if (!MAP_PointAlongLine(line.data(), n, end == 0 ? 0 : 1, distance, world)) {
     world[0] = line[2 * size_t(end)];
     world[1] = line[2 * size_t(end) + 1];

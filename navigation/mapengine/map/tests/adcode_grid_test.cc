@@ -106,6 +106,16 @@ TEST_F(AdcodeGridTest, DamagedGridsGiveNoCode) {
          mapwriter::WriteSimpleAdcodeGrid(root, {{m, 1100}});
          root.Write(kGridFile, root.Read(kGridFile, 0, 112));
        }},
+      {"sub-grid layout cut inside its sizes",
+       [](const mapwriter::DataRoot& root, int32_t m) {
+         mapwriter::WriteSubGridAdcodeGrid(root, 2, 2, 4, {{m, {1100}, {}}});
+         root.Write(kGridFile, root.Read(kGridFile, 0, 112 + 2));
+       }},
+      {"sub-grid layout cut inside the position table",
+       [](const mapwriter::DataRoot& root, int32_t m) {
+         mapwriter::WriteSubGridAdcodeGrid(root, 2, 2, 4, {{m, {1100}, {}}});
+         root.Write(kGridFile, root.Read(kGridFile, 0, adcodelayout::SubGridPositionAt(m) + 2));
+       }},
       {"sub-grid entry past the end",
        [](const mapwriter::DataRoot& root, int32_t m) {
          mapwriter::WriteSubGridAdcodeGrid(root, 2, 2, 4, {{m, {1100}, {}}});

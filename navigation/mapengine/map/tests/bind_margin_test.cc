@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/last_error.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/data_root.h"
@@ -143,5 +144,56 @@ TEST_P(BindMarginTest, ARoadOnTheWidenedBoxEdgeWaitsForTheNextPass) {
 INSTANTIATE_TEST_SUITE_P(Sides, BindMarginTest,
                          ::testing::Values(EDGE_CASES(kFirstMargin, FourFilled), EDGE_CASES(kWidestFineMargin, OneIn)),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+// A point list over more than 200 meshes: the points of the first 200
+// meshes (in order of first appearance) bind, those of the others stay
+// unbound and the overflow is reported. One street a mesh on a 16 x 15 grid;
+// a point's mesh is known where the mesh south-east of it has data, so each
+// of the 15 x 14 inner meshes gets the start of its street.
+TEST(PointListMeshes, BeyondTwoHundredMeshesPointsStayUnbound) {
+  mapwriter::DataRoot root;
+  const mapwriter::GeneratedNetwork net =
+      mapwriter::MakeMeshGridNetwork(mapwriter::MakeSyntheticCity().meshes[0][0], 16, 15, 1);
+  mapwriter::WriteGeneratedNetwork(root, net);
+  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+  const int32_t northWest = mapwriter::MakeSyntheticCity().meshes[0][0];
+  std::vector<tagMEKBINDPOINT> points;
+  std::vector<int32_t> meshOf;
+  // A street start well inside its mesh, so that the point's mesh is the
+  // street's.
+  auto inside = [&](const mapwriter::CityRoad& r) {
+    for (const mapwriter::CityMeshBlock& m : net.maps.meshes) {
+      if (m.mesh != r.mesh) continue;
+      const Point p = r.points.front();
+      return p.x - m.originX > 300 && m.originX + 125000 - p.x > 300 && m.originY - p.y > 300 &&
+             p.y - (m.originY - 83333) > 300;
+    }
+    return false;
+  };
+  for (int row = 0; row < 14; ++row) {
+    for (int column = 0; column < 15; ++column) {
+      const int32_t mesh = northWest + column + row * 576;
+      for (const mapwriter::CityRoad& r : net.maps.roads) {
+        if (r.mesh != mesh || !r.listA || (r.direction != 1 && r.direction != 2) || r.points.empty() || !inside(r)) {
+          continue;
+        }
+        points.push_back({r.points.front().x, r.points.front().y, int16_t(r.roadClass), int16_t(r.form), 0, 0});
+        meshOf.push_back(mesh);
+        break;
+      }
+    }
+  }
+  ASSERT_GT(points.size(), 200u);
+  std::vector<tagMEKBINDROAD> out(points.size());
+  COMM_SetLastError(0);
+  const int bound = MAP_BindRoadsForPoints(out.data(), points.data(), static_cast<int32_t>(points.size()));
+  EXPECT_EQ(bound, 200);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kMapPointListOverflow);
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(out[i].meshNo, i < 200 ? meshOf[i] : 0) << i;
+    EXPECT_EQ(out[i].roadId != 0, i < 200) << i;
+  }
+  MAP_Release();
+}
 
 }  // namespace

@@ -195,6 +195,16 @@ TEST_F(LabelsTest, LabelSizesByTypeAndKind) {
   EXPECT_EQ(mapdata::MAP_GetLabelSize(120, 0, &view_), 18);  // beyond 99
   EXPECT_EQ(mapdata::MAP_GetLabelSize(12, 1, &view_), 20);
   EXPECT_EQ(mapdata::MAP_GetLabelSize(12, 2, &view_), 14);
+  // A logo point (bit 31) takes the entry of its logo's summary type (logo
+  // 10100 is of type 42); an index beyond the logo table the default.
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), 0), 1);
+  root_.Write("res/resall/logobmp.dat", mapwriter::BuildFlatTable({{{}, "10100"}}));
+  ICON_SetParam(12, 32);  // reloads the logos
+  sizes[42] = 30;
+  ASSERT_EQ(MAP_SetLabelSizeTable(100, sizes), 1);
+  EXPECT_EQ(mapdata::MAP_GetLabelSize(static_cast<int32_t>(0x80000000u), 0, &view_), 30);
+  EXPECT_EQ(mapdata::MAP_GetLabelSize(static_cast<int32_t>(0x80000005u), 0, &view_), 18);
+  ICON_Release();
 }
 
 TEST_F(LabelsTest, PointFiltersOverTheLogoTable) {

@@ -809,4 +809,72 @@ TEST_F(MapDataTest, ParametersTakeOnlyTheirValues) {
   }
 }
 
+// Before the map module starts and after it stops, every map export answers
+// empty (0, no list, no record) and writes no caller memory beyond what it
+// clears; none reads a module that is not there.
+TEST(MapExportsWithoutTheModule, AnswerEmptyBeforeStartAndAfterRelease) {
+  mapwriter::DataRoot root;
+  mapwriter::WriteSyntheticCity(root, mapwriter::MakeSyntheticCity(), mapwriter::MapDatInfo{});
+  const int32_t x = 116300000, y = 39900000;
+  auto askEverything = [&](const char* when) {
+    SCOPED_TRACE(when);
+    tagMEKBINDROAD* roads = nullptr;
+    EXPECT_EQ(MEK_GetAdmincode(x, y), 0);
+    EXPECT_EQ(MEK_GetAdmincodeEx(x, y, nullptr), 0);
+    EXPECT_EQ(MEK_GetNearestRoad(5000, &roads, x, y, 4), 0);
+    EXPECT_EQ(MEK_GetNearestRoadEx(5000, &roads, x, y, 4), 0);
+    EXPECT_EQ(MEK_GetBindRoadbyName(&roads, x, y, 4, "road"), 0);
+    EXPECT_EQ(MEK_GetBindRoad(&roads, x, y, -1), 0);
+    const int32_t point[3] = {x, y, 0};
+    EXPECT_EQ(MEK_GetParallelRoad(point, &roads), 0);
+    tagMEKBINDROAD one{};
+    EXPECT_EQ(MEK_GetBindRoadbyChinaId(&one, x, y, -1, 1), 0);
+    tagMEKBINDROADINFO infos[2];
+    EXPECT_EQ(MEK_GetBindRoadInfoEx(infos, 2), 0);
+    int32_t kind = -7, form = -7, distance = -7;
+    EXPECT_EQ(MEK_GetRoadInfo(x, y, 1, &kind, &form), 0);
+    EXPECT_EQ(MEK_CalDistByCarInfo(x, y, 1, 0, &distance), 0);
+    char name[64] = {};
+    EXPECT_EQ(MEK_GetCurRoadName(name, sizeof name, -1), 0);
+    tagMEKNEARBYINFO nearby{};
+    EXPECT_EQ(MEK_GetNearByInfo(x, y, 0, &nearby), 0);
+    tagMEKAVOIDINFO avoid{};
+    tagMEKAVOIDLINE* lines = nullptr;
+    int32_t lineCount = 0;
+    EXPECT_EQ(MEK_GetAvoidRoadInfo(&avoid, &lines, &lineCount, x, y), 0);
+    tagMEKMAPLINEPACKET* packet = nullptr;
+    EXPECT_EQ(MEK_GetMapLine(10, x, y, &packet), 0);
+    int32_t word = 0;
+    tagMEKMESHDATA* mesh = nullptr;
+    EXPECT_EQ(MEK_GetDataByMeshNo(mapwriter::MeshNumber(mapwriter::DefaultGridLevel(0), x, y), 0, &word, &mesh), 0);
+    const int32_t points[2] = {x, y};
+    EXPECT_EQ(MEK_MAP_GetPointArrayArrival(points, 1), -1);  // no map index open
+    int32_t level = -7, meshes[64] = {};
+    EXPECT_EQ(MEK_GetMapDataInfo(-1, -1, &level, meshes), 0);
+    tagMEKMAPOBJECT view{};
+    VIEW_BuildMapObject(x, y, 0, 0, 480, 272, 100, 100, -1, -1, 0, 0, 0, &view);
+    const void* list = nullptr;
+    tagMEKLABELOBJECT* labels = nullptr;
+    tagMEKARROWOBJECT* arrows = nullptr;
+    EXPECT_EQ(MEK_GetAreaObject(&list, &view), 0);
+    EXPECT_EQ(MEK_GetLineObject(&list, &view), 0);
+    EXPECT_EQ(MEK_GetWorldAreaObj(&list, &view), 0);
+    EXPECT_EQ(MEK_GetWorldLineObj(&list, &view), 0);
+    EXPECT_EQ(MEK_GetPointObject(&labels, &view), 0);
+    EXPECT_EQ(MEK_GetWorldPointObj(&labels, &view), 0);
+    EXPECT_EQ(MEK_GetArrowObject(&arrows, &view), 0);
+    tagMEKMAPDETAIL detail{};
+    EXPECT_EQ(MEK_GetMapDetailInfo(&detail, &view), 0);
+    const int32_t sizes[2] = {20, 22};
+    MEK_SetFontSize(sizes, 2);
+    MEK_SetSpecialPoi(2, sizes);
+    MEK_SetUserPOITypes(2, sizes);
+    MEK_MAP_FreeAllMeshData();
+  };
+  askEverything("before start-up");
+  ASSERT_EQ(MAP_Init(root.path().c_str()), 1);
+  MAP_Release();
+  askEverything("after release");
+}
+
 }  // namespace

@@ -37,6 +37,9 @@
 #include "modules/icon.h"
 #include "modules/map.h"
 #include "modules/poi.h"
+#include "modules/route.h"
+#include "mapwriter/route_network.h"
+#include "mapwriter/route_road_map.h"
 #include "modules/view.h"
 
 namespace {
@@ -436,8 +439,15 @@ TEST_F(RoadQueriesTest, BindRoadInfoLooksAtFourCandidatesAtMost) {
   for (int i = 4; i < 8; ++i) {  // left by an earlier parallel-road query
     s.bindStore[i] = s.bindStore[0];
   }
-  const GuidedRoad guided(out[1].chinaRoadId);
   tagMEKBINDROADINFO infos[8];
+  // Not guiding, there is no guidance road: a candidate without a
+  // country-wide id is not on it.
+  const int32_t firstId = s.bindStore[0].chinaRoadId;
+  s.bindStore[0].chinaRoadId = 0;
+  ASSERT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 1), 1);
+  EXPECT_EQ(infos[0].onRoute, 0);
+  s.bindStore[0].chinaRoadId = firstId;
+  const GuidedRoad guided(out[1].chinaRoadId);
   std::memset(infos, 0x55, sizeof infos);
   EXPECT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 8), 4);
   EXPECT_EQ(infos[0].onRoute, 0);
@@ -462,6 +472,27 @@ TEST_F(RoadQueriesTest, BindByCountryWideId) {
   EXPECT_EQ(mapdata::MAP_BindRoadById(&bound, x, y, -1, 99999), 0);
   EXPECT_EQ(bound.meshNo, -1);
   EXPECT_EQ(bound.distance, 1000000);
+  // A heading is taken modulo 65,536, as binding takes it, the int range's
+  // ends included: the side is the one of the heading it stands for.
+  struct Heading {
+    int32_t value, standsFor;
+  } headings[] = {{65536 + 180, 180}, {INT32_MIN, 0}, {INT32_MIN + 180, 180}, {INT32_MAX, 65535}};
+  // A road running north (heading 90), two-way, beside the point.
+  const CityRoad* north = nullptr;
+  for (const CityRoad& r : maps_.roads) {
+    if (north == nullptr && r.listA && r.direction == 1 && r.countryId > 0 && r.points.size() >= 2 &&
+        r.points[0].x == r.points[1].x && r.points[1].y - r.points[0].y > 2000) {
+      north = &r;
+    }
+  }
+  ASSERT_NE(north, nullptr);
+  const int32_t nx = north->points[0].x + 100, ny = north->points[0].y / 2 + north->points[1].y / 2;
+  for (const Heading& h : headings) {
+    tagMEKBINDROAD plain{}, wide{};
+    ASSERT_EQ(MEK_GetBindRoadbyChinaId(&plain, nx, ny, h.standsFor, north->countryId), 1) << h.value;
+    ASSERT_EQ(MEK_GetBindRoadbyChinaId(&wide, nx, ny, h.value, north->countryId), 1) << h.value;
+    EXPECT_EQ(wide.sideFlag, plain.sideFlag) << h.value;
+  }
 }
 
 TEST_F(RoadQueriesTest, ParallelRoadsFollowTheHeading) {
@@ -475,6 +506,16 @@ TEST_F(RoadQueriesTest, ParallelRoadsFollowTheHeading) {
   EXPECT_EQ(out[0].perpendicular, 1);
   EXPECT_EQ(MEK_GetParallelRoad(west, &out), 0);  // against the one-way road
   EXPECT_EQ(MEK_GetParallelRoad(nullptr, &out), 0);
+  // The heading is read as a 16-bit value, as binding reads it: whole turns
+  // of 65,536 and the int range's ends are headings like any other.
+  struct Heading {
+    int32_t value;
+    int found;
+  } headings[] = {{65536, 1}, {65536 + 180, 0}, {INT32_MIN, 1}, {INT32_MIN + 180, 0}, {INT32_MAX, 1}};
+  for (const Heading& h : headings) {
+    const int32_t point[3] = {x, y, h.value};
+    EXPECT_EQ(MEK_GetParallelRoad(point, &out), h.found) << h.value;
+  }
   MAP_FreeAllMeshData();
   EXPECT_EQ(MEK_GetParallelRoad(east, &out), 0);  // cached meshes only
 }
@@ -572,6 +613,10 @@ TEST_F(RoadQueriesTest, CurrentRoadNameKeepsToTheCallersBuffer) {
   EXPECT_EQ(mapwriter::Gbk("人民路").compare(0, std::strlen(text), text), 0);
   EXPECT_EQ(text[5], 'x');
   EXPECT_EQ(mapdata::MapState()->roads.underCar.mesh, road.mesh);
+  // No room at all: nothing is given, nothing written.
+  std::memset(text, 'x', sizeof text);
+  EXPECT_EQ(MEK_GetCurRoadName(text, 0, -1), 0);
+  EXPECT_EQ(text[0], 'x');
 
   // An unnamed street under the car: the admin area's name.
   PlaceCar(Deg(116.29), Deg(39.965));
@@ -582,6 +627,10 @@ TEST_F(RoadQueriesTest, CurrentRoadNameKeepsToTheCallersBuffer) {
   PlaceCar(road.points[0].x + 3000, road.points[0].y);
   EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 1);
   EXPECT_EQ(std::string(text), mapwriter::Gbk("北京市"));
+  // East of the city's meshes: no road, no admin code.
+  PlaceCar(Deg(116.60), Deg(39.95));
+  EXPECT_EQ(mapdata::MAP_FindCurRoadName(text, 128, -1), 0);
+  EXPECT_EQ(std::string(text), "--");
 }
 
 TEST_F(RoadQueriesTest, NearbyInformationByKind) {
@@ -681,6 +730,40 @@ TEST_F(RoadQueriesTest, AvoidRoadIsFoundWithItsVisibleParts) {
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, main->centerX, main->centerY + 5000), 0);
 }
 
+// The avoid record carries the road's level-1 and level-2 route positions:
+// those route planning keeps for the road's index in its mesh (its number
+// less one), as the writer's road map states them for the road.
+TEST_F(RoadQueriesTest, AvoidRoadCarriesTheRoutePositionsOfItsRoad) {
+  constexpr int32_t kDataBias = 6;  // the city root's data version
+  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+  mapwriter::AddUpperLevel(plan, 1);
+  mapwriter::AddUpperLevel(plan, 2);
+  mapwriter::WriteRouteNetwork(root_, plan, kDataBias);
+  const std::map<int32_t, std::vector<uint32_t>> values = mapwriter::RoadMapValues(plan);
+  mapwriter::WriteRoadMap(root_, values, false);
+  ASSERT_EQ(ROUTE_Init(root_.path().c_str(), kDataBias), 1);
+  int checked = 0;
+  for (const CityRoad& road : maps_.roads) {
+    const auto mesh = values.find(road.mesh);
+    if (!road.listA || road.points.size() < 2 || mesh == values.end() || road.roadId < 1 ||
+        size_t(road.roadId) > mesh->second.size()) {
+      continue;
+    }
+    const uint32_t positions = mesh->second[size_t(road.roadId) - 1];
+    if ((positions & 0xFFFF) == 0 || (positions >> 16) == 0) continue;
+    // The middle of the road's first segment, where no other road runs.
+    const int32_t x = road.points[0].x / 2 + road.points[1].x / 2, y = road.points[0].y / 2 + road.points[1].y / 2;
+    tagMEKAVOIDINFO avoid{};
+    ASSERT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, x, y), 1);
+    if (avoid.meshNo != road.mesh || avoid.roadNo != road.roadId) continue;
+    EXPECT_EQ(avoid.routeLinkId[0], int32_t(positions & 0xFFFF)) << road.name;
+    EXPECT_EQ(avoid.routeLinkId[1], int32_t(positions >> 16)) << road.name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 2);
+  ROUTE_Release();
+}
+
 // The distance to the road's end follows the travel direction: along the
 // heading on a two-way road, always towards the first point against the
 // point order.
@@ -706,6 +789,42 @@ TEST_F(RoadQueriesTest, DistanceToTheEndOfTheCarsRoad) {
   EXPECT_EQ(distance, COMM_CalcDistance(mid.x, mid.y, against.points.front().x, against.points.front().y));
   EXPECT_EQ(mapdata::MAP_CalcDistByCarInfo(mid.x, mid.y, 99999, 0, &distance), 0);
   EXPECT_EQ(distance, 0);
+}
+
+// Only direction codes 1-3 have a road end to travel to: a road of another
+// code gives 0 and distance 0, beside a one-way road that still measures.
+TEST_F(RoadQueriesTest, DistanceToTheEndNeedsAKnownDirectionCode) {
+  const mapwriter::CityMeshBlock& mesh = maps_.meshes[0];
+  const Point west{mesh.originX + 40000, mesh.originY - 41667};
+  struct Case {
+    uint8_t direction;
+    int result;
+  } cases[] = {{0, 0}, {2, 1}, {4, 0}, {7, 0}};
+  mapwriter::CityMaps maps = maps_;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    CityRoad road;
+    road.countryId = 970000 + int32_t(i);
+    road.direction = cases[i].direction;
+    road.points = {{west.x, west.y + 300 * int32_t(i)}, {west.x + 4000, west.y + 300 * int32_t(i)}};
+    mapwriter::AddCityRoad(maps, road, false, mapwriter::PoiDictionary());
+  }
+  for (mapwriter::CityMeshBlock& m : maps.meshes) {
+    m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+  }
+  MAP_Release();
+  mapwriter::WriteCityRoot(root_, city_, maps);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const int32_t y = west.y + 300 * int32_t(i);
+    int32_t distance = -1;
+    EXPECT_EQ(mapdata::MAP_CalcDistByCarInfo(west.x + 1000, y, 970000 + int32_t(i), 0, &distance), cases[i].result)
+        << int(cases[i].direction);
+    if (cases[i].result == 0) {
+      EXPECT_EQ(distance, 0) << int(cases[i].direction);
+    } else {
+      EXPECT_EQ(distance, COMM_CalcDistance(west.x + 1000, y, west.x + 4000, y));
+    }
+  }
 }
 
 TEST_F(RoadQueriesTest, RoadKindById) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "map/road_queries.h"
 #include "mapengine/mapengine_user.h"
 #include "modules/user.h"
 #include "view_objects_fixture.h"
@@ -177,6 +178,33 @@ TEST_F(ViewObjectsTest, AUserTypeListHidesPointsOfCodesBelow90) {
   MAP_SetUserPoiTypeList(0, nullptr);
 }
 
+// With parameter 15 set, a point record of a code below 90 needs a type mask
+// of its logo's summary type: the gas station (code 12, no logo) gets no
+// label; one of code 90 or more (95) keeps its label through its attribute
+// bit and the feature list. With 15 at 0 both are shown.
+TEST_F(ViewObjectsTest, Parameter15SelectsPointsBelow90ByTypeMask) {
+  auto labelsOf = [&](double x, double y, int32_t type) {
+    tagMEKMAPOBJECT o = View(Deg(x), Deg(y), 9);
+    mapdata::MAP_ClearLabels();
+    const void* list = nullptr;
+    const int count = MAP_GetPointObjectList(&list, &o);
+    const auto* labels = static_cast<const tagMEKLABELOBJECT*>(list);
+    int n = 0;
+    for (int i = 0; i < count; ++i) n += labels[i].type == type;
+    return n;
+  };
+  struct Case {
+    int32_t param15;
+    bool gas, feature;
+  } cases[] = {{0, true, true}, {1, false, true}, {0xFF, false, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(MAP_SetParam(15, c.param15), 1);
+    EXPECT_EQ(labelsOf(116.345, 39.896, 12) > 0, c.gas) << c.param15;
+    EXPECT_EQ(labelsOf(116.30, 39.925, 95) > 0, c.feature) << c.param15;
+  }
+  MAP_SetParam(15, 0);
+}
+
 // Areas cut by the view edge keep only what is in view; a view away from the
 // city has no objects.
 // Area objects with map parameter 78: the area's points projected whole,
@@ -309,7 +337,9 @@ TEST_F(ViewObjectsTest, AvoidedRoadsAreFlaggedWhileParameter16Is1) {
   };
   for (const Case c : {Case{false, 1}, Case{true, 0}, Case{true, 1}}) {
     SCOPED_TRACE(testing::Message() << (c.listed ? "listed" : "not listed") << ", 16 at " << c.param16);
-    if (c.listed) ASSERT_EQ(MEK_AddAvoidInfo(info), 1);
+    if (c.listed) {
+      ASSERT_EQ(MEK_AddAvoidInfo(info), 1);
+    }
     ASSERT_EQ(MAP_SetParam(16, c.param16), 1);
     const void* list = nullptr;
     tagMEKMAPOBJECT view = o;
@@ -337,6 +367,55 @@ TEST_F(ViewObjectsTest, AvoidedRoadsAreFlaggedWhileParameter16Is1) {
   MEK_DelAllAvoidInfo();
   MAP_SetParam(16, 1);
   USER_Release();
+}
+
+// The road remembered under the car (by the last road name lookup) is
+// flagged among a level-0 view's line objects, and only that road; a lookup
+// that finds no road moves the mark away.
+TEST_F(ViewObjectsTest, TheRoadUnderTheCarIsFlagged) {
+  const mapwriter::CityRoad* road = nullptr;
+  for (const mapwriter::CityRoad& r : maps_.roads) {
+    if (road == nullptr && r.listA && r.points.size() >= 2 && !r.name.empty() && r.countryId > 0) road = &r;
+  }
+  ASSERT_NE(road, nullptr);
+  const Point a = road->points[0], b = road->points[1];
+  const Point car{a.x / 2 + b.x / 2, a.y / 2 + b.y / 2};
+  const tagMEKMAPOBJECT o = View(car.x, car.y, 10);
+  std::vector<std::array<int32_t, 2>> onScreen;
+  for (const Point& p : road->points) {
+    int32_t at[2];
+    Screen(o, p, at);
+    onScreen.push_back({at[0], at[1]});
+  }
+  auto flaggedLines = [&](bool* allOnTheRoad) {
+    const void* list = nullptr;
+    tagMEKMAPOBJECT view = o;
+    const int n = MAP_GetLineObject(&list, &view);
+    const auto* lines = static_cast<const tagMEKLINEOBJECT*>(list);
+    int flagged = 0;
+    *allOnTheRoad = true;
+    for (int i = 0; i < n; ++i) {
+      if ((lines[i].flags & kMekLineUnderCar) == 0) continue;
+      ++flagged;
+      for (int k = 0; k < lines[i].pointCount; ++k) {
+        double nearest = 1e9;
+        for (size_t j = 0; j + 1 < onScreen.size(); ++j) {
+          nearest = std::min(nearest, DistanceToSegment(lines[i].points[2 * k], lines[i].points[2 * k + 1],
+                                                        onScreen[j].data(), onScreen[j + 1].data()));
+        }
+        *allOnTheRoad = *allOnTheRoad && nearest < 1.5;
+      }
+    }
+    return flagged;
+  };
+  char text[128];
+  bool onRoad = false;
+  EXPECT_EQ(flaggedLines(&onRoad), 0);  // nothing looked up yet
+  mapdata::MAP_FindRoadNameNear(text, sizeof text, nullptr, nullptr, nullptr, car.x, car.y, road->countryId);
+  EXPECT_GT(flaggedLines(&onRoad), 0);
+  EXPECT_TRUE(onRoad);
+  mapdata::MAP_FindRoadNameNear(text, sizeof text, nullptr, nullptr, nullptr, 100000000, 30000000, -1);
+  EXPECT_EQ(flaggedLines(&onRoad), 0);
 }
 
 // The objects of one view in a buffer of their own: the same lists as the

@@ -116,6 +116,74 @@ TEST_F(ZoomMapTest, NoRoadEndNoExitsAndTheBufferIsFreedOnRebuild) {
   EXPECT_EQ(zoom.junctionScreenX, 90);
 }
 
+// A zoom view crowded past its buffer ends the build with the lines written
+// so far: more clipped parts than line entries (roads zigzagging across the
+// top edge, 20 parts each) or more points than the buffer holds (long wiggly
+// roads inside the view). No entry overruns the first point block, and no
+// point block the buffer.
+TEST_F(ZoomMapTest, ACrowdedViewStopsAtAFullBuffer) {
+  const mapwriter::CityMeshBlock& mesh = maps_.meshes[0];
+  const mapwriter::Point centre{mesh.originX + 62500, mesh.originY - 41667};
+  // The view spans 180 x 120 pixels of 60 units: 3,600 units to its top edge.
+  auto zigzag = [&](int r) {
+    std::vector<mapwriter::Point> points;
+    for (int i = 0; i < 45; ++i) {
+      points.push_back({centre.x - 4400 + 200 * i, centre.y + (i % 2 == 0 ? 3300 - 30 * r : 3900 + 30 * r)});
+    }
+    return points;
+  };
+  auto wiggle = [&](int r) {
+    std::vector<mapwriter::Point> points;
+    for (int i = 0; i < 2900; ++i) {
+      points.push_back({centre.x - 5200 + 4 * i, centre.y - 3000 + 600 * r + (i % 2 == 0 ? 0 : 240)});
+    }
+    return points;
+  };
+  struct Case {
+    const char* what;
+    bool zigzags;
+    size_t roads;
+  } cases[] = {{"more parts than entries", true, 10}, {"more points than the buffer", false, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::CityMaps maps = maps_;
+    for (size_t r = 0; r < c.roads; ++r) {
+      mapwriter::CityRoad road;
+      road.countryId = 950000 + int32_t(r);
+      road.points = c.zigzags ? zigzag(int(r)) : wiggle(int(r));
+      mapwriter::AddCityRoad(maps, road, false, mapwriter::PoiDictionary());
+    }
+    for (mapwriter::CityMeshBlock& m : maps.meshes) {
+      m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+    }
+    MAP_Release();
+    mapwriter::WriteCityRoot(root_, city_, maps);
+    ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+    Zoom zoom;
+    ASSERT_EQ(Build({"crowded", centre, centre}, &zoom), 1);
+    const auto* lines = reinterpret_cast<const tagMEKZOOMLINE*>(zoom.buffer);
+    size_t points = 0;
+    const uint8_t* firstBlock = zoom.buffer + mapdata::kZoomBufferBytes;
+    for (int i = 0; i < zoom.lineCount; ++i) {
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(lines[i].points);
+      firstBlock = std::min(firstBlock, p);
+      EXPECT_LE(p + 8 * lines[i].pointCount, zoom.buffer + mapdata::kZoomBufferBytes) << i;
+      points += size_t(lines[i].pointCount);
+    }
+    EXPECT_GE(firstBlock, zoom.buffer + sizeof(tagMEKZOOMLINE) * size_t(zoom.lineCount));
+    if (c.zigzags) {
+      // Fewer lines than the 200 parts clipped: the entries (1,920 bytes
+      // spare beside one per selected road) ran out.
+      EXPECT_LT(zoom.lineCount, 200);
+      EXPECT_GE(size_t(zoom.lineCount), 1920 / sizeof(tagMEKZOOMLINE));
+    } else {
+      // Some 27,000 points in view; the buffer holds under 25,000.
+      EXPECT_GT(points, 20000u);
+      EXPECT_LT(points, mapdata::kZoomBufferBytes / 8);
+    }
+  }
+}
+
 TEST_F(ZoomMapTest, PointAlongLine) {
   const int32_t line[6] = {0, 0, 10, 0, 10, 10};
   int32_t p[2];
