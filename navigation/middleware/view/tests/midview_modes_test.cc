@@ -15,6 +15,9 @@
 #include "host_fixture.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_map.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/synthetic_city.h"
 #include "midtest/doubles.h"
 #include "settings_fixture.h"
 
@@ -328,6 +331,48 @@ TEST_F(ViewModeTest, UserPointTypesReachTheEngineAsCountAndList) {
     EXPECT_EQ(handed, c.handed[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.handed})
         << c.what;
   }
+}
+
+// The writer's city under the started engine.
+class CentreInfoTest : public HostView {
+ protected:
+  void SetUp() override {
+    mapwriter::WriteCityRoot(data_, city_, maps_);
+    HostView::SetUp();
+  }
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+};
+
+// The map centre's information over the writer's streets: the engine's
+// point, nearest road point, distance, mesh, road and name in the host
+// record's order, the road one the writer made.
+TEST_F(CentreInfoTest, TheRoadNearTheCentreInTheHostsOrder) {
+  const mapwriter::CityRoad& street = maps_.roads.front();
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  ASSERT_EQ(MEK_ZoomMap(main, 9), 1);
+  MEK_MoveMap(main, 1, street.points[0].x + 300, street.points[0].y + 200);
+  int handle = 0;
+  ASSERT_EQ(QZMID_GetMapViewHandle(0, &handle), 0);
+  tagQMAPCENTERINFO info{};
+  ASSERT_EQ(QZMID_GetMapViewCenterInfo(handle, &info), 0);
+  tagMEKMAPDETAIL detail{};
+  ASSERT_EQ(MEK_GetMapDetailInfo(&detail, main), 1);
+  EXPECT_EQ(info.x, detail.x);
+  EXPECT_EQ(info.y, detail.y);
+  EXPECT_EQ(info.secondX, detail.nearestX);
+  EXPECT_EQ(info.secondY, detail.nearestY);
+  EXPECT_EQ(info.values[0], detail.distance);
+  EXPECT_EQ(info.values[1], detail.meshNo);
+  EXPECT_EQ(info.values[2], detail.roadId);
+  EXPECT_EQ(std::string(info.name), std::string(detail.name));
+  EXPECT_GE(info.values[0], 0);
+  EXPECT_TRUE(info.x != info.secondX || info.y != info.secondY) << "the centre lies off the road " << info.x << "," << info.y << " " << info.secondX << "," << info.secondY << " d " << info.values[0] << " street " << street.points[0].x << "," << street.points[0].y;
+  EXPECT_NE(info.values[1], info.values[2]);
+  const bool written = std::any_of(maps_.roads.begin(), maps_.roads.end(), [&](const mapwriter::CityRoad& r) {
+    return r.mesh == info.values[1] && r.roadId == info.values[2];
+  });
+  EXPECT_TRUE(written) << info.values[1] << " " << info.values[2];
 }
 
 TEST(ViewKinds, FrameClassOfEveryKind) {
