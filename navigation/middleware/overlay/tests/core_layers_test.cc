@@ -9,6 +9,7 @@
 #include "guidemid/midview.h"
 #include "guidemid/midview_exports.h"
 #include "mapwriter/solid_picture.h"
+#include "mektest/failing_allocator.h"
 #include "navi/bridge_records.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
@@ -170,6 +171,36 @@ TEST_F(CoreLayers, HostElementsGroupedOnTheGlPath) {
   EXPECT_EQ(DrawnIconGroups()[1].id, 7u);
   EXPECT_EQ(DrawnIconGroups()[1].rectangles.size(), 1u);
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+// Memory running short at each allocation of the GL grouping: the answer is
+// 2 and nothing leaks (LeakSanitizer), and the next frame draws both groups.
+// A refusal inside the drawing engine is its own to answer (its call draws
+// nothing), so the elements answer 0 then.
+TEST_F(CoreLayers, HostElementsOutOfMemoryOnTheGlPath) {
+  SetParam(0x1109, 1);
+  ASSERT_EQ(QZMID_SetGetElementCB(HandElements), 0);
+  HostPicture five(5, 6, 4, 0x001F);
+  HostPicture seven(7, 2, 2, 0xF800);
+  Elements() = {{&five.bitmap, 100, 100}, {&seven.bitmap, 50, 50}, {&five.bitmap, 200, 120}};
+  long shortAnswers = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    DrawnIconGroups().clear();
+    mektest::FailAllocation(n);
+    const int32_t answer = MidView_DrawHostElements();
+    if (!mektest::StopFailing()) {
+      EXPECT_EQ(answer, 0);
+      break;  // fewer than n + 1 allocations
+    }
+    if (answer == 2) ++shortAnswers;
+    EXPECT_TRUE(answer == 0 || answer == 2) << answer;
+    DrawnIconGroups().clear();
+    ASSERT_EQ(MidView_DrawHostElements(), 0);
+    ASSERT_EQ(DrawnIconGroups().size(), 2u);
+    EXPECT_EQ(DrawnIconGroups()[0].rectangles.size(), 2u);
+  }
+  EXPECT_GT(shortAnswers, 0) << "the grouping allocates";
 }
 
 TEST_F(CoreLayers, BusLayersHidden) {

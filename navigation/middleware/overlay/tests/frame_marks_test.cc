@@ -23,6 +23,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_view.h"
 #include "mapwriter/gbk_table.h"
+#include "mapwriter/icon_data.h"
 #include "mapwriter/solid_picture.h"
 #include "navi/mek_loc_records.h"
 #include "overlay_fixture.h"
@@ -363,6 +364,40 @@ TEST_F(FrameMarks, LabelSizesAndColoursByKind) {
   EXPECT_EQ(second, MidView_GetClassColor(103, 1));
   MidText_GetLabelColours(nullptr, &colour, &second);
   MidText_GetLabelSize(nullptr, size);
+}
+
+// A logo label's kind is its logo's place in the engine's logo table with
+// the top bit set; its colours and size follow the summary type the table
+// gives for the logo's real type (10100 -> 42, an unlisted one -> 52), and a
+// place past the table falls back to kind 0.
+TEST_F(FrameMarks, LogoLabelsTakeTheirLogosSummaryType) {
+  std::vector<mapwriter::FlatPicture> logos(2);
+  for (mapwriter::FlatPicture& logo : logos) logo.unpacked = mapwriter::Bmp8(2, 2, std::vector<uint8_t>(4, 1), {0, 0xFF});
+  logos[0].text = "10100";
+  logos[1].text = "777";
+  data_.Write("res/resall/logobmp.dat", mapwriter::BuildFlatTable(logos));
+  // Each class its own colours at the view's level.
+  for (int32_t themeClass = 0; themeClass < kMidThemeClasses; ++themeClass) {
+    for (int32_t slot = 0; slot < kMidThemeColourSlots; ++slot) {
+      view_->colorTable[(view_->scaleLevel * kMidThemeClasses + themeClass) * kMidThemeColourSlots + slot] =
+          uint16_t(themeClass * kMidThemeColourSlots + slot + 1);
+    }
+  }
+  struct Case {
+    uint32_t type;
+    int32_t colourClass;
+  };
+  for (const Case& c : {Case{0x80000000u, 42 + 82}, Case{0x80000001u, 52 + 82}, Case{0x80000007u, 61}}) {
+    SCOPED_TRACE(c.type);
+    tagMEKLABELOBJECT label{};
+    label.type = int32_t(c.type);
+    label.display = 4;
+    uint16_t colour = 1;
+    uint16_t second = 1;
+    MidText_GetLabelColours(&label, &colour, &second);
+    EXPECT_EQ(colour, MidView_GetClassColor(c.colourClass, 0));
+    EXPECT_EQ(second, MidView_GetClassColor(c.colourClass, 1));
+  }
 }
 
 TEST_F(FrameMarks, CarCentreMarkAndLabelsInOneFrame) {

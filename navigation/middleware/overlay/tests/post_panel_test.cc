@@ -5,6 +5,7 @@
 // colours.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw3d/qre.h"
 #include "gtest/gtest.h"
@@ -253,6 +254,51 @@ TEST_F(PostPanel, FailuresLeaveWhatCannotBeDrawn) {
   EXPECT_EQ(MidPost_BuildPanelLayout(posts, 3, &layout), 0);
   EXPECT_EQ(MidPost_DrawPostIcons(&layout, posts, 0, 3), 3);
   frame_.SavePng(rastertest::FrameName());
+}
+
+// Times with no flagged entry at a post's distance read "<1min"; the second
+// post is searched only after the first one's entry, so a first post not
+// found leaves the second at "<1min" even when its own entry is there.
+TEST_F(PostPanel, TimesWithoutAnEntryAtThePost) {
+  Open(FullPack());
+  SetLanguage(0);
+  const tagMEKGUIDEPOST posts[2] = {Post(9, 800, "a"), Post(6, 5000, "b")};
+  struct Case {
+    const char* what;
+    std::vector<tagMEKGUIDEROAD> roads;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"first unflagged", {Road(800, 0x01, 2), Road(5000, 0x04, 9)}, "<1min", "<1min"},
+      {"second before the first", {Road(5000, 0x04, 9), Road(800, 0x20, 2)}, "2min", "<1min"},
+      {"second at another distance", {Road(800, 0x20, 2), Road(4999, 0x04, 9)}, "2min", "<1min"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearFrame();
+    DrawnTexts().clear();
+    ScriptedRoads() = c.roads;
+    ASSERT_EQ(MidPost_DrawPanel(0, &bitmap_, posts, 2), 0);
+    ExpectText(6, c.first, 9, 1, pale_, 0);
+    ExpectText(5, c.second, 9, 4, pale_, 0);
+  }
+}
+
+// Names for a count outside 1-3 draw nothing (the caller's layout is built
+// for three posts at most).
+TEST_F(PostPanel, NamesOnlyForOneToThreePosts) {
+  Open(FullPack());
+  SetLanguage(0);
+  const tagMEKGUIDEPOST posts[3] = {Post(7, 100, "a:b"), Post(7, 200, "c"), Post(9, 300, "d")};
+  MidPostLayout layout{};
+  ASSERT_EQ(MidPost_BuildPanelLayout(posts, 3, &layout), 0);
+  for (const int32_t count : {-1, 0, 4, 1000}) {
+    MidPost_DrawNames(&bitmap_, &layout, posts, 0, count);
+    EXPECT_TRUE(DrawnTexts().empty()) << count;
+  }
+  MidPost_DrawNames(&bitmap_, &layout, posts, 0, 3);
+  EXPECT_EQ(DrawnTexts().size(), 4u);
 }
 
 // The GL path: the background and icons centred on their boxes on a Mesa

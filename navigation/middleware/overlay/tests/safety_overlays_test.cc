@@ -6,6 +6,7 @@
 // by the user point search is drawn with its badge and its mark.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "draw3d/qre.h"
 #include "gtest/gtest.h"
@@ -15,6 +16,7 @@
 #include "guidemid/midview.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_wrn.h"
 #include "mapwriter/safety_data.h"
 #include "modules/m3d_grid.h"
 #include "navi/bridge_records.h"
@@ -38,9 +40,7 @@ class SafetyOverlays : public SafetySigns {
     mesh.mesh = m3dgrid::MeshAt(kCenterX, kCarY);
     mesh.originX = kCenterX;
     mesh.originY = kCarY;
-    mesh.points = {{5, 60, 360, kRouteRoad, 0, kCameraDy},
-                   {4, 80, 360, kOtherRoad, kOffRouteDx, kOffRouteDy},
-                   {12, 0, 360, kRouteRoad, kCrossingDx, kCrossingDy}};
+    mesh.points = points_;
     mapwriter::WriteSafetyData(data_, {mesh});
     OverlayTest::SetUp();
     SetUpSigns();
@@ -78,7 +78,38 @@ class SafetyOverlays : public SafetySigns {
   MidRasterPoint At(int32_t dx, int32_t dy) { return Screen(kCenterX + dx * 4, kCarY - dy * 3); }
 
   int32_t route_[2] = {};
+  std::vector<mapwriter::SafetyPoint> points_ = {{5, 60, 360, kRouteRoad, 0, kCameraDy},
+                                                 {4, 80, 360, kOtherRoad, kOffRouteDx, kOffRouteDy},
+                                                 {12, 0, 360, kRouteRoad, kCrossingDx, kCrossingDy}};
 };
+
+// A speed-limit point alone ahead on the route; what the frame shows in the
+// sign area once the search kept it.
+constexpr int32_t kZoneDistance = 5;  // the safety module's parameter of its zone range
+
+template <uint8_t kSpeed>
+class LimitAhead : public SafetyOverlays {
+ protected:
+  void SetUp() override {
+    points_ = {{100, kSpeed, 360, kRouteRoad, 0, kCameraDy}};
+    SafetyOverlays::SetUp();
+  }
+  uint16_t SignAreaAfterTheSearch() {
+    EXPECT_EQ(MEK_WRN_SetSystemParam(kZoneDistance, 300), 1);  // the point is about 100 m ahead
+    MidSafeDrawState state{};
+    for (int fix = 0; fix < 12 && state.limit.shown == 0; ++fix) {
+      EXPECT_EQ(MidSafe_SearchAhead(1, route_), 1);
+      MidSafe_GetDrawState(&state);
+    }
+    EXPECT_EQ(state.limit.shown, 1);
+    EXPECT_EQ(state.camera.shown, 0);
+    DrawFrameOverlays();
+    frame_.SavePng(rastertest::FrameName());
+    return frame_.At(kAreaX - 10, kAreaY - 9);  // inside the limit picture and the value sign, off the digits
+  }
+};
+using LimitWithItsPicture = LimitAhead<60>;
+using LimitWithoutAPicture = LimitAhead<70>;
 
 std::string DigitsOf(int32_t metres) {
   char text[16];
@@ -122,6 +153,14 @@ TEST_F(SafetyOverlays, AlertsAheadOnTheRouteDrawnIntoTheFrame) {
   MidSafeDrawState everywhere{};
   MidSafe_GetDrawState(&everywhere);
   EXPECT_EQ(everywhere.camera.kind, 4);
+}
+
+// The limit kept ahead shows its limit picture in the sign area; a limit
+// with no picture of its own shows the value sign there instead.
+TEST_F(LimitWithItsPicture, ShowsThePicture) { EXPECT_EQ(SignAreaAfterTheSearch(), kLimit60); }
+TEST_F(LimitWithoutAPicture, ShowsTheValueSign) {
+  EXPECT_EQ(SignAreaAfterTheSearch(), kValueBack);
+  EXPECT_EQ(Count(kShortDigits), 2 * 6 * 10) << "7 and 0";
 }
 
 TEST_F(SafetyOverlays, SwitchesOfTheFrameCallsHideEverything) {
@@ -178,6 +217,17 @@ TEST_F(SafetyOverlays, TheUsersCameraPointWithBadgeAndMark) {
   frame_.SavePng(rastertest::FrameName("_marker"));
   EXPECT_EQ(frame_.At(kAreaX, kAreaY), kUserBadge4);
   EXPECT_EQ(frame_.At(at.x - 7, at.y - 7), kUserMarker);
+
+  // The point deleted after the search kept it, another one left in the
+  // engine's list: nothing of the kept point is drawn.
+  tagQUSERSAFEINFO other = info;
+  other.kind = 1;
+  other.x = kCenterX + 500000;
+  ASSERT_EQ(QZMID_AddUserSafeInfo(&other), 0);
+  ASSERT_EQ(QZMID_ClearUserSafeInfo(4), 0);
+  ClearFrame();
+  DrawFrameOverlays();
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
 }
 
 // A user point of kind 1 found in prompt mode 1: the centre icon in the sign

@@ -241,6 +241,27 @@ TEST_F(SafetySignsTest, PositionMarkBlinksWithTheLocationTicks) {
   MidLoc_SetActive(1);
 }
 
+// A kind with a display bit needs it; a kind without one (1-3, 67-99) is
+// drawn whatever the display flags hold.
+TEST_F(SafetySignsTest, PositionMarkByTheKindsDisplayBit) {
+  const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  struct Case {
+    int32_t kind, flags;
+    bool drawn;
+  };
+  const Case cases[] = {{5, 0, false}, {5, 0x04, true}, {4, 0x3d, false}, {3, 0, true}, {70, 0, true}, {99, 0, true},
+                        {100, 0x3e, false}, {66, 0x1f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " flags " << c.flags);
+    ClearFrame();
+    SetParam(0xf07, c.flags);
+    MidIcon_DrawAlertPoint(main_, 0, 1, c.kind, kCenterX, kCenterY);
+    const uint16_t mark = frame_.At(at.x, at.y);
+    EXPECT_EQ(mark == kMarkOn || mark == kMarkOff, c.drawn) << std::hex << mark;
+  }
+  SetParam(0xf07, 0x3f);
+}
+
 TEST_F(SafetySignsTest, SwitchesAndHiddenObjectsDrawNothing) {
   const auto drawAll = [&] {
     MidIcon_DrawAlertPoint(main_, 0, 1, 5, kCenterX, kCenterY);

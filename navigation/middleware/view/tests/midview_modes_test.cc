@@ -2,16 +2,22 @@
 // drives them, over the real registry and engine: the level the
 // three-dimensional mode returns to, the animated transition step by step,
 // rotations within one turn, the pitch limits, the map view handles.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "guidemid/midview_car.h"
+#include "guidemid/midview_modes.h"
 #include "guidemid/midview_overlay_reset.h"
 #include "host_fixture.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_map.h"
+#include "mapwriter/city_maps.h"
+#include "mapwriter/synthetic_city.h"
 #include "midtest/doubles.h"
 #include "settings_fixture.h"
 
@@ -250,6 +256,8 @@ TEST_F(ViewModeTest, SwitchesKeepWhatTheHostGaveOrRefuseIt) {
   EXPECT_EQ(QZMID_ShowMapView(9, &box), 0);
   EXPECT_EQ(record().host.overviewWidth, 100);
   EXPECT_EQ(record().host.overviewHeight, 50);
+  EXPECT_EQ(record().host.overviewX, 10);
+  EXPECT_EQ(record().host.overviewY, 20);
   EXPECT_EQ(QZMID_ShowMapView(3, nullptr), 0);
 
   EXPECT_EQ(QZMID_SetDynamicFrameMax(4, 2), 0);
@@ -263,10 +271,39 @@ TEST_F(ViewModeTest, SwitchesKeepWhatTheHostGaveOrRefuseIt) {
   EXPECT_EQ(QZMID_ViewTmc(2), 1);
   EXPECT_EQ(record().host.trafficEventIndex, -1);
 
+  int dynamic = 7;
+  EXPECT_EQ(QZMID_GetDynamicFlag(nullptr), 1);
+  EXPECT_EQ(QZMID_GetDynamicFlag(&dynamic), 0);
+  EXPECT_EQ(dynamic, 0) << "software path";
   EXPECT_EQ(QZMID_SetPositioningAccuracy(1, 2, 3), 9) << "software path";
   ChooseGlPath(1);
   EXPECT_EQ(QZMID_SetPositioningAccuracy(1, 2, 3), 0);
   EXPECT_EQ(record().host.positioningAccuracy[2], 3);
+  EXPECT_EQ(QZMID_GetDynamicFlag(&dynamic), 0);
+  EXPECT_EQ(dynamic, 1);
+  EXPECT_EQ(QZMID_LayerMgr_GetWinHandle(), 0);
+  QZMID_LayerMgr_Reset();
+}
+
+// Handles are slots of a table of 32: an object asked for again keeps its
+// handle; once the table is full the slots are taken again in turn, so the
+// last 32 objects handed out are all reachable by their handles.
+TEST_F(ViewModeTest, HandlesNameTheLastThirtyTwoObjects) {
+  const auto object = [](intptr_t i) { return reinterpret_cast<tagMEKMAPOBJECT*>(0x1000 + 8 * i); };
+  std::vector<int32_t> handles;
+  for (intptr_t i = 0; i < 64; ++i) handles.push_back(MidView_HandleOf(object(i)));
+  std::vector<int32_t> last(handles.end() - 32, handles.end());
+  std::sort(last.begin(), last.end());
+  EXPECT_EQ(std::unique(last.begin(), last.end()), last.end()) << "32 different handles";
+  EXPECT_EQ(last.front(), 1);
+  EXPECT_EQ(last.back(), 32);
+  for (intptr_t i = 32; i < 64; ++i) {
+    EXPECT_EQ(MidView_MapObjectOf(handles[size_t(i)]), object(i)) << i;
+    EXPECT_EQ(MidView_HandleOf(object(i)), handles[size_t(i)]) << i;
+  }
+  EXPECT_EQ(MidView_HandleOf(nullptr), 0);
+  EXPECT_EQ(MidView_MapObjectOf(0), MEK_GetMainMapObject());
+  for (const int32_t outside : {-1, 33, INT32_MIN}) EXPECT_EQ(MidView_MapObjectOf(outside), nullptr) << outside;
 }
 
 // The host hands the list first and the count second; the engine takes
@@ -294,6 +331,48 @@ TEST_F(ViewModeTest, UserPointTypesReachTheEngineAsCountAndList) {
     EXPECT_EQ(handed, c.handed[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.handed})
         << c.what;
   }
+}
+
+// The writer's city under the started engine.
+class CentreInfoTest : public HostView {
+ protected:
+  void SetUp() override {
+    mapwriter::WriteCityRoot(data_, city_, maps_);
+    HostView::SetUp();
+  }
+  mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
+  mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
+};
+
+// The map centre's information over the writer's streets: the engine's
+// point, nearest road point, distance, mesh, road and name in the host
+// record's order, the road one the writer made.
+TEST_F(CentreInfoTest, TheRoadNearTheCentreInTheHostsOrder) {
+  const mapwriter::CityRoad& street = maps_.roads.front();
+  tagMEKMAPOBJECT* main = MEK_GetMainMapObject();
+  ASSERT_EQ(MEK_ZoomMap(main, 9), 1);
+  MEK_MoveMap(main, 1, street.points[0].x + 300, street.points[0].y + 200);
+  int handle = 0;
+  ASSERT_EQ(QZMID_GetMapViewHandle(0, &handle), 0);
+  tagQMAPCENTERINFO info{};
+  ASSERT_EQ(QZMID_GetMapViewCenterInfo(handle, &info), 0);
+  tagMEKMAPDETAIL detail{};
+  ASSERT_EQ(MEK_GetMapDetailInfo(&detail, main), 1);
+  EXPECT_EQ(info.x, detail.x);
+  EXPECT_EQ(info.y, detail.y);
+  EXPECT_EQ(info.secondX, detail.nearestX);
+  EXPECT_EQ(info.secondY, detail.nearestY);
+  EXPECT_EQ(info.values[0], detail.distance);
+  EXPECT_EQ(info.values[1], detail.meshNo);
+  EXPECT_EQ(info.values[2], detail.roadId);
+  EXPECT_EQ(std::string(info.name), std::string(detail.name));
+  EXPECT_GE(info.values[0], 0);
+  EXPECT_TRUE(info.x != info.secondX || info.y != info.secondY) << "the centre lies off the road " << info.x << "," << info.y << " " << info.secondX << "," << info.secondY << " d " << info.values[0] << " street " << street.points[0].x << "," << street.points[0].y;
+  EXPECT_NE(info.values[1], info.values[2]);
+  const bool written = std::any_of(maps_.roads.begin(), maps_.roads.end(), [&](const mapwriter::CityRoad& r) {
+    return r.mesh == info.values[1] && r.roadId == info.values[2];
+  });
+  EXPECT_TRUE(written) << info.values[1] << " " << info.values[2];
 }
 
 TEST(ViewKinds, FrameClassOfEveryKind) {

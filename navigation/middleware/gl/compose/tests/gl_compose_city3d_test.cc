@@ -16,7 +16,9 @@
 #include "frametest/compose_traffic.h"
 #include "gl_compose_city_fixture.h"
 #include "guidemid/midcfg.h"
+#include "guidemid/midicon.h"
 #include "guidemid/midmap_startup.h"
+#include "guidemid/midoverlay_icons.h"
 #include "guidemid/midview_palette_services.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_3d_data.h"
@@ -25,7 +27,19 @@
 #include "mapwriter/qconfig_files.h"
 #include "mapwriter/icon_data.h"
 #include "frametest/engine_pictures.h"
+#include "mapwriter/icon_pack.h"
 #include "navi/draw_records.h"
+
+// The drawing engine's skies drawn since the count was cleared.
+int& EngineSkies() {
+  static int skies = 0;
+  return skies;
+}
+extern "C" int32_t __real_QRE_DrawSkyES();
+extern "C" int32_t __wrap_QRE_DrawSkyES() {
+  ++EngineSkies();
+  return __real_QRE_DrawSkyES();
+}
 
 namespace gltest {
 namespace {
@@ -138,6 +152,51 @@ TEST_F(GlComposeCity3DTest, CityInThreeDWithBuildingsRouteAndCar) {
   }
   EXPECT_EQ(GlRgb(route.x, route.y), painttest::kRouteMain);
   ExpectCarOn(car);
+}
+
+constexpr int32_t kEnginePitch = 5;  // degrees above the ground
+constexpr int32_t kLowPitch = 10;
+
+// The city in 3D, the frames drawn with a pack holding the day sky picture
+// alone (the car's heading pictures lie outside layout 1's tables).
+class GlComposeCity3DSkyTest : public GlComposeCity3DTest {
+ protected:
+  // A pack of the version's layout, opened in place of the fixture's, the
+  // sky painter starting afresh on it.
+  void OpenSkyPack(const std::string& version) {
+    frametest::ClosePack();
+    MidIcon_ResetSky();
+    ASSERT_EQ(MidImg_Init(), 1);
+    mapwriter::IconPack pack;
+    pack.version = version;
+    pack.pictures = {frametest::Plain(0x7010001, painttest::kWidth, 100, 0x001F)};
+    const std::vector<uint8_t> bytes = mapwriter::IconPackBytes(pack);
+    root_.Write("res/QResource.dat", bytes);
+    MidImg_SetPackMajorVersion(MidImg_ParsePackMajorVersion(reinterpret_cast<const char*>(bytes.data()), 32));
+    ASSERT_EQ(MidImg_OpenPack((root_ / "res/QResource.dat").c_str()), 1);
+  }
+};
+
+// With an icon pack of layout 1 (major version 2) the sky is the drawing
+// engine's, drawn once a frame under a camera low enough to show the
+// horizon: by the 3D scene over the city (not again by the overlays), by the
+// overlays over the 2.5D ground; with layout 2 (major version 3) it is the
+// sky picture, and the engine draws none.
+TEST_F(GlComposeCity3DSkyTest, OneEngineSkyAFrameWithALayoutOnePack) {
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
+  for (const uint16_t major : {2, 3}) {
+    ASSERT_NO_FATAL_FAILURE(OpenSkyPack("QR" + std::to_string(major) + ".0.0.0"));
+    for (const int32_t threeD : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "major " << major << ", 3D " << threeD);
+      ASSERT_NO_FATAL_FAILURE(LookIn3D(threeD));
+      MEK_SetParam(kEnginePitch, kLowPitch);  // the horizon comes down onto the screen
+      EngineSkies() = 0;
+      ASSERT_NO_FATAL_FAILURE(DrawMain("compose_city_3d_sky" + std::to_string(major) + std::to_string(threeD)));
+      EXPECT_EQ(MidGL_FrameObjects()->threeDData, threeD);
+      ASSERT_GT(MEK_GetMainMapObject()->horizonY, 0);
+      EXPECT_EQ(EngineSkies(), major == 2 ? 1 : 0);
+    }
+  }
 }
 
 // The city's 3D data as a building beside the jammed street of the writer's
