@@ -21,7 +21,9 @@
 #include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_zoom.h"
 #include "mapwriter/city_class_roads.h"
+#include "guidemid/midview_browse.h"
 #include "mapengine/mapengine_map.h"
+#include "mapengine/mapengine_sim.h"
 #include "mapengine/mapengine_route.h"
 
 namespace gltest {
@@ -274,6 +276,58 @@ TEST_F(GlComposeKindsTest, EveryFrameKindOnce) {
     EXPECT_EQ(view_->drawBusy, 0);
     EXPECT_EQ(view_->preDrawBusy, 0);
   }
+}
+
+// The guide posts' car point (layout point 0x302) below the main one: the
+// main map's pre-draw places the car there in the frame whose posts it
+// fetched (the car point placed again once the posts are known), and at
+// the main point again in the first frame without them; the side kinds'
+// pre-draw places it again after the frame's posts are dropped.
+TEST_F(GlComposeRouteTest, CarAtTheGuidePostsPointInTheFrameThatFetchesThem) {
+  const int32_t postsPoint[2] = {400, 380};
+  ASSERT_EQ(QZMID_SetParam(0x302, postsPoint), 0);
+  MidView_ComputeScreenRatios();
+  tagMEKROUTE* route = frametest::PlanCityRoute(maps_, 0.2);
+  ASSERT_NE(route, nullptr);
+  // The first guide point marked a service area, which makes it a guide post.
+  route->points[0].maneuver = 6;
+  route->points[0].nextManeuver = 1;
+  ASSERT_EQ(MEK_AddGuideRoute(route), 1);
+  ASSERT_EQ(MEK_StartGuide(route), 1);
+  ASSERT_EQ(MEK_StartSimulate(), 1);
+  tagMEKGUIDEPOST posts[kMidViewGuidePosts] = {};
+  tagMEKLOCINFO location{};
+  int32_t posted = 0;
+  for (int fix = 0; fix < 40 && posted == 0; ++fix) {
+    ASSERT_EQ(MEK_Simulating(&location, 0), 1);
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    posted = MEK_GetGuidePost(posts, kMidViewGuidePosts);
+  }
+  ASSERT_GT(posted, 0) << "the engine reports no guide post";
+  Look(location.x, location.y, 10);
+  SetParam(0x403, 10);
+  MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
+  // A side kind (7) fetches no posts: its car at the main point, though the
+  // frame before it had posts.
+  struct Case {
+    int32_t kind;
+    int32_t postsShown;  // parameter 0x40d
+    int32_t carY;
+  };
+  for (const Case& c : {Case{0, 0, 240}, Case{0, 1, 380}, Case{7, 1, 240}, Case{0, 1, 380}, Case{0, 0, 240}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " 0x40d " << c.postsShown);
+    SetParam(0x40d, c.postsShown);
+    ASSERT_EQ(QZMID_PreDrawMap(c.kind), 0);
+    EXPECT_EQ(view_->host.guidePostCount > 0, c.kind == 0 && c.postsShown == 1);
+    const MidRasterPoint car = Screen(location.x, location.y);
+    EXPECT_NEAR(car.x, 400, 1);
+    EXPECT_NEAR(car.y, c.carY, 1);
+  }
+  MEK_EndSimulate();
+  MEK_StopGuide();
+  MEK_ClearGuideRoute();
 }
 
 // A named road of class 12 beside the city's streets: its name drawn on it

@@ -597,8 +597,9 @@ TEST_F(GlMainMapTest, SideKindsFetchByTheWorldViewTheMapModeAndTheLevel) {
     *MidGL_FrameObjects() = MidGlFrameObjects{};
     view_->areaCount = 0;
     ASSERT_EQ(QZMID_PreDrawMap(c.kind), 0);
-    // (A world fetch takes the flat lists too.)
-    EXPECT_EQ(view_->areaCount > 0, c.fetch != Fetch::kNone);
+    // (A world fetch leaves the flat areas empty: the world areas took the
+    // engine's buffer they were in.)
+    EXPECT_EQ(view_->areaCount > 0, c.fetch == Fetch::kFlat);
     EXPECT_EQ(MidGL_FrameObjects()->worldAreaCount > 0, c.fetch == Fetch::kWorld);
   }
   MEK_SetParam(0x55, saved);
