@@ -31,8 +31,8 @@ class GlCityTest : public painttest::PaintTest {
     root_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
     const std::string font = root_ / "fonts/label.ttf";
     std::filesystem::create_symlink(kCityLabelFont, font);
-    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), font.c_str(), (root_ / "debug3d.log").c_str(), 1, 1, 0),
-              0);
+    const std::string pack = root_ / "RESPACK.DAT", log = root_ / "debug3d.log";
+    ASSERT_GT(MidGL_CreateEngine(pack.c_str(), font.c_str(), log.c_str(), 1, 1, 0), 0);
     MidGL_InitGLES();
     ASSERT_EQ(MidGL_State()->engineReady, 1);
     Clear();
