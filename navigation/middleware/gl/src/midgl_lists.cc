@@ -261,6 +261,9 @@ int32_t MidGL_ListRouteSegments(const tagMEKPATHLINE* segments, int32_t count, M
                                 const MidGlRouteOptions* options, MidGlIndexMemory* memory) {
   return ListSegments(segments, count, lists, options, memory);
 }
+// The path's 3D lines are the engine's 2D line entries with ground points:
+// their flags are the second byte, as in the 2D list (the third holds the
+// width class).
 void MidGL_CountRouteSegments25D(const tagMEKPATHLINE3D* segments, int32_t count, MidGlRouteLists* lists,
                                  const MidGlRouteOptions* options) {
   CountSegments(segments, count, lists, options);

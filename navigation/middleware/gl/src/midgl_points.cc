@@ -117,12 +117,17 @@ bool ShowsTypePicture(const tagMEKLABELOBJECT& point) {
   return point.picture <= 0 && point.type >= 0 && Between(MidView_SummaryType(point.type), 26, 60);
 }
 
-// Type pictures share the icon atlas with the single icons (ids below
-// 0x8000): theirs carry the night flag too, so a day picture is not drawn
-// by night.
-uint32_t TypePictureId(int32_t type) {
-  return kTypePictureIds | uint32_t(MidView_IsNight() != 0) << 29 | (uint32_t(type) & kTypeIdMask);
-}
+// The drawing engine keeps each picture of its icon atlas under the id it
+// was queued with and uploads no other picture for that id. The engine hands
+// a point a day or a night picture under the same icon id, so the atlas id
+// carries the night flag: a day picture is not drawn by night.
+uint32_t NightBit() { return uint32_t(MidView_IsNight() != 0) << 29; }
+
+// A single icon (icon ids below 0x8000) as the atlas keeps it.
+uint32_t SingleIconId(int16_t icon) { return NightBit() | uint32_t(icon); }
+
+// Type pictures share the atlas with the single icons under ids of their own.
+uint32_t TypePictureId(int32_t type) { return kTypePictureIds | NightBit() | (uint32_t(type) & kTypeIdMask); }
 
 void DrawIcons(const tagMEKLABELOBJECT* points, int32_t count, int32_t end, int32_t otherPoints) {
   if (otherPoints != kCommonOnly && otherPoints != midgl::kHidden) QRE_Draw2DIconMerged(AsRecords(points), 0, count);
@@ -131,7 +136,7 @@ void DrawIcons(const tagMEKLABELOBJECT* points, int32_t count, int32_t end, int3
     if (IconHidden(MidView_SummaryType(point.type), otherPoints)) continue;
     if (point.type == midgl::kUserMapType) continue;
     if (point.picture > 0) {
-      DrawEnginePicture(point, kSingleIconKind, point.picture, uint32_t(point.picture), true);
+      DrawEnginePicture(point, kSingleIconKind, point.picture, SingleIconId(point.picture), true);
     } else if (ShowsTypePicture(point)) {
       DrawEnginePicture(point, kTypePictureKind, point.type, TypePictureId(point.type), false);
     }

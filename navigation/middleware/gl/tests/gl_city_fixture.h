@@ -4,6 +4,7 @@
 // palette's background, read back, saved under <build>/frames/draw3d/.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "draw3d/qre.h"
@@ -12,18 +13,26 @@
 #include "guidemid/midgl.h"
 #include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midgl_painters.h"
+#include "mapwriter/gbk_table.h"
 #include "paint_fixture.h"
 
 namespace gltest {
 
-inline constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The map's names are Chinese: a CJK label font.
+inline constexpr const char* kCityLabelFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 class GlCityTest : public painttest::PaintTest {
  protected:
   void SetUp() override {
     PaintTest::SetUp();
     if (!draw3d_testing::SharedGlesFrame(painttest::kWidth, painttest::kHeight)) GTEST_SKIP() << "no EGL GL ES 1.1";
-    ASSERT_GT(MidGL_CreateEngine((root_ / "RESPACK.DAT").c_str(), kFont, (root_ / "debug3d.log").c_str(), 1, 1, 0), 0);
+    // The label font where the drawing engine looks for it: in the root, with
+    // the code table it reads the map's names through beside it.
+    root_.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
+    const std::string font = root_ / "fonts/label.ttf";
+    std::filesystem::create_symlink(kCityLabelFont, font);
+    const std::string pack = root_ / "RESPACK.DAT", log = root_ / "debug3d.log";
+    ASSERT_GT(MidGL_CreateEngine(pack.c_str(), font.c_str(), log.c_str(), 1, 1, 0), 0);
     MidGL_InitGLES();
     ASSERT_EQ(MidGL_State()->engineReady, 1);
     Clear();

@@ -249,6 +249,29 @@ TEST_F(MidGlPointsTest, TypePicturesOfPoisWithoutAnIconId) {
   SetRegistry(0x420, 0);
 }
 
+// The engine hands a point its day picture by day and its night picture by
+// night under the one icon id: a night frame after a day frame shows the
+// night picture, a day frame after it the day picture again.
+TEST_F(MidGlPointsTest, SingleIconByDayThenByNight) {
+  if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  constexpr uint16_t kDayRed = 0xF800, kNightBlue = 0x001F;
+  Set(30, 1);
+  Set(31, 1);
+  const std::pair<int32_t, uint16_t> frames[] = {{0, kDayRed}, {1, kNightBlue}, {0, kDayRed}};
+  for (const auto& [night, colour] : frames) {
+    SCOPED_TRACE(testing::Message() << "night " << night);
+    ASSERT_NO_FATAL_FAILURE(SetNight(night));
+    EnginePictures()[{9, 7}] = Icon(night != 0 ? 0x0000F8 : 0xF80000);
+    const tagMEKLABELOBJECT points[] = {Point(45, "", 300, 100, 7)};
+    QRE_BeginGLESRend(nullptr);
+    QRE_BeginDraw2D(0, 0, gltest::kWidth, gltest::kHeight);
+    MidGL_DrawPoints(&frame_, points, 1);
+    Read("guidemid_gl_points_icon_night_" + std::to_string(night));
+    EXPECT_GT(Count(290, 90, 310, 110, colour), 20);
+    EXPECT_EQ(Count(290, 90, 310, 110, colour == kDayRed ? kNightBlue : kDayRed), 0);
+  }
+}
+
 // Parameter 0x419 at 2 loads the city icon and puts it above the names of
 // types 10-20 from level 5 on (mirrored about the point from the name's
 // start), not at level 4 nor in map mode 2.

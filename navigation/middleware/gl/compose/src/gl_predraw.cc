@@ -9,6 +9,7 @@
 #include "guidemid/midgl_compose.h"
 #include "guidemid/midgl_frame_objects.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_settings.h"
 #include "mapengine/mapengine.h"
@@ -56,6 +57,7 @@ void FetchEvents(MidViewState* view) {
 void FetchSide(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapObject) {
   const bool lanesOn = MidView_GetSetting(kSettingLanes) == 1;
   if (lanesOn) MidView_SetSetting(kSettingLanes, 0);
+  MidView_ApplyCarPoint(mapObject);
   tagMEKMAPOBJECTINFO info{};
   info.mapMode = view->mapMode;
   info.scaleLevel = view->scaleLevel;
@@ -86,6 +88,7 @@ int32_t PreDrawBusyKind(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapOb
   switch (kind) {
     case 0:
       MidFrame_PreDrawJunction(slot);
+      MidView_ApplyCarPoint(mapObject);  // again, now that the guide posts are known
       FetchMain(view, mapObject);
       FetchEvents(view);
       return kDone;

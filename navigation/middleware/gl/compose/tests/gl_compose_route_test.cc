@@ -4,6 +4,7 @@
 // once, read back from the 800 x 480 pbuffer (PNGs under
 // <build>/frames/draw3d/guidemid_gl_compose_*).
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_zoom.h"
+#include "mapwriter/city_class_roads.h"
+#include "guidemid/midview_browse.h"
 #include "mapengine/mapengine_map.h"
+#include "mapengine/mapengine_sim.h"
 #include "mapengine/mapengine_route.h"
 
 namespace gltest {
@@ -272,6 +276,112 @@ TEST_F(GlComposeKindsTest, EveryFrameKindOnce) {
     EXPECT_EQ(view_->drawBusy, 0);
     EXPECT_EQ(view_->preDrawBusy, 0);
   }
+}
+
+// The guide posts' car point (layout point 0x302) below the main one: the
+// main map's pre-draw places the car there in the frame whose posts it
+// fetched (the car point placed again once the posts are known), and at
+// the main point again in the first frame without them; the side kinds'
+// pre-draw places it again after the frame's posts are dropped.
+TEST_F(GlComposeRouteTest, CarAtTheGuidePostsPointInTheFrameThatFetchesThem) {
+  const int32_t postsPoint[2] = {400, 380};
+  ASSERT_EQ(QZMID_SetParam(0x302, postsPoint), 0);
+  MidView_ComputeScreenRatios();
+  tagMEKROUTE* route = frametest::PlanCityRoute(maps_, 0.2);
+  ASSERT_NE(route, nullptr);
+  // The first guide point marked a service area, which makes it a guide post.
+  route->points[0].maneuver = 6;
+  route->points[0].nextManeuver = 1;
+  ASSERT_EQ(MEK_AddGuideRoute(route), 1);
+  ASSERT_EQ(MEK_StartGuide(route), 1);
+  ASSERT_EQ(MEK_StartSimulate(), 1);
+  tagMEKGUIDEPOST posts[kMidViewGuidePosts] = {};
+  tagMEKLOCINFO location{};
+  int32_t posted = 0;
+  for (int fix = 0; fix < 40 && posted == 0; ++fix) {
+    ASSERT_EQ(MEK_Simulating(&location, 0), 1);
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 50;
+    MEK_GUIDE_SetLocInfo(&location, &gps);
+    posted = MEK_GetGuidePost(posts, kMidViewGuidePosts);
+  }
+  ASSERT_GT(posted, 0) << "the engine reports no guide post";
+  Look(location.x, location.y, 10);
+  SetParam(0x403, 10);
+  MidView_SetObjectSlot(nullptr, kMidViewFollowsCar);
+  // A side kind (7) fetches no posts: its car at the main point, though the
+  // frame before it had posts.
+  struct Case {
+    int32_t kind;
+    int32_t postsShown;  // parameter 0x40d
+    int32_t carY;
+  };
+  for (const Case& c : {Case{0, 0, 240}, Case{0, 1, 380}, Case{7, 1, 240}, Case{0, 1, 380}, Case{0, 0, 240}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " 0x40d " << c.postsShown);
+    SetParam(0x40d, c.postsShown);
+    ASSERT_EQ(QZMID_PreDrawMap(c.kind), 0);
+    EXPECT_EQ(view_->host.guidePostCount > 0, c.kind == 0 && c.postsShown == 1);
+    const MidRasterPoint car = Screen(location.x, location.y);
+    EXPECT_NEAR(car.x, 400, 1);
+    EXPECT_NEAR(car.y, c.carY, 1);
+  }
+  MEK_EndSimulate();
+  MEK_StopGuide();
+  MEK_ClearGuideRoute();
+}
+
+// A named road of class 12 beside the city's streets: its name drawn on it
+// by the drawing engine with the root's label font and code table (what
+// the labels change against the same frame with them hidden).
+class GlCityRoadNameTest : public GlComposeCityTest {
+ protected:
+  void ExtendData(std::vector<mapwriter::GuideRoadRecord>* guideRoads) override {
+    GlComposeCityTest::ExtendData(guideRoads);
+    named_ = mapwriter::MakeCityClassRoads({12});
+    named_[0].name = "南京路";
+    mapwriter::AddCityClassRoads(maps_, &named_);
+  }
+  // The frame's pixels, drawn with the labels shown or hidden (parameters
+  // 0x419 and 0x420 at 3).
+  std::vector<uint32_t> DrawnPixels(bool labels) {
+    SetParam(0x419, labels ? 0 : 3);
+    SetParam(0x420, labels ? 0 : 3);
+    EXPECT_EQ(QZMID_PreDrawMap(0), 0);
+    EXPECT_EQ(QZMID_DrawMap(0), 0);
+    Read(labels ? "compose_road_name" : "compose_road_name_hidden");
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x) pixels.push_back(GlRgb(x, y));
+    return pixels;
+  }
+
+  std::vector<mapwriter::CityRoad> named_;
+};
+
+TEST_F(GlCityRoadNameTest, RoadNameOnItsRoad) {
+  ASSERT_EQ(named_.size(), 1u);
+  const mapwriter::CityRoad& road = named_[0];
+  const mapwriter::Point middle{(road.points.front().x + road.points.back().x) / 2, road.points.front().y};
+  Look(middle.x, middle.y, 11);
+  SetParam(0x403, 11);
+  const std::vector<uint32_t> hidden = DrawnPixels(false);
+  const std::vector<uint32_t> shown = DrawnPixels(true);
+  const MidRasterPoint west = Screen(road.points.front().x, road.points.front().y);
+  const MidRasterPoint east = Screen(road.points.back().x, road.points.back().y);
+  ASSERT_LT(west.x, east.x);
+  // What the labels changed along the road (within 30 pixels of it, the
+  // name's first glyph reaching a little before its start), and away from it.
+  int32_t onRoad = 0, elsewhere = 0;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const size_t at = size_t(y) * kWidth + x;
+      if (shown[at] == hidden[at]) continue;
+      const bool near = x >= west.x - 30 && x <= east.x && std::abs(y - west.y) <= 30;
+      (near ? onRoad : elsewhere) += 1;
+    }
+  }
+  EXPECT_GE(onRoad, 60) << "the road from " << west.x << "," << west.y << " to " << east.x << "," << east.y;
+  EXPECT_EQ(elsewhere, 0);
 }
 
 }  // namespace
