@@ -107,5 +107,33 @@ TEST_F(LowViewTest, TheDemoCameraDropsFarBuildingsAtAnyPitch) {
   EXPECT_EQ(M3D_GetWorldAreaObj(&world, &o), 2);
 }
 
+// Only a record that becomes an object reaches its triangles: one that a low
+// view leaves out, or one of two points, with more than 256 narrow triangles
+// drops out alone, and the near building of its class range is still drawn.
+TEST_F(LowViewTest, ARecordThatIsNoObjectDoesNotEndItsPass) {
+  mapwriter::M3dArea far = Square(2000, -9200);
+  far.triangles.assign(257, {0, 1, 2});
+  mapwriter::M3dArea line = Square(2000, 1400);
+  line.points.resize(2);
+  line.triangles.assign(257, {0, 1, 1});
+  struct Case {
+    mapwriter::M3dArea first;
+    int32_t pitch;
+    int areas;
+  };
+  for (const Case& c : {Case{far, 34, 1}, Case{far, 35, 0}, Case{line, 35, 1}}) {
+    data_.blocks[0].areas = {c.first, Square(2000, 1000)};
+    mapwriter::WriteM3dData(root_, data_);
+    Start();
+    SwitchOn();
+    ASSERT_EQ(M3D_SetParam(78, 1), 1);
+    const tagMEKMAPOBJECT o = Low(c.pitch, 5);
+    tagMEK3DOBJECT* areas = nullptr;
+    const int n = M3D_GetAreaObject(&areas, &o);
+    EXPECT_EQ(n, c.areas) << c.first.points.size() << " points, pitch " << c.pitch;
+    if (n == 1) EXPECT_EQ(areas[0].triangleCount, 2);
+  }
+}
+
 }  // namespace
 }  // namespace m3d
