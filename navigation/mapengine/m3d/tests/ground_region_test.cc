@@ -1,6 +1,8 @@
 // Areas away from the ground a low perspective view sees are left out: the
 // rules on a hand-made region, then far buildings of a writer-made block in
 // views of different pitches.
+#include <vector>
+
 #include "m3d/ground_region.h"
 #include "m3d_fixture.h"
 
@@ -105,6 +107,19 @@ TEST_F(LowViewTest, TheDemoCameraDropsFarBuildingsAtAnyPitch) {
   EXPECT_EQ(M3D_GetWorldAreaObj(&world, &o), 1);
   ASSERT_EQ(VIEW_SetParam(64, 0), 1);
   EXPECT_EQ(M3D_GetWorldAreaObj(&world, &o), 2);
+}
+
+// The centre-building flag keeps the buildings a low view would leave out,
+// without a view-relative box.
+TEST_F(LowViewTest, TheCentreBuildingFlagKeepsFarBuildings) {
+  const tagMEKMAPOBJECT o = Low(30, 5);
+  tagMEK3DWORLDAREA* world = nullptr;
+  ASSERT_EQ(M3D_GetWorldAreaObj(&world, &o), 1);
+  ASSERT_EQ(M3D_SetParam(79, 1), 1);
+  ASSERT_EQ(M3D_GetWorldAreaObj(&world, &o), 2);
+  EXPECT_NE(world[0].box[0], 0.0f);  // the near one is in view
+  EXPECT_EQ(std::vector<float>(world[1].box, world[1].box + 6), std::vector<float>(6, 0.0f));
+  EXPECT_EQ(world[1].height, 2 * int32_t(VIEW_GetMainMapObject()->heightFactor));
 }
 
 // Only a record that becomes an object reaches its triangles: one that a low
