@@ -218,6 +218,15 @@ TEST_F(OperationsTest, ConversionsOutsideTheViewAndMapInfo) {
   EXPECT_EQ(other.screenBottom, 480);
   EXPECT_EQ(main_->screenRight, 480);
   EXPECT_EQ(VIEW_GetParam(0), 480 | 272 << 16);  // the engine's screen stays
+  // Another id changes nothing of the object but refreshes it.
+  const tagMEKMAPOBJECT before = other;
+  other.worldLeft = 0;
+  VIEW_SetMapViewParam(&other, 5, 123 | 456 << 16);
+  EXPECT_EQ(other.screenRight, before.screenRight);
+  EXPECT_EQ(other.screenBottom, before.screenBottom);
+  EXPECT_EQ(other.screenCenterX, before.screenCenterX);
+  EXPECT_EQ(other.screenCenterY, before.screenCenterY);
+  EXPECT_EQ(other.worldLeft, before.worldLeft);
 }
 
 }  // namespace
