@@ -286,7 +286,7 @@ int PictureOfKind(IconState& s, int32_t kind, int32_t index, int32_t subNumber, 
 
 namespace {
 
-// Numbers from 999,999 up are never checked, not even in the user set.
+// Numbers from 1,000,000 up are never checked, not even in the user set.
 bool JunctionExists(const IconState& s, int32_t junction, int32_t subNumber, DayNight mode,
                     int32_t* junctionClass) {
   constexpr int32_t kHighestChecked = 999999;

@@ -123,7 +123,8 @@ int ScreenAreas(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o)
     return true;
   };
   // One pass over the hits; a record with too many narrow triangles ends it
-  // when triangles are wanted. False when the output is full.
+  // when triangles are wanted and the view keeps the record. False when the
+  // output is full.
   auto pass = [&](auto wanted) -> bool {
     for (const Hit& hit : hits) {
       const CacheEntry& e = s.cache[size_t(hit.entry)];
@@ -131,8 +132,10 @@ int ScreenAreas(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o)
       if (s.displayMode == kFlatDisplayMode && record.mapClass >= kFirstHiddenClass &&
           record.mapClass <= kLastHiddenClass)
         continue;
-      if (s.triangleOutput == 1 && TooManyNarrowTriangles(record)) return true;
       if (record.points.empty() || away(e) || !AbsolutePoints(s, e, record.points)) continue;
+      // Only a record that becomes an object reaches its triangles: with
+      // triangles on, its points are projected whole, so more than two.
+      if (s.triangleOutput == 1 && record.points.size() > 2 && TooManyNarrowTriangles(record)) return true;
       if (!take(hit)) return false;
     }
     return true;

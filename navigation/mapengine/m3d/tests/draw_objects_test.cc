@@ -94,6 +94,35 @@ TEST_F(M3dDrawTest, ScreenLinesAndPolygonsWhereTheViewProjectsThem) {
   EXPECT_LT(static_cast<const void*>(areas), static_cast<const void*>(lines));
 }
 
+// A line that leaves the view and comes back is cut at the screen's edge into
+// two objects, each with its own points.
+TEST_F(M3dDrawTest, AScreenLineLeavingTheViewIsCutIntoItsVisibleParts) {
+  mapwriter::M3dLine out;
+  out.mapClass = 7;
+  out.points = {{2000, 2000}, {6000, 2000}, {2000, 2100}};  // the view ends 2,000 steps east of its centre
+  data_.blocks[0].lines.push_back(out);
+  mapwriter::WriteM3dData(root_, data_);
+  Start();
+  SwitchOn();
+  const tagMEKMAPOBJECT o = View(kMekViewNorthUp);
+  tagMEKLINEOBJECT* lines = nullptr;
+  ASSERT_EQ(M3D_GetLineObject(&lines, &o), 3);  // the sample's line, then the two parts
+  const std::vector<int32_t> ends = ScreenOf(World({out.points.front(), out.points.back()}), o);
+  const tagMEKLINEOBJECT& leaving = lines[1];
+  const tagMEKLINEOBJECT& back = lines[2];
+  EXPECT_EQ(leaving.roadClass, 7);
+  EXPECT_EQ(back.roadClass, 7);
+  ASSERT_EQ(leaving.pointCount, 2);
+  ASSERT_EQ(back.pointCount, 2);
+  EXPECT_NE(leaving.points, back.points);
+  EXPECT_EQ(leaving.points[0], ends[0]);
+  EXPECT_EQ(leaving.points[1], ends[1]);
+  EXPECT_NEAR(leaving.points[2], o.screenRight, 1);  // cut at the right edge
+  EXPECT_NEAR(back.points[0], o.screenRight, 1);
+  EXPECT_EQ(back.points[2], ends[2]);
+  EXPECT_EQ(back.points[3], ends[3]);
+}
+
 TEST_F(M3dDrawTest, DisplayModeTwoHidesClasses41To83) {
   data_.blocks[0].areas[0].mapClass = 41;
   data_.blocks[0].areas[1].mapClass = 84;

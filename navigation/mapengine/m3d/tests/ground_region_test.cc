@@ -1,6 +1,8 @@
 // Areas away from the ground a low perspective view sees are left out: the
 // rules on a hand-made region, then far buildings of a writer-made block in
 // views of different pitches.
+#include <vector>
+
 #include "m3d/ground_region.h"
 #include "m3d_fixture.h"
 
@@ -105,6 +107,47 @@ TEST_F(LowViewTest, TheDemoCameraDropsFarBuildingsAtAnyPitch) {
   EXPECT_EQ(M3D_GetWorldAreaObj(&world, &o), 1);
   ASSERT_EQ(VIEW_SetParam(64, 0), 1);
   EXPECT_EQ(M3D_GetWorldAreaObj(&world, &o), 2);
+}
+
+// The centre-building flag keeps the buildings a low view would leave out,
+// without a view-relative box.
+TEST_F(LowViewTest, TheCentreBuildingFlagKeepsFarBuildings) {
+  const tagMEKMAPOBJECT o = Low(30, 5);
+  tagMEK3DWORLDAREA* world = nullptr;
+  ASSERT_EQ(M3D_GetWorldAreaObj(&world, &o), 1);
+  ASSERT_EQ(M3D_SetParam(79, 1), 1);
+  ASSERT_EQ(M3D_GetWorldAreaObj(&world, &o), 2);
+  EXPECT_NE(world[0].box[0], 0.0f);  // the near one is in view
+  EXPECT_EQ(std::vector<float>(world[1].box, world[1].box + 6), std::vector<float>(6, 0.0f));
+  EXPECT_EQ(world[1].height, 2 * int32_t(VIEW_GetMainMapObject()->heightFactor));
+}
+
+// Only a record that becomes an object reaches its triangles: one that a low
+// view leaves out, or one of two points, with more than 256 narrow triangles
+// drops out alone, and the near building of its class range is still drawn.
+TEST_F(LowViewTest, ARecordThatIsNoObjectDoesNotEndItsPass) {
+  mapwriter::M3dArea far = Square(2000, -9200);
+  far.triangles.assign(257, {0, 1, 2});
+  mapwriter::M3dArea line = Square(2000, 1400);
+  line.points.resize(2);
+  line.triangles.assign(257, {0, 1, 1});
+  struct Case {
+    mapwriter::M3dArea first;
+    int32_t pitch;
+    int areas;
+  };
+  for (const Case& c : {Case{far, 34, 1}, Case{far, 35, 0}, Case{line, 35, 1}}) {
+    data_.blocks[0].areas = {c.first, Square(2000, 1000)};
+    mapwriter::WriteM3dData(root_, data_);
+    Start();
+    SwitchOn();
+    ASSERT_EQ(M3D_SetParam(78, 1), 1);
+    const tagMEKMAPOBJECT o = Low(c.pitch, 5);
+    tagMEK3DOBJECT* areas = nullptr;
+    const int n = M3D_GetAreaObject(&areas, &o);
+    EXPECT_EQ(n, c.areas) << c.first.points.size() << " points, pitch " << c.pitch;
+    if (n == 1) EXPECT_EQ(areas[0].triangleCount, 2);
+  }
 }
 
 }  // namespace

@@ -268,6 +268,28 @@ TEST_F(ExportPathsTest, KeptWorldPointsOfATiltedViewAreDrawnFlatWhereTheCameraDr
   EXPECT_GE(checked, 10);
 }
 
+// A turned flat view hands out kept world points turned into the screen's
+// frame: the flat projection by scale alone draws them where the view draws
+// the points.
+TEST_F(ExportPathsTest, KeptWorldPointsOfATurnedViewAreDrawnByScaleWhereTheViewDrawsThem) {
+  Arrange(Look::kTurned);
+  if (HasFatalFailure()) return;
+  const int32_t span = main_->worldRight - main_->worldLeft;
+  for (int i = -4; i <= 4; ++i) {
+    for (int j = -4; j <= 4; ++j) {
+      const int32_t x = kCenterX + span / 10 * i, y = kCenterY + span / 10 * j;
+      int32_t screen[2], kept[2];
+      const int inView = VIEW_WorldToScreen(x, y, screen, main_, 0);
+      EXPECT_EQ(VIEW_WorldToScreen(x, y, kept, main_, 1), inView);
+      if (i != 0 || j != 0) EXPECT_TRUE(kept[0] != x || kept[1] != y) << i << "," << j;  // turned
+      int32_t flatX, flatY;
+      VIEW_WorldToScreenPlain(kept[0], kept[1], &flatX, &flatY, main_);
+      EXPECT_EQ(flatX, screen[0]) << i << "," << j;
+      EXPECT_EQ(flatY, screen[1]) << i << "," << j;
+    }
+  }
+}
+
 // Point lists of a tilted view (building corners, symbols) go through the
 // camera one by one, where single points are drawn, without clipping.
 TEST_F(ExportPathsTest, PointListsOfATiltedViewAreDrawnWhereSinglePointsAre) {

@@ -135,6 +135,30 @@ TEST_F(OperationsTest, MovesClampTheCentreAndTheCarIsFollowedUntilThen) {
   EXPECT_EQ(main_->angle, 330);  // 450 - 120
 }
 
+// A heading-up view follows the car's heading only from level 4 up, and a
+// car that stands where the view already shows it, at its angle, leaves the
+// view as it is.
+TEST_F(OperationsTest, TheCarTurnsHeadingUpViewsFromLevelFourAndAStillCarRefreshesNothing) {
+  ASSERT_EQ(VIEW_SetMapMode(main_, 1), 1);
+  tagMEKLOCINFO car{};
+  car.x = 116400000;
+  car.y = 39900000;
+  car.heading = 30;
+  ASSERT_EQ(VIEW_ZoomMap(main_, 3), 1);
+  VIEW_MAP_SetLocInfo(&car, main_);
+  EXPECT_EQ(main_->angle, 0);
+  ASSERT_EQ(VIEW_ZoomMap(main_, 4), 1);
+  VIEW_MAP_SetLocInfo(&car, main_);
+  EXPECT_EQ(main_->angle, 60);
+  const int32_t left = main_->worldLeft;
+  main_->worldLeft = 0;  // would be rewritten by a refresh
+  VIEW_MAP_SetLocInfo(&car, main_);
+  EXPECT_EQ(main_->worldLeft, 0);
+  car.x += 1000;
+  VIEW_MAP_SetLocInfo(&car, main_);
+  EXPECT_NEAR(main_->worldLeft, left + 1000, 1);
+}
+
 TEST_F(OperationsTest, CarPictureBySector) {
   EXPECT_EQ(VIEW_GetCarId(0, main_), 0);
   EXPECT_EQ(VIEW_GetCarId(10, main_), 1);
@@ -194,6 +218,15 @@ TEST_F(OperationsTest, ConversionsOutsideTheViewAndMapInfo) {
   EXPECT_EQ(other.screenBottom, 480);
   EXPECT_EQ(main_->screenRight, 480);
   EXPECT_EQ(VIEW_GetParam(0), 480 | 272 << 16);  // the engine's screen stays
+  // Another id changes nothing of the object but refreshes it.
+  const tagMEKMAPOBJECT before = other;
+  other.worldLeft = 0;
+  VIEW_SetMapViewParam(&other, 5, 123 | 456 << 16);
+  EXPECT_EQ(other.screenRight, before.screenRight);
+  EXPECT_EQ(other.screenBottom, before.screenBottom);
+  EXPECT_EQ(other.screenCenterX, before.screenCenterX);
+  EXPECT_EQ(other.screenCenterY, before.screenCenterY);
+  EXPECT_EQ(other.worldLeft, before.worldLeft);
 }
 
 }  // namespace

@@ -155,5 +155,23 @@ TEST_F(ParamsTest, SettingsAndTheirReadBacks) {
   EXPECT_EQ(VIEW_GetParam(61), 0);
 }
 
+// Parameters 6, 61 and 63 store nothing: a write refreshes the main view,
+// and reads give the level switch (0) and the camera's horizon row.
+TEST_F(ParamsTest, WritesThatOnlyRefreshTheMainView) {
+  tagMEKMAPOBJECT& main = *VIEW_GetMainMapObject();
+  ASSERT_EQ(VIEW_SetParam(0, 480 | 272 << 16), 1);
+  ASSERT_EQ(VIEW_SetParam(3, 2), 1);  // tilted: the camera sets a horizon
+  const int32_t horizon = main.horizonY;
+  ASSERT_NE(horizon, 0);
+  for (uint32_t id : {6u, 61u, 63u}) {
+    const int32_t left = main.worldLeft;
+    main.centerX += 100000;  // moved under the module's feet
+    EXPECT_EQ(VIEW_SetParam(id, 77), 1) << id;
+    EXPECT_EQ(main.worldLeft, left + 100000) << id;  // refreshed
+  }
+  EXPECT_EQ(VIEW_GetParam(61), 0);
+  EXPECT_EQ(VIEW_GetParam(63), horizon);
+}
+
 }  // namespace
 }  // namespace view
