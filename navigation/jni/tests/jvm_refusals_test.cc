@@ -7,8 +7,6 @@
 #include <stdlib.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,8 +22,8 @@
 #include "mapwriter/ui_config_file.h"
 #include "navi/bridge_records.h"
 #include "navi/bridge_requests.h"
-#include "platform/root_path.h"
 #include "stand_in_jvm.h"
+#include "ui_config_root.h"
 
 // The link seam (-Wl,--wrap in tests/CMakeLists.txt): the bridge's calls of
 // these reach the __wrap_ functions below, which answer as the real ones
@@ -229,21 +227,11 @@ TEST_F(JvmAnswersTest, PictureWithoutRoomForItsPixels) {
 // items stop there with the bytes' reference released, the wrapper's list is
 // not stored, and the load answers -1 with the JVM's exception left for Java.
 TEST_F(JvmAnswersTest, ItemWithoutRoomForItsWrapper) {
-  char rootTemplate[] = "/tmp/guidejni_jvm_answers_XXXXXX";
-  ASSERT_NE(mkdtemp(rootTemplate), nullptr);
-  const std::string root = rootTemplate;
-  std::filesystem::create_directories(root + "/data");
   mapwriter::UiConfigFile file;
   file.first = {1, 2};
   file.items = {{'a', 'b'}, {'c'}};
-  const guidejni::UiConfigKey& key = guidejni::kDefaultUiConfigKey;
-  std::vector<uint8_t> data = mapwriter::UiConfigFileBytes(file, key.units, key.countOffset);
-  std::ofstream(root + "/data/ui.cfg", std::ios::binary)
-      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  const char* oldRoot = getenv(platform::kRootEnv);
-  const std::string savedRoot = oldRoot != nullptr ? oldRoot : "";
-  setenv(platform::kRootEnv, root.c_str(), 1);
-  g_java.path = "/data/ui.cfg";
+  const guidejnitest::UiConfigRoot root(file);
+  g_java.path = guidejnitest::UiConfigRoot::kPath;
 
   static FakeArray firstBlock = Ints(2);
   static FakeArray itemBytes = Bytes(2);
@@ -280,13 +268,6 @@ TEST_F(JvmAnswersTest, ItemWithoutRoomForItsWrapper) {
   EXPECT_EQ(byteArraysMade, 1) << "the first item stops the items";
   EXPECT_EQ(byteArraysReleased, 1);
   EXPECT_EQ(fieldsStored, 1) << "the first block only, not the items' list";
-
-  if (oldRoot != nullptr) {
-    setenv(platform::kRootEnv, savedRoot.c_str(), 1);
-  } else {
-    unsetenv(platform::kRootEnv);
-  }
-  std::filesystem::remove_all(root);
 }
 
 // A road node list with a point Java cannot make: no list at all, the array

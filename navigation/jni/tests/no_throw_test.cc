@@ -26,8 +26,8 @@
 #include "mapwriter/city_maps.h"
 #include "mapwriter/ui_config_file.h"
 #include "mektest/failing_allocator.h"
-#include "platform/root_path.h"
 #include "stand_in_jvm.h"
+#include "ui_config_root.h"
 
 namespace {
 
@@ -76,22 +76,12 @@ TEST_F(NoThrowTest, NativesAnswerTheirFailureValue) {
 // every time with the path released, then the file's header word once
 // nothing is refused.
 TEST_F(NoThrowTest, UiConfigLoadFailsAtEveryAllocation) {
-  char rootTemplate[] = "/tmp/guidejni_no_throw_XXXXXX";
-  ASSERT_NE(mkdtemp(rootTemplate), nullptr);
-  const std::string root = rootTemplate;
-  std::filesystem::create_directories(root + "/data");
   mapwriter::UiConfigFile file;
   file.headerWord = 0x1234;
   file.first = {1, 2, 3, 250};
   file.items = {{'a', 'b'}, {'c'}};
-  const guidejni::UiConfigKey& key = guidejni::kDefaultUiConfigKey;
-  std::vector<uint8_t> data = mapwriter::UiConfigFileBytes(file, key.units, key.countOffset);
-  std::ofstream(root + "/data/ui.cfg", std::ios::binary)
-      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  const char* oldRoot = getenv(platform::kRootEnv);
-  const std::string savedRoot = oldRoot != nullptr ? oldRoot : "";
-  setenv(platform::kRootEnv, root.c_str(), 1);
-  g_java.path = "/data/ui.cfg";
+  const guidejnitest::UiConfigRoot root(file);
+  g_java.path = guidejnitest::UiConfigRoot::kPath;
 
   int refused = 0;
   for (long n = 0;; ++n) {
@@ -107,13 +97,6 @@ TEST_F(NoThrowTest, UiConfigLoadFailsAtEveryAllocation) {
     ++refused;
   }
   EXPECT_GE(refused, 3) << "the path, the file and the blocks are allocated";
-
-  if (oldRoot != nullptr) {
-    setenv(platform::kRootEnv, savedRoot.c_str(), 1);
-  } else {
-    unsetenv(platform::kRootEnv);
-  }
-  std::filesystem::remove_all(root);
 }
 
 // A native that only forwards to the middleware: the main frame over the

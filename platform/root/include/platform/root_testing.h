@@ -1,6 +1,6 @@
 // A temporary root for tests and benchmarks: a fresh folder under /tmp that
 // HANDSET_ROOT names while the object lives, removed with all it holds when
-// the object goes. Construction throws when no folder can be made, so a test
+// the object goes, HANDSET_ROOT then naming what it named before. Construction throws when no folder can be made, so a test
 // never runs against the real root.
 #pragma once
 
@@ -18,13 +18,18 @@ namespace platform {
 class ScopedRoot {
  public:
   ScopedRoot() {
+    if (const char* previous = getenv(kRootEnv)) previous_ = previous;
     char pattern[] = "/tmp/handset_root.XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary root under /tmp");
     path_ = pattern;
     setenv(kRootEnv, path_.c_str(), 1);
   }
   ~ScopedRoot() {
-    unsetenv(kRootEnv);
+    if (previous_.empty()) {
+      unsetenv(kRootEnv);
+    } else {
+      setenv(kRootEnv, previous_.c_str(), 1);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -36,6 +41,7 @@ class ScopedRoot {
 
  private:
   std::string path_;
+  std::string previous_;
 };
 
 }  // namespace platform
