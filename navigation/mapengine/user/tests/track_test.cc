@@ -128,17 +128,29 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
 
 // A sound file whose count lies outside 1-2000 does not load: the point
 // count error, and the file stays as it was (a longer one is not emptied).
+// Both layouts: an old file of 2001 points is still within the size the
+// module reads whole, one of 2100 is not.
 TEST_F(TrackTest, PointCountsOutsideOneToTwoThousandAreRefusedAndKept) {
-  for (int points : {0, 2001}) {
-    SCOPED_TRACE(points);
-    const std::vector<uint8_t> file = mapwriter::BuildTrackFile(mapwriter::StraightTrack("odd", points, kX, kY, 10));
-    ASSERT_EQ(file.size(), 604u + 64 * points);
+  struct Case {
+    bool oldLayout;
+    int points;
+    size_t bytes;
+  };
+  for (const Case& c : {Case{false, 0, 604}, Case{false, 2001, 604 + 64 * 2001}, Case{true, 2001, 348 + 64 * 2001},
+                        Case{true, 2100, 348 + 64 * 2100}}) {
+    SCOPED_TRACE(testing::Message() << (c.oldLayout ? "V 1.00 " : "V 2.00 ") << c.points);
+    const mapwriter::TrackPlan plan = mapwriter::StraightTrack("odd", c.points, kX, kY, 10);
+    const std::vector<uint8_t> file =
+        c.oldLayout ? mapwriter::BuildTrackFileV1(plan) : mapwriter::BuildTrackFile(plan);
+    ASSERT_EQ(file.size(), c.bytes);
     WriteTrack("odd.dat", file);
     COMM_ClearLastError();
     tagMEKTRACKPOS first{};
     EXPECT_EQ(MEK_LoadTrack("odd", &first), 0);
     EXPECT_EQ(COMM_GetLastError(), user::kErrTrackPointCount);
     EXPECT_EQ(MEK_TrackIsLoaded("odd.dat"), 0);
+    tagMEKTRACKINFO info{};  // an empty track has its information still
+    EXPECT_EQ(MEK_GetTrackInfo("odd", &info), c.points == 0 ? 1 : 0);
     EXPECT_EQ(ReadUserFile("trc/odd.dat"), file);
   }
   WriteTrack("three.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("three", 3, kX, kY, 10)));
