@@ -203,6 +203,21 @@ TEST_F(TrackTest, InformationShowFlagColourAndRename) {
   EXPECT_EQ(MEK_UnloadTrack("a"), 0);
   EXPECT_EQ(COMM_GetLastError(), user::kErrTrackNotLoaded);
   EXPECT_EQ(MEK_UnloadTrack("b"), 1);
+
+  // ".dat" inside a name, not at its end, is part of the name.
+  ASSERT_EQ(std::rename((root_ / "user/trc/b.dat").c_str(), (root_ / "user/trc/b.dat.old").c_str()), 0);
+  EXPECT_EQ(MEK_TrackReName("b", "b.dat.old"), 1);
+  EXPECT_EQ(ReadTrack("b.dat.old").info.name, "b.dat.old");
+
+  // A file that cannot be rewritten is kept as it was.
+  const std::vector<uint8_t> before = ReadUserFile("trc/b.dat.old");
+  {
+    const ownedpath::WriteLimit full(0);
+    COMM_ClearLastError();
+    EXPECT_EQ(MEK_SetTrackShow("b.dat.old", 0), 0);
+    EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
+  }
+  EXPECT_EQ(ReadUserFile("trc/b.dat.old"), before);
 }
 
 // GBK names are read character by character: the trail byte 0x5C of a
