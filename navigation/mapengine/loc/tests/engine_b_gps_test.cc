@@ -371,14 +371,26 @@ TEST(EngineBGpsTest, ReckonedHeadingTurnedAwayFromTheRoadTakesTheFix) {
 // The reckoned heading drifts 4 degrees a second for 10 s: a turn to the
 // motion classes, so neither the heading rule nor the straight snap steps
 // in. Once the reckoned car lies more than 16 m left of the road while fix 1
-// lies on its right (8 m off the road: a fix a second behind on the road
-// itself would lie behind the match, on neither side), the car moves half
-// the way back.
+// lies on its right (8 m off the road), the car moves half the way back.
+// Fix 1 on the car's side, or on the road itself (a second behind the match:
+// straight behind it, on neither side), moves nothing.
 TEST(EngineBGpsTest, ReckonedCarDriftedAcrossTheRoadMovesHalfWayBack) {
-  GpsDrive d(LocAt(0, 0), kHeadEast, true);
-  EXPECT_LT(DriftingDrive(d, 40, 100, -8, 10), 18.5);  // 16 m in whole metres, and a step
-  GpsDrive sameSide(LocAt(0, 0), kHeadEast, true);
-  EXPECT_GT(DriftingDrive(sameSide, 40, 100, 8, 10), 20);  // fix 1 on the car's side: no correction
+  struct Case {
+    const char* what;
+    double fixNorth;
+    bool movedBack;
+  };
+  for (const Case& c : {Case{"fix 1 on the other side", -8, true}, Case{"fix 1 on the car's side", 8, false},
+                        Case{"fix 1 on the road", 0, false}}) {
+    SCOPED_TRACE(c.what);
+    GpsDrive d(LocAt(0, 0), kHeadEast, true);
+    const double farthest = DriftingDrive(d, 40, 100, c.fixNorth, 10);
+    if (c.movedBack) {
+      EXPECT_LT(farthest, 18.5);  // 16 m in whole metres, and a step
+    } else {
+      EXPECT_GT(farthest, 20);
+    }
+  }
 }
 
 struct PullCase {
