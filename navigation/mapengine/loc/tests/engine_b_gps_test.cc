@@ -444,6 +444,28 @@ TEST(EngineBGpsTest, FreeDrivingIsPulledTowardsFixesThatFitTheirSpeeds) {
   }
 }
 
+// From the second odometer sample of free driving on, the pull is measured
+// from the newest track position (not from the car, which the sample has
+// moved on), and that position takes its result.
+TEST(EngineBGpsTest, FreeDrivingPullsFromTheNewestTrackPosition) {
+  const Point base = LocAt(0, 0);
+  GpsDrive d(loc::Move(base, 0.3, 18000), kHeadEast, false);
+  const auto fixAt = [&](int i) { return loc::Move(loc::Move(base, 2.5 * i, 18000), 20, kHeadNorth); };
+  for (int i = 6; i >= 0; --i) d.Fix({fixAt(i), kHeadEast, 900, 1000 * (7 - i)});
+  d.Pulses(3, 7100);
+  const Pose newest = d.m().engineB().track(0).matched;
+  const Point from{newest.x, newest.y};
+  const double before = loc::DistanceReal(from, fixAt(0));
+  d.Pulses(30, 7200);  // 3 m on before the pull: the car is no longer there
+  // 16 m from fix 0: 4 m nearer.
+  const Point to = loc::Move(from, 4, loc::Bearing(from, fixAt(0)));
+  const Pose moved = d.m().engineB().track(1).matched;
+  EXPECT_LT(loc::DistanceReal({moved.x, moved.y}, to), 0.5);  // whole units on the way
+  EXPECT_EQ(moved.x, d.m().engineB().track(1).reckoned.x);
+  EXPECT_EQ(moved.y, d.m().engineB().track(1).reckoned.y);
+  EXPECT_NEAR(before - loc::DistanceReal(d.CarAt(), fixAt(0)), 4, 0.3);
+}
+
 // Two places keep the pull away from fixes 1 to 99 m from them.
 TEST(EngineBGpsTest, NoPullNearTheTwoExcludedPlaces) {
   const Point place{125237664, 43840880};
