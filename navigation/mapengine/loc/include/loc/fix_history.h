@@ -31,7 +31,12 @@ struct GpsFix {
   int32_t time;            // of the sample that opened the fix; 0 = none yet
 };
 
-inline bool HasPosition(const GpsFix& f) { return f.x > 0 && f.y > 0; }
+// A receiver's position (1e-6 degree, east and north) on the globe: 0 means
+// none, and a value past 180 or 90 degrees is no position either.
+constexpr int32_t kMaxLongitude = 180000000, kMaxLatitude = 90000000;
+inline bool HasPosition(const GpsFix& f) {
+  return f.x > 0 && f.y > 0 && f.x <= kMaxLongitude && f.y <= kMaxLatitude;
+}
 inline Point PositionOf(const GpsFix& f) { return {f.x, f.y}; }
 
 class FixHistory {
