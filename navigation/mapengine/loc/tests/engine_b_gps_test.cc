@@ -598,4 +598,26 @@ TEST(EngineBGpsTest, FastWithSteadyFixesRejoinsOnTheNinthStep) {
   }
 }
 
+// Gyro readings, pulse counts, speeds and dilutions at the ends of their
+// ranges (a sensor gone wild) for twelve seconds: the car ends on the globe
+// with a heading within one turn, and nothing overflows on the way.
+TEST(EngineBGpsTest, ReadingsAtTheEndsOfTheirRangesKeepTheCarOnTheGlobe) {
+  for (const int32_t v : {INT32_MAX, INT32_MIN}) {
+    SCOPED_TRACE(v);
+    GpsDrive d(LocAt(0, 0), kHeadEast, true, 25);
+    for (int s = 1; s <= 12; ++s) {
+      d.Gyro(v, 1000 * s);
+      d.Pulses(v, 1000 * s + 50);
+      d.Fix({Beside(10.0 * s, 0), kHeadEast, v, 1000 * s + 100, 'A', v});
+    }
+    const Pose car = d.Car();
+    EXPECT_GE(car.x, 0);
+    EXPECT_LE(car.x, loc::kMaxLongitude);
+    EXPECT_GE(car.y, 0);
+    EXPECT_LE(car.y, loc::kMaxLatitude);
+    EXPECT_GE(car.heading, 0);
+    EXPECT_LT(car.heading, 36000);
+  }
+}
+
 }  // namespace

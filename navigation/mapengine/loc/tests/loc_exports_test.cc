@@ -178,6 +178,39 @@ TEST_F(LocExportsTest, PositionsOffTheGlobeLeaveTheCarWhereItIs) {
   EXPECT_LE(loc::Distance({back.x, back.y}, At(400, 0)), 5);
 }
 
+// Speeds, satellite counts, azimuths, dilutions and odometer words at the
+// ends of their ranges (and an azimuth past a full turn), six fixes each
+// along the road: nothing overflows, and the car stays on the drive's roads.
+TEST_F(LocExportsTest, SampleWordsAtTheEndsOfTheirRanges) {
+  int32_t time = 100000 + 39000;
+  for (const int32_t v : {INT32_MAX, INT32_MIN, 36001}) {
+    for (int k = 0; k < 6; ++k, time += 1000) {
+      tagMEKSIGNDATA s{};
+      s.letter = tagMEKSIGNCHAR{'A', {}, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_STATUS, 0, &s);
+      s.value = tagMEKSIGNVALUE{v, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_SATELLITES, 0, &s);
+      MEK_LOC_SetSignInfo(MEK_SIGN_SPEED, 0, &s);
+      s = tagMEKSIGNDATA{};
+      const loc::Point at = At(390 + 10 * k, 0);
+      s.position = tagMEKSIGNPOS{{'E', 'N'}, {}, at.x, at.y, at.x, at.y, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_POSITION, 0, &s);
+      s = tagMEKSIGNDATA{};
+      s.value = tagMEKSIGNVALUE{v, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_AZIMUTH, 0, &s);
+      s.triple = tagMEKSIGNTRIPLE{{v, v, v}, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_DOP, 0, &s);
+      s = tagMEKSIGNDATA{};
+      s.pulse = tagMEKSIGNPULSE{v, v, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_ODOMETER, 0, &s);
+      MEK_LOC_GeneratePos(time + 250);
+    }
+    const tagMEKLOCINFO info = Info();
+    EXPECT_NE(info.roadKey, 0) << v;
+    EXPECT_LE(loc::Distance({info.x, info.y}, At(400, 0)), 100) << v;
+  }
+}
+
 // Fixes stamped with the time of a fix already matched (a receiver repeating
 // its clock), 10 m on each: no new fix, the match stays where the first one
 // put it, on its road.

@@ -31,9 +31,8 @@ struct GpsFix {
   int32_t time;            // of the sample that opened the fix; 0 = none yet
 };
 
-// A receiver's position (1e-6 degree, east and north) on the globe: 0 means
-// none, and a value past 180 or 90 degrees is no position either.
-constexpr int32_t kMaxLongitude = 180000000, kMaxLatitude = 90000000;
+// A receiver's position on the globe: 0 means none, and a value past 180 or
+// 90 degrees is no position either.
 inline bool HasPosition(const GpsFix& f) {
   return f.x > 0 && f.y > 0 && f.x <= kMaxLongitude && f.y <= kMaxLatitude;
 }
