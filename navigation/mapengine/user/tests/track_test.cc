@@ -91,7 +91,17 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
   for (uint8_t b : lying) sum += b;
   for (int k = 0; k < 4; ++k) lying.push_back(static_cast<uint8_t>(sum >> (8 * k)));
   WriteTrack("lying.dat", lying);
-  WriteTrack("long.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("long", 2000, kX, kY, 50)));
+  const std::vector<uint8_t> longest = mapwriter::BuildTrackFile(mapwriter::StraightTrack("long", 2000, kX, kY, 50));
+  WriteTrack("long.dat", longest);
+  // Another layout's version text, in a short file and in one longer than
+  // any track file.
+  std::vector<uint8_t> other = v2;
+  other[6] = '3';  // "V 3.00"
+  WriteTrack("other.dat", other);
+  std::vector<uint8_t> otherLong = longest;
+  otherLong[6] = '3';
+  otherLong.resize(otherLong.size() + 64);
+  WriteTrack("otherlong.dat", otherLong);
 
   tagMEKTRACKPOS first{};
   EXPECT_EQ(MEK_LoadTrack("three", &first), 1);
@@ -116,8 +126,9 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
   EXPECT_EQ(MEK_LoadTrack("long", &first), 1);
   EXPECT_EQ(MEK_TrackIsLoaded("long.dat"), 1);
 
-  // A bad sum, or a file whose size does not fit its count, is emptied.
-  for (const char* name : {"badsum", "cutold", "lying"}) {
+  // A bad sum, a file whose size does not fit its count, or another layout
+  // is emptied.
+  for (const char* name : {"badsum", "cutold", "lying", "other", "otherlong"}) {
     EXPECT_EQ(MEK_LoadTrack(name, &first), 0) << name;
     EXPECT_EQ(TrackSize(std::string(name) + ".dat"), 0u) << name;
     EXPECT_EQ(MEK_LoadTrack(name, &first), 0) << name;
