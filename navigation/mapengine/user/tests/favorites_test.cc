@@ -289,6 +289,21 @@ TEST_F(FavoriteTest, ADamagedFileComesBackFromItsBackupOrEmpty) {
   EXPECT_EQ(ReadAddress(1).size(), 116u);
 }
 
+// A sound "V 6.10" file in another category's place (address1's bytes as
+// address0) loads nothing into category 0 and is reset there; category 1
+// keeps its own file.
+TEST_F(FavoriteTest, AFileNamingAnotherCategoryIsResetInItsPlace) {
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(MEK_AddFavorite(Place(1, 1)), 1);
+  ASSERT_EQ(MEK_SaveFavorite(1), 1);
+  USER_Release();
+  WriteAddress(0, ReadAddress(1));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(Listed(0), (std::vector<int>{}));
+  EXPECT_EQ(Listed(1), (std::vector<int>{1}));
+  EXPECT_EQ(ReadAddress(0).size(), 116u);
+}
+
 // The backup call copies every file that passes its check while parameter 76
 // is 1, and stops at the first that does not.
 TEST_F(FavoriteTest, BackupCopiesCheckedFilesUntilOneFails) {
