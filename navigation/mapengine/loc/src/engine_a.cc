@@ -130,7 +130,8 @@ int32_t EngineA::Step(Positioning& m, int32_t type) {
   }
   if (type == MEK_SIGN_SPEED && m.gpsStatus_ != 'V') {
     const int32_t speed = store.Peek(MEK_SIGN_SPEED, 0)->value.value;
-    if (speed > kSmoothFrom) smoothedSpeed_ = (speed + 3 * smoothedSpeed_) / 4;
+    // In 64 bits: a speed anywhere in its range; the mean fits again.
+    if (speed > kSmoothFrom) smoothedSpeed_ = static_cast<int32_t>((int64_t{speed} + 3 * int64_t{smoothedSpeed_}) / 4);
     smoothedSpeed_ = std::max(smoothedSpeed_, kSmoothFloor);
   }
   const FixHistory& fixes = m.fixes_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "clamp/clamp.h"
 #include "loc/positioning.h"
 
 namespace loc {
@@ -198,11 +199,16 @@ void EngineB::Odometer(Positioning& m, const tagMEKSIGNPULSE& s) {
     Collect(s.time, 0);
     return;
   }
-  if (pulseCorrection_ > 0) p *= 2;
+  // A count or an interval anywhere in the 32-bit range: the doubled count
+  // and the speed are held at the ends of the range.
+  if (pulseCorrection_ > 0) p = clamp::Saturate<int32_t>(int64_t{p} * 2);
   if (pulseCorrection_ < 0) p /= 2;
   pulseCorrection_ = 0;
   const double d = PulseDistance(m.mode_, p);
-  if (s.value > 0) m.currentSpeed_ = static_cast<int32_t>(std::fabs(d) / s.value * kMetresToSpeed) * 100;
+  if (s.value > 0) {
+    const int32_t whole = clamp::Truncate<int32_t>(std::fabs(d) / s.value * kMetresToSpeed);
+    m.currentSpeed_ = clamp::Saturate<int32_t>(int64_t{whole} * 100);
+  }
   const Point moved = MoveCarrying({m.current_.x, m.current_.y}, d, m.current_.heading, &fractionX_, &fractionY_);
   m.current_.x = moved.x;
   m.current_.y = moved.y;
@@ -232,11 +238,13 @@ void EngineB::Gyro(Positioning& m, const tagMEKSIGNGYRO& s) {
     double t = GyroTurn(s.kind, s.count, s.readings, s.interval, m.gyroBias_, m.mode_);
     if (m.mode_ == kMode100) t = static_cast<float>(t) * kMode100Turn;
     if (m.mode_ == kModeGyroAuto && reversing_) t = -t;
-    turn = static_cast<int32_t>(t);
+    turn = clamp::Truncate<int32_t>(t);
   }
-  m.current_.heading = Normalise(m.current_.heading - turn);
-  if (state_ == kBRing) ring_.turn -= turn;
-  if (!intervals_.empty()) intervals_.back().turn += turn;
+  // Readings anywhere in their range: the heading takes the turn modulo a
+  // full turn, and the sums of turns are held at the ends of the range.
+  m.current_.heading = Normalise(m.current_.heading - Normalise(turn));
+  if (state_ == kBRing) ring_.turn = clamp::Saturate<int32_t>(int64_t{ring_.turn} - turn);
+  if (!intervals_.empty()) intervals_.back().turn = clamp::Saturate<int32_t>(int64_t{intervals_.back().turn} + turn);
 }
 
 void EngineB::ClassifyMotion() {

@@ -47,9 +47,11 @@ void CorrectFixJump(const FixHistory& fixes, MatchRecord& record) {
   if (fixes.count() <= kJumpFixes || fixes.fix(0).speed <= kJumpSpeed) return;
   const GpsFix &f0 = fixes.fix(0), &f1 = fixes.fix(1), &f2 = fixes.fix(2);
   if (!HasPosition(f0) || !HasPosition(f1) || !HasPosition(f2)) return;
-  if (f0.time - f1.time > kJumpGap || f1.time - f2.time > kJumpGap) return;
+  // Times and distances in 64 bits: fixes anywhere in the coordinate range
+  // (off the globe too) and time stamps across the clock's wrap.
+  if (int64_t{f0.time} - f1.time > kJumpGap || int64_t{f1.time} - f2.time > kJumpGap) return;
   const int32_t r = Distance(PositionOf(f1), PositionOf(f2));
-  if (Distance(PositionOf(f0), PositionOf(f1)) <= kJumpRatio * r) return;
+  if (Distance(PositionOf(f0), PositionOf(f1)) <= int64_t{kJumpRatio} * r) return;
   // Two steps straight on from fix 1. A short step between noisy fixes may
   // point anywhere, even back the way the car came (it threw a car leaving a
   // tunnel 20 m back into it): only its length along the fix's own heading

@@ -85,9 +85,14 @@ Point MoveCarrying(Point p, double metres, int32_t angle, double* fractionX, dou
   const double t = angle * kRadiansPerHundredthDegree;
   const double dx = metres * std::cos(t) / eastPerMillion * kMillion + *fractionX;
   const double dy = metres * std::sin(t) / northPerMillion * kMillion + *fractionY;
-  *fractionX = dx - static_cast<int32_t>(dx);
-  *fractionY = dy - static_cast<int32_t>(dy);
-  return {p.x + static_cast<int32_t>(dx), p.y + static_cast<int32_t>(dy)};
+  if (!std::isfinite(dx) || !std::isfinite(dy)) {
+    *fractionX = *fractionY = 0;
+    return p;
+  }
+  *fractionX = dx - std::trunc(dx);
+  *fractionY = dy - std::trunc(dy);
+  return {static_cast<int32_t>(std::clamp(p.x + std::trunc(dx), 0.0, double{kMaxLongitude})),
+          static_cast<int32_t>(std::clamp(p.y + std::trunc(dy), 0.0, double{kMaxLatitude}))};
 }
 
 int32_t Normalise(int32_t a) {

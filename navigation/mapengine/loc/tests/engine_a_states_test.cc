@@ -256,6 +256,23 @@ TEST(EngineAFixCorrectionTest, StepAheadMakesUpForTheReceiverDelay) {
   }
 }
 
+// Off every road (the one road lies 3 km north), mode 0's step ahead runs on
+// along the fix heading: with fixes 10 m apart east the match lies a step
+// east of the newest fix.
+TEST(EngineAFixCorrectionTest, StepAheadOffTheRoadsRunsAlongTheFixHeading) {
+  loctest::EngineAFixture f(loc::kModeGpsAuto, {loctest::Road(1, 1, {DriveAt(0, 3000), DriveAt(500, 3000)})},
+                            DriveLocAt(0, 0));
+  const loc::EngineA& a = f.module().engineA();
+  for (int i = 0; i <= 8; ++i) f.Fix(DriveLocAt(10.0 * i, 0), 0);
+  ASSERT_EQ(a.record(0).roadKey, 0);
+  const loc::Point newest = DriveLocAt(80, 0);
+  EXPECT_EQ(a.record(0).fix, newest);
+  const double ahead = loc::DistanceReal(newest, a.record(0).matched);
+  EXPECT_GE(ahead, 6);  // about a step: the extrapolation counts whole metres
+  EXPECT_LE(ahead, 10);
+  EXPECT_LE(std::abs(loc::Turn(0, loc::Bearing(newest, a.record(0).matched))), 100);
+}
+
 // Slowly (2 m/s) east and round a corner north: the compass turns 90
 // degrees at the corner while the car is slower than 10 km/h, so its
 // readings set the displayed heading at once; without it the display turns

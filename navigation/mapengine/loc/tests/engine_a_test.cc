@@ -287,6 +287,39 @@ TEST(EngineATest, ShieldedRoadEndTakesTheGuidedSuccessor) {
   }
 }
 
+// The same junction, the guided successor north, and one display step long
+// after the last: the move runs straight on east past the road's end. 41 m
+// from the start it lies 11 m from the successor and is carried onto it; 69 m
+// from the start, 39 m from it, the car would jump there and stays on the
+// shielded road.
+TEST(EngineATest, ALongMovePastTheShieldedEndKeepsOffAFarSuccessor) {
+  using loctest::At;
+  mapwriter::PacketRoad shielded = loctest::Road(1, 1, {At(0, 0), At(30, 0)});
+  shielded.structure = 2;
+  const mapwriter::RoadPacket packet({shielded, loctest::Road(2, 1, {At(30, 0), At(100, 0)}),
+                                      loctest::Road(3, 1, {At(30, 0), At(30, 70)})});
+  struct Case {
+    int32_t stepAt;  // ms; the car crawls at 10 km/h
+    int32_t expectedRoad;
+  };
+  for (const Case& c : {Case{15000, 3}, Case{25000, 1}}) {
+    SCOPED_TRACE(c.stepAt);
+    auto module = std::make_unique<loc::Positioning>();
+    const tagMEKLOCCONFIG config{0, 4};
+    const tagMEKLOCSTORAGE storage{0, 0, 0, 0, loctest::kOrigin.x, loctest::kOrigin.y, 0};
+    module->Init(&config, &storage);
+    module->PacketDataFromMap(loctest::kOrigin.x, loctest::kOrigin.y, packet.packet());
+    const tagMEKCARPOS car{loctest::kOrigin.x, loctest::kOrigin.y, 0, 1};
+    ASSERT_EQ(module->SetCarPos(&car), 1);
+    const int32_t route[] = {1, 3};
+    module->UpdateGuideRoadId(2, route);
+    module->GeneratePos(c.stepAt);
+    tagMEKLOCINFO info;
+    module->GetLocInfo(&info);
+    EXPECT_EQ(info.roadKey, c.expectedRoad);
+  }
+}
+
 // North from the main road's east end onto the northbound road of a one-way
 // pair (the southbound one runs 20 m east of it) and anticlockwise through
 // the first quarter of the roundabout at its end.

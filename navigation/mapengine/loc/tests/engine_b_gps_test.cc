@@ -371,14 +371,26 @@ TEST(EngineBGpsTest, ReckonedHeadingTurnedAwayFromTheRoadTakesTheFix) {
 // The reckoned heading drifts 4 degrees a second for 10 s: a turn to the
 // motion classes, so neither the heading rule nor the straight snap steps
 // in. Once the reckoned car lies more than 16 m left of the road while fix 1
-// lies on its right (8 m off the road: a fix a second behind on the road
-// itself would lie behind the match, on neither side), the car moves half
-// the way back.
+// lies on its right (8 m off the road), the car moves half the way back.
+// Fix 1 on the car's side, or on the road itself (a second behind the match:
+// straight behind it, on neither side), moves nothing.
 TEST(EngineBGpsTest, ReckonedCarDriftedAcrossTheRoadMovesHalfWayBack) {
-  GpsDrive d(LocAt(0, 0), kHeadEast, true);
-  EXPECT_LT(DriftingDrive(d, 40, 100, -8, 10), 18.5);  // 16 m in whole metres, and a step
-  GpsDrive sameSide(LocAt(0, 0), kHeadEast, true);
-  EXPECT_GT(DriftingDrive(sameSide, 40, 100, 8, 10), 20);  // fix 1 on the car's side: no correction
+  struct Case {
+    const char* what;
+    double fixNorth;
+    bool movedBack;
+  };
+  for (const Case& c : {Case{"fix 1 on the other side", -8, true}, Case{"fix 1 on the car's side", 8, false},
+                        Case{"fix 1 on the road", 0, false}}) {
+    SCOPED_TRACE(c.what);
+    GpsDrive d(LocAt(0, 0), kHeadEast, true);
+    const double farthest = DriftingDrive(d, 40, 100, c.fixNorth, 10);
+    if (c.movedBack) {
+      EXPECT_LT(farthest, 18.5);  // 16 m in whole metres, and a step
+    } else {
+      EXPECT_GT(farthest, 20);
+    }
+  }
 }
 
 struct PullCase {
@@ -430,6 +442,28 @@ TEST(EngineBGpsTest, FreeDrivingIsPulledTowardsFixesThatFitTheirSpeeds) {
     EXPECT_NEAR(pulled, c.pulled, 0.3);  // the odometer step runs across
     EXPECT_EQ(heading, c.turned);
   }
+}
+
+// From the second odometer sample of free driving on, the pull is measured
+// from the newest track position (not from the car, which the sample has
+// moved on), and that position takes its result.
+TEST(EngineBGpsTest, FreeDrivingPullsFromTheNewestTrackPosition) {
+  const Point base = LocAt(0, 0);
+  GpsDrive d(loc::Move(base, 0.3, 18000), kHeadEast, false);
+  const auto fixAt = [&](int i) { return loc::Move(loc::Move(base, 2.5 * i, 18000), 20, kHeadNorth); };
+  for (int i = 6; i >= 0; --i) d.Fix({fixAt(i), kHeadEast, 900, 1000 * (7 - i)});
+  d.Pulses(3, 7100);
+  const Pose newest = d.m().engineB().track(0).matched;
+  const Point from{newest.x, newest.y};
+  const double before = loc::DistanceReal(from, fixAt(0));
+  d.Pulses(30, 7200);  // 3 m on before the pull: the car is no longer there
+  // 16 m from fix 0: 4 m nearer.
+  const Point to = loc::Move(from, 4, loc::Bearing(from, fixAt(0)));
+  const Pose moved = d.m().engineB().track(1).matched;
+  EXPECT_LT(loc::DistanceReal({moved.x, moved.y}, to), 0.5);  // whole units on the way
+  EXPECT_EQ(moved.x, d.m().engineB().track(1).reckoned.x);
+  EXPECT_EQ(moved.y, d.m().engineB().track(1).reckoned.y);
+  EXPECT_NEAR(before - loc::DistanceReal(d.CarAt(), fixAt(0)), 4, 0.3);
 }
 
 // Two places keep the pull away from fixes 1 to 99 m from them.
@@ -561,6 +595,28 @@ TEST(EngineBGpsTest, FastWithSteadyFixesRejoinsOnTheNinthStep) {
       if (d.State() == loc::kBOnRoad) rejoined = step;
     }
     EXPECT_EQ(rejoined, c.rejoinStep);
+  }
+}
+
+// Gyro readings, pulse counts, speeds and dilutions at the ends of their
+// ranges (a sensor gone wild) for twelve seconds: the car ends on the globe
+// with a heading within one turn, and nothing overflows on the way.
+TEST(EngineBGpsTest, ReadingsAtTheEndsOfTheirRangesKeepTheCarOnTheGlobe) {
+  for (const int32_t v : {INT32_MAX, INT32_MIN}) {
+    SCOPED_TRACE(v);
+    GpsDrive d(LocAt(0, 0), kHeadEast, true, 25);
+    for (int s = 1; s <= 12; ++s) {
+      d.Gyro(v, 1000 * s);
+      d.Pulses(v, 1000 * s + 50);
+      d.Fix({Beside(10.0 * s, 0), kHeadEast, v, 1000 * s + 100, 'A', v});
+    }
+    const Pose car = d.Car();
+    EXPECT_GE(car.x, 0);
+    EXPECT_LE(car.x, loc::kMaxLongitude);
+    EXPECT_GE(car.y, 0);
+    EXPECT_LE(car.y, loc::kMaxLatitude);
+    EXPECT_GE(car.heading, 0);
+    EXPECT_LT(car.heading, 36000);
   }
 }
 

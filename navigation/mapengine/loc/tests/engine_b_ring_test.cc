@@ -232,6 +232,45 @@ TEST(EngineBRingTest, NoRoadFoundAfterTheTurnLeavesTheRing) {
   EXPECT_EQ(info.roadKey, 0);
 }
 
+// A one-way road east ending at the south point of a one-way ring of radius
+// 80 m, whose end segment comes within 30 m of the car 59 m west of it. One
+// step before, the car turns round and backs that last metre: heading west,
+// neither the road nor any ring segment near it runs within 100 degrees of
+// its heading, so no candidate is found, yet the end segment enters the ring
+// state, with the car's own position as the track's newest match.
+TEST(EngineBRingTest, EnteringTheRingWithNoCandidateFound) {
+  using loctest::At;
+  std::vector<mapwriter::Point> circle;
+  for (int k = 0; k <= 16; ++k) {
+    const double a = -kPi / 2 + k * kPi / 8;
+    circle.push_back(At(80 * std::cos(a), 80 + 80 * std::sin(a)));
+  }
+  const mapwriter::RoadPacket packet({loctest::Road(1, 2, {At(-200, 0), At(0, 0)}), loctest::Road(3, 2, circle, 4)});
+  auto m = CarOnRoadOne(packet);
+  int32_t time = 1000;
+  auto step = [&](int32_t gyro, int32_t pulses) {
+    tagMEKSIGNDATA s{};
+    s.gyro.count = 1;
+    s.gyro.interval = 100;
+    s.gyro.time = time;
+    s.gyro.readings[0] = gyro;
+    m->SetSignInfo(MEK_SIGN_GYRO, &s);
+    s = tagMEKSIGNDATA{};
+    s.pulse = tagMEKSIGNPULSE{pulses, 100, time + 50};
+    m->SetSignInfo(MEK_SIGN_ODOMETER, &s);
+    time += 100;
+  };
+  for (int i = 0; i < 40; ++i) step(0, 10);  // 1 m east a step, to 60 m west of the ring
+  ASSERT_EQ(m->engineB().state(), loc::kBOnRoad);
+  step(18000, -10);
+  EXPECT_EQ(m->engineB().state(), loc::kBRing);
+  const loc::TrackRecord& t = m->engineB().track(0);
+  EXPECT_EQ(t.roadKey, 0);
+  EXPECT_EQ(t.carried, 1);
+  EXPECT_EQ((loc::Point{t.matched.x, t.matched.y}), (loc::Point{t.reckoned.x, t.reckoned.y}));
+  EXPECT_NEAR(loc::DistanceReal({t.reckoned.x, t.reckoned.y}, loctest::LocAt(-59, 0)), 0, 0.2);
+}
+
 // Straight north from a road ending at a ring's south point into the ring's
 // middle (no turn): settled in the ring state, the car is pulled back to
 // two thirds of the radius each time it comes within a third of it of the

@@ -156,6 +156,76 @@ TEST_F(LocExportsTest, AFixThatSaysInvalidLeavesTheCarWhereItIs) {
   EXPECT_EQ(after.roadKey, before.roadKey);
 }
 
+// Positions a receiver should never send (past 180 degrees east or 90 north,
+// the ends of the 32-bit range, none at all), six seconds of them, leave the
+// car where it was on its road; the next sound fix is followed again.
+TEST_F(LocExportsTest, PositionsOffTheGlobeLeaveTheCarWhereItIs) {
+  const tagMEKLOCINFO before = Info();
+  int32_t time = 100000 + 39000;
+  for (const loc::Point p : {loc::Point{INT32_MAX, INT32_MAX}, loc::Point{180000001, 40000000},
+                             loc::Point{116000000, 90000001}, loc::Point{INT32_MIN, INT32_MIN}, loc::Point{0, 0}}) {
+    for (int k = 0; k < 6; ++k, time += 1000) {
+      SendFix('A', 8, p, 9000, time);
+      MEK_LOC_GeneratePos(time + 250);
+    }
+    const tagMEKLOCINFO after = Info();
+    EXPECT_LE(loc::Distance({after.x, after.y}, {before.x, before.y}), 1) << p.x << " " << p.y;
+    EXPECT_EQ(after.roadKey, before.roadKey) << p.x << " " << p.y;
+  }
+  SendFix('A', 8, At(400, 0), 9000, time);
+  MEK_LOC_GeneratePos(time + 250);
+  const tagMEKLOCINFO back = Info();
+  EXPECT_LE(loc::Distance({back.x, back.y}, At(400, 0)), 5);
+}
+
+// Speeds, satellite counts, azimuths, dilutions and odometer words at the
+// ends of their ranges (and an azimuth past a full turn), six fixes each
+// along the road: nothing overflows, and the car stays on the drive's roads.
+TEST_F(LocExportsTest, SampleWordsAtTheEndsOfTheirRanges) {
+  int32_t time = 100000 + 39000;
+  for (const int32_t v : {INT32_MAX, INT32_MIN, 36001}) {
+    for (int k = 0; k < 6; ++k, time += 1000) {
+      tagMEKSIGNDATA s{};
+      s.letter = tagMEKSIGNCHAR{'A', {}, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_STATUS, 0, &s);
+      s.value = tagMEKSIGNVALUE{v, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_SATELLITES, 0, &s);
+      MEK_LOC_SetSignInfo(MEK_SIGN_SPEED, 0, &s);
+      s = tagMEKSIGNDATA{};
+      const loc::Point at = At(390 + 10 * k, 0);
+      s.position = tagMEKSIGNPOS{{'E', 'N'}, {}, at.x, at.y, at.x, at.y, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_POSITION, 0, &s);
+      s = tagMEKSIGNDATA{};
+      s.value = tagMEKSIGNVALUE{v, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_AZIMUTH, 0, &s);
+      s.triple = tagMEKSIGNTRIPLE{{v, v, v}, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_DOP, 0, &s);
+      s = tagMEKSIGNDATA{};
+      s.pulse = tagMEKSIGNPULSE{v, v, time};
+      MEK_LOC_SetSignInfo(MEK_SIGN_ODOMETER, 0, &s);
+      MEK_LOC_GeneratePos(time + 250);
+    }
+    const tagMEKLOCINFO info = Info();
+    EXPECT_NE(info.roadKey, 0) << v;
+    EXPECT_LE(loc::Distance({info.x, info.y}, At(400, 0)), 100) << v;
+  }
+}
+
+// Fixes stamped with the time of a fix already matched (a receiver repeating
+// its clock), 10 m on each: no new fix, the match stays where the first one
+// put it, on its road.
+TEST_F(LocExportsTest, AFixOfAMatchedFixsTimeIsNoNewFix) {
+  const int32_t time = 100000 + 39000;
+  SendFix('A', 8, At(390, 0), 9000, time);
+  const loc::MatchRecord first = loc::Module().engineA().record(0);
+  ASSERT_EQ(first.fix, At(390, 0));
+  for (const double east : {400, 410}) SendFix('A', 8, At(east, 0), 9000, time);
+  const loc::MatchRecord now = loc::Module().engineA().record(0);
+  EXPECT_EQ(now.fix, At(390, 0));
+  EXPECT_EQ(now.matched, first.matched);
+  EXPECT_EQ(now.roadKey, driven_.last.roadKey);
+}
+
 // Position and azimuth samples more than 300 s behind the last match (a
 // receiver that restarted its clock) start engine A over: unmatched, state 0.
 TEST_F(LocExportsTest, AStaleTimeBaseStartsEngineAOver) {
@@ -254,3 +324,4 @@ TEST(LocTimeRangeTest, EngineBAcrossTheWrapOfTheClockMatchesAsBefore) {
 }
 
 }  // namespace
+

@@ -71,6 +71,8 @@ AvoidFileState ParseAvoidFile(const std::vector<uint8_t>& file, std::vector<tagM
 AvoidFileState ParseLongAvoidFile(const std::vector<uint8_t>& head) {
   bytes::Reader in(head.data(), head.size());
   uint32_t count = 0;
+  // The head of a file too long to read whole is short only when the file
+  // shrank between the two reads.
   if (head.size() != kAvoidRecordsOffset || !in.seek(kAvoidCountOffset) || !in.u32le(&count)) {
     return AvoidFileState::kDamaged;
   }

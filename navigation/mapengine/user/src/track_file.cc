@@ -11,6 +11,10 @@ namespace {
 
 constexpr const char* kTrackVersion = "V 2.00";
 constexpr const char* kOldTrackVersion = "V 1.00";
+constexpr size_t kCountInBlock = 476;
+// Name, two time texts, colour index and the unused field come before it.
+constexpr size_t kOldCountOffset = kHeaderBytes + kTrackNameBytes + 2 * kTrackTimeBytes + 4;
+static_assert(kOldCountOffset + 4 == userfilelayout::kOldTrackPointsAt, "the count ends where the points begin");
 constexpr size_t kYearOffset = userfilelayout::kPointYearAt;
 constexpr size_t kHeadingOffset = userfilelayout::kPointHeadingAt;
 
@@ -140,10 +144,18 @@ std::vector<uint8_t> BuildOldTrackFile(const TrackFile& track) {
 }
 
 bool CountsMoreThanMaxPoints(const std::vector<uint8_t>& start) {
-  constexpr size_t kCountOffset = kHeaderBytes + 476;
+  const std::string version = HeaderVersion(start);
+  size_t countOffset = 0;
+  if (version == kTrackVersion) {
+    countOffset = kHeaderBytes + kCountInBlock;
+  } else if (version == kOldTrackVersion) {
+    countOffset = kOldCountOffset;
+  } else {
+    return false;
+  }
   bytes::Reader in(start.data(), start.size());
   uint32_t count = 0;
-  return HeaderVersion(start) == kTrackVersion && in.seek(kCountOffset) && in.u32le(&count) && count > kMaxTrackPoints;
+  return in.seek(countOffset) && in.u32le(&count) && count > kMaxTrackPoints;
 }
 
 TrackFileState ParseTrackFile(const std::vector<uint8_t>& file, TrackFile* track) {

@@ -121,16 +121,16 @@ bool Tracks::ReadChecked(const std::string& fileName, TrackFile* track, bool* ex
   if (fileName.empty() || !JoinPath(folder_, fileName, &path) || !FileExists(TrackPlace(fileName))) return false;
   *exists = true;
   std::vector<uint8_t> file;
-  std::vector<uint8_t> start;
-  if (ReadWholeFile(TrackPlace(fileName), kMaxTrackFileBytes, &file)) {
-    if (file.empty()) return false;
-  } else if (ownedpath::ReadStart(TrackPlace(fileName), kTrackPointsOffset, &start) &&
-             CountsMoreThanMaxPoints(start)) {
-    // Longer than any track this module writes: refused, and kept.
+  const bool whole = ReadWholeFile(TrackPlace(fileName), kMaxTrackFileBytes, &file);
+  if (whole && file.empty()) return false;
+  if (!whole && !ownedpath::ReadStart(TrackPlace(fileName), kTrackPointsOffset, &file)) file.clear();
+  if (CountsMoreThanMaxPoints(file)) {
+    // Longer than any track this module writes, in either layout: refused,
+    // and kept.
     COMM_SetLastError(kErrTrackPointCount);
     return false;
   }
-  switch (file.empty() ? TrackFileState::kDamaged : ParseTrackFile(file, track)) {
+  switch (!whole ? TrackFileState::kDamaged : ParseTrackFile(file, track)) {
     case TrackFileState::kGood: return true;
     case TrackFileState::kOldLayout: return WriteTrack(fileName, *track);
     case TrackFileState::kDamaged: break;

@@ -289,6 +289,46 @@ TEST_F(FavoriteTest, ADamagedFileComesBackFromItsBackupOrEmpty) {
   EXPECT_EQ(ReadAddress(1).size(), 116u);
 }
 
+// A sound "V 6.10" file in another category's place (address1's bytes as
+// address0) loads nothing into category 0 and is reset there; category 1
+// keeps its own file.
+TEST_F(FavoriteTest, AFileNamingAnotherCategoryIsResetInItsPlace) {
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(MEK_AddFavorite(Place(1, 1)), 1);
+  ASSERT_EQ(MEK_SaveFavorite(1), 1);
+  USER_Release();
+  WriteAddress(0, ReadAddress(1));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(Listed(0), (std::vector<int>{}));
+  EXPECT_EQ(Listed(1), (std::vector<int>{1}));
+  EXPECT_EQ(ReadAddress(0).size(), 116u);
+}
+
+// The backup call copies every file that passes its check while parameter 76
+// is 1, and stops at the first that does not.
+TEST_F(FavoriteTest, BackupCopiesCheckedFilesUntilOneFails) {
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(USER_BackupFavorites(), 0);  // parameter 76 still 0
+  EXPECT_FALSE(Exists("user/address/backup"));
+  ASSERT_EQ(USER_SetParam(76, 1), 1);
+  ASSERT_EQ(USER_BackupFavorites(), 1);
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_EQ(ReadUserFile("address/backup/address" + std::to_string(c) + ".addr"), ReadAddress(c)) << c;
+  }
+  ASSERT_EQ(MEK_AddFavorite(Place(1, 2)), 1);
+  ASSERT_EQ(MEK_SaveFavorite(2), 1);
+  ASSERT_EQ(MEK_AddFavorite(Place(2, 5)), 1);
+  ASSERT_EQ(MEK_SaveFavorite(5), 1);
+  const std::vector<uint8_t> oldBackup5 = ReadUserFile("address/backup/address5.addr");
+  root_.Patch("user/" + Address(5), 200, {0x55});  // the sum no longer matches
+  ASSERT_EQ(MEK_AddFavorite(Place(3, 7)), 1);
+  ASSERT_EQ(MEK_SaveFavorite(7), 1);  // its own save backs up 0-4, then stops
+  EXPECT_EQ(USER_BackupFavorites(), 0);
+  EXPECT_EQ(ReadUserFile("address/backup/address2.addr"), ReadAddress(2));
+  EXPECT_EQ(ReadUserFile("address/backup/address5.addr"), oldBackup5);
+  EXPECT_NE(ReadUserFile("address/backup/address7.addr"), ReadAddress(7));
+}
+
 // An older file cut at each of its fields: cut before its last slot ends it
 // is damaged and, with no backup, emptied; cut at its sum (which the older
 // layouts are not checked by) both entries are upgraded.

@@ -124,6 +124,11 @@ TEST_F(UserTest, FolderSwitchAndBack) {
   EXPECT_EQ(MEK_CheckAvoidRoad(3, 4), 0);
   ASSERT_EQ(MEK_SetFavoritePath(other.c_str()), 1);
   EXPECT_EQ(MEK_CheckAvoidRoad(3, 4), 1);
+  // A folder too long for the module's paths is refused; the current one stays.
+  const std::string deep = other + std::string(250, 'd') + "/";
+  EXPECT_EQ(MEK_SetFavoritePath(deep.c_str()), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrMissing);
+  EXPECT_EQ(MEK_CheckAvoidRoad(3, 4), 1);
 }
 
 // The main map's location updates are the module's current location; another

@@ -91,7 +91,17 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
   for (uint8_t b : lying) sum += b;
   for (int k = 0; k < 4; ++k) lying.push_back(static_cast<uint8_t>(sum >> (8 * k)));
   WriteTrack("lying.dat", lying);
-  WriteTrack("long.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("long", 2000, kX, kY, 50)));
+  const std::vector<uint8_t> longest = mapwriter::BuildTrackFile(mapwriter::StraightTrack("long", 2000, kX, kY, 50));
+  WriteTrack("long.dat", longest);
+  // Another layout's version text, in a short file and in one longer than
+  // any track file.
+  std::vector<uint8_t> other = v2;
+  other[6] = '3';  // "V 3.00"
+  WriteTrack("other.dat", other);
+  std::vector<uint8_t> otherLong = longest;
+  otherLong[6] = '3';
+  otherLong.resize(otherLong.size() + 64);
+  WriteTrack("otherlong.dat", otherLong);
 
   tagMEKTRACKPOS first{};
   EXPECT_EQ(MEK_LoadTrack("three", &first), 1);
@@ -116,8 +126,9 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
   EXPECT_EQ(MEK_LoadTrack("long", &first), 1);
   EXPECT_EQ(MEK_TrackIsLoaded("long.dat"), 1);
 
-  // A bad sum, or a file whose size does not fit its count, is emptied.
-  for (const char* name : {"badsum", "cutold", "lying"}) {
+  // A bad sum, a file whose size does not fit its count, or another layout
+  // is emptied.
+  for (const char* name : {"badsum", "cutold", "lying", "other", "otherlong"}) {
     EXPECT_EQ(MEK_LoadTrack(name, &first), 0) << name;
     EXPECT_EQ(TrackSize(std::string(name) + ".dat"), 0u) << name;
     EXPECT_EQ(MEK_LoadTrack(name, &first), 0) << name;
@@ -128,17 +139,29 @@ TEST_F(TrackTest, FilesOfBothLayoutsLoadAndDamageEmptiesThem) {
 
 // A sound file whose count lies outside 1-2000 does not load: the point
 // count error, and the file stays as it was (a longer one is not emptied).
+// Both layouts: an old file of 2001 points is still within the size the
+// module reads whole, one of 2100 is not.
 TEST_F(TrackTest, PointCountsOutsideOneToTwoThousandAreRefusedAndKept) {
-  for (int points : {0, 2001}) {
-    SCOPED_TRACE(points);
-    const std::vector<uint8_t> file = mapwriter::BuildTrackFile(mapwriter::StraightTrack("odd", points, kX, kY, 10));
-    ASSERT_EQ(file.size(), 604u + 64 * points);
+  struct Case {
+    bool oldLayout;
+    int points;
+    size_t bytes;
+  };
+  for (const Case& c : {Case{false, 0, 604}, Case{false, 2001, 604 + 64 * 2001}, Case{true, 2001, 348 + 64 * 2001},
+                        Case{true, 2100, 348 + 64 * 2100}}) {
+    SCOPED_TRACE(testing::Message() << (c.oldLayout ? "V 1.00 " : "V 2.00 ") << c.points);
+    const mapwriter::TrackPlan plan = mapwriter::StraightTrack("odd", c.points, kX, kY, 10);
+    const std::vector<uint8_t> file =
+        c.oldLayout ? mapwriter::BuildTrackFileV1(plan) : mapwriter::BuildTrackFile(plan);
+    ASSERT_EQ(file.size(), c.bytes);
     WriteTrack("odd.dat", file);
     COMM_ClearLastError();
     tagMEKTRACKPOS first{};
     EXPECT_EQ(MEK_LoadTrack("odd", &first), 0);
     EXPECT_EQ(COMM_GetLastError(), user::kErrTrackPointCount);
     EXPECT_EQ(MEK_TrackIsLoaded("odd.dat"), 0);
+    tagMEKTRACKINFO info{};  // an empty track has its information still
+    EXPECT_EQ(MEK_GetTrackInfo("odd", &info), c.points == 0 ? 1 : 0);
     EXPECT_EQ(ReadUserFile("trc/odd.dat"), file);
   }
   WriteTrack("three.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("three", 3, kX, kY, 10)));
@@ -191,6 +214,21 @@ TEST_F(TrackTest, InformationShowFlagColourAndRename) {
   EXPECT_EQ(MEK_UnloadTrack("a"), 0);
   EXPECT_EQ(COMM_GetLastError(), user::kErrTrackNotLoaded);
   EXPECT_EQ(MEK_UnloadTrack("b"), 1);
+
+  // ".dat" inside a name, not at its end, is part of the name.
+  ASSERT_EQ(std::rename((root_ / "user/trc/b.dat").c_str(), (root_ / "user/trc/b.dat.old").c_str()), 0);
+  EXPECT_EQ(MEK_TrackReName("b", "b.dat.old"), 1);
+  EXPECT_EQ(ReadTrack("b.dat.old").info.name, "b.dat.old");
+
+  // A file that cannot be rewritten is kept as it was.
+  const std::vector<uint8_t> before = ReadUserFile("trc/b.dat.old");
+  {
+    const ownedpath::WriteLimit full(0);
+    COMM_ClearLastError();
+    EXPECT_EQ(MEK_SetTrackShow("b.dat.old", 0), 0);
+    EXPECT_EQ(COMM_GetLastError(), user::kErrFileOpen);
+  }
+  EXPECT_EQ(ReadUserFile("trc/b.dat.old"), before);
 }
 
 // GBK names are read character by character: the trail byte 0x5C of a

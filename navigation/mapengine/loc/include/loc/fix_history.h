@@ -31,7 +31,11 @@ struct GpsFix {
   int32_t time;            // of the sample that opened the fix; 0 = none yet
 };
 
-inline bool HasPosition(const GpsFix& f) { return f.x > 0 && f.y > 0; }
+// A receiver's position on the globe: 0 means none, and a value past 180 or
+// 90 degrees is no position either.
+inline bool HasPosition(const GpsFix& f) {
+  return f.x > 0 && f.y > 0 && f.x <= kMaxLongitude && f.y <= kMaxLatitude;
+}
 inline Point PositionOf(const GpsFix& f) { return {f.x, f.y}; }
 
 class FixHistory {

@@ -38,9 +38,13 @@ int32_t Bearing(Point a, Point b);
 // The point d metres from p in the direction angle.
 Point Move(Point p, double d, int32_t angle);
 
+// The globe in 1e-6 degree east and north, where positions lie.
+constexpr int32_t kMaxLongitude = 180000000, kMaxLatitude = 90000000;
+
 // The point metres from p in the direction angle, in steps of the local
 // metres per 1e-6 degree east and north; the fractions of a unit left over
-// are carried in *fractionX and *fractionY from move to move.
+// are carried in *fractionX and *fractionY from move to move. A move of any
+// length (a pulse count at the end of its range) ends on the globe.
 Point MoveCarrying(Point p, double metres, int32_t angle, double* fractionX, double* fractionY);
 
 // a reduced into 0 to 35999.

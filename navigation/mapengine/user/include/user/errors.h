@@ -15,7 +15,6 @@ constexpr uint32_t kErrBadCoordinate = MekErrorCode(MekModule::kUser, MekErrorCl
 constexpr uint32_t kErrLoadMismatch = mekerr::kUserLoad;
 constexpr uint32_t kErrTrackPointCount = MekErrorCode(MekModule::kUser, MekErrorClass::kLogic, 0x23);
 constexpr uint32_t kErrBadGpsTime = MekErrorCode(MekModule::kUser, MekErrorClass::kLogic, 0x26);
-constexpr uint32_t kErrReplayEnded = MekErrorCode(MekModule::kUser, MekErrorClass::kLogic, 0x27);
 constexpr uint32_t kErrCategoryFull = MekErrorCode(MekModule::kUser, MekErrorClass::kLogic, 0x28);
 constexpr uint32_t kErrTrackNotLoaded = MekErrorCode(MekModule::kUser, MekErrorClass::kLogic, 0x2A);
 constexpr uint32_t kErrAvoidListFull = mekerr::kUserAvoidListFull;

@@ -59,8 +59,8 @@ enum class TrackFileState { kGood, kOldLayout, kDamaged };
 // first and last point taken from the points); kDamaged: anything else that
 // is not a sound "V 2.00" file (sum, count and size agreeing).
 TrackFileState ParseTrackFile(const std::vector<uint8_t>& file, TrackFile* track);
-// True when the start of a file (its first 600 bytes at least) is a
-// "V 2.00" header and information block counting more than 2000 points.
+// True when the start of a file (up to its first 600 bytes) is a "V 2.00"
+// or "V 1.00" header and information counting more than 2000 points.
 bool CountsMoreThanMaxPoints(const std::vector<uint8_t>& start);
 
 }  // namespace user
