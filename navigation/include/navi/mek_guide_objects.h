@@ -42,6 +42,9 @@ struct tagMEKPATHICON {
   uint8_t unused28[212];
 };
 static_assert(sizeof(tagMEKPATHICON) == 240, "tagMEKPATHICON is 240 bytes");
+static_assert(offsetof(tagMEKPATHICON, widthClass) == 4 && offsetof(tagMEKPATHICON, flags) == 10 &&
+              offsetof(tagMEKPATHICON, screenX) == 12 && offsetof(tagMEKPATHICON, pointIndex) == 20 &&
+              offsetof(tagMEKPATHICON, eventId) == 24);
 
 // One projected piece of the route (16 bytes on the device).
 struct tagMEKPATHLINE {
@@ -53,6 +56,8 @@ struct tagMEKPATHLINE {
   int32_t pointCount;    // 2 or more
   int32_t* points;       // screen x, y pairs
 };
+static_assert(offsetof(tagMEKPATHLINE, flags) == 1 && offsetof(tagMEKPATHLINE, widthClass) == 2 &&
+              offsetof(tagMEKPATHLINE, trafficState) == 4 && offsetof(tagMEKPATHLINE, pointCount) == 8);
 
 // The same piece in a 3D view: ground vertices of three floats.
 struct tagMEKPATHLINE3D {
@@ -81,6 +86,9 @@ struct tagMEKGUIDEARROW {
   int32_t partCount3D;
   tagMEKPATHLINE3D* parts3D;
 };
+static_assert(offsetof(tagMEKGUIDEARROW, tipY) == 4 && offsetof(tagMEKGUIDEARROW, tipAngle) == 8 &&
+              offsetof(tagMEKGUIDEARROW, widthClass) == 10 && offsetof(tagMEKGUIDEARROW, partCount) == 12 &&
+              offsetof(tagMEKGUIDEARROW, parts) == 16);
 
 // The projected route in one map view object (112 bytes on the device).
 struct tagMEKPATHOBJECT {
@@ -124,6 +132,7 @@ struct tagMEKZOOMOBJECT {
   uint8_t roadClass;
   const char* signText;
 };
+static_assert(offsetof(tagMEKZOOMOBJECT, kind) == 4 && offsetof(tagMEKZOOMOBJECT, labelCount) == 8);
 
 // Overview kinds.
 enum MekOverviewKind : int32_t {
@@ -158,6 +167,8 @@ struct tagMEKOVERVIEWCAR {
   int32_t sector;
 };
 static_assert(sizeof(tagMEKOVERVIEWCAR) == 20, "tagMEKOVERVIEWCAR is 20 bytes");
+static_assert(offsetof(tagMEKOVERVIEWCAR, worldX) == 4 && offsetof(tagMEKOVERVIEWCAR, angle) == 12 &&
+              offsetof(tagMEKOVERVIEWCAR, widthClass) == 14 && offsetof(tagMEKOVERVIEWCAR, sector) == 16);
 
 // The drawing data of an overview or of the path view (92 bytes on the device).
 struct tagMEKOVERVIEWDATA {
@@ -171,3 +182,6 @@ struct tagMEKOVERVIEWDATA {
   tagMEKPATHOBJECT* paths;
   tagMEKOVERVIEWCAR car;
 };
+static_assert(offsetof(tagMEKOVERVIEWDATA, level) == 4 && offsetof(tagMEKOVERVIEWDATA, scaleLabel) == 8 &&
+              offsetof(tagMEKOVERVIEWDATA, angle) == 12 && offsetof(tagMEKOVERVIEWDATA, mode) == 14 &&
+              offsetof(tagMEKOVERVIEWDATA, mapObjects) == 16);

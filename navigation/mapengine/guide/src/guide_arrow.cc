@@ -137,10 +137,10 @@ int GUIDE_BuildArrow(const tagMEKROUTE* route, tagMEKGUIDEARROW* arrow, int32_t 
   }
   const std::vector<Piece> pieces = Stretch(*route, point, std::max(back, 0), std::max(forward, 0));
   PathLines parts;
-  if (!parts.Allocate(kArrowLines, kArrowPoints)) return 0;
+  if (!parts.Allocate(kArrowLines, kArrowPoints)) return kArrowNoMemory;
   const bool ground = WantsGroundLines(*mapObject);
   GroundLines parts3D;
-  if (ground && !parts3D.Allocate(kArrowLines, kArrowPoints)) return 0;
+  if (ground && !parts3D.Allocate(kArrowLines, kArrowPoints)) return kArrowNoMemory;
   arrow->widthClass = route->points[point].widthClass;
   Vertex tip{}, before{};
   bool haveTip = false;
@@ -177,7 +177,7 @@ int GUIDE_BuildArrow(const tagMEKROUTE* route, tagMEKGUIDEARROW* arrow, int32_t 
   return arrow->partCount;
 } catch (...) {
   GUIDE_FreeArrow(arrow);
-  return 0;
+  return kArrowNoMemory;
 }
 
 void GUIDE_FreeArrow(tagMEKGUIDEARROW* arrow) {

@@ -54,7 +54,10 @@ int32_t GUIDE_GetGuideArrow(tagMEKGUIDEARROW** out, int32_t n, int32_t back, int
   for (int32_t j = std::max(from, 0); j < route.pointCount && list.Count() < n; ++j) {
     const tagMEKGUIDEPOINT& p = route.points[j];
     if (!IsJunctionPoint(p)) continue;
-    GUIDE_BuildArrow(&route, list.Next(), j, back, forward, mapObject);
+    if (GUIDE_BuildArrow(&route, list.Next(), j, back, forward, mapObject) == kArrowNoMemory) {
+      list.Clear();
+      return 0;
+    }
   }
   if (list.Count() == 0) {
     list.Clear();

@@ -104,7 +104,9 @@ bool Fill(const Guidance& g, const tagMEKMAPOBJECT& o, bool withMapObjects, bool
       const int32_t j = KeptJunctionPoint();
       if (path != nullptr && j >= 0 && j < current->pointCount) {
         GUIDE_FreeArrow(&path->arrow);  // in place of the open junction's
-        GUIDE_BuildArrow(current, &path->arrow, j, kJunctionArrowBack, kJunctionArrowForward, &o);
+        if (GUIDE_BuildArrow(current, &path->arrow, j, kJunctionArrowBack, kJunctionArrowForward, &o) == kArrowNoMemory) {
+          return false;
+        }
       }
       if (withMapObjects) MAP_GetAllMapObjects(&d->mapObjects, &o);
       break;

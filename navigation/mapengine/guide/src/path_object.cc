@@ -253,7 +253,11 @@ bool guide::BuildPathObject(const tagMEKROUTE* route, tagMEKPATHOBJECT* path, co
     return false;
   }
   const int32_t junction = car.known ? State()->OpenView().point : -1;
-  if (junction >= 0) GUIDE_BuildArrow(route, &path->arrow, junction, kJunctionArrowBack, kJunctionArrowForward, mapObject);
+  if (junction >= 0 && GUIDE_BuildArrow(route, &path->arrow, junction, kJunctionArrowBack, kJunctionArrowForward,
+                                        mapObject) == kArrowNoMemory) {
+    GUIDE_FreePathObject(path);
+    return false;
+  }
   return true;
 } catch (...) {
   GUIDE_FreePathObject(path);

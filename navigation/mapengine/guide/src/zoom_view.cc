@@ -129,8 +129,8 @@ bool BuildZoomObject(const tagMEKROUTE& route, int32_t r, tagMEKZOOMOBJECT* zoom
   }
   if (!BuildPathObject(&route, &zoom->path, view, 1, 1)) return false;
   GUIDE_FreeArrow(&zoom->path.arrow);
-  GUIDE_BuildArrow(&route, &zoom->path.arrow, r, kJunctionArrowBack, kJunctionArrowForward, view);
-  return true;
+  return GUIDE_BuildArrow(&route, &zoom->path.arrow, r, kJunctionArrowBack, kJunctionArrowForward, view) !=
+         kArrowNoMemory;
 }
 
 void FreeZoom(tagMEKZOOMOBJECT* zoom, tagMEKZOOMMAP* map) {

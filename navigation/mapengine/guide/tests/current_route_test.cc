@@ -12,6 +12,7 @@
 #include "guide/route_object.h"
 #include "mapengine/mapengine_guide.h"
 #include "modules/guide.h"
+#include "mektest/failing_allocator.h"
 #include "mektest/traffic.h"
 #include "route_fixture.h"
 
@@ -47,6 +48,30 @@ class CurrentRoute : public CityRoutes {
     return view;
   }
 };
+
+// Each allocation of a network route's object refused in turn: no route
+// with the memory code, or the whole route (the sanitized build reports
+// anything left allocated).
+TEST_F(CurrentRoute, EachAllocationOfANetworkRouteFailsInTurn) {
+  RoutePtr planned = ThreeRoads();
+  ASSERT_NE(planned, nullptr);
+  std::vector<tagMEKNETROUTEPOINT> roads;
+  const tagMEKNETROUTE net = NetRouteOf(*planned, &roads);
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    tagMEKROUTE* made = guide::NewRouteFromNet(&net, false);
+    failed = mektest::StopFailing();
+    RoutePtr route(made);
+    if (route == nullptr) {
+      EXPECT_TRUE(failed) << "allocation " << n;
+      EXPECT_EQ(COMM_GetLastError(), guide::kErrGuideMemory) << "allocation " << n;
+    } else {
+      EXPECT_EQ(route->pointCount, planned->pointCount) << "allocation " << n;
+    }
+  }
+}
 
 TEST_F(CurrentRoute, ANetworkRouteBecomesCurrentOnceGuidingStarts) {
   RoutePtr planned = ThreeRoads();

@@ -147,37 +147,44 @@ TEST_F(ExitPhrase, AnExitBeforeAnUnnamedRoadIsSpokenAlone) {
   EXPECT_EQ(exitText, Gbk("北京路"));
 }
 
-// A link of code 9 makes the first street's point a guide post of the ninth
-// kind, named by its exit text, up to the right turn that follows it; bit 2
-// of the guide post mask (parameter 45) alone lets it through.
-TEST_F(ExitPhrase, TheNinthGuidePostKind) {
-  constexpr uint8_t kNinthPostCode = 9;
+// A link of code 6 to 9 makes the first street's point a guide post of that
+// kind, named by its exit text, up to the right turn that follows it; one
+// bit of the guide post mask (parameter 45) lets each kind through: bit 0
+// kind 6, bit 1 kinds 7 and 8, bit 2 kind 9.
+TEST_F(ExitPhrase, GuidePostKindsAndTheirMaskBits) {
   constexpr double kMetresPerUnitY = 0.1111536;
-  RewriteLinks(North(), Huaihai(), kNinthPostCode, "北京路");
-  RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(LastStreet(), 0, 0.7)});
-  ASSERT_NE(r, nullptr);
-  ASSERT_EQ(MEK_StartGuide(r.get()), 1);
-  tagMEKLOCINFO car{};
-  car.x = North().points.front().x;
-  car.y = Deg(39.865);
-  car.heading = 90;  // north
-  tagMEKGPSPOINT gps{};
-  ASSERT_EQ(MEK_GUIDE_SetLocInfo(&car, &gps), 1);
-  const double toCorner = (North().points.back().y - car.y) * kMetresPerUnitY;
-
-  struct Case {
-    int mask;
-    int posts;
+  struct Kind {
+    uint8_t code;
+    int bit;
   };
-  for (const Case c : {Case{7, 1}, Case{4, 1}, Case{3, 0}}) {
-    SCOPED_TRACE(c.mask);
-    ASSERT_EQ(MEK_SetParam(guide::kParamGuidePostMask, c.mask), 1);
-    tagMEKGUIDEPOST posts[3] = {};
-    ASSERT_EQ(MEK_GetGuidePost(posts, 3), c.posts);
-    if (c.posts == 0) continue;
-    EXPECT_EQ(posts[0].kind, kNinthPostCode);
-    EXPECT_NEAR(posts[0].distance, toCorner, 2.0);
-    EXPECT_EQ(std::string(posts[0].name), Gbk("北京路"));
+  for (const Kind k : {Kind{6, 1}, Kind{7, 2}, Kind{8, 2}, Kind{9, 4}}) {
+    SCOPED_TRACE("code " + std::to_string(k.code));
+    RewriteLinks(North(), Huaihai(), k.code, "北京路");
+    RoutePtr r = Plan(kShortestKind, {On(North(), 0, 0.05), On(LastStreet(), 0, 0.7)});
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+    tagMEKLOCINFO car{};
+    car.x = North().points.front().x;
+    car.y = Deg(39.865);
+    car.heading = 90;  // north
+    tagMEKGPSPOINT gps{};
+    ASSERT_EQ(MEK_GUIDE_SetLocInfo(&car, &gps), 1);
+    const double toCorner = (North().points.back().y - car.y) * kMetresPerUnitY;
+    struct Case {
+      int mask;
+      int posts;
+    };
+    for (const Case c : {Case{7, 1}, Case{k.bit, 1}, Case{7 & ~k.bit, 0}}) {
+      SCOPED_TRACE(c.mask);
+      ASSERT_EQ(MEK_SetParam(guide::kParamGuidePostMask, c.mask), 1);
+      tagMEKGUIDEPOST posts[3] = {};
+      ASSERT_EQ(MEK_GetGuidePost(posts, 3), c.posts);
+      if (c.posts == 0) continue;
+      EXPECT_EQ(posts[0].kind, k.code);
+      EXPECT_NEAR(posts[0].distance, toCorner, 2.0);
+      EXPECT_EQ(std::string(posts[0].name), Gbk("北京路"));
+    }
+    MEK_StopGuide();
   }
 }
 

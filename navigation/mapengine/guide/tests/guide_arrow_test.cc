@@ -119,4 +119,55 @@ TEST_F(ViewedDrive, ArrowCountChecked) {
   EXPECT_EQ(MEK_GetGuideArrow(&arrows, 1, 40, 10, nullptr), 0);
 }
 
+// A shaft longer than the road driven to the junction goes back over the
+// earlier points to the route's start; a route, point or view that is not
+// there gives no arrow.
+TEST_F(ViewedDrive, ArrowShaftsAndArrowsOfNothing) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+  const std::vector<int32_t> maneuvers = Maneuvers(*r);
+  ASSERT_FALSE(maneuvers.empty());
+  const int32_t m = maneuvers.back();  // with earlier points to go back over
+  int32_t jx = 0, jy = 0;
+  guideviews::JunctionOf(r->points[m], &jx, &jy);
+  const int32_t sx = r->points[0].shape[0], sy = r->points[0].shape[1];
+  // The closest view around the junction that shows the start.
+  tagMEKMAPOBJECT o{};
+  int32_t start[2] = {-1, -1};
+  for (int level = 12; level >= 0; --level) {
+    o = ViewAt(jx, jy, level);
+    if (VIEW_WorldToScreen(sx, sy, start, &o, 0) == 1 && start[0] > 0 && start[0] < kWidth && start[1] > 0 &&
+        start[1] < kHeight) {
+      break;
+    }
+  }
+  ASSERT_GT(start[0], 0) << "no view shows the start and the junction";
+  tagMEKGUIDEARROW arrow{};
+  ASSERT_GT(GUIDE_BuildArrow(r.get(), &arrow, m, 1000000, 10, &o), 0);
+  EXPECT_NEAR(arrow.parts[0].points[0], start[0], 1);
+  EXPECT_NEAR(arrow.parts[0].points[1], start[1], 1);
+  GUIDE_FreeArrow(&arrow);
+
+  struct Case {
+    const char* name;
+    const tagMEKROUTE* route;
+    int32_t point;
+    const tagMEKMAPOBJECT* view;
+  } const cases[] = {
+      {"no route", nullptr, m, &o},
+      {"no view", r.get(), m, nullptr},
+      {"point -1", r.get(), -1, &o},
+      {"point past the last", r.get(), r->pointCount, &o},
+  };
+  for (const Case& c : cases) {
+    arrow.partCount = 5;
+    EXPECT_EQ(GUIDE_BuildArrow(c.route, &arrow, c.point, 40, 10, c.view), 0) << c.name;
+    EXPECT_EQ(arrow.partCount, 0) << c.name;
+    EXPECT_EQ(arrow.parts, nullptr) << c.name;
+    EXPECT_EQ(arrow.tipX, kMekArrowOffScreen) << c.name;
+  }
+  EXPECT_EQ(GUIDE_BuildArrow(r.get(), nullptr, m, 40, 10, &o), 0);
+}
+
 }  // namespace guide_arrow_test

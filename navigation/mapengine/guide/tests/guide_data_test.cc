@@ -1,6 +1,7 @@
 // The guidance data reader over writer-made files and hand-cut records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,20 @@ TEST_F(GuideFiles, BadFilesGiveNoRecord) {
   guide::GuideIndexEntry e;
   ASSERT_TRUE(reader.Entry(7, &e));
   EXPECT_EQ(reader.ReadRecord(7, e), 0u);
+
+  // An area file cut in a record's length word or in the record.
+  mapwriter::DataRoot cut;
+  mapwriter::WriteGuideData(cut, {"beijing", "tianjin"}, {Road7()});
+  ASSERT_TRUE(reader.Open(cut.path()));
+  ASSERT_TRUE(reader.Entry(7, &e));
+  const std::string area = cut.path() + "dbdata/tianjin/guide0.dat";
+  ASSERT_EQ(std::filesystem::file_size(area), e.offset + 4 + mapwriter::GuideRecordBytes(Road7()).size());
+  for (uintmax_t size : {uintmax_t{e.offset} + 2, std::filesystem::file_size(area) - 1}) {
+    std::filesystem::resize_file(area, size);
+    guide::GuideDataReader fresh;
+    ASSERT_TRUE(fresh.Open(cut.path()));
+    EXPECT_EQ(fresh.ReadRecord(7, e), 0u) << size;
+  }
 }
 
 }  // namespace

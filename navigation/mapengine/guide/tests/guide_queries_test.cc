@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "guide/guide_data.h"
+#include "mektest/failing_allocator.h"
 #include "mapwriter/guide_data.h"
 
 namespace {
@@ -111,6 +112,45 @@ TEST_F(GuideQueries, ChainShapesFollowTheTravelAndTheNextRoad) {
   EXPECT_EQ(guide::GetShapNodeInfo(root_.path(), &list, 1, &last), 0) << "nothing readable";
   EXPECT_EQ(list, nullptr);
   EXPECT_EQ(guide::GetShapNodeInfo(root_.path(), &list, 0, &first), 0);
+}
+
+// Each allocation of both queries refused in turn: 0 and no list (the
+// sanitized build reports anything left allocated, a list half handed out
+// included), or the whole list.
+TEST_F(GuideQueries, EachAllocationOfAQueryFailsInTurn) {
+  tagMEKPATHNODE back{8u << guide::kLinkIdShift | 1, 1, 0, nullptr};
+  tagMEKPATHNODE first{7u << guide::kLinkIdShift, 0, 0, &back};
+  struct Query {
+    const char *name;
+    int32_t whole;
+    int32_t (*run)(const std::string &root, const tagMEKPATHNODE *chain, void **list);
+    void (*free)(void **list, int32_t count);
+  };
+  const Query queries[] = {
+      {"junction pictures", 5,
+       [](const std::string &root, const tagMEKPATHNODE *, void **list) {
+         return guide::ReadRoadPicInfo(root, 7, reinterpret_cast<tagMEKROADPICINFO **>(list));
+       },
+       [](void **list, int32_t count) { guide::FreeRoadPicInfo(reinterpret_cast<tagMEKROADPICINFO **>(list), count); }},
+      {"chain shapes", 3,
+       [](const std::string &root, const tagMEKPATHNODE *chain, void **list) {
+         return guide::GetShapNodeInfo(root, reinterpret_cast<tagMEKSHAPENODE **>(list), 2, chain);
+       },
+       [](void **list, int32_t count) { guide::FreeShapNodeInfo(reinterpret_cast<tagMEKSHAPENODE **>(list), count); }},
+  };
+  for (const Query &q : queries) {
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+      SCOPED_TRACE(std::string(q.name) + ", allocation " + std::to_string(n));
+      void *list = nullptr;
+      mektest::FailAllocation(n);
+      const int32_t count = q.run(root_.path(), &first, &list);
+      failed = mektest::StopFailing();
+      EXPECT_EQ(count, failed ? 0 : q.whole);
+      EXPECT_EQ(list == nullptr, failed);
+      q.free(&list, count);
+    }
+  }
 }
 
 }  // namespace

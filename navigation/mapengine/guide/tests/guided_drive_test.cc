@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/geometry.h"
 #include "comm/last_error.h"
 #include "guide/guidance.h"
 #include "mapengine/mapengine_guide.h"
@@ -330,6 +331,55 @@ TEST_F(GuidedDrive, MatchingReadsTheHeadingInWholeDegrees) {
       EXPECT_EQ(m.point, 0) << c.heading;
       EXPECT_EQ(m.score, c.score) << c.heading;
     }
+  }
+}
+
+// A fix just outside a corner has no perpendicular foot on either road: it
+// matches the corner as the vertex that starts the road turned into, scored
+// by its distance plus the heading penalty. The first corner lies within the
+// near search; the second only within the wide search.
+TEST_F(GuidedDrive, AFixOutsideACornerMatchesItsVertex) {
+  RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  std::vector<int32_t> corners;
+  for (int32_t i = 0; i + 1 < r->pointCount; ++i) {
+    if (g.IsManeuverPoint(r->points[i])) corners.push_back(i);
+  }
+  ASSERT_EQ(corners.size(), 2u);
+  // The car on point 0: the near search takes points 0 and 1, and point 2
+  // only when neither had a foot (point 0 always has one here, far off).
+  ASSERT_EQ(g.Progress().currentPoint, 0);
+  ASSERT_EQ(corners[0] + 1, 1);
+  ASSERT_EQ(corners[1] + 1, 2);
+  struct Case {
+    const char* name;
+    int32_t corner;
+    int32_t dx, dy;   // from the corner, outside the turn
+    int32_t heading;  // along the road turned into
+  } const cases[] = {
+      // 5 m west, just short of it: a foot on the road driven, across the
+      // heading (5 m + 5), which the wide search would take; the vertex is
+      // nearer (5 m + 1).
+      {"right turn, north then east: west of it", corners[0], -60, -5, 0},
+      {"left turn, east then north: south-east of it", corners[1], 30, -30, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const tagMEKGUIDEPOINT& turnedInto = r->points[c.corner + 1];
+    const int32_t cx = turnedInto.shape[0], cy = turnedInto.shape[1];
+    tagMEKLOCINFO loc{};
+    loc.x = cx + c.dx;
+    loc.y = cy + c.dy;
+    loc.heading = c.heading;
+    guide::RouteMatch m;
+    EXPECT_TRUE(g.MatchToRoute(loc, &m));
+    EXPECT_EQ(m.point, c.corner + 1);
+    EXPECT_EQ(m.segment, 0);
+    EXPECT_EQ(m.x, cx);
+    EXPECT_EQ(m.y, cy);
+    EXPECT_EQ(m.score, COMM_CalcDistance(loc.x, loc.y, cx, cy) + 1) << "along the road: penalty 1";
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "mektest/failing_allocator.h"
 #include "mapped_fixture.h"
@@ -38,23 +39,25 @@ TEST_F(MappedDrive, EachAllocationOfAViewFailsInTurn) {
   guidetest::RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
-  // A close-up made while an allocation is refused may lack a road name or
-  // an arrow, never its roads or the route over them.
+  // A close-up made while an allocation is refused may lack a road name,
+  // never its roads, the route over them or the junction's arrow.
   const std::vector<int32_t> maneuvers = Maneuvers(*r);
   ASSERT_FALSE(maneuvers.empty());
   tagMEKZOOMOBJECT whole;
   ASSERT_EQ(MEK_GetZoomObjectEx(&whole, maneuvers.front() + 1, nullptr), 1);
-  const int32_t roads = whole.lineCount, routeLines = whole.path.lineCount;
+  const int32_t roads = whole.lineCount, routeLines = whole.path.lineCount, arrowParts = whole.path.arrow.partCount;
   MEK_FreeZoomObjectEx(&whole);
   ASSERT_GT(roads, 0);
   ASSERT_GT(routeLines, 0);
+  ASSERT_GT(arrowParts, 0);
   RefuseEachAllocation(
       [&] {
         tagMEKZOOMOBJECT z;
         int32_t road = -7;
         const int made = MEK_GetZoomObjectEx(&z, maneuvers.front() + 1, &road);
         const bool empty = z.buffer == nullptr && z.pointIndex == -1 && z.path.lines == nullptr && road == -7;
-        const bool complete = z.lineCount == roads && z.path.lineCount == routeLines;
+        const bool complete =
+            z.lineCount == roads && z.path.lineCount == routeLines && z.path.arrow.partCount == arrowParts;
         MEK_FreeZoomObjectEx(&z);
         return std::make_tuple(made, empty, complete);
       },
@@ -118,6 +121,96 @@ TEST_F(MappedDrive, EachAllocationOfAViewFailsInTurn) {
       [](std::pair<int, bool> got, bool refused) {
         EXPECT_EQ(got.first, refused ? 0 : 1);
         EXPECT_EQ(got.second, !refused);
+      });
+}
+
+// The views that hold a junction's arrow: a refused allocation in the arrow
+// fails the view (0, nothing handed out) rather than show the junction
+// without its arrow.
+TEST_F(MappedDrive, ARefusedArrowFailsTheViewHoldingIt) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+  const std::vector<int32_t> maneuvers = Maneuvers(*r);
+  ASSERT_FALSE(maneuvers.empty());
+  int32_t jx = 0, jy = 0;
+  guideviews::JunctionOf(r->points[maneuvers.front()], &jx, &jy);
+  int32_t ux = 0, uy = 0;
+  VIEW_GetLevelUnits(9, &ux, &uy);
+  tagMEKMAPOBJECT o{};
+  VIEW_BuildMapObject(jx, jy, 0, 0, kWidth, kHeight, ux, uy, -1, -1, kMekViewNorthUp, 0, 0.0, &o);
+
+  // The arrows of both junctions ahead.
+  auto arrowParts = [](const tagMEKGUIDEARROW* arrows, int32_t n) {
+    std::vector<int32_t> parts;
+    for (int32_t i = 0; arrows != nullptr && i < n; ++i) parts.push_back(arrows[i].partCount);
+    return parts;
+  };
+  tagMEKGUIDEARROW* arrows = nullptr;
+  const int32_t listed = MEK_GetGuideArrow(&arrows, r->pointCount, 40, 10, &o);
+  ASSERT_EQ(listed, 2);
+  const std::vector<int32_t> wholeList = arrowParts(arrows, listed);
+  ASSERT_GT(wholeList.front(), 0);
+  RefuseEachAllocation(
+      [&] { return MEK_GetGuideArrow(&arrows, r->pointCount, 40, 10, &o); },
+      [&](int32_t n, bool refused) {
+        if (n == 0) {
+          EXPECT_TRUE(refused);
+          EXPECT_EQ(arrows, nullptr);
+        } else {
+          EXPECT_EQ(arrowParts(arrows, n), wholeList);
+        }
+      });
+
+  // The junction overview with the junction's arrow.
+  tagMEKOVERVIEWREQUEST q{};
+  q.kind = kMekOverviewJunction;
+  q.flag = 1;
+  q.screen[2] = kWidth;
+  q.screen[3] = kHeight;
+  q.itemKey = maneuvers.front();
+  const tagMEKMAPOBJECT* junction = MEK_GetOverviewMapObject(&q);
+  ASSERT_NE(junction, nullptr);
+  tagMEKOVERVIEWDATA* data = nullptr;
+  ASSERT_EQ(MEK_GetOverview(&data, 0, 1, junction), 1);
+  ASSERT_EQ(data->pathCount, 1);
+  const int32_t overviewParts = data->paths[0].arrow.partCount;
+  MEK_FreeMapViewObject(&data);
+  ASSERT_GT(overviewParts, 0);
+  RefuseEachAllocation(
+      [&] {
+        tagMEKOVERVIEWDATA* view = nullptr;
+        const int made = MEK_GetOverview(&view, 0, 1, junction);
+        const int32_t parts = view != nullptr && view->pathCount == 1 ? view->paths[0].arrow.partCount : -1;
+        MEK_FreeMapViewObject(&view);
+        return std::make_pair(made, parts);
+      },
+      [&](std::pair<int, int32_t> got, bool refused) {
+        EXPECT_EQ(got.first, refused ? 0 : 1);
+        EXPECT_EQ(got.second, refused ? -1 : overviewParts);
+      });
+
+  // The current route's path object while the junction's view is open.
+  Drive(r.get(), [&](const tagMEKGUIDEINFO&) { return guide::State()->OpenView().point < 0; });
+  ASSERT_GE(guide::State()->OpenView().point, 0);
+  tagMEKPATHOBJECT path;
+  ASSERT_GT(MEK_GetPathObject(nullptr, &path, &o), 0);
+  const int32_t pathParts = path.arrow.partCount;
+  MEK_FreePathObject(&path);
+  ASSERT_GT(pathParts, 0);
+  RefuseEachAllocation(
+      [&] {
+        tagMEKPATHOBJECT p;
+        const int n = MEK_GetPathObject(nullptr, &p, &o);
+        const bool empty = p.lines == nullptr && p.arrow.parts == nullptr;
+        const int32_t parts = p.arrow.partCount;
+        MEK_FreePathObject(&p);
+        return std::make_tuple(n, empty, parts);
+      },
+      [&](std::tuple<int, bool, int32_t> got, bool refused) {
+        EXPECT_EQ(std::get<0>(got) > 0, !refused);
+        EXPECT_EQ(std::get<1>(got), refused);
+        if (!refused) EXPECT_EQ(std::get<2>(got), pathParts);
       });
 }
 

@@ -328,6 +328,64 @@ TEST_F(ZoomDrive, DrawnCloseUps) {
   }
 }
 
+// A close-up the map module cannot draw (it is not started) is dropped: no
+// view opens at either corner, parameter 36 stays 0 and no zoom object is
+// handed out.
+TEST_F(ZoomDrive, AViewThatCannotBeDrawnIsDropped) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  MAP_Release();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  int fixes = 0, opened = 0, handed = 0;
+  Drive(r.get(), [&](const tagMEKGUIDEINFO&) {
+    ++fixes;
+    opened += g.OpenView().point >= 0 || g.GetParam(guide::kParamJunctionOpen) != 0 ? 1 : 0;
+    tagMEKZOOMOBJECT z;
+    handed += MEK_GetZoomObject(&z);
+    return true;
+  });
+  EXPECT_GT(fixes, 100);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(handed, 0);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);  // the same view opens with the map
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  Drive(r.get(), [&](const tagMEKGUIDEINFO&) { return g.OpenView().point < 0; });
+  EXPECT_GE(g.OpenView().point, 0);
+}
+
+// While a junction view is open and shown, parameter 36 reads 1, and the
+// zoom object is handed out, only on a road of class 20 or below; setting 36,
+// or setting 20 to a non-zero value, changes nothing.
+TEST_F(ZoomDrive, TheOpenViewIsHiddenAboveRoadClassTwenty) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  Drive(r.get(), [&](const tagMEKGUIDEINFO&) { return g.OpenView().point < 0; });
+  ASSERT_GE(g.OpenView().point, 0);
+  const int32_t current = g.Progress().currentPoint;
+  ASSERT_GE(current, 0);
+  tagMEKGUIDEPOINT& here = r->points[current];
+  const int32_t ownClass = here.roadClass;
+  ASSERT_LE(ownClass, 20);
+  EXPECT_EQ(g.SetParam(guide::kParamJunctionOpen, 0), 1);
+  EXPECT_EQ(g.SetParam(guide::kParamGuiding, 1), 1);
+  EXPECT_TRUE(g.Guiding());
+  EXPECT_GE(g.OpenView().point, 0);
+  const struct {
+    int32_t roadClass;
+    intptr_t open;
+  } cases[] = {{20, 1}, {21, 0}, {ownClass, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("road class " + std::to_string(c.roadClass));
+    here.roadClass = c.roadClass;
+    EXPECT_EQ(g.GetParam(guide::kParamJunctionOpen), c.open);
+    tagMEKZOOMOBJECT z;
+    EXPECT_EQ(MEK_GetZoomObject(&z), c.open);
+  }
+}
+
 // A new junction view size (parameter 1) while a view is open rebuilds the
 // view at once, without waiting for the next fix: the drawn close-up then
 // frames its junction, on the route's path, within the smaller screen.

@@ -11,6 +11,22 @@
 #include "route/road_services.h"
 #include "route/route_tables.h"
 
+namespace {
+
+// A point's admin code. The map module answers 0 with its memory code when it
+// runs out of memory: the list is then refused rather than made without the
+// point's city.
+uint32_t AdminCodeOf(const tagMEKBINDROAD& point) {
+  const uint32_t before = COMM_GetLastError();
+  COMM_SetLastError(0);
+  const int32_t code = MEK_GetAdmincodeEx(point.x, point.y, nullptr);
+  if (code == 0 && COMM_GetLastError() == mekerr::kMapMemory) throw std::bad_alloc();
+  COMM_SetLastError(before);
+  return static_cast<uint32_t>(code);
+}
+
+}  // namespace
+
 int32_t ROUTE_GetRoutePathCityList(const tagMEKBINDROAD* journey, int32_t count, const uint32_t** cities) {
   if (cities != nullptr) *cities = nullptr;
   route::RouteModule* m = route::Module();
@@ -21,9 +37,7 @@ int32_t ROUTE_GetRoutePathCityList(const tagMEKBINDROAD* journey, int32_t count,
   try {
     std::vector<uint32_t> codes;
     for (int32_t i = 0; i < count; ++i) {
-      if (journey[i].x > 0 && journey[i].y > 0) {
-        codes.push_back(static_cast<uint32_t>(MEK_GetAdmincodeEx(journey[i].x, journey[i].y, nullptr)));
-      }
+      if (journey[i].x > 0 && journey[i].y > 0) codes.push_back(AdminCodeOf(journey[i]));
     }
     const size_t n = route::ReadCitiesBetween(m->root, codes, &m->cityList);
     if (n == 0) return 0;

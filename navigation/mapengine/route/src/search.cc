@@ -898,7 +898,7 @@ void RouteSearch::SearchLevel(int level) {
   }
   if (bestCost_ == kNoCost) {
     meetCount_ = 0;
-    COMM_SetLastError(kErrNoMeetPath);
+    if (!poolFailed_) COMM_SetLastError(kErrNoMeetPath);
   }
 }
 
@@ -996,7 +996,9 @@ int RouteSearch::SearchLeg(const SearchRequest& request, const SearchEnd& start,
       }
     }
   }
-  if (!found && !cancelled_ && resultCode_ != kTooClose) COMM_SetLastError(kErrNoPath);
+  // A search that dropped an element for want of memory may have missed the
+  // path: it keeps the memory code rather than answering "no path".
+  if (!found && !cancelled_ && !poolFailed_ && resultCode_ != kTooClose) COMM_SetLastError(kErrNoPath);
   out->cost = bestCost_;
   out->pops[0] = legPops_[0];
   out->pops[1] = legPops_[1];

@@ -691,6 +691,22 @@ TEST_F(PlanEntry, RouteFileServices) {
   EXPECT_EQ(std::vector<uint32_t>(list, list + 3), (std::vector<uint32_t>{between, b, a}));
   EXPECT_EQ(MEK_GetRoutePathCityList(journey.data(), 1, &list), 0);
   EXPECT_EQ(list, nullptr);
+  // Each allocation refused in turn (the map module's admin code lookup
+  // included): no list with the memory code, or the whole list.
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    mektest::FailAllocation(n);
+    const int32_t listed = MEK_GetRoutePathCityList(journey.data(), 2, &list);
+    failed = mektest::StopFailing();
+    if (listed == 0) {
+      EXPECT_TRUE(failed) << "allocation " << n;
+      EXPECT_EQ(list, nullptr) << "allocation " << n;
+      EXPECT_EQ(COMM_GetLastError(), route::kErrMemory) << "allocation " << n;
+    } else {
+      ASSERT_EQ(listed, 3) << "allocation " << n;
+      EXPECT_EQ(std::vector<uint32_t>(list, list + 3), (std::vector<uint32_t>{between, b, a})) << "allocation " << n;
+    }
+  }
   MAP_Release();
 
   for (const CityRoad* road : {&west, &east}) {
@@ -700,6 +716,9 @@ TEST_F(PlanEntry, RouteFileServices) {
   EXPECT_EQ(ROUTE_ReadLinkRecordWrap(west.mesh, 5000), 0u);
   int32_t links = 0, second = 0;
   const uint16_t* values = nullptr;
+  for (int level : {-1, 3}) EXPECT_EQ(ROUTE_GetLinkRoadList(level, west.mesh, &links, &second, &values), 0) << level;
+  EXPECT_EQ(ROUTE_GetLinkRoadList(0, west.mesh, nullptr, &second, &values), 0);
+  EXPECT_EQ(ROUTE_GetLinkRoadList(0, west.mesh, &links, &second, nullptr), 0);
   ASSERT_EQ(ROUTE_GetLinkRoadList(0, west.mesh, &links, &second, &values), 1);
   size_t expected = 0;
   for (const mapwriter::RouteMeshPlan& m : plan_.levels[0]) {

@@ -97,6 +97,10 @@ TEST_F(QueueTest, RemovingTheRingHeadAndEmptyingABucket) {
       {"a bucket emptied", {10, 20, 30, 40, 50, 60}, {20, 30, 40, 50, 60}, 1, 0, {10, 35}},
       {"a bucket left with one", {10, 20, 30, 40, 50, 60}, {20, 30, 40, 50}, 1, 1, {10, 35, 60}},
       {"the ring's only entry", {10, 20, 30, 40, 50, 60}, {10}, 0, 1, {20, 30, 35, 40, 50, 60}},
+      // Cheaper entries spill the ring into a new first bucket: the bucket
+      // emptied is the second.
+      {"a later bucket emptied", {10, 20, 30, 40, 50, 60, 1, 2, 3, 4, 5, 6}, {20, 30, 40, 50, 60}, 1, 1,
+       {1, 2, 3, 4, 5, 6, 10, 35}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

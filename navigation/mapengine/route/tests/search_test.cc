@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
 
 #include "comm/last_error.h"
 #include "mapwriter/generated_network.h"
+#include "mektest/failing_allocator.h"
 #include "mektest/recorder.h"
 #include "mektest/traffic.h"
 #include "route/errors.h"
@@ -1064,6 +1066,64 @@ TEST_F(LevelSearch, ASetUpOnLevelTwoReadsLargeMeshesTrimmed) {
 }  // namespace
 
 namespace {
+
+// Three meshes of 40 streets each way, the middle one closed: each side
+// searches a whole mesh and runs dry, enough to grow its pools. Each
+// allocation of the search is refused in turn, the search object made afresh
+// (its pools too). Without a refusal there is no path; where a pool was
+// refused and an element dropped, the answer is the memory code, not "no
+// path" (the search may have missed a path). Refusals that throw end the
+// search with the memory code too.
+TEST(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
+  const CityRoad* from = nullptr;
+  const CityRoad* to = nullptr;
+  for (const CityRoad& r : grid.maps.roads) {
+    if (r.roadClass != 8 || r.direction != 1) continue;
+    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
+    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
+  }
+  ASSERT_TRUE(from != nullptr && to != nullptr);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  int closed = 0;
+  for (mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
+    if (m.mesh == from->mesh || m.mesh == to->mesh) continue;
+    for (mapwriter::RouteLink& l : m.links) l.passable = false;
+    ++closed;
+  }
+  ASSERT_EQ(closed, 1);
+  net.Write();
+  SearchRequest request;
+  request.costs.kind = 3;
+  request.legTenths = routetest::LegTenths(from->points.front(), to->points.front());
+  {
+    route::RouteSearch whole(&net.files);  // also reads the blocks once, kept by the files
+    SearchResult r;
+    EXPECT_EQ(whole.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r), 0);
+    EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+  }
+  int droppedUnderWay = 0;  // the search went on past a refused pool
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    route::RouteSearch search(&net.files);
+    SearchResult r;
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    const int found = search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r);
+    failed = mektest::StopFailing();
+    const uint32_t error = COMM_GetLastError();
+    EXPECT_EQ(found, 0) << "allocation " << n;
+    if (!failed) {
+      EXPECT_EQ(error, route::kErrNoPath) << "allocation " << n;
+      continue;
+    }
+    // A queue bucket the ring does without drops nothing: "no path" stands.
+    EXPECT_TRUE(error == route::kErrMemory || error == route::kErrNoPath) << "allocation " << n << std::hex << error;
+    if (error == route::kErrMemory && !r.seeds.empty()) ++droppedUnderWay;
+  }
+  EXPECT_GT(droppedUnderWay, 0);
+}
 
 // Three meshes of 40 streets each way (over 3,000 links each), each with
 // one link in an extension: far from its origin after 1,000 pops, a side

@@ -157,6 +157,46 @@ TEST_F(WideBlocks, EveryRecordReadsBackAsItsNarrowTwin) {
   EXPECT_EQ(banned->pairValues.size(), 1u);
 }
 
+// A mesh with a link in extension 1, as its far-link or its shortcut range,
+// written wide (28-byte extension header, 12-byte directory entries, 28-byte
+// links) reads back as its narrow twin: the block, its extension directory,
+// then the extension's links once loaded.
+TEST_F(WideBlocks, ExtendedMeshesReadBackAsTheirNarrowTwins) {
+  const int32_t mesh = plan_.levels[0].back().mesh;  // the first holds the bans, by link position
+  for (bool farRange : {true, false}) {
+    SCOPED_TRACE(farRange ? "far-link range" : "shortcut range");
+    RouteNetworkPlan plan = plan_;
+    routetest::MoveIntoExtension(plan, mesh, 1, farRange);
+    mapwriter::DataRoot narrow, wide;
+    for (bool w : {false, true}) {
+      RouteNetworkPlan written = plan;
+      if (w) written.wideMeshes[0] = AllMeshes();
+      mapwriter::WriteRouteNetwork(w ? wide : narrow, written, routetest::kBias);
+    }
+    route::RouteFiles narrowFiles, wideFiles;
+    ASSERT_TRUE(narrowFiles.Open(narrow.path(), routetest::kBias));
+    ASSERT_TRUE(wideFiles.Open(wide.path(), routetest::kBias));
+    std::vector<route::RouteMesh> a, b;
+    size_t foundA = 0, foundB = 0;
+    ASSERT_EQ(narrowFiles.LoadBlock(0, mesh, true, &a, &foundA), 1u);
+    ASSERT_EQ(wideFiles.LoadBlock(0, mesh, true, &b, &foundB), 1u);
+    ASSERT_TRUE(b[0].wide);
+    ASSERT_TRUE(a[0].HasExtensions());
+    EXPECT_EQ(Fields(b[0]), Fields(a[0]));
+    const std::vector<uint32_t> range = {a[0].baseLinks, a[0].farFirst, a[0].farCount, a[0].shortcutFirst,
+                                         a[0].shortcutCount};
+    EXPECT_EQ((std::vector<uint32_t>{b[0].baseLinks, b[0].farFirst, b[0].farCount, b[0].shortcutFirst,
+                                     b[0].shortcutCount}),
+              range);
+    EXPECT_EQ(farRange ? a[0].farCount : a[0].shortcutCount, 1u);
+    ASSERT_TRUE(narrowFiles.LoadExtension(&a[0], 1));
+    ASSERT_TRUE(wideFiles.LoadExtension(&b[0], 1));
+    EXPECT_EQ(Fields(b[0]), Fields(a[0]));
+    const mapwriter::RouteLink& moved = plan_.levels[0].back().links[0];
+    EXPECT_EQ(a[0].links.back().id, moved.id) << "the moved link, last";
+  }
+}
+
 // Levels 1 (framed) and 2 (stored as they are) written wide read back as
 // their narrow twins, up positions and down lists included.
 TEST_F(WideBlocks, UpperLevelMeshesReadBackAsTheirNarrowTwins) {

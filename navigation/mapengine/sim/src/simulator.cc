@@ -125,10 +125,13 @@ Simulator::Built Simulator::BuildStretch() {
     if (over) break;
   }
   if (shapes.size() < 2) {
-    // Nothing left to drive on this point: move on to the next one.
-    if (point + 1 >= count_) return Built::kEnd;
-    stretchPoint_ = point + 1;
-    stretchShape_ = 0;
+    // One point only: the walk stopped at a repeat of it, whose route
+    // distance lies far past the start (the table's distances disagree with
+    // its shapes). The stretch is built again from there, so that no point
+    // is skipped; a walk that got no further has reached the route's end.
+    if (point == stretchPoint_ && shape == stretchShape_) return Built::kEnd;
+    stretchPoint_ = point;
+    stretchShape_ = shape;
     return BuildStretch();
   }
   double tenths = 0;

@@ -256,6 +256,36 @@ TEST(Simulator, TheEndGivesTheLastPointOnceAndDrivesAgain) {
   EXPECT_NE(drive[end + 1].x, drive[end].x);
 }
 
+// A stretch stops before a point flagged to stop it; when the next stretch,
+// from the end of the point before, meets that point's route distance more
+// than 8 km on (a table whose distances disagree with its shapes) at its
+// first, repeated, shape point, it has one point only: the stretch is built
+// again from there and the car drives over every point, one sample a call
+// (two near the end), to the end.
+TEST(Simulator, AStretchCutAtARepeatedPointGoesOnWithTheNextPoint) {
+  HandRoute route;
+  route.To(kX0 + 1000, kY0);
+  route.To(kX0 + 2000, kY0);
+  route.To(kX0 + 3000, kY0);
+  route.points()[1].flags = 0x08;
+  for (int32_t i = 1; i < route.count(); ++i) route.points()[i].startDistance += 9000;
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 0);  // one sample a call
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO previous, loc;
+  ASSERT_EQ(car.Step(&previous), 1);
+  bool ended = false;
+  for (int i = 0; i < 400 && !ended; ++i) {
+    ASSERT_EQ(car.Step(&loc), 1);
+    EXPECT_GE(loc.x, previous.x) << "call " << i;
+    EXPECT_LE(Moved(previous, loc), 4.1) << "call " << i << " at " << loc.x - kX0;  // two samples near the end
+    EXPECT_EQ(loc.y, kY0) << "call " << i;
+    ended = loc.x == kX0 + 3000;
+    previous = loc;
+  }
+  EXPECT_TRUE(ended);
+}
+
 TEST(SimulationModule, ParametersAndTheSimulatingFlag) {
   ASSERT_EQ(SIM_Init(), 1);
   EXPECT_EQ(SIM_GetParam(sim::kParamSpeed), 1);
@@ -264,6 +294,7 @@ TEST(SimulationModule, ParametersAndTheSimulatingFlag) {
   EXPECT_EQ(SIM_SetParam(sim::kParamSimulating, 1), 1);
   EXPECT_EQ(SIM_GetParam(sim::kParamSimulating), 0);  // read-only
   EXPECT_EQ(SIM_SetParam(7, 1), 0);
+  EXPECT_EQ(SIM_GetParam(7), 0);
   tagMEKLOCINFO loc{};
   EXPECT_EQ(MEK_Simulating(&loc, 0), 0);
   EXPECT_EQ(SIM_EndSimulate(), 0);
@@ -280,6 +311,8 @@ TEST(SimulationModule, ParametersAndTheSimulatingFlag) {
   EXPECT_EQ(MEK_Simulating(&loc, 0), 0);
   EXPECT_EQ(SIM_GetParam(sim::kParamSimulating), 0);
   SIM_Release();
+  EXPECT_EQ(SIM_SetParam(7, 1), 1);  // without a state every id is taken
+  EXPECT_EQ(SIM_GetParam(sim::kParamSpeed), 0);
 
   sim::Simulator car;
   car.Start(route.points(), route.count());

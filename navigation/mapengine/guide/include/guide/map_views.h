@@ -102,7 +102,10 @@ void GUIDE_FreePathObject(tagMEKPATHOBJECT* path);
 // level 10), one part per road piece, clipped and projected; the tip is the
 // stretch's last point (kMekArrowOffScreen when off the screen), its angle
 // the last segment's direction on the screen. The record is overwritten; the
-// part count.
+// part count, or kArrowNoMemory (the record left empty) when memory runs out:
+// the view holding the arrow then fails as a whole rather than show the
+// junction without it.
+constexpr int kArrowNoMemory = -1;
 int GUIDE_BuildArrow(const tagMEKROUTE* route, tagMEKGUIDEARROW* arrow, int32_t point, int32_t back, int32_t forward,
                      const tagMEKMAPOBJECT* mapObject);
 // Frees an arrow's parts.
