@@ -1,0 +1,125 @@
+// A city of the area data file damaged on disk: heads whose counts or name
+// bounds lie, flag words whose name lengths run past the name blob, address
+// offsets below 0 and a file cut inside the names. Each either refuses the
+// city or gives the texts it can read whole and empty texts for the rest;
+// never a partial text, never a read past the data.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_damage.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+#include "poi/poi_state.h"
+
+namespace {
+
+using mapwriter::Gbk;
+using mapwriter::PoiAreaDamage;
+
+constexpr int32_t kDamagedCity = 310100;
+
+std::vector<tagMEKPOI>* g_fromDamaged = nullptr;
+
+int32_t KeepFromDamaged(const tagMEKPOI* records, int32_t n) {
+  g_fromDamaged->insert(g_fromDamaged->end(), records, records + n);
+  return 0;
+}
+
+// The POIs around both blocks of the city whose names (kind 4) or addresses
+// (kind 10) hold the keyword.
+std::vector<tagMEKPOI> AroundBothBlocks(const mapwriter::PoiArea& area, int32_t kind, const std::string& keyword) {
+  std::vector<tagMEKPOI> found;
+  g_fromDamaged = &found;
+  const std::string gbk = Gbk(keyword);
+  for (const mapwriter::PoiBlock& b : area.blocks) {
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.radius = 3000;
+    cond.x = b.baseX;
+    cond.y = b.baseY;
+    cond.keyword = gbk.c_str();
+    MEK_SearchPOI(cond, KeepFromDamaged);
+  }
+  g_fromDamaged = nullptr;
+  return found;
+}
+
+enum class DamagedTexts { kWhole, kLastEmpty, kAllEmpty };
+
+TEST(PoiDamagedArea, EachDamageRefusesTheCityOrEmptiesTheTextsItCannotRead) {
+  struct Case {
+    const char* what;
+    PoiAreaDamage damage;
+    bool namesOnDisk;
+    int select;
+    DamagedTexts names, addresses;
+  };
+  const Case cases[] = {
+      {"POI count past the file", PoiAreaDamage::kCountsPastFile, false, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"POI count past the file, names on disk", PoiAreaDamage::kCountsPastFile, true, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"name end past the file", PoiAreaDamage::kNameEndPastFile, false, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"name end past the file, names on disk", PoiAreaDamage::kNameEndPastFile, true, poi::kSelectCity,
+       DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"name offset below 0", PoiAreaDamage::kNameOffsetNegative, false, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"name offset below 0, names on disk", PoiAreaDamage::kNameOffsetNegative, true, poi::kSelectCity,
+       DamagedTexts::kAllEmpty, DamagedTexts::kWhole},
+      {"name length past the blob", PoiAreaDamage::kNameLengthPastBlob, false, poi::kSelectCity, DamagedTexts::kLastEmpty,
+       DamagedTexts::kWhole},
+      {"address offsets below 0", PoiAreaDamage::kAddressOffsetNegative, false, poi::kSelectCity, DamagedTexts::kWhole,
+       DamagedTexts::kAllEmpty},
+      {"file cut in the names", PoiAreaDamage::kCutInNames, false, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"file cut in the names, names on disk", PoiAreaDamage::kCutInNames, true, poi::kSelectCity, DamagedTexts::kLastEmpty,
+       DamagedTexts::kAllEmpty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    const mapwriter::PoiArea& area = set.areas[0];
+    set.areas[0].postings = c.namesOnDisk;
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, set);
+    mapwriter::DamagePoiArea(root, area.provinceSlot, area.citySlot, c.damage);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeNames), c.select);
+    const std::vector<tagMEKPOI> byName = AroundBothBlocks(area, 4, "站");
+    const std::vector<tagMEKPOI> byAddress = AroundBothBlocks(area, 10, "广场");
+    if (c.select == poi::kSelectFailed) {
+      EXPECT_TRUE(byName.empty());
+      EXPECT_TRUE(byAddress.empty());
+      EXPECT_EQ(poi::PoiIndex()->currentArea, 0);
+      POI_Uninit();
+      continue;
+    }
+    // The writer's texts by POI number; a text the damage leaves unreadable is "".
+    std::vector<const mapwriter::PoiEntry*> byNumber;
+    for (const mapwriter::PoiBlock& b : area.blocks)
+      for (const mapwriter::PoiEntry& e : b.pois) byNumber.push_back(&e);
+    const auto readable = [&byNumber](DamagedTexts t, size_t k, const std::string& text) {
+      const bool last = k + 1 == byNumber.size();
+      return t == DamagedTexts::kAllEmpty || (t == DamagedTexts::kLastEmpty && last) ? std::string() : text;
+    };
+    // A POI whose name cannot be read is not handed out.
+    const auto check = [&](const std::vector<tagMEKPOI>& found, DamagedTexts t, const std::string& keyword,
+                           bool names) {
+      std::map<int32_t, std::string> expected, got;
+      for (size_t k = 0; k < byNumber.size(); ++k) {
+        const std::string s = readable(t, k, names ? byNumber[k]->name : byNumber[k]->address);
+        if (s.find(keyword) != std::string::npos && !readable(c.names, k, byNumber[k]->name).empty())
+          expected[int32_t(k)] = Gbk(s);
+      }
+      for (const tagMEKPOI& r : found) got[r.poiNumber] = names ? r.name : r.address;
+      EXPECT_EQ(got, expected);
+    };
+    check(byName, c.names, "站", true);
+    check(byAddress, c.addresses, "广场", false);
+    POI_Uninit();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// Damage done on disk to one city of the national POI area data file
+// (dbdata/china/allpoi.pdt, data layouts 0 and 1), for the reader's failure
+// paths. The city is found through its province base and locator as the
+// engine finds it; the file's layout is in the POI module's
+// include/poi/area_file.h.
+#pragma once
+
+#include "mapwriter/data_root.h"
+
+namespace mapwriter {
+
+enum class PoiAreaDamage {
+  kCountsPastFile,         // the head's POI count puts the flag words past the end of the file
+  kNameEndPastFile,        // the head's name end lies 2 bytes past the end of the file
+  kNameOffsetNegative,     // the head's name offset is -2 (the name length stays positive)
+  kNameLengthPastBlob,     // the city's last flag word claims a name of 31 characters
+  kAddressOffsetNegative,  // every block descriptor's address offset is -1
+  kCutInNames,             // the file ends one character before the end of the city's names
+};
+
+// Damages the city at the province and city slots of the national area file
+// written under root; throws std::logic_error when there is no such city.
+void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiAreaDamage damage);
+
+}  // namespace mapwriter

@@ -1,0 +1,96 @@
+#include "mapwriter/poi_damage.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "bytes/bytes.h"
+
+namespace mapwriter {
+namespace {
+
+constexpr const char* kAreaFile = "dbdata/china/allpoi.pdt";
+constexpr size_t kProvinceBases = 113;
+constexpr size_t kLocatorBytes = 12;
+constexpr size_t kHeadBytes = 32;
+constexpr size_t kDescriptorBytes = 128;
+constexpr size_t kHeadPoiCountAt = 4, kHeadNameOffsetAt = 16, kHeadNameEndAt = 20;
+constexpr size_t kDescriptorAddressesAt = 24;
+constexpr uint16_t kLongestName = 31;
+
+uint32_t U32At(const DataRoot& root, size_t at) {
+  const std::vector<uint8_t> raw = root.Read(kAreaFile, at, 4);
+  bytes::Reader in(raw.data(), raw.size());
+  uint32_t v = 0;
+  in.u32le(&v);
+  return v;
+}
+
+void PatchI32(const DataRoot& root, size_t at, int32_t value) {
+  bytes::Writer out;
+  out.i32le(value);
+  root.Patch(kAreaFile, at, out.data());
+}
+
+struct CityHead {
+  size_t at = 0;  // of the area head
+  int16_t blockCount = 0;
+  int32_t poiCount = 0, flagWords = 0, nameEnd = 0;
+};
+
+CityHead FindCity(const DataRoot& root, int provinceSlot, int citySlot) {
+  if (provinceSlot < 0 || citySlot < 0) throw std::logic_error("negative slot");
+  const uint32_t base = U32At(root, kProvinceBases + 4 * static_cast<size_t>(provinceSlot));
+  if (base == 0 || root.Read(kAreaFile, base, 1)[0] <= citySlot) throw std::logic_error("no such city in allpoi.pdt");
+  const uint32_t head = U32At(root, base + 1 + kLocatorBytes * static_cast<size_t>(citySlot));
+  if (head == 0) throw std::logic_error("the city has no data");
+  const std::vector<uint8_t> raw = root.Read(kAreaFile, head, kHeadBytes);
+  bytes::Reader in(raw.data(), raw.size());
+  CityHead c;
+  c.at = head;
+  int32_t unused = 0;
+  in.i16le(&c.blockCount);
+  in.skip(2);
+  in.i32le(&c.poiCount);
+  in.i32le(&c.flagWords);
+  in.i32le(&unused);
+  in.i32le(&unused);
+  in.i32le(&c.nameEnd);
+  return c;
+}
+
+}  // namespace
+
+void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiAreaDamage damage) {
+  const CityHead c = FindCity(root, provinceSlot, citySlot);
+  const uintmax_t fileBytes = std::filesystem::file_size(root / kAreaFile);
+  switch (damage) {
+    case PoiAreaDamage::kCountsPastFile:
+      PatchI32(root, c.at + kHeadPoiCountAt, static_cast<int32_t>(fileBytes / 2));
+      return;
+    case PoiAreaDamage::kNameEndPastFile:
+      PatchI32(root, c.at + kHeadNameEndAt, static_cast<int32_t>(fileBytes + 2));
+      return;
+    case PoiAreaDamage::kNameOffsetNegative:
+      PatchI32(root, c.at + kHeadNameOffsetAt, -2);
+      return;
+    case PoiAreaDamage::kNameLengthPastBlob: {
+      const size_t last = static_cast<size_t>(c.flagWords) + 2 * (static_cast<size_t>(c.poiCount) - 1);
+      const std::vector<uint8_t> flag = root.Read(kAreaFile, last, 2);
+      bytes::Writer out;
+      out.u16le(static_cast<uint16_t>((flag[0] | flag[1] << 8) | kLongestName));
+      root.Patch(kAreaFile, last, out.data());
+      return;
+    }
+    case PoiAreaDamage::kAddressOffsetNegative:
+      for (int16_t b = 0; b < c.blockCount; ++b)
+        PatchI32(root, c.at + kHeadBytes + kDescriptorBytes * static_cast<size_t>(b) + kDescriptorAddressesAt, -1);
+      return;
+    case PoiAreaDamage::kCutInNames:
+      std::filesystem::resize_file(root / kAreaFile, static_cast<uintmax_t>(c.nameEnd) - 2);
+      return;
+  }
+}
+
+}  // namespace mapwriter
