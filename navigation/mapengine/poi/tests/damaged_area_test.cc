@@ -15,6 +15,7 @@
 #include "mapwriter/poi_damage.h"
 #include "mapwriter/poi_data.h"
 #include "modules/poi.h"
+#include "poi/external.h"
 #include "poi/poi_state.h"
 
 namespace {
@@ -123,3 +124,55 @@ TEST(PoiDamagedArea, EachDamageRefusesTheCityOrEmptiesTheTextsItCannotRead) {
 }
 
 }  // namespace
+
+// The external data of a damaged city: a head past allextern.pdt gives no
+// gates and no members; a member whose name the cut file no longer holds
+// fails its list rather than listing a partial name.
+TEST(PoiDamagedArea, ExternalDataOfADamagedCity) {
+  struct Case {
+    const char* what;
+    PoiAreaDamage damage;
+    int gates, insideWhole, insideWithLast;
+  };
+  const Case cases[] = {
+      {"external head past the file", PoiAreaDamage::kExternHeadPastFile, 0, 0, 0},
+      {"file cut in the names", PoiAreaDamage::kCutInNames, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    const int32_t last = 29;
+    mapwriter::PoiExternal& e = set.areas[0].external;
+    e.gates = {{3, 1, {{121470100, 31230100}, {121470200, 31230200}}}};
+    e.insides = {{13, 0, {{12, 0, 0}}}, {14, 0, {{15, 5, 6}, {last, 3, 4}}}};
+    set.areas[0].postings = true;  // names stay on disk: the cut city still selects
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, set);
+    mapwriter::DamagePoiArea(root, set.areas[0].provinceSlot, set.areas[0].citySlot, c.damage);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    const tagMEKPOIGATE* gates = nullptr;
+    int32_t picture = 0;
+    EXPECT_EQ(POI_GetPoiGateInfo(kDamagedCity, 3, &gates, &picture), c.gates);
+    const tagMEKAREAMEMBER* members = nullptr;
+    EXPECT_EQ(POI_GetSettAreaInsidePoi(kDamagedCity, 13, &members), c.insideWhole);
+    EXPECT_EQ(POI_GetSettAreaInsidePoi(kDamagedCity, 14, &members), c.insideWithLast);
+    POI_Uninit();
+  }
+}
+
+// An index cut inside its category tree or admin area table, or with a top
+// category of no entries, does not open: every query answers 0.
+TEST(PoiDamagedIndex, CutOrLyingTablesLeaveTheIndexClosed) {
+  for (const mapwriter::PoiIndexDamage damage :
+       {mapwriter::PoiIndexDamage::kCutInCategories, mapwriter::PoiIndexDamage::kTopWithoutEntries,
+        mapwriter::PoiIndexDamage::kCutInAdminAreas}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+    mapwriter::DamagePoiIndex(root, damage);
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 0);
+    EXPECT_EQ(poi::PoiIndex()->open, 0);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeNames), poi::kSelectFailed);
+    POI_Uninit();
+  }
+}
