@@ -76,6 +76,9 @@ void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiArea
   const CityHead c = FindCity(root, provinceSlot, citySlot);
   const uintmax_t fileBytes = std::filesystem::file_size(root / kAreaFile);
   switch (damage) {
+    case PoiAreaDamage::kHeadPastFile:
+      PatchI32(root, c.locator, static_cast<int32_t>(fileBytes - 8));
+      return;
     case PoiAreaDamage::kCountsPastFile:
       PatchI32(root, c.at + kHeadPoiCountAt, static_cast<int32_t>(fileBytes / 2));
       return;

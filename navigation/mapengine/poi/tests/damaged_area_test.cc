@@ -125,6 +125,27 @@ TEST(PoiDamagedArea, EachDamageRefusesTheCityOrEmptiesTheTextsItCannotRead) {
 
 }  // namespace
 
+// A head that runs past the file's end fails every selection mode: whole
+// names, road list and block table.
+TEST(PoiDamagedArea, AHeadPastTheFileFailsEveryMode) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  for (const int mode : {poi::kModeNames, poi::kModeBlockTable}) {  // as written
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, mode), poi::kSelectCity) << mode;
+    POI_Uninit();
+  }
+  mapwriter::DamagePoiArea(root, set.areas[0].provinceSlot, set.areas[0].citySlot, PoiAreaDamage::kHeadPastFile);
+  for (const int mode : {poi::kModeNames, poi::kModeRoads, poi::kModeBlockTable}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, mode), poi::kSelectFailed);
+    EXPECT_EQ(poi::PoiIndex()->currentArea, 0);
+    POI_Uninit();
+  }
+}
+
 // The external data of a damaged city: a head past allextern.pdt gives no
 // gates and no members; a member whose name the cut file no longer holds
 // fails its list rather than listing a partial name.

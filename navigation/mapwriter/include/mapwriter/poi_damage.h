@@ -10,6 +10,7 @@
 namespace mapwriter {
 
 enum class PoiAreaDamage {
+  kHeadPastFile,           // the locator's head offset lies 8 bytes before the end of the file
   kCountsPastFile,         // the head's POI count puts the flag words past the end of the file
   kNameEndPastFile,        // the head's name end lies 2 bytes past the end of the file
   kNameOffsetNegative,     // the head's name offset is -2 (the name length stays positive)
