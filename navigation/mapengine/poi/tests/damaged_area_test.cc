@@ -51,6 +51,18 @@ std::vector<tagMEKPOI> AroundBothBlocks(const mapwriter::PoiArea& area, int32_t 
   return found;
 }
 
+// The answer of the next-character set of a keyword in the city.
+int32_t NextCharsInDamaged(int32_t kind, const std::string& keyword) {
+  const std::string gbk = Gbk(keyword);
+  tagMEKSEARCHCOND cond{};
+  cond.kind = kind;
+  cond.adminCode = kDamagedCity;
+  cond.keyword = gbk.c_str();
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  return MEK_GetNextCharSet(cond, &count, &list);
+}
+
 enum class DamagedTexts { kWhole, kLastEmpty, kAllEmpty };
 
 TEST(PoiDamagedArea, EachDamageRefusesTheCityOrEmptiesTheTextsItCannotRead) {
@@ -93,6 +105,8 @@ TEST(PoiDamagedArea, EachDamageRefusesTheCityOrEmptiesTheTextsItCannotRead) {
     if (c.select == poi::kSelectFailed) {
       EXPECT_TRUE(byName.empty());
       EXPECT_TRUE(byAddress.empty());
+      EXPECT_EQ(NextCharsInDamaged(0, "南京"), 0);  // the name and initials next characters
+      EXPECT_EQ(NextCharsInDamaged(2, "NJ"), 0);
       EXPECT_EQ(poi::PoiIndex()->currentArea, 0);
       POI_Uninit();
       continue;
@@ -117,6 +131,10 @@ TEST(PoiDamagedArea, EachDamageRefusesTheCityOrEmptiesTheTextsItCannotRead) {
       for (const tagMEKPOI& r : found) got[r.poiNumber] = names ? r.name : r.address;
       EXPECT_EQ(got, expected);
     };
+    if (c.names == DamagedTexts::kWhole) {
+      EXPECT_GT(NextCharsInDamaged(0, "南京"), 0);
+      EXPECT_GT(NextCharsInDamaged(2, "NJ"), 0);
+    }
     check(byName, c.names, "站", true);
     check(byAddress, c.addresses, "广场", false);
     POI_Uninit();
