@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "bytes/bytes.h"
@@ -26,7 +27,7 @@ constexpr size_t kHeadPoiCountAt = 4, kHeadNameOffsetAt = 16, kHeadNameEndAt = 2
 constexpr size_t kDescriptorAddressesAt = 24;
 constexpr uint16_t kLongestName = 31;
 
-uint32_t U32At(const DataRoot& root, size_t at, const char* file = kAreaFile) {
+uint32_t U32At(const DataRoot& root, size_t at, const std::string& file) {
   const std::vector<uint8_t> raw = root.Read(file, at, 4);
   bytes::Reader in(raw.data(), raw.size());
   uint32_t v = 0;
@@ -34,10 +35,10 @@ uint32_t U32At(const DataRoot& root, size_t at, const char* file = kAreaFile) {
   return v;
 }
 
-void PatchI32(const DataRoot& root, size_t at, int32_t value) {
+void PatchI32(const DataRoot& root, const std::string& file, size_t at, int32_t value) {
   bytes::Writer out;
   out.i32le(value);
-  root.Patch(kAreaFile, at, out.data());
+  root.Patch(file, at, out.data());
 }
 
 struct CityHead {
@@ -47,14 +48,14 @@ struct CityHead {
   int32_t poiCount = 0, flagWords = 0, nameEnd = 0;
 };
 
-CityHead FindCity(const DataRoot& root, int provinceSlot, int citySlot) {
+CityHead FindCity(const DataRoot& root, const std::string& file, int provinceSlot, int citySlot) {
   if (provinceSlot < 0 || citySlot < 0) throw std::logic_error("negative slot");
-  const uint32_t base = U32At(root, kProvinceBases + 4 * static_cast<size_t>(provinceSlot));
-  if (base == 0 || root.Read(kAreaFile, base, 1)[0] <= citySlot) throw std::logic_error("no such city in allpoi.pdt");
+  const uint32_t base = U32At(root, kProvinceBases + 4 * static_cast<size_t>(provinceSlot), file);
+  if (base == 0 || root.Read(file, base, 1)[0] <= citySlot) throw std::logic_error("no such city in allpoi.pdt");
   const size_t locator = base + 1 + kLocatorBytes * static_cast<size_t>(citySlot);
-  const uint32_t head = U32At(root, locator);
+  const uint32_t head = U32At(root, locator, file);
   if (head == 0) throw std::logic_error("the city has no data");
-  const std::vector<uint8_t> raw = root.Read(kAreaFile, head, kHeadBytes);
+  const std::vector<uint8_t> raw = root.Read(file, head, kHeadBytes);
   bytes::Reader in(raw.data(), raw.size());
   CityHead c;
   c.locator = locator;
@@ -72,39 +73,44 @@ CityHead FindCity(const DataRoot& root, int provinceSlot, int citySlot) {
 
 }  // namespace
 
-void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiAreaDamage damage) {
-  const CityHead c = FindCity(root, provinceSlot, citySlot);
-  const uintmax_t fileBytes = std::filesystem::file_size(root / kAreaFile);
+void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiAreaDamage damage,
+                   const std::string& areaFile) {
+  const std::string file = areaFile.empty() ? std::string(kAreaFile) : areaFile;
+  const CityHead c = FindCity(root, file, provinceSlot, citySlot);
+  const uintmax_t fileBytes = std::filesystem::file_size(root / file);
   switch (damage) {
     case PoiAreaDamage::kHeadPastFile:
-      PatchI32(root, c.locator, static_cast<int32_t>(fileBytes - 8));
+      PatchI32(root, file, c.locator, static_cast<int32_t>(fileBytes - 8));
       return;
     case PoiAreaDamage::kCountsPastFile:
-      PatchI32(root, c.at + kHeadPoiCountAt, static_cast<int32_t>(fileBytes / 2));
+      PatchI32(root, file, c.at + kHeadPoiCountAt, static_cast<int32_t>(fileBytes / 2));
       return;
     case PoiAreaDamage::kNameEndPastFile:
-      PatchI32(root, c.at + kHeadNameEndAt, static_cast<int32_t>(fileBytes + 2));
+      PatchI32(root, file, c.at + kHeadNameEndAt, static_cast<int32_t>(fileBytes + 2));
       return;
     case PoiAreaDamage::kNameOffsetNegative:
-      PatchI32(root, c.at + kHeadNameOffsetAt, -2);
+      PatchI32(root, file, c.at + kHeadNameOffsetAt, -2);
       return;
     case PoiAreaDamage::kNameLengthPastBlob: {
       const size_t last = static_cast<size_t>(c.flagWords) + 2 * (static_cast<size_t>(c.poiCount) - 1);
-      const std::vector<uint8_t> flag = root.Read(kAreaFile, last, 2);
+      const std::vector<uint8_t> flag = root.Read(file, last, 2);
       bytes::Writer out;
       out.u16le(static_cast<uint16_t>((flag[0] | flag[1] << 8) | kLongestName));
-      root.Patch(kAreaFile, last, out.data());
+      root.Patch(file, last, out.data());
       return;
     }
     case PoiAreaDamage::kAddressOffsetNegative:
       for (int16_t b = 0; b < c.blockCount; ++b)
-        PatchI32(root, c.at + kHeadBytes + kDescriptorBytes * static_cast<size_t>(b) + kDescriptorAddressesAt, -1);
+        PatchI32(root, file, c.at + kHeadBytes + kDescriptorBytes * static_cast<size_t>(b) + kDescriptorAddressesAt, -1);
       return;
     case PoiAreaDamage::kCutInNames:
-      std::filesystem::resize_file(root / kAreaFile, static_cast<uintmax_t>(c.nameEnd) - 2);
+      std::filesystem::resize_file(root / file, static_cast<uintmax_t>(c.nameEnd) - 2);
+      return;
+    case PoiAreaDamage::kCutAfterFirstDescriptor:
+      std::filesystem::resize_file(root / file, c.at + kHeadBytes + kDescriptorBytes);
       return;
     case PoiAreaDamage::kExternHeadPastFile:
-      PatchI32(root, c.locator + kLocatorExternAt,
+      PatchI32(root, file, c.locator + kLocatorExternAt,
                static_cast<int32_t>(std::filesystem::file_size(root / kExternFile) - 16));
       return;
   }

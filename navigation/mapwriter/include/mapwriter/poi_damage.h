@@ -5,6 +5,8 @@
 // layouts are in the POI module's include/poi/index_file.h and area_file.h.
 #pragma once
 
+#include <string>
+
 #include "mapwriter/data_root.h"
 
 namespace mapwriter {
@@ -18,11 +20,15 @@ enum class PoiAreaDamage {
   kAddressOffsetNegative,  // every block descriptor's address offset is -1
   kCutInNames,             // the file ends one character before the end of the city's names
   kExternHeadPastFile,     // the locator's external head lies 16 bytes before the end of allextern.pdt
+  kCutAfterFirstDescriptor,  // the file ends after the city's first block descriptor
 };
 
 // Damages the city at the province and city slots of the national area file
-// written under root; throws std::logic_error when there is no such city.
-void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiAreaDamage damage);
+// written under root (areaFile: that file's path under root when not the
+// main data's, e.g. "user/userpoi/china/allpoi.pdt"); throws
+// std::logic_error when there is no such city.
+void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiAreaDamage damage,
+                   const std::string& areaFile = "");
 
 enum class PoiIndexDamage {
   kCutInCategories,   // the index ends inside the first category's name
