@@ -68,6 +68,17 @@ TEST(PoiLayouts, PerCityFilesLoadTheirAreaAndValues) {
   EXPECT_EQ(value, 0);  // province values are for layout 2
 }
 
+// Without extadarea.pdt the index opens and its areas carry no values.
+TEST(PoiLayouts, WithoutTheAreaValuesFileAreasHaveNoValues) {
+  SplitSet data(3);
+  ASSERT_EQ(std::remove((data.root.path() + "dbdata/idx/extadarea.pdt").c_str()), 0);
+  ASSERT_EQ(POI_Init(data.root.path().c_str(), nullptr, 0, 0, 0), 1);
+  int32_t value = -1;
+  EXPECT_EQ(MEK_GetAdareaDataStatus(310104, &value), 1);
+  EXPECT_EQ(value, 0);
+  ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
+}
+
 TEST(PoiLayouts, PerProvinceFilesLoadTheirAreaAndValues) {
   SplitSet data(2);
   EXPECT_EQ(mapwriter::PoiAreaFolder(data.set, 1, 0), "shs31");
