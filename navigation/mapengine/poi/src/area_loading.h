@@ -64,6 +64,7 @@ int LoadLocatedArea(State& s, int32_t code, bool namesOnDisk, Alloc alloc) {
     s.poiCapacity = h.poiCount;
   }
   if (!alloc(s)) return 0;
+  // Checked against the file's size above: these fail only on an I/O error.
   if (!ReadBlockDescriptors(*s.areaData, descriptors, static_cast<size_t>(h.blockCount), &s.blocks) ||
       !ReadFlagWords(*s.areaData, descriptors + kBlockDescriptorBytes * static_cast<uint64_t>(h.blockCount),
                      static_cast<size_t>(h.poiCount), &s.flagWords))

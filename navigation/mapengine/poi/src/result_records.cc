@@ -52,6 +52,9 @@ bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector
     *out = NameNumbersAt(s, static_cast<size_t>(offset), static_cast<size_t>(length));
     return !out->empty();
   }
+  // Names on disk: a head whose name offset lies below 0 has none to read
+  // (as for the texts the searches match).
+  if (s.areaHead.nameOffset < 0) return false;
   return ReadNumbers(*s.areaData, static_cast<uint64_t>(s.areaHead.nameOffset) + static_cast<uint64_t>(offset),
                      static_cast<size_t>(length), out);
 }

@@ -285,6 +285,16 @@ TEST_F(AdareaTest, DataStatusOfProvincesAndCities) {
   EXPECT_EQ(MEK_SetAdareaDataStatus(310100, 2), 0);
   EXPECT_EQ(MEK_SetAdareaDataStatus(310900, 1), 0);
   EXPECT_EQ(MEK_SetAdareaDataStatus(990000, 1), 0);
+
+  // A province number above 99 is an argument error.
+  COMM_SetLastError(0);
+  value = -1;
+  EXPECT_EQ(MEK_GetAdareaDataStatus(1000000, &value), 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiBadArgument);
+  COMM_SetLastError(0);
+  EXPECT_EQ(MEK_GetAdareaDataStatus(990000, &value), 0);  // no such province: no error
+  EXPECT_EQ(COMM_GetLastError(), 0u);
 }
 
 TEST(AdareaCodes, EngineAndOfficialCodes) {
@@ -297,8 +307,10 @@ TEST(AdareaCodes, EngineAndOfficialCodes) {
     EXPECT_EQ(MEK_ConvAdaCodeL2Ori(r.engine), r.official) << r.engine;
     EXPECT_EQ(MEK_ConvAdaCodeOri2L(r.official), r.engine) << r.official;
   }
-  EXPECT_EQ(MEK_ConvAdaCodeOri2L(419000), 411800);
-  EXPECT_EQ(MEK_ConvAdaCodeOri2L(310200), 310100);
+  // The official codes that map to an engine code outside the rows.
+  for (const auto& [official, engine] : {std::pair{419000, 411800}, std::pair{310200, 310100},
+                                         std::pair{110200, 110100}, std::pair{120200, 120100}})
+    EXPECT_EQ(MEK_ConvAdaCodeOri2L(official), engine) << official;
   EXPECT_EQ(MEK_ConvAdaCodeL2Ori(810119), 810119);
 }
 

@@ -83,4 +83,47 @@ TEST(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
   }
 }
 
+// A coding switch rereads the index tables: memory that runs out half way
+// through them closes the index (the tables are neither the old coding's
+// nor the new one's) and stores the POI memory error; an index that stays
+// open searches as before. A new start works.
+TEST(PoiOpenMemory, ACodingSwitchThatRunsOutOfMemoryClosesTheIndex) {
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+  const std::string keyword = mapwriter::Gbk("南京");
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = 310100;
+  cond.keyword = keyword.c_str();
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  const int32_t expected = MEK_SearchPOI(cond, Ignore);
+  ASSERT_GT(expected, 0);
+  POI_Uninit();
+  int closed = 0;
+  for (long n = 0; n < kMostAllocations; n += n < kEveryOneUpTo ? 1 : kStride) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    const int switched = COMM_Guarded(mekerr::kPoiMemory, -1, [] { return POI_SetParam(34, 2); });
+    if (!mektest::StopFailing()) {
+      EXPECT_GE(switched, 1);
+      POI_Uninit();
+      break;
+    }
+    if (poi::PoiIndex()->open == 0) {
+      ++closed;
+      EXPECT_EQ(switched, -1);
+      EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiMemory);
+      EXPECT_EQ(MEK_SearchPOI(cond, Ignore), 0);
+    } else {
+      EXPECT_EQ(MEK_SearchPOI(cond, Ignore), expected);
+    }
+    POI_Uninit();
+  }
+  EXPECT_GT(closed, 0);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 2, 0, -1), 1);
+  EXPECT_GT(MEK_SearchPOI(cond, Ignore), 0);
+  POI_Uninit();
+}
+
 }  // namespace

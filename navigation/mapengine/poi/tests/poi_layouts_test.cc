@@ -68,6 +68,17 @@ TEST(PoiLayouts, PerCityFilesLoadTheirAreaAndValues) {
   EXPECT_EQ(value, 0);  // province values are for layout 2
 }
 
+// Without extadarea.pdt the index opens and its areas carry no values.
+TEST(PoiLayouts, WithoutTheAreaValuesFileAreasHaveNoValues) {
+  SplitSet data(3);
+  ASSERT_EQ(std::remove((data.root.path() + "dbdata/idx/extadarea.pdt").c_str()), 0);
+  ASSERT_EQ(POI_Init(data.root.path().c_str(), nullptr, 0, 0, 0), 1);
+  int32_t value = -1;
+  EXPECT_EQ(MEK_GetAdareaDataStatus(310104, &value), 1);
+  EXPECT_EQ(value, 0);
+  ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
+}
+
 TEST(PoiLayouts, PerProvinceFilesLoadTheirAreaAndValues) {
   SplitSet data(2);
   EXPECT_EQ(mapwriter::PoiAreaFolder(data.set, 1, 0), "shs31");
@@ -139,6 +150,41 @@ TEST(PoiLayouts, DataVersionsByVersionLayout) {
   }
   tagMEKVERSION v{};
   EXPECT_EQ(MEK_GetDataVerByAdaCode(310104, &v), 0);  // the index is closed
+}
+
+// One file per city: the province 500000 has its data under its first city
+// 500100 or, failing that, under its second 500200.
+TEST(PoiLayouts, TheChongqingVersionComesFromEitherOfItsCities) {
+  struct Case {
+    std::vector<int> cities;  // city numbers written with data, each its own version
+    int found;
+    uint16_t fourth;
+  } cases[] = {{{1, 2}, 1, 1}, {{2}, 1, 2}, {{}, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cities.size());
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    set.dataLayout = 3;
+    set.versionLayout = 3;
+    mapwriter::PoiAdminArea province{50, "上海市", 106550000, 29560000, 0, 0, 0, {}};
+    province.children = {{1, "上海市", 106550000, 29560000, 0, 0, 0, {}},
+                         {2, "北京市", 107000000, 29000000, 0, 0, 0, {}}};
+    set.provinces.push_back(province);
+    const int provinceSlot = static_cast<int>(set.provinces.size()) - 1;
+    for (int city : c.cities) {
+      mapwriter::PoiArea area = set.areas[0];
+      area.provinceSlot = provinceSlot;
+      area.citySlot = city - 1;
+      area.versionText = "V 19.2.0001.000" + std::to_string(city);
+      set.areas.push_back(area);
+    }
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, set);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+    tagMEKVERSION v{};
+    EXPECT_EQ(MEK_GetDataVerByAdaCode(500000, &v), c.found);
+    EXPECT_EQ(v.fourth, c.fourth);
+    POI_Uninit();
+  }
 }
 
 TEST(PoiLayouts, CitiesWithPostingsKeepTheirNamesOnDisk) {

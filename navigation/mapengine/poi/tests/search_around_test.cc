@@ -424,3 +424,39 @@ TEST(PoiAroundOverflowTest, ABlockOfMoreThan1024PoisInReachGivesTheNearest512) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block nine cells east of the point (about 107 km at this latitude): a
+// radius of 120,000 m searches 8 cells each way and misses it, one metre
+// more searches 10 and finds it.
+TEST(PoiAroundRingTest, ARadiusAbove120KmReachesTenCellsEachWay) {
+  constexpr int32_t kX = 121470000, kY = 31230000;
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiBlock far{kX + 9 * 125000, kY, {set.areas[0].blocks[0].pois[0]}};
+  far.pois[0].name = "远郊面馆";
+  far.pois[0].dx = far.pois[0].dy = 0;
+  set.areas[0].blocks.push_back(far);
+  const uint32_t column = static_cast<uint32_t>((far.baseX - 72000000) / 125000 + 1);
+  const uint32_t row = static_cast<uint32_t>((56000000 - far.baseY) / 83333);
+  set.cells[row * kColumns + column] = {{310104, 1}};
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  for (const int32_t radius : {120000, 120001}) {
+    Found found;
+    g_found = &found;
+    const std::string keyword = Gbk("远郊");
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 4;
+    cond.radius = radius;
+    cond.x = kX;
+    cond.y = kY;
+    cond.keyword = keyword.c_str();
+    EXPECT_EQ(MEK_SearchPOI(cond, Collect), radius > 120000 ? 1 : 0) << radius;
+    g_found = nullptr;
+  }
+  POI_Uninit();
+}
+
+}  // namespace

@@ -226,6 +226,13 @@ TEST_F(PoiSearchTest, RefusesLongKeywordsAndUnknownKinds) {
   }
   // A province searched as its one city.
   EXPECT_EQ(Search("加油站", 310000), 5);
+  // An admin code below 0 answers 0 with the argument error, for every kind.
+  for (int kind : {0, 1, 4}) {
+    COMM_SetLastError(0);
+    EXPECT_EQ(Search("加油站", -1, kind), 0) << kind;
+    EXPECT_EQ(delivered_.batches, 0);
+    EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiBadArgument) << kind;
+  }
 }
 
 TEST_F(PoiSearchTest, CategorySearchTakesTheClassLevelOrThirdLevel) {

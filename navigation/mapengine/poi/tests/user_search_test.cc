@@ -12,6 +12,7 @@
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
+#include "mapwriter/poi_damage.h"
 #include "mapwriter/poi_data.h"
 #include "modules/poi.h"
 #include "poi/dictionary.h"
@@ -489,6 +490,23 @@ TEST(PoiUserSearch, UserBlockCapacitiesOutsideTheLimitsLoadNothing) {
     EXPECT_EQ(!t.user.empty(), c.loads);
     EXPECT_FALSE(t.main.empty());
     if (c.loads) EXPECT_EQ(t.user, t.main);
+  }
+}
+
+// A user data file cut right after its block's descriptor: the cell's
+// descriptor reads alone (none follows it) and the block's flag words are
+// gone, so the user data gives nothing; the main data answers as before.
+TEST(PoiUserSearch, AUserFileCutAfterTheBlockDescriptorGivesNothing) {
+  UserSearchData data;
+  const mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+  mapwriter::DamagePoiArea(data.root, user.areas[0].provinceSlot, user.areas[0].citySlot,
+                           mapwriter::PoiAreaDamage::kCutAfterFirstDescriptor, "user/userpoi/china/allpoi.pdt");
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  for (const Query& q : {Around("", 4, 0, 1000), Around("超市", 4, 0, 1000)}) {
+    const Twins t = SplitTwins(SearchRecords(q));
+    EXPECT_TRUE(t.user.empty()) << q.keyword;
+    EXPECT_FALSE(t.main.empty()) << q.keyword;
   }
 }
 

@@ -1,0 +1,217 @@
+// A city of the area data file damaged on disk: heads whose counts or name
+// bounds lie, flag words whose name lengths run past the name blob, address
+// offsets below 0 and a file cut inside the names. Each either refuses the
+// city or gives the texts it can read whole and empty texts for the rest;
+// never a partial text, never a read past the data.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mapengine/mapengine_poi.h"
+#include "mapwriter/data_root.h"
+#include "mapwriter/formats.h"
+#include "mapwriter/poi_damage.h"
+#include "mapwriter/poi_data.h"
+#include "modules/poi.h"
+#include "poi/external.h"
+#include "poi/poi_state.h"
+
+namespace {
+
+using mapwriter::Gbk;
+using mapwriter::PoiAreaDamage;
+
+constexpr int32_t kDamagedCity = 310100;
+
+std::vector<tagMEKPOI>* g_fromDamaged = nullptr;
+
+int32_t KeepFromDamaged(const tagMEKPOI* records, int32_t n) {
+  g_fromDamaged->insert(g_fromDamaged->end(), records, records + n);
+  return 0;
+}
+
+// The POIs around both blocks of the city whose names (kind 4) or addresses
+// (kind 10) hold the keyword.
+std::vector<tagMEKPOI> AroundBothBlocks(const mapwriter::PoiArea& area, int32_t kind, const std::string& keyword) {
+  std::vector<tagMEKPOI> found;
+  g_fromDamaged = &found;
+  const std::string gbk = Gbk(keyword);
+  for (const mapwriter::PoiBlock& b : area.blocks) {
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.radius = 3000;
+    cond.x = b.baseX;
+    cond.y = b.baseY;
+    cond.keyword = gbk.c_str();
+    MEK_SearchPOI(cond, KeepFromDamaged);
+  }
+  g_fromDamaged = nullptr;
+  return found;
+}
+
+// The answer of the next-character set of a keyword in the city.
+int32_t NextCharsInDamaged(int32_t kind, const std::string& keyword) {
+  const std::string gbk = Gbk(keyword);
+  tagMEKSEARCHCOND cond{};
+  cond.kind = kind;
+  cond.adminCode = kDamagedCity;
+  cond.keyword = gbk.c_str();
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  return MEK_GetNextCharSet(cond, &count, &list);
+}
+
+enum class DamagedTexts { kWhole, kLastEmpty, kAllEmpty };
+
+TEST(PoiDamagedArea, EachDamageRefusesTheCityOrEmptiesTheTextsItCannotRead) {
+  struct Case {
+    const char* what;
+    PoiAreaDamage damage;
+    bool namesOnDisk;
+    int select;
+    DamagedTexts names, addresses;
+  };
+  const Case cases[] = {
+      {"POI count past the file", PoiAreaDamage::kCountsPastFile, false, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"POI count past the file, names on disk", PoiAreaDamage::kCountsPastFile, true, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"name end past the file", PoiAreaDamage::kNameEndPastFile, false, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"name end past the file, names on disk", PoiAreaDamage::kNameEndPastFile, true, poi::kSelectCity,
+       DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"name offset below 0", PoiAreaDamage::kNameOffsetNegative, false, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"name offset below 0, names on disk", PoiAreaDamage::kNameOffsetNegative, true, poi::kSelectCity,
+       DamagedTexts::kAllEmpty, DamagedTexts::kWhole},
+      {"name length past the blob", PoiAreaDamage::kNameLengthPastBlob, false, poi::kSelectCity, DamagedTexts::kLastEmpty,
+       DamagedTexts::kWhole},
+      {"address offsets below 0", PoiAreaDamage::kAddressOffsetNegative, false, poi::kSelectCity, DamagedTexts::kWhole,
+       DamagedTexts::kAllEmpty},
+      {"file cut in the names", PoiAreaDamage::kCutInNames, false, poi::kSelectFailed, DamagedTexts::kWhole, DamagedTexts::kWhole},
+      {"file cut in the names, names on disk", PoiAreaDamage::kCutInNames, true, poi::kSelectCity, DamagedTexts::kLastEmpty,
+       DamagedTexts::kAllEmpty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    const mapwriter::PoiArea& area = set.areas[0];
+    set.areas[0].postings = c.namesOnDisk;
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, set);
+    mapwriter::DamagePoiArea(root, area.provinceSlot, area.citySlot, c.damage);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeNames), c.select);
+    const std::vector<tagMEKPOI> byName = AroundBothBlocks(area, 4, "站");
+    const std::vector<tagMEKPOI> byAddress = AroundBothBlocks(area, 10, "广场");
+    if (c.select == poi::kSelectFailed) {
+      EXPECT_TRUE(byName.empty());
+      EXPECT_TRUE(byAddress.empty());
+      EXPECT_EQ(NextCharsInDamaged(0, "南京"), 0);  // the name and initials next characters
+      EXPECT_EQ(NextCharsInDamaged(2, "NJ"), 0);
+      EXPECT_EQ(poi::PoiIndex()->currentArea, 0);
+      POI_Uninit();
+      continue;
+    }
+    // The writer's texts by POI number; a text the damage leaves unreadable is "".
+    std::vector<const mapwriter::PoiEntry*> byNumber;
+    for (const mapwriter::PoiBlock& b : area.blocks)
+      for (const mapwriter::PoiEntry& e : b.pois) byNumber.push_back(&e);
+    const auto readable = [&byNumber](DamagedTexts t, size_t k, const std::string& text) {
+      const bool last = k + 1 == byNumber.size();
+      return t == DamagedTexts::kAllEmpty || (t == DamagedTexts::kLastEmpty && last) ? std::string() : text;
+    };
+    // A POI whose name cannot be read is not handed out.
+    const auto check = [&](const std::vector<tagMEKPOI>& found, DamagedTexts t, const std::string& keyword,
+                           bool names) {
+      std::map<int32_t, std::string> expected, got;
+      for (size_t k = 0; k < byNumber.size(); ++k) {
+        const std::string s = readable(t, k, names ? byNumber[k]->name : byNumber[k]->address);
+        if (s.find(keyword) != std::string::npos && !readable(c.names, k, byNumber[k]->name).empty())
+          expected[int32_t(k)] = Gbk(s);
+      }
+      for (const tagMEKPOI& r : found) got[r.poiNumber] = names ? r.name : r.address;
+      EXPECT_EQ(got, expected);
+    };
+    if (c.names == DamagedTexts::kWhole) {
+      EXPECT_GT(NextCharsInDamaged(0, "南京"), 0);
+      EXPECT_GT(NextCharsInDamaged(2, "NJ"), 0);
+    }
+    check(byName, c.names, "站", true);
+    check(byAddress, c.addresses, "广场", false);
+    POI_Uninit();
+  }
+}
+
+}  // namespace
+
+// A head that runs past the file's end fails every selection mode: whole
+// names, road list and block table.
+TEST(PoiDamagedArea, AHeadPastTheFileFailsEveryMode) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  for (const int mode : {poi::kModeNames, poi::kModeBlockTable}) {  // as written
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, mode), poi::kSelectCity) << mode;
+    POI_Uninit();
+  }
+  mapwriter::DamagePoiArea(root, set.areas[0].provinceSlot, set.areas[0].citySlot, PoiAreaDamage::kHeadPastFile);
+  for (const int mode : {poi::kModeNames, poi::kModeRoads, poi::kModeBlockTable}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, mode), poi::kSelectFailed);
+    EXPECT_EQ(poi::PoiIndex()->currentArea, 0);
+    POI_Uninit();
+  }
+}
+
+// The external data of a damaged city: a head past allextern.pdt gives no
+// gates and no members; a member whose name the cut file no longer holds
+// fails its list rather than listing a partial name.
+TEST(PoiDamagedArea, ExternalDataOfADamagedCity) {
+  struct Case {
+    const char* what;
+    PoiAreaDamage damage;
+    int gates, insideWhole, insideWithLast;
+  };
+  const Case cases[] = {
+      {"external head past the file", PoiAreaDamage::kExternHeadPastFile, 0, 0, 0},
+      {"file cut in the names", PoiAreaDamage::kCutInNames, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    const int32_t last = 29;
+    mapwriter::PoiExternal& e = set.areas[0].external;
+    e.gates = {{3, 1, {{121470100, 31230100}, {121470200, 31230200}}}};
+    e.insides = {{13, 0, {{12, 0, 0}}}, {14, 0, {{15, 5, 6}, {last, 3, 4}}}};
+    set.areas[0].postings = true;  // names stay on disk: the cut city still selects
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, set);
+    mapwriter::DamagePoiArea(root, set.areas[0].provinceSlot, set.areas[0].citySlot, c.damage);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    const tagMEKPOIGATE* gates = nullptr;
+    int32_t picture = 0;
+    EXPECT_EQ(POI_GetPoiGateInfo(kDamagedCity, 3, &gates, &picture), c.gates);
+    const tagMEKAREAMEMBER* members = nullptr;
+    EXPECT_EQ(POI_GetSettAreaInsidePoi(kDamagedCity, 13, &members), c.insideWhole);
+    EXPECT_EQ(POI_GetSettAreaInsidePoi(kDamagedCity, 14, &members), c.insideWithLast);
+    POI_Uninit();
+  }
+}
+
+// An index cut inside its category tree or admin area table, or with a top
+// category of no entries, does not open: every query answers 0.
+TEST(PoiDamagedIndex, CutOrLyingTablesLeaveTheIndexClosed) {
+  for (const mapwriter::PoiIndexDamage damage :
+       {mapwriter::PoiIndexDamage::kCutInCategories, mapwriter::PoiIndexDamage::kTopWithoutEntries,
+        mapwriter::PoiIndexDamage::kCutInAdminAreas}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+    mapwriter::DamagePoiIndex(root, damage);
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 0);
+    EXPECT_EQ(poi::PoiIndex()->open, 0);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeNames), poi::kSelectFailed);
+    POI_Uninit();
+  }
+}
