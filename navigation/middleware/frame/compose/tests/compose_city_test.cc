@@ -173,6 +173,28 @@ class ComposeCityTest : public frametest::ComposeFrameFixture<RoadStyleTest> {
     return *sampled > 0 ? matched * 10 / *sampled : 0;
   }
 
+  // The first area in its world class (class + 151) or its own over a third
+  // of the frame; the city's streets (class 8, which the world's roads leave
+  // out) in their class colour only in the plain order.
+  void ExpectAreaAndStreetsInTheirOrder(bool world) const {
+    const int32_t area = view_->areaObjects[0].areaClass & 0x7F;
+    EXPECT_GT(Count(To565(InnerRgb(world ? area + 151 : area))), int64_t(kWidth) * kHeight / 3) << "class " << area;
+    int32_t sampled = 0, inClass = 0;
+    for (int32_t i = 0; i < view_->lineCount; ++i) {
+      const tagMEKLINEOBJECT& line = view_->lineObjects[i];
+      int32_t x = 0, y = 0;
+      if (line.roadClass != 8 || !Middle(line, &x, &y) || Box(x, y, 30, kCarColour) > 0) continue;
+      ++sampled;
+      inClass += At(x, y) == To565(InnerRgb(8));
+    }
+    ASSERT_GT(sampled, 0);
+    if (world) {
+      EXPECT_EQ(inClass, 0) << sampled << " sampled";
+    } else {
+      EXPECT_GE(inClass * 10, sampled * 7) << inClass << " of " << sampled;
+    }
+  }
+
   mapwriter::RouteNetworkPlan plan_;
 
  private:
@@ -264,23 +286,7 @@ TEST_F(ComposeCityTest, WorldOrderOfTheGuidedCity) {
     if (world) view_->lineObjects[0].worldValue = 1;
     ASSERT_EQ(QZMID_DrawMap(0), 0);
     frame_.SavePng(world ? "city_world_order" : "city_plain_order");
-    const int32_t area = view_->areaObjects[0].areaClass & 0x7F;
-    EXPECT_GT(Count(To565(InnerRgb(world ? area + 151 : area))), int64_t(kWidth) * kHeight / 3) << "class " << area;
-    // The city's streets are of class 8, which the world's roads leave out.
-    int32_t sampled = 0, inClass = 0;
-    for (int32_t i = 0; i < view_->lineCount; ++i) {
-      const tagMEKLINEOBJECT& line = view_->lineObjects[i];
-      int32_t x = 0, y = 0;
-      if (line.roadClass != 8 || !Middle(line, &x, &y) || Box(x, y, 30, kCarColour) > 0) continue;
-      ++sampled;
-      inClass += At(x, y) == To565(InnerRgb(8));
-    }
-    ASSERT_GT(sampled, 0);
-    if (world) {
-      EXPECT_EQ(inClass, 0) << sampled << " sampled";
-    } else {
-      EXPECT_GE(inClass * 10, sampled * 7) << inClass << " of " << sampled;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectAreaAndStreetsInTheirOrder(world));
     int32_t routeSamples = 0, onRoute = 0;
     for (const frametest::SegmentMiddle& m :
          frametest::PathSegmentMiddles(view_->routeEventPath, kWidth, kHeight, 20)) {
@@ -340,22 +346,7 @@ TEST_F(ComposeCityTest, RouteListInTheWorldOrder) {
     if (world) view_->lineObjects[0].worldValue = 1;
     ASSERT_EQ(QZMID_DrawMap(kRouteListKind), 0);
     frame_.SavePng(world ? "city_route_list_world_order" : "city_route_list_plain_order");
-    const int32_t area = view_->areaObjects[0].areaClass & 0x7F;
-    EXPECT_GT(Count(To565(InnerRgb(world ? area + 151 : area))), int64_t(kWidth) * kHeight / 3) << "class " << area;
-    int32_t sampled = 0, inClass = 0;
-    for (int32_t i = 0; i < view_->lineCount; ++i) {
-      const tagMEKLINEOBJECT& line = view_->lineObjects[i];
-      int32_t x = 0, y = 0;
-      if (line.roadClass != 8 || !Middle(line, &x, &y) || Box(x, y, 30, kCarColour) > 0) continue;
-      ++sampled;
-      inClass += At(x, y) == To565(InnerRgb(8));
-    }
-    ASSERT_GT(sampled, 0);
-    if (world) {
-      EXPECT_EQ(inClass, 0) << sampled << " sampled";
-    } else {
-      EXPECT_GE(inClass * 10, sampled * 7) << inClass << " of " << sampled;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectAreaAndStreetsInTheirOrder(world));
   }
   MidParam_Set(0x107, saved);
 }

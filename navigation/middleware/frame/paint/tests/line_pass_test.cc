@@ -37,6 +37,24 @@ class LinePassTest : public RoadStyleTest {
     path.arrow.tipY = kMekArrowOffScreen;
     return path;
   }
+  // Kind 9 over a cleared frame: a traffic overview of one horizontal
+  // stretch from x 100 to 600 at row 240 whose first piece is in `state`,
+  // its arrow's tip at x 650.
+  void DrawStretch(int32_t state) {
+    std::fill(reinterpret_cast<uint16_t*>(frame_.pixels()),
+              reinterpret_cast<uint16_t*>(frame_.pixels() + size_t(frame_.stride()) * kHeight), kBackground);
+    Piece piece = MakePiece({100, 240, 600, 240}, state);
+    tagMEKPATHOBJECT path = PathOf(&piece);
+    path.arrow.tipX = 650;
+    path.arrow.tipY = 240;
+    path.arrow.tipAngle = 0;
+    tagMEKOVERVIEWDATA overview{};
+    overview.pathCount = 1;
+    overview.paths = &path;
+    view_->trafficOverview = &overview;
+    MidFrame_DrawLinePass(main_, &bitmap_, 9, 0);
+    view_->trafficOverview = nullptr;
+  }
 };
 
 TEST_F(LinePassTest, MainMapRoadsBySettingFortyWithTheRouteOnTop) {
@@ -110,23 +128,11 @@ TEST_F(LinePassTest, StretchLineByTheFirstPieceState) {
   const Case cases[] = {{2, kBackground}, {3, To565(InnerRgb(94))}, {5, To565(InnerRgb(405))}, {6, kBackground}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    std::fill(reinterpret_cast<uint16_t*>(frame_.pixels()),
-              reinterpret_cast<uint16_t*>(frame_.pixels() + size_t(frame_.stride()) * kHeight), kBackground);
-    Piece piece = MakePiece({100, 240, 600, 240}, c.state);
-    tagMEKPATHOBJECT path = PathOf(&piece);
-    path.arrow.tipX = 650;
-    path.arrow.tipY = 240;
-    path.arrow.tipAngle = 0;
-    tagMEKOVERVIEWDATA overview{};
-    overview.pathCount = 1;
-    overview.paths = &path;
-    view_->trafficOverview = &overview;
-    MidFrame_DrawLinePass(main_, &bitmap_, 9, 0);
+    DrawStretch(c.state);
     EXPECT_EQ(At(300, 240), c.colour);
     EXPECT_EQ(At(660, 240), c.colour);  // inside the arrow head (tip 23 pixels ahead)
     if (c.state == 5) frame_.SavePng("line_pass_stretch");
   }
-  view_->trafficOverview = nullptr;
 }
 
 // The stretch line's arrow head by level and parameter 0x40f: its reach b
@@ -137,26 +143,14 @@ TEST_F(LinePassTest, StretchHeadSizesByLevelAndParameter0x40f) {
   };
   for (const Case c : {Case{9, 0, 10, 15}, Case{10, 0, 15, 23}, Case{9, 1, 14, 20}, Case{10, 1, 20, 30}}) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " large " << c.large);
-    std::fill(reinterpret_cast<uint16_t*>(frame_.pixels()),
-              reinterpret_cast<uint16_t*>(frame_.pixels() + size_t(frame_.stride()) * kHeight), kBackground);
     SetParam(0x403, c.level);
     SetParam(0x40f, c.large);
-    Piece piece = MakePiece({100, 240, 600, 240}, 3);
-    tagMEKPATHOBJECT path = PathOf(&piece);
-    path.arrow.tipX = 650;
-    path.arrow.tipY = 240;
-    path.arrow.tipAngle = 0;
-    tagMEKOVERVIEWDATA overview{};
-    overview.pathCount = 1;
-    overview.paths = &path;
-    view_->trafficOverview = &overview;
-    MidFrame_DrawLinePass(main_, &bitmap_, 9, 0);
+    DrawStretch(3);
     EXPECT_NE(At(650 + c.b, 240), kBackground);
     EXPECT_EQ(At(650 + c.b + 1, 240), kBackground);
     EXPECT_NE(At(650, 240 + c.a), kBackground);
     EXPECT_EQ(At(650, 240 + c.a + 1), kBackground);
   }
-  view_->trafficOverview = nullptr;
   SetParam(0x40f, 0);
 }
 
