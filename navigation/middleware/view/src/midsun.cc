@@ -134,7 +134,8 @@ double MidSun_HourAngle(double latitude, double declination, int32_t rising) {
 }
 
 double MidSun_SolarNoonMinutes(int32_t dayOfYear, double longitude) {
-  const int32_t hour = clamp::Truncate<int32_t>(longitude / 15.0 + 12.0);
+  // The longitude's whole hours, truncated toward zero, past noon.
+  const int32_t hour = clamp::Saturate<int32_t>(int64_t{clamp::Truncate<int32_t>(longitude / 15.0)} + 12);
   return kNoonMinutes + kMinutesPerDegree * longitude - MidSun_EquationOfTime(MidSun_FractionalYearAt(dayOfYear, hour));
 }
 

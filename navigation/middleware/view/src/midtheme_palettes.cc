@@ -106,6 +106,8 @@ int32_t MidTheme_GetSetName(int32_t kind, int32_t setIndex, char* out) {
   return SetNameOf(kind, setIndex, INT32_MAX, out);
 }
 
+// The name comes from the file without loading that set into the record:
+// the set in memory stays the one applied last, which the colours are of.
 int32_t MidTheme_LoadSetName(int32_t kind, int32_t setIndex, char* out) {
   const midtheme::ThemeState* state = midtheme::State();
   if (state == nullptr || state->record == nullptr) return 0;

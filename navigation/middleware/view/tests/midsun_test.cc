@@ -185,4 +185,19 @@ TEST(MidSun, HelpersFollowTheirDefinitions) {
   EXPECT_NEAR(MidSun_SolarNoonMinutes(172, 116.4) - 720.0 - 4 * 116.4, 1.5, 0.5);
 }
 
+// Solar noon takes the year angle at the whole hours of the longitude
+// (truncated toward zero) past noon, west of Greenwich as east of it.
+TEST(MidSun, SolarNoonTakesTheYearAtTheLongitudesWholeHours) {
+  struct Case {
+    double longitude;
+    int hour;
+  };
+  for (const Case& c : {Case{116.4, 19}, Case{0.0, 12}, Case{-7.5, 12}, Case{-100.0, 6}, Case{-179.0, 1}}) {
+    const double g = (171 + c.hour / 24.0) * 0.01721420602739726;
+    const double eqtime = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
+                                    0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
+    EXPECT_DOUBLE_EQ(MidSun_SolarNoonMinutes(172, c.longitude), 720.0 + 4 * c.longitude - eqtime) << c.longitude;
+  }
+}
+
 }  // namespace

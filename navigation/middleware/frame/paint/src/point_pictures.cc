@@ -65,7 +65,8 @@ void DrawPicture(const EnginePicture& picture, int32_t id, const tagMEKLABELOBJE
 }
 
 // A point of summary type 90-97 without pictures: the road shield of its
-// kind ('Z' to 'a') with its name, in the width of the shield's class.
+// kind ('Z' to 'a') with its name, in the width of the shield's class. The
+// class is the summary type's + 53: a negative record type names no class.
 void DrawRoadShield(MidBitmap* target, const tagMEKLABELOBJECT& point) {
   const int32_t t = MidView_SummaryType(point.type);
   if (!Between(t, kFirstShieldType, kLastShieldType)) return;

@@ -187,6 +187,8 @@ int32_t MidPaint_Route3D(MidBitmap* target, const tagMEKPATHOBJECT* path, int32_
   const int32_t width = MidView_GetWidth(kClassRoute, kSlotInner);
   const int32_t wide = MidView_GetWidth(kClassRoute, kSlotOuter);
   const bool secondaryShown = MidView_GetSetting(kSettingSecondaryHidden) == 0;
+  // No route arrows here: the engine gives 3D path objects none, and the
+  // line pass paints a path's arrows after its route in every map mode.
   for (int32_t i = 0; i < path->lineCount; ++i) {
     const tagMEKPATHLINE& piece = path->lines[i];
     if (!PaintedPiece(piece, layer, filter)) continue;

@@ -27,7 +27,8 @@ extern "C" {
 // draws through MidPaint_RouteCanvas instead.
 int32_t MidPaint_Route(MidBitmap* target, const tagMEKPATHOBJECT* path, int32_t layer, int32_t reserved,
                        int32_t filter, int32_t passIndex, int32_t passCount);
-// Map mode 2: rounded-joint lines; the route arrows on the last pass. 1.
+// Map mode 2: rounded-joint lines, no route arrows (the line pass paints a
+// path's arrows after its route). 1.
 int32_t MidPaint_Route3D(MidBitmap* target, const tagMEKPATHOBJECT* path, int32_t layer, int32_t reserved,
                          int32_t filter, int32_t passIndex, int32_t passCount);
 // Dashed cairo strokes (30 on, 10 off) of the secondary, then the primary
