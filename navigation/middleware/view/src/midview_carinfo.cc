@@ -116,6 +116,7 @@ struct Lookup {
     }
     if (location.roadKey != 0 && NameOfRoad(location.roadKey)) return Finish();
     if (location.previousRoadKey != 0 && NameOfRoad(location.previousRoadKey)) return Finish();
+    // The matched roads gave no name: a name found otherwise is not theirs, so no road id goes with it.
     info.roadId = 0;
     if (AtCachedPlace() && CachedNameUsable()) return UseCachedName();
     return NameOfNearestRoad() ? Finish() : AreaName();
