@@ -217,6 +217,8 @@ int TrackNavi::NextTurn(const std::vector<TrackPoint>& p, int distanceFromTrack)
   const int last = static_cast<int>(p.size()) - 1;
   const int count = static_cast<int>(turns_.size());
   bool ahead;
+  // A match that jumped past several turns moves on past all of them, so the
+  // turn shown is never one the car has already passed.
   if (forward_) {
     while (turnNumber_ >= 0 && matched_ >= nextTurn_ && turnNumber_ + 1 < count) {
       nextTurn_ = turns_[++turnNumber_].index;
