@@ -106,12 +106,14 @@ std::vector<TrackTurn> DetectTurns(const std::vector<TrackPoint>& p) {
     int sum = 0;
     int first = 0;
     for (int s = 0; s < kTurnLookAhead; ++s) {
-      const int change = NormalisedChange(Angle(p[i - 1 + s], p[i + s]), Angle(p[i + s], p[i + s + 1]));
-      if (std::abs(change) < kSmallChange) break;
+      // Right after a turn a gentle first change is given up before the
+      // second change is looked at, whatever that change would be.
       if (s == 1 && rightAfterTurn && std::abs(first) < kTurnAfterTurn) {
         sum = 0;
         break;
       }
+      const int change = NormalisedChange(Angle(p[i - 1 + s], p[i + s]), Angle(p[i + s], p[i + s + 1]));
+      if (std::abs(change) < kSmallChange) break;
       if (s == 0) first = change;
       sum += change;
     }
