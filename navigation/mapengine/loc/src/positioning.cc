@@ -333,7 +333,7 @@ void Positioning::GeneratePos(int32_t time) {
   if (gyroPresence_ == 0 && mode_ == kModeGyroAuto) SetMode(kModeGpsAuto);
   if (gyroPresence_ > kGyroPresenceSwitchOn && mode_ == kModeGpsAuto) SetMode(kModeGyroAuto);
   if (EngineAMode(mode_)) engineA_.DisplayStep(*this, time);
-  if (generatedOnce_ && time >= lastGenerateTime_ && int64_t{time} - lastGenerateTime_ <= kMaxDisplayGap) {
+  if (generatedOnce_ && time > lastGenerateTime_ && int64_t{time} - lastGenerateTime_ <= kMaxDisplayGap) {
     displayPeriod_ = (time - lastGenerateTime_ + 2 * displayPeriod_) / 3;
     if (displayPeriod_ == 0) displayPeriod_ = kDefaultPeriod;
     outputRate_ = std::max(1, kDefaultPeriod / displayPeriod_);

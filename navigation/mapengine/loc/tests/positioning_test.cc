@@ -315,6 +315,8 @@ TEST(PositioningTest, DisplayFramesAreLoggedAndSetTheOutputRate) {
   m.DrainLog();
   for (int32_t t = 0; t <= 1000; t += 100) m.state->GeneratePos(t);
   EXPECT_EQ(m.state->outputRate(), 10);
+  m.state->GeneratePos(1000);  // a frame at the same time is not later: the rate stays
+  EXPECT_EQ(m.state->outputRate(), 10);
   m.state->GeneratePos(5000);  // a gap of more than 1499 ms leaves the rate
   EXPECT_EQ(m.state->outputRate(), 10);
   const std::vector<std::string> records = m.Records();

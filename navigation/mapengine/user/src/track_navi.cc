@@ -106,12 +106,14 @@ std::vector<TrackTurn> DetectTurns(const std::vector<TrackPoint>& p) {
     int sum = 0;
     int first = 0;
     for (int s = 0; s < kTurnLookAhead; ++s) {
-      const int change = NormalisedChange(Angle(p[i - 1 + s], p[i + s]), Angle(p[i + s], p[i + s + 1]));
-      if (std::abs(change) < kSmallChange) break;
+      // Right after a turn a gentle first change is given up before the
+      // second change is looked at, whatever that change would be.
       if (s == 1 && rightAfterTurn && std::abs(first) < kTurnAfterTurn) {
         sum = 0;
         break;
       }
+      const int change = NormalisedChange(Angle(p[i - 1 + s], p[i + s]), Angle(p[i + s], p[i + s + 1]));
+      if (std::abs(change) < kSmallChange) break;
       if (s == 0) first = change;
       sum += change;
     }
@@ -217,6 +219,8 @@ int TrackNavi::NextTurn(const std::vector<TrackPoint>& p, int distanceFromTrack)
   const int last = static_cast<int>(p.size()) - 1;
   const int count = static_cast<int>(turns_.size());
   bool ahead;
+  // A match that jumped past several turns moves on past all of them, so the
+  // turn shown is never one the car has already passed.
   if (forward_) {
     while (turnNumber_ >= 0 && matched_ >= nextTurn_ && turnNumber_ + 1 < count) {
       nextTurn_ = turns_[++turnNumber_].index;

@@ -127,6 +127,9 @@ TEST(TrackTurns, RightAfterATurnOnlyASharpFirstChangeGoesOn) {
       {"arc of eight 30-degree bends", {30, 30, 30, 30, 30, 30, 30, 30}, {6, 9, 12}},
       {"three 70-degree bends", {70, 70, 70}, {6, 7, 8}},
       {"one 20-degree bend", {20}, {}},
+      // Given up before its second change is looked at: that the track runs
+      // straight after the 50-degree bend does not make the bend a turn.
+      {"a 50-degree bend two points past a turn", {90, 0, 50}, {6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.track);
