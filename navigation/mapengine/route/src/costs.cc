@@ -177,6 +177,8 @@ uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags) {
   }
   if (s.avoidFlags != 0) {
     uint32_t f = 0;
+    // A left link in an extension keeps its own type: going on along an
+    // avoided type is not entering it again.
     const uint32_t avoidBit = AvoidTypeBit(s, to);
     if (avoidBit != 0 && AvoidTypeBit(s, from) != avoidBit) {
       cost += kAvoidEntry;
