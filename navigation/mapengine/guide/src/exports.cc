@@ -145,11 +145,11 @@ MEK_API void MEK_SetGuideRouteJourneyPoints(tagMEKROUTE* route, const tagMEKPOI*
 } EXPORT_GUARD_VOID()
 
 MEK_API int32_t MEK_GetGuideRouteJourneyPoints(tagMEKROUTE* route, tagMEKPOI** pois) try {
-  return guide::GetGuideRouteJourneyPoints(route, pois);
+  return guide::GetGuideRouteJourneyPoints(route != nullptr ? route : guide::CurrentRoute(), pois);
 } EXPORT_GUARD(0)
 
 MEK_API int MEK_GetTrafficStreamEventPos(const tagMEKROUTE* route, int32_t n, int32_t* xy) try {
-  return guide::GetTrafficStreamEventPos(route, n, xy);
+  return guide::GetTrafficStreamEventPos(route != nullptr ? route : guide::CurrentRoute(), n, xy);
 } EXPORT_GUARD(0)
 
 MEK_API int MEK_GetMapObjectInfo(tagMEKMAPOBJECT* mapObject, tagMEKMAPOBJECTINFO* info) try {

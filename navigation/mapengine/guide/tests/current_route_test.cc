@@ -125,6 +125,27 @@ TEST_F(CurrentRoute, TrafficIsRefreshedOnTheGivenOrTheCurrentRoute) {
   EXPECT_EQ(guide::CurrentRoute()->points[0].trafficState, 5);
 }
 
+// Asked with no route, the journey points and a road's first shape point
+// are the current route's; with no current route there are none.
+TEST_F(CurrentRoute, JourneyPointsAndEventPositionsOfTheCurrentRouteWhenNoneIsGiven) {
+  tagMEKPOI* pois = nullptr;
+  int32_t xy[2] = {-1, -1};
+  EXPECT_EQ(MEK_GetGuideRouteJourneyPoints(nullptr, &pois), 0) << "no current route";
+  EXPECT_EQ(pois, nullptr);
+  EXPECT_EQ(MEK_GetTrafficStreamEventPos(nullptr, 0, xy), 0) << "no current route";
+  RoutePtr planned = ThreeRoads();
+  ASSERT_NE(planned, nullptr);
+  std::vector<tagMEKNETROUTEPOINT> roads;
+  const tagMEKNETROUTE net = NetRouteOf(*planned, &roads);
+  ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  EXPECT_EQ(MEK_GetGuideRouteJourneyPoints(nullptr, &pois), 2);
+  EXPECT_EQ(pois, guide::CurrentRoute()->journeyPois);
+  ASSERT_EQ(MEK_GetTrafficStreamEventPos(nullptr, 1, xy), 1);
+  EXPECT_EQ(xy[0], roads[1].shape[0]);
+  EXPECT_EQ(xy[1], roads[1].shape[1]);
+  EXPECT_EQ(MEK_GetTrafficStreamEventPos(nullptr, 3, xy), 0) << "beyond the table";
+}
+
 TEST_F(CurrentRoute, RoadsInARectangle) {
   RoutePtr planned = ThreeRoads();
   ASSERT_NE(planned, nullptr);

@@ -70,8 +70,9 @@ struct BaseTerms {
 };
 
 // Steps shared by whole links and seeded parts: the kind's class and the
-// width, type and sub-type terms; typeOne is the type-1 term of kinds 0-1.
-BaseTerms Base(const CostSettings& s, LinkRef l, int level, double typeOne) {
+// width, type and sub-type terms; typeOneKind2 is kind 2's type-1 term
+// (a seeded part takes the 1.5 of kinds 0-1 there too).
+BaseTerms Base(const CostSettings& s, LinkRef l, int level, double typeOneKind2) {
   const Link& link = l.link();
   int c = link.RoadClass();
   const int k = s.kind;
@@ -79,7 +80,7 @@ BaseTerms Base(const CostSettings& s, LinkRef l, int level, double typeOne) {
     if (c == 6 && link.routeNumber != 0) c = kCountedAsClass;
     return {c, 0.0, c == 0};
   }
-  if (link.Type() == 1) return {c, k == 2 ? kTypeOneTermKind2 : k < 2 ? typeOne : 0.0, c == 0};
+  if (link.Type() == 1) return {c, k == 2 ? typeOneKind2 : k < 2 ? kTypeOneTerm : 0.0, c == 0};
   const int group = std::min(link.Width() / 3, 5);
   double t = kWidth[k][group][c];
   if (c == kRampClass) {
@@ -107,7 +108,7 @@ uint32_t LinkCost(const CostSettings& s, LinkRef l, int level, uint32_t* flags) 
 
 uint32_t LinkCostOver(const CostSettings& s, LinkRef l, int level, uint32_t length, uint32_t* flags) {
   const Link& link = l.link();
-  BaseTerms b = Base(s, l, level, kTypeOneTerm);
+  BaseTerms b = Base(s, l, level, kTypeOneTermKind2);
   uint32_t f = 0;
   if (b.classZeroPath) {
     if (s.kind <= 1 && link.Type() == 2) b.term += kTypeTwoClassZero;
@@ -176,6 +177,8 @@ uint32_t TurnCost(const CostSettings& s, const Transition& t, uint32_t* flags) {
   }
   if (s.avoidFlags != 0) {
     uint32_t f = 0;
+    // A left link in an extension keeps its own type: going on along an
+    // avoided type is not entering it again.
     const uint32_t avoidBit = AvoidTypeBit(s, to);
     if (avoidBit != 0 && AvoidTypeBit(s, from) != avoidBit) {
       cost += kAvoidEntry;

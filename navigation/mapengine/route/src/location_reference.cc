@@ -65,7 +65,7 @@ void LocationReferenceRoute::Reach(RouteMesh& m, uint32_t successor, uint32_t at
   const uint32_t k = m.ExtensionOf(successor);
   if (k != 0 && !files_.LoadExtension(&m, k)) return;
   const Link& s = m.LinkAt(successor);
-  if (!s.Passable()) return;
+  if (!s.Passable()) return;  // as in the planner: a link passable neither way is no successor
   auto at = [&](uint32_t node) {
     if (junction < 0) return node == atNode;
     return m.HasNode(node) && m.NodeAt(node).junction && m.NodeAt(node).second == static_cast<uint32_t>(junction);

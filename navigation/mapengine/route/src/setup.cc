@@ -191,6 +191,8 @@ size_t RouteSearch::SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side
   const bool towardTo = (side == kForward) == (travel == 0);
   const uint32_t expand = towardTo ? link.toNode : link.fromNode;
   const uint64_t along = TenthsFromFromNode(link, end);
+  // A point beyond the link's length counts at its far node: no part is
+  // longer than its link, toward either node.
   const uint32_t inside = along > link.length ? link.length : static_cast<uint32_t>(along);
   const uint32_t part = towardTo ? (along > link.length ? link.length : link.length - inside) : inside;
   e.travel = travel;

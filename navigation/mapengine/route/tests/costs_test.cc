@@ -58,6 +58,34 @@ TEST(LinkCost, FactorsByKindClassAndWidth) {
   }
 }
 
+// A seeded part of an end link takes the type-1 term 1.5 up to kind 2 (a
+// whole link of kind 2 takes 2.2) and none of the later terms.
+TEST(SeedFactor, TypeOneTermAndNoLaterTerms) {
+  Link flagT = MakeLink(0, 15, 2);
+  flagT.flags = 0x04;
+  const RouteMesh m = MeshOf({MakeLink(0, 15, 1), MakeLink(14, 6, 1), flagT});
+  struct Case {
+    int kind;
+    uint32_t position;
+    double factor;
+  } cases[] = {
+      {0, 1, 2.4},   // 0.9 + 1.5
+      {1, 1, 2.3},   // 0.8 + 1.5
+      {2, 1, 2.4},   // 0.9 + 1.5, not 0.9 + 2.2
+      {2, 2, 2.25},  // 0.75 + 1.5
+      {3, 1, 1.01},  // no type-1 term
+      {4, 1, 50},    // no type-1 term
+      {0, 3, 0.84},  // 0.9 - 0.06: no type-2 or flag-T term
+      {2, 3, 0.84},  // no flag-T term
+  };
+  for (const Case& c : cases) {
+    CostSettings s;
+    s.kind = c.kind;
+    EXPECT_NEAR(route::SeedFactor(s, LinkRef{&m, c.position}, 0), c.factor, 1e-9)
+        << "kind " << c.kind << " link " << c.position;
+  }
+}
+
 TEST(LinkCost, FlagTAvoidsAndMarks) {
   Link t = MakeLink(8, 6, 3);
   t.flags = 0x04;
