@@ -293,7 +293,7 @@ bool Guidance::ArrivalPrompt() {
     FormatGbk(s.voiceText, kVoiceTextBytes, "%s%s,%s", near, side, finished);
   }
   s.prompt = {kPromptArrival, route.statistic.ahead[0], kCodeArrived, {0, 0}, s.currentName, name, nullptr};
-  params_.junctionOpen = 0;
+  DropJunctionView();
   return true;
 }
 

@@ -354,6 +354,31 @@ TEST_F(ZoomDrive, AViewThatCannotBeDrawnIsDropped) {
   EXPECT_GE(g.OpenView().point, 0);
 }
 
+// Arriving with a junction view open drops the view: parameter 36 reads 0,
+// no view point is kept, and a language change afterwards opens none again.
+TEST_F(ZoomDrive, ArrivingDropsTheOpenView) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  bool opened = false;
+  Drive(r.get(), [&](const tagMEKGUIDEINFO&) {
+    if (!opened && g.OpenView().point >= 0) {
+      opened = true;  // the arrival distance now covers the whole route
+      EXPECT_EQ(g.SetParam(guide::kParamArrival, 1000000), 1);
+    }
+    return true;
+  });
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(g.Info().maneuver, guide::kCodeArrived);
+  EXPECT_LT(g.OpenView().point, 0);
+  EXPECT_EQ(g.GetParam(guide::kParamJunctionOpen), 0);
+  EXPECT_EQ(g.SetParam(guide::kParamLanguage, 0), 1);
+  EXPECT_LT(g.OpenView().point, 0);
+  EXPECT_EQ(g.GetParam(guide::kParamJunctionOpen), 0);
+  g.StopGuide();
+}
+
 // While a junction view is open and shown, parameter 36 reads 1, and the
 // zoom object is handed out, only on a road of class 20 or below; setting 36,
 // or setting 20 to a non-zero value, changes nothing.
