@@ -486,4 +486,23 @@ TEST_F(ZoomDrive, ViewsOfPointsByNumber) {
   EXPECT_EQ(MEK_GetZoomObject(&none), 0) << "no view open before the drive";
 }
 
+// The start and destination codes (21, 22) make no junction: a junction's
+// point carrying either gets no view; back on its turn code, it gets one.
+TEST_F(ZoomDrive, StartAndDestinationCodesAreNoJunctions) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+  const std::vector<int32_t> maneuvers = Maneuvers(*r);
+  ASSERT_FALSE(maneuvers.empty());
+  tagMEKGUIDEPOINT& p = r->points[maneuvers[0]];
+  const int8_t turn = p.maneuver;
+  for (int8_t code : {int8_t{21}, int8_t{22}, turn}) {
+    SCOPED_TRACE(int{code});
+    p.maneuver = code;
+    tagMEKZOOMOBJECT z;
+    EXPECT_EQ(MEK_GetZoomObjectEx(&z, maneuvers[0] + 1, nullptr), code == turn ? 1 : 0);
+    MEK_FreeZoomObjectEx(&z);
+  }
+}
+
 }  // namespace zoom_view_test
