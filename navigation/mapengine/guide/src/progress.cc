@@ -153,8 +153,7 @@ void Guidance::UpdateProgress(int32_t point, int32_t segment, int32_t x, int32_t
   if (m != s.preparedManeuver) PrepareManeuverTexts(m);
   info_.minutes = TravelMinutesFromCar(m);
   SpeakPrompts(point, m, d);
-  // The arrival closes the last view for good: none opens after it.
-  if (!s.arrivalPrompted) OpenQualifyingView(m);
+  OpenQualifyingView(m);
 }
 
 // The first rule that applies speaks.

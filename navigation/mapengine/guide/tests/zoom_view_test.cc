@@ -355,7 +355,8 @@ TEST_F(ZoomDrive, AViewThatCannotBeDrawnIsDropped) {
 }
 
 // Arriving with a junction view open drops the view: parameter 36 reads 0,
-// no view point is kept, and a language change afterwards opens none again.
+// no view point is kept, and a language change afterwards opens none again
+// (the view distances are cut to 1 m so that no junction qualifies anew).
 TEST_F(ZoomDrive, ArrivingDropsTheOpenView) {
   guidetest::RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);
@@ -366,6 +367,9 @@ TEST_F(ZoomDrive, ArrivingDropsTheOpenView) {
     if (!opened && g.OpenView().point >= 0) {
       opened = true;  // the arrival distance now covers the whole route
       EXPECT_EQ(g.SetParam(guide::kParamArrival, 1000000), 1);
+      for (uint32_t id : {guide::kParamJunctionHighway, guide::kParamJunctionClass11, guide::kParamJunctionDistance}) {
+        EXPECT_EQ(g.SetParam(id, 1), 1);
+      }
     }
     return true;
   });
