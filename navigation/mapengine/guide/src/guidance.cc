@@ -227,7 +227,7 @@ int Guidance::Restart(int reRoute) {
   progress_.start = current_->journey[0];
   tagMEKGUIDEPOINT& last = current_->points[current_->pointCount - 1];
   last.maneuver = kCodeDestination;
-  progress_.reRouting = true;
+  progress_.reRouting = reRoute != 0;
   UpdateProgress(0, 0, current_->points[0].shape[0], current_->points[0].shape[1]);
   progress_.reRouting = false;
   if (reRoute != 0) {

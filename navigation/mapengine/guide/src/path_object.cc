@@ -234,9 +234,11 @@ class PathBuilder {
 
 }  // namespace
 
+// A maneuver other than the start (21) and the destination (22).
 bool IsJunctionPoint(const tagMEKGUIDEPOINT& p) {
+  constexpr int8_t kStartCode = 21;
   const Guidance* g = State();
-  return g != nullptr && g->IsManeuverPoint(p) && p.maneuver != kCodeDestination;
+  return g != nullptr && g->IsManeuverPoint(p) && p.maneuver != kStartCode && p.maneuver != kCodeDestination;
 }
 
 }  // namespace guide

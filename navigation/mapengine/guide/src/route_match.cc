@@ -187,6 +187,7 @@ bool Guidance::MatchToRoute(const tagMEKLOCINFO& location, RouteMatch* out) {
   }
   const int32_t u = s.unmatchedFixes++;
   if (d > dev.farScore) {
+    // No view drop here: the caller drops the view for every unmatched fix.
     s.level = s.level > 1 ? s.level + 1 : 3;
     if (s.level > dev.dueLevel) s.level = dev.dueLevel;
     s.radius[s.level] = kFarLevelRadius;

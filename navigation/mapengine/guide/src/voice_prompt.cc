@@ -256,7 +256,7 @@ void Guidance::MakeStartPrompt(int32_t d) {
   const tagMEKGUIDEPOINT& m = current_->points[info_.maneuverPoint];
   if (m.maneuver < kCodeDestination || m.maneuver > 91 || d <= kTooCloseToSpeak) return;
   char lead[kVoiceTextBytes] = {};
-  if (!s.reRouting || current_->option == 0) {
+  if (!s.reRouting) {
     if (std::strcmp(s.currentName, texts_.Text(kTextNoRoad)) != 0 && s.currentName[0] != 0 && params_.notices &&
         params_.language != kLanguageEnglish) {
       FormatGbk(lead, kVoiceTextBytes, "[n1]%s%s%s[n0]",
@@ -293,7 +293,7 @@ bool Guidance::ArrivalPrompt() {
     FormatGbk(s.voiceText, kVoiceTextBytes, "%s%s,%s", near, side, finished);
   }
   s.prompt = {kPromptArrival, route.statistic.ahead[0], kCodeArrived, {0, 0}, s.currentName, name, nullptr};
-  params_.junctionOpen = 0;
+  DropJunctionView();
   return true;
 }
 

@@ -202,6 +202,34 @@ TEST_F(RouteLists, CityListAndTheAdminNameOfAnUnnamedRoad) {
   EXPECT_EQ(std::string(g.Info().currentRoadName), named);
 }
 
+// The start sentence names the car's road (here by its district) unless
+// guidance starts a re-route: a route planned again from the car (option
+// bit 0) starts without the name, the same route restarted without
+// re-routing (as the simulation start does) with it.
+TEST_F(RouteLists, TheStartSentenceNamesTheRoadUnlessReRouting) {
+  mapwriter::WriteSyntheticCity(root_, city_, mapwriter::MapDatInfo{});
+  mapwriter::WriteCityMaps(root_, city_, maps_, 0);
+  mapwriter::WritePoiData(root_, mapwriter::SyntheticPoiSet());
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  ASSERT_EQ(POI_Init(root_.path().c_str(), nullptr, 0, 0, 0), 1);
+  guide::Guidance& g = *guide::State();
+  const mapwriter::CityRoad& west = Road(116.29, 39.94, 116.29, 39.97);
+  route_ = Plan(kShortestKind, {On(west, 0, 0.1), On(west, 0, 0.9)});
+  ASSERT_NE(route_, nullptr);
+  route_->option = 1;
+  const std::string nameMark = "[n1]";
+  ASSERT_EQ(g.StartGuide(route_.get()), 1);
+  const std::string reRouted = g.Progress().voiceText;
+  ASSERT_FALSE(reRouted.empty());
+  EXPECT_NE(reRouted.compare(0, nameMark.size(), nameMark), 0) << reRouted;
+  ASSERT_EQ(g.Restart(0), 1);
+  const std::string restarted = g.Progress().voiceText;
+  ASSERT_GT(restarted.size(), reRouted.size());
+  EXPECT_EQ(restarted.compare(0, nameMark.size(), nameMark), 0) << restarted;
+  EXPECT_EQ(restarted.substr(restarted.size() - reRouted.size()), reRouted);
+  g.StopGuide();
+}
+
 // Guide posts: code 6-9 points by the mask, highway exits, and nothing
 // beyond the next maneuver off a highway.
 TEST_F(RouteLists, GuidePostsUpToTheNextManeuver) {

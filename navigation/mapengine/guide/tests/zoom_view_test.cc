@@ -354,6 +354,35 @@ TEST_F(ZoomDrive, AViewThatCannotBeDrawnIsDropped) {
   EXPECT_GE(g.OpenView().point, 0);
 }
 
+// Arriving with a junction view open drops the view: parameter 36 reads 0,
+// no view point is kept, and a language change afterwards opens none again
+// (the view distances are cut to 1 m so that no junction qualifies anew).
+TEST_F(ZoomDrive, ArrivingDropsTheOpenView) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  guide::Guidance& g = *guide::State();
+  ASSERT_EQ(g.StartGuide(r.get()), 1);
+  bool opened = false;
+  Drive(r.get(), [&](const tagMEKGUIDEINFO&) {
+    if (!opened && g.OpenView().point >= 0) {
+      opened = true;  // the arrival distance now covers the whole route
+      EXPECT_EQ(g.SetParam(guide::kParamArrival, 1000000), 1);
+      for (uint32_t id : {guide::kParamJunctionHighway, guide::kParamJunctionClass11, guide::kParamJunctionDistance}) {
+        EXPECT_EQ(g.SetParam(id, 1), 1);
+      }
+    }
+    return true;
+  });
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(g.Info().maneuver, guide::kCodeArrived);
+  EXPECT_LT(g.OpenView().point, 0);
+  EXPECT_EQ(g.GetParam(guide::kParamJunctionOpen), 0);
+  EXPECT_EQ(g.SetParam(guide::kParamLanguage, 0), 1);
+  EXPECT_LT(g.OpenView().point, 0);
+  EXPECT_EQ(g.GetParam(guide::kParamJunctionOpen), 0);
+  g.StopGuide();
+}
+
 // While a junction view is open and shown, parameter 36 reads 1, and the
 // zoom object is handed out, only on a road of class 20 or below; setting 36,
 // or setting 20 to a non-zero value, changes nothing.
@@ -459,6 +488,25 @@ TEST_F(ZoomDrive, ViewsOfPointsByNumber) {
   EXPECT_EQ(built, 2);
   tagMEKZOOMOBJECT none;
   EXPECT_EQ(MEK_GetZoomObject(&none), 0) << "no view open before the drive";
+}
+
+// The start and destination codes (21, 22) make no junction: a junction's
+// point carrying either gets no view; back on its turn code, it gets one.
+TEST_F(ZoomDrive, StartAndDestinationCodesAreNoJunctions) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+  const std::vector<int32_t> maneuvers = Maneuvers(*r);
+  ASSERT_FALSE(maneuvers.empty());
+  tagMEKGUIDEPOINT& p = r->points[maneuvers[0]];
+  const int8_t turn = p.maneuver;
+  for (int8_t code : {int8_t{21}, int8_t{22}, turn}) {
+    SCOPED_TRACE(int{code});
+    p.maneuver = code;
+    tagMEKZOOMOBJECT z;
+    EXPECT_EQ(MEK_GetZoomObjectEx(&z, maneuvers[0] + 1, nullptr), code == turn ? 1 : 0);
+    MEK_FreeZoomObjectEx(&z);
+  }
 }
 
 }  // namespace zoom_view_test
