@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comm/last_error.h"
+#include "poi/candidates.h"
 #include "poi/crossings.h"
 #include "poi/dictionary.h"
 #include "poi/keyword.h"
@@ -39,8 +40,7 @@ void BuildNextCharList(AreaState& s, bool narrow) {
   for (uint32_t k = 0; k < s.nextCounts.size(); ++k)
     if (s.nextCounts[k] > 0)
       s.nextList.push_back(tagMEKNEXTCHAR{ListCode(s, narrow, k + 1), 0, static_cast<int32_t>(s.nextCounts[k])});
-  std::stable_sort(s.nextList.begin(), s.nextList.end(),
-                   [](const tagMEKNEXTCHAR& a, const tagMEKNEXTCHAR& b) { return a.count > b.count; });
+  if (s.nextList.size() > 1) SortPairsByCount(s.nextList.data(), 0, s.nextList.size() - 1);
   if (s.nextList.size() > kSearchResults) s.nextList.resize(kSearchResults);
 }
 
