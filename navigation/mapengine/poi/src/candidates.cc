@@ -28,8 +28,10 @@ void SortCandidatesUp(Candidate* list, size_t first, size_t last) {
   SelectionSort(list, first, last, [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
 }
 
-void SortPairsByCount(NextCharPair* list, size_t first, size_t last) {
-  SelectionSort(list, first, last, [](const NextCharPair& a, const NextCharPair& b) { return a.count > b.count; });
+void SortPairsByCount(tagMEKNEXTCHAR* list, size_t first, size_t last) {
+  SelectionSort(list, first, last, [](const tagMEKNEXTCHAR& a, const tagMEKNEXTCHAR& b) {
+    return static_cast<uint32_t>(a.count) > static_cast<uint32_t>(b.count);
+  });
 }
 
 }  // namespace poi

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comm/last_error.h"
+#include "poi/candidates.h"
 #include "poi/crossings.h"
 #include "poi/dictionary.h"
 #include "poi/keyword.h"
@@ -39,28 +40,49 @@ void BuildNextCharList(AreaState& s, bool narrow) {
   for (uint32_t k = 0; k < s.nextCounts.size(); ++k)
     if (s.nextCounts[k] > 0)
       s.nextList.push_back(tagMEKNEXTCHAR{ListCode(s, narrow, k + 1), 0, static_cast<int32_t>(s.nextCounts[k])});
-  std::stable_sort(s.nextList.begin(), s.nextList.end(),
-                   [](const tagMEKNEXTCHAR& a, const tagMEKNEXTCHAR& b) { return a.count > b.count; });
+  if (s.nextList.size() > 1) SortPairsByCount(s.nextList.data(), 0, s.nextList.size() - 1);
   if (s.nextList.size() > kSearchResults) s.nextList.resize(kSearchResults);
 }
 
 namespace {
 
+// The entries of a top-level class's sub-lists in every block; empty when
+// the category names no class (1-24), so that every entry counts.
+std::vector<bool> ClassEntries(const AreaState& s, int32_t category) {
+  const int cls = category / kFirstCategory;
+  if (cls < 1 || cls > static_cast<int>(kCategoryClasses)) return {};
+  std::vector<bool> in(s.flagWords.size(), false);
+  for (const BlockDescriptor& b : s.blocks) {
+    int32_t first = 0, count = 0;
+    if (!ClassRange(b, cls, &first, &count)) continue;
+    for (int32_t k = first; k < first + count && static_cast<size_t>(k) < in.size(); ++k)
+      in[static_cast<size_t>(k)] = true;
+  }
+  return in;
+}
+
 // Matches the entries a run examines (all, or on one more character only
 // the flagged ones; the district filter applies) and sets their flags.
-// matchName counts the character after a match and returns where the match
-// ends (1-based), 0 for none. The number of matching entries.
+// A fresh run with a top-level category clears every flag and examines only
+// that class's entries. matchName counts the character after a match and
+// returns where the match ends (1-based), 0 for none. The number of
+// matching entries.
 template <typename MatchName>
-int32_t MarkEntries(AreaState& s, KeywordChange change, MatchName matchName) {
+int32_t MarkEntries(AreaState& s, KeywordChange change, int32_t category, MatchName matchName) {
   int32_t matches = 0;
   size_t offset = 0;
   std::vector<uint16_t> name;
   name.reserve(kMaxNameChars);  // sized once: every name is decoded into it
+  const std::vector<bool> inClass = change == KeywordChange::kOther ? ClassEntries(s, category) : std::vector<bool>{};
+  if (!inClass.empty()) std::fill(s.matchFlags.begin(), s.matchFlags.end(), uint8_t{0});
   for (size_t i = 0; i < s.flagWords.size() && i < s.matchFlags.size(); ++i) {
     const PoiFlags f(s.flagWords[i]);
     const size_t here = offset;
     offset += 2 * static_cast<size_t>(f.nameLength());
+    if (!inClass.empty() && !inClass[i]) continue;
     if (s.districtSlot != 0 && f.district() != s.districtSlot) continue;
+    // One character less examines every name: one left unmatched by a longer
+    // keyword typed at once may hold the shorter one.
     if (change == KeywordChange::kOneMore && !(s.matchFlags[i] & kMatchedFlag)) continue;
     NameNumbersInto(s.names, here, static_cast<size_t>(f.nameLength()), &name);
     const size_t end = matchName(name);
@@ -86,7 +108,7 @@ int32_t NextCharsOfNames(const SearchSet& set, const SearchRequest& r) {
   if (numbers.size() == n) {
     std::vector<uint16_t> chars;
     chars.reserve(kMaxNameChars * kWordListBytes / 2);
-    matches = MarkEntries(s, change, [&](const std::vector<uint16_t>& name) -> size_t {
+    matches = MarkEntries(s, change, r.category, [&](const std::vector<uint16_t>& name) -> size_t {
       ExpandCharNumbersInto(s.dict, name.data(), name.size(), &chars);
       const MatchResult m = MatchCodesInOrder(chars, numbers);
       if (m.score <= 0) return 0;
@@ -123,7 +145,7 @@ int32_t RunLetterTable(AreaState& s, const SearchRequest& r, const std::string& 
   for (size_t k = 0; k < kLetters; ++k) s.nextList[k].code = static_cast<uint16_t>('A' + k);
   std::string text;
   text.reserve(kEnglishNameBytes);
-  const int32_t matches = MarkEntries(s, change, [&](const std::vector<uint16_t>& name) -> size_t {
+  const int32_t matches = MarkEntries(s, change, r.category, [&](const std::vector<uint16_t>& name) -> size_t {
     nameText(name, &text);
     const MatchResult m = MatchBytesInOrder(text, letters);
     if (m.score <= 0) return 0;

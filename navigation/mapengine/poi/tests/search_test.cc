@@ -445,10 +445,12 @@ std::map<std::string, int> ExpectedNextChars(const std::vector<std::string>& nam
 
 class PoiNextCharTest : public PoiSearchTest {
  protected:
-  int32_t NextChars(const std::string& utf8, std::map<std::string, int>* got, int32_t admin = 310100) {
+  int32_t NextChars(const std::string& utf8, std::map<std::string, int>* got, int32_t admin = 310100,
+                    int32_t category = 0) {
     const std::string keyword = Gbk(utf8);
     tagMEKSEARCHCOND cond{};
     cond.adminCode = admin;
+    cond.category = category;
     cond.keyword = keyword.c_str();
     int32_t count = -7;
     const tagMEKNEXTCHAR* list = nullptr;
@@ -484,6 +486,71 @@ TEST_F(PoiNextCharTest, SearchAfterTheSetScansTheMatchedNames) {
   for (uint8_t& flag : state().matchFlags) flag = 0;
   EXPECT_EQ(Search("人民"), 0);  // the remembered keyword is trusted
   EXPECT_EQ(Search("人"), static_cast<int>(SqliteInOrder(CityNames(), "人").size()));
+}
+
+TEST_F(PoiNextCharTest, ClassCategoryCountsOnlyThatClass) {
+  const auto classNames = [](int cls) {
+    std::vector<std::string> names;
+    for (const auto& block : set_->areas[0].blocks)
+      for (const auto& p : block.pois)
+        if (p.category6 / 10000 == cls) names.push_back(p.name);
+    return names;
+  };
+  std::map<std::string, int> got;
+  // A run over every class first leaves flags on names of other classes.
+  ASSERT_GT(NextChars("南", &got), 0);
+  // (class code, keyword as typed: one character, longer, one more)
+  const std::pair<int32_t, const char*> cases[] = {{10000, "南"}, {30000, "南"}, {30000, "南京"},
+                                                   {30000, "路"}};
+  for (const auto& c : cases) {
+    const int32_t category = c.first;
+    const char* keyword = c.second;
+    SCOPED_TRACE(std::to_string(category) + " " + keyword);
+    const std::vector<std::string> names = classNames(category / 10000);
+    const std::vector<std::string> matching = SqliteInOrder(names, keyword);
+    ASSERT_FALSE(matching.empty());
+    ASSERT_LT(matching.size(), SqliteInOrder(CityNames(), keyword).size()) << "other classes hold it too";
+    EXPECT_EQ(NextChars(keyword, &got, 310100, category), static_cast<int32_t>(matching.size()));
+    EXPECT_EQ(got, ExpectedNextChars(names, keyword));
+    // Only the class's names stay flagged.
+    const std::vector<int32_t> inClass =
+        CityPois([&](const mapwriter::PoiEntry& e) { return e.category6 / 10000 == category / 10000; });
+    for (size_t i = 0; i < state().matchFlags.size(); ++i)
+      if (!std::binary_search(inClass.begin(), inClass.end(), static_cast<int32_t>(i)))
+        EXPECT_EQ(state().matchFlags[i], 0) << i;
+  }
+}
+
+TEST_F(PoiNextCharTest, EqualCountsComeInSelectionSortOrder) {
+  // The list is the counted characters in dictionary number order, sorted
+  // by a selection sort that swaps the greatest count into each place.
+  const auto numberOf = [this](const std::string& gbk) {
+    const uint16_t unit = static_cast<uint16_t>(static_cast<uint8_t>(gbk[0]) << 8 | static_cast<uint8_t>(gbk[1]));
+    const std::vector<uint16_t>& codes = state().dict.codeA;
+    return std::find(codes.begin(), codes.end(), unit) - codes.begin();
+  };
+  for (const char* keyword : {"路", "南", "人"}) {
+    SCOPED_TRACE(keyword);
+    const std::string gbk = Gbk(keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.adminCode = 310100;
+    cond.keyword = gbk.c_str();
+    int32_t count = 0;
+    const tagMEKNEXTCHAR* list = nullptr;
+    ASSERT_GT(MEK_GetNextCharSet(cond, &count, &list), 0);
+    std::vector<std::pair<std::string, int32_t>> got, expected;
+    for (int32_t i = 0; i < count; ++i) got.emplace_back(NextCharText(list[i]), list[i].count);
+    expected = got;
+    std::sort(expected.begin(), expected.end(),
+              [&](const auto& a, const auto& b) { return numberOf(a.first) < numberOf(b.first); });
+    for (size_t place = 0; place + 1 < expected.size(); ++place) {
+      size_t pick = place;
+      for (size_t i = place + 1; i < expected.size(); ++i)
+        if (expected[i].second > expected[pick].second) pick = i;
+      std::swap(expected[place], expected[pick]);
+    }
+    EXPECT_EQ(got, expected);
+  }
 }
 
 TEST_F(PoiNextCharTest, AreaWithoutCityAndLongKeywords) {

@@ -306,10 +306,10 @@ TEST(CandidateLists, SelectionSortsKeepTheFirstOfEqualScores) {
   EXPECT_EQ(order, (std::vector<int32_t>{1, 5, 5, 7, 7}));
 
   // Counts compare unsigned.
-  std::vector<poi::NextCharPair> pairs = {{1, 3}, {2, 0x80000000u}, {3, 3}, {4, 9}};
+  std::vector<tagMEKNEXTCHAR> pairs = {{1, 0, 3}, {2, 0, INT32_MIN}, {3, 0, 3}, {4, 0, 9}};
   poi::SortPairsByCount(pairs.data(), 0, 3);
   std::vector<uint32_t> codes;
-  for (const poi::NextCharPair& p : pairs) codes.push_back(p.code);
+  for (const tagMEKNEXTCHAR& p : pairs) codes.push_back(p.code);
   EXPECT_EQ(codes, (std::vector<uint32_t>{2, 4, 3, 1}));  // swaps moved 1 behind 3
 }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "navi/mek_poi_records.h"
+
 namespace poi {
 
 // A candidate (16 bytes as the cores hold it).
@@ -15,16 +17,11 @@ struct Candidate {
   int32_t nameOffset = 0;
 };
 
-// A next character and how often it follows.
-struct NextCharPair {
-  uint32_t code = 0;  // 16-bit code in a 32-bit word
-  uint32_t count = 0;
-};
 
 // Entries first..last (inclusive) by score, greatest or smallest first.
 void SortCandidatesDown(Candidate* list, size_t first, size_t last);
 void SortCandidatesUp(Candidate* list, size_t first, size_t last);
-// Entries first..last by count, greatest first.
-void SortPairsByCount(NextCharPair* list, size_t first, size_t last);
+// Next-character pairs first..last by count (compared unsigned), greatest first.
+void SortPairsByCount(tagMEKNEXTCHAR* list, size_t first, size_t last);
 
 }  // namespace poi
