@@ -146,7 +146,8 @@ int SetIndexParam(PoiIndexState& s, uint32_t id, intptr_t value) {
   };
   switch (id) {
     case 34: {
-      if (value < 0 || value > 2) value = 0;
+      // A coding out of range is refused and leaves the one in force.
+      if (value < 0 || value > 2) return 0;
       if (static_cast<Coding>(value) == s.coding) return 1;
       // The word tables depend on the coding: reread them under the new one.
       const Coding old = s.coding;
