@@ -234,6 +234,7 @@ int POI_Init(const char* poiDataRoot, const char* userFolder, int32_t coding, in
       poi::ProbeAreaFiles(s);
     }
   }
+  // A missing national data file answers 0 too: the index answers nothing.
   const int opened = s.open ? 1 : 0;
   POI_InitUserData(userFolder, static_cast<int32_t>(s.coding));
   s.priority = poi::VersionCarriesPriority(s.header.versionText, *poi::g_user) ? 1 : 0;
