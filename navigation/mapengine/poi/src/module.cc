@@ -146,7 +146,8 @@ int SetIndexParam(PoiIndexState& s, uint32_t id, intptr_t value) {
   };
   switch (id) {
     case 34: {
-      if (value < 0 || value > 2) value = 0;
+      // A coding out of range is refused and leaves the one in force.
+      if (value < 0 || value > 2) return 0;
       if (static_cast<Coding>(value) == s.coding) return 1;
       // The word tables depend on the coding: reread them under the new one.
       const Coding old = s.coding;
@@ -233,6 +234,7 @@ int POI_Init(const char* poiDataRoot, const char* userFolder, int32_t coding, in
       poi::ProbeAreaFiles(s);
     }
   }
+  // A missing national data file answers 0 too: the index answers nothing.
   const int opened = s.open ? 1 : 0;
   POI_InitUserData(userFolder, static_cast<int32_t>(s.coding));
   s.priority = poi::VersionCarriesPriority(s.header.versionText, *poi::g_user) ? 1 : 0;

@@ -108,7 +108,7 @@ int32_t NearCandidates::Deliver(const SearchRequest& r, int keywordLength, int32
   held = std::min(held, kSearchResults);
   if (held == 0) return 0;
   s_.resultCount = 0;
-  set_.BuildRecords(keywordLength, static_cast<int>(held));
+  set_.BuildRecords(keywordLength, static_cast<int>(held), true);
   int32_t kept = 0;
   for (int32_t k = 0; k < s_.resultCount; ++k) {
     tagMEKPOI& p = s_.results[static_cast<size_t>(k)];

@@ -16,6 +16,7 @@
 #include "poi/poi_state.h"
 #include "poi/search.h"
 #include "poi/search_cores.h"
+#include "poi/search_set.h"
 #include "poi/text.h"
 #include "poi/user_data.h"
 
@@ -211,9 +212,10 @@ void RemoveDuplicates(std::vector<tagMEKPOI>* records, bool sameScoreOnly) {
 namespace poi {
 namespace {
 
-// Whole-area records, or with one block loaded those of its entries (twins
-// then also need the same score).
-int BuildRecords(int keywordLength, int count) {
+}  // namespace
+
+// Whole-area records, or with one block loaded those of its entries.
+int BuildMainRecords(int keywordLength, int count, bool sameScoreTwins) {
   PoiIndexState* sp = PoiIndex();
   if (!sp || !sp->open || !sp->areaData) return 0;
   PoiIndexState& s = *sp;
@@ -250,10 +252,12 @@ int BuildRecords(int keywordLength, int count) {
     FillAddressAndPhone(s, s.narrow == 1, *block, c.poiNumber, SumsOf(s, *block, &sums), &r);
     built.push_back(r);
   }
-  RemoveDuplicates(&built, s.loadedBlockAreaPois >= 0);
+  RemoveDuplicates(&built, sameScoreTwins);
   for (const tagMEKPOI& r : built) s.results[static_cast<size_t>(s.resultCount++)] = r;
   return 1;
 }
+
+namespace {
 
 constexpr int32_t kPostingCharWeight = 13;
 constexpr int kPostingWholeNameChars = 3;
@@ -330,16 +334,19 @@ int POI_BuildPostingResultRecords(int keywordLength, int count) {
 
 int POI_BuildResultRecords(int keywordLength, int count) {
   const poi::PoiIndexState* s = poi::PoiIndex();
-  return s && s->loadedBlockAreaPois < 0 ? poi::BuildRecords(keywordLength, count) : 0;
+  return s && s->loadedBlockAreaPois < 0 ? poi::BuildMainRecords(keywordLength, count, false) : 0;
 }
 
 int POI_BuildBlockResultRecords(int keywordLength, int count) {
   const poi::PoiIndexState* s = poi::PoiIndex();
-  return s && s->loadedBlockAreaPois >= 0 ? poi::BuildRecords(keywordLength, count) : 0;
+  return s && s->loadedBlockAreaPois >= 0 ? poi::BuildMainRecords(keywordLength, count, true) : 0;
 }
 
-int POI_BuildUserResultRecords(int keywordLength, int count) {
-  using namespace poi;
+namespace poi {
+namespace {
+
+// The user data's records, written into the main state's batch.
+int BuildUserRecords(int keywordLength, int count, bool sameScoreTwins) {
   PoiIndexState* sp = PoiIndex();
   const PoiUserState* up = PoiUser();
   if (!sp || !sp->open || !up || !up->open || !up->areaData) return 0;
@@ -375,7 +382,20 @@ int POI_BuildUserResultRecords(int keywordLength, int count) {
     FillAddressAndPhone(u, narrow, *block, c.poiNumber, SumsOf(u, *block, &sums), &r);
     built.push_back(r);
   }
-  RemoveDuplicates(&built, false);
+  RemoveDuplicates(&built, sameScoreTwins);
   for (const tagMEKPOI& r : built) s.results[static_cast<size_t>(s.resultCount++)] = r;
   return 1;
+}
+
+}  // namespace
+}  // namespace poi
+
+int POI_BuildUserResultRecords(int keywordLength, int count) {
+  const poi::PoiUserState* u = poi::PoiUser();
+  return u && u->loadedBlockAreaPois < 0 ? poi::BuildUserRecords(keywordLength, count, false) : 0;
+}
+
+int POI_BuildUserBlockResultRecords(int keywordLength, int count) {
+  const poi::PoiUserState* u = poi::PoiUser();
+  return u && u->loadedBlockAreaPois >= 0 ? poi::BuildUserRecords(keywordLength, count, true) : 0;
 }

@@ -7,13 +7,15 @@ int SearchSet::SelectNames(int32_t code) const {
   return user_ ? POI_SelectUserArea(code, kModeNames) : POI_SelectArea(code, kModeNames);
 }
 
-void SearchSet::BuildRecords(int keywordLength, int count) const {
-  if (user_)
+void SearchSet::BuildRecords(int keywordLength, int count, bool sameScoreTwins) const {
+  // One loaded block always takes the block rule.
+  const bool block = data_.loadedBlockAreaPois >= 0;
+  if (user_ && block)
+    POI_BuildUserBlockResultRecords(keywordLength, count);
+  else if (user_)
     POI_BuildUserResultRecords(keywordLength, count);
-  else if (main_.loadedBlockAreaPois >= 0)
-    POI_BuildBlockResultRecords(keywordLength, count);
   else
-    POI_BuildResultRecords(keywordLength, count);
+    BuildMainRecords(keywordLength, count, sameScoreTwins || block);
 }
 
 void DeliverCandidates(const SearchSet& set, const SearchRequest& r, int keywordLength, size_t count,

@@ -44,6 +44,17 @@ TEST_F(PoiDataTest, ParametersKeepTheirRanges) {
   EXPECT_EQ(POI_SetParam(40, -1), 0);
   EXPECT_EQ(POI_SetParam(40, 1), 1);
   EXPECT_EQ(POI_SetParam(34, 0), 2);  // unchanged: the index and the (closed) user data both answer 1
+  // A coding out of range is refused by both and changes nothing, whatever
+  // the coding in force.
+  for (const intptr_t coding : {0, 1}) {
+    SCOPED_TRACE(coding);
+    ASSERT_GE(POI_SetParam(34, coding), 1);
+    for (const intptr_t bad : {intptr_t(3), intptr_t(-1)}) {
+      EXPECT_EQ(POI_SetParam(34, bad), 0);
+      EXPECT_EQ(POI_GetParam(34), coding);
+    }
+  }
+  ASSERT_GE(POI_SetParam(34, 0), 1);
   EXPECT_EQ(POI_SetParam(73, 4), 1);
   EXPECT_EQ(POI_GetParam(73), 4);
   EXPECT_EQ(POI_SetParam(73, 5), 0);

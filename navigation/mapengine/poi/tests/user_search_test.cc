@@ -29,8 +29,9 @@ constexpr int32_t kFirstPoiOfTheUserBlock = 14;  // in the main city
 
 // Main data under the root, user data under <root>user/.
 struct UserSearchData {
-  explicit UserSearchData(const mapwriter::PoiDataSet& user = mapwriter::SyntheticUserPoiSet()) {
-    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+  explicit UserSearchData(const mapwriter::PoiDataSet& user = mapwriter::SyntheticUserPoiSet(),
+                          const mapwriter::PoiDataSet& main = mapwriter::SyntheticPoiSet()) {
+    mapwriter::WritePoiData(root, main);
     mapwriter::WritePoiData(root, user, "user/");
   }
   ~UserSearchData() { POI_Uninit(); }
@@ -338,6 +339,34 @@ TEST(PoiUserSearch, AroundAPointTheUserBlocksGiveTheMainRecords) {
   EXPECT_EQ(poi::PoiUser()->currentArea, 0);
   const Twins t = SplitTwins(SearchRecords("超市", 0));
   EXPECT_EQ(t.user.size(), 8u);
+  EXPECT_EQ(t.user, t.main);
+}
+
+TEST(PoiUserSearch, AroundAPointUserTwinsOfOneNameAndPlaceStayTwoWhenTheirScoresDiffer) {
+  // The block's second POI takes the first one's name, 4 units east of it,
+  // one priority step higher; both sets hold that block.
+  mapwriter::PoiDataSet main = mapwriter::SyntheticPoiSet();
+  std::vector<mapwriter::PoiEntry>& pois = main.areas[0].blocks[1].pois;
+  pois[1].name = pois[0].name;
+  pois[1].dx = static_cast<int16_t>(pois[0].dx + 1);
+  pois[1].dy = pois[0].dy;
+  pois[1].priority = static_cast<uint8_t>(pois[0].priority + 1);
+  mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+  user.areas[0].blocks[0] = main.areas[0].blocks[1];
+  UserSearchData data(user, main);
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  const std::string name = mapwriter::Gbk(pois[0].name);
+  const Twins t = SplitTwins(SearchRecords(Around("", 4, 0, 1000)));
+  const auto named = [&name](const std::vector<Fields>& f) {
+    return std::count_if(f.begin(), f.end(), [&name](const Fields& x) { return std::get<0>(x) == name; });
+  };
+  // Every POI of the block with that name, the pair included.
+  const auto held = std::count_if(pois.begin(), pois.end(),
+                                  [&pois](const mapwriter::PoiEntry& e) { return e.name == pois[0].name; });
+  ASSERT_GE(held, 2);
+  EXPECT_EQ(named(t.main), held);
+  EXPECT_EQ(named(t.user), held);
   EXPECT_EQ(t.user, t.main);
 }
 

@@ -15,6 +15,10 @@
 
 namespace poi {
 
+// The main data's record builder (1, or 0 when the data is not open); twins
+// must also score the same when sameScoreTwins is set.
+int BuildMainRecords(int keywordLength, int count, bool sameScoreTwins);
+
 class SearchSet {
  public:
   static SearchSet Main(PoiIndexState& s) { return SearchSet(s, s, false); }
@@ -29,8 +33,10 @@ class SearchSet {
   int SelectNames(int32_t code) const;
   // Appends the records of the first count candidates to the main state's
   // batch: the main data's records of its loaded area or block, or the user
-  // data's, marked as such.
-  void BuildRecords(int keywordLength, int count) const;
+  // data's, marked as such. Records of one name within 30 units of each
+  // other are one record; with sameScoreTwins (the searches around a point)
+  // only when their scores are equal too.
+  void BuildRecords(int keywordLength, int count, bool sameScoreTwins = false) const;
 
  private:
   SearchSet(PoiIndexState& main, AreaState& data, bool user) : main_(main), data_(data), user_(user) {}

@@ -94,8 +94,10 @@ int POI_GetUserVersion(tagMEKVERSION* version);
 // Records of the user data's candidates (in the main state's candidate
 // array) appended to the main state's result buffer: category bit 31 set,
 // POI number, flags and record word 0, no category penalty. 1, or 0 when
-// either data set is closed.
+// either data set is closed. The whole-area builder, and that of one loaded
+// block, whose twins must also score the same.
 int POI_BuildUserResultRecords(int keywordLength, int count);
+int POI_BuildUserBlockResultRecords(int keywordLength, int count);
 // One city of the user data by the request's kind (the request prepared):
 // the number found.
 int32_t POI_DispatchUserSearch(const poi::SearchRequest& request);
