@@ -9,7 +9,6 @@
 #include "bytes/bytes.h"
 #include "comm/geometry.h"
 #include "map/area_record.h"
-#include "map/country_layout.h"
 #include "map/map_module.h"
 #include "map/view_objects.h"
 #include "modules/user.h"
@@ -46,22 +45,6 @@ Entry* ReserveEntries(ObjectArena& arena, size_t count) {
 
 const MeshSlot* SlotOfHit(const MapModule& m, const MapHit& hit) {
   return hit.slot < kMeshSlots ? &m.slots[hit.slot] : nullptr;
-}
-
-// The country overview's area (layout/map/country_layout.h): class, second
-// kind flag, n points.
-bool ReadCountryArea(const CountrySlot& c, uint32_t offset, AreaShape* out) {
-  bytes::Reader in(c.image.data(), c.image.size());
-  uint8_t lead[countrylayout::kAreaLeadBytes];
-  uint16_t n;
-  if (!in.seek(offset) || !in.copy(lead, sizeof lead) || !in.u16le(&n)) return false;
-  out->areaClass = static_cast<uint8_t>(lead[0] | (lead[1] == 1 ? 0x80 : 0));
-  out->points.resize(2 * size_t(n));
-  for (int32_t& v : out->points) {
-    if (!in.i32le(&v)) return false;
-  }
-  out->triangles.clear();
-  return true;
 }
 
 // Parts of a projected polyline: (first point, count) into one shared buffer.
