@@ -108,6 +108,9 @@ class LineBuilder {
     MAP_ThinLinePoints(road_, segments, DetailLevelOf(scale_), &points_);
     const bool flat = o_->mode != kMekView3D;
     const bool whole = (hit.inside == 1 && flat) || m_.params.keepTriangles == 1;
+    // The 3 km rule measures the points drawn rather than trusting the head's
+    // length word: a word that understates the shape would send a long road
+    // through unclipped.
     const bool clip = !(whole && ShapeLength(points_) < kAlwaysClipMetres);
     if (!road_.name.empty() && (world_ ? scale_ > 6 : true)) {
       std::vector<int32_t> shape;
@@ -351,6 +354,8 @@ int MAP_BuildArrowObject(ObjectList* list, const tagMEKMAPOBJECT* o) {
   std::vector<int32_t> marks(2 * size_t(roads.size() + 98) * 2);
   for (size_t r = 0; r < roads.size() && count < capacity; ++r) {
     const std::vector<int32_t>& shape = roads[r];
+    // Spaced by the measured shape, as the 3 km clipping rule is, not by the
+    // head's length word.
     const int32_t length = ShapeLength(shape);
     const int n = MAP_SampleLineMarks(shape.data(), static_cast<int>(shape.size() / 2), length, marks.data(),
                                       static_cast<int>(marks.size() / 4));
