@@ -1,6 +1,8 @@
 #include "map/area_record.h"
 
 #include "bytes/bytes.h"
+#include "map/country_layout.h"
+#include "map/map_module.h"
 #include "map/mesh_block_layout.h"
 
 namespace mapdata {
@@ -35,6 +37,22 @@ bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles
       out->triangles.insert(out->triangles.end(), {a, b, c});
     }
   }
+  return true;
+}
+
+// The country overview's area (layout/map/country_layout.h): class, second
+// kind flag, n points.
+bool ReadCountryArea(const CountrySlot& c, uint32_t offset, AreaShape* out) {
+  bytes::Reader in(c.image.data(), c.image.size());
+  uint8_t lead[countrylayout::kAreaLeadBytes];
+  uint16_t n;
+  if (!in.seek(offset) || !in.copy(lead, sizeof lead) || !in.u16le(&n)) return false;
+  out->areaClass = static_cast<uint8_t>(lead[0] | (lead[1] == 1 ? 0x80 : 0));
+  out->points.resize(2 * size_t(n));
+  for (int32_t& v : out->points) {
+    if (!in.i32le(&v)) return false;
+  }
+  out->triangles.clear();
   return true;
 }
 

@@ -9,7 +9,6 @@
 #include "bytes/bytes.h"
 #include "comm/geometry.h"
 #include "map/area_record.h"
-#include "map/country_layout.h"
 #include "map/map_module.h"
 #include "map/view_objects.h"
 #include "modules/user.h"
@@ -46,22 +45,6 @@ Entry* ReserveEntries(ObjectArena& arena, size_t count) {
 
 const MeshSlot* SlotOfHit(const MapModule& m, const MapHit& hit) {
   return hit.slot < kMeshSlots ? &m.slots[hit.slot] : nullptr;
-}
-
-// The country overview's area (layout/map/country_layout.h): class, second
-// kind flag, n points.
-bool ReadCountryArea(const CountrySlot& c, uint32_t offset, AreaShape* out) {
-  bytes::Reader in(c.image.data(), c.image.size());
-  uint8_t lead[countrylayout::kAreaLeadBytes];
-  uint16_t n;
-  if (!in.seek(offset) || !in.copy(lead, sizeof lead) || !in.u16le(&n)) return false;
-  out->areaClass = static_cast<uint8_t>(lead[0] | (lead[1] == 1 ? 0x80 : 0));
-  out->points.resize(2 * size_t(n));
-  for (int32_t& v : out->points) {
-    if (!in.i32le(&v)) return false;
-  }
-  out->triangles.clear();
-  return true;
 }
 
 // Parts of a projected polyline: (first point, count) into one shared buffer.
@@ -125,6 +108,9 @@ class LineBuilder {
     MAP_ThinLinePoints(road_, segments, DetailLevelOf(scale_), &points_);
     const bool flat = o_->mode != kMekView3D;
     const bool whole = (hit.inside == 1 && flat) || m_.params.keepTriangles == 1;
+    // The 3 km rule measures the points drawn rather than trusting the head's
+    // length word: a word that understates the shape would send a long road
+    // through unclipped.
     const bool clip = !(whole && ShapeLength(points_) < kAlwaysClipMetres);
     if (!road_.name.empty() && (world_ ? scale_ > 6 : true)) {
       std::vector<int32_t> shape;
@@ -368,6 +354,8 @@ int MAP_BuildArrowObject(ObjectList* list, const tagMEKMAPOBJECT* o) {
   std::vector<int32_t> marks(2 * size_t(roads.size() + 98) * 2);
   for (size_t r = 0; r < roads.size() && count < capacity; ++r) {
     const std::vector<int32_t>& shape = roads[r];
+    // Spaced by the measured shape, as the 3 km clipping rule is, not by the
+    // head's length word.
     const int32_t length = ShapeLength(shape);
     const int n = MAP_SampleLineMarks(shape.data(), static_cast<int>(shape.size() / 2), length, marks.data(),
                                       static_cast<int>(marks.size() / 4));

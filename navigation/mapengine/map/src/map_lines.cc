@@ -51,6 +51,8 @@ bool AddLine(MapLineList& list, const MeshSlot& slot, const Road& road) {
     line.points[2 * i] = road.points[i].x;
     line.points[2 * i + 1] = road.points[i].y;
   }
+  // A name takes its own bytes, in either text mode: reserving twice them
+  // for two-byte texts would only end the list sooner.
   line.name = nameBytes > 0 ? reinterpret_cast<char*>(at + pointBytes) : nullptr;
   if (nameBytes > 0) std::memcpy(line.name, name, nameBytes);
   list.used = start + pointBytes + nameBytes;

@@ -129,6 +129,9 @@ int MAP_PassesRampRule(uint32_t roadWord, int scale) {
   return (form == kFormExit || form == kFormEntrance) && scale >= 5 && scale <= 7 ? 0 : 1;
 }
 
+// Headings are taken in screen pixels (ScreenHeading), not by COMM_CalcAngle:
+// the anchors are screen points, and the world measure's horizontal scale and
+// 57.325 factor would bend a straight name by up to several degrees.
 int MAP_IsNameStraight(const Label* labels, int first, int count) {
   if (count < 3) return 1;
   auto heading = [&](int i) {

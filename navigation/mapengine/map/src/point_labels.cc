@@ -220,7 +220,7 @@ int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* o) {
   if (m == nullptr || v == nullptr || list == nullptr) return 0;
   *list = ObjectList{};
   int hits = 0, level = 0, scale = 0;
-  if (!MAP_SelectObjectsInView(kWorldAreaKind, o, &hits, &level, &scale) || hits == 0 || level == kCountryDataLevel) return 0;
+  if (!MAP_SelectObjectsInView(kWorldAreaKind, o, &hits, &level, &scale) || hits == 0) return 0;
   v->used = 0;
   ObjectArena arena = ModuleArena();
   auto* entries = reinterpret_cast<tagMEKWORLDAREAOBJ*>(arena.Take(sizeof(tagMEKWORLDAREAOBJ) * size_t(hits + 1)));
@@ -230,9 +230,17 @@ int MAP_BuildWorldAreaObjects(ObjectList* list, const tagMEKMAPOBJECT* o) {
   int count = 0;
   AreaShape area;
   for (const MapHit& hit : m->hits) {
-    const MeshSlot* slot = hit.slot < kMeshSlots ? &m->slots[hit.slot] : nullptr;
-    if (slot == nullptr || hit.record >= slot->areas.size()) continue;
-    if (!ReadArea(*slot, slot->areas[hit.record], withTriangles, &area)) continue;
+    if (level == kCountryDataLevel) {
+      // A country area's class is the first byte of its record.
+      if (hit.record >= m->country.areas.size()) continue;
+      const uint32_t offset = m->country.areas[hit.record].offset;
+      if (!ReadCountryArea(m->country, offset, &area)) continue;
+      area.areaClass = m->country.image[offset];
+    } else {
+      const MeshSlot* slot = hit.slot < kMeshSlots ? &m->slots[hit.slot] : nullptr;
+      if (slot == nullptr || hit.record >= slot->areas.size()) continue;
+      if (!ReadArea(*slot, slot->areas[hit.record], withTriangles, &area)) continue;
+    }
     const int n = static_cast<int>(area.points.size() / 2);
     if (n <= 2) continue;
     auto* points = reinterpret_cast<float*>(arena.Take(12 * size_t(n)));

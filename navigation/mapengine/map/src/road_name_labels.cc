@@ -39,11 +39,17 @@ bool SharpTurn(int a, int b) {
 }
 bool Upside(int h) { return h >= 60 && h <= 220; }
 
+// Anchor detail class by scale level (none below 7); one more for
+// single-byte texts, where a 6 is taken as 5 with straight labels only.
 int Threshold(int scale, bool english, bool* straightOnly) {
-  static const int kByScale[13] = {0, 0, 0, 0, 0, 0, 5, 5, 4, 3, 2, 1, 1};
-  *straightOnly = scale == 6;
-  if (scale < 6 || scale > 12) return 0;
-  return kByScale[scale] + (english ? 1 : 0);
+  static const int kByScale[13] = {0, 0, 0, 0, 0, 0, 0, 5, 4, 3, 2, 1, 1};
+  constexpr int kHighest = 5;
+  *straightOnly = false;
+  if (scale < 7 || scale > 12) return 0;
+  const int threshold = kByScale[scale] + (english ? 1 : 0);
+  if (threshold <= kHighest) return threshold;
+  *straightOnly = true;
+  return kHighest;
 }
 
 // Text angle of a character on a segment of heading h.

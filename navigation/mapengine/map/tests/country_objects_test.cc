@@ -104,6 +104,45 @@ TEST_F(CountryObjectsTest, AreasAndLinesAtCountryScales) {
   }
 }
 
+// A 3D view with a free camera over meshes that keep their triangles takes
+// its world areas from the overview at scale levels 0 and 1: each object is
+// one of the writer's areas, its points on the ground as the view puts them.
+TEST_F(CountryObjectsTest, WorldAreasAtCountryScales) {
+  ASSERT_EQ(MAP_SetParam(78, 1), 1);
+  for (int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    tagMEKMAPOBJECT o = View(Deg(116.4), Deg(39.9), level, 2);
+    o.freeCamera = 1;
+    ASSERT_EQ(o.mode, kMekView3D);
+    const void* list = nullptr;
+    const int n = MAP_GetWorldAreaObj(&list, &o);
+    ASSERT_GT(n, 0);
+    const auto* areas = static_cast<const tagMEKWORLDAREAOBJ*>(list);
+    int matched = 0;
+    for (const mapwriter::CountryArea& a : country_.areas) {
+      std::vector<int32_t> corners;
+      for (Point p : a.points) corners.insert(corners.end(), {p.x, p.y});
+      float* ground = nullptr;
+      int32_t count = 0;
+      VIEW_ProjectPointsF(corners.data(), int(a.points.size()), &ground, &count, &o);
+      ASSERT_EQ(count, int(a.points.size()));
+      for (int i = 0; i < n; ++i) {
+        bool same = areas[i].pointCount == count;
+        for (int k = 0; k < count && same; ++k) {
+          same = areas[i].points[3 * k] == ground[3 * k] && areas[i].points[3 * k + 1] == ground[3 * k + 2] &&
+                 areas[i].points[3 * k + 2] == 0.0f;
+        }
+        if (!same) continue;
+        EXPECT_EQ(areas[i].areaClass, 0);
+        EXPECT_EQ(areas[i].triangleCount, 0);
+        ++matched;
+        break;
+      }
+    }
+    EXPECT_EQ(matched, n);
+  }
+}
+
 // Place names of the overview as point labels: at scale 1 the first group's
 // unnamed point of type 10 (no picture, its anchor moved left by half its
 // text size); with single-byte texts the second group's name as written,

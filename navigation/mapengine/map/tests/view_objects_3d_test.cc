@@ -265,6 +265,31 @@ TEST_F(ViewObjectsTest, RoadLabelThresholdsOfThe3DPointPath) {
   EXPECT_EQ(mapdata::MAP_RoadLabelThreshold(&o, true, &straightOnly), 2);
 }
 
+// The anchor detail class of the line objects' road names by scale level:
+// none below level 7; single-byte texts need one more, and their 6 at level 7
+// is a 5 with straight labels only.
+TEST_F(ViewObjectsTest, RoadLabelThresholdsByScaleLevel) {
+  struct Case {
+    int scale, english, threshold;
+    bool straightOnly;
+  };
+  const Case cases[] = {
+      {5, 0, 0, false}, {6, 0, 0, false}, {6, 1, 0, false}, {7, 0, 5, false}, {7, 1, 5, true},
+      {8, 0, 4, false}, {8, 1, 5, false}, {9, 0, 3, false}, {10, 0, 2, false}, {11, 0, 1, false},
+      {12, 0, 1, false}, {12, 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), c.scale);
+    ASSERT_EQ(VIEW_GetScaleLevel(&o), c.scale);
+    COMM_SetParam(34, c.english);
+    MAP_SetParam(34, c.english);
+    bool straightOnly = !c.straightOnly;
+    EXPECT_EQ(mapdata::MAP_RoadLabelThreshold(&o, false, &straightOnly), c.threshold)
+        << "level " << c.scale << " English " << c.english;
+    EXPECT_EQ(straightOnly, c.straightOnly) << "level " << c.scale << " English " << c.english;
+  }
+}
+
 // A name along a straight road in a flat view, from one anchor: the
 // characters in reading order (west to east), evenly spaced on the road; an
 // odd count centres its middle character on the anchor, an even count

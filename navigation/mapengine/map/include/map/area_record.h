@@ -23,4 +23,9 @@ struct AreaShape {
 // False when the record does not fit the mesh buffer.
 bool ReadArea(const MeshSlot& slot, const RecordIndex& entry, bool withTriangles, AreaShape* out);
 
+struct CountrySlot;
+// One area of the country overview at offset (no triangles); false when it
+// does not fit the file image.
+bool ReadCountryArea(const CountrySlot& c, uint32_t offset, AreaShape* out);
+
 }  // namespace mapdata
