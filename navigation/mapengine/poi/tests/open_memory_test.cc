@@ -34,17 +34,27 @@ int Start(const mapwriter::DataRoot& root) {
   return started;
 }
 
-TEST(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
+// The synthetic POI set's root and a search of one of its cities, with the
+// number of POIs that search finds with memory to spare.
+class PoiOpenMemory : public testing::Test {
+ protected:
+  void SetUp() override {
+    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+    cond.adminCode = 310100;
+    cond.keyword = keyword.c_str();
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    expected = MEK_SearchPOI(cond, Ignore);
+    ASSERT_GT(expected, 0);
+    POI_Uninit();
+  }
+
   mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
   const std::string keyword = mapwriter::Gbk("南京");
   tagMEKSEARCHCOND cond{};
-  cond.adminCode = 310100;
-  cond.keyword = keyword.c_str();
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  const int32_t expected = MEK_SearchPOI(cond, Ignore);
-  ASSERT_GT(expected, 0);
-  POI_Uninit();
+  int32_t expected = 0;
+};
+
+TEST_F(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
   for (bool duringSearch : {false, true}) {
     SCOPED_TRACE(duringSearch ? "first search" : "start");
     int failures = 0;
@@ -87,17 +97,7 @@ TEST(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
 // through them closes the index (the tables are neither the old coding's
 // nor the new one's) and stores the POI memory error; an index that stays
 // open searches as before. A new start works.
-TEST(PoiOpenMemory, ACodingSwitchThatRunsOutOfMemoryClosesTheIndex) {
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
-  const std::string keyword = mapwriter::Gbk("南京");
-  tagMEKSEARCHCOND cond{};
-  cond.adminCode = 310100;
-  cond.keyword = keyword.c_str();
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  const int32_t expected = MEK_SearchPOI(cond, Ignore);
-  ASSERT_GT(expected, 0);
-  POI_Uninit();
+TEST_F(PoiOpenMemory, ACodingSwitchThatRunsOutOfMemoryClosesTheIndex) {
   int closed = 0;
   for (long n = 0; n < kMostAllocations; n += n < kEveryOneUpTo ? 1 : kStride) {
     SCOPED_TRACE(n);
