@@ -1,6 +1,8 @@
 // Lane pictures of a junction from the lane sheet (0xb010001). Region 2 of
 // the sheet gives the cell width, height and cells per row: the 36 normal
-// cells fill rows from the top, the highlighted ones follow straight after;
+// cells fill rows from the top, the highlighted ones follow straight after
+// (a sheet narrower than twelve cells wraps on to further rows, so no cell
+// is read past a row's end);
 // without it cells are a sixteenth of the sheet square, normal ones in cell
 // row 2 and highlighted ones in row 4. Regions 0-6 are the boxes the lanes
 // are centred in, by parameter 0 and the zoom view's kind.
@@ -67,6 +69,7 @@ extern "C" void MidIcon_DrawLane(tagMEKMAPOBJECT* mapObject, int32_t highlighted
   const MidViewState* view = MidView_Current();
   const MidImage* sheet = MidView_GetImage(kMidViewImageLaneSheet);
   if (view == nullptr || sheet == nullptr || sheet->width < 1 || MidView_GetObjectSlot(mapObject) == 1) return;
+  // Both paths stop at eight lanes: the lane string holds eight and the GL queue has eight entries.
   if (count < 1 || count > kQueueSize || index < 0 || index >= count) return;
   const int32_t place = MidView_ParamWord(0);
   Cell cell{};
