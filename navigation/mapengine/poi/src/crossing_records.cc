@@ -69,7 +69,8 @@ int BuildCrossingRecords(PoiIndexState& s, int count) {
     r.reserved = e.c.value;
     std::string name;
     if (s.coding == Coding::kEnglish) {
-      // English names joined by '-', within the name's 128 bytes.
+      // English names joined by '-', within the name's 128 bytes: single-byte
+      // texts carry no GBK hyphen; the room still counts the wide one's 2 bytes.
       const std::string a = DecodeEnglish(s.dict, POI_GetRoadName(e.road + 1), sizeof r.name);
       const std::string b = DecodeEnglish(s.dict, POI_GetRoadName(e.c.otherRoad + 1), sizeof r.name);
       r.score = static_cast<int32_t>(sizeof r.name) - static_cast<int32_t>(a.size() + b.size() + 2);

@@ -51,6 +51,8 @@ class BlockWalk {
       if (list.size() > 0) DeliverCandidates(s_, r_, keywordLength, list.size(), adjust);
       if (!goOn) break;
     }
+    // No block stays loaded: the next selection of this city must load its
+    // whole names, not take the last block's for them.
     POI_FreeAreaBuffers(1);
     return matches;
   }

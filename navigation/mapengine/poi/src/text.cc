@@ -19,7 +19,8 @@ MatchResult MatchInOrder(const Unit* text, size_t length, const Unit* keyword, s
   MatchResult r;
   if (n == 0) return r;
   // Greedy: each unit at its first occurrence after the previous match;
-  // side by side only when those occurrences follow one another.
+  // side by side only when those occurrences follow one another (the units
+  // before the last match are not compared back: 'ab' in 'axab' has a gap).
   size_t from = 0, at = 0;
   bool adjacent = true;
   for (size_t k = 0; k < n; ++k) {
