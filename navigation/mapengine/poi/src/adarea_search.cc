@@ -7,6 +7,7 @@
 
 #include "adarea_items.h"
 #include "poi/adarea.h"
+#include "poi/candidates.h"
 #include "poi/keyword.h"
 #include "poi/search.h"
 #include "poi/text.h"
@@ -198,8 +199,8 @@ int32_t POI_AdareaNextCharSet(const poi::SearchRequest& request, int32_t* count,
         s.nextList.push_back(tagMEKNEXTCHAR{NextCharUnit(s.dict.codeA[k]), 0, static_cast<int32_t>(counts[k])});
     }
     if (!keyword.initials) {
-      std::stable_sort(s.nextList.begin(), s.nextList.end(),
-                       [](const tagMEKNEXTCHAR& a, const tagMEKNEXTCHAR& b) { return a.count > b.count; });
+      // Sorted before the cut, so that the cut keeps the highest counts.
+      if (s.nextList.size() > 1) SortPairsByCount(s.nextList.data(), 0, s.nextList.size() - 1);
       if (s.nextList.size() > kSearchResults) s.nextList.resize(kSearchResults);
     }
     if (count) *count = static_cast<int32_t>(s.nextList.size());

@@ -99,6 +99,8 @@ void NearCandidates::SortByKey() {
 }
 
 int32_t NearCandidates::Deliver(const SearchRequest& r, int keywordLength, int32_t limit) {
+  // Stopped: 0, not the candidates gathered, so that totals count only
+  // records handed out.
   if (size_ == 0 || set_.stopped()) return 0;
   size_t held = size_;
   if (!(full_ && held == kSearchResults)) {

@@ -2,6 +2,7 @@
 // a province of two cities beside the two municipalities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +141,52 @@ TEST_F(AdareaSearchTest, NextCharactersForgetThePoiKeyword) {
   std::vector<tagMEKNEXTCHAR> areaList;
   Next("南", &areaList);
   EXPECT_TRUE(poi::PoiIndex()->rememberedKeyword.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Cities of one province whose names follow 无 with 江, 省, 苏 once each and
+// 锡 twice: counts equal but for one, so that the order of equal counts
+// shows.
+TEST(AdareaNextCharOrderTest, EqualCountsComeInSelectionSortOrder) {
+  mapwriter::PoiDataSet set = SetWithAProvince();
+  std::vector<mapwriter::PoiAdminArea>& cities = set.provinces.back().children;
+  uint8_t number = 3;
+  for (const char* name : {"无江市", "无省市", "无苏市", "锡无锡"})
+    cities.push_back({number++, name, 120300000, 31570000, 0, 0, 0, {}});
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  const std::string keyword = Gbk("无");
+  tagMEKSEARCHCOND cond{};
+  cond.keyword = keyword.c_str();
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  ASSERT_EQ(MEK_GetAdareaNextCharSet(cond, &count, &list), 5);
+  std::vector<std::pair<std::string, int32_t>> got;
+  for (int32_t i = 0; i < count; ++i) got.emplace_back(NextCharText(list[i]), list[i].count);
+  // Expected: dictionary number order, then the greatest count swapped
+  // into each place in turn.
+  const std::vector<uint16_t>& codes = poi::PoiIndex()->dict.codeA;
+  const auto numberOf = [&](const std::string& gbk) {
+    const uint16_t unit = static_cast<uint16_t>(static_cast<uint8_t>(gbk[0]) << 8 | static_cast<uint8_t>(gbk[1]));
+    return std::find(codes.begin(), codes.end(), unit) - codes.begin();
+  };
+  std::vector<std::pair<std::string, int32_t>> expected;
+  for (const char* ch : {"江", "省", "苏"}) expected.emplace_back(Gbk(ch), 1);
+  expected.emplace_back(Gbk("锡"), 2);
+  std::sort(expected.begin(), expected.end(),
+            [&](const auto& a, const auto& b) { return numberOf(a.first) < numberOf(b.first); });
+  for (size_t place = 0; place + 1 < expected.size(); ++place) {
+    size_t pick = place;
+    for (size_t i = place + 1; i < expected.size(); ++i)
+      if (expected[i].second > expected[pick].second) pick = i;
+    std::swap(expected[place], expected[pick]);
+  }
+  EXPECT_EQ(got, expected);
+  POI_Uninit();
 }
 
 }  // namespace

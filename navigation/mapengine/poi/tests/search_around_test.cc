@@ -460,3 +460,33 @@ TEST(PoiAroundRingTest, ARadiusAbove120KmReachesTenCellsEachWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// One POI alone: a point exactly 500 m from it finds nothing, a point 499 m
+// from it finds it.
+TEST(PoiNearestEdgeTest, APoiExactly500mAwayIsNotTaken) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  set.areas[0].blocks.resize(1);
+  mapwriter::PoiBlock& block = set.areas[0].blocks[0];
+  block.pois.resize(1);
+  block.pois[0].dx = block.pois[0].dy = 0;
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  for (const int32_t metres : {499, 500}) {
+    SCOPED_TRACE(metres);
+    tagMEKSEARCHCOND cond{};
+    cond.y = block.baseY;
+    for (int32_t step = 4000; step < 8000 && cond.x == 0; ++step)
+      if (COMM_CalcDistance(block.baseX + step, block.baseY, block.baseX, block.baseY) == metres)
+        cond.x = block.baseX + step;
+    ASSERT_NE(cond.x, 0);
+    tagMEKPOI out{};
+    EXPECT_EQ(MEK_GetNearestPOI(cond, &out), metres < 500 ? 1 : 0);
+    EXPECT_EQ(out.distance, metres < 500 ? metres : 0);
+  }
+  POI_Uninit();
+}
+
+}  // namespace

@@ -84,15 +84,15 @@ using CellBlockWalk = std::function<void(uint32_t cell, const RadiusBox& box, co
 // called after each cell.
 int32_t SearchAroundIn(const SearchSet& set, const SearchRequest& r, const CellBlockWalk& walk, bool progress);
 
-// The nearest POI within 500 m found so far: its distance and its number
-// within the area.
+// The nearest POI nearer than 500 m found so far: its distance and its
+// number within the area (-1: none yet).
 constexpr int32_t kNearestRadius = 500;
 // A POI this near ends the search.
 constexpr int32_t kCloseEnough = 3;
 struct Nearest {
-  int32_t distance = kNearestRadius + 1;
-  int32_t poi = 0;
-  bool found() const { return distance <= kNearestRadius; }
+  int32_t distance = kNearestRadius;
+  int32_t poi = -1;
+  bool found() const { return poi >= 0; }
 };
 // Measures the POIs of a loaded block of the four-digit category c4 (0:
 // any) inside the box around a point; *best takes a nearer one.
