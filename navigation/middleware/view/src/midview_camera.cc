@@ -117,6 +117,8 @@ void MidView_ResetCameraState(void) {
 int QZMID_RotateMap(int delta) try {
   int32_t rotation;
   Read(kRotation, &rotation);
+  // The sum is held within a turn, as a map view's angle is: the 16-bit
+  // parameter would otherwise wrap after enough turns in one direction.
   const int32_t result = WriteShort(kRotation, WithinTurn(int64_t(rotation) + delta));
   if (result == kDone) g_rotationChanged = 1;
   return result;

@@ -12,6 +12,7 @@
 #include "guidemid/midview_browse.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
+#include "guidemid/midview_overview.h"
 #include "guidemid/midview_services.h"
 #include "guidemid/midview_zoom.h"
 #include "mapengine/mapengine.h"
@@ -51,6 +52,18 @@ tagMEKLOCINFO CarLocation() {
     location.y = slot->y;
     location.heading = slot->heading;
   }
+  return location;
+}
+
+// The car as the frame class of a map view places it (an overview keeps its
+// own car); the live car when the class has none yet.
+tagMEKLOCINFO CarOfClass(int32_t frameClass, tagMEKMAPOBJECT* object) {
+  MidCarPosition position{};
+  if (MidView_GetPositionOf(object, frameClass, &position) != 1) return CarLocation();
+  tagMEKLOCINFO location{};
+  location.x = position.x;
+  location.y = position.y;
+  location.heading = position.heading;
   return location;
 }
 
@@ -148,7 +161,7 @@ int QZMID_GoToCCPMapView(int view) try {
   if (object == nullptr || MidView_Current() == nullptr) return kBadArgument;
   tagMEKMAPOBJECTINFO info{};
   MEK_GetMapObjectInfo(object, &info);
-  const tagMEKLOCINFO car = CarLocation();
+  const tagMEKLOCINFO car = CarOfClass(MidView_KindToFrameClass(info.kind), object);
   if (info.kind != 1 && info.kind != 3) MEK_MAP_SetLocInfo(&car, object);
   const tagMEKGPSPOINT noGps{};
   MEK_GUIDE_SetLocInfo(&car, &noGps);

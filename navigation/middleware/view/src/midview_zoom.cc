@@ -150,6 +150,7 @@ int QZMID_ZoomOutEx(void) try {
 int QZMID_ZoomTo(int level) try {
   MidViewState* view = MidView_Current();
   if (view == nullptr) return kNoResult;
+  // A level the map has not (outside 0-12) is refused rather than written.
   if (!IsLevel(level)) return kBadArgument;
   view->scaleLevel = level;
   Write(kScaleLevel, level);

@@ -18,11 +18,20 @@
 namespace {
 // The product variant answer; -1 leaves it to the loaded configuration.
 int32_t g_productVariant = -1;
+// The engine's current overview object of g_overviewKind, when set.
+tagMEKMAPOBJECT* g_overviewObject = nullptr;
+int32_t g_overviewKind = -1;
 }  // namespace
 
 extern "C" int32_t __real_MidCfg_IsProductVariant(void);
 extern "C" int32_t __wrap_MidCfg_IsProductVariant(void) {
   return g_productVariant >= 0 ? g_productVariant : __real_MidCfg_IsProductVariant();
+}
+
+extern "C" tagMEKMAPOBJECT* __real_MEK_GetCurOverviewMapObject(int32_t kind);
+extern "C" tagMEKMAPOBJECT* __wrap_MEK_GetCurOverviewMapObject(int32_t kind) {
+  return g_overviewObject != nullptr && kind == g_overviewKind ? g_overviewObject
+                                                               : __real_MEK_GetCurOverviewMapObject(kind);
 }
 
 namespace {
@@ -124,6 +133,52 @@ TEST_F(MapViewTest, MoveToAPointTakesItsCoordinates) {
   EXPECT_EQ(ViewCalls(), Calls{"MEK_MoveMap(main,1,116300000,39900000)"});
   EXPECT_EQ(QZMID_MoveMapView(nullptr, main_), 1);
   EXPECT_EQ(QZMID_MoveMapView(&toPoint, 4321), 1);
+}
+
+// Back to the car: a route overview view goes to the car its overview
+// placed (the overview of its frame class), the main map to the live car; an
+// overview not fetched yet leaves the live car.
+TEST_F(MapViewTest, BackToTheCarOfTheViewsFrameClass) {
+  tagMEKLOCINFO live{};
+  live.x = kCodeX;
+  live.y = kCodeY;
+  MidView_StoreCarPosition(&live);
+  tagMEKOVERVIEWDATA overview{};
+  overview.car.worldX = kCodeX + 5000;
+  overview.car.worldY = kCodeY - 7000;
+  struct Case {
+    const char* name;
+    int32_t kind;
+    tagMEKOVERVIEWDATA** slot;
+    tagMEKOVERVIEWDATA* overview;
+    std::string move;
+  };
+  const Case cases[] = {
+      {"main map", 0, &record().routeOverview, &overview, "MEK_MoveMap(main,1,116300000,39900000)"},
+      {"route view", 1, &record().routeOverview, &overview, "MEK_MoveMap(object,1,116305000,39893000)"},
+      {"route view, no overview", 1, &record().routeOverview, nullptr, "MEK_MoveMap(object,1,116300000,39900000)"},
+      {"slot routes view", 3, &record().routeOverview6, &overview, "MEK_MoveMap(object,1,116305000,39893000)"},
+      {"slot routes view, class 2 overview only", 3, &record().routeOverview, &overview,
+       "MEK_MoveMap(object,1,116300000,39900000)"},
+  };
+  for (const Case& c : cases) {
+    tagMEKMAPOBJECT standIn = *MEK_GetMainMapObject();
+    standIn.kind = c.kind;
+    g_overviewObject = &standIn;
+    g_overviewKind = c.kind;
+    int handle = main_;
+    if (c.kind != 0) ASSERT_EQ(QZMID_GetMapViewHandle(c.kind, &handle), 0) << c.name;
+    *c.slot = c.overview;
+    tagMEKMAPOBJECT* object = MidView_MapObjectOf(handle);
+    MidView_SetObjectSlot(object, kMidViewBrowsed);
+    ViewCalls().clear();
+    EXPECT_EQ(QZMID_GoToCCPMapView(handle), 0) << c.name;
+    const std::string follow = c.kind == 0 ? "MEK_MoveMap(main,2,0,0)" : "MEK_MoveMap(object,2,0,0)";
+    EXPECT_EQ(Named({"MEK_MoveMap"}), (Calls{c.move, follow})) << c.name;
+    EXPECT_EQ(MidView_GetObjectSlot(object), kMidViewFollowsCar) << c.name;
+    *c.slot = nullptr;
+    g_overviewObject = nullptr;
+  }
 }
 
 // Shown with show = 1: the point is remembered and the view set to level 10,

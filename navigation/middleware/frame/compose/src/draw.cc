@@ -146,6 +146,7 @@ int32_t MidFrame_Draw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
     view->drawBusy = 0;
     return kDone;
   }
+  // An unknown kind is refused before the clear: the last frame stays shown.
   if (kind < 0 || kind > 12) return kBadKind;
   // The classes the overlays and QZMID_GetPreDrawMapStatus read.
   view->previousFrameClass = view->frameClass;
