@@ -146,7 +146,7 @@ int Guidance::GetGuideRoadList(tagMEKROUTE* given, tagMEKGUIDEROAD** out, int al
   }
 
   const tagMEKGUIDEPOINT& lastPoint = r.points[last];
-  const tagMEKBINDROAD& destination = r.journey[std::clamp(r.journeyCount - 1, 0, kJourneyRecords - 1)];
+  const tagMEKBINDROAD& destination = r.journey[DestinationRecord(r)];
   tagMEKGUIDEROAD d{};
   d.meshNo = static_cast<uint32_t>(destination.meshNo);
   d.roadNo = static_cast<int16_t>(destination.roadId);

@@ -11,6 +11,8 @@
 #include "comm/geometry.h"
 #include "guide/guidance.h"
 #include "guide/route_object.h"
+#include "guide/route_progress.h"
+#include "route_points.h"
 
 namespace guide {
 namespace {
@@ -98,6 +100,33 @@ bool BoxMeetsSquare(const int32_t box[4], int32_t x, int32_t y, int64_t half) {
 
 RouteMatch ToMatch(const Candidate& c) { return {c.point, c.segment, c.x, c.y, c.score}; }
 
+// A straight route starts where the car is: its first shape point, the start
+// journey record and connector and the route box follow the car, and the
+// first point's length, the later points' start distances and the route
+// length change by the difference.
+void MatchStraight(tagMEKROUTE* route, int32_t x, int32_t y) {
+  route->journey[0].x = x;
+  route->journey[0].y = y;
+  int32_t* start = route->connectors[0];
+  start[0] = start[2] = x;
+  start[1] = start[3] = y;
+  if (route->pointCount <= 0 || route->points == nullptr) return;
+  tagMEKGUIDEPOINT& first = route->points[0];
+  first.shape[0] = x;
+  first.shape[1] = y;
+  if (first.shapeDistances != nullptr) first.shapeDistances[0] = 1;  // worked out again on next use
+  int32_t metres = 0;
+  for (int i = 1; i <= first.lastShape; ++i) {
+    metres += COMM_CalcDistance(first.shape[2 * i - 2], first.shape[2 * i - 1], first.shape[2 * i], first.shape[2 * i + 1]);
+  }
+  const auto now = static_cast<uint16_t>(std::min<int32_t>(metres, 0xFFFF));
+  const int32_t change = static_cast<int32_t>(now) - first.length;
+  first.length = now;
+  for (int32_t i = 1; i < route->pointCount; ++i) route->points[i].startDistance += change;
+  route->statistic.length += change;
+  CalcRouteBounds(route);
+}
+
 }  // namespace
 
 bool Guidance::MatchToRoute(const tagMEKLOCINFO& location, RouteMatch* out) {
@@ -105,6 +134,7 @@ bool Guidance::MatchToRoute(const tagMEKLOCINFO& location, RouteMatch* out) {
   ProgressState& s = progress_;
   s.radius[0] = kLevel0Radius;
   if (route.planKind == kStraightKind) {
+    MatchStraight(current_, location.x, location.y);
     *out = {0, 0, location.x, location.y, 0};
     return true;
   }

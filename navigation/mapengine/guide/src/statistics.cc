@@ -8,7 +8,6 @@
 namespace guide {
 namespace {
 
-constexpr int kDestinationRecord = kJourneyRecords - 1;
 constexpr int kStatisticWords = 10;
 
 // Words 0-9 of a statistic as one array (length, spare, five classes, spare,
@@ -43,14 +42,15 @@ int Guidance::GetPathStatisticInfo(tagMEKROUTE* given, tagMEKPATHSTATISTIC* out,
     *out = route->statistic;
     return 1;
   }
-  for (int k = 1; k < kJourneyRecords; ++k) {
+  const int destination = DestinationRecord(*route);
+  for (int k = 1; k <= destination; ++k) {
     const int32_t join = route->joinPoint[k];
-    if (route->journey[k].x <= 0 || (k < kDestinationRecord && join < point)) continue;
-    const int32_t end = k == kDestinationRecord ? last : std::min(join, last);
-    *out = k == kDestinationRecord ? route->statistic : StretchStatistic(*route, 0, end, 0);
+    if (route->journey[k].x <= 0 || (k < destination && join < point)) continue;
+    const int32_t end = k == destination ? last : std::min(join, last);
+    *out = k == destination ? route->statistic : StretchStatistic(*route, 0, end, 0);
     SetAhead(out, *out, driven);
     out->minutesAhead = minutes;
-    return k == kDestinationRecord ? route->journeyCount : k + 1;
+    return k + 1;
   }
   return 0;
 }

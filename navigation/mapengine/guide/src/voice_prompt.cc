@@ -280,7 +280,7 @@ bool Guidance::ArrivalPrompt() {
     FormatGbk(side, kNameBytes, ",%s", texts_.Text(route.destinationSide == 1 ? 68 : 69));
   }
   info_.maneuver = kCodeArrived;
-  const char* name = route.journey[kJourneyRecords - 1].name;
+  const char* name = route.journey[DestinationRecord(route)].name;
   const char* near = texts_.Text(kTextDestinationNear);
   const char* finished = texts_.Text(kTextRouteFinished);
   if (name[0] != 0 && std::strcmp(name, texts_.Text(kTextNoRoad)) != 0 && params_.language != kLanguageEnglish) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "guide/guidance.h"
@@ -13,6 +15,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "modules/guide.h"
 #include "mektest/failing_allocator.h"
+#include "mapwriter/formats.h"
 #include "mektest/traffic.h"
 #include "route_fixture.h"
 
@@ -103,6 +106,45 @@ TEST_F(CurrentRoute, ANetworkRouteBecomesCurrentOnceGuidingStarts) {
   EXPECT_FALSE(guide::Guiding());
   EXPECT_EQ(GUIDE_LoadNetGuideRoad(nullptr), 0);
   EXPECT_EQ(guide::CurrentRoute(), nullptr);
+}
+
+// A network route holds two journey records, the second its destination:
+// the arrival sentence and prompt name it, and the statistic from the car
+// runs to it (answered as record 2 of 2).
+TEST_F(CurrentRoute, ANetworkRoutesSecondRecordIsItsDestination) {
+  RoutePtr planned = ThreeRoads();
+  ASSERT_NE(planned, nullptr);
+  const std::string name = mapwriter::Gbk("西单商场");
+  std::snprintf(planned->journey[6].name, sizeof planned->journey[6].name, "%s", name.c_str());
+  std::vector<tagMEKNETROUTEPOINT> roads;
+  const tagMEKNETROUTE net = NetRouteOf(*planned, &roads);
+  ASSERT_EQ(GUIDE_LoadNetGuideRoad(&net), 1);
+  guide::Guidance& g = *guide::State();
+  g.SetSimulating(true);
+  ASSERT_EQ(g.SetParam(guide::kParamArrival, 1000000), 1);  // arrived anywhere on the route
+  const tagMEKGUIDEPOINT& first = guide::CurrentRoute()->points[0];
+  tagMEKLOCINFO loc{};
+  loc.x = first.shape[2];
+  loc.y = first.shape[3];
+  loc.heading = 90;  // north, along the first road
+  tagMEKGPSPOINT gps{};
+  gps.speedKmh = 50;
+  tagMEKGUIDEINFO info{};
+  tagMEKVOICEPROMPT prompt{};
+  char text[400] = {};
+  for (int fix = 0; fix < 3 && prompt.code != guide::kCodeArrived; ++fix) {
+    ASSERT_EQ(g.SetLocInfo(&loc, &gps), 1);
+    ASSERT_EQ(MEK_GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
+  }
+  ASSERT_EQ(prompt.code, guide::kCodeArrived);
+  EXPECT_EQ(std::string(text),
+            "[n1]" + mapwriter::Gbk("接近*目的地*") + name + "," + mapwriter::Gbk("本次*导航*结束") + "[n0]");
+  ASSERT_NE(prompt.nextRoadName, nullptr);
+  EXPECT_EQ(std::string(prompt.nextRoadName), name);
+  tagMEKPATHSTATISTIC ahead{};
+  EXPECT_EQ(MEK_GetPathStatisticInfo(nullptr, &ahead, 0), 2);
+  EXPECT_EQ(ahead.length, guide::CurrentRoute()->statistic.length);
+  g.StopGuide();
 }
 
 TEST_F(CurrentRoute, TrafficIsRefreshedOnTheGivenOrTheCurrentRoute) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/geometry.h"
 #include "guided_city.h"
 #include "mapwriter/formats.h"
 
@@ -261,6 +262,48 @@ TEST_F(WaypointProgress, AStraightRoutesWaypointIsPassedWithinEightyMetres) {
     }
     MEK_StopGuide();
   }
+}
+
+// A straight route (plan kind 5) starts wherever the car is: fixes away
+// from the line, north of the start and then further east, each make the
+// car the route's start (journey record 0, connector 0, inside the route
+// box), and the distances shown are those from the car to the waypoint and
+// on to the destination, not those of the line the plan was made on.
+TEST_F(WaypointProgress, AStraightRouteStartsAtACarOffItsLine) {
+  std::vector<tagMEKBINDROAD> journey(3);
+  journey[0].x = guidetest::Deg(116.30);
+  journey[1].x = guidetest::Deg(116.31);
+  journey[2].x = guidetest::Deg(116.33);
+  for (tagMEKBINDROAD& j : journey) j.y = guidetest::Deg(39.9);
+  RoutePtr r = Plan(5, journey);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+  const int32_t onward = COMM_CalcDistance(journey[1].x, journey[1].y, journey[2].x, journey[2].y);
+  const struct {
+    double east, north;
+  } cars[] = {{116.30, 39.91}, {116.305, 39.905}};
+  for (const auto& car : cars) {
+    SCOPED_TRACE(car.east);
+    tagMEKLOCINFO loc{};
+    loc.x = guidetest::Deg(car.east);
+    loc.y = guidetest::Deg(car.north);
+    loc.heading = 0;
+    ASSERT_EQ(Fix(loc), 1);
+    tagMEKGUIDEINFO info{};
+    tagMEKVOICEPROMPT prompt{};
+    char text[400] = {};
+    ASSERT_EQ(MEK_GetNavigateInfo(&info, &prompt, text, sizeof text, 0), 1);
+    const int32_t toWaypoint = COMM_CalcDistance(loc.x, loc.y, journey[1].x, journey[1].y);
+    EXPECT_NEAR(info.maneuverDistance, toWaypoint, 1);
+    EXPECT_NEAR(info.remainingLength, toWaypoint + onward, 2);
+    EXPECT_EQ(r->journey[0].x, loc.x);
+    EXPECT_EQ(r->journey[0].y, loc.y);
+    EXPECT_EQ(std::vector<int32_t>(r->connectors[0], r->connectors[0] + 4),
+              (std::vector<int32_t>{loc.x, loc.y, loc.x, loc.y}));
+    EXPECT_EQ(r->bound[1], loc.y) << "the route box reaches up to the car";
+    EXPECT_EQ(r->points[1].startDistance, r->points[0].length);
+  }
+  MEK_StopGuide();
 }
 
 // A fix at the start, then one on the last street, beyond the waypoint the

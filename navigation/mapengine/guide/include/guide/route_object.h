@@ -6,6 +6,7 @@
 // come in as arguments).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +61,12 @@ int CreatePlanRoutes(const std::string& root, const tagMEKBINDROAD* journey, int
 // road without two shape points or a name without its indexes, more roads
 // than a route takes, or while guiding (the caller's state).
 tagMEKROUTE* NewRouteFromNet(const tagMEKNETROUTE* record, bool guiding);
+
+// Index of the destination's journey record: the last the route holds (6 on
+// a planned route, 1 on a network route of two records).
+inline int DestinationRecord(const tagMEKROUTE& route) {
+  return std::clamp(route.journeyCount - 1, 0, kJourneyRecords - 1);
+}
 
 // Copies n (at most 7) journey POIs into the route.
 void SetGuideRouteJourneyPoints(tagMEKROUTE* route, const tagMEKPOI* pois, int32_t n);
