@@ -149,6 +149,18 @@ TEST_F(MidCanvasTest, PolylinesNeedTwoPoints) {
   EXPECT_GT(canvas.CountNot(kBlack), 100);
 }
 
+// A negative width strokes nothing: it becomes 0, not the width set before.
+TEST_F(MidCanvasTest, NegativeLineWidthStrokesNothing) {
+  Canvas565 canvas(40, 40);
+  ASSERT_EQ(Bind(canvas), 1);
+  MidCanvas_SetRgb(1.0f, 1.0f, 1.0f);
+  MidCanvas_SetLineWidth(10);
+  MidCanvas_SetLineWidth(-4);
+  const MidRasterPoint points[] = {{5, 20}, {35, 20}};
+  MidCanvas_StrokePolyline(points, 2);
+  EXPECT_EQ(canvas.CountNot(kBlack), 0);
+}
+
 TEST_F(MidCanvasTest, RefusedBitmapsLeaveTheCanvasUnbound) {
   Canvas565 target(32, 20);
   struct Case {

@@ -114,12 +114,12 @@ int32_t MidGL_DrawRoute2D(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, const ta
   if (path == nullptr) return 0;
   if (force == 0 && MapMode() == kMapMode25D && WorldObjectsFetched()) return 0;
   const int32_t widthClass = WidthClass();
-  if (path->lines == nullptr || path->lineCount <= 0) return 1;
+  if (path->lines == nullptr || path->lineCount <= 0) return 0;
   if (MidView_GetSetting(kSettingSegmentForm) != 0) {
     DrawSegments2D(path->lines, path->lineCount, MidView_GetWidth(widthClass, kFillSlot));
     return 1;
   }
-  if (frame == nullptr) return 1;
+  if (frame == nullptr) return 0;
   static MidGlRouteLists lists;
   const MidGlRouteOptions options = RouteOptions(MidView_GetSetting(kSettingVariantSegments));
   MidGL_CountRouteSegments(path->lines, path->lineCount, &lists, &options);

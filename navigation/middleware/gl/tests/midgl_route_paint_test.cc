@@ -139,9 +139,9 @@ TEST_F(GlRouteTest, PassedPartInItsColourUnlessSettingThirtyThreeHidesIt) {
   }
 }
 
-// A hidden route layer answers 1 and draws nothing; no path answers 0; in
-// map mode 2 with world objects fetched the route is left to the 2.5D
-// painter unless forced.
+// A hidden route layer answers 1 and draws nothing; no path, a path without
+// segments or no frame answers 0; in map mode 2 with world objects fetched
+// the route is left to the 2.5D painter unless forced.
 TEST_F(GlRouteTest, HiddenLayerNoPathAndTheThreeDMapLeaveTheRouteUndrawn) {
   ASSERT_NO_FATAL_FAILURE(PlanRoute());
   MarkAhead(true);
@@ -151,6 +151,13 @@ TEST_F(GlRouteTest, HiddenLayerNoPathAndTheThreeDMapLeaveTheRouteUndrawn) {
   EXPECT_EQ(MidGL_DrawRoute2D(main_, &bitmap_, &path_, 0, 0), 1);
   SetParam(0x417, 0);
   EXPECT_EQ(MidGL_DrawRoute2D(main_, &bitmap_, nullptr, 0, 0), 0);
+  tagMEKPATHOBJECT empty = path_;
+  empty.lineCount = 0;
+  EXPECT_EQ(MidGL_DrawRoute2D(main_, &bitmap_, &empty, 0, 0), 0) << "a path without segments draws nothing";
+  empty.lines = nullptr;
+  empty.lineCount = path_.lineCount;
+  EXPECT_EQ(MidGL_DrawRoute2D(main_, &bitmap_, &empty, 0, 0), 0);
+  EXPECT_EQ(MidGL_DrawRoute2D(main_, nullptr, &path_, 0, 0), 0) << "no frame to draw the lists on";
   int32_t worldLine = 0;
   MidGL_FrameObjects()->worldLines = &worldLine;
   MidGL_FrameObjects()->worldLineCount = 1;

@@ -82,8 +82,6 @@ int32_t MidView_DrawJourneyOverview(void* context, MidBitmap* target, tagMEKMAPO
   if (view == nullptr || target == nullptr || mapObject == nullptr || overview->valid != 1) return kNothingDrawn;
   const int32_t savedMode = ReadWord(kParamMapMode);
   const int32_t savedLevel = ReadWord(kParamScaleLevel);
-  const int32_t viewMode = view->mapMode;
-  const int32_t viewLevel = view->scaleLevel;
   view->scaleLevel = overview->info.scaleLevel;
   view->mapMode = overview->info.mapMode;
   WriteWord(kParamScaleLevel, view->scaleLevel);
@@ -101,8 +99,10 @@ int32_t MidView_DrawJourneyOverview(void* context, MidBitmap* target, tagMEKMAPO
     result = 0;
   }
 
-  view->mapMode = viewMode;
-  view->scaleLevel = viewLevel;
+  // The view's copies come back from the parameters, which the exports keep
+  // current, not from the copies the frame found.
+  view->mapMode = savedMode;
+  view->scaleLevel = savedLevel;
   WriteWord(kParamScaleLevel, savedLevel);
   WriteWord(kParamMapMode, savedMode);
   return result;

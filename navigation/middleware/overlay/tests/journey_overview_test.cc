@@ -104,6 +104,19 @@ TEST_F(JourneyOverview, BoxOfTheCarAndTheJourneyPoints) {
   }
   EXPECT_EQ(flags, 64 + 64);
   EXPECT_EQ(view_->scaleLevel, 8) << "the view's level back after the draw";
+
+  // Copies that drifted from the parameters come back as the parameters hold them.
+  int32_t mode = 0, level = 0;
+  MidParam_Get(0x400, &mode);
+  MidParam_Get(0x403, &level);
+  view_->scaleLevel = level == 3 ? 4 : 3;
+  view_->mapMode = mode == 1 ? 2 : 1;
+  MidView_DrawJourneyOverview(nullptr, frame, overview->mapObject, 0);
+  EXPECT_EQ(view_->scaleLevel, level);
+  EXPECT_EQ(view_->mapMode, mode);
+  int32_t after = -1;
+  MidParam_Get(0x403, &after);
+  EXPECT_EQ(after, level);
 }
 
 TEST_F(JourneyOverview, KeptObjectsBusyPreDrawsAndNothingToDraw) {

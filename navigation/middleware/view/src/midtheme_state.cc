@@ -10,6 +10,8 @@
 #include "guidemid/midsun.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_carinfo.h"
+#include "mapengine/mapengine_loc.h"
 #include "midtheme_state_internal.h"
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 constexpr MidParamId kParamDaySet = 0x501;
 constexpr MidParamId kParamNightSet = 0x502;
 constexpr double kMicroDegrees = 1000000.0;
+constexpr int32_t kDateFromGps = 2;
 constexpr int32_t kAutomatic = -1;
 
 using midtheme::ApplyForm;
@@ -50,11 +53,13 @@ bool FolderFilePath(const ThemeState& state, const char* name, char* path, size_
   return written >= 0 && size_t(written) < size;
 }
 
-bool NightBySun(int32_t* night) {
+bool NightBySun(int32_t* night, bool engineFixWithGps) {
   MidDateTime now{};
-  MidSys_GetLocalDateTime(&now);
-  if (now.year == 0 || now.month == 0 || now.day == 0) return false;
+  const int32_t source = MidLoc_GetDateTime(&now);
+  if (source <= 0 || now.year == 0 || now.month == 0 || now.day == 0) return false;
   const tagMEKLOCINFO* car = MidView_CarSlot();
+  tagMEKLOCINFO engine{};
+  if (engineFixWithGps && source == kDateFromGps) car = MEK_LOC_GetLocInfo(&engine);
   const double longitude = car != nullptr ? car->x / kMicroDegrees : 0.0;
   const double latitude = car != nullptr ? car->y / kMicroDegrees : 0.0;
   int32_t sunrise[2] = {};
@@ -174,7 +179,7 @@ int32_t MidView_AutoDayNight(int32_t setIndex, int32_t night) {
   if (setIndex == kAutomatic && night == kAutomatic) {
     night = 0;
     setIndex = 0;
-    if (NightBySun(&night)) setIndex = SetOfParam(night != 0 ? kParamNightSet : kParamDaySet);
+    if (NightBySun(&night, true)) setIndex = SetOfParam(night != 0 ? kParamNightSet : kParamDaySet);
     MidView_SetAutoDayNight(1);
   } else if (night > 1) {
     return 0;

@@ -36,9 +36,11 @@ struct ThemeState {
 ThemeState* State();
 // The path of a file in the theme's folder; false when it does not fit.
 bool FolderFilePath(const ThemeState& state, const char* name, char* path, size_t size);
-// Night by the sun at the car for the local date and hour; false when there
-// is no date and time. Minutes are not compared.
-bool NightBySun(int32_t* night);
+// Night by the sun at the car for the date and hour of the GPS fix, else of
+// the local clock; false when there is no date and time. Minutes are not
+// compared. With engineFixWithGps and the time from the fix, the sun is
+// taken at the engine's location rather than the car's.
+bool NightBySun(int32_t* night, bool engineFixWithGps = false);
 // Releases the palette list and its entries.
 void FreePaletteList(ThemeState* state);
 

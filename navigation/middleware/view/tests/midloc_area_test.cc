@@ -15,8 +15,6 @@
 namespace {
 
 struct Fixes {
-  int8_t valid = 1;
-  int32_t code = 0;
   std::vector<int32_t> announced;
   tagMEKADAREA area{};
 };
@@ -30,6 +28,9 @@ class AdminAreaTest : public ::testing::Test {
     viewtest::SetWord(0xe04, 1);
     MidLoc_ResetAdminArea();
     g_fixes = Fixes{};
+    viewtest::GpsFix() = {};
+    viewtest::GpsFix().valid = 1;
+    viewtest::EngineFix() = {};
     SetArea("Hebei", "Langfang", "Guangyang");
   }
   static void SetArea(const char* province, const char* city, const char* district) {
@@ -39,7 +40,7 @@ class AdminAreaTest : public ::testing::Test {
   }
   // n fixes at an area; the texts written.
   std::vector<std::string> Fix(int32_t code, int n = 1) {
-    g_fixes.code = code;
+    viewtest::EngineFix().x = code;
     std::vector<std::string> texts;
     for (int i = 0; i < n; ++i) {
       char text[kMidAreaTextSize] = {};
@@ -57,9 +58,9 @@ TEST_F(AdminAreaTest, TheFirstAreaIsTakenSilentlyOnTheFifthFix) {
   EXPECT_EQ(Fix(131003), (std::vector<std::string>{"ENTER LangfangGuangyang"}));
   EXPECT_EQ(g_fixes.announced, (std::vector<int32_t>{131003}));
   // Then not before 1201 valid fixes; invalid fixes do not count.
-  g_fixes.valid = 0;
+  viewtest::GpsFix().valid = 0;
   EXPECT_TRUE(Fix(110105, 3000).empty());
-  g_fixes.valid = 1;
+  viewtest::GpsFix().valid = 1;
   EXPECT_TRUE(Fix(110105, 1200).empty());
   EXPECT_EQ(Fix(110105).size(), 1u);
   EXPECT_EQ(g_fixes.announced, (std::vector<int32_t>{131003, 110105}));
@@ -80,7 +81,7 @@ TEST_F(AdminAreaTest, TextsFitTheCallersBufferAndNamesNeedATerminator) {
   Fix(110105, 5);
   SetArea("Hebei", "Langfang", "");
   std::memset(g_fixes.area.city, 'c', sizeof g_fixes.area.city);  // no terminator from the engine
-  g_fixes.code = 131003;
+  viewtest::EngineFix().x = 131003;
   char text[16];
   std::memset(text, 0x7F, sizeof text);
   ASSERT_EQ(MidLoc_UpdateAdminArea(text, 10), 1);
@@ -104,7 +105,7 @@ TEST_F(AdminAreaTest, TextsCutForTheCallersBufferEndOnAWholeCharacter) {
     MidLoc_ResetAdminArea();
     Fix(110105, 5);
     SetArea(midtest::GbkText(0, 5).c_str(), "L", "");
-    g_fixes.code = 131003;
+    viewtest::EngineFix().x = 131003;
     char text[32];
     std::memset(text, 0x7F, sizeof text);
     ASSERT_EQ(MidLoc_UpdateAdminArea(text, k.size), 1);
@@ -115,7 +116,7 @@ TEST_F(AdminAreaTest, TextsCutForTheCallersBufferEndOnAWholeCharacter) {
 TEST_F(AdminAreaTest, AnAreaWithoutNamesGivesZeroAndTheSwitchSilences) {
   Fix(110105, 5);
   SetArea("Hebei", "", "");
-  g_fixes.code = 131003;
+  viewtest::EngineFix().x = 131003;
   char text[kMidAreaTextSize] = {};
   EXPECT_EQ(MidLoc_UpdateAdminArea(text, sizeof text), 0);
   EXPECT_EQ(g_fixes.announced, (std::vector<int32_t>{131003}));
@@ -132,11 +133,11 @@ TEST_F(AdminAreaTest, AnAreaWithoutNamesGivesZeroAndTheSwitchSilences) {
 extern "C" {
 
 int __wrap_QZMID_GetGpsInfo(tagQGPSINFO* info) {
-  info->valid = g_fixes.valid;
+  *info = viewtest::GpsFix();
   return 0;
 }
 tagMEKLOCINFO* __wrap_MEK_LOC_GetLocInfo(tagMEKLOCINFO* info) {
-  info->x = g_fixes.code;
+  *info = viewtest::EngineFix();
   return info;
 }
 int32_t __wrap_MEK_GetAdmincode(int32_t x, int32_t) { return x; }

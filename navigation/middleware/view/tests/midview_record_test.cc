@@ -281,6 +281,36 @@ TEST_F(ViewThemeTest, AutomaticModeFollowsTheSunHours) {
   EXPECT_EQ(view_->nightMode, 0) << "no date and time: day";
 }
 
+// With a valid GPS fix its date and hour decide, not the clock's; the
+// automatic per-frame form then takes the sun at the engine's location. At
+// 60S on 2010-06-21 the sun sets before 16:00.
+TEST_F(ViewThemeTest, GpsFixTimeAndEngineLocationDecide) {
+  PutCarInBeijing();
+  viewtest::SetClock({2010, 6, 21, 12, 0, 0, kMidDateTimeTail});
+  tagQGPSINFO& fix = viewtest::GpsFix();
+  fix.date = {2010, 6, 21};
+  fix.time = {23, 0, 0};
+  fix.valid = 1;
+  ASSERT_EQ(MidView_SetDayNightMode(2), 1);
+  EXPECT_EQ(view_->nightMode, 1) << "the fix's 23:00, not the clock's noon";
+  fix.valid = 0;
+  ASSERT_EQ(MidView_SetDayNightMode(2), 1);
+  EXPECT_EQ(view_->nightMode, 0) << "no fix: the clock's noon";
+
+  fix.valid = 1;
+  fix.time = {16, 0, 0};
+  viewtest::EngineFix().x = kBeijingX;
+  viewtest::EngineFix().y = -60000000;
+  ASSERT_EQ(MidView_SetDayNightMode(2), 1);
+  EXPECT_EQ(view_->nightMode, 0) << "the mode setter keeps the car's position";
+  ASSERT_EQ(MidView_AutoDayNight(-1, -1), 1);
+  EXPECT_EQ(view_->nightMode, 1) << "the automatic form: the engine's location";
+  fix.valid = 0;
+  viewtest::SetClock({2010, 6, 21, 16, 0, 0, kMidDateTimeTail});
+  ASSERT_EQ(MidView_AutoDayNight(-1, -1), 1);
+  EXPECT_EQ(view_->nightMode, 0) << "the clock's time: the car's position";
+}
+
 int g_hostAnswer = 0;
 int HostDayNight(int) { return g_hostAnswer; }
 

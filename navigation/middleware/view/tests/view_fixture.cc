@@ -46,6 +46,14 @@ void SetRect(MidParamId id, int32_t left, int32_t top, int32_t right, int32_t bo
 }
 const std::vector<MidParamId>& Writes() { return Now().writes; }
 void SetClock(const MidDateTime& now) { Now().now = now; }
+tagQGPSINFO& GpsFix() {
+  static tagQGPSINFO fix;
+  return fix;
+}
+tagMEKLOCINFO& EngineFix() {
+  static tagMEKLOCINFO location;
+  return location;
+}
 
 }  // namespace viewtest
 

@@ -12,6 +12,8 @@
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
+#include "navi/bridge_records.h"
+#include "navi/mek_loc_records.h"
 
 namespace viewtest {
 
@@ -23,6 +25,10 @@ void SetRect(MidParamId id, int32_t left, int32_t top, int32_t right, int32_t bo
 const std::vector<MidParamId>& Writes();
 // The local date and time MidSys_GetLocalDateTime gives (zero: none).
 void SetClock(const MidDateTime& now);
+// The GPS fix QZMID_GetGpsInfo gives and the engine's location
+// MEK_LOC_GetLocInfo gives where a program wraps them (zero: no fix).
+tagQGPSINFO& GpsFix();
+tagMEKLOCINFO& EngineFix();
 
 // An open view whose frame and second bitmaps are RGB565 and unsized.
 class OpenView : public ::testing::Test {
@@ -30,6 +36,8 @@ class OpenView : public ::testing::Test {
   void SetUp() override {
     ClearParams();
     SetClock({});
+    GpsFix() = {};
+    EngineFix() = {};
     view_ = MidView_Open();
     frame_.bytesPerPixel = 2;
     frame_.bitsPerPixel = 16;
