@@ -77,6 +77,8 @@ uint8_t ProbedStatus(const std::string& folder) {
 
 }  // namespace
 
+// An area whose files are missing gets status 0, not the 1 it was read with:
+// a status of 1 would promise data that cannot be opened.
 void ProbeAreaFiles(PoiIndexState& s) {
   const int layout = s.header.dataLayout;
   if (layout != 2 && layout != 3) return;

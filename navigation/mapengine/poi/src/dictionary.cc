@@ -167,7 +167,8 @@ void DecodeRomanised(const Dictionary& dict, const uint16_t* numbers, size_t cou
   for (size_t i = 0; i < count && !t.Full(); ++i) {
     if (IsChar(dict, numbers[i])) {
       EnglishChar(dict, numbers, count, i, t);
-    } else if (IsWord(dict, numbers[i])) {
+    } else if (IsWord(dict, numbers[i]) && !Word(dict, numbers[i]).chars.empty()) {
+      // A word without characters is skipped, as by the other decoders.
       EnglishWord(dict, Word(dict, numbers[i]), t);
     } else {
       continue;

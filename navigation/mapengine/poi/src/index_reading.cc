@@ -34,6 +34,25 @@ bool ReadTables(PoiIndexState& s, const std::vector<uint8_t>& index) {
          in.seek(static_cast<size_t>(sec[1])) && ReadAdminTable(in, s.dict, &s.admin);
 }
 
+// The dictionary section: in allidx.pdt at section word 3 when that is above
+// 0, else in allidx2.pdt at 112 (a missing file stores the file error).
+bool ReadDictionarySection(const PoiIndexState& s, const std::vector<uint8_t>* index, Coding coding,
+                           Dictionary* out) {
+  std::vector<uint8_t> own;
+  const std::vector<uint8_t>* source = index;
+  size_t start = index ? static_cast<size_t>(std::max(s.header.sections[3], 0)) : 0;
+  if (!index || start == 0) {
+    if (!ReadFileImage(IndexPath(s, "allidx2.pdt"), &own)) {
+      COMM_SetLastError(mekerr::kPoiFile);
+      return false;
+    }
+    source = &own;
+    start = kIndexHeaderBytes;
+  }
+  bytes::Reader in(source->data(), source->size());
+  return in.seek(start) && ReadDictionary(in, coding, out);
+}
+
 }  // namespace
 
 bool ReadAreaIndexEntries(PoiIndexState& s) {
@@ -106,18 +125,7 @@ int ReadIndexFile(PoiIndexState& s) {
   const bool haveIndex = ReadFileImage(IndexPath(s, "allidx.pdt"), &index);
   bytes::Reader indexIn(index.data(), index.size());
   if (haveIndex && !ReadIndexHeader(indexIn, &s.header)) return 0;
-  const std::vector<uint8_t>* dictSource = &index;
-  size_t dictStart = haveIndex ? static_cast<size_t>(std::max(s.header.sections[3], 0)) : 0;
-  if (!haveIndex || dictStart == 0) {
-    if (!ReadFileImage(IndexPath(s, "allidx2.pdt"), &dictionaryFile)) {
-      COMM_SetLastError(mekerr::kPoiFile);
-      return 0;
-    }
-    dictSource = &dictionaryFile;
-    dictStart = kIndexHeaderBytes;
-  }
-  bytes::Reader dictIn(dictSource->data(), dictSource->size());
-  if (!dictIn.seek(dictStart) || !ReadDictionary(dictIn, s.coding, &s.dict)) return 0;
+  if (!ReadDictionarySection(s, haveIndex ? &index : nullptr, s.coding, &s.dict)) return 0;
   if (!haveIndex) return 1;
   if (!ReadTables(s, index)) return 0;
   if (s.header.sections[2] > 0) {
@@ -131,6 +139,16 @@ int ReadIndexFile(PoiIndexState& s) {
   std::string third = IndexPath(s, "allidx3.pdt");
   s.thirdIndex = third.empty() ? nullptr : DataFile::Open(third);
   return 2;
+}
+
+int ReloadWordTables(PoiIndexState& s, Coding coding) {
+  std::vector<uint8_t> index;
+  const bool inIndex = s.header.sections[3] > 0;
+  if (inIndex && !ReadFileImage(IndexPath(s, "allidx.pdt"), &index)) return 0;
+  Dictionary dict;
+  if (!ReadDictionarySection(s, inIndex ? &index : nullptr, coding, &dict)) return 0;
+  s.dict = std::move(dict);
+  return 1;
 }
 
 bool OpenAreaFiles(PoiIndexState& s, int32_t code) {

@@ -150,24 +150,15 @@ int SetIndexParam(PoiIndexState& s, uint32_t id, intptr_t value) {
       if (value < 0 || value > 2) return 0;
       if (static_cast<Coding>(value) == s.coding) return 1;
       // The word tables depend on the coding: reread them under the new one.
-      const Coding old = s.coding;
+      // A reread that fails (memory included) leaves the coding and tables
+      // in force.
       if (!s.open) {
         s.coding = static_cast<Coding>(value);
         return 0;
       }
-      Dictionary saved = s.dict;
+      if (ReloadWordTables(s, static_cast<Coding>(value)) == 0) return 0;
       s.coding = static_cast<Coding>(value);
-      try {
-        if (ReadIndexFile(s) != 0) return 1;
-      } catch (const std::bad_alloc&) {
-        // Stopped half way through the tables: the index closes as one that
-        // never opened.
-        s.open = 0;
-        throw;
-      }
-      s.coding = old;
-      s.dict = std::move(saved);
-      return 0;
+      return 1;
     }
     case 40: return flag(&s.blockWise);
     case 68: return flag(&s.outsideMainland);

@@ -106,6 +106,7 @@ int FindNearestPOI(PoiIndexState& s, int32_t c4, int32_t x, int32_t y, tagMEKPOI
 
 int POI_GetNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out) {
   using namespace poi;
+  constexpr int32_t kSettledMetres = 3;
   PoiIndexState* s = PoiIndex();
   if (!out || !s) return 0;
   ForgetAreaOfOtherData(*s, false);
@@ -121,9 +122,11 @@ int POI_GetNearestPOI(const poi::SearchRequest& request, tagMEKPOI* out) {
       found = true;
     }
   };
+  // A record under 3 m away settles it: the set asked second is not asked.
+  const auto settled = [&] { return found && kept.distance < kSettledMetres; };
   if (order == kUserFirst) offer(POI_GetUserNearestPOI(request, &record) == 1);
-  offer(FindNearestPOI(*s, request.category / 100, request.x, request.y, &record) == 1);
-  if (order == kUserAfter) offer(POI_GetUserNearestPOI(request, &record) == 1);
+  if (!settled()) offer(FindNearestPOI(*s, request.category / 100, request.x, request.y, &record) == 1);
+  if (order == kUserAfter && !settled()) offer(POI_GetUserNearestPOI(request, &record) == 1);
   *out = kept;
   return found ? 1 : 0;
 }

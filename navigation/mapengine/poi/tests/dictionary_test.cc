@@ -73,6 +73,17 @@ TEST_F(DictionaryTest, InitialsAndEnglish) {
   EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("淮海路３号"), 64), "Huaihailu 3 Hao");
   EXPECT_EQ(poi::DecodeEnglish(d, dict_->Encode("徐汇区"), 5), "Xu");  // fewer than 3 bytes left
   EXPECT_EQ(poi::CodeToNumber(d, 0xD0EC), dict_->Encode("徐")[0]);  // GBK of 徐
+  // A word record without characters decodes to nothing, its English list
+  // included.
+  const uint16_t word = dict_->Encode("北京")[0];
+  ASSERT_GT(word, d.characters());
+  poi::Dictionary emptyWord = d;
+  emptyWord.words[word - d.characters() - 1u].chars.clear();
+  emptyWord.words[word - d.characters() - 1u].syllables.clear();
+  Numbers numbers = dict_->Encode("徐汇区");
+  numbers.push_back(word);
+  EXPECT_EQ(poi::DecodeEnglish(emptyWord, numbers, 64), "Xuhuiqu");
+  EXPECT_EQ(poi::DecodeEnglish(d, numbers, 64), "Xuhuiqu Beijing");
 }
 
 TEST_F(DictionaryTest, SpellingAndLetterNumbers) {

@@ -93,12 +93,11 @@ TEST_F(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
   }
 }
 
-// A coding switch rereads the index tables: memory that runs out half way
-// through them closes the index (the tables are neither the old coding's
-// nor the new one's) and stores the POI memory error; an index that stays
-// open searches as before. A new start works.
-TEST_F(PoiOpenMemory, ACodingSwitchThatRunsOutOfMemoryClosesTheIndex) {
-  int closed = 0;
+// A coding switch rereads the word tables: memory that runs out half way
+// through them stores the POI memory error and leaves the coding and tables
+// in force, so the index searches as before. A new start works.
+TEST_F(PoiOpenMemory, ACodingSwitchThatRunsOutOfMemoryKeepsTheCodingInForce) {
+  int failed = 0;
   for (long n = 0; n < kMostAllocations; n += n < kEveryOneUpTo ? 1 : kStride) {
     SCOPED_TRACE(n);
     ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
@@ -110,17 +109,15 @@ TEST_F(PoiOpenMemory, ACodingSwitchThatRunsOutOfMemoryClosesTheIndex) {
       POI_Uninit();
       break;
     }
-    if (poi::PoiIndex()->open == 0) {
-      ++closed;
-      EXPECT_EQ(switched, -1);
-      EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiMemory);
-      EXPECT_EQ(MEK_SearchPOI(cond, Ignore), 0);
-    } else {
-      EXPECT_EQ(MEK_SearchPOI(cond, Ignore), expected);
-    }
+    ++failed;
+    EXPECT_EQ(switched, -1);
+    EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiMemory);
+    EXPECT_EQ(POI_GetParam(34), 0);
+    EXPECT_EQ(poi::PoiIndex()->open, 1);
+    EXPECT_EQ(MEK_SearchPOI(cond, Ignore), expected);
     POI_Uninit();
   }
-  EXPECT_GT(closed, 0);
+  EXPECT_GT(failed, 0);
   ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 2, 0, -1), 1);
   EXPECT_GT(MEK_SearchPOI(cond, Ignore), 0);
   POI_Uninit();

@@ -79,6 +79,31 @@ TEST(PoiLayouts, WithoutTheAreaValuesFileAreasHaveNoValues) {
   ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
 }
 
+// A coding switch rereads the word tables only: what the files and the
+// user decided about areas and categories stays as it was.
+TEST(PoiLayouts, ACodingSwitchKeepsAreaAndCategoryStatus) {
+  SplitSet data(3);
+  ASSERT_EQ(POI_Init(data.root.path().c_str(), nullptr, 0, 0, 0), 1);
+  poi::PoiIndexState& s = *poi::PoiIndex();
+  const std::vector<poi::GbkCode> tableA = s.dict.codeA, tableB = s.dict.codeB;
+  ASSERT_NE(tableA, tableB);
+  ASSERT_EQ(MEK_SetPoiCategoryStatus(20000, 0), 1);
+  ASSERT_EQ(MEK_SetPoiCategoryStatus(30200, 0), 1);
+  for (const intptr_t coding : {2, 1, 0}) {
+    SCOPED_TRACE(coding);
+    ASSERT_GE(POI_SetParam(34, coding), 1);
+    EXPECT_EQ(s.dict.codeA, coding == 2 ? tableB : tableA);
+    int32_t value = -1;
+    EXPECT_EQ(MEK_GetAdareaDataStatus(310104, &value), 1);
+    EXPECT_EQ(value, 70);
+    EXPECT_EQ(MEK_GetAdareaDataStatus(110100, &value), 0);  // no files
+    EXPECT_EQ(value, 80);
+    EXPECT_EQ(MEK_GetPoiCategoryStatus(20000), 0);
+    EXPECT_EQ(MEK_GetPoiCategoryStatus(30200), 0);
+    EXPECT_EQ(MEK_GetPoiCategoryStatus(30100), 1);
+  }
+}
+
 TEST(PoiLayouts, PerProvinceFilesLoadTheirAreaAndValues) {
   SplitSet data(2);
   EXPECT_EQ(mapwriter::PoiAreaFolder(data.set, 1, 0), "shs31");

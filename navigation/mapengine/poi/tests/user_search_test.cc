@@ -414,6 +414,36 @@ TEST(PoiUserSearch, ANearerUserPoiWinsWhenAskedLast) {
   EXPECT_GT(out.distance, 0);
 }
 
+// The set asked first settles the answer with a POI under 3 m away, even
+// when the other set holds one nearer still.
+TEST(PoiUserSearch, ARecordUnder3mFromTheFirstSetSettlesTheNearest) {
+  mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+  mapwriter::PoiEntry& moved = user.areas[0].blocks[0].pois[1];
+  tagMEKSEARCHCOND cond{};
+  cond.x = kUserBlockX + 4 * moved.dx;  // the main set's supermarket
+  cond.y = kUserBlockY - 3 * moved.dy;
+  moved.dx = static_cast<int16_t>(moved.dx + 5);  // the user's, 20 units east
+  UserSearchData data(user);
+  ASSERT_EQ(data.Init(), 1);
+  struct Case {
+    int32_t order;
+    bool user;
+  } cases[] = {{2, true}, {3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    ASSERT_EQ(POI_SetParam(73, c.order), 1);
+    tagMEKPOI out{};
+    ASSERT_EQ(MEK_GetNearestPOI(cond, &out), 1);
+    EXPECT_EQ(IsUserRecord(out), c.user);
+    if (c.user) {
+      EXPECT_GT(out.distance, 0);
+      EXPECT_LT(out.distance, 3);
+    } else {
+      EXPECT_EQ(out.distance, 0);
+    }
+  }
+}
+
 TEST(PoiUserSearch, EnglishWordSetListsTheUserWordsThatBeginWithTheKeyword) {
   mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
   user.words.push_back({"大路", {"Road"}});

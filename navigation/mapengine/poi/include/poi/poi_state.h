@@ -90,6 +90,10 @@ int FindChild(const PoiIndexState& s, int parent, int n);
 // Reads the index files under the state's root: 2 with allidx.pdt, 1 with
 // only the dictionary of allidx2.pdt, 0 on failure.
 int ReadIndexFile(PoiIndexState& s);
+// Rereads the dictionary for another coding (the word, character pair and
+// phrase tables depend on it); the area and category trees and their status
+// stay. 1 when read, 0 with the tables in force unchanged.
+int ReloadWordTables(PoiIndexState& s, Coding coding);
 bool OpenAreaFiles(PoiIndexState& s, int32_t code);
 // Reads the entries of the open allpoi.idx (the first 512).
 bool ReadAreaIndexEntries(PoiIndexState& s);
