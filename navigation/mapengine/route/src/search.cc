@@ -366,7 +366,9 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     } else {
       entry = travel == 0 ? s.headingTo * 2 : s.headingFrom * 2 + 180;
     }
-    if (entry >= 360) entry -= 360;  // at most 690
+    // Taken on the circle (at most 690 before): the turn angle then stays in
+    // 0-359, the range the turn amounts are given for.
+    if (entry >= 360) entry -= 360;
     int angle = forward ? exitHeading - entry : entry - exitHeading;
     if (angle < 0) angle += 360;
     Transition t{left, &s, forward, e.cost, angle, junctionValue, turnFlags,
