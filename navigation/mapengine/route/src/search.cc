@@ -153,6 +153,7 @@ void RouteSearch::ClearLevel(LevelTable* t) {
 void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
   for (const AvoidEntry& a : request_.avoid) {
     const uint32_t p = a.link[level];
+    // Positions count from 1, so the mesh's last link (position = link count) is marked too.
     if (a.mesh[level] != m->mesh || p == 0 || p > m->links.size()) continue;
     // A marked link's cost is worked out afresh.
     m->links[p - 1].searchCost = kCostNotKept;
