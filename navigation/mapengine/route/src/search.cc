@@ -153,6 +153,7 @@ void RouteSearch::ClearLevel(LevelTable* t) {
 void RouteSearch::MarkAvoided(int level, RouteMesh* m) const {
   for (const AvoidEntry& a : request_.avoid) {
     const uint32_t p = a.link[level];
+    // Positions count from 1, so the mesh's last link (position = link count) is marked too.
     if (a.mesh[level] != m->mesh || p == 0 || p > m->links.size()) continue;
     // A marked link's cost is worked out afresh.
     m->links[p - 1].searchCost = kCostNotKept;
@@ -366,7 +367,9 @@ bool RouteSearch::AtJunction(const RouteMesh& m, uint32_t node, uint32_t atNode,
     } else {
       entry = travel == 0 ? s.headingTo * 2 : s.headingFrom * 2 + 180;
     }
-    if (entry >= 360) entry -= 360;  // at most 690
+    // Taken on the circle (at most 690 before): the turn angle then stays in
+    // 0-359, the range the turn amounts are given for.
+    if (entry >= 360) entry -= 360;
     int angle = forward ? exitHeading - entry : entry - exitHeading;
     if (angle < 0) angle += 360;
     Transition t{left, &s, forward, e.cost, angle, junctionValue, turnFlags,

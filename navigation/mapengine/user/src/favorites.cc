@@ -382,6 +382,8 @@ int Favorites::GetObjects(tagMEKFAVORITEOBJECT** out, const tagMEKMAPOBJECT* map
   for (uint32_t c : shown) {
     for (const FavoriteEntry& e : categories_[c].entries) {
       int32_t screen[2] = {};
+      // The point the visibility test projects (rotation and camera included) is
+      // the one drawn: a scale-only point would sit off the place in a turned view.
       if (VIEW_WorldToScreen(e.record.x, e.record.y, screen, mapObject, 0) != 1) continue;
       tagMEKFAVORITEOBJECT o = MakeObject(screen[0], screen[1], TextField(reinterpret_cast<const uint8_t*>(e.record.name), sizeof e.record.name));
       o.category = static_cast<int32_t>(CategoryOf(e.record));
