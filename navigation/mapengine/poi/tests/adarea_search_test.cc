@@ -167,24 +167,10 @@ TEST(AdareaNextCharOrderTest, EqualCountsComeInSelectionSortOrder) {
   ASSERT_EQ(MEK_GetAdareaNextCharSet(cond, &count, &list), 5);
   std::vector<std::pair<std::string, int32_t>> got;
   for (int32_t i = 0; i < count; ++i) got.emplace_back(NextCharText(list[i]), list[i].count);
-  // Expected: dictionary number order, then the greatest count swapped
-  // into each place in turn.
-  const std::vector<uint16_t>& codes = poi::PoiIndex()->dict.codeA;
-  const auto numberOf = [&](const std::string& gbk) {
-    const uint16_t unit = static_cast<uint16_t>(static_cast<uint8_t>(gbk[0]) << 8 | static_cast<uint8_t>(gbk[1]));
-    return std::find(codes.begin(), codes.end(), unit) - codes.begin();
-  };
   std::vector<std::pair<std::string, int32_t>> expected;
   for (const char* ch : {"江", "省", "苏"}) expected.emplace_back(Gbk(ch), 1);
   expected.emplace_back(Gbk("锡"), 2);
-  std::sort(expected.begin(), expected.end(),
-            [&](const auto& a, const auto& b) { return numberOf(a.first) < numberOf(b.first); });
-  for (size_t place = 0; place + 1 < expected.size(); ++place) {
-    size_t pick = place;
-    for (size_t i = place + 1; i < expected.size(); ++i)
-      if (expected[i].second > expected[pick].second) pick = i;
-    std::swap(expected[place], expected[pick]);
-  }
+  expected = SelectionSortOrder(expected, poi::PoiIndex()->dict.codeA);
   EXPECT_EQ(got, expected);
   POI_Uninit();
 }

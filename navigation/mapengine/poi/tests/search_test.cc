@@ -524,11 +524,6 @@ TEST_F(PoiNextCharTest, ClassCategoryCountsOnlyThatClass) {
 TEST_F(PoiNextCharTest, EqualCountsComeInSelectionSortOrder) {
   // The list is the counted characters in dictionary number order, sorted
   // by a selection sort that swaps the greatest count into each place.
-  const auto numberOf = [this](const std::string& gbk) {
-    const uint16_t unit = static_cast<uint16_t>(static_cast<uint8_t>(gbk[0]) << 8 | static_cast<uint8_t>(gbk[1]));
-    const std::vector<uint16_t>& codes = state().dict.codeA;
-    return std::find(codes.begin(), codes.end(), unit) - codes.begin();
-  };
   for (const char* keyword : {"路", "南", "人"}) {
     SCOPED_TRACE(keyword);
     const std::string gbk = Gbk(keyword);
@@ -540,15 +535,7 @@ TEST_F(PoiNextCharTest, EqualCountsComeInSelectionSortOrder) {
     ASSERT_GT(MEK_GetNextCharSet(cond, &count, &list), 0);
     std::vector<std::pair<std::string, int32_t>> got, expected;
     for (int32_t i = 0; i < count; ++i) got.emplace_back(NextCharText(list[i]), list[i].count);
-    expected = got;
-    std::sort(expected.begin(), expected.end(),
-              [&](const auto& a, const auto& b) { return numberOf(a.first) < numberOf(b.first); });
-    for (size_t place = 0; place + 1 < expected.size(); ++place) {
-      size_t pick = place;
-      for (size_t i = place + 1; i < expected.size(); ++i)
-        if (expected[i].second > expected[pick].second) pick = i;
-      std::swap(expected[place], expected[pick]);
-    }
+    expected = SelectionSortOrder(got, state().dict.codeA);
     EXPECT_EQ(got, expected);
   }
 }
