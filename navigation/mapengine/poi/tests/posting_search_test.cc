@@ -61,6 +61,26 @@ struct Query {
 
 class PoiPostingTest : public ::testing::Test {
  protected:
+  struct NamedScore {
+    const char* name;
+    int32_t score;
+  };
+  // The names in a block of their own added to `set`, written with postings
+  // into `root` and searched for 南京: each name's record holds its score.
+  void ExpectPostingScores(mapwriter::PoiDataSet* set, const std::vector<NamedScore>& cases,
+                           const mapwriter::DataRoot& root) {
+    mapwriter::PoiBlock block{121500000, 31250000, {}};
+    for (const NamedScore& c : cases) AddApart(&block, c.name, 1, 10100);
+    set->areas[0].blocks.push_back(block);
+    set->areas[0].postings = true;
+    mapwriter::WritePoiData(root, *set);
+    const std::vector<tagMEKPOI> got = Search(root, {0, "南京", 310100, 0});
+    for (const NamedScore& c : cases) {
+      const auto r = std::find_if(got.begin(), got.end(), [&](const tagMEKPOI& x) { return x.name == Gbk(c.name); });
+      ASSERT_NE(r, got.end()) << c.name;
+      EXPECT_EQ(r->score, c.score) << c.name;
+    }
+  }
   static void SetUpTestSuite() {
     set_ = new mapwriter::PoiDataSet(mapwriter::SyntheticPoiSet());
     loaded_ = new mapwriter::DataRoot;
@@ -193,11 +213,7 @@ TEST_F(PoiPostingTest, ScoresRankSideBySideAboveGapsAndWholeNamesFirst) {
 // 2000 - q (1000 - q for a gapped match) is at most the candidate score, so
 // a bar after the keyword cuts the count and one before it does not.
 TEST_F(PoiPostingTest, ABarAfterTheKeywordCutsTheCountedName) {
-  struct Case {
-    const char* name;
-    int32_t score;
-  };
-  const Case cases[] = {
+  const std::vector<NamedScore> cases = {
       // 京 at 1: 1999; q 2, 1998 <= 1999: 13 x 2 counted.
       {"南京｜路", 1999 - 13 * 2},
       // q 3: 1997 <= 1999: 13 x 3, not the 5 characters.
@@ -214,18 +230,8 @@ TEST_F(PoiPostingTest, ABarAfterTheKeywordCutsTheCountedName) {
   mapwriter::PoiDataSet set = *set_;
   set.chars["｜"] = mapwriter::PoiCharInfo{"", "", ""};
   set.chars["店"] = mapwriter::PoiCharInfo{"Dian", "", ""};
-  mapwriter::PoiBlock barred{121500000, 31250000, {}};
-  for (const Case& c : cases) AddApart(&barred, c.name, 1, 10100);
-  set.areas[0].blocks.push_back(barred);
-  set.areas[0].postings = true;
   mapwriter::DataRoot onDisk;
-  mapwriter::WritePoiData(onDisk, set);
-  const std::vector<tagMEKPOI> got = Search(onDisk, {0, "南京", 310100, 0});
-  for (const Case& c : cases) {
-    const auto r = std::find_if(got.begin(), got.end(), [&](const tagMEKPOI& x) { return x.name == Gbk(c.name); });
-    ASSERT_NE(r, got.end()) << c.name;
-    EXPECT_EQ(r->score, c.score) << c.name;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectPostingScores(&set, cases, onDisk));
 }
 
 // A POI whose name holds the last keyword character more than once: the
@@ -234,11 +240,7 @@ TEST_F(PoiPostingTest, ABarAfterTheKeywordCutsTheCountedName) {
 // one changes nothing. A keyword character the dictionary lacks finds
 // nothing.
 TEST_F(PoiPostingTest, ALaterSideBySidePostingRescoresItsPoi) {
-  struct Case {
-    const char* name;
-    int32_t score;
-  };
-  const Case cases[] = {
+  const std::vector<NamedScore> cases = {
       // 京 at 2 after a gap (998), then 南京 at 3-4: 2000 - 4.
       {"南路京南京", 1996 - 13 * 5},
       // 南京 at 0-1 (1999), then at 3-4: 1996 as well.
@@ -249,18 +251,8 @@ TEST_F(PoiPostingTest, ALaterSideBySidePostingRescoresItsPoi) {
       {"南路京路京", 998 - 13 * 5},
   };
   mapwriter::PoiDataSet set = *set_;
-  mapwriter::PoiBlock twice{121500000, 31250000, {}};
-  for (const Case& c : cases) AddApart(&twice, c.name, 1, 10100);
-  set.areas[0].blocks.push_back(twice);
-  set.areas[0].postings = true;
   mapwriter::DataRoot onDisk;
-  mapwriter::WritePoiData(onDisk, set);
-  const std::vector<tagMEKPOI> got = Search(onDisk, {0, "南京", 310100, 0});
-  for (const Case& c : cases) {
-    const auto r = std::find_if(got.begin(), got.end(), [&](const tagMEKPOI& x) { return x.name == Gbk(c.name); });
-    ASSERT_NE(r, got.end()) << c.name;
-    EXPECT_EQ(r->score, c.score) << c.name;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectPostingScores(&set, cases, onDisk));
   for (const char* keyword : {"南鑫", "鑫南", "鑫"}) {
     ASSERT_EQ(set.chars.count("鑫"), 0u);
     int32_t found = -1;
