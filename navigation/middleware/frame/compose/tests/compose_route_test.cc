@@ -393,6 +393,20 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   Save("traffic_stretch_overview");
   // The jammed stretch in the blocked class's colour, inside the moved block.
   EXPECT_GT(InMovedBlock(kBlocked), 1000);
+  // Handed back as the host's map view (engine kind 7, frame kind 9) while
+  // the stretch stays: the host's object is taken as the host left it.
+  tagMEKMAPOBJECT* stretch = MEK_GetCurOverviewMapObject(kMekOverviewStretch);
+  ASSERT_NE(stretch, nullptr);
+  ASSERT_NE(view_->trafficOverview, nullptr);
+  const int32_t framed = view_->trafficOverview->level;
+  ASSERT_LT(framed, 12);
+  const int handle = MidView_HandleOf(stretch);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(MEK_ZoomMap(stretch, framed + 1), 1);
+  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
+  ASSERT_NE(view_->trafficOverview, nullptr);
+  EXPECT_EQ(view_->trafficOverview->level, framed + 1);
+  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
 }
 
 // Route-only traffic (parameter 69): of the three jammed streets in view only
@@ -487,6 +501,18 @@ TEST_F(ComposeRouteTest, RouteDifferPreDrawFetchesWhereTheRoutesPart) {
     EXPECT_GE(frametest::PathSegmentMiddles(overview->paths[i], kWidth, kHeight, kMargin).size(), 2u)
         << names[i] << ": its parting segments in the frame";
   }
+  // Handed back as the host's map view (engine kind 8, frame kind 10), the
+  // host's object is drawn as the host left it: no new overview is asked for.
+  tagMEKMAPOBJECT* differ = MEK_GetCurOverviewMapObject(kMekOverviewDiffer);
+  const int32_t framed = overview->level;
+  ASSERT_LT(framed, 12);
+  const int handle = MidView_HandleOf(differ);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(MEK_ZoomMap(differ, framed + 1), 1);
+  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
+  ASSERT_NE(view_->overview10, nullptr);
+  EXPECT_EQ(view_->overview10->level, framed + 1);
+  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
 }
 
 // The route choice (kind 6) over the slot overview of two guide routes of
