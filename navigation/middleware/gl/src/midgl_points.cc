@@ -12,6 +12,7 @@
 #include "guidemid/midoverlay_core.h"
 #include "guidemid/midoverlay_draw.h"
 #include "guidemid/midoverlay_icons.h"
+#include "guidemid/midrgb565.h"
 #include "guidemid/midsys.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_frame_state.h"
@@ -144,7 +145,8 @@ void DrawIcons(const tagMEKLABELOBJECT* points, int32_t count, int32_t end, int3
   QRE_Draw2DIconFlush();
 }
 
-// Road shields of types 90-97 and the road sign pictures of type 61.
+// Road shields of types 90-97 (numbers in the shields' label grey) and the
+// road sign pictures of type 61.
 void DrawShieldsAndSigns(MidBitmap* frame, const tagMEKLABELOBJECT* points, int32_t end, int32_t otherPoints) {
   const int32_t slot = MidGL_LabelSizeSlot();
   for (int32_t i = 0; i < end; ++i) {
@@ -156,9 +158,9 @@ void DrawShieldsAndSigns(MidBitmap* frame, const tagMEKLABELOBJECT* points, int3
       continue;
     }
     if (!Between(t, 90, 97)) continue;
-    MidIcon_DrawRoadShield(frame, char(t), point.anchorX, point.anchorY, point.text,
-                           int32_t(strnlen(point.text, sizeof point.text)),
-                           MidView_GetWidth(t + kShieldClassBias, slot));
+    MidOverlay_RoadShield(frame, char(t), point.anchorX, point.anchorY, point.text,
+                          int32_t(strnlen(point.text, sizeof point.text)), MidView_GetWidth(t + kShieldClassBias, slot),
+                          MidRgb565_Pack(kMidShieldTextRgb));
   }
 }
 

@@ -96,4 +96,19 @@ TEST_F(MidGlRoadSignsTest, SettingThirtyOneOffEndsTheSignsAtTypesThirtySevenToFi
   }
 }
 
+// A road point of type 95 without pictures: the shield of kind '_' centred
+// on the point, its number in the label grey (240, 240, 240), not in the
+// colour of the shield's class 148.
+TEST_F(MidGlRoadSignsTest, ShieldNumberInTheLabelGrey) {
+  if (!Start()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  OpenPack({Solid(0x6040001, 48, 24, 0x001F)});  // the '_' shield of two characters
+  constexpr uint16_t kLabelGrey = (240 >> 3) << 11 | (240 >> 2) << 5 | 240 >> 3;
+  ASSERT_NE(Colour(148), kLabelGrey);
+  const tagMEKLABELOBJECT points[] = {Point(95, "G4", 300, 200)};
+  ASSERT_NO_FATAL_FAILURE(DrawOnGlPath(points, 1));
+  Read("guidemid_gl_road_shield");
+  EXPECT_GT(Count(276, 188, 324, 212, kLabelGrey), 5);
+  EXPECT_EQ(Count(276, 188, 324, 212, Colour(148)), 0);
+}
+
 }  // namespace

@@ -69,15 +69,20 @@ tagMEKMAPOBJECTINFO InfoOf(tagMEKMAPOBJECT* mapObject) {
   return info;
 }
 
-// The GL car: the picture SelectCarMark decoded is uploaded when its id is
-// not the slot's; on the 3D map the car of kind 0 above the horizon (by a
-// quarter of the picture) is neither drawn nor kept, so the next call tests
-// again.
+// The GL car: the picture of the id is loaded and uploaded when the id is
+// not the slot's (loaded here, as the decoder may hold another mark's
+// picture after a refused upload); on the 3D map the car of kind 0 above the
+// horizon (by a quarter of the picture) is neither drawn nor kept, so the
+// next call tests again.
 void DrawCarGl(int32_t kind, uint32_t id, int32_t angle, int32_t x, int32_t y, bool horizonTest, int32_t horizon) {
   const int32_t slot = kind == 1 ? kSecondCarSlot : kCarSlot;
   if (id != UploadedId(kind)) {
-    if (MidImg_GetDecodedPixels() == nullptr && MidImg_LoadPackPicture(id) == 0) return;
-    if (horizonTest && y < horizon + MidImg_GetDecodedHeight() / 4) return;
+    MidImg_ResetDecoded();
+    if (MidImg_LoadPackPicture(id) == 0) return;
+    if (horizonTest && y < horizon + MidImg_GetDecodedHeight() / 4) {
+      MidImg_ResetDecoded();
+      return;
+    }
     // A picture the engine could not take is loaded and offered again next time.
     if (MidTex_UploadDecoded(0, 0, 0, 0, 0, 0, 0, 0, kind == 1 ? kUploadSecondCar : kUploadCar) == 1) {
       UploadedId(kind) = id;

@@ -1,6 +1,7 @@
 // Road number shields: a background picture by the shield's kind and the
 // number's length (rows 0x6010001-0x6050001 of four pictures), the number
-// drawn into region 0 of the first row's pictures or into the whole shield.
+// drawn into region 0 of the first row's pictures or into the whole shield,
+// in the shield class's colour or, for the point painters, in theirs.
 #include <cstring>
 
 #include "draw3d/qre.h"
@@ -54,8 +55,10 @@ MidImage* ShieldPicture(const ShieldKind& kind, int32_t length) {
 
 }  // namespace
 
-extern "C" void MidIcon_DrawRoadShield(MidBitmap* frame, char kind, int32_t x, int32_t y, const char* text,
-                                       int32_t length, int32_t fontSize) {
+extern "C" {
+
+void MidOverlay_RoadShield(MidBitmap* frame, char kind, int32_t x, int32_t y, const char* text, int32_t length,
+                           int32_t fontSize, uint16_t colour) {
   if (x < 0 || y < 0 || length < 1 || text == nullptr) return;
   const bool english = MidView_ParamWord(kParamLanguage) == kEnglish;
   const bool largeFonts = MidView_ParamWord(kParamLargeFonts) != 0;
@@ -75,7 +78,6 @@ extern "C" void MidIcon_DrawRoadShield(MidBitmap* frame, char kind, int32_t x, i
   if (x - width / 2 < 0 || y - height / 2 < 0) return;
   const bool gl = MidView_IsGlPath() != 0;
   if (!gl && frame == nullptr) return;
-  const uint16_t colour = MidView_GetClassColor(shield->colourClass, 0);
 
   int32_t box[4];
   const bool regionBox = shield->firstIcon == 0x6010001 && picture->regionCount > 0 && picture->regions != nullptr;
@@ -104,3 +106,12 @@ extern "C" void MidIcon_DrawRoadShield(MidBitmap* frame, char kind, int32_t x, i
   QRE_DrawTextEx(reinterpret_cast<uint16_t*>(frame->pixels), frame->width, frame->height, frame->bytesPerPixel,
                  frame->stride, colour, number, kept, box[0], box[1], box[2], box[3], kTextFlags, size, size);
 }
+
+void MidIcon_DrawRoadShield(MidBitmap* frame, char kind, int32_t x, int32_t y, const char* text, int32_t length,
+                            int32_t fontSize) {
+  const ShieldKind* shield = KindOf(kind);
+  if (shield == nullptr) return;
+  MidOverlay_RoadShield(frame, kind, x, y, text, length, fontSize, MidView_GetClassColor(shield->colourClass, 0));
+}
+
+}  // extern "C"

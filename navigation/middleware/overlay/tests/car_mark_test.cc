@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "draw3d/gl.h"
 #include "draw3d/qre.h"
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
@@ -16,6 +17,7 @@
 #include "guidemid/midview_settings.h"
 #include "guidemid/midview_startup.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapwriter/icon_pack.h"
 #include "overlay_fixture.h"
 
@@ -226,6 +228,35 @@ TEST_F(CarMark, CarMarkOnAPbuffer) {
   for (int y = 40; y < 80; ++y) tall += picture.At(160, y)[1] < 128;
   EXPECT_NEAR(tall, w, 2);  // turned upright
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  StopDrawingEngine();
+}
+
+// A second car mark whose upload failed (no drawing engine yet) is uploaded
+// on its next draw from its own picture, even when a 3D car hidden above the
+// horizon meanwhile left the decoder holding the main car's picture.
+TEST_F(CarMark, ASecondCarMarkUploadsItsOwnPictureAfterAFailedUpload) {
+  if (!draw3d_testing::SharedGlesFrame()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  view_->mapMode = 2;
+  GpsValid() = 1;
+  draw3d::ResetGlTable();  // no drawing engine: the cache refuses the upload
+  SetParam(0x1109, 1);
+  MidIcon_DrawCar2D(nullptr, &bitmap_, 1, 9, 60, 60);
+  ASSERT_TRUE(StartDrawingEngine());
+  ASSERT_EQ(MEK_ZoomMap(main_, 11), 1);
+  ASSERT_EQ(MEK_SetMapMovieAngle(1, 10, 0, 1.0, main_), 1);  // tilted: a horizon row
+  tagMEKMAPOBJECTINFO info{};
+  ASSERT_EQ(MEK_GetMapObjectInfo(main_, &info), 1);
+  ASSERT_GT(info.horizonWord, 10);
+  QRE_BeginGLESRend(nullptr);  // white
+  const int32_t hiddenY = info.horizonWord - 5;
+  MidIcon_DrawCar3D(main_, &bitmap_, 0, 9, 60, hiddenY);  // 0x01050001, above the horizon
+  MidIcon_DrawCar2D(nullptr, &bitmap_, 1, 9, 160, 60);    // 0x01020009
+  const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
+  draw3d_testing::SavePng(picture, "guidemid_overlay_gl_second_car_after_a_failed_upload");
+  int32_t wide = 0;
+  for (int x = 130; x < 190; ++x) wide += picture.At(x, 59)[1] < 128;
+  EXPECT_NEAR(wide, PictureWidth(0x01020009), 1) << "the second car mark's own picture";
+  for (int x = 40; x < 80; ++x) ExpectRgb(picture, x, hiddenY, 255, 255, 255);
   StopDrawingEngine();
 }
 

@@ -148,11 +148,13 @@ TEST_F(ViewLayers, RoadSignsFromTheUserPictures) {
   label.anchorX = 150;
   label.anchorY = 100;
   std::strcpy(label.text, "S1");
+  // The last sign lives for the process: the refused calls leave it as it was.
+  const int32_t lastBefore = MidView_GetLastRoadSign();
   EXPECT_EQ(MidView_DrawRoadSign(&label, &bitmap_), 0);  // parameter 0x4001 off
   SetParam(0x4001, 1);
   EXPECT_EQ(MidView_DrawRoadSign(nullptr, &bitmap_), 0);
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
-  EXPECT_EQ(MidView_GetLastRoadSign(), -1);
+  EXPECT_EQ(MidView_GetLastRoadSign(), lastBefore);
 
   EXPECT_EQ(MidView_DrawRoadSign(&label, &bitmap_), 1);
   EXPECT_EQ(MidView_GetLastRoadSign(), 1);

@@ -58,6 +58,7 @@ void DrawWorldLayers(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* 
     }
   }
   MidPaint_Traffic(0);
+  // A held main path is one of a positive path count: the fetch keeps it only then.
   if (path != nullptr) {
     DrawRouteArrows(target, *path);
     MidPaint_TurnArrow(target, &path->arrow, 0, 0);

@@ -204,7 +204,8 @@ void MidFrame_FetchMapObjects(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   const void* lines = nullptr;
   view->lineCount = MEK_GetLineObject(&lines, object);
   view->lineObjects = static_cast<tagMEKLINEOBJECT*>(const_cast<void*>(lines));
-  // The guided route's path object, and for the route list every guide route's.
+  // The guided route's path object and every guide route's, for every kind:
+  // the route hit selection measures the guide routes of the last frame.
   MidView_FetchRoutePaths(object);
   view->frame.mainPath = view->routeEventPath.lineCount > 0 ? &view->routeEventPath : nullptr;
   if (kind != 5) view->frame.multiRoute = 0;

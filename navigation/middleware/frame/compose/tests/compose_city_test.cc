@@ -303,6 +303,34 @@ TEST_F(ComposeCityTest, WorldOrderOfTheGuidedCity) {
   }
 }
 
+// The world order's route arrows, zoomed out far enough for the engine to
+// place them along the route: the pack has no route arrow picture, so they
+// are drawn as shapes in class 52 on the route.
+TEST_F(ComposeCityTest, WorldOrderRouteArrowsAsShapesWithoutTheirPicture) {
+  constexpr int32_t kArrowLevel = 11;  // the engine places route arrows above level 9
+  ASSERT_NO_FATAL_FAILURE(GuideAndDrive());
+  ASSERT_NO_FATAL_FAILURE(UseNight(0));
+  ASSERT_EQ(MEK_ZoomMap(main_, kArrowLevel), 1);
+  SetParam(0x403, kArrowLevel);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  ASSERT_GT(view_->lineCount, 0);
+  view_->lineObjects[0].worldValue = 1;
+  ASSERT_EQ(QZMID_DrawMap(0), 0);
+  frame_.SavePng("city_world_order_route_arrows");
+  const tagMEKPATHOBJECT& path = view_->routeEventPath;
+  ASSERT_GT(path.routeArrowCount, 0);
+  int32_t shown = 0, drawn = 0;
+  for (int32_t i = 0; i < path.routeArrowCount; ++i) {
+    const tagMEKARROWOBJECT& arrow = path.routeArrows[i];
+    const bool inside = arrow.x >= 12 && arrow.y >= 12 && arrow.x < kWidth - 12 && arrow.y < kHeight - 12;
+    if (!inside || Box(arrow.x, arrow.y, 16, kCarColour) > 0) continue;
+    ++shown;
+    drawn += Box(arrow.x, arrow.y, 6, To565(InnerRgb(52))) > 0;
+  }
+  ASSERT_GT(shown, 0);
+  EXPECT_EQ(drawn, shown);
+}
+
 // The world objects' order tilted (map mode 2): the route with rounded
 // joints over the map, its middles in the route or passed colour.
 TEST_F(ComposeCityTest, WorldOrderRouteTilted) {

@@ -27,6 +27,7 @@
 #include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
+#include "navi/bus_records.h"
 #include "road_style_fixture.h"
 
 namespace roadstyletest {
@@ -231,6 +232,43 @@ TEST_F(ComposeFrameTest, BusSchemeFrameOverTheSchemesRectangle) {
   MidView_SetBusSchemeOverview(nullptr, 0, 0);
   ASSERT_EQ(QZMID_PreDrawMap(8), 0);  // no scheme: nothing to prepare
   EXPECT_EQ(QZMID_DrawMap(8), 3);
+}
+
+// With the bus view shown (parameter 0x1105 at 2) the main map lays the bus
+// scheme's lines over its roads, in the scheme's blue; while the overlays
+// are hidden (parameter 0x417 at 1) and in the map view they stay off.
+TEST_F(ComposeFrameTest, BusSchemeLinesOnTheMainMap) {
+  ASSERT_NO_FATAL_FAILURE(LookAtRoundabout(9));
+  const mapwriter::Point centre = objects_.spokes[0].points[0];
+  std::vector<int32_t> route{centre.x - 900, centre.y + 600, centre.x + 900, centre.y + 600};
+  BusSegment segment{};
+  segment.routePointCount = 2;
+  segment.routePoints = route.data();
+  BusTravelScheme scheme{};
+  scheme.segmentCount = 1;
+  scheme.segments = &segment;
+  view_->busScheme = &scheme;
+  int32_t sx = 0, sy = 0;
+  int32_t x = centre.x, y = centre.y + 600;
+  ASSERT_EQ(MEK_ConvertCoord(1, &sx, &sy, &x, &y, main_), 1);
+  ASSERT_GT(sx, 20);
+  ASSERT_GT(sy, 20);
+  constexpr uint16_t kBusBlue = (160 >> 2) << 5 | 235 >> 3;  // (0, 160, 235)
+  struct Case {
+    int32_t viewKind;  // parameter 0x1105
+    int32_t hidden;    // parameter 0x417
+    bool drawn;
+  };
+  for (const Case c : {Case{2, 0, true}, Case{2, 1, false}, Case{0, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "0x1105 " << c.viewKind << " 0x417 " << c.hidden);
+    SetParam(0x1105, c.viewKind);
+    SetParam(0x417, c.hidden);
+    ASSERT_EQ(QZMID_PreDrawMap(7), 0);
+    ASSERT_EQ(QZMID_DrawMap(7), 0);
+    if (c.drawn) frame_.SavePng("bus_scheme_on_the_main_map");
+    EXPECT_EQ(Box(sx, sy, 1, kBusBlue) > 0, c.drawn) << std::hex << At(sx, sy);
+  }
+  view_->busScheme = nullptr;
 }
 
 TEST_F(ComposeFrameTest, SuspendedAndBusyFrames) {

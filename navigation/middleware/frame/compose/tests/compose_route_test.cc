@@ -332,6 +332,40 @@ TEST_F(ComposeRouteTest, ManeuverOverviewOfTheChosenManeuver) {
   EXPECT_GT(ground, int64_t{kWidth} * kHeight / 2) << "the map under the route";
 }
 
+// The maneuver overview handed back by the host as a map view of its own
+// (engine kind 6, frame kind 3): while the chosen maneuver stays the one the
+// last overview was made for, the pre-draw takes the host's object as it is
+// (here zoomed out by the host); once another maneuver is chosen it asks the
+// engine for a new overview, framed on that junction again.
+TEST_F(ComposeRouteTest, ManeuverOverviewMapViewKeptWhileItsManeuverStays) {
+  ASSERT_NO_FATAL_FAILURE(GuideRoute());
+  tagQGUIDEROADLIST* roads = nullptr;
+  ASSERT_EQ(QZMID_GetGuideRoadList(0, 0, &roads), 0);
+  ASSERT_NE(roads, nullptr);
+  ASSERT_GT(roads->count, 2);
+  const int32_t first = roads->items[1].key, second = roads->items[2].key;
+  ASSERT_NE(first, second);
+  ASSERT_EQ(QZMID_ViewCross(first), 0);
+  ASSERT_EQ(QZMID_PreDrawMap(3), 0);
+  tagMEKMAPOBJECT* junction = MEK_GetCurOverviewMapObject(kMekOverviewJunction);
+  ASSERT_NE(junction, nullptr);
+  ASSERT_NE(view_->junctionOverview, nullptr);
+  const int32_t framed = view_->junctionOverview->level;
+  ASSERT_LT(framed, 12);
+  const int handle = MidView_HandleOf(junction);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(MEK_ZoomMap(junction, framed + 1), 1);  // the host's own zoom
+  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
+  ASSERT_NE(view_->junctionOverview, nullptr);
+  EXPECT_EQ(view_->junctionOverview->level, framed + 1) << "the host's object, as it is";
+  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
+  ASSERT_EQ(QZMID_ViewCross(second), 0);
+  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
+  ASSERT_NE(view_->junctionOverview, nullptr);
+  EXPECT_NE(view_->junctionOverview->level, framed + 1) << "a new overview for the other maneuver";
+  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
+}
+
 // The traffic stretch overview (kind 9) of the stretch chosen with
 // QZMID_ViewTmc from the stretch list guidance built last (a guided street
 // jammed by writer-made traffic data): the stretch framed in the rectangle of
@@ -359,6 +393,20 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   Save("traffic_stretch_overview");
   // The jammed stretch in the blocked class's colour, inside the moved block.
   EXPECT_GT(InMovedBlock(kBlocked), 1000);
+  // Handed back as the host's map view (engine kind 7, frame kind 9) while
+  // the stretch stays: the host's object is taken as the host left it.
+  tagMEKMAPOBJECT* stretch = MEK_GetCurOverviewMapObject(kMekOverviewStretch);
+  ASSERT_NE(stretch, nullptr);
+  ASSERT_NE(view_->trafficOverview, nullptr);
+  const int32_t framed = view_->trafficOverview->level;
+  ASSERT_LT(framed, 12);
+  const int handle = MidView_HandleOf(stretch);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(MEK_ZoomMap(stretch, framed + 1), 1);
+  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
+  ASSERT_NE(view_->trafficOverview, nullptr);
+  EXPECT_EQ(view_->trafficOverview->level, framed + 1);
+  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
 }
 
 // Route-only traffic (parameter 69): of the three jammed streets in view only
@@ -453,6 +501,18 @@ TEST_F(ComposeRouteTest, RouteDifferPreDrawFetchesWhereTheRoutesPart) {
     EXPECT_GE(frametest::PathSegmentMiddles(overview->paths[i], kWidth, kHeight, kMargin).size(), 2u)
         << names[i] << ": its parting segments in the frame";
   }
+  // Handed back as the host's map view (engine kind 8, frame kind 10), the
+  // host's object is drawn as the host left it: no new overview is asked for.
+  tagMEKMAPOBJECT* differ = MEK_GetCurOverviewMapObject(kMekOverviewDiffer);
+  const int32_t framed = overview->level;
+  ASSERT_LT(framed, 12);
+  const int handle = MidView_HandleOf(differ);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(MEK_ZoomMap(differ, framed + 1), 1);
+  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
+  ASSERT_NE(view_->overview10, nullptr);
+  EXPECT_EQ(view_->overview10->level, framed + 1);
+  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
 }
 
 // The route choice (kind 6) over the slot overview of two guide routes of

@@ -7,6 +7,7 @@
 #include "guidemid/midoverlay_icons.h"
 #include "guidemid/midpaint_points.h"
 #include "guidemid/midraster.h"
+#include "guidemid/midrgb565.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_point_type.h"
 #include "guidemid/midview_services.h"
@@ -65,14 +66,15 @@ void DrawPicture(const EnginePicture& picture, int32_t id, const tagMEKLABELOBJE
 }
 
 // A point of summary type 90-97 without pictures: the road shield of its
-// kind ('Z' to 'a') with its name, in the width of the shield's class. The
+// kind ('Z' to 'a') with its name in the shields' text colour, in the width
+// of the shield's class. The
 // class is the summary type's + 53: a negative record type names no class.
 void DrawRoadShield(MidBitmap* target, const tagMEKLABELOBJECT& point) {
   const int32_t t = MidView_SummaryType(point.type);
   if (!Between(t, kFirstShieldType, kLastShieldType)) return;
   const int32_t length = int32_t(strnlen(point.text, sizeof point.text));
-  MidIcon_DrawRoadShield(target, char(t), point.anchorX, point.anchorY, point.text, length,
-                         MidView_GetWidth(t + kShieldClassBias, kSlotInner));
+  MidOverlay_RoadShield(target, char(t), point.anchorX, point.anchorY, point.text, length,
+                        MidView_GetWidth(t + kShieldClassBias, kSlotInner), MidRgb565_Pack(kMidShieldTextRgb));
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ TEST_F(PackIconsTest, ShieldAboveACityName) {
 
 // A point of type 95 without pictures gets the road shield of kind '_' with
 // its number: the shield by its top-left corner on the point, the number in
-// the shield inset by a pixel, in the font of the shield's class (less 4).
+// the shield inset by a pixel, in the font of the shield's class (less 4)
+// and in the point painters' light grey, not the class's own colour.
 // Type 61 and a shield kind with no picture of its length draw nothing.
 TEST_F(PackIconsTest, RoadShieldForAPointWithoutPictures) {
   SetParam(0x40f, 0);  // no large fonts
@@ -119,7 +120,8 @@ TEST_F(PackIconsTest, RoadShieldForAPointWithoutPictures) {
   EXPECT_EQ(number.text, "G4");
   EXPECT_EQ(number.left, 301);
   EXPECT_EQ(number.top, 201);
-  EXPECT_EQ(number.colour, rastertest::Rgb565(kShieldText));
+  ASSERT_NE(rastertest::Rgb565(kShieldText), rastertest::Rgb565(0xF0F0F0));
+  EXPECT_EQ(number.colour, rastertest::Rgb565(0xF0F0F0));
   EXPECT_EQ(number.gw, kShieldFont - 4);
 }
 

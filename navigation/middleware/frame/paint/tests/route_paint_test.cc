@@ -303,6 +303,32 @@ TEST_F(PiecesTest, MarkedPiecesAndTheSecondRouteStyle) {
   SetSetting(37, 0);
 }
 
+// A primary piece drawn as a line: the first style outlines it with the
+// anti-aliased blend (its edge rows blended, the rows inside them left to
+// the ground), the second with a plain wide line (solid outline rows right
+// beside the inner line).
+TEST_F(PiecesTest, OutlineOfTheSecondRouteStyleIsAPlainWideLine) {
+  struct Case {
+    int32_t style;  // setting 37
+    uint32_t above, below;  // rows 95 and 105, just outside the inner line (96-104)
+  };
+  for (const Case c : {Case{0, kBackground, kBackground}, Case{1, kRouteOutline, kRouteOutline}}) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style);
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    SetSetting(37, c.style);
+    tagMEKPATHLINE pieces[1] = {Piece(upper_, kMekPathAhead)};
+    tagMEKPATHOBJECT path{};
+    path.lineCount = 1;
+    path.lines = pieces;
+    MidPaint_Route(&bitmap_, &path, 0, 0, 0, 0, 1);
+    EXPECT_EQ(Rgb(400, 100), kRouteMain);
+    EXPECT_EQ(Rgb(400, 95), c.above);
+    EXPECT_EQ(Rgb(400, 105), c.below);
+  }
+  SetSetting(37, 0);
+}
+
 struct ShapeCase {
   const char* name;
   int32_t setting;  // the shape style setting

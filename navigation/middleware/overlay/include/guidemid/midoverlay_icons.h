@@ -12,6 +12,9 @@
 #include "guidemid/midraster_types.h"
 #include "navi/mek_view_records.h"
 
+// The number colour of the point painters' shields (0x00RRGGBB).
+inline constexpr uint32_t kMidShieldTextRgb = 0xF0F0F0;
+
 extern "C" {
 
 // The shield of kind 'Z', '[', '\\', '^', '_' or '`' with its number (blanks
@@ -20,6 +23,11 @@ extern "C" {
 // edge than half the shield.
 void MidIcon_DrawRoadShield(MidBitmap* frame, char kind, int32_t x, int32_t y, const char* text, int32_t length,
                             int32_t fontSize);
+// The same shield with its number in `textColour` (RGB565), as the point
+// painters of both frame paths draw a road point that has no picture, in
+// kMidShieldTextRgb.
+void MidOverlay_RoadShield(MidBitmap* frame, char kind, int32_t x, int32_t y, const char* text, int32_t length,
+                           int32_t fontSize, uint16_t textColour);
 // The day or night sky down to the map object's horizon row.
 void MidIcon_DrawSky(tagMEKMAPOBJECT* mapObject, MidBitmap* frame);
 // The sky's remembered picture and texture state back to their start.
