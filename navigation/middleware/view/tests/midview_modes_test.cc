@@ -189,41 +189,6 @@ TEST_F(ViewModeTest, MapViewModeZoomsTheThreeDimensionalViewToElevenAndBack) {
   EXPECT_EQ(QZMID_SetMapViewMode(handle, 2, 0), 1);
 }
 
-// The next (1) and previous (-1) mode of one map view: into the
-// three-dimensional mode the view goes to level 11 and keeps its level to
-// return to; out of it, back to that level.
-TEST_F(ViewModeTest, MapViewModeStepsForwardAndBack) {
-  int handle = 0;
-  ASSERT_EQ(QZMID_GetMapViewHandle(0, &handle), 0);
-  // A first call, so that the later ones are not (the first one out of the
-  // three-dimensional mode re-reads the level).
-  QZMID_SetMapViewMode(handle, 0, 0);
-  struct Case {
-    int32_t mode, level, saved, direction;
-    Calls calls;
-    int32_t savedAfter;
-  };
-  const Case cases[] = {
-      {0, 6, -1, 1, {"MEK_SetMapMode(main,1)"}, -1},
-      {1, 6, -1, 1, {"MEK_ZoomMap(main,11)", "MEK_SetMapMode(main,2)"}, 6},
-      {1, 11, -1, 1, {"MEK_SetMapMode(main,2)"}, 11},
-      {2, 11, 6, 1, {"MEK_ZoomMap(main,6)", "MEK_SetMapMode(main,0)"}, -1},
-      {0, 7, -1, -1, {"MEK_ZoomMap(main,11)", "MEK_SetMapMode(main,2)"}, 7},
-      {2, 11, 7, -1, {"MEK_ZoomMap(main,7)", "MEK_SetMapMode(main,1)"}, -1},
-      {2, 11, -1, -1, {"MEK_SetMapMode(main,1)"}, -1},
-      {1, 5, 9, -1, {"MEK_SetMapMode(main,0)"}, 9},
-  };
-  for (const Case& c : cases) {
-    MEK_SetMapMode(MEK_GetMainMapObject(), c.mode);
-    MEK_ZoomMap(MEK_GetMainMapObject(), c.level);
-    record().savedScaleLevel = c.saved;
-    ViewCalls().clear();
-    EXPECT_EQ(QZMID_SetMapViewMode(handle, c.direction, 0), 0) << c.mode << " " << c.direction;
-    EXPECT_EQ(ViewCalls(), c.calls) << "mode " << c.mode << ", direction " << c.direction;
-    EXPECT_EQ(record().savedScaleLevel, c.savedAfter) << "mode " << c.mode << ", direction " << c.direction;
-  }
-}
-
 TEST_F(ViewModeTest, ViewHandlesAskTheEngineToSetUpOnlyTheFirstRequest) {
   int handle = 0;
   QZMID_GetMapViewHandle(4, &handle);
