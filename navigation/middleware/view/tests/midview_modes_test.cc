@@ -283,6 +283,7 @@ TEST_F(ViewModeTest, SwitchesKeepWhatTheHostGaveOrRefuseIt) {
   EXPECT_EQ(dynamic, 1);
   EXPECT_EQ(QZMID_LayerMgr_GetWinHandle(), 0);
   QZMID_LayerMgr_Reset();
+  ChooseGlPath(0);  // the GL flag outlives the view: the next test starts on the software path
 }
 
 // Handles are slots of a table of 32: an object asked for again keeps its
