@@ -165,6 +165,7 @@ int32_t MidView_Init(const char* resourceFolder) {
   if (!gl && (view->rasterContext = MidRaster_CreateContext()) == nullptr) return 0;
   if (!MakeBitmaps(view, gl)) return 0;
   if (MidImg_Init() != 1) return 0;
+  // The blit target is always taken (1): the refusal below is never met.
   if (!gl && MidImg_SetBlitTarget(view->frameBitmap->width, view->frameBitmap->height,
                                   reinterpret_cast<uint16_t*>(view->frameBitmap->pixels)) != 1) {
     return 0;
