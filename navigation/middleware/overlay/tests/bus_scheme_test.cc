@@ -160,9 +160,43 @@ TEST_F(BusScheme, SwitchesAndBrokenSegments) {
   data.segments[0].routePointCount = 1;  // a segment of one point ends the layer
   EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
   data.segments[0].routePointCount = 2;
+  data.segments[0].routePoints = nullptr;  // and one without its points
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
+  data.segments[0].routePoints = data.points[0].data();
+  data.scheme.segments = nullptr;  // a count without its segments
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
+  data.scheme.segments = data.segments.data();
   view_->busScheme = nullptr;
   EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+// What the map does not show is not drawn: a walk link off the map answers
+// 0 and draws nothing; a scheme segment off the map is skipped and the
+// others drawn, the layer answering by the last piece drawn.
+TEST_F(BusScheme, WhatIsOffTheMapIsSkipped) {
+  const std::vector<int32_t> farWest = {kCenterX - 40 * step_, kCenterY, kCenterX - 38 * step_, kCenterY};
+  EXPECT_EQ(MidCanvas_DrawWalkLink(farWest.data(), 2, nullptr), 0);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  for (const int32_t offMap : {0, 1}) {
+    SCOPED_TRACE(offMap);
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+    }
+    std::vector<std::vector<int32_t>> routes = {Join(At(-6, -2), At(-2, -2)), Join(At(1, 2), At(6, 2))};
+    routes[size_t(offMap)] = farWest;
+    SchemeData data = MakeScheme(routes);
+    g_busStart = {kCenterX - 7 * step_, kCenterY - 5 * step_};
+    g_busEnd = {kCenterX + 7 * step_, kCenterY + 5 * step_};
+    view_->busScheme = &data.scheme;
+    SetParam(0x1105, 2);
+    EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 1);
+    const std::vector<int32_t>& shown = data.points[size_t(1 - offMap)];
+    const MidRasterPoint middle = Middle(Screen(shown[0], shown[1]), Screen(shown[2], shown[3]));
+    // (a walk link to the segment off the map may cross it)
+    EXPECT_GT(CountNear(frame_, middle, 3, 0, 160, 235), 4) << "the segment on the map drawn";
+    view_->busScheme = nullptr;
+  }
 }
 
 // A row of points j steps north, from i = `from` to `to` steps east, `count`
