@@ -12,7 +12,7 @@ constexpr int32_t kCapButt = 0;
 
 extern "C" {
 
-void MidCanvas_DashPolyline(const MidRasterPoint* points, int32_t count, double on, double off) {
+void MidCanvas_StrokeDashed(const MidRasterPoint* points, int32_t count, double on, double off) {
   if (points == nullptr) return;
   const double dashes[2] = {on, off};
   MidCanvas_Save();

@@ -48,10 +48,12 @@ tagMEKMAPOBJECT* OrMain(tagMEKMAPOBJECT* mapObject) {
 
 // The engine's screen pieces of a polyline in map coordinates: their points
 // copied out of the engine's buffer (valid only until its next view call)
-// and the point count of each piece. Empty when nothing is visible.
+// and the point count of each piece. Empty when nothing is visible or when
+// the copy found no memory (`noMemory`).
 struct ScreenPieces {
   std::vector<MidRasterPoint> points;
   std::vector<int32_t> counts;
+  bool noMemory = false;
 };
 
 ScreenPieces Project(const int32_t* mapPoints, int32_t count, tagMEKMAPOBJECT* mapObject) try {
@@ -72,7 +74,9 @@ ScreenPieces Project(const int32_t* mapPoints, int32_t count, tagMEKMAPOBJECT* m
   std::memcpy(pieces.points.data(), out, size_t(total) * sizeof(MidRasterPoint));
   return pieces;
 } catch (const std::bad_alloc&) {
-  return ScreenPieces{};  // out of memory: nothing drawn
+  ScreenPieces none;
+  none.noMemory = true;
+  return none;
 }
 
 int32_t DrawWalkPoints(const int32_t* mapPoints, int32_t count, tagMEKMAPOBJECT* mapObject) {
@@ -92,10 +96,10 @@ int32_t DrawWalkPoints(const int32_t* mapPoints, int32_t count, tagMEKMAPOBJECT*
   }
   MidCanvas_SetRgb(0 / 255.0f, 138 / 255.0f, 238 / 255.0f);
   MidCanvas_SetLineWidth(outer);
-  MidCanvas_DashPolyline(pieces.points.data(), drawn, kWalkDashOn, kWalkDashOff);
+  MidCanvas_StrokeDashed(pieces.points.data(), drawn, kWalkDashOn, kWalkDashOff);
   MidCanvas_SetRgb(4 / 255.0f, 245 / 255.0f, 245 / 255.0f);
   MidCanvas_SetLineWidth(inner);
-  MidCanvas_DashPolyline(pieces.points.data(), drawn, kWalkDashOn, kWalkDashOff);
+  MidCanvas_StrokeDashed(pieces.points.data(), drawn, kWalkDashOn, kWalkDashOff);
   return 0;
 }
 
@@ -153,6 +157,7 @@ int32_t MidCanvas_DrawBusScheme(tagMEKMAPOBJECT* mapObject) {
     const int32_t* first = segment.routePoints;
     const int32_t* last = segment.routePoints + 2 * (segment.routePointCount - 1);
     const ScreenPieces pieces = Project(segment.routePoints, segment.routePointCount, OrMain(mapObject));
+    if (pieces.noMemory) return 0;  // nothing more is drawn
     if (s == 0) {
       DrawLink(start, first, mapObject);
     } else {

@@ -13,6 +13,7 @@
 #include "navi/bridge_requests.h"
 #include "navi/bus_records.h"
 #include "overlay_fixture.h"
+#include "refusing_allocator.h"
 
 // The shown scheme's start and end points, as the bus module reports them.
 tagQCOORD g_busStart{};
@@ -159,9 +160,115 @@ TEST_F(BusScheme, SwitchesAndBrokenSegments) {
   data.segments[0].routePointCount = 1;  // a segment of one point ends the layer
   EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
   data.segments[0].routePointCount = 2;
+  data.segments[0].routePoints = nullptr;  // and one without its points
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
+  data.segments[0].routePoints = data.points[0].data();
+  data.scheme.segments = nullptr;  // a count without its segments
+  EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
+  data.scheme.segments = data.segments.data();
   view_->busScheme = nullptr;
   EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 0);
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
+}
+
+// What the map does not show is not drawn: a walk link off the map answers
+// 0 and draws nothing; a scheme segment off the map is skipped and the
+// others drawn, the layer answering by the last piece drawn.
+TEST_F(BusScheme, WhatIsOffTheMapIsSkipped) {
+  const std::vector<int32_t> farWest = {kCenterX - 40 * step_, kCenterY, kCenterX - 38 * step_, kCenterY};
+  EXPECT_EQ(MidCanvas_DrawWalkLink(farWest.data(), 2, nullptr), 0);
+  EXPECT_EQ(frame_.CountNot(kBackground), 0);
+  for (const int32_t offMap : {0, 1}) {
+    SCOPED_TRACE(offMap);
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+    }
+    std::vector<std::vector<int32_t>> routes = {Join(At(-6, -2), At(-2, -2)), Join(At(1, 2), At(6, 2))};
+    routes[size_t(offMap)] = farWest;
+    SchemeData data = MakeScheme(routes);
+    g_busStart = {kCenterX - 7 * step_, kCenterY - 5 * step_};
+    g_busEnd = {kCenterX + 7 * step_, kCenterY + 5 * step_};
+    view_->busScheme = &data.scheme;
+    SetParam(0x1105, 2);
+    EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 1);
+    const std::vector<int32_t>& shown = data.points[size_t(1 - offMap)];
+    const MidRasterPoint middle = Middle(Screen(shown[0], shown[1]), Screen(shown[2], shown[3]));
+    // (a walk link to the segment off the map may cross it)
+    EXPECT_GT(CountNear(frame_, middle, 3, 0, 160, 235), 4) << "the segment on the map drawn";
+    view_->busScheme = nullptr;
+  }
+}
+
+// A row of points j steps north, from i = `from` to `to` steps east, `count`
+// points evenly apart: a segment whose screen copy needs count x 8 bytes.
+std::vector<int32_t> Row(const std::vector<int32_t>& west, const std::vector<int32_t>& east, int32_t count) {
+  std::vector<int32_t> points;
+  for (int32_t k = 0; k < count; ++k) {
+    points.push_back(west[0] + int32_t(int64_t(east[0] - west[0]) * k / (count - 1)));
+    points.push_back(west[1]);
+  }
+  return points;
+}
+
+// A segment whose screen points find no memory for their copy ends the layer
+// there: what came before it stays, nothing after it is drawn (neither its
+// walk links nor later segments), and the layer answers 0. Blocks of 128
+// bytes and more are refused: a 24-point segment's copy (192 bytes) fails,
+// a two-point one (16 bytes) does not.
+TEST_F(BusScheme, ASegmentWithoutMemoryForItsCopyEndsTheLayer) {
+  constexpr size_t kRefusedFrom = 128;
+  constexpr int32_t kLongPoints = 24;
+  struct Case {
+    const char* name;
+    int32_t longSegment;  // which of the two segments has 24 points
+  };
+  const auto clear = [&] {
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+    }
+  };
+  for (const Case c : {Case{"first", 0}, Case{"second", 1}}) {
+    SCOPED_TRACE(c.name);
+    clear();
+    std::vector<int32_t> first = Join(At(-6, -2), At(-2, -2));
+    std::vector<int32_t> second = Join(At(1, 2), At(6, 2));
+    if (c.longSegment == 0) first = Row(At(-7, -2), At(-1, -2), kLongPoints);
+    if (c.longSegment == 1) second = Row(At(1, 2), At(7, 2), kLongPoints);
+    SchemeData data = MakeScheme({first, second});
+    g_busStart = {kCenterX - 7 * step_, kCenterY - 5 * step_};
+    g_busEnd = {kCenterX + 7 * step_, kCenterY + 5 * step_};
+    view_->busScheme = &data.scheme;
+    SetParam(0x1105, 2);
+    int32_t result = -1;
+    {
+      draw3d::ShortMemory shortMemory(kRefusedFrom);
+      result = MidCanvas_DrawBusScheme(nullptr);
+    }
+    EXPECT_EQ(result, 0);
+    const MidRasterPoint firstMiddle = Middle(Screen(first[0], first[1]), Screen(first[2], first[3]));
+    const MidRasterPoint secondMiddle = Middle(Screen(second[0], second[1]), Screen(second[2], second[3]));
+    const MidRasterPoint between = Middle(Screen(first[first.size() - 2], first.back()), Screen(second[0], second[1]));
+    const MidRasterPoint toEnd = Middle(Screen(second[second.size() - 2], second.back()), Screen(g_busEnd.x, g_busEnd.y));
+    const auto linkPixels = [&](MidRasterPoint m) {
+      return CountNear(frame_, m, 5, 0, 138, 238) + CountNear(frame_, m, 5, 4, 245, 245);
+    };
+    if (c.longSegment == 0) {
+      EXPECT_EQ(frame_.CountNot(kBackground), 0) << "nothing drawn at all";
+    } else {
+      EXPECT_EQ(frame_.At(firstMiddle.x, firstMiddle.y), kBusInner) << "the segment before stays";
+      EXPECT_EQ(frame_.At(secondMiddle.x, secondMiddle.y), kBackground);
+      EXPECT_EQ(linkPixels(between), 0) << "no walk link of the refused segment";
+      EXPECT_EQ(linkPixels(toEnd), 0);
+    }
+    // The same scheme with the memory back: drawn whole.
+    clear();
+    EXPECT_EQ(MidCanvas_DrawBusScheme(nullptr), 1);
+    EXPECT_EQ(frame_.At(firstMiddle.x, firstMiddle.y), kBusInner);
+    EXPECT_EQ(frame_.At(secondMiddle.x, secondMiddle.y), kBusInner);
+    EXPECT_GT(linkPixels(between), 8);
+    EXPECT_GT(linkPixels(toEnd), 8);
+    view_->busScheme = nullptr;
+  }
 }
 
 // The same layer on the GL path: the links and the scheme's lines as

@@ -109,9 +109,9 @@ TEST(CanvasStroke, DashedStrokeIsSixOnFourOffAndLeavesNoDashBehind) {
   MidCanvas_SetRgb(1, 1, 1);
   MidCanvas_SetLineWidth(4);
   const MidRasterPoint line[] = {{0, 6}, {100, 6}};
-  MidCanvas_DashPolyline(nullptr, 2, 6.0, 4.0);
+  MidCanvas_StrokeDashed(nullptr, 2, 6.0, 4.0);
   EXPECT_EQ(canvas.CountNot(0), 0);
-  MidCanvas_DashPolyline(line, 2, 6.0, 4.0);
+  MidCanvas_StrokeDashed(line, 2, 6.0, 4.0);
   // Butt caps: dashes cover x 0-6, 10-16, 20-26 ... of row 6.
   for (int32_t x : {2, 12, 22, 92}) EXPECT_EQ(canvas.At(x, 6), 0xFFFF) << x;
   for (int32_t x : {8, 18, 28, 98}) EXPECT_EQ(canvas.At(x, 6), 0) << x;

@@ -138,6 +138,43 @@ TEST_F(JourneyOverview, KeptObjectsBusyPreDrawsAndNothingToDraw) {
   EXPECT_EQ(MEK_GetMapObjectInfo(MEK_GetMainMapObject(), &info), 1);
 }
 
+// The draw answers 0 when a flag picture is missing from the pack (the other
+// flags are still drawn) or when the car is off the overview (the flags are
+// drawn, the car is not).
+TEST_F(JourneyOverview, AMissingFlagOrTheCarOffTheOverviewAnswersZero) {
+  struct Case {
+    const char* name;
+    int32_t missingViaSlot;  // a via point whose flag the pack lacks, or 0
+    int32_t carX;
+    int32_t drawn;
+  };
+  const Case cases[] = {
+      {"every picture, car on the map", 0, kCarX, 1},
+      {"via point 3 without its flag", 3, kCarX, 0},
+      {"car off the overview", 0, kCenterX - 900000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+      for (int32_t x = 0; x < kFrameWidth; ++x) frame_.Set(x, y, kBackground);
+    }
+    MidJourney_RouteList()[3] = c.missingViaSlot == 3 ? Point(kCenterX + 1000, kCenterY + 1000) : tagQPOI{};
+    ASSERT_EQ(MidView_PreDrawJourneyOverview(nullptr), 0);
+    tagMEKMAPOBJECT* overview = MidView_GetJourneyOverview()->mapObject;
+    tagMEKLOCINFO car{};
+    car.x = c.carX;
+    car.y = kCarY;
+    MidView_StoreCarPosition(&car);
+    EXPECT_EQ(MidView_DrawJourneyOverview(nullptr, &bitmap_, overview, 0), c.drawn);
+    const MidRasterPoint destination = OnOverview(kCenterX + 12000, kCenterY - 2000);
+    EXPECT_EQ(frame_.At(destination.x, destination.y - 4), kDestinationFlag) << "the destination flag still drawn";
+    const MidRasterPoint atCar = OnOverview(kCarX, kCarY);
+    EXPECT_EQ(frame_.At(atCar.x, atCar.y) == kCar, c.carX == kCarX);
+    car.x = kCarX;
+    MidView_StoreCarPosition(&car);
+  }
+}
+
 TEST_F(JourneyOverview, FrameObjectsOfTheMap) {
   SetParam(0x409, 1);
   const int32_t points = MidView_FetchFrameObjects(main_);

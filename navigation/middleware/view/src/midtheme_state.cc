@@ -57,6 +57,8 @@ bool NightBySun(int32_t* night, bool engineFixWithGps) {
   MidDateTime now{};
   const int32_t source = MidLoc_GetDateTime(&now);
   if (source <= 0 || now.year == 0 || now.month == 0 || now.day == 0) return false;
+  // The car slot holds the x and y MidView_GetCarPosition reports for the
+  // main map; read here without its screen conversion.
   const tagMEKLOCINFO* car = MidView_CarSlot();
   tagMEKLOCINFO engine{};
   if (engineFixWithGps && source == kDateFromGps) car = MEK_LOC_GetLocInfo(&engine);

@@ -1,5 +1,7 @@
 // Rotation and elevation of the main map and of single map views, and the
-// mode of a single map view.
+// mode of a single map view. The exports' guards never answer: nothing in
+// these bodies throws (the registry and the engine answer through their own
+// guards).
 #include "exportguard/export_guard.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_modes.h"
@@ -79,6 +81,7 @@ int32_t NextMapViewMode(MidViewState& view, tagMEKMAPOBJECT* object, const tagME
     int32_t next = info.mapMode + 1;
     if (next == kThreeD) ZoomToThreeD(view, object, level);
     if (next > kThreeD) {
+      // Only the first call of a process: the tests' earlier calls leave it unrun.
       if (g_firstMapViewModeCall) {
         Read(kScaleLevel, &view.scaleLevel);
         MEK_ZoomMap(object, view.scaleLevel);

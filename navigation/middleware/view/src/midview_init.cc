@@ -149,6 +149,9 @@ int32_t MidView_GetElevationAngle(void) { return g_elevation; }
 void MidView_SetElevationAngle(int32_t angle) { g_elevation = angle; }
 
 int32_t MidView_Init(const char* resourceFolder) {
+  // A null folder fails before the view is opened, so the view stays closed:
+  // the start-up always passes the configuration's resource path, and readers
+  // of an open view would take a record no one initialised for a started one.
   if (resourceFolder == nullptr) return 0;
   MidViewState* view = MidView_Open();
   const bool gl = g_glPath != 0;
@@ -162,6 +165,7 @@ int32_t MidView_Init(const char* resourceFolder) {
   if (!gl && (view->rasterContext = MidRaster_CreateContext()) == nullptr) return 0;
   if (!MakeBitmaps(view, gl)) return 0;
   if (MidImg_Init() != 1) return 0;
+  // The blit target is always taken (1): the refusal below is never met.
   if (!gl && MidImg_SetBlitTarget(view->frameBitmap->width, view->frameBitmap->height,
                                   reinterpret_cast<uint16_t*>(view->frameBitmap->pixels)) != 1) {
     return 0;

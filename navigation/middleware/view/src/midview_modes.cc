@@ -2,6 +2,8 @@
 // three-dimensional, at once or animated over the host's frames. The scale
 // level of the two-dimensional modes is kept in savedScaleLevel while the
 // three-dimensional mode shows level 11, and the configuration save reads it.
+// The exports' guards never answer: nothing in these bodies throws (the
+// registry and the engine answer through their own guards).
 #include <cstring>
 
 #include "exportguard/export_guard.h"
@@ -163,7 +165,7 @@ int32_t RunStep(int32_t step, int32_t result) {
       }
       return result;
     default:
-      return kNoResult;
+      return kNoResult;  // never taken: step 0 leaves the target at 0, 1 or 2
   }
 }
 

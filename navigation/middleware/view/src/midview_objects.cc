@@ -1,5 +1,6 @@
 // The map view handles of the host, the kind-to-class table, the map object
-// and centre information and the small switches of the view exports.
+// and centre information and the small switches of the view exports. Their
+// guards never answer: nothing in these bodies allocates or throws.
 #include <cstring>
 
 #include "exportguard/export_guard.h"

@@ -93,6 +93,13 @@ TEST_F(ViewModeTest, HeadingUpTransitionTurnsInEqualStepsWithTheRemainderLast) {
   for (int32_t step = 0; step < 3; ++step) QZMID_ToNextViewMode(step);
   EXPECT_EQ(Movies(), (Calls{"MEK_SetMapMovieAngle(0,3,1,main)", "MEK_SetMapMovieAngle(0,6,1,main)",
                              "MEK_SetMapMovieAngle(0,10,1,main)"}));
+
+  ViewCalls().clear();
+  PlaceCar(90);  // already heading up: no turn, every step at angle 0
+  QZMID_SetViewMode(0);
+  for (int32_t step = 0; step < 3; ++step) QZMID_ToNextViewMode(step);
+  EXPECT_EQ(Movies(), (Calls{"MEK_SetMapMovieAngle(0,0,1,main)", "MEK_SetMapMovieAngle(0,0,1,main)",
+                             "MEK_SetMapMovieAngle(0,0,1,main)"}));
 }
 
 TEST_F(ViewModeTest, ThreeDimensionalTransitionPitchesDownThenBackToTheElevation) {
@@ -283,6 +290,7 @@ TEST_F(ViewModeTest, SwitchesKeepWhatTheHostGaveOrRefuseIt) {
   EXPECT_EQ(dynamic, 1);
   EXPECT_EQ(QZMID_LayerMgr_GetWinHandle(), 0);
   QZMID_LayerMgr_Reset();
+  ChooseGlPath(0);  // the GL flag outlives the view: the next test starts on the software path
 }
 
 // Handles are slots of a table of 32: an object asked for again keeps its

@@ -17,6 +17,9 @@
 #include "platform/root_testing.h"
 #include "view_fixture.h"
 
+// Allocations MidSys_Calloc refuses (midview_screen_test.cc).
+extern int g_failCalloc;
+
 namespace {
 
 constexpr const char* kFolder = "/sdcard/";
@@ -125,6 +128,27 @@ TEST_F(ViewThemeTest, AFileWithoutSetsRefusesEveryIndex) {
   for (int32_t set : {-1, 0, 1}) EXPECT_EQ(MidView_ApplyDayNightMode(set, kMidDay), 0) << set;
   EXPECT_EQ(MidView_SetDayNightMode(kMidDay), 0);
   EXPECT_EQ(MidView_AutoDayNight(0, 0), 0);
+}
+
+// A theme record or style-set buffer that cannot be allocated fails the
+// load (0) and keeps neither; the next load with memory back succeeds and
+// applies.
+TEST_F(ViewThemeTest, ALoadWithoutMemoryForItsRecordFails) {
+  for (const int refusedAllocation : {1, 2}) {  // the record, then the set buffer
+    SCOPED_TRACE(refusedAllocation);
+    MidTheme_Free();
+    ASSERT_EQ(MidTheme_Create(), 1);
+    g_failCalloc = refusedAllocation;
+    const int32_t loaded = MidTheme_Load(kFolder, kThemeName);
+    g_failCalloc = 0;
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(MidTheme_GetData(), nullptr);
+    EXPECT_EQ(MidView_SetDayNightMode(kMidDay), 0) << "nothing to apply";
+    ASSERT_EQ(MidTheme_Load(kFolder, kThemeName), 1);
+    ASSERT_NE(MidTheme_GetData(), nullptr);
+    EXPECT_EQ(MidView_SetDayNightMode(kMidNight), 1);
+    ExpectColours(1, 1);
+  }
 }
 
 TEST_F(ViewThemeTest, LookupsOutsideTheTableGiveZero) {

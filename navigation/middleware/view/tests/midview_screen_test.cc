@@ -14,6 +14,9 @@
 #include "mapengine/mapengine_guide.h"
 #include "view_fixture.h"
 
+// Allocations __wrap_MidSys_Calloc below refuses; the record test sets it too.
+int g_failCalloc = 0;
+
 namespace {
 
 class ViewScreenTest : public viewtest::OpenView {
@@ -149,8 +152,6 @@ TEST_F(ViewScreenTest, TheSameAreaKeepsThePixels) {
   EXPECT_EQ(frame_.pixels, pixels);
   EXPECT_EQ(MidView_SetScreenSize(7, 1, 1), 1);
 }
-
-int g_failCalloc = 0;
 
 TEST_F(ViewScreenTest, AfterAFailedResizeNothingDrawsIntoFreedPixels) {
   ASSERT_EQ(MidView_SetScreenSize(0, 64, 32), 1);

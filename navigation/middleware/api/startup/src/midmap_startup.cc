@@ -87,6 +87,7 @@ void ReleaseEngineObjects(MidViewState* view) {
   MEK_FreeMapViewObject(&view->junctionOverview);
   DestroyMapObject(&view->frame.busMapObject);  // class 8
   tagMEKPATHOBJECT& path = view->routeEventPath;
+  // Any list of the path may own memory: one with lines but no icons is freed too.
   if (path.iconCount > 0 || path.lineCount > 0 || path.line3DCount > 0) MEK_FreePathObject(&path);
   std::memset(static_cast<void*>(&path), 0, sizeof path);
   MEK_FreeMapViewObject(&view->trafficOverview);
@@ -119,6 +120,9 @@ int32_t QZMIDMap_Startup(void) {
   return 0;
 }
 
+// QZMID_CreateView hands on one host value and the frame bitmap: the view
+// keeps no host handle, GL flag copy or extra value, which no caller has and
+// nothing reads.
 int32_t MidMap_CreateView(int32_t hostValue, MidBitmap* frame) {
   MidGL_SceneWords()->sceneFlag = hostValue;  // the host's word: the 3D city scene on (non-zero) or off
   MidViewState* view = MidView_Current();

@@ -9,6 +9,6 @@
 
 extern "C" {
 
-void MidCanvas_DashPolyline(const MidRasterPoint* points, int32_t count, double on, double off);
+void MidCanvas_StrokeDashed(const MidRasterPoint* points, int32_t count, double on, double off);
 
 }  // extern "C"

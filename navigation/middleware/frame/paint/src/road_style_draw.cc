@@ -116,7 +116,7 @@ void CanvasDashed(const tagMEKLINEOBJECT& line, int32_t themeClass, int32_t widt
   MidView_GetClassColorF(themeClass, kSlotInner, style);
   MidCanvas_SetRgb(style[0], style[1], style[2]);
   MidCanvas_SetLineWidth(width);
-  MidCanvas_DashPolyline(AsPoints(line.points), line.pointCount, on, off);
+  MidCanvas_StrokeDashed(AsPoints(line.points), line.pointCount, on, off);
 }
 
 void CanvasTranslucent(const tagMEKLINEOBJECT& line, int32_t themeClass, int32_t width) {

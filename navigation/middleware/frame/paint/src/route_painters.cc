@@ -148,10 +148,10 @@ void StrokeCanvasPieces(const tagMEKPATHLINE* segments, int32_t count, bool prim
     if (Primary(piece) != primary || !PaintedPiece(piece, layer, filter)) continue;
     MidCanvas_SetLineWidth(MidView_GetWidth(widthClass, kSlotOuter));
     MidCanvas_SetRgb(outline[0], outline[1], outline[2]);
-    MidCanvas_DashPolyline(AsPoints(piece.points), piece.pointCount, kCanvasDashOn, kCanvasDashOff);
+    MidCanvas_StrokeDashed(AsPoints(piece.points), piece.pointCount, kCanvasDashOn, kCanvasDashOff);
     MidCanvas_SetLineWidth(MidView_GetWidth(widthClass, kSlotInner));
     MidCanvas_SetRgb(inner[0], inner[1], inner[2]);
-    MidCanvas_DashPolyline(AsPoints(piece.points), piece.pointCount, kCanvasDashOn, kCanvasDashOff);
+    MidCanvas_StrokeDashed(AsPoints(piece.points), piece.pointCount, kCanvasDashOn, kCanvasDashOff);
   }
 }
 

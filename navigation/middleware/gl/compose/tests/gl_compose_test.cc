@@ -379,7 +379,16 @@ TEST_F(GlComposeTest, JourneyOverviewAtTheHostsRectangle) {
     ASSERT_LT(pointX, kLayer.right - kLayer.left - kSide);
     ASSERT_GT(pointY, kSide);
     ASSERT_LT(pointY, kLayer.bottom - kLayer.top);
+    // View copies that drifted from parameters 0x400 and 0x403 come back
+    // after the overview as the parameters hold them.
+    int32_t mode = -1, level = -1;
+    MidParam_Get(0x400, &mode);
+    MidParam_Get(0x403, &level);
+    view_->mapMode = mode == 0 ? 1 : 0;
+    view_->scaleLevel = level == 3 ? 4 : 3;
     ASSERT_EQ(QZMID_DrawMap(12), 0);
+    EXPECT_EQ(view_->mapMode, mode);
+    EXPECT_EQ(view_->scaleLevel, level);
     const int32_t offsetX = gl == 1 ? kLayer.left : 0, offsetY = gl == 1 ? kLayer.top : 0;
     const uint16_t clear = MidFrame_ClearColour(12);
     Box flag;
