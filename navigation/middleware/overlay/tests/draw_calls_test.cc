@@ -125,7 +125,15 @@ TEST_F(DrawCalls, CarCircleOnAPbuffer) {
   car.y = kCenterY;
   MidView_StoreCarPosition(&car);
   const MidRasterPoint at = Screen(kCenterX, kCenterY);
+  // The engine turns a circle's radius into pixels by the scale of the last
+  // 3D camera it was given (radius x 100 / scale): a camera of scale 100
+  // keeps 30 map units at 30 pixels, whatever an earlier test drew.
+  ViewRecord camera{};
+  ASSERT_EQ(MEK_GetMatrixInfo(&camera, main_), 1);
+  camera.viewScale = 100;
   QRE_BeginGLESRend(nullptr);  // white
+  ASSERT_EQ(QRE_BeginDraw3D(&camera, 0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight), 1);
+  QRE_EndDraw3D();
   QRE_BeginDraw2D(0, 0, draw3d_testing::kFrameWidth, draw3d_testing::kFrameHeight);
   EXPECT_EQ(MidView_DrawCarCircle(0xFF0000FF, 0xFF00FF00, 0.0f), 0);  // nothing, and done
   EXPECT_EQ(MidView_DrawCarCircle(0xFF0000FF, 0xFF00FF00, 30.0f), 0);
