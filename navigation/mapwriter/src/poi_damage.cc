@@ -129,6 +129,12 @@ void DamagePoiIndex(const DataRoot& root, PoiIndexDamage damage) {
     case PoiIndexDamage::kCutInAdminAreas:
       std::filesystem::resize_file(root / kIndexFile, adminAreas + kFirstAdminAreaAt + 10);
       return;
+    case PoiIndexDamage::kCutInHeader:
+      std::filesystem::resize_file(root / kIndexFile, kSectionsAt - 12);
+      return;
+    case PoiIndexDamage::kCutInSections:
+      std::filesystem::resize_file(root / kIndexFile, kSectionsAt + 15);
+      return;
   }
 }
 

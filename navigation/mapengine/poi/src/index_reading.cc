@@ -124,7 +124,11 @@ int ReadIndexFile(PoiIndexState& s) {
   std::vector<uint8_t> index, dictionaryFile;
   const bool haveIndex = ReadFileImage(IndexPath(s, "allidx.pdt"), &index);
   bytes::Reader indexIn(index.data(), index.size());
-  if (haveIndex && !ReadIndexHeader(indexIn, &s.header)) return 0;
+  if (haveIndex && !ReadIndexHeader(indexIn, &s.header)) {
+    // Cut inside its header or section table: the index cannot be read.
+    COMM_SetLastError(mekerr::kPoiFile);
+    return 0;
+  }
   if (!ReadDictionarySection(s, haveIndex ? &index : nullptr, s.coding, &s.dict)) return 0;
   if (!haveIndex) return 1;
   if (!ReadTables(s, index)) return 0;

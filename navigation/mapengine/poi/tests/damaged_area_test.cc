@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "comm/last_error.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
@@ -211,6 +212,23 @@ TEST(PoiDamagedIndex, CutOrLyingTablesLeaveTheIndexClosed) {
     mapwriter::DamagePoiIndex(root, damage);
     EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 0);
     EXPECT_EQ(poi::PoiIndex()->open, 0);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeNames), poi::kSelectFailed);
+    POI_Uninit();
+  }
+}
+
+// An index cut inside its header or its section table cannot be read: the
+// start answers 0 with the file error, as for a missing index.
+TEST(PoiDamagedIndex, ACutHeaderClosesTheIndexWithTheFileError) {
+  for (const mapwriter::PoiIndexDamage damage :
+       {mapwriter::PoiIndexDamage::kCutInHeader, mapwriter::PoiIndexDamage::kCutInSections}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+    mapwriter::DamagePoiIndex(root, damage);
+    COMM_SetLastError(0);
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 0);
+    EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiFile);
     EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeNames), poi::kSelectFailed);
     POI_Uninit();
   }

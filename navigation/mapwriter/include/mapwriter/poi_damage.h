@@ -34,10 +34,12 @@ enum class PoiIndexDamage {
   kCutInCategories,   // the index ends inside the first category's name
   kTopWithoutEntries, // the first top category claims 0 entries (itself included)
   kCutInAdminAreas,   // the index ends inside the first admin area record
+  kCutInHeader,       // the index ends inside its 112-byte header
+  kCutInSections,     // the index ends inside its section table (127 bytes)
 };
 
-// Damages the index written under root (its category tree and admin area
-// table in allidx.pdt).
+// Damages the index written under root (its header, section table,
+// category tree or admin area table in allidx.pdt).
 void DamagePoiIndex(const DataRoot& root, PoiIndexDamage damage);
 
 }  // namespace mapwriter
