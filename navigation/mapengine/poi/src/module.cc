@@ -359,6 +359,21 @@ int AreaFileVersion(const PoiIndexState& s, int32_t code, tagMEKVERSION* version
   return !folder.empty() && COMM_BuildPath(&path, folder.c_str(), {"allpoi.pdt"}) ? ReadHeaderVersion(path, version) : 0;
 }
 
+// With one file per city there is no province file: a province's version is
+// in its cities' files, the asked city's first, then each city of the
+// province in table order.
+int ProvinceVersionFromCities(const PoiIndexState& s, int32_t code, tagMEKVERSION* version) {
+  if (code / 100 % 100 != 0 && AreaFileVersion(s, code / 100 * 100, version)) return 1;
+  const int province = FindProvince(s, code / 10000);
+  if (province < 0) return 0;
+  const AdminArea& p = s.admin.areas[static_cast<size_t>(province)];
+  for (int i = 0; i < p.childCount && p.firstChild + i < static_cast<int>(s.admin.areas.size()); ++i) {
+    const int32_t city = code / 10000 * 10000 + s.admin.areas[static_cast<size_t>(p.firstChild + i)].number * 100;
+    if (AreaFileVersion(s, city, version)) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace poi
 
@@ -377,7 +392,9 @@ int POI_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version) {
     case 1:
       COMM_ParseVersionText(version, s->header.versionText.c_str());
       return 1;
-    case 2: return poi::AreaFileVersion(*s, code / 10000 * 10000, version);
+    case 2:
+      if (s->header.dataLayout == 3) return poi::ProvinceVersionFromCities(*s, code, version);
+      return poi::AreaFileVersion(*s, code / 10000 * 10000, version);
     default: break;
   }
   int32_t city = code / 100 * 100;

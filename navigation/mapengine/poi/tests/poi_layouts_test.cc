@@ -177,6 +177,48 @@ TEST(PoiLayouts, DataVersionsByVersionLayout) {
   EXPECT_EQ(MEK_GetDataVerByAdaCode(310104, &v), 0);  // the index is closed
 }
 
+// A province's version (version layout 2) over one file per city: the asked
+// city's file, else the first of the province's cities (in table order)
+// whose file reads.
+TEST(PoiLayouts, AProvinceVersionOverOneFilePerCityComesFromItsCities) {
+  struct Case {
+    int32_t code;
+    const char* removed;  // a city's folder taken away
+    int found;
+    uint16_t fourth;
+  } cases[] = {
+      {320500, nullptr, 1, 6},    // Suzhou's own file
+      {320100, nullptr, 1, 5},    // Nanjing's
+      {320000, nullptr, 1, 5},    // the province: its first city
+      {320000, "njs3201", 1, 6},  // its first city has no file: the next
+      {320100, "njs3201", 1, 6},  // a city without a file: the province's next city
+      {320000, "szs3205", 1, 5},
+      {110100, nullptr, 1, 1},    // Beijing's file
+      {450100, nullptr, 0, 0},    // no such province
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " " << (c.removed ? c.removed : "-"));
+    mapwriter::DataRoot root;
+    mapwriter::PoiDataSet set = mapwriter::SyntheticNationalPoiSet();
+    set.dataLayout = 3;
+    set.versionLayout = 2;
+    for (mapwriter::PoiArea& a : set.areas) {
+      const std::string own = a.provinceSlot == 2 ? (a.citySlot == 0 ? "5" : "6") : "1";
+      a.versionText = "V 19.2.0001.000" + own;
+    }
+    mapwriter::WritePoiData(root, set);
+    if (c.removed) {
+      ASSERT_EQ(mapwriter::PoiAreaFolder(set, 2, std::string(c.removed) == "njs3201" ? 0 : 1), c.removed);
+      ASSERT_EQ(std::remove((root.path() + "dbdata/" + c.removed + "/allpoi.pdt").c_str()), 0);
+    }
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+    tagMEKVERSION v{};
+    EXPECT_EQ(MEK_GetDataVerByAdaCode(c.code, &v), c.found);
+    EXPECT_EQ(v.fourth, c.fourth);
+    POI_Uninit();
+  }
+}
+
 // One file per city: the province 500000 has its data under its first city
 // 500100 or, failing that, under its second 500200.
 TEST(PoiLayouts, TheChongqingVersionComesFromEitherOfItsCities) {
