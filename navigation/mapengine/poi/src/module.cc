@@ -82,10 +82,15 @@ int LoadAreaRoads(PoiIndexState& s, int provinceSlot, int citySlot) {
   in.i32le(&n);
   in.i32le(&l);
   in.i32le(&m);
-  if (n < 1 || l < 1 || m < 0 || n > kMaxAreaPois / 3 || l > kMaxAreaNameBytes || m > kMaxAreaNameBytes / 16) return 0;
+  if (n < 1 || l < 1 || m < 0) return 0;  // a negative m is damage of this city alone
   const int64_t total = int64_t(l) + 16 * int64_t(m);
+  // Counts no area buffer can take close the index as AllocAreaBuffers does
+  // (checked here, before 3n and 16m could overflow).
+  if (n > kMaxAreaPois / 3 || total > kMaxAreaNameBytes) {
+    s.open = 0;
+    return 0;
+  }
   const int32_t roundedL = (l + 3) & ~3;
-  if (total > kMaxAreaNameBytes) return 0;
   if (s.nameCapacity != total || s.poiCapacity < m || s.poiCapacity < 3 * n) {
     FreeAreaBuffers(s);
     s.nameCapacity = roundedL + 16 * m;
