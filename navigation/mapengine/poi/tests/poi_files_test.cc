@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/last_error.h"
@@ -43,6 +44,15 @@ TEST_F(PoiDataTest, ParametersKeepTheirRanges) {
   EXPECT_EQ(POI_SetParam(40, 2), 0);
   EXPECT_EQ(POI_SetParam(40, -1), 0);
   EXPECT_EQ(POI_SetParam(40, 1), 1);
+  // The stop flag is the user data's too: both setters answer 1.
+  for (const auto& [id, setters] : {std::pair{68u, 1}, std::pair{72u, 2}}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(POI_SetParam(id, 1), setters);
+    EXPECT_EQ(POI_SetParam(id, 2), 0);
+    EXPECT_EQ(POI_GetParam(id), 1);
+    EXPECT_EQ(POI_SetParam(id, 0), setters);
+    EXPECT_EQ(POI_GetParam(id), 0);
+  }
   EXPECT_EQ(POI_SetParam(34, 0), 2);  // unchanged: the index and the (closed) user data both answer 1
   // A coding out of range is refused by both and changes nothing, whatever
   // the coding in force.
@@ -113,6 +123,10 @@ TEST_F(PoiDataTest, SelectsAreasByCode) {
   EXPECT_EQ(POI_SelectArea(5, poi::kModeNames), poi::kSelectFailed);
   EXPECT_EQ(POI_SetCurAdarea(310000), 1);  // raised to its city
   EXPECT_EQ(state().currentArea, kShanghaiCity);
+  for (const int32_t noCity : {0, 320000}) {  // nothing to select: answered 1, the city kept
+    EXPECT_EQ(POI_SetCurAdarea(noCity), 1);
+    EXPECT_EQ(state().currentArea, kShanghaiCity);
+  }
 }
 
 TEST_F(PoiDataTest, SelectsTheAreaOfAPoint) {
@@ -241,6 +255,10 @@ TEST(PoiStartTest, RefusesBadRootsAndMissingFiles) {
   EXPECT_EQ(POI_Init(empty.path().c_str(), nullptr, 0, 0, 0), 0);
   EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiFile);
   EXPECT_EQ(POI_SelectArea(310100, poi::kModeNames), poi::kSelectFailed);
+  // A coding set while the index is closed is kept for the next read; with
+  // no tables to reread the setter answers 0.
+  EXPECT_EQ(POI_SetParam(34, 1), 0);
+  EXPECT_EQ(POI_GetParam(34), 1);
   POI_Uninit();
   EXPECT_EQ(POI_GetParam(74), -1);  // no state
 }

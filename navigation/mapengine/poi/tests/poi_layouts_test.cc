@@ -52,6 +52,10 @@ TEST(PoiLayouts, PerCityFilesLoadTheirAreaAndValues) {
   ASSERT_EQ(POI_Init(data.root.path().c_str(), nullptr, 0, 0, 0), 1);
   poi::PoiIndexState& s = *poi::PoiIndex();
 
+  // A mode without a loader answers as the city's files open: nothing is loaded.
+  EXPECT_EQ(POI_SelectArea(310101, 0), poi::kSelectCity);
+  EXPECT_TRUE(s.flagWords.empty());
+  EXPECT_EQ(POI_SelectArea(110100, 0), poi::kSelectFailed);
   ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
   EXPECT_EQ(LoadedName(s, 0), mapwriter::Gbk(data.set.areas[0].blocks[0].pois[0].name));
   EXPECT_EQ(LoadedName(s, 20), mapwriter::Gbk(data.set.areas[0].blocks[1].pois[6].name));
@@ -194,6 +198,7 @@ TEST(PoiLayouts, AProvinceVersionOverOneFilePerCityComesFromItsCities) {
       {320100, "njs3201", 1, 6},  // a city without a file: the province's next city
       {320000, "szs3205", 1, 5},
       {110100, nullptr, 1, 1},    // Beijing's file
+      {110000, "bjs1101", 0, 0},  // no city of the province has a file
       {450100, nullptr, 0, 0},    // no such province
   };
   for (const Case& c : cases) {
@@ -208,7 +213,8 @@ TEST(PoiLayouts, AProvinceVersionOverOneFilePerCityComesFromItsCities) {
     }
     mapwriter::WritePoiData(root, set);
     if (c.removed) {
-      ASSERT_EQ(mapwriter::PoiAreaFolder(set, 2, std::string(c.removed) == "njs3201" ? 0 : 1), c.removed);
+      const std::string removed = c.removed;
+      ASSERT_EQ(mapwriter::PoiAreaFolder(set, removed == "bjs1101" ? 0 : 2, removed == "szs3205" ? 1 : 0), removed);
       ASSERT_EQ(std::remove((root.path() + "dbdata/" + c.removed + "/allpoi.pdt").c_str()), 0);
     }
     ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
