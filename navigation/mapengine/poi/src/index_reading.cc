@@ -63,6 +63,7 @@ bool ReadAreaIndexEntries(PoiIndexState& s) {
   count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(kAreaIndexEntries));
   const uint64_t available = (s.areaIndexFile->size() - postinglayout::kEntriesAt) / postinglayout::kEntryBytes;
   count = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(count), available));
+  // The entries lie in the file (above): this read fails only on an I/O error.
   if (!s.areaIndexFile->ReadAt(postinglayout::kEntriesAt, postinglayout::kEntryBytes * static_cast<size_t>(count),
                                &raw)) {
     return false;

@@ -270,6 +270,8 @@ int POI_SelectArea(int32_t code, int mode) {
             d = static_cast<int8_t>(code % 100);
   if (!sp || !sp->open || p < 1) return poi::kSelectFailed;
   PoiIndexState& s = *sp;
+  // Province slots come from the table and are never negative here, so the
+  // 1 of a negative slot is never answered.
   if (code == s.currentArea)
     return s.provinceSlot < 0 ? poi::kSelectNoCity : c > 0 && s.citySlot >= 0 ? poi::kSelectCity : poi::kSelectProvince;
   s.rememberedKeyword.clear();

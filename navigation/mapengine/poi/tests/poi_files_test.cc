@@ -115,6 +115,7 @@ TEST_F(PoiDataTest, SelectsAreasByCode) {
   EXPECT_EQ(POI_SelectArea(310104, poi::kModeNames), poi::kSelectCity);      // same city
   EXPECT_EQ(state().districtSlot, 2);
   EXPECT_EQ(POI_SelectArea(310199, poi::kModeNames), poi::kSelectFailed);   // not a district of the city
+  EXPECT_EQ(POI_SelectArea(319900, poi::kModeNames), poi::kSelectFailed);   // not a city of the province
   EXPECT_EQ(POI_SelectArea(310000, poi::kModeNames), poi::kSelectProvince);
   EXPECT_TRUE(state().names.empty());  // area buffers freed
   EXPECT_EQ(POI_SelectArea(110100, poi::kModeNames), poi::kSelectFailed);   // Beijing has no data
