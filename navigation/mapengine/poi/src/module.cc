@@ -180,13 +180,14 @@ int SetIndexParam(PoiIndexState& s, uint32_t id, intptr_t value) {
 int32_t CheckedFlag(int32_t v) { return v == 0 || v == 1 ? v : 0; }
 
 // POI records carry their priority from index version 20 (19.x.x.3 on),
-// unless a user data set older than 12.4.x.3 is searched beside them.
+// unless a user data set older than 12.4.x.3 is searched beside them. Taken
+// at start, where the user data's order is always its default 2 (never off).
 bool VersionCarriesPriority(const std::string& text, const PoiUserState& user) {
   tagMEKVERSION v{};
   COMM_ParseVersionText(&v, text.c_str());
   if (!(v.first >= 20 || (v.first == 19 && v.fourth > 2))) return false;
   tagMEKVERSION u{};
-  if (!user.open || user.dataOrder == kUserOff || !UserVersion(user, &u)) return true;
+  if (!user.open || !UserVersion(user, &u)) return true;
   return u.first > 12 || (u.first == 12 && u.second > 4) || (u.first == 12 && u.second == 4 && u.fourth > 2);
 }
 

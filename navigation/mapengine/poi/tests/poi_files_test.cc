@@ -264,6 +264,28 @@ TEST(PoiStartTest, RefusesBadRootsAndMissingFiles) {
   EXPECT_EQ(POI_GetParam(74), -1);  // no state
 }
 
+// The POI records carry their priority from index version 20, or 19 with a
+// fourth number above 2 (no user data beside them here).
+TEST(PoiStartTest, PriorityFollowsTheIndexVersion) {
+  const struct {
+    const char* version;
+    int priority;
+  } cases[] = {
+      {"V 19.0.0001.0003", 1}, {"V 19.9.0001.0002", 0}, {"V 20.0.0000.0000", 1},
+      {"V 18.9.0009.0009", 0}, {"V 21.1.0001.0001", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    mapwriter::DataRoot root;
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    set.versionText = c.version;
+    mapwriter::WritePoiData(root, set);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+    EXPECT_EQ(poi::PoiIndex()->priority, c.priority);
+    POI_Uninit();
+  }
+}
+
 TEST(PoiStartTest, FlagsOutsideTheirRangeBecomeZero) {
   mapwriter::DataRoot root;
   mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
