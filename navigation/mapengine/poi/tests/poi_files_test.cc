@@ -289,11 +289,35 @@ TEST(PoiStartTest, PriorityFollowsTheIndexVersion) {
 TEST(PoiStartTest, FlagsOutsideTheirRangeBecomeZero) {
   mapwriter::DataRoot root;
   mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
-  EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 2, 7, 1), 1);
-  EXPECT_EQ(POI_GetParam(40), 0);
-  EXPECT_EQ(POI_GetParam(34), 2);
-  EXPECT_EQ(POI_GetParam(68), 1);
-  POI_Uninit();
+  const struct {
+    int32_t coding, blockWise, outside;  // given
+    intptr_t codingKept, blockWiseKept, outsideKept;
+  } cases[] = {
+      {2, 7, 1, 2, 0, 1}, {1, 1, 0, 1, 1, 0}, {3, -1, 2, 0, 0, 0}, {-1, 2, -1, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.coding << " " << c.blockWise << " " << c.outside);
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, c.coding, c.blockWise, c.outside), 1);
+    EXPECT_EQ(POI_GetParam(34), c.codingKept);
+    EXPECT_EQ(POI_GetParam(40), c.blockWiseKept);
+    EXPECT_EQ(POI_GetParam(68), c.outsideKept);
+    POI_Uninit();
+  }
+  EXPECT_EQ(POI_SelectArea(310100, poi::kModeNames), poi::kSelectFailed);  // no state
+}
+
+// The five municipalities are selected through their city (code + 100):
+// only Shanghai's has data here, so the others fail where an unraised
+// province code would answer 1.
+TEST_F(PoiDataTest, MunicipalitiesAreSelectedThroughTheirCity) {
+  const struct {
+    int32_t code;
+    int answer;
+  } cases[] = {{110000, 0}, {120000, 0}, {310000, 1}, {810000, 0}, {820000, 0}, {320000, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(POI_SetCurAdarea(c.code), c.answer);
+  }
 }
 
 TEST(PoiPostingReads, EntriesAndPostingsStayInsideTheFile) {
