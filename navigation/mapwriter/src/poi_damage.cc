@@ -109,11 +109,26 @@ void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiArea
     case PoiAreaDamage::kCutAfterFirstDescriptor:
       std::filesystem::resize_file(root / file, c.at + kHeadBytes + kDescriptorBytes);
       return;
+    case PoiAreaDamage::kNoBlocks:
+    case PoiAreaDamage::kBlocksBelowZero: {
+      bytes::Writer out;
+      out.i16le(damage == PoiAreaDamage::kNoBlocks ? 0 : -1);
+      root.Patch(file, c.at, out.data());
+      return;
+    }
     case PoiAreaDamage::kExternHeadPastFile:
       PatchI32(root, file, c.locator + kLocatorExternAt,
                static_cast<int32_t>(std::filesystem::file_size(root / kExternFile) - 16));
       return;
   }
+}
+
+void SetPoiRoadListCounts(const DataRoot& root, int provinceSlot, int citySlot, int32_t roads, int32_t nameBytes,
+                          int32_t records) {
+  const CityHead c = FindCity(root, kAreaFile, provinceSlot, citySlot);
+  PatchI32(root, kAreaFile, c.at, roads);
+  PatchI32(root, kAreaFile, c.at + 4, nameBytes);
+  PatchI32(root, kAreaFile, c.at + 8, records);
 }
 
 void DamagePoiIndex(const DataRoot& root, PoiIndexDamage damage) {
@@ -128,6 +143,12 @@ void DamagePoiIndex(const DataRoot& root, PoiIndexDamage damage) {
       return;
     case PoiIndexDamage::kCutInAdminAreas:
       std::filesystem::resize_file(root / kIndexFile, adminAreas + kFirstAdminAreaAt + 10);
+      return;
+    case PoiIndexDamage::kCutInHeader:
+      std::filesystem::resize_file(root / kIndexFile, kSectionsAt - 12);
+      return;
+    case PoiIndexDamage::kCutInSections:
+      std::filesystem::resize_file(root / kIndexFile, kSectionsAt + 15);
       return;
   }
 }

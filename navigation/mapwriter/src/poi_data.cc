@@ -111,7 +111,7 @@ void PutDictionary(bytes::Writer& out, const PoiDataSet& set, const PoiDictionar
   const uint16_t c = static_cast<uint16_t>(dict.chars.size());
   out.i32le(set.blockNameLimit);
   out.i32le(0);
-  out.i32le(set.blockNameLimit);
+  out.i32le(set.blockNameCapacity.value_or(set.blockNameLimit));
   out.i32le(set.blockPoiCapacity);
   out.i32le(0);
   out.u16le(static_cast<uint16_t>(AdminLevelOrder(set).size()));

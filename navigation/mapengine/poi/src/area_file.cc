@@ -41,13 +41,16 @@ bool LocateArea(const DataFile& file, int dataLayout, int provinceSlot, int city
 bool ReadAreaHead(const DataFile& file, uint64_t offset, AreaHead* out) {
   std::vector<uint8_t> raw;
   if (!file.ReadAt(offset, kAreaHeadBytes, &raw)) return false;
+  // All 32 bytes were read: none of the fields below can fail.
   bytes::Reader in(raw.data(), raw.size());
   AreaHead h;
-  int16_t unused16;
-  int32_t unused;
-  if (!in.i16le(&h.blockCount) || !in.i16le(&unused16) || !in.i32le(&h.poiCount) || !in.i32le(&h.recordBase) ||
-      !in.i32le(&unused) || !in.i32le(&h.nameOffset) || !in.i32le(&h.nameEnd))
-    return false;
+  in.i16le(&h.blockCount);
+  in.skip(2);
+  in.i32le(&h.poiCount);
+  in.i32le(&h.recordBase);
+  in.skip(4);
+  in.i32le(&h.nameOffset);
+  in.i32le(&h.nameEnd);
   *out = h;
   return true;
 }

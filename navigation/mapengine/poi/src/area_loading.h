@@ -48,6 +48,9 @@ int LoadLocatedArea(State& s, int32_t code, bool namesOnDisk, Alloc alloc) {
   if (!ReadAreaHead(*s.areaData, static_cast<uint64_t>(s.locator.headOffset), &s.areaHead)) return 0;
   const AreaHead& h = s.areaHead;
   const int64_t nameLength = int64_t(h.nameEnd) - h.nameOffset;
+  // A head with POIs in no block contradicts itself: damage of this city
+  // alone, which fails it rather than closing the index as a block count
+  // the buffers cannot take does.
   if (nameLength <= 0 || h.poiCount <= 0 || h.blockCount <= 0) return 0;
   // The block descriptors, the flag words and the names to load must lie in
   // the file before any buffer is sized to the counts the head claims.

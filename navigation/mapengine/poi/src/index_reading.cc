@@ -63,6 +63,7 @@ bool ReadAreaIndexEntries(PoiIndexState& s) {
   count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(kAreaIndexEntries));
   const uint64_t available = (s.areaIndexFile->size() - postinglayout::kEntriesAt) / postinglayout::kEntryBytes;
   count = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(count), available));
+  // The entries lie in the file (above): this read fails only on an I/O error.
   if (!s.areaIndexFile->ReadAt(postinglayout::kEntriesAt, postinglayout::kEntryBytes * static_cast<size_t>(count),
                                &raw)) {
     return false;
@@ -124,7 +125,11 @@ int ReadIndexFile(PoiIndexState& s) {
   std::vector<uint8_t> index, dictionaryFile;
   const bool haveIndex = ReadFileImage(IndexPath(s, "allidx.pdt"), &index);
   bytes::Reader indexIn(index.data(), index.size());
-  if (haveIndex && !ReadIndexHeader(indexIn, &s.header)) return 0;
+  if (haveIndex && !ReadIndexHeader(indexIn, &s.header)) {
+    // Cut inside its header or section table: the index cannot be read.
+    COMM_SetLastError(mekerr::kPoiFile);
+    return 0;
+  }
   if (!ReadDictionarySection(s, haveIndex ? &index : nullptr, s.coding, &s.dict)) return 0;
   if (!haveIndex) return 1;
   if (!ReadTables(s, index)) return 0;

@@ -82,10 +82,15 @@ int LoadAreaRoads(PoiIndexState& s, int provinceSlot, int citySlot) {
   in.i32le(&n);
   in.i32le(&l);
   in.i32le(&m);
-  if (n < 1 || l < 1 || m < 0 || n > kMaxAreaPois / 3 || l > kMaxAreaNameBytes || m > kMaxAreaNameBytes / 16) return 0;
+  if (n < 1 || l < 1 || m < 0) return 0;  // a negative m is damage of this city alone
   const int64_t total = int64_t(l) + 16 * int64_t(m);
+  // Counts no area buffer can take close the index as AllocAreaBuffers does
+  // (checked here, before 3n and 16m could overflow).
+  if (n > kMaxAreaPois / 3 || total > kMaxAreaNameBytes) {
+    s.open = 0;
+    return 0;
+  }
   const int32_t roundedL = (l + 3) & ~3;
-  if (total > kMaxAreaNameBytes) return 0;
   if (s.nameCapacity != total || s.poiCapacity < m || s.poiCapacity < 3 * n) {
     FreeAreaBuffers(s);
     s.nameCapacity = roundedL + 16 * m;
@@ -175,13 +180,14 @@ int SetIndexParam(PoiIndexState& s, uint32_t id, intptr_t value) {
 int32_t CheckedFlag(int32_t v) { return v == 0 || v == 1 ? v : 0; }
 
 // POI records carry their priority from index version 20 (19.x.x.3 on),
-// unless a user data set older than 12.4.x.3 is searched beside them.
+// unless a user data set older than 12.4.x.3 is searched beside them. Taken
+// at start, where the user data's order is always its default 2 (never off).
 bool VersionCarriesPriority(const std::string& text, const PoiUserState& user) {
   tagMEKVERSION v{};
   COMM_ParseVersionText(&v, text.c_str());
   if (!(v.first >= 20 || (v.first == 19 && v.fourth > 2))) return false;
   tagMEKVERSION u{};
-  if (!user.open || user.dataOrder == kUserOff || !UserVersion(user, &u)) return true;
+  if (!user.open || !UserVersion(user, &u)) return true;
   return u.first > 12 || (u.first == 12 && u.second > 4) || (u.first == 12 && u.second == 4 && u.fourth > 2);
 }
 
@@ -265,6 +271,8 @@ int POI_SelectArea(int32_t code, int mode) {
             d = static_cast<int8_t>(code % 100);
   if (!sp || !sp->open || p < 1) return poi::kSelectFailed;
   PoiIndexState& s = *sp;
+  // Province slots come from the table and are never negative here, so the
+  // 1 of a negative slot is never answered.
   if (code == s.currentArea)
     return s.provinceSlot < 0 ? poi::kSelectNoCity : c > 0 && s.citySlot >= 0 ? poi::kSelectCity : poi::kSelectProvince;
   s.rememberedKeyword.clear();
@@ -359,6 +367,21 @@ int AreaFileVersion(const PoiIndexState& s, int32_t code, tagMEKVERSION* version
   return !folder.empty() && COMM_BuildPath(&path, folder.c_str(), {"allpoi.pdt"}) ? ReadHeaderVersion(path, version) : 0;
 }
 
+// With one file per city there is no province file: a province's version is
+// in its cities' files, the asked city's first, then each city of the
+// province in table order.
+int ProvinceVersionFromCities(const PoiIndexState& s, int32_t code, tagMEKVERSION* version) {
+  if (code / 100 % 100 != 0 && AreaFileVersion(s, code / 100 * 100, version)) return 1;
+  const int province = FindProvince(s, code / 10000);
+  if (province < 0) return 0;
+  const AdminArea& p = s.admin.areas[static_cast<size_t>(province)];
+  for (int i = 0; i < p.childCount && p.firstChild + i < static_cast<int>(s.admin.areas.size()); ++i) {
+    const int32_t city = code / 10000 * 10000 + s.admin.areas[static_cast<size_t>(p.firstChild + i)].number * 100;
+    if (AreaFileVersion(s, city, version)) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace poi
 
@@ -377,7 +400,9 @@ int POI_GetDataVerByAdaCode(int32_t code, tagMEKVERSION* version) {
     case 1:
       COMM_ParseVersionText(version, s->header.versionText.c_str());
       return 1;
-    case 2: return poi::AreaFileVersion(*s, code / 10000 * 10000, version);
+    case 2:
+      if (s->header.dataLayout == 3) return poi::ProvinceVersionFromCities(*s, code, version);
+      return poi::AreaFileVersion(*s, code / 10000 * 10000, version);
     default: break;
   }
   int32_t city = code / 100 * 100;

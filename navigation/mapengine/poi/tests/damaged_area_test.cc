@@ -3,12 +3,14 @@
 // offsets below 0 and a file cut inside the names. Each either refuses the
 // city or gives the texts it can read whole and empty texts for the rest;
 // never a partial text, never a read past the data.
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "comm/last_error.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
@@ -212,6 +214,95 @@ TEST(PoiDamagedIndex, CutOrLyingTablesLeaveTheIndexClosed) {
     EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 0);
     EXPECT_EQ(poi::PoiIndex()->open, 0);
     EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeNames), poi::kSelectFailed);
+    POI_Uninit();
+  }
+}
+
+// An index cut inside its header or its section table cannot be read: the
+// start answers 0 with the file error, as for a missing index.
+TEST(PoiDamagedIndex, ACutHeaderClosesTheIndexWithTheFileError) {
+  for (const mapwriter::PoiIndexDamage damage :
+       {mapwriter::PoiIndexDamage::kCutInHeader, mapwriter::PoiIndexDamage::kCutInSections}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
+    mapwriter::DamagePoiIndex(root, damage);
+    COMM_SetLastError(0);
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 0);
+    EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiFile);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeNames), poi::kSelectFailed);
+    POI_Uninit();
+  }
+}
+
+namespace {
+
+// A city written as crossing data (a road list of n roads, L name bytes and
+// m crossing records) with its counts set after writing; kKeep leaves one.
+constexpr int32_t kKeep = INT32_MIN;
+
+struct RoadListCase {
+  const char* what;
+  int32_t roads, nameBytes, records;
+  bool open;  // the index after the selection
+};
+
+void SelectDamagedRoadList(const RoadListCase& c) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiArea& area = set.areas[0];
+  area.roads = {{"南京路", {}}, {"淮海路", {}}};
+  area.roads[0].crossings.push_back({1, 0, 0, 0, 121470000, 31230000});
+  area.roads[1].crossings.push_back({0, 0, 0, 0, 121470000, 31230000});
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  mapwriter::SetPoiRoadListCounts(root, area.provinceSlot, area.citySlot, c.roads == kKeep ? 2 : c.roads,
+                                  c.nameBytes == kKeep ? 12 : c.nameBytes, c.records == kKeep ? 2 : c.records);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  const bool whole = c.roads == kKeep && c.nameBytes == kKeep && c.records == kKeep;
+  EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeRoads), whole ? poi::kSelectCity : poi::kSelectFailed);
+  EXPECT_EQ(poi::PoiIndex()->open, c.open ? 1 : 0);
+  POI_Uninit();
+}
+
+}  // namespace
+
+// The road list's counts size the area buffers: 3n POIs (or m when more) up
+// to 800,000 and L + 16m name bytes up to 7,340,032. Counts past those close
+// the index until the next start, as any capacity the buffers cannot take;
+// counts within them that run past the file, or below 1 (a negative m),
+// fail the city and leave the index open.
+TEST(PoiDamagedArea, RoadListCountsBeyondTheBuffersCloseTheIndex) {
+  const RoadListCase cases[] = {
+      {"as written", kKeep, kKeep, kKeep, true},
+      {"266,666 roads: past the file", 266666, kKeep, kKeep, true},
+      {"266,667 roads: 800,001 POIs", 266667, kKeep, kKeep, false},
+      {"458,751 records: 7,340,032 bytes with L = 16", kKeep, 16, 458751, true},
+      {"458,752 records: past the name bytes", kKeep, 16, 458752, false},
+      {"names of 7,340,032 bytes", kKeep, 7340032, 0, true},
+      {"names of 7,340,033 bytes", kKeep, 7340033, 0, false},
+      {"no roads", 0, kKeep, kKeep, true},
+      {"no names", kKeep, 0, kKeep, true},
+      {"records below 0", kKeep, kKeep, -1, true},
+  };
+  for (const RoadListCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SelectDamagedRoadList(c);
+  }
+}
+
+// A head claiming POIs in no block contradicts itself: its city fails to
+// select and the index stays open for the others.
+TEST(PoiDamagedArea, AHeadWithoutBlocksFailsItsCity) {
+  for (const PoiAreaDamage damage : {PoiAreaDamage::kNoBlocks, PoiAreaDamage::kBlocksBelowZero}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    mapwriter::DataRoot root;
+    mapwriter::WritePoiData(root, set);
+    mapwriter::DamagePoiArea(root, set.areas[0].provinceSlot, set.areas[0].citySlot, damage);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeNames), poi::kSelectFailed);
+    EXPECT_EQ(poi::PoiIndex()->open, 1);
+    EXPECT_EQ(POI_SelectArea(kDamagedCity, poi::kModeBlockTable), poi::kSelectCity);  // its head still reads
     POI_Uninit();
   }
 }

@@ -67,6 +67,23 @@ class PoiExternalTest : public ::testing::Test {
 mapwriter::PoiDataSet* PoiExternalTest::set_ = nullptr;
 mapwriter::DataRoot* PoiExternalTest::root_ = nullptr;
 
+// Selecting the city (whole names or its block table) reads its 32-byte
+// external head where the writer put it.
+TEST_F(PoiExternalTest, SelectingTheCityReadsItsExternalHead) {
+  std::vector<int32_t> heads;
+  mapwriter::BuildPoiExternFile(*set_, std::vector<uint8_t>(112, 0), "china", &heads);
+  ASSERT_GT(heads.at(0), 0);
+  const std::vector<uint8_t> expected =
+      root_->Read("dbdata/china/allextern.pdt", static_cast<size_t>(heads[0]), poi::kAreaHeadBytes);
+  for (const int mode : {poi::kModeNames, poi::kModeBlockTable}) {
+    SCOPED_TRACE(mode);
+    POI_Uninit();
+    ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1);
+    ASSERT_EQ(POI_SelectArea(310100, mode), poi::kSelectCity);
+    EXPECT_EQ(poi::PoiIndex()->externHead, expected);
+  }
+}
+
 TEST_F(PoiExternalTest, GatesOfAPoi) {
   const tagMEKPOIGATE* table = nullptr;
   int32_t picture = 0;

@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/last_error.h"
@@ -43,6 +44,15 @@ TEST_F(PoiDataTest, ParametersKeepTheirRanges) {
   EXPECT_EQ(POI_SetParam(40, 2), 0);
   EXPECT_EQ(POI_SetParam(40, -1), 0);
   EXPECT_EQ(POI_SetParam(40, 1), 1);
+  // The stop flag is the user data's too: both setters answer 1.
+  for (const auto& [id, setters] : {std::pair{68u, 1}, std::pair{72u, 2}}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(POI_SetParam(id, 1), setters);
+    EXPECT_EQ(POI_SetParam(id, 2), 0);
+    EXPECT_EQ(POI_GetParam(id), 1);
+    EXPECT_EQ(POI_SetParam(id, 0), setters);
+    EXPECT_EQ(POI_GetParam(id), 0);
+  }
   EXPECT_EQ(POI_SetParam(34, 0), 2);  // unchanged: the index and the (closed) user data both answer 1
   // A coding out of range is refused by both and changes nothing, whatever
   // the coding in force.
@@ -105,6 +115,7 @@ TEST_F(PoiDataTest, SelectsAreasByCode) {
   EXPECT_EQ(POI_SelectArea(310104, poi::kModeNames), poi::kSelectCity);      // same city
   EXPECT_EQ(state().districtSlot, 2);
   EXPECT_EQ(POI_SelectArea(310199, poi::kModeNames), poi::kSelectFailed);   // not a district of the city
+  EXPECT_EQ(POI_SelectArea(319900, poi::kModeNames), poi::kSelectFailed);   // not a city of the province
   EXPECT_EQ(POI_SelectArea(310000, poi::kModeNames), poi::kSelectProvince);
   EXPECT_TRUE(state().names.empty());  // area buffers freed
   EXPECT_EQ(POI_SelectArea(110100, poi::kModeNames), poi::kSelectFailed);   // Beijing has no data
@@ -113,6 +124,10 @@ TEST_F(PoiDataTest, SelectsAreasByCode) {
   EXPECT_EQ(POI_SelectArea(5, poi::kModeNames), poi::kSelectFailed);
   EXPECT_EQ(POI_SetCurAdarea(310000), 1);  // raised to its city
   EXPECT_EQ(state().currentArea, kShanghaiCity);
+  for (const int32_t noCity : {0, 320000}) {  // nothing to select: answered 1, the city kept
+    EXPECT_EQ(POI_SetCurAdarea(noCity), 1);
+    EXPECT_EQ(state().currentArea, kShanghaiCity);
+  }
 }
 
 TEST_F(PoiDataTest, SelectsTheAreaOfAPoint) {
@@ -241,18 +256,68 @@ TEST(PoiStartTest, RefusesBadRootsAndMissingFiles) {
   EXPECT_EQ(POI_Init(empty.path().c_str(), nullptr, 0, 0, 0), 0);
   EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiFile);
   EXPECT_EQ(POI_SelectArea(310100, poi::kModeNames), poi::kSelectFailed);
+  // A coding set while the index is closed is kept for the next read; with
+  // no tables to reread the setter answers 0.
+  EXPECT_EQ(POI_SetParam(34, 1), 0);
+  EXPECT_EQ(POI_GetParam(34), 1);
   POI_Uninit();
   EXPECT_EQ(POI_GetParam(74), -1);  // no state
+}
+
+// The POI records carry their priority from index version 20, or 19 with a
+// fourth number above 2 (no user data beside them here).
+TEST(PoiStartTest, PriorityFollowsTheIndexVersion) {
+  const struct {
+    const char* version;
+    int priority;
+  } cases[] = {
+      {"V 19.0.0001.0003", 1}, {"V 19.9.0001.0002", 0}, {"V 20.0.0000.0000", 1},
+      {"V 18.9.0009.0009", 0}, {"V 21.1.0001.0001", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    mapwriter::DataRoot root;
+    mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+    set.versionText = c.version;
+    mapwriter::WritePoiData(root, set);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+    EXPECT_EQ(poi::PoiIndex()->priority, c.priority);
+    POI_Uninit();
+  }
 }
 
 TEST(PoiStartTest, FlagsOutsideTheirRangeBecomeZero) {
   mapwriter::DataRoot root;
   mapwriter::WritePoiData(root, mapwriter::SyntheticPoiSet());
-  EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 2, 7, 1), 1);
-  EXPECT_EQ(POI_GetParam(40), 0);
-  EXPECT_EQ(POI_GetParam(34), 2);
-  EXPECT_EQ(POI_GetParam(68), 1);
-  POI_Uninit();
+  const struct {
+    int32_t coding, blockWise, outside;  // given
+    intptr_t codingKept, blockWiseKept, outsideKept;
+  } cases[] = {
+      {2, 7, 1, 2, 0, 1}, {1, 1, 0, 1, 1, 0}, {3, -1, 2, 0, 0, 0}, {-1, 2, -1, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.coding << " " << c.blockWise << " " << c.outside);
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, c.coding, c.blockWise, c.outside), 1);
+    EXPECT_EQ(POI_GetParam(34), c.codingKept);
+    EXPECT_EQ(POI_GetParam(40), c.blockWiseKept);
+    EXPECT_EQ(POI_GetParam(68), c.outsideKept);
+    POI_Uninit();
+  }
+  EXPECT_EQ(POI_SelectArea(310100, poi::kModeNames), poi::kSelectFailed);  // no state
+}
+
+// The five municipalities are selected through their city (code + 100):
+// only Shanghai's has data here, so the others fail where an unraised
+// province code would answer 1.
+TEST_F(PoiDataTest, MunicipalitiesAreSelectedThroughTheirCity) {
+  const struct {
+    int32_t code;
+    int answer;
+  } cases[] = {{110000, 0}, {120000, 0}, {310000, 1}, {810000, 0}, {820000, 0}, {320000, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(POI_SetCurAdarea(c.code), c.answer);
+  }
 }
 
 TEST(PoiPostingReads, EntriesAndPostingsStayInsideTheFile) {

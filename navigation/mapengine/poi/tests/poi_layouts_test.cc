@@ -52,6 +52,10 @@ TEST(PoiLayouts, PerCityFilesLoadTheirAreaAndValues) {
   ASSERT_EQ(POI_Init(data.root.path().c_str(), nullptr, 0, 0, 0), 1);
   poi::PoiIndexState& s = *poi::PoiIndex();
 
+  // A mode without a loader answers as the city's files open: nothing is loaded.
+  EXPECT_EQ(POI_SelectArea(310101, 0), poi::kSelectCity);
+  EXPECT_TRUE(s.flagWords.empty());
+  EXPECT_EQ(POI_SelectArea(110100, 0), poi::kSelectFailed);
   ASSERT_EQ(POI_SelectArea(310101, poi::kModeNames), poi::kSelectCity);
   EXPECT_EQ(LoadedName(s, 0), mapwriter::Gbk(data.set.areas[0].blocks[0].pois[0].name));
   EXPECT_EQ(LoadedName(s, 20), mapwriter::Gbk(data.set.areas[0].blocks[1].pois[6].name));
@@ -175,6 +179,50 @@ TEST(PoiLayouts, DataVersionsByVersionLayout) {
   }
   tagMEKVERSION v{};
   EXPECT_EQ(MEK_GetDataVerByAdaCode(310104, &v), 0);  // the index is closed
+}
+
+// A province's version (version layout 2) over one file per city: the asked
+// city's file, else the first of the province's cities (in table order)
+// whose file reads.
+TEST(PoiLayouts, AProvinceVersionOverOneFilePerCityComesFromItsCities) {
+  struct Case {
+    int32_t code;
+    const char* removed;  // a city's folder taken away
+    int found;
+    uint16_t fourth;
+  } cases[] = {
+      {320500, nullptr, 1, 6},    // Suzhou's own file
+      {320100, nullptr, 1, 5},    // Nanjing's
+      {320000, nullptr, 1, 5},    // the province: its first city
+      {320000, "njs3201", 1, 6},  // its first city has no file: the next
+      {320100, "njs3201", 1, 6},  // a city without a file: the province's next city
+      {320000, "szs3205", 1, 5},
+      {110100, nullptr, 1, 1},    // Beijing's file
+      {110000, "bjs1101", 0, 0},  // no city of the province has a file
+      {450100, nullptr, 0, 0},    // no such province
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " " << (c.removed ? c.removed : "-"));
+    mapwriter::DataRoot root;
+    mapwriter::PoiDataSet set = mapwriter::SyntheticNationalPoiSet();
+    set.dataLayout = 3;
+    set.versionLayout = 2;
+    for (mapwriter::PoiArea& a : set.areas) {
+      const std::string own = a.provinceSlot == 2 ? (a.citySlot == 0 ? "5" : "6") : "1";
+      a.versionText = "V 19.2.0001.000" + own;
+    }
+    mapwriter::WritePoiData(root, set);
+    if (c.removed) {
+      const std::string removed = c.removed;
+      ASSERT_EQ(mapwriter::PoiAreaFolder(set, removed == "bjs1101" ? 0 : 2, removed == "szs3205" ? 1 : 0), removed);
+      ASSERT_EQ(std::remove((root.path() + "dbdata/" + c.removed + "/allpoi.pdt").c_str()), 0);
+    }
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+    tagMEKVERSION v{};
+    EXPECT_EQ(MEK_GetDataVerByAdaCode(c.code, &v), c.found);
+    EXPECT_EQ(v.fourth, c.fourth);
+    POI_Uninit();
+  }
 }
 
 // One file per city: the province 500000 has its data under its first city

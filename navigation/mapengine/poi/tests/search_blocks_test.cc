@@ -49,8 +49,14 @@ class PoiBlockSearchTest : public ::testing::Test {
     mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
     set.areas[0].postings = true;
     mapwriter::WritePoiData(*onDisk_, set);
+    // The count block's block name capacity below every block's names.
+    smallBlocks_ = new mapwriter::DataRoot;
+    set = mapwriter::SyntheticPoiSet();
+    set.blockNameCapacity = 2;
+    mapwriter::WritePoiData(*smallBlocks_, set);
   }
   static void TearDownTestSuite() {
+    delete smallBlocks_;
     delete onDisk_;
     delete root_;
   }
@@ -82,9 +88,11 @@ class PoiBlockSearchTest : public ::testing::Test {
 
   static mapwriter::DataRoot* root_;
   static mapwriter::DataRoot* onDisk_;
+  static mapwriter::DataRoot* smallBlocks_;
 };
 mapwriter::DataRoot* PoiBlockSearchTest::root_ = nullptr;
 mapwriter::DataRoot* PoiBlockSearchTest::onDisk_ = nullptr;
+mapwriter::DataRoot* PoiBlockSearchTest::smallBlocks_ = nullptr;
 
 const BlockRequest kRequests[] = {
     {0, "南京", 0, 310100, 0},    {0, "路", 0, 310100, 0},     {0, "", 0, 310100, 0},
@@ -108,6 +116,19 @@ TEST_F(PoiBlockSearchTest, BlockWiseFindsWhatTheWholeAreaFinds) {
     std::set<bool> blocksHit;
     for (const auto& found : whole) blocksHit.insert(std::get<0>(found) >= 14);
     EXPECT_EQ(blockBatches, blocksHit.size());
+  }
+}
+
+// A block whose names outgrow the count block's block name capacity (2
+// bytes here) grows the name buffer and is searched whole.
+TEST_F(PoiBlockSearchTest, BlocksLargerThanTheNameCapacityLoadWhole) {
+  for (const BlockRequest& q : kRequests) {
+    SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword + " " + std::to_string(q.category) + " " +
+                 std::to_string(q.admin));
+    size_t batches = 0;
+    const RecordSet whole = Run(*root_, 0, q, &batches);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(Run(*smallBlocks_, 1, q, &batches), whole);
   }
 }
 

@@ -21,6 +21,8 @@ enum class PoiAreaDamage {
   kCutInNames,             // the file ends one character before the end of the city's names
   kExternHeadPastFile,     // the locator's external head lies 16 bytes before the end of allextern.pdt
   kCutAfterFirstDescriptor,  // the file ends after the city's first block descriptor
+  kNoBlocks,               // the head's block count is 0 (its POI count stays)
+  kBlocksBelowZero,        // the head's block count is -1
 };
 
 // Damages the city at the province and city slots of the national area file
@@ -30,14 +32,22 @@ enum class PoiAreaDamage {
 void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiAreaDamage damage,
                    const std::string& areaFile = "");
 
+// Sets the road count n, name bytes L and crossing record count m at the
+// head of a city written as crossing data (a road list) in the national
+// area file under root, leaving the rest as written.
+void SetPoiRoadListCounts(const DataRoot& root, int provinceSlot, int citySlot, int32_t roads, int32_t nameBytes,
+                          int32_t records);
+
 enum class PoiIndexDamage {
   kCutInCategories,   // the index ends inside the first category's name
   kTopWithoutEntries, // the first top category claims 0 entries (itself included)
   kCutInAdminAreas,   // the index ends inside the first admin area record
+  kCutInHeader,       // the index ends inside its 112-byte header
+  kCutInSections,     // the index ends inside its section table (127 bytes)
 };
 
-// Damages the index written under root (its category tree and admin area
-// table in allidx.pdt).
+// Damages the index written under root (its header, section table,
+// category tree or admin area table in allidx.pdt).
 void DamagePoiIndex(const DataRoot& root, PoiIndexDamage damage);
 
 }  // namespace mapwriter

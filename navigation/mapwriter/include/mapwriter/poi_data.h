@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,6 +204,7 @@ struct PoiDataSet {
   // extadarea.pdt: (province number, value) and (admin code, value) records.
   std::vector<std::pair<int32_t, int32_t>> provinceValues, cityValues;
   int32_t blockNameLimit = 65536;
+  std::optional<int32_t> blockNameCapacity;  // of the count block; unset: the limit
   int32_t blockPoiCapacity = 4096;
   // A user data set: written under <folder>userpoi/ without the dbdata
   // level, with no category tree, pairs, extadarea.pdt, allextern.pdt or
