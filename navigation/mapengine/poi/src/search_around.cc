@@ -18,6 +18,7 @@
 #include "modules/poi.h"
 #include "poi/adarea.h"
 #include "poi/block_texts.h"
+#include "poi/candidates.h"
 #include "poi/dictionary.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
@@ -175,7 +176,8 @@ std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring) {
       const int64_t cx = kGridWest + int64_t(column - 1) * kCellWidth, cy = kGridNorth - int64_t(row) * kCellHeight;
       cells.emplace_back(std::llabs(cx - x) + std::llabs(cy - y), static_cast<uint32_t>(column + row * grid.columns));
     }
-  std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (!cells.empty())
+    SelectionSort(cells.data(), 0, cells.size() - 1, [](const auto& a, const auto& b) { return a.first < b.first; });
   if (cells.size() > kMaxRingCells) cells.resize(kMaxRingCells);
   std::vector<uint32_t> out;
   for (const auto& cell : cells) out.push_back(cell.second);

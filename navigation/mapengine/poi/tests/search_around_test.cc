@@ -463,6 +463,77 @@ TEST(PoiAroundRingTest, ARadiusAbove120KmReachesTenCellsEachWay) {
 
 namespace {
 
+// The ring's cells nearest first as a selection sort leaves them: the cells
+// listed row by row, west to east, keyed by the Manhattan distance from the
+// point to their centres; each place takes the first of the nearest that
+// remain and swaps it in.
+std::vector<uint32_t> RingBySelection(int32_t x, int32_t y, int ring) {
+  constexpr int64_t kWest = 72062501, kNorth = 55958333, kWidth = 125000, kHeight = 83333;
+  const int64_t t = (kNorth - y) / kHeight, u = (x - kWest) / kWidth;
+  std::vector<std::pair<int64_t, uint32_t>> cells;
+  for (int64_t row = t + 1 - ring; row <= t + ring; ++row)
+    for (int64_t column = u + 2 - ring; column <= u + 1 + ring; ++column)
+      cells.emplace_back(std::llabs(kWest + (column - 1) * kWidth - x) + std::llabs(kNorth - row * kHeight - y),
+                         static_cast<uint32_t>(column + row * kColumns));
+  for (size_t place = 0; place + 1 < cells.size(); ++place) {
+    size_t pick = place;
+    for (size_t i = place + 1; i < cells.size(); ++i)
+      if (cells[i].first < cells[pick].first) pick = i;
+    std::swap(cells[place], cells[pick]);
+  }
+  std::vector<uint32_t> order;
+  for (const auto& cell : cells) order.push_back(cell.second);
+  return order;
+}
+
+// A POI at the centre of each of 10 x 10 cells, every cell its own block: a
+// 50 km search (8 x 8 cells) hands them out cell by cell, and cells at the
+// same distance from the point come in the selection sort's order.
+TEST(PoiAroundRingTest, CellsAtEqualDistancesComeInSelectionOrder) {
+  constexpr int64_t kWest = 72062501, kNorth = 55958333;
+  constexpr int32_t kRadius = 50000;
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiEntry model = set.areas[0].blocks[0].pois[0];
+  model.dx = model.dy = 0;
+  set.areas[0].blocks.clear();
+  set.cells.clear();
+  for (uint32_t row = 292; row < 302; ++row)
+    for (uint32_t column = 392; column < 402; ++column) {
+      set.areas[0].blocks.push_back({static_cast<int32_t>(kWest + (column - 1) * 125000),
+                                     static_cast<int32_t>(kNorth - row * 83333), {model}});
+      set.cells[row * kColumns + column] = {{310104, 1}};
+    }
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  // The centre of cell (397, 297), and the corner of four cells.
+  for (const auto& [x, y] : {std::pair<int32_t, int32_t>{121562501, 31208432}, {121625001, 31166766}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    std::vector<uint32_t> expected;
+    for (uint32_t cell : RingBySelection(x, y, 4)) {
+      const int32_t cx = static_cast<int32_t>(kWest + (cell % kColumns - 1) * 125000);
+      const int32_t cy = static_cast<int32_t>(kNorth - cell / kColumns * 83333);
+      if (COMM_CalcDistance(x, y, cx, cy) <= kRadius) expected.push_back(cell);
+    }
+    Found found;
+    g_found = &found;
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 4;
+    cond.radius = kRadius;
+    cond.x = x;
+    cond.y = y;
+    cond.keyword = "";
+    EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(expected.size()));
+    std::vector<uint32_t> got;
+    for (const tagMEKPOI& r : found.records)
+      got.push_back(static_cast<uint32_t>((r.x - 72000000) / 125000 + 1 + (56000000 - r.y) / 83333 * kColumns));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(found.batches, static_cast<int>(expected.size()));
+    g_found = nullptr;
+  }
+  POI_Uninit();
+}
+
 // One POI alone: a point exactly 500 m from it finds nothing, a point 499 m
 // from it finds it.
 TEST(PoiNearestEdgeTest, APoiExactly500mAwayIsNotTaken) {
