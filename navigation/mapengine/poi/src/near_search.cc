@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "comm/geometry.h"
+#include "poi/candidates.h"
 #include "poi/near_search.h"
 
 namespace poi {
@@ -94,8 +95,8 @@ void NearCandidates::Offer(const Candidate& c) {
 }
 
 void NearCandidates::SortByKey() {
-  std::stable_sort(s_.candidates.begin(), s_.candidates.begin() + static_cast<std::ptrdiff_t>(size_),
-                   [](const Candidate& a, const Candidate& b) { return a.word < b.word; });
+  if (size_ > 0)
+    SelectionSort(s_.candidates.data(), 0, size_ - 1, [](const Candidate& a, const Candidate& b) { return a.word < b.word; });
 }
 
 int32_t NearCandidates::Deliver(const SearchRequest& r, int keywordLength, int32_t limit) {

@@ -423,6 +423,54 @@ TEST(PoiAroundOverflowTest, ABlockOfMoreThan1024PoisInReachGivesTheNearest512) {
   POI_Uninit();
 }
 
+// POIs of one block at equal box distances from its base point, listed out
+// of order: they come nearest first, equal ones in the order a selection
+// sort's swaps leave them (the first of the nearest remaining taken each
+// time).
+TEST(PoiAroundOverflowTest, PoisAtEqualDistancesComeInSelectionOrder) {
+  // Steps from the base point: 4 units a step east-west, 3 north-south.
+  const std::vector<std::pair<int16_t, int16_t>> steps = {{30, 0}, {10, 0}, {0, 40}, {-20, 0},
+                                                          {-10, 0}, {0, -40}, {20, 0}, {-30, 0}};
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiBlock& block = set.areas[0].blocks[0];
+  const mapwriter::PoiEntry model = block.pois[0];
+  block.pois.clear();
+  std::vector<std::pair<int32_t, int32_t>> keyed;  // box distance, POI number
+  for (const auto& [dx, dy] : steps) {
+    mapwriter::PoiEntry e = model;
+    e.dx = dx;
+    e.dy = dy;
+    keyed.emplace_back(4 * std::abs(dx) + 3 * std::abs(dy) + 1, static_cast<int32_t>(block.pois.size()));
+    block.pois.push_back(e);
+  }
+  set.areas[0].blocks.resize(1);
+  for (size_t place = 0; place + 1 < keyed.size(); ++place) {
+    size_t pick = place;
+    for (size_t i = place + 1; i < keyed.size(); ++i)
+      if (keyed[i].first < keyed[pick].first) pick = i;
+    std::swap(keyed[place], keyed[pick]);
+  }
+  std::vector<int32_t> expected;
+  for (const auto& k : keyed) expected.push_back(k.second);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  tagMEKSEARCHCOND cond{};
+  cond.kind = 4;
+  cond.radius = 10000;
+  cond.x = block.baseX;
+  cond.y = block.baseY;
+  cond.keyword = "";
+  EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(steps.size()));
+  std::vector<int32_t> got;
+  for (const tagMEKPOI& r : found.records) got.push_back(r.poiNumber);
+  EXPECT_EQ(got, expected);
+  g_found = nullptr;
+  POI_Uninit();
+}
+
 }  // namespace
 
 namespace {
