@@ -78,7 +78,8 @@ class AroundSearch {
     if (!s_.open || s_.stop == 1 || set_.SelectNames(r_.admin) == kSelectFailed) return 0;
     std::vector<std::pair<int64_t, size_t>> order;
     for (size_t k = 0; k < s_.blocks.size(); ++k) order.emplace_back(SnappedKey(s_.blocks[k], r_.x, r_.y), k);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!order.empty())
+      SelectionSort(order.data(), 0, order.size() - 1, [](const auto& a, const auto& b) { return a.first < b.first; });
     int32_t total = 0;
     for (const auto& [key, k] : order) {
       if (s_.blocks[k].poiCount() > 0) total += SearchBlock(s_.blocks[k]);

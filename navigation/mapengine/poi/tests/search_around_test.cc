@@ -471,6 +471,52 @@ TEST(PoiAroundOverflowTest, PoisAtEqualDistancesComeInSelectionOrder) {
   POI_Uninit();
 }
 
+// Kind 1 near a point: blocks whose cells' centres lie at equal distances
+// from the point, listed out of order, are searched nearest first, equal
+// ones in the order a selection sort's swaps leave them.
+TEST(PoiAroundOverflowTest, BlocksAtEqualDistancesAreSearchedInSelectionOrder) {
+  constexpr int32_t kX = 121562501, kY = 31208432;  // a cell's centre
+  // Whole cells east of the point's cell: two, one, two west, one west.
+  const std::vector<int32_t> cellsEast = {2, 1, -2, -1};
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiEntry model = set.areas[0].blocks[0].pois[0];
+  model.dx = model.dy = 0;
+  set.areas[0].blocks.clear();
+  std::vector<std::pair<int32_t, int32_t>> keyed;  // distance of the cell centres, base x
+  for (const int32_t east : cellsEast) {
+    // 1000 units west and south of its cell's centre, inside that cell.
+    const int32_t baseX = kX + east * 125000 - 1000;
+    set.areas[0].blocks.push_back({baseX, kY - 1000, {model}});
+    keyed.emplace_back(std::abs(east) * 125000, baseX);
+  }
+  for (size_t place = 0; place + 1 < keyed.size(); ++place) {
+    size_t pick = place;
+    for (size_t i = place + 1; i < keyed.size(); ++i)
+      if (keyed[i].first < keyed[pick].first) pick = i;
+    std::swap(keyed[place], keyed[pick]);
+  }
+  std::vector<int32_t> expected;
+  for (const auto& k : keyed) expected.push_back(k.second);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  tagMEKSEARCHCOND cond{};
+  cond.kind = 1;
+  cond.adminCode = 310100;
+  cond.radius = 30000;
+  cond.x = kX;
+  cond.y = kY;
+  EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(cellsEast.size()));
+  EXPECT_EQ(found.batches, static_cast<int>(cellsEast.size()));
+  std::vector<int32_t> got;
+  for (const tagMEKPOI& r : found.records) got.push_back(r.x);
+  EXPECT_EQ(got, expected);
+  g_found = nullptr;
+  POI_Uninit();
+}
+
 }  // namespace
 
 namespace {
