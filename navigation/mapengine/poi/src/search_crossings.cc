@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "comm/geometry.h"
+#include "poi/candidates.h"
 #include "poi/crossings.h"
 #include "poi/dictionary.h"
 #include "poi/keyword.h"
@@ -143,9 +144,10 @@ class CrossingSearch {
     return 1;
   }
 
+  // Around the point nearest first by box distance (the key), else by score.
   void Sort() {
     if (around_)
-      SortCandidatesUp(s_.candidates.data(), 0, held_ - 1);
+      SelectionSort(s_.candidates.data(), 0, held_ - 1, [](const Candidate& a, const Candidate& b) { return a.word < b.word; });
     else
       SortCandidatesDown(s_.candidates.data(), 0, held_ - 1);
   }

@@ -1,6 +1,7 @@
 // The crossing search (category 190200) over a city written as crossing
 // data: road names, initials, "road A－road B" keywords, crossings around a
 // point, the whole list and the next characters of road keywords.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -22,6 +23,7 @@ using mapwriter::Gbk;
 
 constexpr int32_t kCrossingCategory = 190200;
 constexpr int32_t kBeijing = 110100;
+constexpr int kSearchResults = 512;
 
 const char* const kRoads[] = {"南京路", "淮海路", "新天地路", "人民路"};
 // (road, other road, x, y): each crossing once; the writer lists it under both.
@@ -183,6 +185,24 @@ TEST_F(PoiCrossingTest, AroundAPointAndTheWholeList) {
   EXPECT_EQ(Names(), (std::set<std::string>{Joined(0, 1), Joined(0, 2), Joined(1, 3)}));
 }
 
+// Around a point the crossings come nearest first, whatever the table order
+// (here farthest first) and whatever their roads' match scores.
+TEST_F(PoiCrossingTest, AroundAPointNearestFirst) {
+  const int32_t x = 116402000, y = 39901000;  // at the third crossing
+  std::vector<std::pair<int32_t, int32_t>> nearest;  // box distance, x
+  for (const Meeting& m : kMeetings) nearest.emplace_back(std::abs(m.x - x) + std::abs(m.y - y) + 1, m.x);
+  std::sort(nearest.begin(), nearest.end());
+  std::vector<int32_t> expected;
+  for (const auto& n : nearest) expected.push_back(n.second);
+  for (const char* keyword : {"", "路"}) {
+    SCOPED_TRACE(keyword);
+    EXPECT_EQ(Search(4, keyword, 300, x, y), 6);
+    std::vector<int32_t> got;
+    for (const tagMEKPOI& r : found_.records) got.push_back(r.x);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST_F(PoiCrossingTest, NextCharactersThenTheRememberedSearch) {
   const auto next = [this](int32_t kind, const std::string& keyword) {
     keyword_ = Gbk(keyword);
@@ -253,6 +273,43 @@ TEST_F(PoiCrossingTest, SingleByteCodingMatchesWordsOfTheEnglishRoadNames) {
   // Each crossing once, whichever of its roads found it.
   EXPECT_EQ(search("lu").size(), 3u);
   EXPECT_TRUE(search("shanghai").empty());
+}
+
+// Two roads meeting at 600 points along a line, listed farthest from the
+// point first: each point is a candidate through both roads, so the 1024th
+// candidate (road 2's 424th) cuts the array to its nearest 512 and the walk
+// goes on; the 512 nearest candidates left at the end are the 256 nearest
+// points, each found twice, delivered once each and nearest first.
+TEST(PoiCrossingAroundTest, AnOverflowKeepsTheNearestCrossings) {
+  constexpr int32_t kX = 116400000, kY = 39900000;
+  constexpr int kPoints = 600;
+  mapwriter::PoiDataSet set = CityWithCrossings();
+  std::vector<mapwriter::PoiRoad>& roads = set.areas.back().roads;
+  roads = {{"南京路", {}}, {"淮海路", {}}};
+  for (int k = kPoints - 1; k >= 0; --k) {
+    roads[0].crossings.push_back({1, 0, 0, 0, kX + 40 * k, kY});
+    roads[1].crossings.push_back({0, 0, 0, 0, kX + 40 * k, kY});
+  }
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  tagMEKSEARCHCOND cond{};
+  cond.kind = 4;
+  cond.category = kCrossingCategory;
+  cond.adminCode = kBeijing;
+  cond.keyword = "";
+  cond.radius = 5000;
+  cond.x = kX;
+  cond.y = kY;
+  EXPECT_EQ(MEK_SearchPOI(cond, Collect), 2 * kPoints);
+  std::vector<int32_t> expected, got;
+  for (int k = 0; k < kSearchResults / 2; ++k) expected.push_back(kX + 40 * k);
+  for (const tagMEKPOI& r : found.records) got.push_back(r.x);
+  EXPECT_EQ(got, expected);
+  g_found = nullptr;
+  POI_Uninit();
 }
 
 TEST(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {
