@@ -312,6 +312,40 @@ TEST(PoiCrossingAroundTest, AnOverflowKeepsTheNearestCrossings) {
   POI_Uninit();
 }
 
+// A road name with a part in parentheses meeting 人民路: a keyword that
+// starts side by side over two characters before the parenthesis or inside
+// it runs on into the crossing road's name; one character there does not.
+TEST(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
+  mapwriter::PoiDataSet set = CityWithCrossings();
+  std::vector<mapwriter::PoiRoad>& roads = set.areas.back().roads;
+  roads = {{"南京路（东段）", {}}, {"人民路", {}}};
+  roads[0].crossings.push_back({1, 0, 0, 0, 116400000, 39900000});
+  roads[1].crossings.push_back({0, 0, 0, 0, 116400000, 39900000});
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  const struct {
+    const char* keyword;
+    size_t found;
+  } cases[] = {{"东段人民", 1}, {"南京人民", 1}, {"东人民", 0}, {"京路（人", 1}, {"路东人", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    found = Found{};
+    const std::string keyword = Gbk(c.keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.category = kCrossingCategory;
+    cond.adminCode = kBeijing;
+    cond.keyword = keyword.c_str();
+    EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(c.found));
+    EXPECT_EQ(found.records.size(), c.found);
+    if (c.found && !found.records.empty()) EXPECT_STREQ(found.records[0].name, Gbk("南京路（东段）－人民路").c_str());
+  }
+  g_found = nullptr;
+  POI_Uninit();
+}
+
 TEST(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {
   mapwriter::DataRoot root;
   mapwriter::WritePoiData(root, CitiesWithCrossings());
