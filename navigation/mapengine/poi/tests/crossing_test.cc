@@ -346,6 +346,50 @@ TEST(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
   POI_Uninit();
 }
 
+// Next characters over the same road: a keyword ending side by side right
+// before a parenthesis (either one) counts the crossing road's first
+// character, not the parenthesis; a keyword starting side by side after the
+// left parenthesis runs on into the crossing road's name.
+TEST(PoiCrossingAroundTest, NextCharactersBesideAParenthesis) {
+  mapwriter::PoiDataSet set = CityWithCrossings();
+  std::vector<mapwriter::PoiRoad>& roads = set.areas.back().roads;
+  roads = {{"南京路（东段）", {}}, {"人民路", {}}};
+  roads[0].crossings.push_back({1, 0, 0, 0, 116400000, 39900000});
+  roads[1].crossings.push_back({0, 0, 0, 0, 116400000, 39900000});
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  using Pairs = std::set<std::pair<std::string, int32_t>>;
+  const struct {
+    const char* keyword;
+    int32_t matches;
+    Pairs expected;
+  } cases[] = {
+      {"南京路", 1, {{Gbk("人"), 1}}},
+      {"东段", 1, {{Gbk("人"), 1}}},
+      {"南", 1, {{Gbk("京"), 1}}},
+      {"路", 2, {{Gbk("（"), 1}}},  // one character: the parenthesis itself (人民路 matches too)
+      {"东段人", 1, {{Gbk("民"), 1}}},
+      {"路东人", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    const std::string keyword = Gbk(c.keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.category = kCrossingCategory;
+    cond.adminCode = kBeijing;
+    cond.keyword = keyword.c_str();
+    int32_t count = 0;
+    const tagMEKNEXTCHAR* list = nullptr;
+    EXPECT_EQ(MEK_GetNextCharSet(cond, &count, &list), c.matches);
+    Pairs got;
+    for (int32_t k = 0; k < count; ++k)
+      if (list[k].count > 0) got.emplace(NextCharText(list[k]), list[k].count);
+    EXPECT_EQ(got, c.expected);
+  }
+  POI_Uninit();
+}
+
 TEST(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {
   mapwriter::DataRoot root;
   mapwriter::WritePoiData(root, CitiesWithCrossings());
