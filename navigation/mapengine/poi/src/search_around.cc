@@ -48,8 +48,8 @@ int RingForRadius(int32_t radius) {
   return kMaxRing;
 }
 
-// The most records a search around a point hands out: with keyword type 8
-// the value of its category, else 512.
+// The most records a search around a point by name or category (kind 4)
+// hands out: with keyword type 8 the value of its category, else 512.
 int32_t DeliveryLimit(const SearchRequest& r) {
   if (r.keywordType != kLimitByCategory) return kMaxNearDelivered;
   return POI_GetCategoryChildValue(r.category / 100);
@@ -71,7 +71,7 @@ class AroundSearch {
         box_(r.radius),
         addresses_(r.kindLow() == kKindAroundKeyword),
         keyword_(s_, r, addresses_ ? NearKeyword::kAddresses : NearKeyword::kNames),
-        limit_(addresses_ ? kMaxNearDelivered : DeliveryLimit(r)) {}
+        limit_(r.kindLow() == kKindAround ? DeliveryLimit(r) : kMaxNearDelivered) {}
 
   // Kind 1 with a point: the blocks of the request's city, nearest first.
   int32_t RunNearBlocks() {

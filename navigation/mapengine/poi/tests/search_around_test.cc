@@ -248,6 +248,19 @@ TEST_F(PoiAroundTest, LimitByCategoryKeepsTheNearestOfABlock) {
   EXPECT_EQ(search(8), 5);
   ASSERT_EQ(found_.records.size(), 5u);
   for (const tagMEKPOI& r : found_.records) EXPECT_LT(r.x, 121470000 + 4 * 25) << "the farthest is left out";
+  // The category search near a point takes no limit of its category.
+  for (const int32_t keywordType : {0, 8}) {
+    found_ = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 1;
+    cond.adminCode = 310100;
+    cond.category = 10200;
+    cond.range = keywordType;
+    cond.radius = 500;
+    cond.x = 121470000;
+    cond.y = 31230000;
+    EXPECT_EQ(MEK_SearchPOI(cond, Collect), 6) << keywordType;
+  }
 }
 
 TEST_F(PoiAroundTest, CategoryNearAPointTakesTheNearestBlockFirst) {
