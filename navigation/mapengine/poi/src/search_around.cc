@@ -10,6 +10,7 @@
 // a selection of another area, and a switch to crossing data or to single
 // blocks, loads afresh.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -146,9 +147,18 @@ class AroundSearch {
 
 }  // namespace
 
+namespace {
+
+// Half a radius box's width in units: a radius beyond the largest width
+// keeps the largest, one below 0 holds nothing.
+int32_t HalfWidth(int32_t radius, double unitsPerMetre) {
+  return static_cast<int32_t>(std::clamp(std::trunc(radius * unitsPerMetre), -1.0, double{INT32_MAX - 1})) + 1;
+}
+
+}  // namespace
+
 RadiusBox::RadiusBox(int32_t radius)
-    : halfX(static_cast<int32_t>(std::trunc(radius * kBoxUnitsPerMetreX)) + 1),
-      halfY(static_cast<int32_t>(std::trunc(radius * kBoxUnitsPerMetreY)) + 1) {}
+    : halfX(HalfWidth(radius, kBoxUnitsPerMetreX)), halfY(HalfWidth(radius, kBoxUnitsPerMetreY)) {}
 
 std::vector<int32_t> CitiesOfCell(const PoiIndexState& s, uint32_t cell, int32_t admin) {
   std::vector<int32_t> cities;
@@ -168,9 +178,11 @@ std::vector<int32_t> CitiesOfCell(const PoiIndexState& s, uint32_t cell, int32_t
 std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring) {
   const GridShape grid = Level0Grid();
   ring = std::clamp(ring, 1, kMaxRing);
-  const int32_t t = (kGridNorth - y) / kCellHeight, u = (x - kGridWest) / kCellWidth;
-  const int32_t rowFirst = std::max(t + 1 - ring, 0), rowLast = std::min(t + ring, grid.rows - 1);
-  const int32_t columnFirst = std::max(u + 2 - ring, 1), columnLast = std::min(u + 1 + ring, grid.columns);
+  const int64_t t = (int64_t{kGridNorth} - y) / kCellHeight, u = (int64_t{x} - kGridWest) / kCellWidth;
+  const int32_t rowFirst = static_cast<int32_t>(std::max<int64_t>(t + 1 - ring, 0));
+  const int32_t rowLast = static_cast<int32_t>(std::min<int64_t>(t + ring, grid.rows - 1));
+  const int32_t columnFirst = static_cast<int32_t>(std::max<int64_t>(u + 2 - ring, 1));
+  const int32_t columnLast = static_cast<int32_t>(std::min<int64_t>(u + 1 + ring, grid.columns));
   std::vector<std::pair<int64_t, uint32_t>> cells;
   for (int32_t row = rowFirst; row <= rowLast; ++row)
     for (int32_t column = columnFirst; column <= columnLast; ++column) {

@@ -2,6 +2,7 @@
 // cells' blocks reached through the listed city's block descriptors, the
 // radius filter and distances, against the POIs' own positions.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <string>
@@ -307,6 +308,38 @@ TEST_F(PoiAroundTest, CategoryNearAPointTakesTheNearestBlockFirst) {
     EXPECT_EQ(found_.batches, 3);
     ASSERT_FALSE(found_.records.empty());
     EXPECT_EQ(found_.records[0].x > 121590000, eastBlockFirst);
+  }
+}
+
+// Points and radii at the ends of their ranges: a point off the grid finds
+// nothing, a radius beyond every distance finds what 150 km finds, and a
+// radius below 0 finds nothing.
+TEST_F(PoiAroundTest, PointsAndRadiiAtTheEndsOfTheirRange) {
+  constexpr int32_t kX = 121470000, kY = 31230000;
+  struct Case {
+    int32_t x, y, radius;
+    int32_t kind;
+    const char* keyword;
+  };
+  const Case offGrid[] = {{INT32_MIN, INT32_MIN, 5000, 4, ""}, {INT32_MAX, INT32_MAX, 5000, 4, ""},
+                          {INT32_MIN, INT32_MAX, 150000, 10, "北京路"}, {INT32_MAX, INT32_MIN, 150000, 4, "北京"},
+                          {kX, kY, -1, 10, "北京路"}, {kX, kY, INT32_MIN, 4, ""}};
+  for (const Case& c : offGrid) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.radius));
+    EXPECT_EQ(Around(c.x, c.y, c.radius, c.keyword, 0, c.kind), 0);
+    tagMEKSEARCHCOND cond{};
+    cond.x = c.x;
+    cond.y = c.y;
+    tagMEKPOI out{};
+    if (c.radius == 5000) EXPECT_EQ(MEK_GetNearestPOI(cond, &out), 0);
+  }
+  for (const int32_t kind : {4, 10}) {
+    SCOPED_TRACE(kind);
+    const int within150Km = Around(kX, kY, 150000, "北京路", 0, kind);
+    const std::multiset<std::string> names = Names();
+    EXPECT_GT(within150Km, 0);
+    EXPECT_EQ(Around(kX, kY, INT32_MAX, "北京路", 0, kind), within150Km);
+    EXPECT_EQ(Names(), names);
   }
 }
 
