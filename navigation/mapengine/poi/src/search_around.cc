@@ -58,8 +58,8 @@ int32_t DeliveryLimit(const SearchRequest& r) {
 
 // The centre of the cell a block's base point snaps to.
 int64_t SnappedKey(const BlockDescriptor& b, int32_t x, int32_t y) {
-  const int64_t cx = int64_t((b.baseX() - kSnapWest) / kCellWidth) * kCellWidth + kGridWest;
-  const int64_t cy = int64_t((b.baseY() - kGridNorth) / kCellHeight) * kCellHeight + kGridNorth;
+  const int64_t cx = (int64_t{b.baseX()} - kSnapWest) / kCellWidth * kCellWidth + kGridWest;
+  const int64_t cy = (int64_t{b.baseY()} - kGridNorth) / kCellHeight * kCellHeight + kGridNorth;
   return std::llabs(cx - x) + std::llabs(cy - y);
 }
 

@@ -517,6 +517,37 @@ TEST(PoiAroundOverflowTest, PoisAtEqualDistancesComeInSelectionOrder) {
   POI_Uninit();
 }
 
+// Blocks whose base points lie at the ends of the coordinates' range are
+// measured by the category search near a point and add nothing.
+TEST(PoiAroundOverflowTest, BlocksAtTheEndsOfTheRangeAddNothing) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiBlock far = set.areas[0].blocks[0];
+  far.pois.resize(1);
+  far.pois[0].dx = far.pois[0].dy = 0;
+  for (const auto& [x, y] : {std::pair<int32_t, int32_t>{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}}) {
+    far.baseX = x;
+    far.baseY = y;
+    set.areas[0].blocks.push_back(far);
+  }
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  tagMEKSEARCHCOND cond{};
+  cond.kind = 1;
+  cond.adminCode = 310100;
+  cond.radius = 30000;
+  cond.x = set.areas[0].blocks[0].baseX;
+  cond.y = set.areas[0].blocks[0].baseY;
+  size_t near = 0;
+  for (size_t b = 0; b + 2 < set.areas[0].blocks.size(); ++b) near += set.areas[0].blocks[b].pois.size();
+  EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(near));
+  for (const tagMEKPOI& r : found.records) EXPECT_LE(r.distance, cond.radius);
+  g_found = nullptr;
+  POI_Uninit();
+}
+
 // Kind 1 near a point: blocks whose cells' centres lie at equal distances
 // from the point, listed out of order, are searched nearest first, equal
 // ones in the order a selection sort's swaps leave them.
