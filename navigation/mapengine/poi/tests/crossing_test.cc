@@ -233,6 +233,14 @@ TEST_F(PoiCrossingTest, NextCharactersThenTheRememberedSearch) {
   ASSERT_EQ(count, 26);
   EXPECT_EQ(list['H' - 'A'].count, 1);
   EXPECT_EQ(list['X' - 'A'].count, 1);
+  // The initials search on the remembered letters.
+  EXPECT_EQ(Search(2, "NJL"), 2);
+  EXPECT_EQ(Names(), (std::set<std::string>{Joined(0, 1), Joined(0, 2)}));
+  // The name and initials searches need a keyword.
+  for (const int32_t kind : {0, 2}) {
+    EXPECT_EQ(Search(kind, ""), 0) << kind;
+    EXPECT_TRUE(found_.records.empty()) << kind;
+  }
 }
 
 TEST_F(PoiCrossingTest, CrossingAndNameSearchesTakeTurnsAcrossCities) {
@@ -329,7 +337,7 @@ TEST(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
   const struct {
     const char* keyword;
     size_t found;
-  } cases[] = {{"东段人民", 1}, {"南京人民", 1}, {"东人民", 0}, {"京路（人", 1}, {"路东人", 0}};
+  } cases[] = {{"东段人民", 1}, {"南京人民", 1}, {"东人民", 0}, {"京路（人", 1}, {"路东人", 0}, {"路人民", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keyword);
     found = Found{};
