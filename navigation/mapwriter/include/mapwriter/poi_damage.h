@@ -21,6 +21,7 @@ enum class PoiAreaDamage {
   kCutInNames,             // the file ends one character before the end of the city's names
   kExternHeadPastFile,     // the locator's external head lies 16 bytes before the end of allextern.pdt
   kCutAfterFirstDescriptor,  // the file ends after the city's first block descriptor
+  kLastBlockPastPois,        // the city's last block descriptor counts one POI more than the city holds
 };
 
 // Damages the city at the province and city slots of the national area file
