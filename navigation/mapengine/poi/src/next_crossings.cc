@@ -121,6 +121,9 @@ class NextCrossingChars {
     const std::vector<uint16_t>& name = texts_[static_cast<size_t>(road)];
     const MatchResult m = MatchCodesInOrder(name, partA.empty() ? whole : partA);
     const size_t e = static_cast<size_t>(m.endPosition + 1);
+    // Initials take the rules of names (a match anywhere in the initials, not
+    // only one covering them): the search on the remembered keyword offers
+    // only the crossings flagged here, so they must be those a fresh search finds.
     if (partA.empty() && m.score > 0) {
       for (int32_t k = 0; k < count; ++k) Flag(first + k);
       const bool atEnd = e == name.size() || (!initials_ && name[e] == barNumber_);
