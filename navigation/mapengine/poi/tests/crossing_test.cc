@@ -148,6 +148,7 @@ TEST_F(PoiCrossingTest, RoadNamesAndPairsFindTheirCrossingsOnce) {
     EXPECT_EQ(Names(), c.expected);
     for (const tagMEKPOI& r : found_.records) {
       EXPECT_EQ(r.category, kCrossingCategory);
+      EXPECT_EQ(r.flags, r.x == 116400000 ? 2 << 8 : 1 << 8);  // byte 17: 2 for the crossing of type 1, else 1
       EXPECT_EQ(r.adminCode, kBeijing);
       EXPECT_STREQ(r.district, Gbk("北京市").c_str());
     }
