@@ -135,7 +135,8 @@ class CrossingSearch {
       key = BoxDistance(r_.x, r_.y, c.x, c.y, box_.halfX, box_.halfY);
       if (key == 0) return 0;
     }
-    s_.candidates[held_++] = Candidate{key, score, index, road};
+    // Around the point the box distance is the score the array is sorted by.
+    s_.candidates[held_++] = around_ ? Candidate{score, key, index, road} : Candidate{0, score, index, road};
     if (held_ == kSearchCandidates) {
       Sort();
       held_ = kSearchResults;
@@ -144,10 +145,10 @@ class CrossingSearch {
     return 1;
   }
 
-  // Around the point nearest first by box distance (the key), else by score.
+  // Around the point nearest first, else the best match first.
   void Sort() {
     if (around_)
-      SelectionSort(s_.candidates.data(), 0, held_ - 1, [](const Candidate& a, const Candidate& b) { return a.word < b.word; });
+      SortCandidatesUp(s_.candidates.data(), 0, held_ - 1);
     else
       SortCandidatesDown(s_.candidates.data(), 0, held_ - 1);
   }
