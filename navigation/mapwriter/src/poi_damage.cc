@@ -24,7 +24,7 @@ constexpr size_t kLocatorExternAt = 8;
 constexpr size_t kHeadBytes = 32;
 constexpr size_t kDescriptorBytes = 128;
 constexpr size_t kHeadPoiCountAt = 4, kHeadNameOffsetAt = 16, kHeadNameEndAt = 20;
-constexpr size_t kDescriptorAddressesAt = 24;
+constexpr size_t kDescriptorPoiCountAt = 8, kDescriptorAddressesAt = 24;
 constexpr uint16_t kLongestName = 31;
 
 uint32_t U32At(const DataRoot& root, size_t at, const std::string& file) {
@@ -106,6 +106,11 @@ void DamagePoiArea(const DataRoot& root, int provinceSlot, int citySlot, PoiArea
     case PoiAreaDamage::kCutInNames:
       std::filesystem::resize_file(root / file, static_cast<uintmax_t>(c.nameEnd) - 2);
       return;
+    case PoiAreaDamage::kLastBlockPastPois: {
+      const size_t count = c.at + kHeadBytes + kDescriptorBytes * (static_cast<size_t>(c.blockCount) - 1) + kDescriptorPoiCountAt;
+      PatchI32(root, file, count, static_cast<int32_t>(U32At(root, count, file)) + 1);
+      return;
+    }
     case PoiAreaDamage::kCutAfterFirstDescriptor:
       std::filesystem::resize_file(root / file, c.at + kHeadBytes + kDescriptorBytes);
       return;

@@ -86,6 +86,9 @@ int BuildCrossingRecords(PoiIndexState& s, int count) {
       if (s.narrow == 1) name = NarrowFullWidth(name, sizeof r.name);
     }
     std::memcpy(r.name, name.data(), std::min(name.size(), sizeof r.name - 1));
+    // The district word is the district's place among the city's districts:
+    // the code takes that district's own number (as a POI record's), so that
+    // it names the district whose name the record carries.
     FillDistrict(s, e.c.district, &r);
   }
   return 1;

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <utility>
 
 #include "comm/geometry.h"
+#include "poi/candidates.h"
 #include "poi/near_search.h"
 
 namespace poi {
@@ -86,7 +88,10 @@ bool BlockMayHold(const AreaState& s, size_t k, int32_t x, int32_t y, const Radi
 NearCandidates::NearCandidates(const SearchSet& set) : set_(set), s_(set.main()) {}
 
 void NearCandidates::Offer(const Candidate& c) {
-  s_.candidates[size_++] = c;
+  // Held with the box distance as its score, so that the ascending sort of
+  // the candidate lists orders them nearest first; the match value waits in
+  // the first word until the records are built.
+  s_.candidates[size_++] = Candidate{c.score, c.word, c.poiNumber, c.nameOffset};
   if (size_ < kSearchCandidates) return;
   SortByKey();
   size_ = kSearchResults;
@@ -94,8 +99,7 @@ void NearCandidates::Offer(const Candidate& c) {
 }
 
 void NearCandidates::SortByKey() {
-  std::stable_sort(s_.candidates.begin(), s_.candidates.begin() + static_cast<std::ptrdiff_t>(size_),
-                   [](const Candidate& a, const Candidate& b) { return a.word < b.word; });
+  if (size_ > 0) SortCandidatesUp(s_.candidates.data(), 0, size_ - 1);
 }
 
 int32_t NearCandidates::Deliver(const SearchRequest& r, int keywordLength, int32_t limit) {
@@ -109,6 +113,8 @@ int32_t NearCandidates::Deliver(const SearchRequest& r, int keywordLength, int32
   }
   held = std::min(held, kSearchResults);
   if (held == 0) return 0;
+  // The candidates' scores become their match values.
+  for (size_t k = 0; k < held; ++k) std::swap(s_.candidates[k].word, s_.candidates[k].score);
   s_.resultCount = 0;
   set_.BuildRecords(keywordLength, static_cast<int>(held), true);
   int32_t kept = 0;

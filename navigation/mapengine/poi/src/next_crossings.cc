@@ -12,7 +12,7 @@
 namespace poi {
 namespace {
 
-constexpr GbkCode kBar = 0xA3FC;
+constexpr GbkCode kBar = 0xA3FC, kLeftParenthesis = 0xA3A8, kRightParenthesis = 0xA3A9;
 constexpr size_t kCrossingLetters = 26;
 
 class NextCrossingChars {
@@ -46,8 +46,9 @@ class NextCrossingChars {
       // Dictionary numbers: a character the index does not know ends the run.
       whole = CodesToNumbers(s_.dict, whole);
       partA = CodesToNumbers(s_.dict, partA);
-      const std::vector<uint16_t> bar = CodesToNumbers(s_.dict, {kBar});
-      barNumber_ = bar.empty() ? 0 : bar[0];
+      barNumber_ = NumberOf(kBar);
+      leftNumber_ = NumberOf(kLeftParenthesis);
+      rightNumber_ = NumberOf(kRightParenthesis);
       if (whole.size() + (split == units.end() ? 0 : 1) != units.size()) return Remember(r, remembered, 0);
     }
     LoadTexts();
@@ -57,6 +58,25 @@ class NextCrossingChars {
   }
 
  private:
+  // A separator's dictionary number (0: the dictionary lacks it).
+  uint16_t NumberOf(GbkCode code) const {
+    const std::vector<uint16_t> number = CodesToNumbers(s_.dict, {code});
+    return number.empty() ? 0 : number[0];
+  }
+  bool IsParenthesis(uint16_t unit) const {
+    return !initials_ && unit != 0 && (unit == leftNumber_ || unit == rightNumber_);
+  }
+
+  // The keyword matched side by side over more than one character in the
+  // text after the name's left parenthesis.
+  bool TightAfterParenthesis(const std::vector<uint16_t>& name, const std::vector<uint16_t>& whole) const {
+    if (initials_ || leftNumber_ == 0) return false;
+    const auto parenthesis = std::find(name.begin(), name.end(), leftNumber_);
+    if (parenthesis == name.end()) return false;
+    const MatchResult m = MatchCodesInOrder(std::vector<uint16_t>(parenthesis + 1, name.end()), whole);
+    return m.matched > 1 && m.adjacency == kSideBySide;
+  }
+
   void ResetCounts() {
     if (initials_) {
       s_.nextList.assign(kCrossingLetters, tagMEKNEXTCHAR{});
@@ -101,10 +121,15 @@ class NextCrossingChars {
     const std::vector<uint16_t>& name = texts_[static_cast<size_t>(road)];
     const MatchResult m = MatchCodesInOrder(name, partA.empty() ? whole : partA);
     const size_t e = static_cast<size_t>(m.endPosition + 1);
+    // Initials take the rules of names (a match anywhere in the initials, not
+    // only one covering them): the search on the remembered keyword offers
+    // only the crossings flagged here, so they must be those a fresh search finds.
     if (partA.empty() && m.score > 0) {
       for (int32_t k = 0; k < count; ++k) Flag(first + k);
       const bool atEnd = e == name.size() || (!initials_ && name[e] == barNumber_);
-      if (whole.size() > 1 && atEnd) {
+      const bool beforeParenthesis =
+          e < name.size() && IsParenthesis(name[e]) && m.matched > 1 && m.adjacency == kSideBySide;
+      if ((whole.size() > 1 && atEnd) || beforeParenthesis) {
         for (int32_t k = 0; k < count; ++k) {
           Crossing c;
           if (roads_.At(first + k, &c) && c.otherRoad < texts_.size() && !texts_[c.otherRoad].empty())
@@ -115,7 +140,8 @@ class NextCrossingChars {
       }
       return count;
     }
-    const bool runsOn = partA.empty() && m.matched > 0 && (e == name.size() || (!initials_ && name[e] == barNumber_));
+    const bool runsOn = partA.empty() && ((m.matched > 0 && (e == name.size() || (!initials_ && name[e] == barNumber_))) ||
+                                          TightAfterParenthesis(name, whole));
     if (!(m.score > 0 && !partA.empty()) && !runsOn) return 0;
     int32_t matches = 0;
     for (int32_t k = 0; k < count; ++k) {
@@ -146,7 +172,7 @@ class NextCrossingChars {
   PoiIndexState& s_;
   RoadList roads_;
   bool initials_;
-  uint16_t barNumber_ = 0;
+  uint16_t barNumber_ = 0, leftNumber_ = 0, rightNumber_ = 0;
   std::vector<std::vector<uint16_t>> texts_;
 };
 

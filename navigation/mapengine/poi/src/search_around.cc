@@ -10,6 +10,7 @@
 // a selection of another area, and a switch to crossing data or to single
 // blocks, loads afresh.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "modules/poi.h"
 #include "poi/adarea.h"
 #include "poi/block_texts.h"
+#include "poi/candidates.h"
 #include "poi/dictionary.h"
 #include "poi/near_search.h"
 #include "poi/search_cores.h"
@@ -47,8 +49,8 @@ int RingForRadius(int32_t radius) {
   return kMaxRing;
 }
 
-// The most records a search around a point hands out: with keyword type 8
-// the value of its category, else 512.
+// The most records a search around a point by name or category (kind 4)
+// hands out: with keyword type 8 the value of its category, else 512.
 int32_t DeliveryLimit(const SearchRequest& r) {
   if (r.keywordType != kLimitByCategory) return kMaxNearDelivered;
   return POI_GetCategoryChildValue(r.category / 100);
@@ -56,8 +58,8 @@ int32_t DeliveryLimit(const SearchRequest& r) {
 
 // The centre of the cell a block's base point snaps to.
 int64_t SnappedKey(const BlockDescriptor& b, int32_t x, int32_t y) {
-  const int64_t cx = int64_t((b.baseX() - kSnapWest) / kCellWidth) * kCellWidth + kGridWest;
-  const int64_t cy = int64_t((b.baseY() - kGridNorth) / kCellHeight) * kCellHeight + kGridNorth;
+  const int64_t cx = (int64_t{b.baseX()} - kSnapWest) / kCellWidth * kCellWidth + kGridWest;
+  const int64_t cy = (int64_t{b.baseY()} - kGridNorth) / kCellHeight * kCellHeight + kGridNorth;
   return std::llabs(cx - x) + std::llabs(cy - y);
 }
 
@@ -70,14 +72,15 @@ class AroundSearch {
         box_(r.radius),
         addresses_(r.kindLow() == kKindAroundKeyword),
         keyword_(s_, r, addresses_ ? NearKeyword::kAddresses : NearKeyword::kNames),
-        limit_(addresses_ ? kMaxNearDelivered : DeliveryLimit(r)) {}
+        limit_(r.kindLow() == kKindAround ? DeliveryLimit(r) : kMaxNearDelivered) {}
 
   // Kind 1 with a point: the blocks of the request's city, nearest first.
   int32_t RunNearBlocks() {
     if (!s_.open || s_.stop == 1 || set_.SelectNames(r_.admin) == kSelectFailed) return 0;
     std::vector<std::pair<int64_t, size_t>> order;
     for (size_t k = 0; k < s_.blocks.size(); ++k) order.emplace_back(SnappedKey(s_.blocks[k], r_.x, r_.y), k);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!order.empty())
+      SelectionSort(order.data(), 0, order.size() - 1, [](const auto& a, const auto& b) { return a.first < b.first; });
     int32_t total = 0;
     for (const auto& [key, k] : order) {
       if (s_.blocks[k].poiCount() > 0) total += SearchBlock(s_.blocks[k]);
@@ -144,9 +147,18 @@ class AroundSearch {
 
 }  // namespace
 
+namespace {
+
+// Half a radius box's width in units: a radius beyond the largest width
+// keeps the largest, one below 0 holds nothing.
+int32_t HalfWidth(int32_t radius, double unitsPerMetre) {
+  return static_cast<int32_t>(std::clamp(std::trunc(radius * unitsPerMetre), -1.0, double{INT32_MAX - 1})) + 1;
+}
+
+}  // namespace
+
 RadiusBox::RadiusBox(int32_t radius)
-    : halfX(static_cast<int32_t>(std::trunc(radius * kBoxUnitsPerMetreX)) + 1),
-      halfY(static_cast<int32_t>(std::trunc(radius * kBoxUnitsPerMetreY)) + 1) {}
+    : halfX(HalfWidth(radius, kBoxUnitsPerMetreX)), halfY(HalfWidth(radius, kBoxUnitsPerMetreY)) {}
 
 std::vector<int32_t> CitiesOfCell(const PoiIndexState& s, uint32_t cell, int32_t admin) {
   std::vector<int32_t> cities;
@@ -166,16 +178,19 @@ std::vector<int32_t> CitiesOfCell(const PoiIndexState& s, uint32_t cell, int32_t
 std::vector<uint32_t> ListMeshRing(int32_t x, int32_t y, int ring) {
   const GridShape grid = Level0Grid();
   ring = std::clamp(ring, 1, kMaxRing);
-  const int32_t t = (kGridNorth - y) / kCellHeight, u = (x - kGridWest) / kCellWidth;
-  const int32_t rowFirst = std::max(t + 1 - ring, 0), rowLast = std::min(t + ring, grid.rows - 1);
-  const int32_t columnFirst = std::max(u + 2 - ring, 1), columnLast = std::min(u + 1 + ring, grid.columns);
+  const int64_t t = (int64_t{kGridNorth} - y) / kCellHeight, u = (int64_t{x} - kGridWest) / kCellWidth;
+  const int32_t rowFirst = static_cast<int32_t>(std::max<int64_t>(t + 1 - ring, 0));
+  const int32_t rowLast = static_cast<int32_t>(std::min<int64_t>(t + ring, grid.rows - 1));
+  const int32_t columnFirst = static_cast<int32_t>(std::max<int64_t>(u + 2 - ring, 1));
+  const int32_t columnLast = static_cast<int32_t>(std::min<int64_t>(u + 1 + ring, grid.columns));
   std::vector<std::pair<int64_t, uint32_t>> cells;
   for (int32_t row = rowFirst; row <= rowLast; ++row)
     for (int32_t column = columnFirst; column <= columnLast; ++column) {
       const int64_t cx = kGridWest + int64_t(column - 1) * kCellWidth, cy = kGridNorth - int64_t(row) * kCellHeight;
       cells.emplace_back(std::llabs(cx - x) + std::llabs(cy - y), static_cast<uint32_t>(column + row * grid.columns));
     }
-  std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (!cells.empty())
+    SelectionSort(cells.data(), 0, cells.size() - 1, [](const auto& a, const auto& b) { return a.first < b.first; });
   if (cells.size() > kMaxRingCells) cells.resize(kMaxRingCells);
   std::vector<uint32_t> out;
   for (const auto& cell : cells) out.push_back(cell.second);

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "comm/geometry.h"
+#include "poi/candidates.h"
 #include "poi/crossings.h"
 #include "poi/dictionary.h"
 #include "poi/keyword.h"
@@ -134,7 +135,8 @@ class CrossingSearch {
       key = BoxDistance(r_.x, r_.y, c.x, c.y, box_.halfX, box_.halfY);
       if (key == 0) return 0;
     }
-    s_.candidates[held_++] = Candidate{key, score, index, road};
+    // Around the point the box distance is the score the array is sorted by.
+    s_.candidates[held_++] = around_ ? Candidate{score, key, index, road} : Candidate{0, score, index, road};
     if (held_ == kSearchCandidates) {
       Sort();
       held_ = kSearchResults;
@@ -143,6 +145,7 @@ class CrossingSearch {
     return 1;
   }
 
+  // Around the point nearest first, else the best match first.
   void Sort() {
     if (around_)
       SortCandidatesUp(s_.candidates.data(), 0, held_ - 1);
@@ -199,8 +202,9 @@ class CrossingSearch {
         return found;
       }
       const size_t after = static_cast<size_t>(m.endPosition + 1);
-      pairs = m.matched > 0 && (after == name.size() || (!keyword_.byInitials && after < name.size() &&
-                                                          name[after] == kLeftParenthesis));
+      pairs = (m.matched > 0 && (after == name.size() || (!keyword_.byInitials && after < name.size() &&
+                                                           name[after] == kLeftParenthesis))) ||
+              (!keyword_.byInitials && RunsOnBesideParenthesis(name));
     }
     if (!pairs) return 0;
     for (int32_t k = 0; k < count; ++k) {
@@ -213,6 +217,20 @@ class CrossingSearch {
       if (t > 0) found += Offer(first + k, road, t);
     }
     return found;
+  }
+
+  // A name with a part in parentheses: the keyword starts side by side over
+  // more than one character in the text before the left parenthesis or in
+  // the text after it, and may run on into a crossing road's name.
+  bool RunsOnBesideParenthesis(const std::vector<uint16_t>& name) const {
+    const auto parenthesis = std::find(name.begin(), name.end(), kLeftParenthesis);
+    if (parenthesis == name.end()) return false;
+    for (const std::vector<uint16_t>& part :
+         {std::vector<uint16_t>(name.begin(), parenthesis), std::vector<uint16_t>(parenthesis + 1, name.end())}) {
+      const MatchResult m = MatchCodesInOrder(part, keyword_.whole);
+      if (m.matched > 1 && m.adjacency == kSideBySide) return true;
+    }
+    return false;
   }
 
   // The single-byte coding: the keyword's words in a road's English name,

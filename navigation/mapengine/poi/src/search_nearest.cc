@@ -4,6 +4,7 @@
 // block). Every POI inside the 500 m box is measured, so the nearest one
 // is found whatever its direction.
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "comm/geometry.h"
@@ -50,11 +51,15 @@ void MeasureBlock(const AreaState& s, const BlockDescriptor& b, int32_t c4, int3
 
 std::vector<uint32_t> NearestSearchCells(int32_t x, int32_t y) {
   std::vector<uint32_t> cells;
+  // A corner beyond the coordinates' range stays at its end (off the grid).
+  const auto step = [](int32_t v, int32_t by) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + by, INT32_MIN, INT32_MAX));
+  };
   const int32_t points[5][2] = {{x, y},
-                                {x - kCornerStep, y - kCornerStep},
-                                {x + kCornerStep, y - kCornerStep},
-                                {x - kCornerStep, y + kCornerStep},
-                                {x + kCornerStep, y + kCornerStep}};
+                                {step(x, -kCornerStep), step(y, -kCornerStep)},
+                                {step(x, kCornerStep), step(y, -kCornerStep)},
+                                {step(x, -kCornerStep), step(y, kCornerStep)},
+                                {step(x, kCornerStep), step(y, kCornerStep)}};
   for (const auto& point : points) {
     const uint32_t cell = PointToGridCell(point[0], point[1]);
     if (cell != 0 && std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);

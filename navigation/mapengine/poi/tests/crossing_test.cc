@@ -1,6 +1,7 @@
 // The crossing search (category 190200) over a city written as crossing
 // data: road names, initials, "road A－road B" keywords, crossings around a
 // point, the whole list and the next characters of road keywords.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -22,6 +23,7 @@ using mapwriter::Gbk;
 
 constexpr int32_t kCrossingCategory = 190200;
 constexpr int32_t kBeijing = 110100;
+constexpr int kSearchResults = 512;
 
 const char* const kRoads[] = {"南京路", "淮海路", "新天地路", "人民路"};
 // (road, other road, x, y): each crossing once; the writer lists it under both.
@@ -146,6 +148,7 @@ TEST_F(PoiCrossingTest, RoadNamesAndPairsFindTheirCrossingsOnce) {
     EXPECT_EQ(Names(), c.expected);
     for (const tagMEKPOI& r : found_.records) {
       EXPECT_EQ(r.category, kCrossingCategory);
+      EXPECT_EQ(r.flags, r.x == 116400000 ? 2 << 8 : 1 << 8);  // byte 17: 2 for the crossing of type 1, else 1
       EXPECT_EQ(r.adminCode, kBeijing);
       EXPECT_STREQ(r.district, Gbk("北京市").c_str());
     }
@@ -183,6 +186,24 @@ TEST_F(PoiCrossingTest, AroundAPointAndTheWholeList) {
   EXPECT_EQ(Names(), (std::set<std::string>{Joined(0, 1), Joined(0, 2), Joined(1, 3)}));
 }
 
+// Around a point the crossings come nearest first, whatever the table order
+// (here farthest first) and whatever their roads' match scores.
+TEST_F(PoiCrossingTest, AroundAPointNearestFirst) {
+  const int32_t x = 116402000, y = 39901000;  // at the third crossing
+  std::vector<std::pair<int32_t, int32_t>> nearest;  // box distance, x
+  for (const Meeting& m : kMeetings) nearest.emplace_back(std::abs(m.x - x) + std::abs(m.y - y) + 1, m.x);
+  std::sort(nearest.begin(), nearest.end());
+  std::vector<int32_t> expected;
+  for (const auto& n : nearest) expected.push_back(n.second);
+  for (const char* keyword : {"", "路"}) {
+    SCOPED_TRACE(keyword);
+    EXPECT_EQ(Search(4, keyword, 300, x, y), 6);
+    std::vector<int32_t> got;
+    for (const tagMEKPOI& r : found_.records) got.push_back(r.x);
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST_F(PoiCrossingTest, NextCharactersThenTheRememberedSearch) {
   const auto next = [this](int32_t kind, const std::string& keyword) {
     keyword_ = Gbk(keyword);
@@ -213,6 +234,14 @@ TEST_F(PoiCrossingTest, NextCharactersThenTheRememberedSearch) {
   ASSERT_EQ(count, 26);
   EXPECT_EQ(list['H' - 'A'].count, 1);
   EXPECT_EQ(list['X' - 'A'].count, 1);
+  // The initials search on the remembered letters.
+  EXPECT_EQ(Search(2, "NJL"), 2);
+  EXPECT_EQ(Names(), (std::set<std::string>{Joined(0, 1), Joined(0, 2)}));
+  // The name and initials searches need a keyword.
+  for (const int32_t kind : {0, 2}) {
+    EXPECT_EQ(Search(kind, ""), 0) << kind;
+    EXPECT_TRUE(found_.records.empty()) << kind;
+  }
 }
 
 TEST_F(PoiCrossingTest, CrossingAndNameSearchesTakeTurnsAcrossCities) {
@@ -253,6 +282,121 @@ TEST_F(PoiCrossingTest, SingleByteCodingMatchesWordsOfTheEnglishRoadNames) {
   // Each crossing once, whichever of its roads found it.
   EXPECT_EQ(search("lu").size(), 3u);
   EXPECT_TRUE(search("shanghai").empty());
+}
+
+// Two roads meeting at 600 points along a line, listed farthest from the
+// point first: each point is a candidate through both roads, so the 1024th
+// candidate (road 2's 424th) cuts the array to its nearest 512 and the walk
+// goes on; the 512 nearest candidates left at the end are the 256 nearest
+// points, each found twice, delivered once each and nearest first.
+TEST(PoiCrossingAroundTest, AnOverflowKeepsTheNearestCrossings) {
+  constexpr int32_t kX = 116400000, kY = 39900000;
+  constexpr int kPoints = 600;
+  mapwriter::PoiDataSet set = CityWithCrossings();
+  std::vector<mapwriter::PoiRoad>& roads = set.areas.back().roads;
+  roads = {{"南京路", {}}, {"淮海路", {}}};
+  for (int k = kPoints - 1; k >= 0; --k) {
+    roads[0].crossings.push_back({1, 0, 0, 0, kX + 40 * k, kY});
+    roads[1].crossings.push_back({0, 0, 0, 0, kX + 40 * k, kY});
+  }
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  tagMEKSEARCHCOND cond{};
+  cond.kind = 4;
+  cond.category = kCrossingCategory;
+  cond.adminCode = kBeijing;
+  cond.keyword = "";
+  cond.radius = 5000;
+  cond.x = kX;
+  cond.y = kY;
+  EXPECT_EQ(MEK_SearchPOI(cond, Collect), 2 * kPoints);
+  std::vector<int32_t> expected, got;
+  for (int k = 0; k < kSearchResults / 2; ++k) expected.push_back(kX + 40 * k);
+  for (const tagMEKPOI& r : found.records) got.push_back(r.x);
+  EXPECT_EQ(got, expected);
+  g_found = nullptr;
+  POI_Uninit();
+}
+
+// A road name with a part in parentheses meeting 人民路: a keyword that
+// starts side by side over two characters before the parenthesis or inside
+// it runs on into the crossing road's name; one character there does not.
+TEST(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
+  mapwriter::PoiDataSet set = CityWithCrossings();
+  std::vector<mapwriter::PoiRoad>& roads = set.areas.back().roads;
+  roads = {{"南京路（东段）", {}}, {"人民路", {}}};
+  roads[0].crossings.push_back({1, 0, 0, 0, 116400000, 39900000});
+  roads[1].crossings.push_back({0, 0, 0, 0, 116400000, 39900000});
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  const struct {
+    const char* keyword;
+    size_t found;
+  } cases[] = {{"东段人民", 1}, {"南京人民", 1}, {"东人民", 0}, {"京路（人", 1}, {"路东人", 0}, {"路人民", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    found = Found{};
+    const std::string keyword = Gbk(c.keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.category = kCrossingCategory;
+    cond.adminCode = kBeijing;
+    cond.keyword = keyword.c_str();
+    EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(c.found));
+    EXPECT_EQ(found.records.size(), c.found);
+    if (c.found && !found.records.empty()) EXPECT_STREQ(found.records[0].name, Gbk("南京路（东段）－人民路").c_str());
+  }
+  g_found = nullptr;
+  POI_Uninit();
+}
+
+// Next characters over the same road: a keyword ending side by side right
+// before a parenthesis (either one) counts the crossing road's first
+// character, not the parenthesis; a keyword starting side by side after the
+// left parenthesis runs on into the crossing road's name.
+TEST(PoiCrossingAroundTest, NextCharactersBesideAParenthesis) {
+  mapwriter::PoiDataSet set = CityWithCrossings();
+  std::vector<mapwriter::PoiRoad>& roads = set.areas.back().roads;
+  roads = {{"南京路（东段）", {}}, {"人民路", {}}};
+  roads[0].crossings.push_back({1, 0, 0, 0, 116400000, 39900000});
+  roads[1].crossings.push_back({0, 0, 0, 0, 116400000, 39900000});
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  using Pairs = std::set<std::pair<std::string, int32_t>>;
+  const struct {
+    const char* keyword;
+    int32_t matches;
+    Pairs expected;
+  } cases[] = {
+      {"南京路", 1, {{Gbk("人"), 1}}},
+      {"东段", 1, {{Gbk("人"), 1}}},
+      {"南", 1, {{Gbk("京"), 1}}},
+      {"路", 2, {{Gbk("（"), 1}}},  // one character: the parenthesis itself (人民路 matches too)
+      {"东段人", 1, {{Gbk("民"), 1}}},
+      {"路东人", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyword);
+    const std::string keyword = Gbk(c.keyword);
+    tagMEKSEARCHCOND cond{};
+    cond.category = kCrossingCategory;
+    cond.adminCode = kBeijing;
+    cond.keyword = keyword.c_str();
+    int32_t count = 0;
+    const tagMEKNEXTCHAR* list = nullptr;
+    EXPECT_EQ(MEK_GetNextCharSet(cond, &count, &list), c.matches);
+    Pairs got;
+    for (int32_t k = 0; k < count; ++k)
+      if (list[k].count > 0) got.emplace(NextCharText(list[k]), list[k].count);
+    EXPECT_EQ(got, c.expected);
+  }
+  POI_Uninit();
 }
 
 TEST(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {

@@ -3,7 +3,11 @@
 // offsets below 0 and a file cut inside the names. Each either refuses the
 // city or gives the texts it can read whole and empty texts for the rest;
 // never a partial text, never a read past the data.
+<<<<<<< HEAD
 #include <climits>
+=======
+#include <algorithm>
+>>>>>>> poi-around
 #include <map>
 #include <string>
 #include <vector>
@@ -199,6 +203,59 @@ TEST(PoiDamagedArea, ExternalDataOfADamagedCity) {
     EXPECT_EQ(POI_GetSettAreaInsidePoi(kDamagedCity, 14, &members), c.insideWithLast);
     POI_Uninit();
   }
+}
+
+// A block descriptor counting one POI more than its city holds: the search by
+// mesh list leaves that block out and still answers from the city's others.
+TEST(PoiDamagedArea, AMeshListSkipsABlockPastTheCitysPois) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  const std::vector<mapwriter::PoiBlock>& blocks = set.areas[0].blocks;
+  ASSERT_GE(blocks.size(), 2u);
+  const auto meshOf = [](const mapwriter::PoiBlock& b) {
+    return static_cast<uint32_t>((56000000 - b.baseY) / 83333 * 576 + (b.baseX - 72000000) / 125000 + 1);
+  };
+  // Every POI of the first and the last block listed under a key of its mesh.
+  std::vector<uint32_t> pairs;
+  std::vector<int32_t> numbers[2];
+  int32_t poi = 0;
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const bool last = b + 1 == blocks.size();
+    for (size_t k = 0; k < blocks[b].pois.size(); ++k, ++poi)
+      if (b == 0 || last) numbers[last ? 1 : 0].push_back(poi);
+  }
+  const uint32_t meshes[2] = {meshOf(blocks.front()), meshOf(blocks.back())};
+  for (int side = 0; side < 2; ++side) {
+    set.meshEntries[meshes[side]].push_back({static_cast<uint16_t>(500 + side), kDamagedCity, numbers[side]});
+    pairs.insert(pairs.end(), {meshes[side], static_cast<uint32_t>(500 + side)});
+  }
+  const auto search = [&](const mapwriter::DataRoot& root) {
+    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    std::vector<tagMEKPOI> found;
+    g_fromDamaged = &found;
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 9;
+    cond.radius = 100000;
+    cond.x = blocks.front().baseX;
+    cond.y = blocks.front().baseY;
+    cond.keyword = "";
+    cond.roadCount = 2;
+    cond.roadList = pairs.data();
+    MEK_SearchPOI(cond, KeepFromDamaged);
+    g_fromDamaged = nullptr;
+    POI_Uninit();
+    std::vector<int32_t> got;
+    for (const tagMEKPOI& r : found) got.push_back(r.poiNumber);
+    std::sort(got.begin(), got.end());
+    return got;
+  };
+  mapwriter::DataRoot whole, damaged;
+  mapwriter::WritePoiData(whole, set);
+  mapwriter::WritePoiData(damaged, set);
+  mapwriter::DamagePoiArea(damaged, set.areas[0].provinceSlot, set.areas[0].citySlot, PoiAreaDamage::kLastBlockPastPois);
+  std::vector<int32_t> both = numbers[0];
+  both.insert(both.end(), numbers[1].begin(), numbers[1].end());
+  EXPECT_EQ(search(whole), both);
+  EXPECT_EQ(search(damaged), numbers[0]);
 }
 
 // An index cut inside its category tree or admin area table, or with a top

@@ -2,6 +2,7 @@
 // cells' blocks reached through the listed city's block descriptors, the
 // radius filter and distances, against the POIs' own positions.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <set>
 #include <string>
@@ -248,6 +249,19 @@ TEST_F(PoiAroundTest, LimitByCategoryKeepsTheNearestOfABlock) {
   EXPECT_EQ(search(8), 5);
   ASSERT_EQ(found_.records.size(), 5u);
   for (const tagMEKPOI& r : found_.records) EXPECT_LT(r.x, 121470000 + 4 * 25) << "the farthest is left out";
+  // The category search near a point takes no limit of its category.
+  for (const int32_t keywordType : {0, 8}) {
+    found_ = Found{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 1;
+    cond.adminCode = 310100;
+    cond.category = 10200;
+    cond.range = keywordType;
+    cond.radius = 500;
+    cond.x = 121470000;
+    cond.y = 31230000;
+    EXPECT_EQ(MEK_SearchPOI(cond, Collect), 6) << keywordType;
+  }
 }
 
 TEST_F(PoiAroundTest, CategoryNearAPointTakesTheNearestBlockFirst) {
@@ -294,6 +308,38 @@ TEST_F(PoiAroundTest, CategoryNearAPointTakesTheNearestBlockFirst) {
     EXPECT_EQ(found_.batches, 3);
     ASSERT_FALSE(found_.records.empty());
     EXPECT_EQ(found_.records[0].x > 121590000, eastBlockFirst);
+  }
+}
+
+// Points and radii at the ends of their ranges: a point off the grid finds
+// nothing, a radius beyond every distance finds what 150 km finds, and a
+// radius below 0 finds nothing.
+TEST_F(PoiAroundTest, PointsAndRadiiAtTheEndsOfTheirRange) {
+  constexpr int32_t kX = 121470000, kY = 31230000;
+  struct Case {
+    int32_t x, y, radius;
+    int32_t kind;
+    const char* keyword;
+  };
+  const Case offGrid[] = {{INT32_MIN, INT32_MIN, 5000, 4, ""}, {INT32_MAX, INT32_MAX, 5000, 4, ""},
+                          {INT32_MIN, INT32_MAX, 150000, 10, "北京路"}, {INT32_MAX, INT32_MIN, 150000, 4, "北京"},
+                          {kX, kY, -1, 10, "北京路"}, {kX, kY, INT32_MIN, 4, ""}};
+  for (const Case& c : offGrid) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.radius));
+    EXPECT_EQ(Around(c.x, c.y, c.radius, c.keyword, 0, c.kind), 0);
+    tagMEKSEARCHCOND cond{};
+    cond.x = c.x;
+    cond.y = c.y;
+    tagMEKPOI out{};
+    if (c.radius == 5000) EXPECT_EQ(MEK_GetNearestPOI(cond, &out), 0);
+  }
+  for (const int32_t kind : {4, 10}) {
+    SCOPED_TRACE(kind);
+    const int within150Km = Around(kX, kY, 150000, "北京路", 0, kind);
+    const std::multiset<std::string> names = Names();
+    EXPECT_GT(within150Km, 0);
+    EXPECT_EQ(Around(kX, kY, INT32_MAX, "北京路", 0, kind), within150Km);
+    EXPECT_EQ(Names(), names);
   }
 }
 
@@ -423,6 +469,131 @@ TEST(PoiAroundOverflowTest, ABlockOfMoreThan1024PoisInReachGivesTheNearest512) {
   POI_Uninit();
 }
 
+// POIs of one block at equal box distances from its base point, listed out
+// of order: they come nearest first, equal ones in the order a selection
+// sort's swaps leave them (the first of the nearest remaining taken each
+// time).
+TEST(PoiAroundOverflowTest, PoisAtEqualDistancesComeInSelectionOrder) {
+  // Steps from the base point: 4 units a step east-west, 3 north-south.
+  const std::vector<std::pair<int16_t, int16_t>> steps = {{30, 0}, {10, 0}, {0, 40}, {-20, 0},
+                                                          {-10, 0}, {0, -40}, {20, 0}, {-30, 0}};
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiBlock& block = set.areas[0].blocks[0];
+  const mapwriter::PoiEntry model = block.pois[0];
+  block.pois.clear();
+  std::vector<std::pair<int32_t, int32_t>> keyed;  // box distance, POI number
+  for (const auto& [dx, dy] : steps) {
+    mapwriter::PoiEntry e = model;
+    e.dx = dx;
+    e.dy = dy;
+    keyed.emplace_back(4 * std::abs(dx) + 3 * std::abs(dy) + 1, static_cast<int32_t>(block.pois.size()));
+    block.pois.push_back(e);
+  }
+  set.areas[0].blocks.resize(1);
+  for (size_t place = 0; place + 1 < keyed.size(); ++place) {
+    size_t pick = place;
+    for (size_t i = place + 1; i < keyed.size(); ++i)
+      if (keyed[i].first < keyed[pick].first) pick = i;
+    std::swap(keyed[place], keyed[pick]);
+  }
+  std::vector<int32_t> expected;
+  for (const auto& k : keyed) expected.push_back(k.second);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  tagMEKSEARCHCOND cond{};
+  cond.kind = 4;
+  cond.radius = 10000;
+  cond.x = block.baseX;
+  cond.y = block.baseY;
+  cond.keyword = "";
+  EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(steps.size()));
+  std::vector<int32_t> got;
+  for (const tagMEKPOI& r : found.records) got.push_back(r.poiNumber);
+  EXPECT_EQ(got, expected);
+  g_found = nullptr;
+  POI_Uninit();
+}
+
+// Blocks whose base points lie at the ends of the coordinates' range are
+// measured by the category search near a point and add nothing.
+TEST(PoiAroundOverflowTest, BlocksAtTheEndsOfTheRangeAddNothing) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiBlock far = set.areas[0].blocks[0];
+  far.pois.resize(1);
+  far.pois[0].dx = far.pois[0].dy = 0;
+  for (const auto& [x, y] : {std::pair<int32_t, int32_t>{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}}) {
+    far.baseX = x;
+    far.baseY = y;
+    set.areas[0].blocks.push_back(far);
+  }
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  tagMEKSEARCHCOND cond{};
+  cond.kind = 1;
+  cond.adminCode = 310100;
+  cond.radius = 30000;
+  cond.x = set.areas[0].blocks[0].baseX;
+  cond.y = set.areas[0].blocks[0].baseY;
+  size_t near = 0;
+  for (size_t b = 0; b + 2 < set.areas[0].blocks.size(); ++b) near += set.areas[0].blocks[b].pois.size();
+  EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(near));
+  for (const tagMEKPOI& r : found.records) EXPECT_LE(r.distance, cond.radius);
+  g_found = nullptr;
+  POI_Uninit();
+}
+
+// Kind 1 near a point: blocks whose cells' centres lie at equal distances
+// from the point, listed out of order, are searched nearest first, equal
+// ones in the order a selection sort's swaps leave them.
+TEST(PoiAroundOverflowTest, BlocksAtEqualDistancesAreSearchedInSelectionOrder) {
+  constexpr int32_t kX = 121562501, kY = 31208432;  // a cell's centre
+  // Whole cells east of the point's cell: two, one, two west, one west.
+  const std::vector<int32_t> cellsEast = {2, 1, -2, -1};
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiEntry model = set.areas[0].blocks[0].pois[0];
+  model.dx = model.dy = 0;
+  set.areas[0].blocks.clear();
+  std::vector<std::pair<int32_t, int32_t>> keyed;  // distance of the cell centres, base x
+  for (const int32_t east : cellsEast) {
+    // 1000 units west and south of its cell's centre, inside that cell.
+    const int32_t baseX = kX + east * 125000 - 1000;
+    set.areas[0].blocks.push_back({baseX, kY - 1000, {model}});
+    keyed.emplace_back(std::abs(east) * 125000, baseX);
+  }
+  for (size_t place = 0; place + 1 < keyed.size(); ++place) {
+    size_t pick = place;
+    for (size_t i = place + 1; i < keyed.size(); ++i)
+      if (keyed[i].first < keyed[pick].first) pick = i;
+    std::swap(keyed[place], keyed[pick]);
+  }
+  std::vector<int32_t> expected;
+  for (const auto& k : keyed) expected.push_back(k.second);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Found found;
+  g_found = &found;
+  tagMEKSEARCHCOND cond{};
+  cond.kind = 1;
+  cond.adminCode = 310100;
+  cond.radius = 30000;
+  cond.x = kX;
+  cond.y = kY;
+  EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(cellsEast.size()));
+  EXPECT_EQ(found.batches, static_cast<int>(cellsEast.size()));
+  std::vector<int32_t> got;
+  for (const tagMEKPOI& r : found.records) got.push_back(r.x);
+  EXPECT_EQ(got, expected);
+  g_found = nullptr;
+  POI_Uninit();
+}
+
 }  // namespace
 
 namespace {
@@ -462,6 +633,77 @@ TEST(PoiAroundRingTest, ARadiusAbove120KmReachesTenCellsEachWay) {
 }  // namespace
 
 namespace {
+
+// The ring's cells nearest first as a selection sort leaves them: the cells
+// listed row by row, west to east, keyed by the Manhattan distance from the
+// point to their centres; each place takes the first of the nearest that
+// remain and swaps it in.
+std::vector<uint32_t> RingBySelection(int32_t x, int32_t y, int ring) {
+  constexpr int64_t kWest = 72062501, kNorth = 55958333, kWidth = 125000, kHeight = 83333;
+  const int64_t t = (kNorth - y) / kHeight, u = (x - kWest) / kWidth;
+  std::vector<std::pair<int64_t, uint32_t>> cells;
+  for (int64_t row = t + 1 - ring; row <= t + ring; ++row)
+    for (int64_t column = u + 2 - ring; column <= u + 1 + ring; ++column)
+      cells.emplace_back(std::llabs(kWest + (column - 1) * kWidth - x) + std::llabs(kNorth - row * kHeight - y),
+                         static_cast<uint32_t>(column + row * kColumns));
+  for (size_t place = 0; place + 1 < cells.size(); ++place) {
+    size_t pick = place;
+    for (size_t i = place + 1; i < cells.size(); ++i)
+      if (cells[i].first < cells[pick].first) pick = i;
+    std::swap(cells[place], cells[pick]);
+  }
+  std::vector<uint32_t> order;
+  for (const auto& cell : cells) order.push_back(cell.second);
+  return order;
+}
+
+// A POI at the centre of each of 10 x 10 cells, every cell its own block: a
+// 50 km search (8 x 8 cells) hands them out cell by cell, and cells at the
+// same distance from the point come in the selection sort's order.
+TEST(PoiAroundRingTest, CellsAtEqualDistancesComeInSelectionOrder) {
+  constexpr int64_t kWest = 72062501, kNorth = 55958333;
+  constexpr int32_t kRadius = 50000;
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiEntry model = set.areas[0].blocks[0].pois[0];
+  model.dx = model.dy = 0;
+  set.areas[0].blocks.clear();
+  set.cells.clear();
+  for (uint32_t row = 292; row < 302; ++row)
+    for (uint32_t column = 392; column < 402; ++column) {
+      set.areas[0].blocks.push_back({static_cast<int32_t>(kWest + (column - 1) * 125000),
+                                     static_cast<int32_t>(kNorth - row * 83333), {model}});
+      set.cells[row * kColumns + column] = {{310104, 1}};
+    }
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  // The centre of cell (397, 297), and the corner of four cells.
+  for (const auto& [x, y] : {std::pair<int32_t, int32_t>{121562501, 31208432}, {121625001, 31166766}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    std::vector<uint32_t> expected;
+    for (uint32_t cell : RingBySelection(x, y, 4)) {
+      const int32_t cx = static_cast<int32_t>(kWest + (cell % kColumns - 1) * 125000);
+      const int32_t cy = static_cast<int32_t>(kNorth - cell / kColumns * 83333);
+      if (COMM_CalcDistance(x, y, cx, cy) <= kRadius) expected.push_back(cell);
+    }
+    Found found;
+    g_found = &found;
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 4;
+    cond.radius = kRadius;
+    cond.x = x;
+    cond.y = y;
+    cond.keyword = "";
+    EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(expected.size()));
+    std::vector<uint32_t> got;
+    for (const tagMEKPOI& r : found.records)
+      got.push_back(static_cast<uint32_t>((r.x - 72000000) / 125000 + 1 + (56000000 - r.y) / 83333 * kColumns));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(found.batches, static_cast<int>(expected.size()));
+    g_found = nullptr;
+  }
+  POI_Uninit();
+}
 
 // One POI alone: a point exactly 500 m from it finds nothing, a point 499 m
 // from it finds it.

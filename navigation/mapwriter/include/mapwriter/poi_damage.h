@@ -23,6 +23,7 @@ enum class PoiAreaDamage {
   kCutAfterFirstDescriptor,  // the file ends after the city's first block descriptor
   kNoBlocks,               // the head's block count is 0 (its POI count stays)
   kBlocksBelowZero,        // the head's block count is -1
+  kLastBlockPastPois,      // the city's last block descriptor counts one POI more than the city holds
 };
 
 // Damages the city at the province and city slots of the national area file

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "navi/mek_poi_records.h"
 
@@ -17,6 +18,18 @@ struct Candidate {
   int32_t nameOffset = 0;
 };
 
+// Selection sort of entries first..last (inclusive): for each place the
+// first entry that comes before every other one of the rest is swapped in.
+template <typename Entry, typename Before>
+void SelectionSort(Entry* list, size_t first, size_t last, Before before) {
+  if (!list) return;
+  for (size_t place = first; place < last; ++place) {
+    size_t pick = place;
+    for (size_t i = place + 1; i <= last; ++i)
+      if (before(list[i], list[pick])) pick = i;
+    if (pick != place) std::swap(list[place], list[pick]);
+  }
+}
 
 // Entries first..last (inclusive) by score, greatest or smallest first.
 void SortCandidatesDown(Candidate* list, size_t first, size_t last);
