@@ -175,4 +175,33 @@ TEST(AdareaNextCharOrderTest, EqualCountsComeInSelectionSortOrder) {
   POI_Uninit();
 }
 
+// Cities found in table order with scores 1966, 1966 and 1967 (锡 at unit 1,
+// 1 and 0 of a three-unit name: 2000 - 3 - p - 10 x 3). The selection sort
+// takes the 1967 city first and swaps it with the first city, then keeps the
+// first of the two equal ones it finds there: 320400, 320300, 320200.
+TEST(AdareaSearchOrderTest, EqualScoresComeInSelectionSortOrder) {
+  mapwriter::PoiDataSet set = SetWithAProvince();
+  std::vector<mapwriter::PoiAdminArea>& cities = set.provinces.back().children;
+  cities = {{2, "无锡市", 120300000, 31570000, 0, 0, 0, {}},
+            {3, "江锡市", 120300000, 31570000, 0, 0, 0, {}},
+            {4, "锡苏市", 120300000, 31570000, 0, 0, 0, {}}};
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  const std::string keyword = Gbk("锡");
+  for (const int32_t admin : {0, 320000}) {
+    SCOPED_TRACE(admin);
+    tagMEKSEARCHCOND cond{};
+    cond.adminCode = admin;
+    cond.keyword = keyword.c_str();
+    const tagMEKADAREAITEM* list = nullptr;
+    ASSERT_EQ(MEK_SearchAdareaInfo(cond, &list), 3);
+    EXPECT_EQ(list[0].code, 320400);
+    EXPECT_EQ(list[1].code, 320300);
+    EXPECT_EQ(list[2].code, 320200);
+    EXPECT_EQ(std::string(list[1].name), Gbk("江锡市"));
+  }
+  POI_Uninit();
+}
+
 }  // namespace
