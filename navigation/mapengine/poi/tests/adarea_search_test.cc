@@ -129,6 +129,41 @@ TEST_F(AdareaSearchTest, NextCharacters) {
   EXPECT_TRUE(list.empty());
 }
 
+// Refused requests answer 0 with empty outputs before the area list is
+// cleared: the list a search handed out stays as it was.
+TEST_F(AdareaSearchTest, NextCharactersRefused) {
+  struct Case {
+    const char* what;
+    int coding;
+    int32_t admin;
+    std::string keyword;
+  } cases[] = {
+      {"single-byte coding", 1, 0, "Nan"},
+      {"province part above 99", 0, 1000000, Gbk("南")},
+      {"negative code", 0, -1, Gbk("南")},
+      {"no keyword", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Find("南"), (std::vector<int32_t>{320100}));
+    const tagMEKADAREAITEM* searched = nullptr;
+    tagMEKSEARCHCOND cond{};
+    const std::string found = Gbk("南");
+    cond.keyword = found.c_str();
+    ASSERT_EQ(MEK_SearchAdareaInfo(cond, &searched), 1);
+    ASSERT_GE(POI_SetParam(34, c.coding), 1);
+    cond.adminCode = c.admin;
+    cond.keyword = c.keyword.c_str();
+    int32_t count = -1;
+    const tagMEKNEXTCHAR* list = reinterpret_cast<const tagMEKNEXTCHAR*>(searched);
+    EXPECT_EQ(MEK_GetAdareaNextCharSet(cond, &count, &list), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(searched[0].code, 320100);
+    ASSERT_GE(POI_SetParam(34, 0), 1);
+  }
+}
+
 TEST_F(AdareaSearchTest, NextCharactersForgetThePoiKeyword) {
   const std::string keyword = Gbk("南京");
   tagMEKSEARCHCOND cond{};

@@ -441,6 +441,9 @@ TEST_F(PoiSearchTest, KeywordMatchInfoFollowsTheCoding) {
       {1, 2, "Main Road", "Main RD", 2000 - 27, 0x1EF},
       // The byte walk takes "Main R" and finds no "D".
       {0, 2, "Main Road", "Main RD", 0, 0x3F},
+      // Type 7 with brackets beside letters decides on GBK units: widened,
+      // "(b)" stands at units 0-2 of four, 2000 - 2 - 13 x 4.
+      {0, 7, "(b)x", "(b)", 2000 - 2 - 52, 0x7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "coding " << c.coding << ", type " << c.type);
