@@ -173,6 +173,9 @@ TEST(PoiUserData, SetCurAdareaSelectsTheUserAreaToo) {
   u.areaData = std::move(file);
   EXPECT_EQ(POI_SelectUserArea(310199, 1), poi::kSelectFailed);  // no such district
   EXPECT_EQ(POI_SelectUserArea(310000, 1), poi::kSelectProvince);
+  EXPECT_EQ(POI_SelectUserArea(310000, 1), poi::kSelectProvince);  // again, from the state
+  EXPECT_EQ(u.currentArea, 310000);
+  EXPECT_EQ(u.citySlot, 0);
   EXPECT_EQ(POI_SetUserCurArea(310000), 1);
   EXPECT_EQ(POI_SetUserCurArea(0), 1);
   EXPECT_EQ(POI_SelectUserArea(0, 1), poi::kSelectFailed);
