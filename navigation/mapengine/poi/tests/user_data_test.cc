@@ -172,6 +172,8 @@ TEST(PoiUserData, SetCurAdareaSelectsTheUserAreaToo) {
   EXPECT_EQ(u.districtSlot, 2);
   u.areaData = std::move(file);
   EXPECT_EQ(POI_SelectUserArea(310199, 1), poi::kSelectFailed);  // no such district
+  EXPECT_EQ(POI_SelectUserArea(310201, 1), poi::kSelectFailed);  // a district of no city in the table
+  EXPECT_EQ(POI_SelectUserArea(450100, 1), poi::kSelectFailed);  // no such province
   EXPECT_EQ(POI_SelectUserArea(310000, 1), poi::kSelectProvince);
   EXPECT_EQ(POI_SelectUserArea(310000, 1), poi::kSelectProvince);  // again, from the state
   EXPECT_EQ(u.currentArea, 310000);
