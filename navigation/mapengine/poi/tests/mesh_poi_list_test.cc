@@ -50,7 +50,7 @@ TEST(MeshPoiList, PoisOfACellByCategory) {
     size_t first;
   };
   for (const Case& c : {Case{20000, 8, 0}, Case{20100, 8, 0}, Case{30000, 8, 8}, Case{30100, 5, 8}, Case{30200, 3, 13},
-                        Case{10000, 0, 0}, Case{20200, 0, 0}}) {
+                        Case{10000, 0, 0}, Case{20200, 0, 0}, Case{250000, 16, 0}, Case{250100, 0, 0}}) {
     ASSERT_EQ(POI_GetMeshPoiList(kMeshCell, c.category, &records), c.count) << c.category;
     for (int i = 0; i < c.count; ++i)
       EXPECT_EQ(std::string(records[i].name), mapwriter::Gbk(b.pois[c.first + size_t(i)].name)) << c.category;
@@ -95,6 +95,31 @@ TEST(MeshPoiList, RepeatsOfOneBlockAndTheFullBuffer) {
   ASSERT_EQ(POI_GetMeshPoiList(kMeshCell, 0, &records), 100);
   EXPECT_EQ(records[60].x, records[0].x);
   EXPECT_EQ(records[99].x, records[39].x);
+}
+
+// A repeat lies within 30 units both east-west (4 a step) and north-south (3
+// a step): 21 units north is one, 42 units north is not, nor is 20 east with
+// 42 south.
+TEST(MeshPoiList, RepeatsAreNearInBothDirections) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticUserPoiSet();
+  mapwriter::PoiBlock& b = set.areas[0].blocks[0];
+  const mapwriter::PoiEntry first = b.pois[0];
+  const auto moved = [&](int dx, int dy) {
+    mapwriter::PoiEntry e = first;
+    e.dx = static_cast<int16_t>(first.dx + dx);
+    e.dy = static_cast<int16_t>(first.dy + dy);
+    return e;
+  };
+  b.pois = {first, moved(0, -7), moved(0, -14), moved(5, 14)};
+  MeshPoiData data(set);
+  ASSERT_EQ(data.Init(), 1);
+  const tagMEKMESHPOI* records = nullptr;
+  ASSERT_EQ(POI_GetMeshPoiList(kMeshCell, 0, &records), 3);
+  EXPECT_EQ(records[0].y, b.baseY - 3 * first.dy);
+  EXPECT_EQ(records[1].y, b.baseY - 3 * first.dy + 42);
+  EXPECT_EQ(records[1].x, records[0].x);
+  EXPECT_EQ(records[2].x, records[0].x + 20);
+  EXPECT_EQ(records[2].y, records[0].y - 42);
 }
 
 std::string Repeated(const std::string& text, size_t times) {
