@@ -156,6 +156,7 @@ TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
       {310100, {wholeCity, huangpu, xuhui}},
       {310104, {xuhui}},
       {310199, {}},
+      {310200, {}},  // no such city
       {450000, {}},
   };
   for (const Case& c : cases) {
@@ -251,6 +252,8 @@ TEST(AdareaChinese, SimplifiedNamesWhateverTheCoding) {
   EXPECT_EQ(std::string(a.province), Gbk("上海市"));
   EXPECT_EQ(a.city[0], 0);
   EXPECT_EQ(MEK_GetAdareaInfoExChn(310199, &a), 0);
+  EXPECT_EQ(MEK_GetAdareaInfoExChn(310200, &a), 0);  // no such city
+  EXPECT_EQ(MEK_GetAdareaInfoExChn(450000, &a), 0);  // no such province
   COMM_SetLastError(0);
   EXPECT_EQ(MEK_GetAdareaInfoExChn(10000, &a), 0);
   EXPECT_EQ(COMM_GetLastError(), 0x6030006u);
