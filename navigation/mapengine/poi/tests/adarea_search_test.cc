@@ -210,6 +210,75 @@ TEST(AdareaNextCharOrderTest, EqualCountsComeInSelectionSortOrder) {
   POI_Uninit();
 }
 
+// Provinces 81 (its cities never searched) and 71 after the two
+// municipalities: listed, searched and counted only while the outside-mainland
+// flag (parameter 68) is 1; the areas with data list both whole.
+TEST(AdareaOutsideMainlandTest, OnlyWithTheFlag) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  set.provinces.push_back({81, "通站", 114170000, 22280000, 0, 0, 0, {{1, "通站市", 114170000, 22280000, 0, 0, 0, {}}}});
+  set.provinces.push_back({71, "加油", 121560000, 25040000, 0, 0, 0, {{1, "加油市", 121560000, 25040000, 0, 0, 0, {}}}});
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, 0), 1);
+  const auto listed = [](int32_t code) {
+    const tagMEKADAREAITEM* list = nullptr;
+    const int n = MEK_GetAdareaInfo(code, &list);
+    std::vector<int32_t> codes;
+    for (int i = 0; i < n; ++i) codes.push_back(list[i].code);
+    return codes;
+  };
+  const auto found = [](const char* utf8) {
+    const std::string keyword = Gbk(utf8);
+    tagMEKSEARCHCOND cond{};
+    cond.keyword = keyword.c_str();
+    const tagMEKADAREAITEM* list = nullptr;
+    const int n = MEK_SearchAdareaInfo(cond, &list);
+    std::vector<int32_t> codes;
+    for (int i = 0; i < n; ++i) codes.push_back(list[i].code);
+    return codes;
+  };
+  using Pairs = std::vector<std::pair<std::string, int32_t>>;
+  const auto next = [](const char* utf8, int32_t* matched) {
+    const std::string keyword = Gbk(utf8);
+    tagMEKSEARCHCOND cond{};
+    cond.keyword = keyword.c_str();
+    int32_t count = 0;
+    const tagMEKNEXTCHAR* list = nullptr;
+    *matched = MEK_GetAdareaNextCharSet(cond, &count, &list);
+    Pairs pairs;
+    for (int32_t i = 0; i < count; ++i) pairs.emplace_back(NextCharText(list[i]), list[i].count);
+    return pairs;
+  };
+  const auto withData = [](int type) {
+    std::vector<tagMEKADAREAITEM> items(8);
+    const int n = MEK_GetHasDBAdareaList(items.data(), static_cast<int>(items.size()), type);
+    std::vector<int32_t> codes;
+    for (int i = 0; i < n; ++i) codes.push_back(items[static_cast<size_t>(i)].code);
+    return codes;
+  };
+  int32_t matched = -1;
+  EXPECT_EQ(listed(0), (std::vector<int32_t>{110000, 310000, 0}));
+  EXPECT_TRUE(found("站").empty());
+  EXPECT_TRUE(found("油").empty());
+  EXPECT_TRUE(next("加", &matched).empty());
+  EXPECT_EQ(matched, 0);
+  EXPECT_EQ(withData(2), (std::vector<int32_t>{110000, 310000}));
+  EXPECT_EQ(withData(3), (std::vector<int32_t>{110000, 310000}));
+
+  ASSERT_EQ(POI_SetParam(68, 1), 1);
+  EXPECT_EQ(listed(0), (std::vector<int32_t>{110000, 310000, 810000, 710000, 0}));
+  EXPECT_EQ(listed(710000), (std::vector<int32_t>{710000, 710100}));
+  EXPECT_EQ(found("站"), (std::vector<int32_t>{810000}));  // 2000 - 2 - 1 - 20; no city of 81
+  EXPECT_EQ(found("油"), (std::vector<int32_t>{710000, 710100}));  // 1977, then 2000 - 3 - 1 - 30
+  EXPECT_EQ(next("通", &matched), (Pairs{{Gbk("站"), 1}}));
+  EXPECT_EQ(matched, 1);
+  EXPECT_EQ(next("加", &matched), (Pairs{{Gbk("油"), 2}}));
+  EXPECT_EQ(matched, 2);
+  EXPECT_EQ(withData(2), (std::vector<int32_t>{110000, 310000, 810000, 710000}));
+  EXPECT_EQ(withData(3), (std::vector<int32_t>{110000, 310000, 810000, 710000}));
+  POI_Uninit();
+}
+
 // Cities found in table order with scores 1966, 1966 and 1967 (锡 at unit 1,
 // 1 and 0 of a three-unit name: 2000 - 3 - p - 10 x 3). The selection sort
 // takes the 1967 city first and swaps it with the first city, then keeps the
