@@ -195,6 +195,25 @@ TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
   state().admin.areas[1].number = 45;  // an ordinary province
   ASSERT_EQ(POI_ListSubAreas(450000, &list), 2);
   EXPECT_EQ(std::string(list[0].name), Gbk("全省"));
+  // The provinces held as one city say City, in both codings; the others
+  // Province.
+  struct Whole {
+    uint8_t province;
+    const char* gbk;
+    const char* english;
+  };
+  for (const Whole& w : {Whole{11, "全市", "City"}, Whole{12, "全市", "City"}, Whole{31, "全市", "City"},
+                         Whole{50, "全市", "City"}, Whole{81, "全市", "City"}, Whole{82, "全市", "City"},
+                         Whole{32, "全省", "Province"}, Whole{71, "全省", "Province"}}) {
+    SCOPED_TRACE(int{w.province});
+    state().admin.areas[1].number = w.province;
+    ASSERT_GE(POI_SetParam(34, 0), 1);
+    ASSERT_GE(POI_ListSubAreas(w.province * 10000, &list), 1);
+    EXPECT_EQ(Items(list, 1)[0], (Item{w.province * 10000, Gbk(w.gbk), "QS"}));
+    ASSERT_GE(POI_SetParam(34, 1), 1);
+    ASSERT_GE(POI_ListSubAreas(w.province * 10000, &list), 1);
+    EXPECT_EQ(std::string(list[0].name), w.english);
+  }
 }
 
 // A damaged index whose area name holds a number past the dictionary: the
