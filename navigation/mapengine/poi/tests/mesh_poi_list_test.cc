@@ -63,6 +63,18 @@ TEST(MeshPoiList, PoisOfACellByCategory) {
   EXPECT_EQ(POI_GetMeshPoiList(kMeshCell, 0, nullptr), -1);
 }
 
+// The last cell of the grid is read like any other.
+TEST(MeshPoiList, TheLastCellIsRead) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticUserPoiSet();
+  set.blockCells = {{0x50FFF, {{0, 0}}}};
+  MeshPoiData data(set);
+  ASSERT_EQ(data.Init(), 1);
+  const tagMEKMESHPOI* records = nullptr;
+  ASSERT_EQ(POI_GetMeshPoiList(0x50FFF, 0, &records), 16);
+  EXPECT_EQ(std::string(records[15].name), mapwriter::Gbk(data.block().pois[15].name));
+  EXPECT_EQ(POI_GetMeshPoiList(kMeshCell, 0, &records), 0);
+}
+
 TEST(MeshPoiList, RepeatsOfOneBlockAndTheFullBuffer) {
   mapwriter::PoiDataSet set = mapwriter::SyntheticUserPoiSet();
   mapwriter::PoiBlock& b = set.areas[0].blocks[0];
