@@ -23,7 +23,7 @@ using mapwriter::Gbk;
 mapwriter::PoiDataSet SetWithAProvince() {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   for (const auto& [ch, syllable] : std::vector<std::pair<std::string, std::string>>{
-           {"江", "Jiang"}, {"苏", "Su"}, {"省", "Sheng"}, {"无", "Wu"}, {"锡", "Xi"}})
+           {"江", "Jiang"}, {"苏", "Su"}, {"省", "Sheng"}, {"无", "Wu"}, {"锡", "Xi"}, {"全", "Quan"}, {"国", "Guo"}})
     set.chars[ch] = mapwriter::PoiCharInfo{syllable, "", ""};
   mapwriter::PoiAdminArea jiangsu{32, "江苏省", 118780000, 32040000, 0, 0, 0, {}};
   jiangsu.children = {{1, "南京市", 118780000, 32040000, 0, 0, 0, {}}, {2, "无锡市", 120300000, 31570000, 0, 0, 0, {}}};
@@ -127,6 +127,35 @@ TEST_F(AdareaSearchTest, NextCharacters) {
   EXPECT_EQ(list['G' - 'A'].count, 1);
   EXPECT_EQ(Next("丁", &list), 0);
   EXPECT_TRUE(list.empty());
+  // 市 ends 北京市, 上海市, 南京市 and 无锡市: four areas, nothing after it.
+  EXPECT_EQ(Next("市", &list), 4);
+  EXPECT_TRUE(list.empty());
+  // The whole country is matched by a one-character keyword only.
+  EXPECT_EQ(Next("全", &list), 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(NextCharText(list[0]), Gbk("国"));
+  EXPECT_EQ(Next("全国", &list), 0);
+  EXPECT_EQ(Next("南京", &list), 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(NextCharText(list[0]), Gbk("市"));
+  // Within a province only its cities count, not its own name: 苏 of 江苏省
+  // is not counted after 江.
+  EXPECT_EQ(Next("江", &list, 0, 320000), 0);
+  EXPECT_EQ(Next("无", &list, 0, 320000), 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(NextCharText(list[0]), Gbk("锡"));
+  EXPECT_EQ(Next("江", &list), 1);  // nationwide the province's name counts
+}
+
+// The record of a city of an ordinary province: its code and the province and
+// city names, no district.
+TEST_F(AdareaSearchTest, ChineseRecordOfACity) {
+  tagMEKADAREA a{};
+  ASSERT_EQ(MEK_GetAdareaInfoExChn(320200, &a), 1);
+  EXPECT_EQ(a.code, 320200);
+  EXPECT_EQ(std::string(a.province), Gbk("江苏省"));
+  EXPECT_EQ(std::string(a.city), Gbk("无锡市"));
+  EXPECT_EQ(a.district[0], 0);
 }
 
 // Refused requests answer 0 with empty outputs before the area list is
