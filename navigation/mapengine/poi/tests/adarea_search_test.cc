@@ -308,6 +308,43 @@ TEST(AdareaOutsideMainlandTest, OnlyWithTheFlag) {
   POI_Uninit();
 }
 
+// Eleven provinces of 99 cities, 1089 candidates for 南: long names
+// (南南南南南市, 2000 - 6 - 0 - 60) but for the 1000th to 1029th, short ones
+// (南市, 2000 - 2 - 0 - 20), 24 of them found before the list is first cut
+// at 1024, 6 after it. The 30 short names lead the 48 areas handed out.
+TEST(AdareaSearchOrderTest, ManyCandidatesKeepTheBest48) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  std::set<int32_t> best;
+  int made = 0;
+  for (uint8_t p : {33, 34, 35, 36, 37, 41, 42, 43, 44, 45, 46}) {
+    mapwriter::PoiAdminArea province{p, "东西", 115000000, 30000000, 0, 0, 0, {}};
+    for (uint8_t c = 1; c <= 99; ++c) {
+      ++made;
+      const bool shortName = made >= 1000 && made <= 1029;
+      province.children.push_back({c, shortName ? "南市" : "南南南南南市", 115000000, 30000000, 0, 0, 0, {}});
+      if (shortName) best.insert((p * 100 + c) * 100);
+    }
+    set.provinces.push_back(province);
+  }
+  ASSERT_EQ(best.size(), 30u);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  const std::string keyword = Gbk("南");
+  tagMEKSEARCHCOND cond{};
+  cond.keyword = keyword.c_str();
+  const tagMEKADAREAITEM* list = nullptr;
+  ASSERT_EQ(MEK_SearchAdareaInfo(cond, &list), 48);
+  std::set<int32_t> first30, rest;
+  for (int i = 0; i < 30; ++i) first30.insert(list[i].code);
+  for (int i = 30; i < 48; ++i) rest.insert(list[i].code);
+  EXPECT_EQ(first30, best);
+  EXPECT_EQ(rest.size(), 18u);
+  for (int32_t code : rest) EXPECT_EQ(best.count(code), 0u) << code;
+  EXPECT_EQ(std::string(list[47].name), Gbk("南南南南南市"));
+  POI_Uninit();
+}
+
 // Cities found in table order with scores 1966, 1966 and 1967 (锡 at unit 1,
 // 1 and 0 of a three-unit name: 2000 - 3 - p - 10 x 3). The selection sort
 // takes the 1967 city first and swaps it with the first city, then keeps the
