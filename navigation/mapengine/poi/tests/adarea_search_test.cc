@@ -345,6 +345,48 @@ TEST(AdareaSearchOrderTest, ManyCandidatesKeepTheBest48) {
   POI_Uninit();
 }
 
+// 520 characters each follow 甲 once in a city's name, in the dictionary's
+// order, and 乙, last in the dictionary, three times: the list is cut to 512
+// after sorting, so 乙 leads it.
+TEST(AdareaNextCharOrderTest, TheCutKeepsTheHighestCounts) {
+  const auto utf8 = [](uint32_t code) {
+    return std::string{static_cast<char>(0xE0 | code >> 12), static_cast<char>(0x80 | (code >> 6 & 0x3F)),
+                       static_cast<char>(0x80 | (code & 0x3F))};
+  };
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  set.chars["甲"] = mapwriter::PoiCharInfo{"Jia", "", ""};
+  set.chars["乙"] = mapwriter::PoiCharInfo{"Yi", "", ""};
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < 520; ++i) {
+    const std::string ch = utf8(0x5000 + i);
+    set.chars[ch] = mapwriter::PoiCharInfo{"Zi", "", ""};
+    names.push_back("甲" + ch + "市");
+  }
+  for (int i = 0; i < 3; ++i) names.push_back("甲乙市");
+  size_t next = 0;
+  for (uint8_t p : {33, 34, 35, 36, 37, 41}) {
+    mapwriter::PoiAdminArea province{p, "东西", 115000000, 30000000, 0, 0, 0, {}};
+    for (uint8_t c = 1; c <= 99 && next < names.size(); ++c)
+      province.children.push_back({c, names[next++], 115000000, 30000000, 0, 0, 0, {}});
+    set.provinces.push_back(province);
+  }
+  ASSERT_EQ(next, names.size());
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  const std::string keyword = Gbk("甲");
+  tagMEKSEARCHCOND cond{};
+  cond.keyword = keyword.c_str();
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  ASSERT_EQ(MEK_GetAdareaNextCharSet(cond, &count, &list), 523);
+  ASSERT_EQ(count, 512);
+  EXPECT_EQ(NextCharText(list[0]), Gbk("乙"));
+  EXPECT_EQ(list[0].count, 3);
+  for (int32_t i = 1; i < count; ++i) EXPECT_EQ(list[i].count, 1) << i;
+  POI_Uninit();
+}
+
 // Cities found in table order with scores 1966, 1966 and 1967 (锡 at unit 1,
 // 1 and 0 of a three-unit name: 2000 - 3 - p - 10 x 3). The selection sort
 // takes the 1967 city first and swaps it with the first city, then keeps the
