@@ -221,10 +221,11 @@ void PutAdminTable(bytes::Writer& out, const PoiDataSet& set, const PoiDictionar
 
 void PutCellTable(bytes::Writer& out, const PoiDataSet& set,
                   const std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>>& cells) {
+  // One offset per cell and an end word, so that the last cell ends too.
   const size_t table = out.size();
-  out.zeros(4 * static_cast<size_t>(kPoiCellCount));
+  out.zeros(4 * (static_cast<size_t>(kPoiCellCount) + 1));
   for (const auto& [cell, records] : cells) {
-    if (cell + 1 >= kPoiCellCount) throw std::invalid_argument("cell number out of range");
+    if (cell >= kPoiCellCount) throw std::invalid_argument("cell number out of range");
     out.patch_u32le(table + 4 * cell, static_cast<uint32_t>(out.size()));
     for (const auto& [code, count] : records) {
       out.i32le(code);

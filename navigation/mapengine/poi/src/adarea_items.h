@@ -26,7 +26,7 @@ inline const char* WholeName(Whole w, Coding coding) {
     case Whole::kCity: return coding == Coding::kEnglish ? "City" : "\xC8\xAB\xCA\xD0";
     case Whole::kProvince: return coding == Coding::kEnglish ? "Province" : "\xC8\xAB\xCA\xA1";
   }
-  return "";
+  return "";  // not reached: every kind is named above
 }
 
 inline void FillItem(tagMEKADAREAITEM* item, int32_t code, const std::string& name, const std::string& initials) {

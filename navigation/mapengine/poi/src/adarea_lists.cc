@@ -19,18 +19,22 @@ constexpr size_t kSimplifiedNameBytes = 32;
 
 const AdminArea& At(const AreaState& s, int k) { return s.admin.areas[static_cast<size_t>(k)]; }
 
+// Where the whole-country item stands in the nationwide list.
+enum class CountryItem { kLast, kFirst };
+
 // The parts of an area in a data set's admin table, filtered by the main
 // state's listing parameters.
-void ListParts(const PoiIndexState& params, const AreaState& s, int32_t code, ItemWriter& out) {
+void ListParts(const PoiIndexState& params, const AreaState& s, int32_t code, CountryItem country, ItemWriter& out) {
   const int p = code / 10000, c = code / 100 % 100, d = code % 100;
   const bool listsAll = params.areaListing == 5;
   const auto admitted = [&](int province, const AdminArea& a) {
     return (listsAll || a.status != 0) && (!OutsideMainland(province) || params.outsideMainland == 1);
   };
   if (p == 0) {
+    if (country == CountryItem::kFirst) out.WholeArea(0, Whole::kCountry);
     for (int i = 0; i < s.admin.provinceCount && i < static_cast<int>(s.admin.areas.size()); ++i)
       if (admitted(At(s, i).number, At(s, i))) out.Area(At(s, i).number * 10000, At(s, i));
-    out.WholeArea(0, Whole::kCountry);
+    if (country == CountryItem::kLast) out.WholeArea(0, Whole::kCountry);
     return;
   }
   const int province = FindProvince(s.admin, p);
@@ -87,7 +91,7 @@ int POI_ListSubAreas(int32_t code, const tagMEKADAREAITEM** out) {
   }
   s->areaList.fill(tagMEKADAREAITEM{});
   poi::ItemWriter writer(*s, s->areaList.data(), s->areaList.size());
-  poi::ListParts(*s, *s, code, writer);
+  poi::ListParts(*s, *s, code, poi::CountryItem::kLast, writer);
   if (out) *out = s->areaList.data();
   return writer.count();
 }
@@ -99,7 +103,8 @@ const tagMEKADAREAITEM* POI_GetUserAreaList(int32_t code, int32_t* count) {
   if (code < 0 || code / 10000 > poi::kMaxProvince || !s || !u || !u->open || u->admin.areas.empty()) return nullptr;
   u->areaList.fill(tagMEKADAREAITEM{});
   poi::ItemWriter writer(*u, u->areaList.data(), u->areaList.size());
-  poi::ListParts(*s, *u, code, writer);
+  // The user list names the whole area first, the country too.
+  poi::ListParts(*s, *u, code, poi::CountryItem::kFirst, writer);
   if (count) *count = writer.count();
   return u->areaList.data();
 }

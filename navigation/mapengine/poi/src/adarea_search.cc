@@ -20,6 +20,8 @@ constexpr int32_t kCountryPenalty = 20;
 constexpr int32_t kAdareaLengthWeight = 10;
 constexpr size_t kLetters = 26;
 constexpr int kCountryRecord = -1;
+// A full candidate list is sorted and cut to the area list's length.
+constexpr size_t kAreaCandidates = 1024;
 
 // Provinces whose cities are not searched (held as one city).
 bool CitiesNotSearched(int p) { return p == 11 || p == 12 || p == 31 || p == 81 || p == 82; }
@@ -49,11 +51,12 @@ AreaKeyword MakeKeyword(const PoiIndexState& s, SearchRequest r) {
   return k;
 }
 
-struct AreaCandidate {
-  int32_t score;
-  int record;  // admin table index, or kCountryRecord
-  int32_t code;
-};
+// Candidates carry the admin table index (or kCountryRecord) as their POI
+// number and the admin code as their name offset.
+void KeepBest(std::vector<Candidate>* found) {
+  if (found->size() > 1) SortCandidatesDown(found->data(), 0, found->size() - 1);
+  if (found->size() > kAreaListEntries) found->resize(kAreaListEntries);
+}
 
 class AreaSearch {
  public:
@@ -124,23 +127,26 @@ int POI_SearchAdareas(const poi::SearchRequest& request, const tagMEKADAREAITEM*
   const AreaKeyword keyword = MakeKeyword(s, request);
   if (keyword.empty()) return 0;
   const AreaSearch search(s, keyword);
-  std::vector<AreaCandidate> found;
+  std::vector<Candidate> found;
   if (request.admin / 10000 == 0) {
     const int32_t score = search.Score(WholeName(Whole::kCountry, s.coding), "QG", kCountryPenalty, false);
-    if (score >= 1) found.push_back({score, kCountryRecord, 0});
+    if (score >= 1) found.push_back({0, score, kCountryRecord, 0});
   }
   VisitAreas(s, request.admin, [&](int record, int32_t code) {
     const int32_t score = search.ScoreArea(s.admin.areas[static_cast<size_t>(record)]);
-    if (score > 0) found.push_back({score, record, code});
+    if (score <= 0) return;
+    found.push_back({0, score, record, code});
+    if (found.size() == kAreaCandidates) KeepBest(&found);
   });
-  std::stable_sort(found.begin(), found.end(), [](const AreaCandidate& a, const AreaCandidate& b) { return a.score > b.score; });
-  if (found.size() > kAreaListEntries) found.resize(kAreaListEntries);
+  // The selection sort of the candidate lists: equal scores come in the
+  // order its swaps leave them.
+  KeepBest(&found);
   ItemWriter writer(s, s.areaList.data(), s.areaList.size());
-  for (const AreaCandidate& c : found)
-    if (c.record == kCountryRecord)
+  for (const Candidate& c : found)
+    if (c.poiNumber == kCountryRecord)
       writer.WholeArea(0, Whole::kCountry);
     else
-      writer.Area(c.code, s.admin.areas[static_cast<size_t>(c.record)]);
+      writer.Area(c.nameOffset, s.admin.areas[static_cast<size_t>(c.poiNumber)]);
   if (out) *out = s.areaList.data();
   return writer.count();
 }

@@ -28,6 +28,8 @@ int FindEnglishWords(AreaState& s, const std::string& typed, int32_t* count, con
   std::string keyword;
   for (char c : typed)
     if (c != ' ' && keyword.size() < kWordKeywordBytes) keyword += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // The remembered keyword is shared with the next-character runs: one they
+  // left is no word-set list, so the kind is checked too.
   if (s.lastKind != kWordSetKind || s.rememberedKeyword != keyword) {
     s.englishWords.clear();
     for (const std::string& record : s.dict.english) {

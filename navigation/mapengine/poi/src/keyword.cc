@@ -208,6 +208,7 @@ MatchInfo KeywordMatchInfoWords(const std::string& keyword, const std::string& n
     if (keep > 0) words.ends.back() = static_cast<uint8_t>(std::min<size_t>(words.ends.back(), kMatchMaskUnits));
     words.text.resize(kMatchMaskUnits);
   }
+  // Not reached while the first word starts at 0: a cut keeps it.
   if (words.ends.empty()) return MatchInfo{kScoreAdjacent - nameWeight, 0};
   size_t pos = 0;
   bool gapped = false;

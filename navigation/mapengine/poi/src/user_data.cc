@@ -133,6 +133,8 @@ int POI_SelectUserArea(int32_t code, int mode) {
             d = static_cast<int8_t>(code % 100);
   if (!up || !up->open || p <= 0) return poi::kSelectFailed;
   PoiUserState& u = *up;
+  // Slots are never negative here (a failed selection clears them to 0), so
+  // a repeated code answers 100 or 10000.
   if (code == u.currentArea)
     return u.provinceSlot < 0 ? poi::kSelectNoCity : c > 0 && u.citySlot >= 0 ? poi::kSelectCity : poi::kSelectProvince;
   u.rememberedKeyword.clear();

@@ -156,6 +156,7 @@ TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
       {310100, {wholeCity, huangpu, xuhui}},
       {310104, {xuhui}},
       {310199, {}},
+      {310200, {}},  // no such city
       {450000, {}},
   };
   for (const Case& c : cases) {
@@ -194,6 +195,25 @@ TEST_F(AdareaTest, AreaListsWithWholeAreaItems) {
   state().admin.areas[1].number = 45;  // an ordinary province
   ASSERT_EQ(POI_ListSubAreas(450000, &list), 2);
   EXPECT_EQ(std::string(list[0].name), Gbk("全省"));
+  // The provinces held as one city say City, in both codings; the others
+  // Province.
+  struct Whole {
+    uint8_t province;
+    const char* gbk;
+    const char* english;
+  };
+  for (const Whole& w : {Whole{11, "全市", "City"}, Whole{12, "全市", "City"}, Whole{31, "全市", "City"},
+                         Whole{50, "全市", "City"}, Whole{81, "全市", "City"}, Whole{82, "全市", "City"},
+                         Whole{32, "全省", "Province"}, Whole{71, "全省", "Province"}}) {
+    SCOPED_TRACE(int{w.province});
+    state().admin.areas[1].number = w.province;
+    ASSERT_GE(POI_SetParam(34, 0), 1);
+    ASSERT_GE(POI_ListSubAreas(w.province * 10000, &list), 1);
+    EXPECT_EQ(Items(list, 1)[0], (Item{w.province * 10000, Gbk(w.gbk), "QS"}));
+    ASSERT_GE(POI_SetParam(34, 1), 1);
+    ASSERT_GE(POI_ListSubAreas(w.province * 10000, &list), 1);
+    EXPECT_EQ(std::string(list[0].name), w.english);
+  }
 }
 
 // A damaged index whose area name holds a number past the dictionary: the
@@ -251,6 +271,8 @@ TEST(AdareaChinese, SimplifiedNamesWhateverTheCoding) {
   EXPECT_EQ(std::string(a.province), Gbk("上海市"));
   EXPECT_EQ(a.city[0], 0);
   EXPECT_EQ(MEK_GetAdareaInfoExChn(310199, &a), 0);
+  EXPECT_EQ(MEK_GetAdareaInfoExChn(310200, &a), 0);  // no such city
+  EXPECT_EQ(MEK_GetAdareaInfoExChn(450000, &a), 0);  // no such province
   COMM_SetLastError(0);
   EXPECT_EQ(MEK_GetAdareaInfoExChn(10000, &a), 0);
   EXPECT_EQ(COMM_GetLastError(), 0x6030006u);

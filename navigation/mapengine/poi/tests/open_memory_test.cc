@@ -124,3 +124,40 @@ TEST_F(PoiOpenMemory, ACodingSwitchThatRunsOutOfMemoryKeepsTheCodingInForce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The simplified-name cache of the admin area record is built on the first
+// request: memory that runs out while building it answers 0 with the POI
+// memory error, and the next request builds it again and answers whole.
+TEST_F(PoiOpenMemory, TheAreaNameCacheThatRunsOutOfMemoryIsBuiltAgain) {
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  tagMEKADAREA expectedArea{};
+  ASSERT_EQ(MEK_GetAdareaInfoEx(310101, &expectedArea), 1);
+  POI_Uninit();
+  int failed = 0;
+  for (long n = 0; n < kMostAllocations; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+    COMM_SetLastError(0);
+    tagMEKADAREA a{};
+    mektest::FailAllocation(n);
+    const int looked = MEK_GetAdareaInfoExChn(310101, &a);
+    if (!mektest::StopFailing()) {
+      EXPECT_EQ(looked, 1);
+      POI_Uninit();
+      break;
+    }
+    ++failed;
+    EXPECT_EQ(looked, 0);
+    EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiMemory);
+    ASSERT_EQ(MEK_GetAdareaInfoExChn(310101, &a), 1);
+    EXPECT_EQ(a.code, 310101);
+    EXPECT_EQ(std::string(a.province), std::string(expectedArea.province));
+    EXPECT_EQ(std::string(a.city), std::string(expectedArea.city));
+    POI_Uninit();
+  }
+  EXPECT_GT(failed, 0);
+}
+
+}  // namespace

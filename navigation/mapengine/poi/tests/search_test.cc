@@ -424,6 +424,42 @@ TEST_F(PoiSearchTest, KeywordMatchInfoTakesNameThenKeyword) {
   EXPECT_EQ(mask, 0);
 }
 
+// The coding in force picks the matcher: units of GBK text (codings 0 and 2,
+// by the given type) or English words (coding 1, whatever the type). Each
+// pair gives 0 with the other matcher.
+TEST_F(PoiSearchTest, KeywordMatchInfoFollowsTheCoding) {
+  struct Case {
+    int coding, type;
+    std::string name, keyword;
+    int32_t score, mask;
+  } cases[] = {
+      // 中 and 餐 at units 3 and 4 of six: 2000 - 4 - 13 x 6.
+      {0, 0, Gbk("南京路中餐馆"), Gbk("中餐"), 2000 - 4 - 78, 0x18},
+      {2, 0, Gbk("南京路中餐馆"), Gbk("中餐"), 2000 - 4 - 78, 0x18},
+      // "RD" is "road": characters 0-3 and 5-8 of nine, 2000 - 3 x 9.
+      {1, 0, "Main Road", "Main RD", 2000 - 27, 0x1EF},
+      {1, 2, "Main Road", "Main RD", 2000 - 27, 0x1EF},
+      // The byte walk takes "Main R" and finds no "D".
+      {0, 2, "Main Road", "Main RD", 0, 0x3F},
+      // Type 7 with brackets beside letters decides on GBK units: widened,
+      // "(b)" stands at units 0-2 of four, 2000 - 2 - 13 x 4.
+      {0, 7, "(b)x", "(b)", 2000 - 2 - 52, 0x7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "coding " << c.coding << ", type " << c.type);
+    ASSERT_GE(POI_SetParam(34, c.coding), 1);
+    int32_t mask = -1;
+    EXPECT_EQ(MEK_GetKeywordMatchInfo(c.type, c.name.c_str(), c.keyword.c_str(), &mask), c.score);
+    EXPECT_EQ(mask, c.mask);
+  }
+  // Nothing is matched while the index is not open (a root without data).
+  POI_Uninit();
+  ASSERT_EQ(POI_Init("/nonexistent/", nullptr, 0, 0, -1), 0);
+  int32_t mask = -1;
+  EXPECT_EQ(MEK_GetKeywordMatchInfo(0, Gbk("南京路中餐馆").c_str(), Gbk("中餐").c_str(), &mask), 0);
+  EXPECT_EQ(mask, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -172,7 +172,12 @@ TEST(PoiUserData, SetCurAdareaSelectsTheUserAreaToo) {
   EXPECT_EQ(u.districtSlot, 2);
   u.areaData = std::move(file);
   EXPECT_EQ(POI_SelectUserArea(310199, 1), poi::kSelectFailed);  // no such district
+  EXPECT_EQ(POI_SelectUserArea(310201, 1), poi::kSelectFailed);  // a district of no city in the table
+  EXPECT_EQ(POI_SelectUserArea(450100, 1), poi::kSelectFailed);  // no such province
   EXPECT_EQ(POI_SelectUserArea(310000, 1), poi::kSelectProvince);
+  EXPECT_EQ(POI_SelectUserArea(310000, 1), poi::kSelectProvince);  // again, from the state
+  EXPECT_EQ(u.currentArea, 310000);
+  EXPECT_EQ(u.citySlot, 0);
   EXPECT_EQ(POI_SetUserCurArea(310000), 1);
   EXPECT_EQ(POI_SetUserCurArea(0), 1);
   EXPECT_EQ(POI_SelectUserArea(0, 1), poi::kSelectFailed);
@@ -228,6 +233,17 @@ TEST(PoiUserData, PerCityFoldersKeepTheInitialsCase) {
   EXPECT_EQ(poi::BuildUserAreaPath(u, 310100), data.root.path() + "user/userpoi/SHS3101/");
   EXPECT_EQ(poi::BuildUserAreaPath(u, 0), data.root.path() + "user/userpoi/china/");
   EXPECT_EQ(poi::BuildUserAreaPath(u, 450100), "");
+  // No mesh lists with one data file per city: the mesh files are not open.
+  const tagMEKMESHPOI* records = nullptr;
+  EXPECT_EQ(POI_GetMeshPoiList(kUserCell, 0, &records), -1);
+  // A city whose data file does not open is not selected, and nothing of it
+  // stays; once there, it loads.
+  const std::string file = data.root.path() + "user/userpoi/SHS3101/allpoi.pdt";
+  ASSERT_EQ(std::rename(file.c_str(), (file + ".away").c_str()), 0);
+  EXPECT_EQ(POI_SelectUserArea(310101, 1), poi::kSelectFailed);
+  EXPECT_EQ(u.currentArea, 0);
+  EXPECT_EQ(u.districtSlot, 0);
+  ASSERT_EQ(std::rename((file + ".away").c_str(), file.c_str()), 0);
   ASSERT_EQ(POI_SelectUserArea(310101, 1), poi::kSelectCity);
   EXPECT_EQ(data.LoadedName(2), data.PoiName(2));
   EXPECT_TRUE(poi::ReadUserMeshEntries(u, kUserCell).empty());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -475,6 +476,29 @@ TEST(PoiUserSearch, EnglishWordSetListsTheUserWordsThatBeginWithTheKeyword) {
   EXPECT_EQ(words("RO"), std::vector<std::string>{"Road"});
   poi::PoiUser()->open = 0;
   EXPECT_EQ(words("RO"), std::vector<std::string>{"refused"});
+}
+
+// Fifty user words begin with the keyword: the list stops at 48.
+TEST(PoiUserSearch, EnglishWordSetHoldsAtMost48Words) {
+  mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+  const std::vector<std::string> chars = {"东", "西", "大", "天", "园", "楼", "口", "新"};
+  int made = 0;
+  for (size_t a = 0; a < chars.size() && made < 50; ++a)
+    for (size_t b = 0; b < chars.size() && made < 50; ++b)
+      if (a != b) user.words.push_back({chars[a] + chars[b], {"Ro" + std::to_string(++made)}});
+  UserSearchData data(user);
+  ASSERT_EQ(data.Init(), 1);
+  int32_t count = -1;
+  const tagMEKENGLISHWORD* list = nullptr;
+  ASSERT_EQ(POI_GetUserEnglishWordSet("ro", &count, &list), 1);
+  ASSERT_EQ(count, 48);
+  std::set<std::string> distinct;
+  for (int32_t i = 0; i < count; ++i) {
+    const std::string text(list[i].text, list[i].length);
+    EXPECT_EQ(text.substr(0, 2), "Ro") << text;
+    distinct.insert(text);
+  }
+  EXPECT_EQ(distinct.size(), 48u);
 }
 
 TEST(PoiUserSearch, NationwideTheUserCitiesNearestThePointComeFirst) {

@@ -66,8 +66,14 @@ TEST(PoiUserTwins, UserAreaListIsTheSubAreaListOfTheUserAdminTable) {
     ASSERT_GE(POI_SetParam(34, coding), 1);
     for (int32_t code : {0, 310000, 310100, 310101, 320000}) {
       SCOPED_TRACE(std::to_string(coding) + " " + std::to_string(code));
-      EXPECT_EQ(UserAreas(code), MainAreas(code));
+      std::vector<Item> expected = MainAreas(code);
+      // The main list ends with the whole country; the user list begins with it.
+      if (code == 0 && !expected.empty()) std::rotate(expected.begin(), expected.end() - 1, expected.end());
+      EXPECT_EQ(UserAreas(code), expected);
     }
+    ASSERT_FALSE(UserAreas(0).empty());
+    EXPECT_EQ(std::get<0>(UserAreas(0).front()), 0);
+    EXPECT_EQ(std::get<2>(UserAreas(0).front()), "QG");
   }
   EXPECT_EQ(UserAreas(310000).size(), 2u);  // the whole province, then its city
   // The items come from the user table: its city's letters alone changed.
