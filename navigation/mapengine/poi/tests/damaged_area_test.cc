@@ -3,11 +3,8 @@
 // offsets below 0 and a file cut inside the names. Each either refuses the
 // city or gives the texts it can read whole and empty texts for the rest;
 // never a partial text, never a read past the data.
-<<<<<<< HEAD
-#include <climits>
-=======
 #include <algorithm>
->>>>>>> poi-around
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
