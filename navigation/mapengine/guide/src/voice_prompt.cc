@@ -141,7 +141,9 @@ void Guidance::ExitDirection(int32_t m, char* out, int size) const {
 void Guidance::ComposeDistancePrompt(int32_t d, int code, char* out, int size) const {
   const char* ahead = texts_.Text(kTextAhead);
   const char* t = texts_.Maneuver(code);
-  const char* towards = progress_.towards;
+  // English sentences speak no towards phrase: it names places between name
+  // marks, which the English speech output does not read.
+  const char* towards = params_.language == kLanguageEnglish ? "" : progress_.towards;
   if (d < 60) {
     FormatGbk(out, size, "%s%s", ahead, t);
   } else if (d < 1000) {
