@@ -70,6 +70,8 @@ void Guidance::PrepareManeuverTexts(int32_t m) {
   if (p.extraSize > 0 && p.maneuver == kCodeTollGate && s.exitText[0] != 0) CopyGbk(s.nextName, kNameBytes, s.exitText);
 
   s.towards[0] = 0;
+  // The exit test comes first for every code, waypoints included: their name
+  // is the phrase only when no exit phrase is spoken.
   if (s.exitText[0] != 0 && (params_.exitPhrases == 1 || p.maneuver == kCodeTollGate)) {
     char direction[kNameBytes];
     ExitDirection(m, direction, kNameBytes);

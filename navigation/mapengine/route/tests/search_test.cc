@@ -1233,6 +1233,87 @@ TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
   routetest::DrivableCheck(net.plan).Expect(driven);
 }
 
+// Node C of a hand-made mesh has successors in extensions of their own:
+// short dead ends (extensions 1 to n) and then the 100 m link C -> D
+// (extension n + 1, the far-link range), against the 4 km way round through
+// F. The end side, 5.9 km beyond D on a 10 km leg, may not enter that far
+// link, so the start side, 50 m before C, must. One expansion loads up to six
+// extensions: after five dead ends C -> D is taken at once; after six it is
+// refused, and the start side comes back to C from a dead end, its second
+// expansion loading C -> D (a U-turn at the dead end beats the way round).
+TEST(ExtensionSearch, OneExpansionLoadsUpToSixExtensions) {
+  mektest::Reset();
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  int32_t west = 0, north = 0;
+  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), city.meshes[0][0], &west, &north);
+  const int32_t y = north - 40000;
+  auto at = [&](int32_t dx, int32_t dy) { return Point{west + dx, y + dy}; };
+  const Point c = at(1200, 0), d = at(2400, 0), f = at(1800, 24000);
+  struct Planned {
+    Point from, to;
+    uint32_t length;  // 0.1 m
+    uint8_t extension;
+  };
+  for (const uint8_t deadEnds : {5, 6}) {
+    SCOPED_TRACE(static_cast<int>(deadEnds));
+    // S, C -> F, F -> D, D -> E, the dead ends, C -> D; ids from 101.
+    std::vector<Planned> links = {
+        {at(0, 0), c, 1000, 0}, {c, f, 20000, 0}, {f, d, 20000, 0}, {d, at(74400, 0), 60000, 0}};
+    for (uint8_t k = 1; k <= deadEnds; ++k) links.push_back({c, at(1200 + 600 * k, -1200), 500, k});
+    links.push_back({c, d, 1000, static_cast<uint8_t>(deadEnds + 1)});
+    const auto spoke = static_cast<uint16_t>(links.size());
+    routetest::WrittenNetwork net;
+    mapwriter::RouteMeshPlan mesh;
+    mesh.mesh = city.meshes[0][0];
+    for (const Planned& p : links) {
+      mapwriter::RouteLink l;
+      l.position = static_cast<uint16_t>(mesh.links.size() + 1);
+      l.id = 100u + l.position;
+      l.from = p.from;
+      l.to = p.to;
+      l.length = p.length;
+      l.extension = p.extension;
+      mesh.links.push_back(l);
+    }
+    mesh.farFirst = spoke;
+    mesh.farCount = 1;
+    net.plan.levels[0].push_back(mesh);
+    net.Write();
+    auto end = [&](uint16_t position, int alongMetres) {
+      SearchEnd e;
+      e.kind = SearchEnd::kOnLink;
+      e.travel = 0;
+      e.link = position;
+      e.mesh = mesh.mesh;
+      e.alongMetres = alongMetres;
+      e.x = links[position - 1u].from.x;
+      e.y = links[position - 1u].from.y;
+      return e;
+    };
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = 100001;
+    route::RouteSearch search(&net.files);
+    SearchResult r;
+    ASSERT_EQ(search.Search(request, end(1, 50), end(4, 5900), &r), 1) << std::hex << COMM_GetLastError();
+    const uint32_t direct =
+        routetest::PlainDijkstra(net.plan, kKind3ClassEightWidthSix).Cheapest(end(1, 50), end(4, 5900));
+    std::vector<uint32_t> ids;
+    for (const routetest::DrivenLink& l : routetest::Driven(r.path)) ids.push_back(l.id);
+    if (deadEnds == 5) {
+      EXPECT_EQ(r.cost, direct);
+      EXPECT_EQ(ids, (std::vector<uint32_t>{101, 100u + spoke, 104}));
+    } else {
+      constexpr uint32_t kDeadEndThereAndBack = static_cast<uint32_t>(2 * 500 * kKind3ClassEightWidthSix);
+      EXPECT_EQ(r.cost, direct + kDeadEndThereAndBack);
+      ASSERT_EQ(ids.size(), 5u);
+      EXPECT_EQ(ids[1], ids[2]) << "there and back";
+      EXPECT_TRUE(ids[1] > 104 && ids[1] < 100u + spoke) << ids[1];
+      EXPECT_EQ(ids[3], 100u + spoke);
+    }
+  }
+}
+
 // Three two-way links of one mesh, each starting at the end node of the one
 // before: for searches around those nodes.
 struct LinkChain {
