@@ -1237,11 +1237,12 @@ TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
 // short dead ends (extensions 1 to n) and then the 100 m link C -> D
 // (extension n + 1, the far-link range), against the 4 km way round through
 // F. The end side, 5.9 km beyond D on a 10 km leg, may not enter that far
-// link, so the start side, 50 m before C, must. One expansion loads up to six
-// extensions: after five dead ends C -> D is taken at once; after six it is
-// refused, and the start side comes back to C from a dead end, its second
-// expansion loading C -> D (a U-turn at the dead end beats the way round).
-TEST(ExtensionSearch, OneExpansionLoadsUpToSixExtensions) {
+// link, so the start side, 50 m before C, must. One expansion loads at most
+// five extensions: after four dead ends C -> D is taken at once; after five
+// it is refused, and the start side comes back to C from a dead end, its
+// second expansion loading C -> D (a U-turn at the dead end beats the way
+// round).
+TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
   mektest::Reset();
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
   int32_t west = 0, north = 0;
@@ -1254,7 +1255,7 @@ TEST(ExtensionSearch, OneExpansionLoadsUpToSixExtensions) {
     uint32_t length;  // 0.1 m
     uint8_t extension;
   };
-  for (const uint8_t deadEnds : {5, 6}) {
+  for (const uint8_t deadEnds : {4, 5}) {
     SCOPED_TRACE(static_cast<int>(deadEnds));
     // S, C -> F, F -> D, D -> E, the dead ends, C -> D; ids from 101.
     std::vector<Planned> links = {
@@ -1300,7 +1301,7 @@ TEST(ExtensionSearch, OneExpansionLoadsUpToSixExtensions) {
         routetest::PlainDijkstra(net.plan, kKind3ClassEightWidthSix).Cheapest(end(1, 50), end(4, 5900));
     std::vector<uint32_t> ids;
     for (const routetest::DrivenLink& l : routetest::Driven(r.path)) ids.push_back(l.id);
-    if (deadEnds == 5) {
+    if (deadEnds == 4) {
       EXPECT_EQ(r.cost, direct);
       EXPECT_EQ(ids, (std::vector<uint32_t>{101, 100u + spoke, 104}));
     } else {
