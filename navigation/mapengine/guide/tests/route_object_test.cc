@@ -219,6 +219,34 @@ TEST_F(RouteObject, TheHighwayExitShowsItsSignpost) {
   EXPECT_EQ(along->statistic.classLength[0], g.length + along->points[1].length);  // class 10 all the way
 }
 
+// The route's length by class goes into five words: class 10, class 11,
+// classes 12-13, classes 14-15, any other class.
+TEST_F(RouteObject, LengthsByClassFillFiveWords) {
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  struct Case {
+    uint8_t roadClass;
+    size_t word;
+  };
+  const Case cases[] = {{10, 0}, {11, 1}, {12, 2}, {13, 2}, {14, 3}, {15, 3}, {16, 4}, {9, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.roadClass));
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad == static_cast<uint32_t>(north.countryId) || g.guideRoad == static_cast<uint32_t>(east.countryId)) {
+        g.roadClass = c.roadClass;
+      }
+    }
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+    RoutePtr r = Plan(kShortestKind, {On(north, 0, 0.5), On(east, 0, 0.25)});
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->pointCount, 2);
+    ASSERT_EQ(r->points[0].roadClass, c.roadClass);
+    for (size_t w = 0; w < 5; ++w) {
+      EXPECT_EQ(r->statistic.classLength[w], w == c.word ? r->statistic.length : 0) << "word " << w;
+    }
+  }
+}
+
 // Start and destination on one road: one point, cut at both ends, carrying
 // the destination's code. Built straight from a one-node plan with the two
 // 3 m apart, the point is that short and still keeps code 22.
