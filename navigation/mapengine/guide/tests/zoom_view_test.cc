@@ -488,6 +488,53 @@ TEST_F(ZoomDrive, ViewsOfPointsByNumber) {
   EXPECT_EQ(built, 2);
   tagMEKZOOMOBJECT none;
   EXPECT_EQ(MEK_GetZoomObject(&none), 0) << "no view open before the drive";
+  // With the view objects stopped the map module makes no junction map: no
+  // close-up, and the record is left empty.
+  VIEW_Release();
+  tagMEKZOOMOBJECT z;
+  road = -7;
+  EXPECT_EQ(MEK_GetZoomObjectEx(&z, maneuvers.front() + 1, &road), 0);
+  EXPECT_EQ(z.pointIndex, -1);
+  EXPECT_EQ(z.buffer, nullptr);
+  EXPECT_EQ(z.lineCount, 0);
+  EXPECT_EQ(road, -7);
+  ASSERT_EQ(VIEW_Init(), 1);
+  EXPECT_EQ(MEK_GetZoomObjectEx(&z, maneuvers.front() + 1, &road), 1) << "and again with them";
+  MEK_FreeZoomObjectEx(&z);
+}
+
+// The road a close-up by number names as taken after its junction skips
+// connecting and roundabout roads; when only such roads follow, it is the
+// next point's road.
+TEST_F(ZoomDrive, TheRoadTakenAfterAJunctionSkipsConnectingRoads) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+  const std::vector<int32_t> maneuvers = Maneuvers(*r);
+  ASSERT_EQ(maneuvers, (std::vector<int32_t>{0, 1}));
+  ASSERT_EQ(r->pointCount, 3);
+  const uint8_t kinds[] = {r->points[1].roadKind, r->points[2].roadKind};
+  struct Case {
+    const char* name;
+    uint8_t middleKind, lastKind;
+    int32_t junction, taken;  // points
+  };
+  const Case cases[] = {
+      {"the first turn, a connecting road after it", 2, kinds[1], 0, 2},
+      {"the first turn, a roundabout road after it", 4, kinds[1], 0, 2},
+      {"the second turn, only a connecting road after it", kinds[0], 2, 1, 2},
+      {"the first turn, only roundabout roads after it", 4, 4, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r->points[1].roadKind = c.middleKind;
+    r->points[2].roadKind = c.lastKind;
+    tagMEKZOOMOBJECT z;
+    int32_t road = -7;
+    ASSERT_EQ(MEK_GetZoomObjectEx(&z, c.junction + 1, &road), 1);
+    EXPECT_EQ(road, r->points[c.taken].roadNo);
+    MEK_FreeZoomObjectEx(&z);
+  }
 }
 
 // The start and destination codes (21, 22) make no junction: a junction's
