@@ -503,6 +503,51 @@ TEST_F(ZoomDrive, ViewsOfPointsByNumber) {
   MEK_FreeZoomObjectEx(&z);
 }
 
+// A bridge notice (code 12) where the first street runs straight on into the
+// second, its point given a junction picture: the first view opens for the
+// notice point as the car comes near it, though the next maneuver is the
+// second street's crossing 3 km on; without the picture the first view is
+// that maneuver's drawn close-up.
+TEST_F(ZoomDrive, ANoticePointWithAPictureOpensItsView) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& second = Road(116.29, 39.88, 116.29, 39.91);
+  const mapwriter::CityRoad& third = Road(116.29, 39.91, 116.29, 39.916667);
+  for (const bool pictured : {true, false}) {
+    SCOPED_TRACE(pictured);
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad != static_cast<uint32_t>(first.countryId)) continue;
+      for (mapwriter::GuideLinkRecord& l : g.links) {
+        if (l.nextRoad == static_cast<uint32_t>(second.countryId)) l.code = 12;
+      }
+      g.signs.clear();
+      if (!pictured) continue;
+      for (uint8_t travel : {0, 1}) {
+        mapwriter::GuideSignRecord sign;
+        sign.travel = travel;
+        sign.junctionPicture = 1;  // in the writer's picture set
+        g.signs.push_back(sign);
+      }
+    }
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+    guidetest::RoutePtr r = Plan(guideviews::kShortestKind, {On(first, 0, 0.05), On(third, 0, 0.5)});
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->points[0].maneuver, 12);
+    guide::Guidance& g = *guide::State();
+    ASSERT_EQ(g.StartGuide(r.get()), 1);
+    int32_t openedAt = -1, maneuverThen = -1;
+    Drive(r.get(), [&](const tagMEKGUIDEINFO& info) {
+      if (g.OpenView().point < 0) return true;
+      openedAt = g.OpenView().point;
+      maneuverThen = info.maneuverPoint;
+      return false;
+    });
+    ASSERT_EQ(r->pointCount, 3);
+    EXPECT_EQ(openedAt, pictured ? 0 : 1);
+    EXPECT_EQ(maneuverThen, 1);
+    g.StopGuide();
+  }
+}
+
 // The road a close-up by number names as taken after its junction skips
 // connecting and roundabout roads; when only such roads follow, it is the
 // next point's road.
