@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <new>
@@ -1241,7 +1242,8 @@ TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
 // five extensions: after four dead ends C -> D is taken at once; after five
 // it is refused, and the start side comes back to C from a dead end, its
 // second expansion loading C -> D (a U-turn at the dead end beats the way
-// round).
+// round). An extension whose records the file lacks (cut off its end) does
+// not load: C -> D stays closed and the route goes round.
 TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
   mektest::Reset();
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
@@ -1255,8 +1257,13 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
     uint32_t length;  // 0.1 m
     uint8_t extension;
   };
-  for (const uint8_t deadEnds : {4, 5}) {
-    SCOPED_TRACE(static_cast<int>(deadEnds));
+  struct Case {
+    uint8_t deadEnds;
+    bool cut;
+  };
+  for (const Case run : {Case{4, false}, Case{5, false}, Case{4, true}}) {
+    SCOPED_TRACE(testing::Message() << int{run.deadEnds} << (run.cut ? ", cut" : ""));
+    const uint8_t deadEnds = run.deadEnds;
     // S, C -> F, F -> D, D -> E, the dead ends, C -> D; ids from 101.
     std::vector<Planned> links = {
         {at(0, 0), c, 1000, 0}, {c, f, 20000, 0}, {f, d, 20000, 0}, {d, at(74400, 0), 60000, 0}};
@@ -1280,6 +1287,11 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
     mesh.farCount = 1;
     net.plan.levels[0].push_back(mesh);
     net.Write();
+    if (run.cut) {
+      // The block's last bytes are the last extension's one link record.
+      const std::string routeDat = net.root.path() + "dbdata/china/route.dat";
+      std::filesystem::resize_file(routeDat, std::filesystem::file_size(routeDat) - 1);
+    }
     auto end = [&](uint16_t position, int alongMetres) {
       SearchEnd e;
       e.kind = SearchEnd::kOnLink;
@@ -1301,7 +1313,10 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
         routetest::PlainDijkstra(net.plan, kKind3ClassEightWidthSix).Cheapest(end(1, 50), end(4, 5900));
     std::vector<uint32_t> ids;
     for (const routetest::DrivenLink& l : routetest::Driven(r.path)) ids.push_back(l.id);
-    if (deadEnds == 4) {
+    if (run.cut) {
+      EXPECT_GT(r.cost, direct + 30000) << "the way round";
+      EXPECT_EQ(ids, (std::vector<uint32_t>{101, 102, 103, 104}));
+    } else if (deadEnds == 4) {
       EXPECT_EQ(r.cost, direct);
       EXPECT_EQ(ids, (std::vector<uint32_t>{101, 100u + spoke, 104}));
     } else {
