@@ -1330,6 +1330,79 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
   }
 }
 
+// S -> K, K -> B (6 km), B -> M (6 km), M -> E, the turn at B from the first
+// long link onto the second barred, and n short dead ends near K and M.
+// Without dead ends each side reaches B within 500 pops: the barred turn is
+// taken at its amount. With 600 at each end both sides come to B more than
+// 5 km out after more than 500 pops and refuse it: no route.
+TEST(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
+  mektest::Reset();
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  int32_t west = 0, north = 0;
+  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), city.meshes[0][0], &west, &north);
+  const int32_t y = north - 40000;
+  auto at = [&](int32_t dx, int32_t dy) { return Point{west + dx, y + dy}; };
+  const Point k = at(1200, 0), b = at(2400, 0), m = at(3600, 0);
+  struct Planned {
+    Point from, to;
+    uint32_t length;  // 0.1 m
+  };
+  for (const int deadEnds : {0, 600}) {
+    SCOPED_TRACE(deadEnds);
+    std::vector<Planned> links = {{at(0, 0), k, 1000}, {k, b, 60000}, {b, m, 60000}, {m, at(4800, 0), 1000}};
+    // Hung on 20 hubs a metre off K and M, 30 each: no node has many links.
+    for (const Point end : {k, m}) {
+      for (int hub = 0; hub < deadEnds / 30; ++hub) {
+        const Point h{end.x + hub * 40, end.y + 300};
+        links.push_back({end, h, 10});
+        for (int t = 0; t < 30; ++t) links.push_back({h, Point{h.x + t, h.y + 300}, 100});
+      }
+    }
+    routetest::WrittenNetwork net;
+    mapwriter::RouteMeshPlan mesh;
+    mesh.mesh = city.meshes[0][0];
+    for (const Planned& p : links) {
+      mapwriter::RouteLink l;
+      l.position = static_cast<uint16_t>(mesh.links.size() + 1);
+      l.id = 100u + l.position;
+      l.from = p.from;
+      l.to = p.to;
+      l.length = p.length;
+      mesh.links.push_back(l);
+    }
+    mesh.bans.push_back({2, 3, {}});
+    net.plan.levels[0].push_back(mesh);
+    net.Write();
+    auto end = [&](uint16_t position, int alongMetres) {
+      SearchEnd e;
+      e.kind = SearchEnd::kOnLink;
+      e.travel = 0;
+      e.link = position;
+      e.mesh = mesh.mesh;
+      e.alongMetres = alongMetres;
+      e.x = links[position - 1u].from.x;
+      e.y = links[position - 1u].from.y;
+      return e;
+    };
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = 120000;
+    route::RouteSearch search(&net.files);
+    SearchResult r;
+    const int found = search.Search(request, end(1, 50), end(4, 50), &r);
+    if (deadEnds == 0) {
+      ASSERT_EQ(found, 1) << std::hex << COMM_GetLastError();
+      EXPECT_GE(r.cost, route::kBarredTurn);
+      std::vector<uint32_t> ids;
+      for (const routetest::DrivenLink& l : routetest::Driven(r.path)) ids.push_back(l.id);
+      EXPECT_EQ(ids, (std::vector<uint32_t>{101, 102, 103, 104}));
+    } else {
+      EXPECT_EQ(found, 0);
+      EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+    }
+  }
+}
+
 // Three two-way links of one mesh, each starting at the end node of the one
 // before: for searches around those nodes.
 struct LinkChain {
