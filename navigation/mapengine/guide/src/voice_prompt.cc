@@ -143,8 +143,8 @@ void Guidance::ExitDirection(int32_t m, char* out, int size) const {
 void Guidance::ComposeDistancePrompt(int32_t d, int code, char* out, int size) const {
   const char* ahead = texts_.Text(kTextAhead);
   const char* t = texts_.Maneuver(code);
-  // English sentences speak no towards phrase: it names places between name
-  // marks, which the English speech output does not read.
+  // English sentences speak no towards phrase, as the maneuver prompts clear
+  // it there, so none carries name marks.
   const char* towards = params_.language == kLanguageEnglish ? "" : progress_.towards;
   if (d < 60) {
     FormatGbk(out, size, "%s%s", ahead, t);
