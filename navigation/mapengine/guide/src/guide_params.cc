@@ -35,7 +35,6 @@ int StoreParam(ParamBlock* b, uint32_t id, intptr_t value) {
     case kParamHighwayLanes: b->highwayLanes = byte; return 1;
     case kParamLanguage: b->language = byte; return 1;
     case kParamSectors: b->sectors = byte; return 1;
-    case kParamGuiding: return 1;
     case kParamSpeedLimitHighway: b->speedLimitHighway = static_cast<uint16_t>(value); return 1;
     case kParamSpeedLimit: b->speedLimit = static_cast<uint16_t>(value); return 1;
     case kParamStored32: b->stored32 = word; return 1;

@@ -88,10 +88,8 @@ tagMEKMAPOBJECT* GUIDE_CreateMapObject(int32_t kind, int32_t width, int32_t heig
   if (rect == nullptr || width <= 0 || height <= 0) return nullptr;
   auto* o = new (std::nothrow) tagMEKMAPOBJECT{};
   if (o == nullptr) return nullptr;
-  if (GUIDE_FitMapObject(o, width, height, angle, guide::BoxOfCorners(rect[0], rect[1], rect[2], rect[3])) == 0) {
-    delete o;
-    return nullptr;
-  }
+  // The fit refuses only a null object or an empty size, both refused above.
+  GUIDE_FitMapObject(o, width, height, angle, guide::BoxOfCorners(rect[0], rect[1], rect[2], rect[3]));
   o->kind = kind;
   return o;
 }

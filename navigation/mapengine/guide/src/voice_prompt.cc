@@ -70,6 +70,8 @@ void Guidance::PrepareManeuverTexts(int32_t m) {
   if (p.extraSize > 0 && p.maneuver == kCodeTollGate && s.exitText[0] != 0) CopyGbk(s.nextName, kNameBytes, s.exitText);
 
   s.towards[0] = 0;
+  // The exit test comes first for every code, waypoints included: their name
+  // is the phrase only when no exit phrase is spoken.
   if (s.exitText[0] != 0 && (params_.exitPhrases == 1 || p.maneuver == kCodeTollGate)) {
     char direction[kNameBytes];
     ExitDirection(m, direction, kNameBytes);
@@ -141,7 +143,9 @@ void Guidance::ExitDirection(int32_t m, char* out, int size) const {
 void Guidance::ComposeDistancePrompt(int32_t d, int code, char* out, int size) const {
   const char* ahead = texts_.Text(kTextAhead);
   const char* t = texts_.Maneuver(code);
-  const char* towards = progress_.towards;
+  // English sentences speak no towards phrase, as the maneuver prompts clear
+  // it there, so none carries name marks.
+  const char* towards = params_.language == kLanguageEnglish ? "" : progress_.towards;
   if (d < 60) {
     FormatGbk(out, size, "%s%s", ahead, t);
   } else if (d < 1000) {

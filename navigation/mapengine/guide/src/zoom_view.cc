@@ -208,6 +208,8 @@ int GUIDE_GetZoomObject(tagMEKZOOMOBJECT* out) try {
   std::memcpy(out, &kept.zoom, sizeof *out);
   return 1;
 } catch (...) {
+  // Not reached: nothing above allocates but the path object, which answers
+  // its own failures; kept as the export's guard.
   if (out != nullptr) std::memset(out, 0, sizeof *out);
   return 0;
 }

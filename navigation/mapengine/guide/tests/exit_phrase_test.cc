@@ -90,6 +90,8 @@ TEST_F(ExitPhrase, TheExitTextInTheManeuverSentence) {
       {"two other directions, a later road holds the second", "北京路：海路", 74, 1,
        right + Gbk(",[n1]往*淮海路:海路*方向[n0]")},
       {"only the road turned into, twice", "淮海路：淮海路", 74, 1, right + Gbk(",[n1]往*淮海路*方向[n0]")},
+      // A road number, read as single-byte characters, is a part like any other.
+      {"a road number first", "Ｂ１：人民路", 74, 1, right + Gbk(",[n1]往*淮海路:B1*方向[n0]")},
       // A toll gate names its exit whatever parameter 49 says.
       {"toll gate", "北京路", 85, 0, Gbk("前方*伍佰米*到达收费站#[n1]北京路[n0]")},
   };
@@ -102,7 +104,9 @@ TEST_F(ExitPhrase, TheExitTextInTheManeuverSentence) {
     EXPECT_EQ(FiveHundredMetresBefore(&code, &exitText), c.sentence);
     EXPECT_EQ(code, c.code);
     std::string narrow = c.exit;
-    for (size_t at; (at = narrow.find("：")) != std::string::npos;) narrow.replace(at, std::strlen("："), ":");
+    for (const auto& [wide, single] : {std::pair{"：", ":"}, {"Ｂ", "B"}, {"１", "1"}}) {
+      for (size_t at; (at = narrow.find(wide)) != std::string::npos;) narrow.replace(at, std::strlen(wide), single);
+    }
     EXPECT_EQ(exitText, Gbk(narrow)) << "the record's third text";
   }
 }

@@ -99,6 +99,7 @@ TEST_F(ViewedDrive, ArrowsPointAlongEachTurn) {
   EXPECT_EQ(seen.size(), 2u);
 }
 
+// The caller's count, and an arrow list with no junction left ahead.
 TEST_F(ViewedDrive, ArrowCountChecked) {
   guidetest::RoutePtr r = ThreeLegs();
   ASSERT_NE(r, nullptr);
@@ -117,6 +118,12 @@ TEST_F(ViewedDrive, ArrowCountChecked) {
   ASSERT_NE(arrows, nullptr);
   EXPECT_EQ(MEK_GetGuideArrow(nullptr, 1, 40, 10, &o), 0);
   EXPECT_EQ(MEK_GetGuideArrow(&arrows, 1, 40, 10, nullptr), 0);
+  // Past the last junction, on the last street: no arrow is left to give.
+  const int32_t destination = r->pointCount - 1;
+  Drive(r.get(), [&](const tagMEKGUIDEINFO& info) { return info.maneuverPoint != destination; });
+  ASSERT_EQ(guide::State()->Info().maneuverPoint, destination);
+  EXPECT_EQ(MEK_GetGuideArrow(&arrows, r->pointCount, 40, 10, &o), 0) << "no junction ahead";
+  EXPECT_EQ(arrows, nullptr);
 }
 
 // A shaft longer than the road driven to the junction goes back over the

@@ -97,13 +97,27 @@ TEST(GuideRecord, ManeuverCodeRules) {
 }
 
 TEST(GuideRecord, ACutRecordIsRefusedAtEveryLength) {
-  const std::vector<uint8_t> bytes = mapwriter::GuideRecordBytes(Road7());
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    DecodedGuideRoad out;
-    out.roadNo = 99;
-    EXPECT_FALSE(guide::DecodeGuideRecord(bytes.data(), n, 7, 8, 0, false, &out)) << "cut at " << n;
-    EXPECT_EQ(out.roadNo, 99) << "cut at " << n;
+  // Road 7 as written, and with a second sign (the other travel) holding the
+  // three pictures with skipped bytes and a value.
+  GuideRoadRecord pictured = Road7();
+  mapwriter::GuideSignRecord other;
+  other.travel = 1;
+  other.pictures = std::vector<uint32_t>{4001, 4002, 4003};
+  other.value = 77;
+  pictured.signs.push_back(other);
+  for (const GuideRoadRecord& road : {Road7(), pictured}) {
+    SCOPED_TRACE(road.signs.size());
+    const std::vector<uint8_t> record = mapwriter::GuideRecordBytes(road);
+    for (size_t n = 0; n < record.size(); ++n) {
+      DecodedGuideRoad out;
+      out.roadNo = 99;
+      EXPECT_FALSE(guide::DecodeGuideRecord(record.data(), n, 7, 8, 0, false, &out)) << "cut at " << n;
+      EXPECT_EQ(out.roadNo, 99) << "cut at " << n;
+    }
+    DecodedGuideRoad whole;
+    EXPECT_TRUE(guide::DecodeGuideRecord(record.data(), record.size(), 7, 8, 0, false, &whole));
   }
+  const std::vector<uint8_t> bytes = mapwriter::GuideRecordBytes(Road7());
   std::vector<guide::GuideLink> links;
   EXPECT_TRUE(guide::ReadGuideLinks(bytes.data(), bytes.size(), &links));
   const std::vector<guide::GuideLink> stored = {

@@ -489,6 +489,26 @@ TEST_F(RoundaboutDrive, TheThirdExitIsSpokenInEveryBand) {
   }
 }
 
+// The guide road list of every point through the ring: the ring's roads give
+// no entries of their own; the entering road's entry names the road taken
+// after the ring (the last road, as the destination entry does).
+TEST_F(RoundaboutDrive, TheRoadListSkipsTheRing) {
+  RoutePtr r = Plan(3, {Towards(Spoke(kNorth), 0.98), Away(Spoke(kEast), 0.5)});
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->pointCount, 5);  // entering, three arcs, leaving
+  tagMEKGUIDEROAD* list = nullptr;
+  const int32_t n = MEK_GetGuideRoadList(r.get(), &list, 1);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(list[0].maneuver, 21);
+  EXPECT_EQ(list[1].pointNumber, 1);
+  EXPECT_EQ(list[1].maneuver, 53);
+  EXPECT_EQ(list[2].maneuver, 22);
+  ASSERT_NE(list[1].nextRoadName, nullptr);
+  ASSERT_NE(list[2].roadName, nullptr);
+  EXPECT_STREQ(list[1].nextRoadName, list[2].roadName);
+  MEK_FreeGuideRoadList(&list, n);
+}
+
 // In English the right turn at the roundabout, without a towards phrase.
 TEST_F(RoundaboutDrive, EnglishRightTurnAtTheRoundabout) {
   RoutePtr r = Plan(3, {Towards(Spoke(kEast), 0.6), Away(Spoke(kNorth), 0.5)});

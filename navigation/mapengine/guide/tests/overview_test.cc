@@ -128,6 +128,35 @@ TEST_F(Overview, JunctionOverviewTurnsToTheApproach) {
   EXPECT_EQ(o->angle, 0);
 }
 
+// The first street's last stretch before the corner bent to a short step
+// (60 units west and south of the corner, under 100 units both ways): the
+// junction overview turns the longer stretch before it up the screen.
+TEST_F(Overview, AShortLastStepTurnsTheStretchBeforeIt) {
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  for (mapwriter::GuideRoadRecord& g : guide_) {
+    if (g.guideRoad != static_cast<uint32_t>(north.countryId)) continue;
+    const mapwriter::Point corner = g.shape.back();
+    g.shape.insert(g.shape.end() - 1, mapwriter::Point{corner.x - 60, corner.y - 60});
+  }
+  mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+  const tagMEKGUIDEPOINT& p = r->points[0];
+  const int u = p.lastShape;
+  ASSERT_GE(u, 2);
+  ASSERT_EQ(p.shape[2 * u] - p.shape[2 * u - 2], 60);
+  tagMEKOVERVIEWREQUEST q = Request(kMekOverviewJunction);
+  q.itemKey = 0;
+  const tagMEKMAPOBJECT* o = MEK_GetOverviewMapObject(&q);
+  ASSERT_NE(o, nullptr);
+  int32_t a[2] = {}, b[2] = {};
+  VIEW_WorldToScreen(p.shape[2 * u - 4], p.shape[2 * u - 3], a, o, 0);
+  VIEW_WorldToScreen(p.shape[2 * u - 2], p.shape[2 * u - 1], b, o, 0);
+  const double up = std::atan2(double(a[1]) - b[1], double(b[0]) - a[0]) * 180 / M_PI;
+  EXPECT_NEAR(up, 90, 3) << "the stretch before the short step, on the screen";
+}
+
 // The view asks for a junction overview with nothing but the kind and the
 // point: the engine frames it in the junction screen the host set (engine
 // parameter 1), with the junction on that screen.

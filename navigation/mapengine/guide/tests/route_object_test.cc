@@ -219,6 +219,67 @@ TEST_F(RouteObject, TheHighwayExitShowsItsSignpost) {
   EXPECT_EQ(along->statistic.classLength[0], g.length + along->points[1].length);  // class 10 all the way
 }
 
+// A waypoint halfway along the highway, given two more vertices at a third
+// and two thirds of its length: its first part ends at the waypoint and gives
+// up the exit's signpost, which the part after the waypoint keeps at the
+// exit's vertex, its index reduced by the vertices left behind.
+TEST_F(RouteObject, AWaypointBeforeTheExitHandsOnTheSignpost) {
+  const mapwriter::CityRoad& highway = Road(116.26, 39.838, 116.29, 39.838);
+  const mapwriter::CityRoad& street = Road(116.29, 39.85, 116.29, 39.88);
+  for (mapwriter::GuideRoadRecord& g : guide_) {
+    if (g.guideRoad != static_cast<uint32_t>(highway.countryId)) continue;
+    ASSERT_EQ(g.shape.size(), 2u);
+    const mapwriter::Point a = g.shape.front(), b = g.shape.back();
+    g.shape = {a, {a.x + (b.x - a.x) / 3, a.y}, {a.x + 2 * (b.x - a.x) / 3, a.y}, b};
+    for (mapwriter::GuideSignRecord& sign : g.signs) {
+      if (sign.signpost) sign.signpost->second = 3;
+    }
+  }
+  mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+  RoutePtr r = Plan(kHighwayKind, {On(highway, 0, 0.2), On(highway, 0, 0.5), On(street, 0, 0.5)});
+  ASSERT_NE(r, nullptr);
+  const tagMEKGUIDEPOINT& before = r->points[0];
+  const tagMEKGUIDEPOINT& after = r->points[1];
+  ASSERT_EQ(before.maneuver, 86);
+  EXPECT_EQ(before.lastShape, 2);
+  EXPECT_EQ(before.signShape, 0);
+  EXPECT_EQ(before.signpostPictures[0], 0);
+  EXPECT_EQ(before.signpostRoadNo, 0);
+  ASSERT_EQ(after.guideRoadNo, highway.countryId);
+  EXPECT_EQ(after.lastShape, 2);
+  EXPECT_EQ(after.signShape, 2);
+  EXPECT_EQ(after.signpostPictures[0], static_cast<int32_t>(mapwriter::kExitSignpostPicture));
+  EXPECT_EQ(after.shape[2 * after.signShape], highway.points.back().x);
+}
+
+// The route's length by class goes into five words: class 10, class 11,
+// classes 12-13, classes 14-15, any other class.
+TEST_F(RouteObject, LengthsByClassFillFiveWords) {
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  struct Case {
+    uint8_t roadClass;
+    size_t word;
+  };
+  const Case cases[] = {{10, 0}, {11, 1}, {12, 2}, {13, 2}, {14, 3}, {15, 3}, {16, 4}, {9, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.roadClass));
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad == static_cast<uint32_t>(north.countryId) || g.guideRoad == static_cast<uint32_t>(east.countryId)) {
+        g.roadClass = c.roadClass;
+      }
+    }
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+    RoutePtr r = Plan(kShortestKind, {On(north, 0, 0.5), On(east, 0, 0.25)});
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->pointCount, 2);
+    ASSERT_EQ(r->points[0].roadClass, c.roadClass);
+    for (size_t w = 0; w < 5; ++w) {
+      EXPECT_EQ(r->statistic.classLength[w], w == c.word ? r->statistic.length : 0) << "word " << w;
+    }
+  }
+}
+
 // Start and destination on one road: one point, cut at both ends, carrying
 // the destination's code. Built straight from a one-node plan with the two
 // 3 m apart, the point is that short and still keeps code 22.

@@ -229,6 +229,12 @@ TEST_F(Guided, StatisticsFromTheCarToTheNextWaypointAndOn) {
   EXPECT_EQ(g.GetPathStatisticInfo(nullptr, &s, 0), r->journeyCount);
   EXPECT_EQ(s.length, r->statistic.length);
   g.StopGuide();
+  // A passed waypoint's record is cleared; with the destination's cleared too
+  // no record is left to measure to.
+  r->journey[1].x = 0;
+  EXPECT_EQ(g.GetPathStatisticInfo(r.get(), &s, 0), r->journeyCount);
+  r->journey[r->journeyCount - 1].x = 0;
+  EXPECT_EQ(g.GetPathStatisticInfo(r.get(), &s, 0), 0);
 
   tagMEKPATHSTATISTIC six[6];
   EXPECT_EQ(g.GetMultPathStatisticInfo(six), 0);

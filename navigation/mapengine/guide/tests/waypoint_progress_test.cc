@@ -119,6 +119,70 @@ TEST_F(WaypointProgress, AWaypointDrivenPastIsAnnouncedAndPassed) {
   }
 }
 
+// The guide road list's waypoint entry tells on which side of the road the
+// waypoint's own point lies, seen along the road (north on the first
+// street): 1 right (east of it), 2 left (west), 0 on the road.
+TEST_F(WaypointProgress, TheRoadListTellsTheWaypointsSide) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  struct Case {
+    int32_t east;  // units
+    int32_t side;
+  };
+  for (const Case c : {Case{235, 1}, Case{-235, 2}, Case{0, 0}}) {
+    SCOPED_TRACE(c.east);
+    tagMEKBINDROAD waypoint = On(first, 0, 0.5);
+    waypoint.x += c.east;
+    RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), waypoint, On(LastStreet(), 0, 0.7)});
+    ASSERT_NE(r, nullptr);
+    tagMEKGUIDEROAD* list = nullptr;
+    const int32_t n = MEK_GetGuideRoadList(r.get(), &list, 0);
+    ASSERT_GT(n, 0);
+    int waypoints = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (list[i].maneuver != 86) continue;
+      ++waypoints;
+      EXPECT_EQ(list[i].side, c.side);
+    }
+    EXPECT_EQ(waypoints, 1);
+    MEK_FreeGuideRoadList(&list, n);
+  }
+}
+
+// In English no sentence names the waypoint: neither the start sentence, made
+// at the start of guidance before any band, nor the sound asked for then or
+// at any later fix. Each speaks the waypoint's text with no towards phrase.
+TEST_F(WaypointProgress, EnglishSentencesCarryNoNameMarks) {
+  RoutePtr r = WithWaypoint();
+  ASSERT_NE(r, nullptr);
+  guide::State()->SetParam(guide::kParamLanguage, guide::kLanguageEnglish);
+  const std::string nearby = " waypoint is nearby.";
+  auto endsNearby = [&](const std::string& s) {
+    return s.size() >= nearby.size() && s.compare(s.size() - nearby.size(), nearby.size(), nearby) == 0;
+  };
+  auto askSound = [&] {
+    char sound[400] = {};
+    EXPECT_EQ(MEK_GetNaviSound(nullptr, sound), 1);
+    EXPECT_TRUE(endsNearby(sound)) << sound;
+  };
+  ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+  tagMEKGUIDEINFO info{};
+  tagMEKVOICEPROMPT prompt{};
+  char start[400] = {};
+  ASSERT_EQ(MEK_GetNavigateInfo(&info, &prompt, start, sizeof start, 0), 1);
+  EXPECT_EQ(r->points[info.maneuverPoint].maneuver, 86);
+  EXPECT_TRUE(endsNearby(start)) << start;
+  askSound();
+  int asked = 0;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO& at, const tagMEKVOICEPROMPT&, const std::string& text) {
+    EXPECT_EQ(text.find("[n1]"), std::string::npos) << text;
+    if (r->points[at.maneuverPoint].maneuver != 86 || at.maneuverDistance <= 5) return true;
+    askSound();
+    ++asked;
+    return true;
+  });
+  EXPECT_GT(asked, 10);
+}
+
 // A waypoint 15 m past the first turn: the turn's prompts end with the
 // waypoint's text (no towards phrase), the near prompt of the turn says
 // "approaching the waypoint" with its name and the waypoint's code, and the

@@ -99,4 +99,49 @@ TEST_F(WrongRoad, ARoadReportedOffTheRouteEndsTheMatchAfterTwentyFixes) {
   }
 }
 
+// The first street ends in a 2 m segment before its corner: a fix 3 m
+// before the corner still matches the street's segment before that, and
+// there the road of the point after it (the east street) counts as the
+// route's; 10 m before the corner it does not.
+TEST_F(WrongRoad, TheNextPointsRoadCountsNearTheJoin) {
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  constexpr int32_t kTwoMetres = 18, kUnitsPerMetre = 9;  // y units
+  for (mapwriter::GuideRoadRecord& g : guide_) {
+    if (g.guideRoad != static_cast<uint32_t>(north.countryId)) continue;
+    ASSERT_GE(g.shape.size(), 2u);
+    const mapwriter::Point corner = g.shape.back();
+    ASSERT_GT(corner.y, g.shape.front().y) << "stored northwards";
+    g.shape.insert(g.shape.end() - 1, mapwriter::Point{corner.x, corner.y - kTwoMetres});
+  }
+  mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+  RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  const tagMEKGUIDEPOINT& first = r->points[0];
+  ASSERT_GE(first.lastShape, 2);
+  const int32_t cornerX = first.shape[2 * first.lastShape], cornerY = first.shape[2 * first.lastShape + 1];
+  ASSERT_EQ(first.shape[2 * first.lastShape - 1], cornerY - kTwoMetres);
+  struct Case {
+    int32_t metresBefore;
+    int firstRefused;
+  };
+  for (const Case c : {Case{3, 0}, Case{10, 21}}) {
+    SCOPED_TRACE(c.metresBefore);
+    ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+    tagMEKLOCINFO loc{};
+    loc.x = cornerX;
+    loc.y = cornerY - c.metresBefore * kUnitsPerMetre;
+    loc.heading = 90;  // north
+    loc.roadKey = static_cast<int32_t>(r->points[1].guideRoadNo);
+    loc.matched = 1;
+    tagMEKGPSPOINT gps{};
+    gps.speedKmh = 30;
+    int firstRefused = 0;
+    for (int fix = 1; fix <= 25 && firstRefused == 0; ++fix) {
+      if (MEK_GUIDE_SetLocInfo(&loc, &gps) != 1) firstRefused = fix;
+    }
+    EXPECT_EQ(firstRefused, c.firstRefused);
+    MEK_StopGuide();
+  }
+}
+
 }  // namespace wrong_road_test

@@ -488,6 +488,98 @@ TEST_F(ZoomDrive, ViewsOfPointsByNumber) {
   EXPECT_EQ(built, 2);
   tagMEKZOOMOBJECT none;
   EXPECT_EQ(MEK_GetZoomObject(&none), 0) << "no view open before the drive";
+  // With the view objects stopped the map module makes no junction map: no
+  // close-up, and the record is left empty.
+  VIEW_Release();
+  tagMEKZOOMOBJECT z;
+  road = -7;
+  EXPECT_EQ(MEK_GetZoomObjectEx(&z, maneuvers.front() + 1, &road), 0);
+  EXPECT_EQ(z.pointIndex, -1);
+  EXPECT_EQ(z.buffer, nullptr);
+  EXPECT_EQ(z.lineCount, 0);
+  EXPECT_EQ(road, -7);
+  ASSERT_EQ(VIEW_Init(), 1);
+  EXPECT_EQ(MEK_GetZoomObjectEx(&z, maneuvers.front() + 1, &road), 1) << "and again with them";
+  MEK_FreeZoomObjectEx(&z);
+}
+
+// A bridge notice (code 12) where the first street runs straight on into the
+// second, its point given a junction picture: the first view opens for the
+// notice point as the car comes near it, though the next maneuver is the
+// second street's crossing 3 km on; without the picture the first view is
+// that maneuver's drawn close-up.
+TEST_F(ZoomDrive, ANoticePointWithAPictureOpensItsView) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& second = Road(116.29, 39.88, 116.29, 39.91);
+  const mapwriter::CityRoad& third = Road(116.29, 39.91, 116.29, 39.916667);
+  for (const bool pictured : {true, false}) {
+    SCOPED_TRACE(pictured);
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad != static_cast<uint32_t>(first.countryId)) continue;
+      for (mapwriter::GuideLinkRecord& l : g.links) {
+        if (l.nextRoad == static_cast<uint32_t>(second.countryId)) l.code = 12;
+      }
+      g.signs.clear();
+      if (!pictured) continue;
+      for (uint8_t travel : {0, 1}) {
+        mapwriter::GuideSignRecord sign;
+        sign.travel = travel;
+        sign.junctionPicture = 1;  // in the writer's picture set
+        g.signs.push_back(sign);
+      }
+    }
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+    guidetest::RoutePtr r = Plan(guideviews::kShortestKind, {On(first, 0, 0.05), On(third, 0, 0.5)});
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->points[0].maneuver, 12);
+    guide::Guidance& g = *guide::State();
+    ASSERT_EQ(g.StartGuide(r.get()), 1);
+    int32_t openedAt = -1, maneuverThen = -1;
+    Drive(r.get(), [&](const tagMEKGUIDEINFO& info) {
+      if (g.OpenView().point < 0) return true;
+      openedAt = g.OpenView().point;
+      maneuverThen = info.maneuverPoint;
+      return false;
+    });
+    ASSERT_EQ(r->pointCount, 3);
+    EXPECT_EQ(openedAt, pictured ? 0 : 1);
+    EXPECT_EQ(maneuverThen, 1);
+    g.StopGuide();
+  }
+}
+
+// The road a close-up by number names as taken after its junction skips
+// connecting and roundabout roads; when only such roads follow, it is the
+// next point's road.
+TEST_F(ZoomDrive, TheRoadTakenAfterAJunctionSkipsConnectingRoads) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+  const std::vector<int32_t> maneuvers = Maneuvers(*r);
+  ASSERT_EQ(maneuvers, (std::vector<int32_t>{0, 1}));
+  ASSERT_EQ(r->pointCount, 3);
+  const uint8_t kinds[] = {r->points[1].roadKind, r->points[2].roadKind};
+  struct Case {
+    const char* name;
+    uint8_t middleKind, lastKind;
+    int32_t junction, taken;  // points
+  };
+  const Case cases[] = {
+      {"the first turn, a connecting road after it", 2, kinds[1], 0, 2},
+      {"the first turn, a roundabout road after it", 4, kinds[1], 0, 2},
+      {"the second turn, only a connecting road after it", kinds[0], 2, 1, 2},
+      {"the first turn, only roundabout roads after it", 4, 4, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r->points[1].roadKind = c.middleKind;
+    r->points[2].roadKind = c.lastKind;
+    tagMEKZOOMOBJECT z;
+    int32_t road = -7;
+    ASSERT_EQ(MEK_GetZoomObjectEx(&z, c.junction + 1, &road), 1);
+    EXPECT_EQ(road, r->points[c.taken].roadNo);
+    MEK_FreeZoomObjectEx(&z);
+  }
 }
 
 // The start and destination codes (21, 22) make no junction: a junction's

@@ -71,7 +71,9 @@ struct BaseTerms {
 
 // Steps shared by whole links and seeded parts: the kind's class and the
 // width, type and sub-type terms; typeOneKind2 is kind 2's type-1 term
-// (a seeded part takes the 1.5 of kinds 0-1 there too).
+// (a seeded part takes the 1.5 of kinds 0-1 there too). A seeded part keeps
+// the sub-type terms of these steps, so it costs as the same stretch of a
+// whole link before the later amounts.
 BaseTerms Base(const CostSettings& s, LinkRef l, int level, double typeOneKind2) {
   const Link& link = l.link();
   int c = link.RoadClass();

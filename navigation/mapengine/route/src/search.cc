@@ -35,7 +35,7 @@ constexpr uint32_t kPopLimit[2] = {2000, 3000}, kPopLimitKindThree = 2500;
 // Admission thresholds.
 constexpr uint32_t kBarredFarLength = 50000, kBarredPops = 500;
 constexpr uint32_t kFarLeg = 100000;  // 10 km: a long leg takes no far links far from its ends
-constexpr uint32_t kMaxExtensionLoads = 5;
+constexpr uint32_t kMaxExtensionLoads = 5;  // an expansion loads at most five; a sixth is refused
 constexpr int kTypeRestricted = 5;
 
 // A side's label on a link and travel it has queued but not settled holds

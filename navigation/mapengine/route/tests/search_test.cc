@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <new>
@@ -1231,6 +1232,175 @@ TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
     EXPECT_EQ(driven[i].travel, 0u) << "link " << i;
   }
   routetest::DrivableCheck(net.plan).Expect(driven);
+}
+
+// Node C of a hand-made mesh has successors in extensions of their own:
+// short dead ends (extensions 1 to n) and then the 100 m link C -> D
+// (extension n + 1, the far-link range), against the 4 km way round through
+// F. The end side, 5.9 km beyond D on a 10 km leg, may not enter that far
+// link, so the start side, 50 m before C, must. One expansion loads at most
+// five extensions: after four dead ends C -> D is taken at once; after five
+// it is refused, and the start side comes back to C from a dead end, its
+// second expansion loading C -> D (a U-turn at the dead end beats the way
+// round). An extension whose records the file lacks (cut off its end) does
+// not load: C -> D stays closed and the route goes round.
+TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
+  mektest::Reset();
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  int32_t west = 0, north = 0;
+  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), city.meshes[0][0], &west, &north);
+  const int32_t y = north - 40000;
+  auto at = [&](int32_t dx, int32_t dy) { return Point{west + dx, y + dy}; };
+  const Point c = at(1200, 0), d = at(2400, 0), f = at(1800, 24000);
+  struct Planned {
+    Point from, to;
+    uint32_t length;  // 0.1 m
+    uint8_t extension;
+  };
+  struct Case {
+    uint8_t deadEnds;
+    bool cut;
+  };
+  for (const Case run : {Case{4, false}, Case{5, false}, Case{4, true}}) {
+    SCOPED_TRACE(testing::Message() << int{run.deadEnds} << (run.cut ? ", cut" : ""));
+    const uint8_t deadEnds = run.deadEnds;
+    // S, C -> F, F -> D, D -> E, the dead ends, C -> D; ids from 101.
+    std::vector<Planned> links = {
+        {at(0, 0), c, 1000, 0}, {c, f, 20000, 0}, {f, d, 20000, 0}, {d, at(74400, 0), 60000, 0}};
+    for (uint8_t k = 1; k <= deadEnds; ++k) links.push_back({c, at(1200 + 600 * k, -1200), 500, k});
+    links.push_back({c, d, 1000, static_cast<uint8_t>(deadEnds + 1)});
+    const auto spoke = static_cast<uint16_t>(links.size());
+    routetest::WrittenNetwork net;
+    mapwriter::RouteMeshPlan mesh;
+    mesh.mesh = city.meshes[0][0];
+    for (const Planned& p : links) {
+      mapwriter::RouteLink l;
+      l.position = static_cast<uint16_t>(mesh.links.size() + 1);
+      l.id = 100u + l.position;
+      l.from = p.from;
+      l.to = p.to;
+      l.length = p.length;
+      l.extension = p.extension;
+      mesh.links.push_back(l);
+    }
+    mesh.farFirst = spoke;
+    mesh.farCount = 1;
+    net.plan.levels[0].push_back(mesh);
+    net.Write();
+    if (run.cut) {
+      // The block's last bytes are the last extension's one link record.
+      const std::string routeDat = net.root.path() + "dbdata/china/route.dat";
+      std::filesystem::resize_file(routeDat, std::filesystem::file_size(routeDat) - 1);
+    }
+    auto end = [&](uint16_t position, int alongMetres) {
+      SearchEnd e;
+      e.kind = SearchEnd::kOnLink;
+      e.travel = 0;
+      e.link = position;
+      e.mesh = mesh.mesh;
+      e.alongMetres = alongMetres;
+      e.x = links[position - 1u].from.x;
+      e.y = links[position - 1u].from.y;
+      return e;
+    };
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = 100001;
+    route::RouteSearch search(&net.files);
+    SearchResult r;
+    ASSERT_EQ(search.Search(request, end(1, 50), end(4, 5900), &r), 1) << std::hex << COMM_GetLastError();
+    const uint32_t direct =
+        routetest::PlainDijkstra(net.plan, kKind3ClassEightWidthSix).Cheapest(end(1, 50), end(4, 5900));
+    std::vector<uint32_t> ids;
+    for (const routetest::DrivenLink& l : routetest::Driven(r.path)) ids.push_back(l.id);
+    if (run.cut) {
+      EXPECT_GT(r.cost, direct + 30000) << "the way round";
+      EXPECT_EQ(ids, (std::vector<uint32_t>{101, 102, 103, 104}));
+    } else if (deadEnds == 4) {
+      EXPECT_EQ(r.cost, direct);
+      EXPECT_EQ(ids, (std::vector<uint32_t>{101, 100u + spoke, 104}));
+    } else {
+      constexpr uint32_t kDeadEndThereAndBack = static_cast<uint32_t>(2 * 500 * kKind3ClassEightWidthSix);
+      EXPECT_EQ(r.cost, direct + kDeadEndThereAndBack);
+      ASSERT_EQ(ids.size(), 5u);
+      EXPECT_EQ(ids[1], ids[2]) << "there and back";
+      EXPECT_TRUE(ids[1] > 104 && ids[1] < 100u + spoke) << ids[1];
+      EXPECT_EQ(ids[3], 100u + spoke);
+    }
+  }
+}
+
+// S -> K, K -> B (6 km), B -> M (6 km), M -> E, the turn at B from the first
+// long link onto the second barred, and n short dead ends near K and M.
+// Without dead ends each side reaches B within 500 pops: the barred turn is
+// taken at its amount. With 600 at each end both sides come to B more than
+// 5 km out after more than 500 pops and refuse it: no route.
+TEST(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
+  mektest::Reset();
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  int32_t west = 0, north = 0;
+  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), city.meshes[0][0], &west, &north);
+  const int32_t y = north - 40000;
+  auto at = [&](int32_t dx, int32_t dy) { return Point{west + dx, y + dy}; };
+  const Point k = at(1200, 0), b = at(2400, 0), m = at(3600, 0);
+  struct Planned {
+    Point from, to;
+    uint32_t length;  // 0.1 m
+  };
+  for (const int deadEnds : {0, 600}) {
+    SCOPED_TRACE(deadEnds);
+    std::vector<Planned> links = {{at(0, 0), k, 1000}, {k, b, 60000}, {b, m, 60000}, {m, at(4800, 0), 1000}};
+    // Hung on 20 hubs a metre off K and M, 30 each: no node has many links.
+    for (const Point end : {k, m}) {
+      for (int hub = 0; hub < deadEnds / 30; ++hub) {
+        const Point h{end.x + hub * 40, end.y + 300};
+        links.push_back({end, h, 10});
+        for (int t = 0; t < 30; ++t) links.push_back({h, Point{h.x + t, h.y + 300}, 100});
+      }
+    }
+    routetest::WrittenNetwork net;
+    mapwriter::RouteMeshPlan mesh;
+    mesh.mesh = city.meshes[0][0];
+    for (const Planned& p : links) {
+      mapwriter::RouteLink l;
+      l.position = static_cast<uint16_t>(mesh.links.size() + 1);
+      l.id = 100u + l.position;
+      l.from = p.from;
+      l.to = p.to;
+      l.length = p.length;
+      mesh.links.push_back(l);
+    }
+    mesh.bans.push_back({2, 3, {}});
+    net.plan.levels[0].push_back(mesh);
+    net.Write();
+    auto end = [&](uint16_t position, int alongMetres) {
+      SearchEnd e;
+      e.kind = SearchEnd::kOnLink;
+      e.travel = 0;
+      e.link = position;
+      e.mesh = mesh.mesh;
+      e.alongMetres = alongMetres;
+      e.x = links[position - 1u].from.x;
+      e.y = links[position - 1u].from.y;
+      return e;
+    };
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = 120000;
+    route::RouteSearch search(&net.files);
+    SearchResult r;
+    const int found = search.Search(request, end(1, 50), end(4, 50), &r);
+    if (deadEnds == 0) {
+      ASSERT_EQ(found, 1) << std::hex << COMM_GetLastError();
+      EXPECT_GE(r.cost, route::kBarredTurn);
+      std::vector<uint32_t> ids;
+      for (const routetest::DrivenLink& l : routetest::Driven(r.path)) ids.push_back(l.id);
+      EXPECT_EQ(ids, (std::vector<uint32_t>{101, 102, 103, 104}));
+    } else {
+      EXPECT_EQ(found, 0);
+      EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+    }
+  }
 }
 
 // Three two-way links of one mesh, each starting at the end node of the one
