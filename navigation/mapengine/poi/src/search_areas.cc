@@ -283,7 +283,8 @@ int32_t POI_SearchAllAreas(poi::SearchRequest r) {
 int32_t POI_SearchPOI(const poi::SearchRequest& request) {
   using namespace poi;
   PoiIndexState* sp = PoiIndex();
-  if (!sp) return 0;
+  const PoiUserState* up = PoiUser();
+  if (!sp || !up) return 0;
   SearchRequest r = request;
   if (r.keyword.size() >= kKeywordBytes) {
     COMM_SetLastError(mekerr::kPoiBadArgument);
@@ -298,8 +299,7 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request) {
   }
   POI_SetParam(kStopParam, 0);  // both data sets
   // The user data before or after the main data, or not at all.
-  const poi::PoiUserState* user = PoiUser();
-  const int32_t order = user ? user->dataOrder : kUserOff;
+  const int32_t order = up->dataOrder;
   const auto searchBoth = [order](const SearchRequest& q) {
     int32_t found = 0;
     if (order == kUserFirst) found += std::max(POI_SearchUserPOI(q), 0);
@@ -313,13 +313,14 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request) {
   std::vector<GbkCode> first, second;
   int report = MakeKeywordVariants(sp->dict, keyword, &first, &second);
   if (report == 0) report = MakeCharPairVariants(sp->dict, keyword, &first, &second);
-  if ((report & kFirstVariant) && sp->stop != 1) {
+  // The retries answer to the user data's stop flag.
+  if ((report & kFirstVariant) && up->stop != 1) {
     SearchRequest again = r;
     again.keyword = CodesToBytes(first);
     total += searchBoth(again);
     if (total > 0) return total;
   }
-  if ((report & kSecondVariant) && sp->stop != 1) {
+  if ((report & kSecondVariant) && up->stop != 1) {
     SearchRequest again = r;
     again.keyword = CodesToBytes(second);
     total += searchBoth(again);

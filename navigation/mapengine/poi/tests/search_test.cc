@@ -17,6 +17,7 @@
 #include "poi/dictionary.h"
 #include "poi/search.h"
 #include "poi/text.h"
+#include "poi/user_data.h"
 #include "poi_fixture.h"
 #include "sqlite_in_order.h"
 #include "next_char_text.h"
@@ -30,6 +31,7 @@ struct Delivered {
   int batches = 0;
   int progress = 0;
   bool stopInCallback = false;
+  int (*stopInProgress)(uint32_t, intptr_t) = nullptr;  // sets parameter 72 to 1
 };
 Delivered* g_delivered = nullptr;
 std::vector<tagMEKPOI>* g_damagedFound = nullptr;
@@ -43,6 +45,7 @@ int32_t OnResult(const tagMEKPOI* records, int32_t count) {
 
 int32_t OnProgress(int32_t, int32_t) {
   ++g_delivered->progress;
+  if (g_delivered->stopInProgress) g_delivered->stopInProgress(72, 1);
   return 0;
 }
 
@@ -668,6 +671,36 @@ TEST_F(PoiVariantTest, NothingFoundInACityRetriesWithVariants) {
   EXPECT_EQ(delivered_.batches, 1);
   // Nor for the telephone search.
   EXPECT_EQ(Search("外滩", 310100, 3), 0);
+}
+
+// A search around a point that finds nothing and is stopped from its
+// progress callback does not retry with the variants: the retries answer to
+// the user data's stop flag, set with the main data's by parameter 72.
+TEST_F(PoiVariantTest, TheUserDataStopFlagEndsTheRetries) {
+  ASSERT_EQ(Search("南京路面馆"), 1);
+  const tagMEKPOI target = delivered_.records[0];
+  struct Case {
+    const char* flag;
+    int (*stop)(uint32_t, intptr_t);
+    int32_t found;
+  };
+  for (const Case& c : {Case{"both", POI_SetParam, 0}, Case{"user data", POI_SetUserParam, 0},
+                        Case{"none", nullptr, 1}}) {
+    delivered_ = Delivered{};
+    delivered_.stopInProgress = c.stop;
+    const std::string keyword = Gbk("外滩面馆");
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 4;
+    cond.adminCode = 310100;
+    cond.radius = 1000;
+    cond.x = target.x;
+    cond.y = target.y;
+    cond.keyword = keyword.c_str();
+    cond.progress = OnProgress;
+    EXPECT_EQ(MEK_SearchPOI(cond, OnResult), c.found) << c.flag;
+    EXPECT_GE(delivered_.progress, 1) << c.flag;
+    EXPECT_EQ(static_cast<int32_t>(delivered_.records.size()), c.found) << c.flag;
+  }
 }
 
 // A damaged area file whose second block (first POI 14) claims a POI count
