@@ -1,6 +1,7 @@
 // The search entry, its keyword preparation, the area walk and the per-area
 // dispatch to the cores.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -155,11 +156,14 @@ int32_t AreaCode(const AreaState& s, size_t province, size_t city) {
 
 // The records in table order, or nearest first (Manhattan distance of their
 // representative points) when there is a hint: the hinted area (its number;
-// -1 none) counts as 0, one without a point as the point's x + y.
+// -1 none) counts as 0, one without a point as the point's x + y. The lists
+// are sorted as the candidates are, so areas at equal distance come in the
+// order its swaps leave them. They are not cut at 48 areas: a cut would leave
+// the areas past it unsearched.
 std::vector<size_t> AreasByDistance(const AreaState& s, std::vector<size_t> records, int32_t hint,
                                     int hintedNumber, const SearchRequest& r) {
-  if (hint <= 0) return records;
-  std::vector<std::pair<int64_t, size_t>> keyed;
+  if (hint <= 0 || records.empty()) return records;
+  std::vector<Candidate> keyed;
   for (size_t k : records) {
     const AdminArea& a = s.admin.areas[k];
     const bool hinted = a.number == hintedNumber;
@@ -168,10 +172,10 @@ std::vector<size_t> AreasByDistance(const AreaState& s, std::vector<size_t> reco
       key = 0;
     else if (a.x != 0 || a.y != 0)
       key = std::llabs(int64_t(a.x) - r.x) + std::llabs(int64_t(a.y) - r.y);
-    keyed.emplace_back(key, k);
+    keyed.push_back(Candidate{0, static_cast<int32_t>(std::min<int64_t>(key, INT32_MAX)), static_cast<int32_t>(k), 0});
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < keyed.size(); ++i) records[i] = keyed[i].second;
+  SortCandidatesUp(keyed.data(), 0, keyed.size() - 1);
+  for (size_t i = 0; i < keyed.size(); ++i) records[i] = static_cast<size_t>(keyed[i].poiNumber);
   return records;
 }
 
