@@ -111,9 +111,10 @@ uint32_t CellOf(int32_t x, int32_t y) {
 }
 
 // Provinces at equal distance: Beijing and Shanghai without a representative
-// point (both x + y away), Jiangsu hinted (0). Taking the nearest of the rest
-// for each place in turn and swapping it there moves Jiangsu to the front
-// and Beijing, the first, to its place: Jiangsu, Shanghai, Beijing.
+// point (both x + y away), Jiangsu hinted (0; the cell's first records have
+// no POIs or no code). Taking the nearest of the rest for each place in turn
+// and swapping it there moves Jiangsu to the front and Beijing, the first,
+// to its place: Jiangsu, Shanghai, Beijing.
 TEST(PoiAreaOrderTest, AreasAtEqualDistanceComeAsTheSwapsLeaveThem) {
   mapwriter::PoiDataSet set = TwoCities();
   constexpr int32_t kNanjingX = 118780000, kNanjingY = 32040000;
@@ -126,13 +127,15 @@ TEST(PoiAreaOrderTest, AreasAtEqualDistanceComeAsTheSwapsLeaveThem) {
   jiangsu.children = {{1, "南京市", kNanjingX, kNanjingY, 0, 0, 0, {}}};
   set.provinces.push_back(jiangsu);
   set.areas.push_back(OnePoiCity(2, 0, kNanjingX, kNanjingY));
-  set.cells[CellOf(kNanjingX, kNanjingY)] = {{320101, 1}};
-  EXPECT_EQ(CitiesSearched(set, 0, kNanjingX, kNanjingY), (std::vector<int32_t>{3201, 3101, 1101}));
+  set.cells[CellOf(kNanjingX, kNanjingY)] = {{110101, 0}, {-1, 1}, {320101, 1}};
+  EXPECT_EQ(CitiesSearched(set, 0, kNanjingX + 1000, kNanjingY), (std::vector<int32_t>{3201, 3101, 1101}));
   // Without the hint, table order.
   EXPECT_EQ(CitiesSearched(set, 0, 0, 0), (std::vector<int32_t>{1101, 3101, 3201}));
 }
 
-// A province of 50 cities: the search reaches the last.
+// A province of 50 cities: the search reaches the last. The point lies on
+// the last city; the cell's hint (a city of another province listed first,
+// then the first city) puts the first city first.
 TEST(PoiAreaOrderTest, AProvinceSearchReachesEveryCity) {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   constexpr int32_t kX = 118780000, kY = 32040000;
@@ -144,8 +147,8 @@ TEST(PoiAreaOrderTest, AProvinceSearchReachesEveryCity) {
   set.provinces.push_back(jiangsu);
   set.areas.push_back(OnePoiCity(2, 49, kX, kY));
   set.areas.push_back(OnePoiCity(2, 0, kX, kY));
-  set.cells[CellOf(kX, kY)] = {{320101, 1}};
-  for (const int32_t x : {0, kX})  // table order, nearest first
+  set.cells[CellOf(kX, kY)] = {{310101, 1}, {320101, 1}};
+  for (const int32_t x : {0, kX + 50000})  // table order, hinted
     EXPECT_EQ(CitiesSearched(set, 320000, x, kY), (std::vector<int32_t>{3201, 3250})) << x;
 }
 
