@@ -682,25 +682,57 @@ TEST_F(PoiVariantTest, TheUserDataStopFlagEndsTheRetries) {
   struct Case {
     const char* flag;
     int (*stop)(uint32_t, intptr_t);
-    int32_t found;
+    bool found;
   };
-  for (const Case& c : {Case{"both", POI_SetParam, 0}, Case{"user data", POI_SetUserParam, 0},
-                        Case{"none", nullptr, 1}}) {
-    delivered_ = Delivered{};
-    delivered_.stopInProgress = c.stop;
-    const std::string keyword = Gbk("外滩面馆");
-    tagMEKSEARCHCOND cond{};
-    cond.kind = 4;
-    cond.adminCode = 310100;
-    cond.radius = 1000;
-    cond.x = target.x;
-    cond.y = target.y;
-    cond.keyword = keyword.c_str();
-    cond.progress = OnProgress;
-    EXPECT_EQ(MEK_SearchPOI(cond, OnResult), c.found) << c.flag;
-    EXPECT_GE(delivered_.progress, 1) << c.flag;
-    EXPECT_EQ(static_cast<int32_t>(delivered_.records.size()), c.found) << c.flag;
-  }
+  // The first variant (the phrase pair) or only the second (the character pair).
+  for (const char* typed : {"外滩面馆", "南东路"})
+    for (const Case& c : {Case{"both", POI_SetParam, false}, Case{"user data", POI_SetUserParam, false},
+                          Case{"none", nullptr, true}}) {
+      SCOPED_TRACE(std::string(c.flag) + " " + typed);
+      delivered_ = Delivered{};
+      delivered_.stopInProgress = c.stop;
+      const std::string keyword = Gbk(typed);
+      tagMEKSEARCHCOND cond{};
+      cond.kind = 4;
+      cond.adminCode = 310100;
+      cond.radius = 1000;
+      cond.x = target.x;
+      cond.y = target.y;
+      cond.keyword = keyword.c_str();
+      cond.progress = OnProgress;
+      const int found = MEK_SearchPOI(cond, OnResult);
+      EXPECT_EQ(found > 0, c.found);
+      EXPECT_GE(delivered_.progress, 1);
+      EXPECT_EQ(static_cast<int>(delivered_.records.size()), found);
+      for (const tagMEKPOI& r : delivered_.records) EXPECT_NE(std::string(r.name).find(Gbk("南京路")), std::string::npos);
+    }
+}
+
+// A keyword whose first variant finds nothing is tried in its second: 南东馆
+// becomes 南东楼 (馆 to 楼), then 南京馆 (东 to 京), which the two 南京路
+// restaurants hold.
+TEST(PoiVariantRetries, TheSecondVariantFollowsAFirstThatFindsNothing) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  set.phrasePairs = {{"外滩", "南京路"}};
+  set.charPairs = {{"京", "东"}, {"馆", "楼"}};
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Delivered delivered;
+  g_delivered = &delivered;
+  const std::string keyword = Gbk("南东馆");
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = 310100;
+  cond.keyword = keyword.c_str();
+  EXPECT_EQ(MEK_SearchPOI(cond, OnResult), 2);
+  std::vector<std::string> names;
+  for (const tagMEKPOI& r : delivered.records) names.emplace_back(r.name);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = {Gbk("南京路面馆"), Gbk("南京路中餐馆")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  g_delivered = nullptr;
+  POI_Uninit();
 }
 
 // A damaged area file whose second block (first POI 14) claims a POI count
