@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapengine/mapengine_poi.h"
+#include "mapwriter/formats.h"
 #include "poi_fixture.h"
 
 namespace {
@@ -139,6 +140,37 @@ TEST_F(PoiEnglishTest, WordSetGivesTheWordsThatBeginWithTheKeyword) {
   const tagMEKENGLISHWORD* list = nullptr;
   EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
   EXPECT_EQ(count, 0);
+}
+
+// Fifty English words beginning alike: the first 48 of the dictionary are
+// listed. Missing outputs and an index that did not open answer 0.
+TEST(PoiEnglishWordSet, ListsAtMost48WordsAndNeedsItsOutputs) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiWord many{"天园", {}};
+  for (int k = 1; k <= 50; ++k) many.english.push_back("Sa" + std::to_string(100 + k));
+  set.words.push_back(many);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 1, 0, -1), 1);
+  tagMEKSEARCHCOND cond{};
+  cond.keyword = "sa";
+  int32_t count = -1;
+  const tagMEKENGLISHWORD* list = nullptr;
+  ASSERT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 1);
+  std::vector<std::string> got;
+  for (int32_t k = 0; k < count; ++k) got.emplace_back(list[k].text, list[k].length);
+  const std::vector<std::string> expected(many.english.begin(), many.english.begin() + 48);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(MEK_GetEnglishWordSet(cond, nullptr, &list), 0);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, nullptr), 0);
+  EXPECT_EQ(count, 0);
+  POI_Uninit();
+  EXPECT_EQ(POI_Init((root.path() + "/none").c_str(), nullptr, 1, 0, -1), 0);
+  count = -1;
+  EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
+  EXPECT_EQ(count, 0);
+  POI_Uninit();
 }
 
 }  // namespace
