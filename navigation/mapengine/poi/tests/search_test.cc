@@ -735,6 +735,33 @@ TEST(PoiVariantRetries, TheSecondVariantFollowsAFirstThatFindsNothing) {
   POI_Uninit();
 }
 
+// An index that did not open answers nothing, and a negative admin code
+// sets no error then: the argument error is the open index's.
+TEST(PoiSearchClosed, AnswersNothingAndSetsNoError) {
+  mapwriter::DataRoot root;
+  ASSERT_EQ(POI_Init((root.path() + "/none").c_str(), nullptr, 0, 0, -1), 0);
+  Delivered delivered;
+  g_delivered = &delivered;
+  const std::string keyword = Gbk("南京");
+  for (int32_t kind : {0, 1, 4})
+    for (int32_t admin : {-1, 0, 310100}) {
+      SCOPED_TRACE(std::to_string(kind) + " in " + std::to_string(admin));
+      COMM_SetLastError(0);
+      tagMEKSEARCHCOND cond{};
+      cond.kind = kind;
+      cond.adminCode = admin;
+      cond.radius = 1000;
+      cond.x = 121470000;
+      cond.y = 31230000;
+      cond.keyword = keyword.c_str();
+      EXPECT_EQ(MEK_SearchPOI(cond, OnResult), 0);
+      EXPECT_EQ(COMM_GetLastError(), 0u);
+    }
+  EXPECT_EQ(delivered.batches, 0);
+  g_delivered = nullptr;
+  POI_Uninit();
+}
+
 // A damaged area file whose second block (first POI 14) claims a POI count
 // at the end of the 32-bit range, or starts far below the first POI too:
 // the searches skip that block (or its records) and end at once.
