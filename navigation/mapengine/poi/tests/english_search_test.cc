@@ -103,6 +103,20 @@ TEST_F(PoiEnglishTest, NamesAndAddressesByWordsAgreeWithSqlite) {
   }
 }
 
+// Kind 7 leaves the choice to the keyword; in the single-byte coding it is
+// always a name search.
+TEST_F(PoiEnglishTest, KindSevenSearchesNames) {
+  Search(0, "");
+  const std::vector<tagMEKPOI> all = found_;
+  for (const char* keyword : {"gas", "gas sta", "GAS"}) {
+    SCOPED_TRACE(keyword);
+    const std::set<int32_t> expected = SqliteWords(all, false, keyword == std::string("GAS") ? "gas" : keyword);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Search(7, keyword), static_cast<int>(expected.size()));
+    EXPECT_EQ(Numbers(), expected);
+  }
+}
+
 TEST_F(PoiEnglishTest, AroundAPointByWords) {
   Search(0, "");
   const std::vector<tagMEKPOI> all = found_;
