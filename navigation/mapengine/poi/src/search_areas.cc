@@ -230,7 +230,7 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
   ForgetAreaOfOtherData(s, crossings);
   if (crossings) return SearchCrossings(s, r);
   const int kind = r.kindLow();
-  const bool thirdLevelOrPoint = r.category > kFirstCategory && (r.category % 100 >= 1 || r.hasPoint());
+  const bool thirdLevelOrPoint = (r.category > kFirstCategory && r.category % 100 >= 1) || r.hasPoint();
   if (s.blockWise == 1 && (kind == kKindName || kind == kKindInitials || kind == kKindPhone ||
                            kind == kKindAddress || (kind == kKindCategory && !thirdLevelOrPoint)))
     return ScanBlocks(s, r);
