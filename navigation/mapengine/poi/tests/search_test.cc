@@ -839,6 +839,10 @@ TEST(PoiKeywordVariants, GrownVariantsCountAsUnchanged) {
   EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京"), &first, &second), 0);
   EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京路"), &first, &second), poi::kSecondVariant);
   EXPECT_EQ(second, codes("南京"));
+  // Back, 南京 -> 南京路中山 only grows around it too.
+  dict.phrasePairs = {poi::PhrasePair{{mapwriter::Gbk("南京路中山"), mapwriter::Gbk("南京")}}};
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京"), &first, &second), 0);
+  dict.phrasePairs = {poi::PhrasePair{{mapwriter::Gbk("南京"), mapwriter::Gbk("南京路")}}};
   dict.charPairs = {{codes("东")[0], codes("西")[0]}};
   EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("东南京"), &first, &second), poi::kFirstVariant);
   EXPECT_EQ(first, codes("西南京路"));
