@@ -211,8 +211,15 @@ TEST_F(PoiSearchTest, NationwideWalkReportsProgressAndStops) {
   EXPECT_EQ(MEK_SearchPOI(cond, OnResult), 5);
   EXPECT_EQ(delivered_.batches, 1);
   EXPECT_EQ(delivered_.progress, cities - 1);  // none after the stopping city
-  // The next search clears the stop flag.
+  // The next search clears the stop flag. A city is one area: one progress
+  // call after it, none once its callback stopped the search.
   EXPECT_EQ(Search("加油站"), 5);
+  EXPECT_EQ(delivered_.progress, 1);
+  delivered_ = Delivered{};
+  delivered_.stopInCallback = true;
+  cond.adminCode = 310100;
+  EXPECT_EQ(MEK_SearchPOI(cond, OnResult), 5);
+  EXPECT_EQ(delivered_.progress, 0);
 }
 
 TEST_F(PoiSearchTest, RefusesLongKeywordsAndUnknownKinds) {
