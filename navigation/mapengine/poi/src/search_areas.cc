@@ -124,7 +124,8 @@ namespace poi {
 namespace {
 
 // The area the index lists first for the reference point's cell (a city
-// code, within the given province when one is given); 0 for none.
+// code, within the given province when one is given); 0 for none. The cell
+// records hold six-digit admin codes: the hint is the code's city.
 int32_t AreaHint(const PoiIndexState& s, const SearchRequest& r, int province) {
   if (!r.hasPoint()) return 0;
   for (const auto& [code, count] : GetCellEntries(s, PointToGridCell(r.x, r.y)))
