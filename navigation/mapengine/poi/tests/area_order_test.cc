@@ -147,9 +147,11 @@ TEST(PoiAreaOrderTest, AProvinceSearchReachesEveryCity) {
   set.provinces.push_back(jiangsu);
   set.areas.push_back(OnePoiCity(2, 49, kX, kY));
   set.areas.push_back(OnePoiCity(2, 0, kX, kY));
-  set.cells[CellOf(kX, kY)] = {{310101, 1}, {320101, 1}};
+  set.cells[CellOf(kX, kY)] = {{310101, 1}, {320101, 1}, {330101, 1}};
   for (const int32_t x : {0, kX + 50000})  // table order, hinted
     EXPECT_EQ(CitiesSearched(set, 320000, x, kY), (std::vector<int32_t>{3201, 3250})) << x;
+  // A hinted province the table does not hold has no cities to walk.
+  EXPECT_EQ(CitiesSearched(set, 330000, kX, kY), std::vector<int32_t>{});
 }
 
 }  // namespace
