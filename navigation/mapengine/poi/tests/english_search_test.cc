@@ -157,7 +157,8 @@ TEST_F(PoiEnglishTest, WordSetGivesTheWordsThatBeginWithTheKeyword) {
 }
 
 // Fifty English words beginning alike: the first 48 of the dictionary are
-// listed. Missing outputs and an index that did not open answer 0.
+// listed. Missing outputs, an index that did not open and a dictionary
+// without English words answer 0.
 TEST(PoiEnglishWordSet, ListsAtMost48WordsAndNeedsItsOutputs) {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   mapwriter::PoiWord many{"天园", {}};
@@ -181,6 +182,17 @@ TEST(PoiEnglishWordSet, ListsAtMost48WordsAndNeedsItsOutputs) {
   EXPECT_EQ(count, 0);
   POI_Uninit();
   EXPECT_EQ(POI_Init((root.path() + "/none").c_str(), nullptr, 1, 0, -1), 0);
+  count = -1;
+  EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
+  EXPECT_EQ(count, 0);
+  POI_Uninit();
+  // A dictionary without English words.
+  mapwriter::PoiDataSet plain = mapwriter::SyntheticPoiSet();
+  for (auto& [ch, info] : plain.chars) info.english.clear();
+  for (mapwriter::PoiWord& w : plain.words) w.english.clear();
+  mapwriter::DataRoot plainRoot;
+  mapwriter::WritePoiData(plainRoot, plain);
+  ASSERT_EQ(POI_Init(plainRoot.path().c_str(), nullptr, 1, 0, -1), 1);
   count = -1;
   EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
   EXPECT_EQ(count, 0);
