@@ -27,6 +27,8 @@ namespace {
 // this keyword's.
 int FindEnglishWords(AreaState& s, const std::string& typed, int32_t* count, const tagMEKENGLISHWORD** list) {
   if (!s.open || s.dict.english.empty() || !count || !list) return 0;
+  // At most 64 letters are kept; a word record holds 17 bytes, so the cut
+  // never changes an answer.
   std::string keyword;
   for (char c : typed)
     if (c != ' ' && keyword.size() < kWordKeywordBytes) keyword += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
