@@ -22,9 +22,13 @@ namespace {
 
 // The set's English word records that begin with the keyword (blanks
 // dropped, lower case): 1 with the list in the set's state, 0 without
-// word records or outputs. An unchanged keyword answers the earlier list.
+// word records or outputs. An unchanged keyword answers the earlier list,
+// unless another run (a next-character set) remembered it: that list is not
+// this keyword's.
 int FindEnglishWords(AreaState& s, const std::string& typed, int32_t* count, const tagMEKENGLISHWORD** list) {
   if (!s.open || s.dict.english.empty() || !count || !list) return 0;
+  // At most 64 letters are kept; a word record holds 17 bytes, so the cut
+  // never changes an answer.
   std::string keyword;
   for (char c : typed)
     if (c != ' ' && keyword.size() < kWordKeywordBytes) keyword += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -292,6 +292,8 @@ int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, co
   PoiUserState* u = PoiUser();
   if (found >= 0 && r.category != kCrossingCategory && u && u->dataOrder != kUserOff) {
     const int32_t userFound = POI_GetUserNextCharSet(r);
+    // A user run's -1 (no list for this kind in its coding) is not a count:
+    // only a positive answer adds to the main data's.
     if (userFound > 0) {
       total += userFound;
       if (handed && !u->nextList.empty())

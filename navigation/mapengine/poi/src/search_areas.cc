@@ -1,6 +1,7 @@
 // The search entry, its keyword preparation, the area walk and the per-area
 // dispatch to the cores.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,7 +124,8 @@ namespace poi {
 namespace {
 
 // The area the index lists first for the reference point's cell (a city
-// code, within the given province when one is given); 0 for none.
+// code, within the given province when one is given); 0 for none. The cell
+// records hold six-digit admin codes: the hint is the code's city.
 int32_t AreaHint(const PoiIndexState& s, const SearchRequest& r, int province) {
   if (!r.hasPoint()) return 0;
   for (const auto& [code, count] : GetCellEntries(s, PointToGridCell(r.x, r.y)))
@@ -155,11 +157,14 @@ int32_t AreaCode(const AreaState& s, size_t province, size_t city) {
 
 // The records in table order, or nearest first (Manhattan distance of their
 // representative points) when there is a hint: the hinted area (its number;
-// -1 none) counts as 0, one without a point as the point's x + y.
+// -1 none) counts as 0, one without a point as the point's x + y. The lists
+// are sorted as the candidates are, so areas at equal distance come in the
+// order its swaps leave them. They are not cut at 48 areas: a cut would leave
+// the areas past it unsearched.
 std::vector<size_t> AreasByDistance(const AreaState& s, std::vector<size_t> records, int32_t hint,
                                     int hintedNumber, const SearchRequest& r) {
-  if (hint <= 0) return records;
-  std::vector<std::pair<int64_t, size_t>> keyed;
+  if (hint <= 0 || records.empty()) return records;
+  std::vector<Candidate> keyed;
   for (size_t k : records) {
     const AdminArea& a = s.admin.areas[k];
     const bool hinted = a.number == hintedNumber;
@@ -168,10 +173,10 @@ std::vector<size_t> AreasByDistance(const AreaState& s, std::vector<size_t> reco
       key = 0;
     else if (a.x != 0 || a.y != 0)
       key = std::llabs(int64_t(a.x) - r.x) + std::llabs(int64_t(a.y) - r.y);
-    keyed.emplace_back(key, k);
+    keyed.push_back(Candidate{0, static_cast<int32_t>(std::min<int64_t>(key, INT32_MAX)), static_cast<int32_t>(k), 0});
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < keyed.size(); ++i) records[i] = keyed[i].second;
+  SortCandidatesUp(keyed.data(), 0, keyed.size() - 1);
+  for (size_t i = 0; i < keyed.size(); ++i) records[i] = static_cast<size_t>(keyed[i].poiNumber);
   return records;
 }
 
@@ -226,7 +231,7 @@ int32_t POI_SearchOneArea(const poi::SearchRequest& r) {
   ForgetAreaOfOtherData(s, crossings);
   if (crossings) return SearchCrossings(s, r);
   const int kind = r.kindLow();
-  const bool thirdLevelOrPoint = r.category > kFirstCategory && (r.category % 100 >= 1 || r.hasPoint());
+  const bool thirdLevelOrPoint = (r.category > kFirstCategory && r.category % 100 >= 1) || r.hasPoint();
   if (s.blockWise == 1 && (kind == kKindName || kind == kKindInitials || kind == kKindPhone ||
                            kind == kKindAddress || (kind == kKindCategory && !thirdLevelOrPoint)))
     return ScanBlocks(s, r);
@@ -283,7 +288,8 @@ int32_t POI_SearchAllAreas(poi::SearchRequest r) {
 int32_t POI_SearchPOI(const poi::SearchRequest& request) {
   using namespace poi;
   PoiIndexState* sp = PoiIndex();
-  if (!sp) return 0;
+  const PoiUserState* up = PoiUser();
+  if (!sp || !up) return 0;
   SearchRequest r = request;
   if (r.keyword.size() >= kKeywordBytes) {
     COMM_SetLastError(mekerr::kPoiBadArgument);
@@ -298,8 +304,7 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request) {
   }
   POI_SetParam(kStopParam, 0);  // both data sets
   // The user data before or after the main data, or not at all.
-  const poi::PoiUserState* user = PoiUser();
-  const int32_t order = user ? user->dataOrder : kUserOff;
+  const int32_t order = up->dataOrder;
   const auto searchBoth = [order](const SearchRequest& q) {
     int32_t found = 0;
     if (order == kUserFirst) found += std::max(POI_SearchUserPOI(q), 0);
@@ -313,13 +318,14 @@ int32_t POI_SearchPOI(const poi::SearchRequest& request) {
   std::vector<GbkCode> first, second;
   int report = MakeKeywordVariants(sp->dict, keyword, &first, &second);
   if (report == 0) report = MakeCharPairVariants(sp->dict, keyword, &first, &second);
-  if ((report & kFirstVariant) && sp->stop != 1) {
+  // The retries answer to the user data's stop flag.
+  if ((report & kFirstVariant) && up->stop != 1) {
     SearchRequest again = r;
     again.keyword = CodesToBytes(first);
     total += searchBoth(again);
     if (total > 0) return total;
   }
-  if ((report & kSecondVariant) && sp->stop != 1) {
+  if ((report & kSecondVariant) && up->stop != 1) {
     SearchRequest again = r;
     again.keyword = CodesToBytes(second);
     total += searchBoth(again);

@@ -73,10 +73,7 @@ void HandOutBatch(PoiIndexState& s, const SearchRequest& r, const RecordAdjust& 
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
                        const RecordAdjust& adjust) {
   s.resultCount = 0;
-  if (s.loadedBlockAreaPois >= 0)
-    POI_BuildBlockResultRecords(keywordLength, static_cast<int>(count));
-  else
-    POI_BuildResultRecords(keywordLength, static_cast<int>(count));
+  POI_BuildBlockResultRecords(keywordLength, static_cast<int>(count));
   HandOutBatch(s, r, adjust);
 }
 

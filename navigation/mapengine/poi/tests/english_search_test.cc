@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mapengine/mapengine_poi.h"
+#include "mapwriter/formats.h"
 #include "poi_fixture.h"
 
 namespace {
@@ -102,6 +103,20 @@ TEST_F(PoiEnglishTest, NamesAndAddressesByWordsAgreeWithSqlite) {
   }
 }
 
+// Kind 7 leaves the choice to the keyword; in the single-byte coding it is
+// always a name search.
+TEST_F(PoiEnglishTest, KindSevenSearchesNames) {
+  Search(0, "");
+  const std::vector<tagMEKPOI> all = found_;
+  for (const char* keyword : {"gas", "gas sta", "GAS"}) {
+    SCOPED_TRACE(keyword);
+    const std::set<int32_t> expected = SqliteWords(all, false, keyword == std::string("GAS") ? "gas" : keyword);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Search(7, keyword), static_cast<int>(expected.size()));
+    EXPECT_EQ(Numbers(), expected);
+  }
+}
+
 TEST_F(PoiEnglishTest, AroundAPointByWords) {
   Search(0, "");
   const std::vector<tagMEKPOI> all = found_;
@@ -139,6 +154,49 @@ TEST_F(PoiEnglishTest, WordSetGivesTheWordsThatBeginWithTheKeyword) {
   const tagMEKENGLISHWORD* list = nullptr;
   EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
   EXPECT_EQ(count, 0);
+}
+
+// Fifty English words beginning alike: the first 48 of the dictionary are
+// listed. Missing outputs, an index that did not open and a dictionary
+// without English words answer 0.
+TEST(PoiEnglishWordSet, ListsAtMost48WordsAndNeedsItsOutputs) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiWord many{"天园", {}};
+  for (int k = 1; k <= 50; ++k) many.english.push_back("Sa" + std::to_string(100 + k));
+  set.words.push_back(many);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 1, 0, -1), 1);
+  tagMEKSEARCHCOND cond{};
+  cond.keyword = "sa";
+  int32_t count = -1;
+  const tagMEKENGLISHWORD* list = nullptr;
+  ASSERT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 1);
+  std::vector<std::string> got;
+  for (int32_t k = 0; k < count; ++k) got.emplace_back(list[k].text, list[k].length);
+  const std::vector<std::string> expected(many.english.begin(), many.english.begin() + 48);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(MEK_GetEnglishWordSet(cond, nullptr, &list), 0);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, nullptr), 0);
+  EXPECT_EQ(count, 0);
+  POI_Uninit();
+  EXPECT_EQ(POI_Init((root.path() + "/none").c_str(), nullptr, 1, 0, -1), 0);
+  count = -1;
+  EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
+  EXPECT_EQ(count, 0);
+  POI_Uninit();
+  // A dictionary without English words.
+  mapwriter::PoiDataSet plain = mapwriter::SyntheticPoiSet();
+  for (auto& [ch, info] : plain.chars) info.english.clear();
+  for (mapwriter::PoiWord& w : plain.words) w.english.clear();
+  mapwriter::DataRoot plainRoot;
+  mapwriter::WritePoiData(plainRoot, plain);
+  ASSERT_EQ(POI_Init(plainRoot.path().c_str(), nullptr, 1, 0, -1), 1);
+  count = -1;
+  EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
+  EXPECT_EQ(count, 0);
+  POI_Uninit();
 }
 
 }  // namespace

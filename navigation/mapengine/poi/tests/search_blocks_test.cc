@@ -102,6 +102,38 @@ const BlockRequest kRequests[] = {
     {1, "", 10200, 310100, 0},    {1, "", 30000, 310100, 0},   {1, "XJH", 20000, 310100, 2},
 };
 
+// A category search with a reference point is the search near the point in
+// either mode, whatever the category: the same records in the same batches.
+TEST_F(PoiBlockSearchTest, ACategoryNearAPointIsNotBlockWise) {
+  const auto batches = [](int blockWise, int32_t category) {
+    POI_Uninit();
+    EXPECT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, blockWise, -1), 1);
+    Batches got;
+    g_batches = &got;
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 1;
+    cond.category = category;
+    cond.adminCode = 310100;
+    cond.radius = 20000;
+    cond.x = 121600000;  // the second block's base point
+    cond.y = 31220000;
+    MEK_SearchPOI(cond, Keep);
+    g_batches = nullptr;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> out;  // (POI number, distance)
+    for (const auto& batch : got.batches) {
+      out.emplace_back();
+      for (const tagMEKPOI& r : batch) out.back().emplace_back(r.poiNumber, r.distance);
+    }
+    return out;
+  };
+  for (int32_t category : {0, 10000, 20000, 30000}) {
+    SCOPED_TRACE(category);
+    const auto near = batches(0, category);
+    ASSERT_FALSE(near.empty());
+    EXPECT_EQ(batches(1, category), near);
+  }
+}
+
 TEST_F(PoiBlockSearchTest, BlockWiseFindsWhatTheWholeAreaFinds) {
   for (const BlockRequest& q : kRequests) {
     SCOPED_TRACE(std::to_string(q.kind) + " " + q.keyword + " " + std::to_string(q.category) + " " +

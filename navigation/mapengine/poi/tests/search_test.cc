@@ -17,6 +17,7 @@
 #include "poi/dictionary.h"
 #include "poi/search.h"
 #include "poi/text.h"
+#include "poi/user_data.h"
 #include "poi_fixture.h"
 #include "sqlite_in_order.h"
 #include "next_char_text.h"
@@ -30,6 +31,7 @@ struct Delivered {
   int batches = 0;
   int progress = 0;
   bool stopInCallback = false;
+  int (*stopInProgress)(uint32_t, intptr_t) = nullptr;  // sets parameter 72 to 1
 };
 Delivered* g_delivered = nullptr;
 std::vector<tagMEKPOI>* g_damagedFound = nullptr;
@@ -43,6 +45,7 @@ int32_t OnResult(const tagMEKPOI* records, int32_t count) {
 
 int32_t OnProgress(int32_t, int32_t) {
   ++g_delivered->progress;
+  if (g_delivered->stopInProgress) g_delivered->stopInProgress(72, 1);
   return 0;
 }
 
@@ -208,8 +211,15 @@ TEST_F(PoiSearchTest, NationwideWalkReportsProgressAndStops) {
   EXPECT_EQ(MEK_SearchPOI(cond, OnResult), 5);
   EXPECT_EQ(delivered_.batches, 1);
   EXPECT_EQ(delivered_.progress, cities - 1);  // none after the stopping city
-  // The next search clears the stop flag.
+  // The next search clears the stop flag. A city is one area: one progress
+  // call after it, none once its callback stopped the search.
   EXPECT_EQ(Search("加油站"), 5);
+  EXPECT_EQ(delivered_.progress, 1);
+  delivered_ = Delivered{};
+  delivered_.stopInCallback = true;
+  cond.adminCode = 310100;
+  EXPECT_EQ(MEK_SearchPOI(cond, OnResult), 5);
+  EXPECT_EQ(delivered_.progress, 0);
 }
 
 TEST_F(PoiSearchTest, RefusesLongKeywordsAndUnknownKinds) {
@@ -706,6 +716,95 @@ TEST_F(PoiVariantTest, NothingFoundInACityRetriesWithVariants) {
   EXPECT_EQ(Search("外滩", 310100, 3), 0);
 }
 
+// A search around a point that finds nothing and is stopped from its
+// progress callback does not retry with the variants: the retries answer to
+// the user data's stop flag, set with the main data's by parameter 72.
+TEST_F(PoiVariantTest, TheUserDataStopFlagEndsTheRetries) {
+  ASSERT_EQ(Search("南京路面馆"), 1);
+  const tagMEKPOI target = delivered_.records[0];
+  struct Case {
+    const char* flag;
+    int (*stop)(uint32_t, intptr_t);
+    bool found;
+  };
+  // The first variant (the phrase pair) or only the second (the character pair).
+  for (const char* typed : {"外滩面馆", "南东路"})
+    for (const Case& c : {Case{"both", POI_SetParam, false}, Case{"user data", POI_SetUserParam, false},
+                          Case{"none", nullptr, true}}) {
+      SCOPED_TRACE(std::string(c.flag) + " " + typed);
+      delivered_ = Delivered{};
+      delivered_.stopInProgress = c.stop;
+      const std::string keyword = Gbk(typed);
+      tagMEKSEARCHCOND cond{};
+      cond.kind = 4;
+      cond.adminCode = 310100;
+      cond.radius = 1000;
+      cond.x = target.x;
+      cond.y = target.y;
+      cond.keyword = keyword.c_str();
+      cond.progress = OnProgress;
+      const int found = MEK_SearchPOI(cond, OnResult);
+      EXPECT_EQ(found > 0, c.found);
+      EXPECT_GE(delivered_.progress, 1);
+      EXPECT_EQ(static_cast<int>(delivered_.records.size()), found);
+      for (const tagMEKPOI& r : delivered_.records) EXPECT_NE(std::string(r.name).find(Gbk("南京路")), std::string::npos);
+    }
+}
+
+// A keyword whose first variant finds nothing is tried in its second: 南东馆
+// becomes 南东楼 (馆 to 楼), then 南京馆 (东 to 京), which the two 南京路
+// restaurants hold.
+TEST(PoiVariantRetries, TheSecondVariantFollowsAFirstThatFindsNothing) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  set.phrasePairs = {{"外滩", "南京路"}};
+  set.charPairs = {{"京", "东"}, {"馆", "楼"}};
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Delivered delivered;
+  g_delivered = &delivered;
+  const std::string keyword = Gbk("南东馆");
+  tagMEKSEARCHCOND cond{};
+  cond.adminCode = 310100;
+  cond.keyword = keyword.c_str();
+  EXPECT_EQ(MEK_SearchPOI(cond, OnResult), 2);
+  std::vector<std::string> names;
+  for (const tagMEKPOI& r : delivered.records) names.emplace_back(r.name);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = {Gbk("南京路面馆"), Gbk("南京路中餐馆")};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  g_delivered = nullptr;
+  POI_Uninit();
+}
+
+// An index that did not open answers nothing, and a negative admin code
+// sets no error then: the argument error is the open index's.
+TEST(PoiSearchClosed, AnswersNothingAndSetsNoError) {
+  mapwriter::DataRoot root;
+  ASSERT_EQ(POI_Init((root.path() + "/none").c_str(), nullptr, 0, 0, -1), 0);
+  Delivered delivered;
+  g_delivered = &delivered;
+  const std::string keyword = Gbk("南京");
+  for (int32_t kind : {0, 1, 4})
+    for (int32_t admin : {-1, 0, 310100}) {
+      SCOPED_TRACE(std::to_string(kind) + " in " + std::to_string(admin));
+      COMM_SetLastError(0);
+      tagMEKSEARCHCOND cond{};
+      cond.kind = kind;
+      cond.adminCode = admin;
+      cond.radius = 1000;
+      cond.x = 121470000;
+      cond.y = 31230000;
+      cond.keyword = keyword.c_str();
+      EXPECT_EQ(MEK_SearchPOI(cond, OnResult), 0);
+      EXPECT_EQ(COMM_GetLastError(), 0u);
+    }
+  EXPECT_EQ(delivered.batches, 0);
+  g_delivered = nullptr;
+  POI_Uninit();
+}
+
 // A damaged area file whose second block (first POI 14) claims a POI count
 // at the end of the 32-bit range, or starts far below the first POI too:
 // the searches skip that block (or its records) and end at once.
@@ -783,6 +882,10 @@ TEST(PoiKeywordVariants, GrownVariantsCountAsUnchanged) {
   EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京"), &first, &second), 0);
   EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京路"), &first, &second), poi::kSecondVariant);
   EXPECT_EQ(second, codes("南京"));
+  // Back, 南京 -> 南京路中山 only grows around it too.
+  dict.phrasePairs = {poi::PhrasePair{{mapwriter::Gbk("南京路中山"), mapwriter::Gbk("南京")}}};
+  EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("南京"), &first, &second), 0);
+  dict.phrasePairs = {poi::PhrasePair{{mapwriter::Gbk("南京"), mapwriter::Gbk("南京路")}}};
   dict.charPairs = {{codes("东")[0], codes("西")[0]}};
   EXPECT_EQ(poi::MakeKeywordVariants(dict, codes("东南京"), &first, &second), poi::kFirstVariant);
   EXPECT_EQ(first, codes("西南京路"));

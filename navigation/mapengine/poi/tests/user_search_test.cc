@@ -242,7 +242,7 @@ TEST(PoiUserSearch, NextCharactersAddTheUserNames) {
     EXPECT_EQ(NextChars("JY", 2, &got), c.gasStations);
     EXPECT_EQ(got["Z"], c.gasStations);
   }
-  // Where the main data has no match the user list is handed out alone.
+  // The user names add to the main data's.
   ASSERT_EQ(POI_SetParam(73, 2), 1);
   poi::PoiUserState& u = *poi::PoiUser();
   EXPECT_EQ(NextChars("超", 0, &got), 16);
@@ -276,6 +276,10 @@ TEST(PoiUserSearch, NextCharactersOnlyTheUserNamesHoldAreAppendedAndNarrowed) {
       // 地铁站Ｂ口: three names in each set, the full-width letter narrowed.
       {2, 1, "地铁站", 6, {{"B", 6}}},
       {2, 0, "地铁站", 6, {{mapwriter::Gbk("Ｂ"), 6}}},
+      // 加油泵: the user names alone; their list is handed out as it is.
+      {2, 0, "加油泵", 1, {{zhan, 1}}},
+      {3, 0, "加油泵", 1, {{zhan, 1}}},
+      {4, 0, "加油泵", 0, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.order) + " " + std::to_string(c.narrow) + " " + c.keyword);

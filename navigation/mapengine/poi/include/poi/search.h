@@ -104,13 +104,11 @@ int POI_SearchAdareas(const poi::SearchRequest& request, const tagMEKADAREAITEM*
 // The characters (kind 2: the 26 letters) that follow the keyword in those
 // names: the number of matching areas; the list is the module's.
 int32_t POI_AdareaNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list);
-// Appends records for the first count candidates of the index state to its
-// result buffer (keyword length in characters); 1, or 0 when the index or
-// its data file is not open.
-int POI_BuildResultRecords(int keywordLength, int count);
-// The same for the candidates of the one loaded block (block-wise
-// searches): numbers within the area, names within the block's; twins are
-// dropped only with the same score.
+// Appends records for the first count candidates of the one loaded block
+// (block-wise searches) to the index state's result buffer (keyword length
+// in characters): numbers within the area, names within the block's; twins
+// are dropped only with the same score. 1, or 0 when no block is loaded or
+// the data file is not open.
 int POI_BuildBlockResultRecords(int keywordLength, int count);
 // The same for candidates of the posting-list searches, whose names stay on
 // disk: one record per POI; 13 per name character off the score, a name of

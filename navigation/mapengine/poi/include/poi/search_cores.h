@@ -45,9 +45,9 @@ class CandidateList {
 // A change a core makes to the built records before they are handed out.
 using RecordAdjust = std::function<void(tagMEKPOI* records, int32_t count)>;
 
-// Builds the records of the first count candidates, adds distances from the
-// reference point and hands them to the result callback, unless the stop
-// flag is set.
+// Builds the records of the first count candidates of the loaded block, adds
+// distances from the reference point and hands them to the result callback,
+// unless the stop flag is set.
 void DeliverCandidates(PoiIndexState& s, const SearchRequest& r, int keywordLength, size_t count,
                        const RecordAdjust& adjust = nullptr);
 // Adjusts the built batch, adds distances from the reference point and hands
