@@ -88,7 +88,7 @@ void SplitAtWaypoint(tagMEKROUTE* route, std::vector<BuildPoint>& points, size_t
     next.head.maneuver = 0;
     next.name.clear();
     next.signText.clear();
-    next.head.signShape = 0;
+    ClearSignpost(&next.head);  // every vertex of the shape stays with j
     here.head.maneuver = code;
     points[j + 1] = std::move(next);
     return;
@@ -106,9 +106,12 @@ void SplitAtWaypoint(tagMEKROUTE* route, std::vector<BuildPoint>& points, size_t
   here.head.flags = static_cast<uint8_t>(here.head.flags & ~kStopFlagBits);
   here.head.length = clamp::Saturate<uint16_t>(ShapeLength(here.shape));
   next.head.length = clamp::Saturate<uint16_t>(ShapeLength(next.shape));
-  if (here.head.signShape >= here.Count()) {
+  // A sign on a vertex after the cut (j's vertex cut + 1 is now the foot) goes with j + 1.
+  if (here.head.signShape > cut) {
     ClearSignpost(&here.head);
     next.head.signShape = static_cast<uint16_t>(next.head.signShape - cut);
+  } else {
+    ClearSignpost(&next.head);
   }
   points[j + 1] = std::move(next);
 }
@@ -133,7 +136,8 @@ void TrimRouteEnds(tagMEKROUTE* route, std::vector<BuildPoint>& points) {
       first.shape = ShapeFrom(first.shape, cut, s.x, s.y);
       first.head.lastShape = static_cast<uint16_t>(used - cut);
     }
-    if (first.head.signShape < cut) {
+    // A vertex the foot replaced lies behind the start: a sign on it is cut off too.
+    if (first.head.signShape < cut || (first.head.signShape == cut && !s.vertex)) {
       ClearSignpost(&first.head);
     } else {
       first.head.signShape = static_cast<uint16_t>(first.head.signShape - cut);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,89 @@ TEST_F(RouteObject, AWaypointBeforeTheExitHandsOnTheSignpost) {
   EXPECT_EQ(after.signShape, 2);
   EXPECT_EQ(after.signpostPictures[0], static_cast<int32_t>(mapwriter::kExitSignpostPicture));
   EXPECT_EQ(after.shape[2 * after.signShape], highway.points.back().x);
+}
+
+// The highway's exit signpost moved to each vertex of a four-vertex highway
+// (vertices at 0, a third, two thirds and all of its length) and the route
+// started or split on it: the sign stays on the one point whose part of the
+// road holds its vertex, at that vertex; a sign behind the start is dropped.
+// A place on the highway is a share of its length, or one of its vertices.
+TEST_F(RouteObject, TheSignpostStaysWithItsVertex) {
+  const mapwriter::CityRoad& highway = Road(116.26, 39.838, 116.29, 39.838);
+  const mapwriter::CityRoad& street = Road(116.29, 39.85, 116.29, 39.88);
+  std::vector<mapwriter::Point> vertices;
+  for (mapwriter::GuideRoadRecord& g : guide_) {
+    if (g.guideRoad != static_cast<uint32_t>(highway.countryId)) continue;
+    ASSERT_EQ(g.shape.size(), 2u);
+    const mapwriter::Point a = g.shape.front(), b = g.shape.back();
+    g.shape = {a, {a.x + (b.x - a.x) / 3, a.y}, {a.x + 2 * (b.x - a.x) / 3, a.y}, b};
+    vertices = g.shape;
+  }
+  ASSERT_EQ(vertices.size(), 4u);
+  struct Place {
+    double along;
+    int vertex;  // -1: on the road at `along`
+  };
+  auto at = [&](Place p) {
+    tagMEKBINDROAD r = On(highway, 0, p.along);
+    if (p.vertex >= 0) {
+      r.x = vertices[static_cast<size_t>(p.vertex)].x;
+      r.y = vertices[static_cast<size_t>(p.vertex)].y;
+    }
+    return r;
+  };
+  constexpr Place kNear{0.2, -1}, kMiddle{0.5, -1}, kSecond{1.0 / 3, 1}, kEnd{1.0, 3};
+  struct Case {
+    const char* name;
+    uint16_t signVertex;
+    Place start;
+    std::optional<Place> waypoint;
+    int carrier;   // the point showing the sign, -1 none
+    int index;     // its shape index there
+  };
+  const Case cases[] = {
+      {"sign before a waypoint between vertices", 1, kNear, kMiddle, 0, 1},
+      {"sign on the first vertex after the waypoint", 2, kNear, kMiddle, 1, 1},
+      {"sign at a waypoint on a vertex", 1, kNear, kSecond, 0, 1},
+      {"sign just after a waypoint on a vertex", 2, kNear, kSecond, 1, 1},
+      {"sign before a waypoint at the road's end", 2, kNear, kEnd, 0, 2},
+      {"sign on the first vertex, start between vertices", 0, kMiddle, std::nullopt, -1, 0},
+      {"sign on the vertex just behind the start", 1, kMiddle, std::nullopt, -1, 0},
+      {"sign on the first vertex ahead of the start", 2, kMiddle, std::nullopt, 0, 1},
+      {"sign at a start on its vertex", 1, kSecond, std::nullopt, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad != static_cast<uint32_t>(highway.countryId)) continue;
+      for (mapwriter::GuideSignRecord& sign : g.signs) {
+        if (sign.signpost) sign.signpost->second = c.signVertex;
+      }
+    }
+    mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+    std::vector<tagMEKBINDROAD> journey = {at(c.start)};
+    if (c.waypoint) journey.push_back(at(*c.waypoint));
+    journey.push_back(On(street, 0, 0.5));
+    RoutePtr r = Plan(kHighwayKind, journey);
+    ASSERT_NE(r, nullptr);
+    const int onHighway = c.waypoint ? 2 : 1;
+    ASSERT_GT(r->pointCount, onHighway);
+    for (int i = 0; i < onHighway; ++i) {
+      SCOPED_TRACE("point " + std::to_string(i));
+      const tagMEKGUIDEPOINT& p = r->points[i];
+      ASSERT_EQ(p.guideRoadNo, highway.countryId);
+      if (i != c.carrier) {
+        EXPECT_EQ(p.signShape, 0);
+        EXPECT_EQ(p.signpostPictures[0], 0);
+        continue;
+      }
+      EXPECT_EQ(p.signShape, c.index);
+      EXPECT_EQ(p.signpostPictures[0], static_cast<int32_t>(mapwriter::kExitSignpostPicture));
+      ASSERT_LT(p.signShape, p.shapeCount);
+      EXPECT_EQ(p.shape[2 * p.signShape], vertices[c.signVertex].x);
+      EXPECT_EQ(p.shape[2 * p.signShape + 1], vertices[c.signVertex].y);
+    }
+  }
 }
 
 // The route's length by class goes into five words: class 10, class 11,

@@ -15,6 +15,8 @@
 #include "comm/geometry.h"
 #include "guided_city.h"
 #include "mapwriter/formats.h"
+#include "mapwriter/icon_data.h"
+#include "modules/icon.h"
 
 namespace waypoint_progress_test {
 
@@ -401,6 +403,59 @@ TEST_F(WaypointProgress, AFixBeyondAWaypointStillToCome) {
     EXPECT_EQ(r->journey[1].x != 0, c.missed == 0) << "a missed waypoint is cleared";
     MEK_StopGuide();
   }
+}
+
+// A waypoint between the highway's second and third vertices (its exit
+// signpost moved onto the third, signpost pictures 1 and 2 in the picture
+// module): the car before the waypoint is shown the one signpost at that
+// vertex, as far ahead as the waypoint's foot and the step on from there.
+TEST_F(WaypointProgress, TheSignpostAfterAWaypointIsShownAtItsVertex) {
+  constexpr int32_t kSet = 2, kSignVertex = 2;
+  const std::vector<uint8_t> bmp = mapwriter::Bmp8(2, 2, {0, 1, 1, 0}, {0x000000, 0xFFFFFF});
+  mapwriter::NamedIndexFile signposts;
+  signposts.resourceSet = kSet;
+  for (int i = 0; i < 3; ++i) signposts.pictures.push_back({mapwriter::PlainPicture(bmp), {}, {}, 0});
+  mapwriter::WriteNamedIndex(root_, "resc800_480", "rfspidx.dat", signposts);
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), kSet), 1);
+  struct IconRelease {
+    ~IconRelease() { ICON_Release(); }
+  } release;
+  const mapwriter::CityRoad& highway = Road(116.26, 39.838, 116.29, 39.838);
+  const mapwriter::CityRoad& street = Road(116.29, 39.85, 116.29, 39.88);
+  std::vector<mapwriter::Point> vertices;
+  for (mapwriter::GuideRoadRecord& g : guide_) {
+    if (g.guideRoad != static_cast<uint32_t>(highway.countryId)) continue;
+    ASSERT_EQ(g.shape.size(), 2u);
+    const mapwriter::Point a = g.shape.front(), b = g.shape.back();
+    g.shape = {a, {a.x + (b.x - a.x) / 3, a.y}, {a.x + 2 * (b.x - a.x) / 3, a.y}, b};
+    vertices = g.shape;
+    for (mapwriter::GuideSignRecord& sign : g.signs) {
+      if (sign.signpost) *sign.signpost = {1, kSignVertex};
+    }
+    for (mapwriter::GuideLinkRecord& link : g.links) {
+      if (link.signpost) link.signpost->first = 2;
+    }
+  }
+  ASSERT_EQ(vertices.size(), 4u);
+  mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
+  const tagMEKBINDROAD waypoint = On(highway, 0, 0.5);
+  RoutePtr r = Plan(0, {On(highway, 0, 0.2), waypoint, On(street, 0, 0.5)});
+  ASSERT_NE(r, nullptr);
+  const mapwriter::Point sign = vertices[kSignVertex];
+  bool seen = false;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO& info, const tagMEKVOICEPROMPT&, const std::string&) {
+    EXPECT_EQ(info.maneuver, 86);
+    tagMEKSIGNPOST posts[4] = {};
+    EXPECT_EQ(MEK_GetSignPost(posts, 4, 0), 1);
+    EXPECT_EQ(posts[0].x, sign.x);
+    EXPECT_EQ(posts[0].y, sign.y);
+    EXPECT_EQ(posts[0].pictures[0], 1);
+    EXPECT_EQ(posts[0].pictures[1], 2);
+    EXPECT_NEAR(posts[0].distance, info.maneuverDistance + COMM_CalcDistance(waypoint.x, waypoint.y, sign.x, sign.y), 2);
+    seen = true;
+    return false;
+  });
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace waypoint_progress_test
