@@ -73,15 +73,18 @@ const std::vector<LongText>& LongTexts() {
 }
 
 // GBK names of 62 to 66 characters: the 128-byte field keeps 63 and its
-// terminator.
+// terminator. Names of a city with postings have at most 64 (the positions
+// of its initial pairs).
 constexpr size_t kGbkNameChars[] = {62, 63, 64, 66};
+constexpr size_t kPostingNameChars = 64;
+bool Written(size_t chars, bool namesOnDisk) { return !namesOnDisk || chars <= kPostingNameChars; }
 const std::string kSixBing = Repeated("丙", 6);
 
 constexpr int32_t kLongPhones = 7100, kGbkPhones = 7200;
 
 // The city's second block (the user set's only one) with the long texts as
 // gas stations, told apart by their telephone numbers.
-void AddLongTexts(mapwriter::PoiDataSet* set, mapwriter::PoiBlock* block) {
+void AddLongTexts(mapwriter::PoiDataSet* set, mapwriter::PoiBlock* block, bool namesOnDisk) {
   for (const Syllable& s : kSyllables) set->chars[s.character] = mapwriter::PoiCharInfo{s.spelling, "", ""};
   set->words.push_back({kSixBing, {}});
   const auto add = [&](const std::string& name, const std::string& address, int32_t phone, int16_t dx) {
@@ -98,15 +101,19 @@ void AddLongTexts(mapwriter::PoiDataSet* set, mapwriter::PoiBlock* block) {
   for (size_t k = 0; k < LongTexts().size(); ++k)
     add(LongTexts()[k].name, LongTexts()[k].address, kLongPhones + int32_t(k), int16_t(100 + 50 * k));
   for (size_t k = 0; k < std::size(kGbkNameChars); ++k)
-    add(Repeated(kSixBing, kGbkNameChars[k] / 6) + Repeated("丙", kGbkNameChars[k] % 6), "中站", kGbkPhones + int32_t(k),
-        int16_t(-100 - 50 * int(k)));
+    if (Written(kGbkNameChars[k], namesOnDisk))
+      add(Repeated(kSixBing, kGbkNameChars[k] / 6) + Repeated("丙", kGbkNameChars[k] % 6), "中站",
+          kGbkPhones + int32_t(k), int16_t(-100 - 50 * int(k)));
 }
 
+// namesOnDisk: the main city is listed with postings, its names read from
+// the data file.
 struct LongTextData {
-  LongTextData() {
+  explicit LongTextData(bool namesOnDisk = false) {
     mapwriter::PoiDataSet main = mapwriter::SyntheticPoiSet(), user = mapwriter::SyntheticUserPoiSet();
-    AddLongTexts(&main, &main.areas[0].blocks[1]);
-    AddLongTexts(&user, &user.areas[0].blocks[0]);
+    AddLongTexts(&main, &main.areas[0].blocks[1], namesOnDisk);
+    AddLongTexts(&user, &user.areas[0].blocks[0], namesOnDisk);
+    main.areas[0].postings = namesOnDisk;
     mapwriter::WritePoiData(root, main);
     mapwriter::WritePoiData(root, user, "user/");
   }
@@ -146,14 +153,15 @@ const tagMEKPOI* Find(const std::vector<tagMEKPOI>& records, bool user, int32_t 
 struct Search {
   const char* what;
   int32_t blockWise;  // parameter 40
+  bool namesOnDisk;
 };
-constexpr Search kSearches[] = {{"whole area", 0}, {"block by block", 1}};
+constexpr Search kSearches[] = {{"whole area", 0, false}, {"block by block", 1, false}, {"names on disk", 0, true}};
 
 TEST(PoiRecordTexts, SingleByteTextsThatFillTheFieldEndInFullStops) {
-  LongTextData data;
-  ASSERT_EQ(data.Init(1), 1);
   for (const Search& search : kSearches) {
     SCOPED_TRACE(search.what);
+    LongTextData data(search.namesOnDisk);
+    ASSERT_EQ(data.Init(1), 1);
     ASSERT_EQ(POI_SetParam(40, search.blockWise), 1);
     const std::vector<tagMEKPOI> records = GasStations();
     for (size_t k = 0; k < LongTexts().size(); ++k) {
@@ -175,19 +183,24 @@ TEST(PoiRecordTexts, SingleByteTextsThatFillTheFieldEndInFullStops) {
 }
 
 TEST(PoiRecordTexts, GbkNamesKeepWholeCharactersAndTheirTerminator) {
-  LongTextData data;
-  ASSERT_EQ(data.Init(0), 1);
-  const std::vector<tagMEKPOI> records = GasStations();
-  for (size_t k = 0; k < std::size(kGbkNameChars); ++k) {
-    SCOPED_TRACE(std::to_string(kGbkNameChars[k]) + " characters");
-    const std::string kept = mapwriter::Gbk(Repeated("丙", std::min<size_t>(kGbkNameChars[k], 63)));
-    for (bool user : {false, true}) {
-      SCOPED_TRACE(user ? "user data" : "main data");
-      const tagMEKPOI* r = Find(records, user, kGbkPhones + int32_t(k));
-      ASSERT_NE(r, nullptr);
-      EXPECT_EQ(std::string(r->name), kept);
-      EXPECT_EQ(r->name[127], '\0');
-      EXPECT_EQ(std::string(r->address), mapwriter::Gbk("中站"));
+  for (const Search& search : kSearches) {
+    SCOPED_TRACE(search.what);
+    LongTextData data(search.namesOnDisk);
+    ASSERT_EQ(data.Init(0), 1);
+    ASSERT_EQ(POI_SetParam(40, search.blockWise), 1);
+    const std::vector<tagMEKPOI> records = GasStations();
+    for (size_t k = 0; k < std::size(kGbkNameChars); ++k) {
+      if (!Written(kGbkNameChars[k], search.namesOnDisk)) continue;
+      SCOPED_TRACE(std::to_string(kGbkNameChars[k]) + " characters");
+      const std::string kept = mapwriter::Gbk(Repeated("丙", std::min<size_t>(kGbkNameChars[k], 63)));
+      for (bool user : {false, true}) {
+        SCOPED_TRACE(user ? "user data" : "main data");
+        const tagMEKPOI* r = Find(records, user, kGbkPhones + int32_t(k));
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(std::string(r->name), kept);
+        EXPECT_EQ(r->name[127], '\0');
+        EXPECT_EQ(std::string(r->address), mapwriter::Gbk("中站"));
+      }
     }
   }
 }
