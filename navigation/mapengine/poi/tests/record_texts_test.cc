@@ -59,9 +59,11 @@ struct LongText {
   std::string name, address;
 };
 
-// Names and addresses of 125, 126, 127 and 200 characters; each item ends
-// at least 3 bytes before the field's end, so the decoder goes on to the
-// next.
+// Names and addresses of 125, 126, 127 and 200 characters. The decoder
+// stops after an item that leaves fewer than 3 bytes of the field, so none
+// of these has an item ending at byte 126 with more to follow (it would end
+// there, short of the full stops): each is decoded whole or up to the
+// field's last byte.
 const std::vector<LongText>& LongTexts() {
   static const std::vector<LongText> texts = {
       {125, Repeated("双", 20) + "中", Repeated("乡", 12) + "中"},
