@@ -74,12 +74,14 @@ const std::vector<LongText>& LongTexts() {
   return texts;
 }
 
-// GBK names of 62 to 66 characters: the 128-byte field keeps 63 and its
-// terminator. Names of a city with postings have at most 64 (the positions
-// of its initial pairs).
+// GBK names and addresses of 62 to 66 characters: the 128-byte field keeps
+// 63 and its terminator. Names of a city with postings have at most 64 (the
+// positions of its initial pairs).
 constexpr size_t kGbkNameChars[] = {62, 63, 64, 66};
 constexpr size_t kPostingNameChars = 64;
 bool Written(size_t chars, bool namesOnDisk) { return !namesOnDisk || chars <= kPostingNameChars; }
+// A first character, then 丙 up to chars characters.
+std::string GbkText(const char* first, size_t chars) { return first + Repeated("丙", chars - 1); }
 const std::string kSixBing = Repeated("丙", 6);
 
 constexpr int32_t kLongPhones = 7100, kGbkPhones = 7200;
@@ -104,8 +106,8 @@ void AddLongTexts(mapwriter::PoiDataSet* set, mapwriter::PoiBlock* block, bool n
     add(LongTexts()[k].name, LongTexts()[k].address, kLongPhones + int32_t(k), int16_t(100 + 50 * k));
   for (size_t k = 0; k < std::size(kGbkNameChars); ++k)
     if (Written(kGbkNameChars[k], namesOnDisk))
-      add(Repeated(kSixBing, kGbkNameChars[k] / 6) + Repeated("丙", kGbkNameChars[k] % 6), "中站",
-          kGbkPhones + int32_t(k), int16_t(-100 - 50 * int(k)));
+      add(GbkText("丙", kGbkNameChars[k]), GbkText("中", kGbkNameChars[k]), kGbkPhones + int32_t(k),
+          int16_t(-100 - 50 * int(k)));
 }
 
 // namesOnDisk: the main city is listed with postings, its names read from
@@ -184,7 +186,7 @@ TEST(PoiRecordTexts, SingleByteTextsThatFillTheFieldEndInFullStops) {
   }
 }
 
-TEST(PoiRecordTexts, GbkNamesKeepWholeCharactersAndTheirTerminator) {
+TEST(PoiRecordTexts, GbkTextsKeepWholeCharactersAndTheirTerminator) {
   for (const Search& search : kSearches) {
     SCOPED_TRACE(search.what);
     LongTextData data(search.namesOnDisk);
@@ -194,14 +196,15 @@ TEST(PoiRecordTexts, GbkNamesKeepWholeCharactersAndTheirTerminator) {
     for (size_t k = 0; k < std::size(kGbkNameChars); ++k) {
       if (!Written(kGbkNameChars[k], search.namesOnDisk)) continue;
       SCOPED_TRACE(std::to_string(kGbkNameChars[k]) + " characters");
-      const std::string kept = mapwriter::Gbk(Repeated("丙", std::min<size_t>(kGbkNameChars[k], 63)));
+      const size_t kept = std::min<size_t>(kGbkNameChars[k], 63);
       for (bool user : {false, true}) {
         SCOPED_TRACE(user ? "user data" : "main data");
         const tagMEKPOI* r = Find(records, user, kGbkPhones + int32_t(k));
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(std::string(r->name), kept);
+        EXPECT_EQ(std::string(r->name), mapwriter::Gbk(GbkText("丙", kept)));
+        EXPECT_EQ(std::string(r->address), mapwriter::Gbk(GbkText("中", kept)));
         EXPECT_EQ(r->name[127], '\0');
-        EXPECT_EQ(std::string(r->address), mapwriter::Gbk("中站"));
+        EXPECT_EQ(r->address[127], '\0');
       }
     }
   }
