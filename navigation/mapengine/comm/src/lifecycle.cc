@@ -64,6 +64,9 @@ void StartCommon(const char* mapDataRoot, const char* userFolder, tagMEKDATAINFO
   COMM_Guarded(kNoMemoryCode, 0, [&] { return TRACED_CALL(COMM_GetDataInfo, mapDataRoot, info); });
 }
 
+// The POI start keeps its two states, closed, when memory runs out while it
+// reads its tables (their parameters stay readable); the stop here frees
+// them only when the states themselves cannot be allocated.
 void StartPoi(const char* poiDataRoot, const char* userFolder) {
   Start(mekerr::kPoiMemory,
         [&] { TRACED_CALL(POI_Init, poiDataRoot, userFolder, kPoiInitA, kPoiInitB, kPoiInitC); },

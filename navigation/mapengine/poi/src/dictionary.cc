@@ -357,12 +357,17 @@ uint16_t CodeToNumber(const Dictionary& dict, GbkCode code) {
   return it == dict.codeA.end() ? 0 : static_cast<uint16_t>(it - dict.codeA.begin() + 1);
 }
 
+namespace {
+
+bool ValidNumbers(const Dictionary& dict, const uint16_t* numbers, size_t count) {
+  return std::none_of(numbers, numbers + count, [&](uint16_t n) { return n == 0 || n > dict.numberLimit(); });
+}
+
+}  // namespace
+
 size_t GetTextByIndex(const Dictionary& dict, Coding coding, bool narrow, const uint16_t* numbers, size_t count,
                       char* out, size_t len) {
-  if (!numbers || !out || len == 0) return 0;
-  if (count > 0 && numbers[0] == 0) return 0;
-  for (size_t i = 0; i < count; ++i)
-    if (numbers[i] == 0 || numbers[i] > dict.numberLimit()) return 0;
+  if (!numbers || !out || len == 0 || !ValidNumbers(dict, numbers, count)) return 0;
   std::vector<uint16_t> list(numbers, numbers + count);
   std::string text;
   if (coding == Coding::kEnglish) {
@@ -380,6 +385,19 @@ size_t GetTextByIndex(const Dictionary& dict, Coding coding, bool narrow, const 
   std::memcpy(out, text.data(), text.size());
   out[text.size()] = '\0';
   return text.size();
+}
+
+void DecodeFieldText(const Dictionary& dict, Coding coding, bool narrow, const std::vector<uint16_t>& numbers,
+                     char* field, size_t size) {
+  if (coding != Coding::kEnglish) {
+    GetTextByIndex(dict, coding, narrow, numbers.data(), numbers.size(), field, size);
+    return;
+  }
+  if (size == 0 || !ValidNumbers(dict, numbers.data(), numbers.size())) return;
+  constexpr char kFullStops[] = "...";
+  std::string text = DecodeEnglish(dict, numbers, size);
+  if (size > sizeof kFullStops && text.size() >= size - 1) text.replace(size - sizeof kFullStops, 3, kFullStops);
+  std::memcpy(field, text.c_str(), text.size() + 1);
 }
 
 }  // namespace poi

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "modules/poi.h"
@@ -26,7 +25,6 @@ constexpr uint32_t kMeshCellLimit = 0x51000;
 constexpr int32_t kTopClassDivisor = 10000, kCategoryDivisor = 100;
 constexpr int32_t kRepeatDistance = 30;
 constexpr size_t kFirstClassWord = 8;
-constexpr size_t kMeshNameBytes = sizeof(tagMEKMESHPOI::name);
 
 // Overwritten by every request; the caller reads it before the next one.
 std::array<tagMEKMESHPOI, kMeshPoiCapacity> meshPoiBuffer;
@@ -75,20 +73,6 @@ std::vector<TakenPoi> TakeBlockPois(const PoiUserState& u, const BlockDescriptor
   return taken;
 }
 
-// A name into the 128-byte field. The single-byte text has the whole field
-// to fill; one that reaches 127 characters ends in three full stops.
-void DecodeMeshName(const PoiUserState& u, const std::vector<uint16_t>& numbers, char (&field)[kMeshNameBytes]) {
-  if (u.coding != Coding::kEnglish) {
-    GetTextByIndex(u.dict, u.coding, false, numbers.data(), numbers.size(), field, sizeof field);
-    return;
-  }
-  if (std::any_of(numbers.begin(), numbers.end(), [&](uint16_t n) { return n == 0 || n > u.dict.numberLimit(); }))
-    return;
-  const std::string text = DecodeEnglish(u.dict, numbers, sizeof field);
-  std::memcpy(field, text.data(), std::min(text.size(), sizeof field - 1));
-  if (text.size() >= sizeof field - 1) std::memcpy(field + sizeof field - 4, "...", 4);
-}
-
 bool SameRecord(const tagMEKMESHPOI& a, const tagMEKMESHPOI& b) {
   return std::abs(a.x - b.x) <= kRepeatDistance && std::abs(a.y - b.y) <= kRepeatDistance &&
          std::memcmp(a.name, b.name, sizeof a.name) == 0;
@@ -108,7 +92,7 @@ int ReadMeshPoiRecords(const PoiUserState& u, int32_t blockOffset, int32_t categ
     r = tagMEKMESHPOI{p.x, p.y, p.category, {}};
     std::vector<uint16_t> numbers;
     if (p.nameLength > 0 && ReadNumbers(*u.meshDataFile, p.nameOffset, size_t(p.nameLength), &numbers))
-      DecodeMeshName(u, numbers, r.name);
+      DecodeFieldText(u.dict, u.coding, false, numbers, r.name, sizeof r.name);
     const bool repeat = std::any_of(out + have, out + have + appended, [&](const tagMEKMESHPOI& e) { return SameRecord(e, r); });
     if (repeat) {
       r = tagMEKMESHPOI{};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "comm/guarded.h"
 #include "comm/last_error.h"
 #include "comm/paths.h"
 #include "comm/versions.h"
@@ -200,42 +201,70 @@ PoiUserState* PoiUser() { return g_user.get(); }
 
 using poi::PoiIndexState;
 
-int POI_Init(const char* poiDataRoot, const char* userFolder, int32_t coding, int32_t blockWise,
-             int32_t outsideMainland) {
-  poi::g_index = std::make_unique<PoiIndexState>();
-  poi::g_user = std::make_unique<poi::PoiUserState>();
-  PoiIndexState& s = *poi::g_index;
-  if (!poiDataRoot || std::strlen(poiDataRoot) > poi::kMaxRootChars) return 0;  // refused, never cut
-  s.coding = coding >= 0 && coding <= 2 ? static_cast<poi::Coding>(coding) : poi::Coding::kGbk;
-  s.blockWise = poi::CheckedFlag(blockWise);
-  s.outsideMainland = poi::CheckedFlag(outsideMainland);
+namespace poi {
+namespace {
+
+// The parameters given at start and the root, on a cleared state.
+void TakeStartParameters(PoiIndexState& s, const char* root, int32_t coding, int32_t blockWise,
+                         int32_t outsideMainland) {
+  s.coding = coding >= 0 && coding <= 2 ? static_cast<Coding>(coding) : Coding::kGbk;
+  s.blockWise = CheckedFlag(blockWise);
+  s.outsideMainland = CheckedFlag(outsideMainland);
   s.areaListing = 6;
   s.narrow = 0;
-  s.separator = COMM_GetPathSeparator(poiDataRoot);
-  s.root = poiDataRoot;
+  s.separator = COMM_GetPathSeparator(root);
+  s.root = root;
+}
+
+// Reads the index, opens the national files and the user data: 1 when the
+// index opened, else 0.
+int OpenIndex(PoiIndexState& s, const char* userFolder) {
   s.open = 1;
-  const int read = poi::ReadIndexFile(s);
+  const int read = ReadIndexFile(s);
   if (read < 1) s.open = 0;
   if (s.open) {
-    std::string path = poi::BuildAreaPath(s, 0), file;
-    if (COMM_BuildPath(&file, path.c_str(), {"allextern.pdt"})) s.externFile = poi::DataFile::Open(file);
+    std::string path = BuildAreaPath(s, 0), file;
+    if (COMM_BuildPath(&file, path.c_str(), {"allextern.pdt"})) s.externFile = DataFile::Open(file);
     if (s.header.dataLayout < 2) {
-      if (!COMM_BuildPath(&file, path.c_str(), {"allpoi.pdt"}) || !(s.areaData = poi::DataFile::Open(file))) {
+      if (!COMM_BuildPath(&file, path.c_str(), {"allpoi.pdt"}) || !(s.areaData = DataFile::Open(file))) {
         COMM_SetLastError(mekerr::kPoiFile);
         s.open = 0;
       }
-      if (COMM_BuildPath(&file, path.c_str(), {"allpoi.idx"})) s.areaIndexFile = poi::DataFile::Open(file);
-      poi::ReadAreaIndexEntries(s);
+      if (COMM_BuildPath(&file, path.c_str(), {"allpoi.idx"})) s.areaIndexFile = DataFile::Open(file);
+      ReadAreaIndexEntries(s);
     } else {
-      poi::ReadExtAdarea(s);
-      poi::ProbeAreaFiles(s);
+      ReadExtAdarea(s);
+      ProbeAreaFiles(s);
     }
   }
   // A missing national data file answers 0 too: the index answers nothing.
   const int opened = s.open ? 1 : 0;
   POI_InitUserData(userFolder, static_cast<int32_t>(s.coding));
-  s.priority = poi::VersionCarriesPriority(s.header.versionText, *poi::g_user) ? 1 : 0;
+  s.priority = VersionCarriesPriority(s.header.versionText, *g_user) ? 1 : 0;
   return opened;
+}
+
+}  // namespace
+}  // namespace poi
+
+int POI_Init(const char* poiDataRoot, const char* userFolder, int32_t coding, int32_t blockWise,
+             int32_t outsideMainland) {
+  // States that cannot be allocated leave the module stopped (the engine's
+  // start frees both).
+  poi::g_index = std::make_unique<PoiIndexState>();
+  poi::g_user = std::make_unique<poi::PoiUserState>();
+  if (!poiDataRoot || std::strlen(poiDataRoot) > poi::kMaxRootChars) return 0;  // refused, never cut
+  poi::TakeStartParameters(*poi::g_index, poiDataRoot, coding, blockWise, outsideMainland);
+  const int opened = COMM_Guarded(mekerr::kPoiMemory, -1, [&] { return poi::OpenIndex(*poi::g_index, userFolder); });
+  if (opened >= 0) return opened;
+  // Memory ran out part way through the tables: what was read is dropped,
+  // and both states stay closed with the parameters of the start, which the
+  // getters answer, until the next start.
+  POI_ReleaseUserData();
+  poi::g_index.reset();
+  poi::g_index = std::make_unique<PoiIndexState>();
+  poi::TakeStartParameters(*poi::g_index, poiDataRoot, coding, blockWise, outsideMainland);
+  return 0;
 }
 
 void POI_Uninit() {

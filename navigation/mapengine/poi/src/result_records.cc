@@ -34,17 +34,8 @@ constexpr size_t kAddressBytes = sizeof(tagMEKPOI::address);
 constexpr int32_t kRecordSpan = 8192;
 constexpr uint32_t kUserCategoryBit = 0x80000000u;
 
-// Text of dictionary numbers into a field of size bytes; in the single-byte
-// coding a text that filled the field ends in three full stops.
-void DecodeText(const Dictionary& dict, Coding coding, bool narrow, const std::vector<uint16_t>& numbers, char* field,
-                size_t size, size_t fullAt) {
-  const size_t n = GetTextByIndex(dict, coding, narrow, numbers.data(), numbers.size(), field, size);
-  if (coding == Coding::kEnglish && n >= fullAt) std::memcpy(field + size - 4, "...", 4);
-}
-
-void DecodeField(const PoiIndexState& s, const std::vector<uint16_t>& numbers, char* field, size_t size,
-                 size_t fullAt) {
-  DecodeText(s.dict, s.coding, s.narrow == 1, numbers, field, size, fullAt);
+void DecodeField(const PoiIndexState& s, const std::vector<uint16_t>& numbers, char* field, size_t size) {
+  DecodeFieldText(s.dict, s.coding, s.narrow == 1, numbers, field, size);
 }
 
 bool NameNumbers(const PoiIndexState& s, int32_t offset, int length, std::vector<uint16_t>* out) {
@@ -175,7 +166,7 @@ void FillAddressAndPhone(const State& s, bool narrow, const BlockDescriptor& b, 
   if (f.addressLength() > 0 && b.addressOffset() >= 0 &&
       ReadNumbers(*s.areaData, static_cast<uint64_t>(b.addressOffset()) + 2 * static_cast<uint64_t>(addressUnits),
                   static_cast<size_t>(f.addressLength()), &numbers))
-    DecodeText(s.dict, s.coding, narrow, numbers, r->address, kAddressBytes, kAddressBytes - 1);
+    DecodeFieldText(s.dict, s.coding, narrow, numbers, r->address, kAddressBytes);
   std::vector<uint8_t> raw;
   if (f.hasPhone() && b.phoneOffset() >= 0 &&
       s.areaData->ReadAt(static_cast<uint64_t>(b.phoneOffset()) + 4 * static_cast<uint64_t>(phonesBefore), 4, &raw)) {
@@ -246,7 +237,7 @@ int BuildMainRecords(int keywordLength, int count, bool sameScoreTwins) {
     tagMEKPOI r{};
     r.poiNumber = c.poiNumber;
     FillDistrict(s, f.district(), &r);
-    DecodeField(s, numbers, r.name, kNameBytes, (kNameBytes * 2 - 3) / 2 + 1);
+    DecodeField(s, numbers, r.name, kNameBytes);
     r.score = NameScore(s.coding, c.score, keywordLength, r.name);
     FillFromRecord(s, *block, spanRead ? span[static_cast<size_t>(c.poiNumber - low)] : one[0], keywordLength, &r);
     FillAddressAndPhone(s, s.narrow == 1, *block, c.poiNumber, SumsOf(s, *block, &sums), &r);
@@ -320,7 +311,7 @@ int POI_BuildPostingResultRecords(int keywordLength, int count) {
     tagMEKPOI r{};
     r.poiNumber = poi;
     FillDistrict(s, PoiFlags(s.FlagOf(poi)).district(), &r);
-    DecodeField(s, numbers, r.name, kNameBytes, (kNameBytes * 2 - 3) / 2 + 1);
+    DecodeField(s, numbers, r.name, kNameBytes);
     r.score = PostingNameScore(s, score, keywordLength, ExpandCharNumbers(s.dict, numbers).size(), r.name);
     // The category penalty applies whatever the keyword.
     FillFromRecord(s, *block, record[0], 1, &r);
@@ -366,7 +357,7 @@ int BuildUserRecords(int keywordLength, int count, bool sameScoreTwins) {
       continue;
     tagMEKPOI r{};
     FillDistrictOf(u, f.district(), &r);
-    DecodeText(u.dict, u.coding, narrow, numbers, r.name, kNameBytes, (kNameBytes * 2 - 3) / 2 + 1);
+    DecodeFieldText(u.dict, u.coding, narrow, numbers, r.name, kNameBytes);
     r.score = NameScore(u.coding, c.score, keywordLength, r.name);
     // Positions and priorities as the main data's; no category penalty, and
     // the POI number, flags and record word of user records stay 0.

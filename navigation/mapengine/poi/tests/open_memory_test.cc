@@ -3,13 +3,16 @@
 // the first search of a city (its area buffers): the module either answers
 // as with memory to spare, or answers nothing, the POI memory error
 // (0x6010000) stored (area buffers that cannot be allocated close it until
-// the next start); it never answers part-way, and started again it works.
+// the next start, a start that runs out keeps its parameters); it never
+// answers part-way, and started again it works.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "comm/guarded.h"
 #include "comm/last_error.h"
+#include "mapengine/mapengine.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
@@ -91,6 +94,42 @@ TEST_F(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
     // The area buffers that cannot be allocated close the index.
     if (duringSearch) EXPECT_GT(closed, 0);
   }
+}
+
+// The engine's POI start (MEK_POI_Init) that runs out of memory: once the
+// module's two states exist, it keeps them closed, so the POI parameters
+// answer their values (72 stop 0, 73 user data first 2, 74 all areas with
+// data 6, 75 narrow output 0) and take new ones, while searches answer
+// nothing. Only memory that runs out before the states exist leaves no
+// parameters (-1).
+TEST_F(PoiOpenMemory, AStartThatRunsOutOfMemoryKeepsItsParameters) {
+  const std::string root = this->root.path(), user = this->root.path() + "user/";
+  const std::vector<intptr_t> defaults = {0, 2, 6, 0}, none = {-1, -1, -1, -1};
+  int kept = 0;
+  for (long n = 0; n < kMostAllocations; n += n < kEveryOneUpTo ? 1 : kStride) {
+    SCOPED_TRACE(n);
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    ASSERT_EQ(MEK_POI_Init(root.c_str(), root.c_str(), user.c_str()), 1);
+    if (!mektest::StopFailing()) {
+      MEK_POI_Uninit();
+      break;
+    }
+    if (MEK_SearchPOI(cond, Ignore) != expected) {
+      EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiMemory);
+      EXPECT_EQ(MEK_SearchPOI(cond, Ignore), 0);
+      std::vector<intptr_t> params;
+      for (uint32_t id : {72u, 73u, 74u, 75u}) params.push_back(MEK_GetParam(id));
+      if (kept > 0 || params != none) {
+        ++kept;
+        EXPECT_EQ(params, defaults);
+        EXPECT_EQ(MEK_SetParam(74, 5), 1);
+        EXPECT_EQ(MEK_GetParam(74), 5);
+      }
+    }
+    MEK_POI_Uninit();
+  }
+  EXPECT_GT(kept, 0);
 }
 
 // A coding switch rereads the word tables: memory that runs out half way

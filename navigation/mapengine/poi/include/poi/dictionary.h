@@ -81,5 +81,11 @@ size_t CountNextInitial(const Dictionary& dict, const std::vector<uint16_t>& nam
 // digits and blanks into ASCII.
 size_t GetTextByIndex(const Dictionary& dict, Coding coding, bool narrow, const uint16_t* numbers, size_t count,
                       char* out, size_t len);
+// The text of a record's name or address field of size bytes; nothing is
+// written for an invalid name. The two-byte codings as GetTextByIndex; the
+// single-byte text has the whole field, and one that fills it (size - 1
+// characters) ends in three full stops.
+void DecodeFieldText(const Dictionary& dict, Coding coding, bool narrow, const std::vector<uint16_t>& numbers,
+                     char* field, size_t size);
 
 }  // namespace poi
