@@ -323,6 +323,11 @@ int POI_BuildPostingResultRecords(int keywordLength, int count) {
   return 1;
 }
 
+int POI_BuildResultRecords(int keywordLength, int count) {
+  const poi::PoiIndexState* s = poi::PoiIndex();
+  return s && s->loadedBlockAreaPois < 0 ? poi::BuildMainRecords(keywordLength, count, false) : 0;
+}
+
 int POI_BuildBlockResultRecords(int keywordLength, int count) {
   const poi::PoiIndexState* s = poi::PoiIndex();
   return s && s->loadedBlockAreaPois >= 0 ? poi::BuildMainRecords(keywordLength, count, true) : 0;

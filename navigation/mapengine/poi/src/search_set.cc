@@ -14,8 +14,12 @@ void SearchSet::BuildRecords(int keywordLength, int count, bool sameScoreTwins) 
     POI_BuildUserBlockResultRecords(keywordLength, count);
   else if (user_)
     POI_BuildUserResultRecords(keywordLength, count);
+  else if (block)
+    POI_BuildBlockResultRecords(keywordLength, count);
+  else if (sameScoreTwins)
+    BuildMainRecords(keywordLength, count, true);
   else
-    BuildMainRecords(keywordLength, count, sameScoreTwins || block);
+    POI_BuildResultRecords(keywordLength, count);
 }
 
 void DeliverCandidates(const SearchSet& set, const SearchRequest& r, int keywordLength, size_t count,

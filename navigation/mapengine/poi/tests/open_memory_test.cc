@@ -84,7 +84,9 @@ TEST_F(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
           EXPECT_EQ(MEK_SearchPOI(cond, Ignore), 0) << "allocation " << n << ", searched again";
         }
       }
-      if (started == 1) EXPECT_TRUE(open || found == 0) << "allocation " << n;
+      if (started == 1) {
+        EXPECT_TRUE(open || found == 0) << "allocation " << n;
+      }
       POI_Uninit();
       ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1) << "allocation " << n;
       EXPECT_EQ(MEK_SearchPOI(cond, Ignore), expected) << "allocation " << n << ", started again";
@@ -92,7 +94,9 @@ TEST_F(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
     }
     EXPECT_GT(failures, 0);
     // The area buffers that cannot be allocated close the index.
-    if (duringSearch) EXPECT_GT(closed, 0);
+    if (duringSearch) {
+      EXPECT_GT(closed, 0);
+    }
   }
 }
 

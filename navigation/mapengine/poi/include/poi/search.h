@@ -104,6 +104,10 @@ int POI_SearchAdareas(const poi::SearchRequest& request, const tagMEKADAREAITEM*
 // The characters (kind 2: the 26 letters) that follow the keyword in those
 // names: the number of matching areas; the list is the module's.
 int32_t POI_AdareaNextCharSet(const poi::SearchRequest& request, int32_t* count, const tagMEKNEXTCHAR** list);
+// Appends records for the first count candidates of a whole area's names
+// to the index state's result buffer (keyword length in characters); 1, or 0
+// when a block is loaded or the data file is not open.
+int POI_BuildResultRecords(int keywordLength, int count);
 // Appends records for the first count candidates of the one loaded block
 // (block-wise searches) to the index state's result buffer (keyword length
 // in characters): numbers within the area, names within the block's; twins
