@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,22 @@ using mapwriter::Gbk;
 // (y 31,250,099) above the first block.
 constexpr int32_t kNorthBaseX = 121470000, kNorthBaseY = 31251000;
 constexpr uint32_t kColumns = 576;
+
+// The values of keyed in the order a selection sort on the keys leaves them,
+// smallest first: each place takes the first of the smallest that remain and
+// swaps it in, so equal keys can change their order.
+template <typename Key, typename Value>
+std::vector<Value> SelectionOrder(std::vector<std::pair<Key, Value>> keyed) {
+  for (size_t place = 0; place + 1 < keyed.size(); ++place) {
+    size_t pick = place;
+    for (size_t i = place + 1; i < keyed.size(); ++i)
+      if (keyed[i].first < keyed[pick].first) pick = i;
+    std::swap(keyed[place], keyed[pick]);
+  }
+  std::vector<Value> order;
+  for (const auto& k : keyed) order.push_back(k.second);
+  return order;
+}
 
 mapwriter::PoiDataSet CityAcrossARowBorder() {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
@@ -490,14 +507,7 @@ TEST(PoiAroundOverflowTest, PoisAtEqualDistancesComeInSelectionOrder) {
     block.pois.push_back(e);
   }
   set.areas[0].blocks.resize(1);
-  for (size_t place = 0; place + 1 < keyed.size(); ++place) {
-    size_t pick = place;
-    for (size_t i = place + 1; i < keyed.size(); ++i)
-      if (keyed[i].first < keyed[pick].first) pick = i;
-    std::swap(keyed[place], keyed[pick]);
-  }
-  std::vector<int32_t> expected;
-  for (const auto& k : keyed) expected.push_back(k.second);
+  const std::vector<int32_t> expected = SelectionOrder(keyed);
   mapwriter::DataRoot root;
   mapwriter::WritePoiData(root, set);
   ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
@@ -566,14 +576,7 @@ TEST(PoiAroundOverflowTest, BlocksAtEqualDistancesAreSearchedInSelectionOrder) {
     set.areas[0].blocks.push_back({baseX, kY - 1000, {model}});
     keyed.emplace_back(std::abs(east) * 125000, baseX);
   }
-  for (size_t place = 0; place + 1 < keyed.size(); ++place) {
-    size_t pick = place;
-    for (size_t i = place + 1; i < keyed.size(); ++i)
-      if (keyed[i].first < keyed[pick].first) pick = i;
-    std::swap(keyed[place], keyed[pick]);
-  }
-  std::vector<int32_t> expected;
-  for (const auto& k : keyed) expected.push_back(k.second);
+  const std::vector<int32_t> expected = SelectionOrder(keyed);
   mapwriter::DataRoot root;
   mapwriter::WritePoiData(root, set);
   ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
@@ -646,15 +649,7 @@ std::vector<uint32_t> RingBySelection(int32_t x, int32_t y, int ring) {
     for (int64_t column = u + 2 - ring; column <= u + 1 + ring; ++column)
       cells.emplace_back(std::llabs(kWest + (column - 1) * kWidth - x) + std::llabs(kNorth - row * kHeight - y),
                          static_cast<uint32_t>(column + row * kColumns));
-  for (size_t place = 0; place + 1 < cells.size(); ++place) {
-    size_t pick = place;
-    for (size_t i = place + 1; i < cells.size(); ++i)
-      if (cells[i].first < cells[pick].first) pick = i;
-    std::swap(cells[place], cells[pick]);
-  }
-  std::vector<uint32_t> order;
-  for (const auto& cell : cells) order.push_back(cell.second);
-  return order;
+  return SelectionOrder(cells);
 }
 
 // A POI at the centre of each of 10 x 10 cells, every cell its own block: a

@@ -54,6 +54,48 @@ void ExpectOneWaysKept(const SearchResult& r, const mapwriter::RouteNetworkPlan&
   }
 }
 
+// Where the hand-made meshes below lie: the synthetic city's first mesh, its
+// links 40,000 units below the mesh's north-west corner.
+struct HandMadeMeshSite {
+  HandMadeMeshSite() {
+    const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+    int32_t north = 0;
+    mesh = city.meshes[0][0];
+    mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), mesh, &west, &north);
+    y = north - 40000;
+  }
+  Point At(int32_t dx, int32_t dy) const { return Point{west + dx, y + dy}; }
+
+  int32_t mesh = 0;
+  int32_t west = 0;
+  int32_t y = 0;
+};
+
+// Appends a link numbered after the mesh's others, id 100 + its position.
+mapwriter::RouteLink& AddLink(mapwriter::RouteMeshPlan& mesh, Point from, Point to, uint32_t length) {
+  mapwriter::RouteLink l;
+  l.position = static_cast<uint16_t>(mesh.links.size() + 1);
+  l.id = 100u + l.position;
+  l.from = from;
+  l.to = to;
+  l.length = length;
+  mesh.links.push_back(l);
+  return mesh.links.back();
+}
+
+// A search end on the link at position, alongMetres from its from node.
+SearchEnd EndOnLink(const mapwriter::RouteMeshPlan& mesh, uint16_t position, int alongMetres) {
+  SearchEnd e;
+  e.kind = SearchEnd::kOnLink;
+  e.travel = 0;
+  e.link = position;
+  e.mesh = mesh.mesh;
+  e.alongMetres = alongMetres;
+  e.x = mesh.links[position - 1u].from.x;
+  e.y = mesh.links[position - 1u].from.y;
+  return e;
+}
+
 class CitySearch : public ::testing::Test {
  protected:
   void SetUp() override { mektest::Reset(); }
@@ -1176,11 +1218,8 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
 // link, has nothing left while no meeting has been found yet.
 TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
   mektest::Reset();
-  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
-  int32_t west = 0, north = 0;
-  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), city.meshes[0][0], &west, &north);
-  const int32_t y = north - 40000;
-  auto at = [&](int32_t dx, int32_t dy) { return Point{west + dx, y + dy}; };
+  const HandMadeMeshSite site;
+  auto at = [&site](int32_t dx, int32_t dy) { return site.At(dx, dy); };
   struct Planned {
     Point from, to;
     uint32_t length;  // 0.1 m
@@ -1192,31 +1231,15 @@ TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
                            {at(19600, 0), at(22000, 0), 2000, 5},  {at(19600, 1350), at(19600, 0), 1500, 5}};
   routetest::WrittenNetwork net;
   mapwriter::RouteMeshPlan mesh;
-  mesh.mesh = city.meshes[0][0];
+  mesh.mesh = site.mesh;
   for (const Planned& p : links) {
-    mapwriter::RouteLink l;
-    l.position = static_cast<uint16_t>(mesh.links.size() + 1);
-    l.id = 100u + l.position;
+    mapwriter::RouteLink& l = AddLink(mesh, p.from, p.to, p.length);
     l.oneWay = true;
     l.type = p.type;
-    l.from = p.from;
-    l.to = p.to;
-    l.length = p.length;
-    mesh.links.push_back(l);
   }
   net.plan.levels[0].push_back(mesh);
   net.Write();
-  auto end = [&](uint16_t position, int alongMetres) {
-    SearchEnd e;
-    e.kind = SearchEnd::kOnLink;
-    e.travel = 0;
-    e.link = position;
-    e.mesh = mesh.mesh;
-    e.alongMetres = alongMetres;
-    e.x = links[position - 1].from.x;
-    e.y = links[position - 1].from.y;
-    return e;
-  };
+  auto end = [&mesh](uint16_t position, int alongMetres) { return EndOnLink(mesh, position, alongMetres); };
   SearchRequest request;
   request.costs.kind = 3;
   route::RouteSearch search(&net.files);
@@ -1246,11 +1269,8 @@ TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
 // not load: C -> D stays closed and the route goes round.
 TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
   mektest::Reset();
-  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
-  int32_t west = 0, north = 0;
-  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), city.meshes[0][0], &west, &north);
-  const int32_t y = north - 40000;
-  auto at = [&](int32_t dx, int32_t dy) { return Point{west + dx, y + dy}; };
+  const HandMadeMeshSite site;
+  auto at = [&site](int32_t dx, int32_t dy) { return site.At(dx, dy); };
   const Point c = at(1200, 0), d = at(2400, 0), f = at(1800, 24000);
   struct Planned {
     Point from, to;
@@ -1272,16 +1292,10 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
     const auto spoke = static_cast<uint16_t>(links.size());
     routetest::WrittenNetwork net;
     mapwriter::RouteMeshPlan mesh;
-    mesh.mesh = city.meshes[0][0];
+    mesh.mesh = site.mesh;
     for (const Planned& p : links) {
-      mapwriter::RouteLink l;
-      l.position = static_cast<uint16_t>(mesh.links.size() + 1);
-      l.id = 100u + l.position;
-      l.from = p.from;
-      l.to = p.to;
-      l.length = p.length;
+      mapwriter::RouteLink& l = AddLink(mesh, p.from, p.to, p.length);
       l.extension = p.extension;
-      mesh.links.push_back(l);
     }
     mesh.farFirst = spoke;
     mesh.farCount = 1;
@@ -1292,17 +1306,7 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
       const std::string routeDat = net.root.path() + "dbdata/china/route.dat";
       std::filesystem::resize_file(routeDat, std::filesystem::file_size(routeDat) - 1);
     }
-    auto end = [&](uint16_t position, int alongMetres) {
-      SearchEnd e;
-      e.kind = SearchEnd::kOnLink;
-      e.travel = 0;
-      e.link = position;
-      e.mesh = mesh.mesh;
-      e.alongMetres = alongMetres;
-      e.x = links[position - 1u].from.x;
-      e.y = links[position - 1u].from.y;
-      return e;
-    };
+    auto end = [&mesh](uint16_t position, int alongMetres) { return EndOnLink(mesh, position, alongMetres); };
     SearchRequest request;
     request.costs.kind = 3;
     request.legTenths = 100001;
@@ -1337,11 +1341,8 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
 // 5 km out after more than 500 pops and refuse it: no route.
 TEST(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
   mektest::Reset();
-  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
-  int32_t west = 0, north = 0;
-  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), city.meshes[0][0], &west, &north);
-  const int32_t y = north - 40000;
-  auto at = [&](int32_t dx, int32_t dy) { return Point{west + dx, y + dy}; };
+  const HandMadeMeshSite site;
+  auto at = [&site](int32_t dx, int32_t dy) { return site.At(dx, dy); };
   const Point k = at(1200, 0), b = at(2400, 0), m = at(3600, 0);
   struct Planned {
     Point from, to;
@@ -1360,30 +1361,12 @@ TEST(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
     }
     routetest::WrittenNetwork net;
     mapwriter::RouteMeshPlan mesh;
-    mesh.mesh = city.meshes[0][0];
-    for (const Planned& p : links) {
-      mapwriter::RouteLink l;
-      l.position = static_cast<uint16_t>(mesh.links.size() + 1);
-      l.id = 100u + l.position;
-      l.from = p.from;
-      l.to = p.to;
-      l.length = p.length;
-      mesh.links.push_back(l);
-    }
+    mesh.mesh = site.mesh;
+    for (const Planned& p : links) AddLink(mesh, p.from, p.to, p.length);
     mesh.bans.push_back({2, 3, {}});
     net.plan.levels[0].push_back(mesh);
     net.Write();
-    auto end = [&](uint16_t position, int alongMetres) {
-      SearchEnd e;
-      e.kind = SearchEnd::kOnLink;
-      e.travel = 0;
-      e.link = position;
-      e.mesh = mesh.mesh;
-      e.alongMetres = alongMetres;
-      e.x = links[position - 1u].from.x;
-      e.y = links[position - 1u].from.y;
-      return e;
-    };
+    auto end = [&mesh](uint16_t position, int alongMetres) { return EndOnLink(mesh, position, alongMetres); };
     SearchRequest request;
     request.costs.kind = 3;
     request.legTenths = 120000;
