@@ -321,15 +321,21 @@ TEST(PoiCrossingAroundTest, AnOverflowKeepsTheNearestCrossings) {
   POI_Uninit();
 }
 
-// A road name with a part in parentheses meeting 人民路: a keyword that
-// starts side by side over two characters before the parenthesis or inside
-// it runs on into the crossing road's name; one character there does not.
-TEST(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
+// The crossings city with one crossing: 南京路（东段） meeting 人民路.
+mapwriter::PoiDataSet CityWithARoadInParentheses() {
   mapwriter::PoiDataSet set = CityWithCrossings();
   std::vector<mapwriter::PoiRoad>& roads = set.areas.back().roads;
   roads = {{"南京路（东段）", {}}, {"人民路", {}}};
   roads[0].crossings.push_back({1, 0, 0, 0, 116400000, 39900000});
   roads[1].crossings.push_back({0, 0, 0, 0, 116400000, 39900000});
+  return set;
+}
+
+// A road name with a part in parentheses meeting 人民路: a keyword that
+// starts side by side over two characters before the parenthesis or inside
+// it runs on into the crossing road's name; one character there does not.
+TEST(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
+  const mapwriter::PoiDataSet set = CityWithARoadInParentheses();
   mapwriter::DataRoot root;
   mapwriter::WritePoiData(root, set);
   ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
@@ -360,11 +366,7 @@ TEST(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
 // character, not the parenthesis; a keyword starting side by side after the
 // left parenthesis runs on into the crossing road's name.
 TEST(PoiCrossingAroundTest, NextCharactersBesideAParenthesis) {
-  mapwriter::PoiDataSet set = CityWithCrossings();
-  std::vector<mapwriter::PoiRoad>& roads = set.areas.back().roads;
-  roads = {{"南京路（东段）", {}}, {"人民路", {}}};
-  roads[0].crossings.push_back({1, 0, 0, 0, 116400000, 39900000});
-  roads[1].crossings.push_back({0, 0, 0, 0, 116400000, 39900000});
+  const mapwriter::PoiDataSet set = CityWithARoadInParentheses();
   mapwriter::DataRoot root;
   mapwriter::WritePoiData(root, set);
   ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
