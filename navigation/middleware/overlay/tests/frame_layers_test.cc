@@ -714,6 +714,7 @@ TEST_F(FrameLayers, GlDestinationLineOnTheTiltedMap) {
     along += onLine(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
   }
   EXPECT_EQ(along, 19) << "solid all the way";
+  EXPECT_FALSE(onLine(to.x + 2, to.y)) << "the line stops at the destination";
   EXPECT_FALSE(onLine(from.x - 20, from.y));
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
   // A car below the screen: the line comes in from the bottom edge and
