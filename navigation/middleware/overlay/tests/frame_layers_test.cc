@@ -244,6 +244,20 @@ TEST_F(FrameLayers, CalloutRegions) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->right - plain->left, kMidCalloutBoxWidth);
   EXPECT_EQ(plain->fontHeight, 17);
+  // The entry point takes the byte-counted form when parameter 1 is 1 (the
+  // font of region 4), the character-counted one otherwise (region 3).
+  int32_t kept = 0;
+  MidParam_Get(1, &kept);
+  for (const int32_t language : {1, 0}) {
+    SCOPED_TRACE(language);
+    SetParam(1, language);
+    DrawnTexts().clear();
+    ASSERT_EQ(MidFrame_DrawPoiCallout(main_, &bitmap_, "Station", kCenterX, kCenterY, picture, 1, 0), 1);
+    const DrawnText* text = TextAt(left, top);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->fontHeight, language == 1 ? 17 : 13);
+  }
+  SetParam(1, kept);
   MidImg_Free(picture);
 }
 

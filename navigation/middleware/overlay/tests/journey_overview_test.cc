@@ -138,6 +138,29 @@ TEST_F(JourneyOverview, KeptObjectsBusyPreDrawsAndNothingToDraw) {
   EXPECT_EQ(MEK_GetMapObjectInfo(MEK_GetMainMapObject(), &info), 1);
 }
 
+// A car the overview cannot put on the screen is not drawn and the answer
+// is 0; the flags are drawn all the same.
+TEST_F(JourneyOverview, CarOffTheOverviewAnswersZero) {
+  ASSERT_EQ(MidView_PreDrawJourneyOverview(nullptr), 0);
+  const MidJourneyOverview* overview = MidView_GetJourneyOverview();
+  tagMEKLOCINFO car{};
+  car.x = kCarX - 400000;
+  car.y = kCarY;
+  MidView_StoreCarPosition(&car);
+  const MidRasterPoint off = OnOverview(car.x, car.y);
+  ASSERT_TRUE(off.x <= 0 || off.y <= 0) << off.x << "," << off.y;
+  EXPECT_EQ(MidView_DrawJourneyOverview(nullptr, &bitmap_, overview->mapObject, 0), 0);
+  int32_t cars = 0, flags = 0;
+  for (int32_t y = 0; y < kFrameHeight; ++y) {
+    for (int32_t x = 0; x < kFrameWidth; ++x) {
+      cars += frame_.At(x, y) == kCar;
+      flags += frame_.At(x, y) == kVia || frame_.At(x, y) == kDestinationFlag;
+    }
+  }
+  EXPECT_EQ(cars, 0);
+  EXPECT_EQ(flags, 64 + 64);
+}
+
 TEST_F(JourneyOverview, FrameObjectsOfTheMap) {
   SetParam(0x409, 1);
   const int32_t points = MidView_FetchFrameObjects(main_);
