@@ -345,6 +345,18 @@ TEST_F(JourneyLayer, FlagsIn3DLeaveTheTurnByTurnDestinationOut) {
   EXPECT_EQ(g_flags[0].Kind, 3);
 }
 
+// A journey point the tilted map cannot place in its world (far off the
+// view) gets no flag and takes no slot of the list.
+TEST_F(JourneyLayer, FlagsIn3DSkipAPointOffTheWorld) {
+  MEK_SetParam(85, 1);
+  g_journey[1].x = kCenterX + 3000000;
+  g_journey[1].y = kCenterY;
+  MidFrame_DrawJourneyPoints(main_);
+  ASSERT_EQ(g_flags.size(), 2u);
+  EXPECT_EQ(g_flags[0].Kind, 3);
+  EXPECT_EQ(g_flags[1].Kind, 6);
+}
+
 class JunctionLayer : public FrameLayers {
  protected:
   void SetUp() override {
