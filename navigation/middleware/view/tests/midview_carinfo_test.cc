@@ -177,6 +177,19 @@ TEST_F(CarInfoTest, CarOnTheMainStreetIsNamedAfterItsMatchedRoad) {
   EXPECT_GT(extended.value, 0) << "metres to the end of the road ahead";
 }
 
+// Before the car matches a road the engine finds no distance along it: the
+// extended record answers -1, its on-road word still filled.
+TEST_F(CarInfoTest, ExtendedRecordWithoutAMatchedRoadAnswersMinusOne) {
+  tagMEKLOCINFO location{};
+  MEK_LOC_GetLocInfo(&location);
+  ASSERT_EQ(location.roadKey, 0);
+  tagQCARINFOEX extended{};
+  extended.flag = 77;
+  EXPECT_EQ(QZMID_GetCarInfoEx(&extended), -1);
+  EXPECT_EQ(extended.flag, location.matched);
+  EXPECT_EQ(QZMID_GetCarInfoEx(nullptr), 3);
+}
+
 TEST_F(CarInfoTest, WithoutARoadOrAnAreaTheNameIsThePhraseForAnUnknownPlace) {
   MidText_InitPhrases();
   hosttest::Gps().valid = 0;
