@@ -157,6 +157,7 @@ TEST_F(Areas, PolygonBatchesRestartAndLeaveOutPolygonsLargerThanABatch) {
   const Case cases3D[] = {
       {"three of 3,333 fill one batch", {3333, 3333, 3333}, {3}},
       {"a fourth starts the next", {3333, 3333, 3333, 3333}, {3, 1}},
+      {"one that would make 10,000 starts the next", {3333, 3333, 3331, 3}, {3, 1}},
       {"one alone of 9,999", {9999}, {1}},
       {"one of 10,000 between two", {10, 10000, 10}, {2}},
   };

@@ -64,6 +64,9 @@ void Draw(MidViewState* view, const MidImage* image, const int32_t* area) {
 // The composed picture scaled into the view's junction record: false when
 // it cannot be made (the record is empty then).
 bool Rescale(MidImage* cached, const MidImage& composed, const int32_t* area) {
+  // Only the buffers go: the record is the view's junction slot, which the
+  // view keeps and later frames read, so freeing it would leave them a
+  // dangling picture.
   MidImg_Release(cached, 0);
   MidImage* scaled = MidImg_NewScaled(&composed, area[2] + 1 - area[0], area[3] + 1 - area[1]);
   if (scaled == nullptr) return false;

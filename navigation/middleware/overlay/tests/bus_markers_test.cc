@@ -256,7 +256,10 @@ TEST_F(BusMarkers, StationTexturesOnTheGlPath) {
   const MidRasterPoint last = Screen(first_[2].x, first_[2].y);
   ExpectColour(picture, first.x - 3, first.y - 3, kFirst);  // 6 x 6 around the station
   ExpectColour(picture, first.x + 2, first.y + 2, kFirst);
-  ExpectColour(picture, first.x, first.y + 4, 0xFFFF);
+  for (const MidRasterPoint outside : {MidRasterPoint{first.x - 4, first.y}, MidRasterPoint{first.x + 3, first.y},
+                                       MidRasterPoint{first.x, first.y - 4}, MidRasterPoint{first.x, first.y + 3}}) {
+    ExpectColour(picture, outside.x, outside.y, 0xFFFF);
+  }
   ExpectColour(picture, last.x, last.y, kLast);
   const MidRasterPoint middle = Screen(first_[1].x, first_[1].y);
   ExpectColour(picture, middle.x, middle.y, 0xFFFF);  // a station between: no mark

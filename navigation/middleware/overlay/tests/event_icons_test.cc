@@ -171,11 +171,14 @@ TEST_F(EventIcons, GlIconsLandWhereTheSoftwareFramePutsThem) {
   };
   for (const Footprint& f : footprints) {
     SCOPED_TRACE(f.what);
-    ExpectRgb(picture, f.left + 1, f.top + 1, f.red, f.green, f.blue);
-    ExpectRgb(picture, f.left + f.size - 2, f.top + f.size - 2, f.red, f.green, f.blue);
-    ExpectRgb(picture, f.left - 2, f.top + f.size / 2, 255, 255, 255);
-    ExpectRgb(picture, f.left + f.size + 1, f.top + f.size / 2, 255, 255, 255);
-    ExpectRgb(picture, f.left + f.size / 2, f.top + f.size + 1, 255, 255, 255);
+    // Every edge to the pixel: the corners inside, the rows and columns
+    // just outside white.
+    ExpectRgb(picture, f.left, f.top, f.red, f.green, f.blue);
+    ExpectRgb(picture, f.left + f.size - 1, f.top + f.size - 1, f.red, f.green, f.blue);
+    ExpectRgb(picture, f.left - 1, f.top + f.size / 2, 255, 255, 255);
+    ExpectRgb(picture, f.left + f.size, f.top + f.size / 2, 255, 255, 255);
+    ExpectRgb(picture, f.left + f.size / 2, f.top - 1, 255, 255, 255);
+    ExpectRgb(picture, f.left + f.size / 2, f.top + f.size, 255, 255, 255);
   }
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
   StopDrawingEngine();

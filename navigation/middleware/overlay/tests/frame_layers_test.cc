@@ -244,6 +244,20 @@ TEST_F(FrameLayers, CalloutRegions) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->right - plain->left, kMidCalloutBoxWidth);
   EXPECT_EQ(plain->fontHeight, 17);
+  // The entry point takes the byte-counted form when parameter 1 is 1 (the
+  // font of region 4), the character-counted one otherwise (region 3).
+  int32_t kept = 0;
+  MidParam_Get(1, &kept);
+  for (const int32_t language : {1, 0}) {
+    SCOPED_TRACE(language);
+    SetParam(1, language);
+    DrawnTexts().clear();
+    ASSERT_EQ(MidFrame_DrawPoiCallout(main_, &bitmap_, "Station", kCenterX, kCenterY, picture, 1, 0), 1);
+    const DrawnText* text = TextAt(left, top);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->fontHeight, language == 1 ? 17 : 13);
+  }
+  SetParam(1, kept);
   MidImg_Free(picture);
 }
 
@@ -329,6 +343,18 @@ TEST_F(JourneyLayer, FlagsIn3DLeaveTheTurnByTurnDestinationOut) {
   MidFrame_DrawJourneyPoints(main_);
   ASSERT_EQ(g_flags.size(), 1u);
   EXPECT_EQ(g_flags[0].Kind, 3);
+}
+
+// A journey point the tilted map cannot place in its world (far off the
+// view) gets no flag and takes no slot of the list.
+TEST_F(JourneyLayer, FlagsIn3DSkipAPointOffTheWorld) {
+  MEK_SetParam(85, 1);
+  g_journey[1].x = kCenterX + 3000000;
+  g_journey[1].y = kCenterY;
+  MidFrame_DrawJourneyPoints(main_);
+  ASSERT_EQ(g_flags.size(), 2u);
+  EXPECT_EQ(g_flags[0].Kind, 3);
+  EXPECT_EQ(g_flags[1].Kind, 6);
 }
 
 class JunctionLayer : public FrameLayers {
@@ -714,6 +740,7 @@ TEST_F(FrameLayers, GlDestinationLineOnTheTiltedMap) {
     along += onLine(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
   }
   EXPECT_EQ(along, 19) << "solid all the way";
+  EXPECT_FALSE(onLine(to.x + 2, to.y)) << "the line stops at the destination";
   EXPECT_FALSE(onLine(from.x - 20, from.y));
   EXPECT_EQ(frame_.CountNot(kBackground), 0);
   // A car below the screen: the line comes in from the bottom edge and

@@ -177,7 +177,7 @@ class CarMarkGl : public ViewLayers {
   void SetUp() override {
     ViewLayers::SetUp();
     mapwriter::IconPack pack;
-    pack.pictures.push_back(mapwriter::SolidPicture(0x01010009, 8, 8, kRed));  // no fix, the first source
+    pack.pictures.push_back(mapwriter::SolidPicture(0x01010009, 12, 4, kRed));  // no fix, the first source
     pack.pictures.push_back(mapwriter::SolidPicture(0x01050001, 8, 8, kBlue));  // the 3D map's car with a fix
     OpenPack(pack);
     MEK_SetParam(39, 36);
@@ -209,7 +209,12 @@ TEST_F(CarMarkGl, PictureAndThreeDCarOnAPbuffer) {
   EXPECT_EQ(MidView_DrawCarMarkGl(nullptr, int32_t(0xFFFFu << 16 | 160), kCenterX, kCenterY, 0, 0, 1), -90);
   const draw3d_testing::Picture picture = draw3d_testing::ReadFrame();
   draw3d_testing::SavePng(picture, "guidemid_overlay_gl_car_mark_picture");
+  // The 12 x 4 picture turned a quarter: 4 wide and 12 high around the point.
   ExpectRgb(picture, 80, 60, 255, 0, 0);
+  ExpectRgb(picture, 80, 60 - 5, 255, 0, 0);
+  ExpectRgb(picture, 80, 60 + 4, 255, 0, 0);
+  ExpectRgb(picture, 80 + 4, 60, 255, 255, 255);
+  ExpectRgb(picture, 80 - 5, 60, 255, 255, 255);
   ExpectRgb(picture, 80 + 6, 60, 255, 255, 255);
   ExpectRgb(picture, 160, 60, 255, 255, 255);
 

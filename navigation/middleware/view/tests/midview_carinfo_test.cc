@@ -177,6 +177,19 @@ TEST_F(CarInfoTest, CarOnTheMainStreetIsNamedAfterItsMatchedRoad) {
   EXPECT_GT(extended.value, 0) << "metres to the end of the road ahead";
 }
 
+// Before the car matches a road the engine finds no distance along it: the
+// extended record answers -1, its on-road word still filled.
+TEST_F(CarInfoTest, ExtendedRecordWithoutAMatchedRoadAnswersMinusOne) {
+  tagMEKLOCINFO location{};
+  MEK_LOC_GetLocInfo(&location);
+  ASSERT_EQ(location.roadKey, 0);
+  tagQCARINFOEX extended{};
+  extended.flag = 77;
+  EXPECT_EQ(QZMID_GetCarInfoEx(&extended), -1);
+  EXPECT_EQ(extended.flag, location.matched);
+  EXPECT_EQ(QZMID_GetCarInfoEx(nullptr), 3);
+}
+
 TEST_F(CarInfoTest, WithoutARoadOrAnAreaTheNameIsThePhraseForAnUnknownPlace) {
   MidText_InitPhrases();
   hosttest::Gps().valid = 0;
@@ -423,6 +436,37 @@ TEST_F(CarInfoTest, AlertSoundsAndTextsInOrder) {
   MidSafe_PlayAlertSound();
   EXPECT_EQ(Heard(), (std::vector<std::string>{"wave 1", "camera 4", "wave 3", "point 5", "quiet 4", "unknown 5",
                                                "wave 3"}));
+}
+
+// The sound of each alert kind at the edges of its range: cameras 4 attention
+// (0), 5, 28, 29 and 100-127 warning (3), 6-27 and 30-66 camera (1); user
+// points 4 attention, 1, 5, 28 and 29 warning; every other kind no sound.
+TEST_F(CarInfoTest, AlertSoundsByKind) {
+  const MidPlayWaveCallback wave{[](int32_t sound) { Heard().push_back("wave " + std::to_string(sound)); }};
+  ASSERT_EQ(QZMID_SetPlayWaveCallback(&wave), 0);
+  struct Case {
+    bool camera;
+    int32_t kind;
+    int32_t sound;  // -1 none
+  };
+  const Case cases[] = {
+      {true, 3, -1},   {true, 4, 0},    {true, 5, 3},    {true, 6, 1},    {true, 27, 1},   {true, 28, 3},
+      {true, 29, 3},   {true, 30, 1},   {true, 66, 1},   {true, 67, -1},  {true, 99, -1},  {true, 100, 3},
+      {true, 127, 3},  {true, 128, -1}, {true, -1, -1},  {false, 0, -1},  {false, 1, 3},   {false, 2, -1},
+      {false, 3, -1},  {false, 4, 0},   {false, 5, 3},   {false, 6, -1},  {false, 28, 3},  {false, 29, 3},
+      {false, 30, -1}, {false, 100, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.camera ? "camera " : "user point ") << c.kind);
+    g_cameraAlerts.clear();
+    g_userAlerts.clear();
+    (c.camera ? g_cameraAlerts : g_userAlerts).push_back({c.kind, 1, ""});
+    Heard().clear();
+    MidSafe_PlayAlertSound();
+    const std::vector<std::string> heard =
+        c.sound < 0 ? std::vector<std::string>{} : std::vector<std::string>{"wave " + std::to_string(c.sound)};
+    EXPECT_EQ(Heard(), heard);
+  }
 }
 
 }  // namespace
