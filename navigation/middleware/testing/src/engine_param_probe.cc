@@ -46,8 +46,10 @@ int __wrap_MEK_SetParam(uint32_t id, intptr_t value) {
 }
 
 int __wrap_MEK_LOC_Init(const tagMEKLOCCONFIG* config, const tagMEKLOCSTORAGE* storage) {
-  midtest::RecordCall("MEK_LOC_Init", config->mode, config->outputRate, storage->x, storage->y, storage->heading,
-                      int(storage->sign));
+  // A start without a configuration or a stored position records zeros.
+  const tagMEKLOCCONFIG c = config != nullptr ? *config : tagMEKLOCCONFIG{};
+  const tagMEKLOCSTORAGE s = storage != nullptr ? *storage : tagMEKLOCSTORAGE{};
+  midtest::RecordCall("MEK_LOC_Init", c.mode, c.outputRate, s.x, s.y, s.heading, int(s.sign));
   return __real_MEK_LOC_Init(config, storage);
 }
 

@@ -27,6 +27,9 @@ class CarRoadTest : public GuideCity {
     car.x = Deg(kCarX);
     car.y = Deg(kCarY);
     MidView_StoreCarPosition(&car);
+    // Positioning outlives the engine's restarts: start it afresh, so that it
+    // asks for the roads around the car again.
+    MEK_LOC_Init(nullptr, nullptr);
     const tagMEKCARPOS place = {car.x, car.y, 0, 0};
     ASSERT_EQ(MEK_LOC_SetCarPos(&place), 1);  // positioning where the view has the car
     // The roads around it when positioning asks for them, as the map part
