@@ -81,7 +81,7 @@ int32_t NextMapViewMode(MidViewState& view, tagMEKMAPOBJECT* object, const tagME
     int32_t next = info.mapMode + 1;
     if (next == kThreeD) ZoomToThreeD(view, object, level);
     if (next > kThreeD) {
-      // Only the first call of a process: the tests' earlier calls leave it unrun.
+      // Only the first call of a process.
       if (g_firstMapViewModeCall) {
         Read(kScaleLevel, &view.scaleLevel);
         MEK_ZoomMap(object, view.scaleLevel);

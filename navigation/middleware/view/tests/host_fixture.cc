@@ -59,6 +59,7 @@ int __real_MEK_SetMapAngle(tagMEKMAPOBJECT*, int32_t);
 void __real_MEK_MoveMap(tagMEKMAPOBJECT*, int32_t, int32_t, int32_t);
 tagMEKMAPOBJECT* __real_MEK_GetViewMapObject(int32_t, int32_t);
 int __real_MEK_GetCurRoadName(char*, int32_t, int32_t);
+int __real_MEK_GetNearestRoadEx(int32_t, tagMEKBINDROAD**, int32_t, int32_t, int32_t);
 int __real_MEK_SetUserPOITypes(int32_t, const int32_t*);
 int32_t __real_MidView_SetSettingPair(int32_t, int32_t, int32_t);
 
@@ -112,6 +113,10 @@ int __wrap_MEK_SetUserPOITypes(int32_t count, const int32_t* types) {
 int __wrap_MEK_GetCurRoadName(char* name, int32_t size, int32_t road) {
   Record("MEK_GetCurRoadName", size, road);
   return __real_MEK_GetCurRoadName(name, size, road);
+}
+int __wrap_MEK_GetNearestRoadEx(int32_t metres, tagMEKBINDROAD** roads, int32_t x, int32_t y, int32_t count) {
+  Record("MEK_GetNearestRoadEx", metres, x, y, count);
+  return __real_MEK_GetNearestRoadEx(metres, roads, x, y, count);
 }
 
 }  // extern "C"

@@ -254,6 +254,56 @@ TEST_F(CarInfoTest, NameSourcesWhenTheMatchedRoadGivesNone) {
   }
 }
 
+// With a fix but no matched road, a car still where the last record stood
+// keeps that record's name without asking the engine for the nearest road
+// again; moved, or asked in another language (the road's name in that
+// language then), it asks once more.
+TEST_F(CarInfoTest, NameAtTheCachedPlaceIsReusedWithoutTheEngine) {
+  const std::string served = Gbk(mapwriter::kDriveServedName);
+  const mapwriter::Point nearMain = mapwriter::MetresFrom(mapwriter::kDriveOrigin, 200, -60);
+  struct Case {
+    const char* name;
+    int32_t east;  // map units the car moved after the first record
+    int32_t language;  // engine parameter 34 for the second record; -1 leaves it
+    size_t lookups;
+  };
+  const int32_t language = int32_t(MEK_GetParam(34));
+  const Case cases[] = {
+      {"same place, same language", 0, -1, 0},
+      {"moved", 1, -1, 1},
+      {"another language", 0, 1 - language, 1},
+  };
+  hosttest::Gps().valid = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MEK_SetParam(34, language);
+    MidView_ResetCarInfoState();
+    tagMEKLOCINFO location{};
+    location.x = nearMain.x;
+    location.y = nearMain.y;
+    MidView_StoreCarPosition(&location);
+    tagQCARINFO first{};
+    ViewCalls().clear();
+    ASSERT_EQ(QZMID_GetCarInfo(&first), 0);
+    ASSERT_EQ(std::string(first.roadName), served);
+    ASSERT_EQ(Named({"MEK_GetNearestRoadEx"}).size(), 1u) << "the first record asks for the nearest road";
+
+    location.x += c.east;
+    MidView_StoreCarPosition(&location);
+    if (c.language >= 0) MEK_SetParam(34, c.language);
+    ViewCalls().clear();
+    tagQCARINFO second{};
+    ASSERT_EQ(QZMID_GetCarInfo(&second), 0);
+    // The served street's English name is its pinyin.
+    EXPECT_EQ(std::string(second.roadName), c.language == 1 ? std::string("Renminlu") : served);
+    EXPECT_EQ(second.roadId, 0);
+    EXPECT_EQ(second.x, location.x);
+    EXPECT_EQ(Named({"MEK_GetNearestRoadEx"}).size(), c.lookups);
+    EXPECT_TRUE(Named({"MEK_GetCurRoadName"}).empty()) << "no matched road to name";
+  }
+  MEK_SetParam(34, language);
+}
+
 // Leaving the named main street south, off every road: the positioning
 // engine matches no road and keeps the nearest one as the previous road, so
 // the car is named after the main street with that road's id (the nearest

@@ -22,6 +22,7 @@
 #include "guidemid/midoverlay_journey.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_journey_overview.h"
+#include "guidemid/midview_overview.h"
 #include "guidemid/midview_settings.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
@@ -257,6 +258,8 @@ int32_t MidGL_Draw(int32_t kind, tagMEKMAPOBJECT* mapObject) {
   std::optional<SavedView> saved;
   TakeFrameView(&saved, mapObject);
   MidView_UpdateGreyMode(1);
+  // Guidance's look at the frame's car record, once a frame.
+  MidGuide_Hook(MidFrame_FetchedCar());
   return DrawKind(view, frame, kind, mapObject);
 }
 

@@ -47,6 +47,14 @@
 #include "mapwriter/poi_data.h"
 #include "road_style_fixture.h"
 
+// The records guidance's hook was handed, in order; the real hook runs too.
+std::vector<const void*> g_hookRecords;
+extern "C" void __real_MidGuide_Hook(const void* point);
+extern "C" void __wrap_MidGuide_Hook(const void* point) {
+  g_hookRecords.push_back(point);
+  __real_MidGuide_Hook(point);
+}
+
 namespace roadstyletest {
 namespace {
 
@@ -447,6 +455,52 @@ TEST_F(GlComposeTest, BusySuspendAndKindResults) {
   view_->frameBitmap = nullptr;
   EXPECT_EQ(QZMID_DrawMap(0), 3);
   view_->frameBitmap = &bitmap_;
+}
+
+// Every frame the GL path draws hands guidance's hook the car record its
+// object fetch placed, once, whatever the kind and its result; a draw
+// refused as busy or suspended is no frame and calls nothing.
+TEST_F(GlComposeTest, GuidanceHookOnceAFrameWithTheFetchedCar) {
+  const mapwriter::CityRoad& road = objects_.oneWays[0];
+  tagMEKLOCINFO car{};
+  car.x = road.points.front().x;
+  car.y = road.points.front().y;
+  MidView_StoreCarPosition(&car);
+  ASSERT_NO_FATAL_FAILURE(LookAtOneWays(9));
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  struct Case {
+    const char* name;
+    int32_t kind;
+    int32_t drawBusy, suspended;
+    int32_t result;
+    size_t hooks;
+  };
+  const Case cases[] = {
+      {"main map", 0, 0, 0, 0, 1},
+      {"main map without the zoom view", 7, 0, 0, 0, 1},
+      {"route overview missing", 2, 0, 0, 3, 1},
+      {"route list", 5, 0, 0, 0, 1},
+      {"journey overview missing", 12, 0, 0, 3, 1},
+      {"nothing to draw", 1, 0, 0, 3, 1},
+      {"unknown kind", 4, 0, 0, 1, 1},
+      {"overview list", 10, 0, 0, -1, 1},
+      {"busy", 0, 1, 0, 5, 0},
+      {"suspended", 0, 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_->drawBusy = c.drawBusy;
+    SetParam(2, c.suspended);
+    g_hookRecords.clear();
+    EXPECT_EQ(QZMID_DrawMap(c.kind), c.result);
+    view_->drawBusy = 0;
+    SetParam(2, 0);
+    ASSERT_EQ(g_hookRecords.size(), c.hooks);
+    if (c.hooks == 1) EXPECT_EQ(g_hookRecords[0], static_cast<const void*>(MidFrame_FetchedCar()));
+  }
+  // The record handed over is the car the pre-draw placed on the map.
+  EXPECT_EQ(MidFrame_FetchedCar()->x, car.x);
+  EXPECT_EQ(MidFrame_FetchedCar()->y, car.y);
 }
 
 // The writer's showcase quarter: named roads of the frames' classes (10-16
