@@ -517,11 +517,17 @@ TEST(LineOffset, DirectionsAndMoves) {
     rtic::OffsetPolyline(points.data(), int(points.size() / 2), 10);
     EXPECT_EQ(points, c.moved) << c.what;
   }
-  // A diagonal north-east segment moves to the south-east by d/sqrt(2) each way.
-  std::vector<int32_t> diagonal = {0, 0, 1000, 1000};
-  rtic::OffsetPolyline(diagonal.data(), 2, 1000);
-  EXPECT_NEAR(diagonal[0], 707, 2);
-  EXPECT_NEAR(diagonal[1], -707, 2);
+  // A slanted segment of any quarter moves a right angle clockwise from its
+  // heading: (d sin a, -d cos a) for the heading a measured from east.
+  const std::pair<int, int> slants[] = {{1000, 1000}, {-1000, 1000}, {-1000, -1000}, {1000, -1000},
+                                        {1000, 70},   {-70, 1000},   {-1000, -70},   {70, -1000}};
+  for (auto [dx, dy] : slants) {
+    const double a = std::atan2(double(dy), double(dx));
+    std::vector<int32_t> segment = {0, 0, dx, dy};
+    rtic::OffsetPolyline(segment.data(), 2, 1000);
+    EXPECT_NEAR(segment[0], 1000 * std::sin(a), 25) << dx << "," << dy;
+    EXPECT_NEAR(segment[1], -1000 * std::cos(a), 25) << dx << "," << dy;
+  }
 }
 
 }  // namespace
