@@ -420,6 +420,54 @@ TEST_F(TrafficLinesTest, TpegFlowLines) {
   EXPECT_EQ(frame.Pixel(at[0], at[1]), StateColour(4));
 }
 
+// More stored flow links in view than the line store holds: 5,000 flows
+// over a location of six links, each a 40-point zigzag inside the view. The
+// lines handed out are whole copies of the zigzag, as many as the store's
+// bytes hold; a selection that large still gives lines.
+TEST_F(TrafficLinesTest, AFullLineStoreStillGivesTheLinesThatFit) {
+  const mapwriter::Point c = Middle(Street(1));
+  mapwriter::TrafficCity city = traffic_;
+  mapwriter::CityRoad zigzag = Street(1);
+  zigzag.roadId = 901;
+  zigzag.points.clear();
+  for (int i = 0; i < 40; ++i) zigzag.points.push_back({c.x - 2000 + 100 * i, c.y + (i % 2 != 0 ? 300 : -300)});
+  city.roads.push_back(zigzag);
+  city.locations[1].positiveRoads.assign(6, {zigzag.mesh, zigzag.roadId});
+  mapwriter::WriteTrafficTpegMode(root_, city);
+  RTIC_Init(root_.path().c_str());
+  MEK_SetParam(42, 2);
+  MEK_SetParam(19, 1);
+  tagMEKTPEGLOCREF ref{};
+  ref.table = city.tpegTable;
+  ref.locationCode = 1002;
+  ref.extent = 1;
+  ref.direction = 1;
+  const tagMEKTPEGLOCREF* refs[1] = {&ref};
+  const tagMEKTPEGSEGMENT segment = {0, 100000, 4, 0};
+  std::vector<tagMEKTPEGFLOW> flows(5000);
+  for (size_t i = 0; i < flows.size(); ++i) {
+    flows[i].flowId = int32_t(i + 1);
+    flows[i].locRef = refs;
+    flows[i].segmentCount = 1;
+    flows[i].segments = &segment;
+  }
+  tagMEKTPEGDATA data{};
+  data.flows = flows.data();
+  data.flowCount = int32_t(flows.size());
+  ASSERT_EQ(MEK_SetTrafficEvent(&data, 0), 1);
+  const std::vector<tagMEKTRAFFICLINE> lines = Lines(View(c, 7));
+  ASSERT_FALSE(lines.empty()) << "a full selection gave no line";
+  // 12 bytes a record, 8 a point: far fewer than the 30,000 links fit.
+  EXPECT_LT(lines.size() * (12 + 8 * 40), 307200u);
+  EXPECT_GT(lines.size(), 300u);
+  const std::vector<int32_t> first(lines[0].points, lines[0].points + 2 * lines[0].pointCount);
+  EXPECT_EQ(lines[0].pointCount, 40);
+  for (const tagMEKTRAFFICLINE& line : lines) {
+    ASSERT_EQ(line.state, 4);
+    ASSERT_EQ(std::vector<int32_t>(line.points, line.points + 2 * line.pointCount), first);
+  }
+}
+
 // A link that leaves the view and comes back is clipped into two lines of
 // the same state and class: a U-shaped road of a fourth location, its bend
 // east of the view.
