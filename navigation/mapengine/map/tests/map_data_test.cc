@@ -690,6 +690,26 @@ TEST_F(MapDataTest, CountryOverview) {
   MEK_Release();
 }
 
+// The country overview cut anywhere, or counting more records than it
+// holds, is not loaded: the load answers 0 and leaves no part of it behind.
+TEST_F(MapDataTest, ADamagedCountryOverviewIsNotLoaded) {
+  WriteCity();
+  Start();
+  const std::vector<uint8_t> whole = mapwriter::BuildCountryFile(mapwriter::MakeCountryData());
+  auto empty = [] {
+    const mapdata::CountrySlot& c = mapdata::MapState()->country;
+    return !c.loaded && c.image.empty() && c.areas.empty() && c.lines.empty() && c.points.empty();
+  };
+  root_.Write("dbdata/china/china.dat", whole);
+  ASSERT_EQ(mapdata::MAP_LoadCountryData(), 1);
+  ASSERT_FALSE(mapdata::MapState()->country.points.empty());
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    root_.Write("dbdata/china/china.dat", std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
+    EXPECT_EQ(mapdata::MAP_LoadCountryData(), 0) << "cut at " << cut;
+    EXPECT_TRUE(empty()) << "cut at " << cut;
+  }
+}
+
 TEST_F(MapDataTest, TheHitTableStopsAt34999) {
   mapwriter::MapDatInfo info;
   info.versionText = "0.1";
