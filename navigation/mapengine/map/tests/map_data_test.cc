@@ -398,6 +398,7 @@ TEST_F(MapDataTest, IndexOriginsThatLieRefuseTheirMesh) {
     }
     EXPECT_EQ(COMM_GetLastError(), withinAUnit ? 0u : 0x1000040u);
     EXPECT_EQ(MEK_GetAdmincode(Deg(116.3), Deg(39.95)), withinAUnit ? 110101 : 0);
+    EXPECT_EQ(mapdata::MAP_FindMeshOfPoint(Deg(116.3), Deg(39.95), 0), withinAUnit ? nw : 0) << origin.x;
     EXPECT_EQ(MEK_GetAdmincode(Deg(116.42), Deg(39.88)), 110102);
   }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -678,6 +679,12 @@ TEST_F(RoadQueriesTest, NearestVisibleLabel) {
   ShowMainMapAt(lx + 40000, ly);
   ASSERT_GT(PixelsEast(view, 40000), 240);
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
+  // Where no map data lies there is no label, nor before the map module starts.
+  ShowMainMapAt(Deg(100.0), Deg(30.0));
+  EXPECT_EQ(mapdata::MAP_FindNearByInfo(Deg(100.0), Deg(30.0), 1, &info), 0);
+  MAP_Release();
+  EXPECT_EQ(MEK_GetNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
 }
 
 // The map detail of a view object's centre: the bound road when its meshes
@@ -728,6 +735,8 @@ TEST_F(RoadQueriesTest, AvoidRoadIsFoundWithItsVisibleParts) {
   // Null outputs are not written; far from every road nothing is found.
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, main->centerX, main->centerY), 1);
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, main->centerX, main->centerY + 5000), 0);
+  // Where no map data lies no road is found either.
+  EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, Deg(100.0), Deg(30.0)), 0);
 }
 
 // The avoid record carries the road's level-1 and level-2 route positions:
@@ -789,6 +798,26 @@ TEST_F(RoadQueriesTest, DistanceToTheEndOfTheCarsRoad) {
   EXPECT_EQ(distance, COMM_CalcDistance(mid.x, mid.y, against.points.front().x, against.points.front().y));
   EXPECT_EQ(mapdata::MAP_CalcDistByCarInfo(mid.x, mid.y, 99999, 0, &distance), 0);
   EXPECT_EQ(distance, 0);
+  distance = -1;
+  EXPECT_EQ(mapdata::MAP_CalcDistByCarInfo(Deg(100.0), Deg(30.0), 1, 0, &distance), 0) << "no map data there";
+  EXPECT_EQ(distance, 0);
+}
+
+// A road's travel direction code by mesh and road id, cached or not; an id
+// the mesh does not hold, or a mesh without data, gives 0.
+TEST_F(RoadQueriesTest, RoadDirectionCodesByMeshAndId) {
+  std::set<int> codes;
+  for (bool cached : {false, true}) {
+    if (cached) CacheCity();
+    for (const CityRoad& road : maps_.roads) {
+      if (!road.listA) continue;
+      EXPECT_EQ(MAP_GetRoadDirection(road.mesh, road.roadId), road.direction) << road.name << " " << cached;
+      codes.insert(road.direction);
+    }
+    EXPECT_EQ(MAP_GetRoadDirection(maps_.roads[0].mesh, 60000), 0) << cached;
+    EXPECT_EQ(MAP_GetRoadDirection(mapwriter::MeshNumber(mapwriter::DefaultGridLevel(0), Deg(100.0), Deg(30.0)), 1), 0);
+  }
+  EXPECT_GE(codes.size(), 2u);
 }
 
 // Only direction codes 1-3 have a road end to travel to: a road of another
