@@ -121,6 +121,29 @@ TEST_F(LabelsTest, DisplayFlagsOfParameter41) {
   MAP_SetParam(41, 0);
 }
 
+// A route shape's name is placed along it unless bit 0x08 of parameter 41
+// (no road names) is set: then nothing is placed and no array is made.
+TEST_F(LabelsTest, RouteShapeNamesFollowTheNoRoadNamesFlag) {
+  mapdata::MAP_ClearLabels();
+  const int32_t points[4] = {view_.centerX - 3000, view_.centerY, view_.centerX + 3000, view_.centerY};
+  const std::string name = mapwriter::Gbk("人民路");
+  const tagMEKROUTESHAPE shape = {points, 2, 8, name.c_str()};
+  for (int32_t flags : {0, 0x08}) {
+    MAP_SetParam(41, flags);
+    tagMEKLABELOBJECT* labels = reinterpret_cast<tagMEKLABELOBJECT*>(&view_);  // must be reset
+    const int placed = MAP_GetRouteShapeLabels(&labels, &shape, 1, &view_);
+    if (flags == 0) {
+      EXPECT_EQ(placed, 3) << "one label a character";
+      EXPECT_NE(labels, nullptr);
+    } else {
+      EXPECT_EQ(placed, 0);
+      EXPECT_EQ(labels, nullptr);
+    }
+    MAP_FreeBuffer(labels);
+  }
+  MAP_SetParam(41, 0);
+}
+
 // At the country scale a label with a picture and no name is placed without
 // a collision test; one with neither picture nor room is refused.
 TEST_F(LabelsTest, CountryPicturesWithoutANameSkipTheTest) {
