@@ -287,6 +287,32 @@ TEST_F(LabelsTest, PointDrawingSelectsLogoSummaryTypes) {
   ICON_Release();
 }
 
+// A point type above 100 is a logo table index: with bit 0x20 of parameter
+// 41 its name goes when the logo's summary type does (real type 10100 is of
+// summary type 42, 26 of 26), and an index past the table takes the default
+// summary type 52.
+TEST_F(LabelsTest, TypesAbove100TakeTheLogosSummaryTypeForTheNameFlag) {
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), 0), 1);
+  std::vector<mapwriter::FlatPicture> logos(103, mapwriter::FlatPicture{{}, "1"});
+  logos[101].text = "26";
+  logos[102].text = "10100";
+  root_.Write("res/resall/logobmp.dat", mapwriter::BuildFlatTable(logos));
+  ICON_SetParam(12, 32);  // reloads the logos
+  MAP_SetParam(41, 0x20);
+  struct Case {
+    int32_t type, nameLength;
+  };
+  for (const Case c : {Case{101, 2}, Case{102, 0}, Case{103, 0}}) {
+    mapdata::MAP_ClearLabels();
+    LabelRequest r = Request(200, 100, c.type, "AB");
+    r.pictureWidth = r.pictureHeight = 16;
+    ASSERT_EQ(Add(r), 1) << c.type;
+    EXPECT_EQ(List().labels[0].nameLength, c.nameLength) << c.type;
+  }
+  MAP_SetParam(41, 0);
+  ICON_Release();
+}
+
 TEST_F(LabelsTest, AttributeBitsRampsAndThinning) {
   EXPECT_EQ(mapdata::MAP_GetAttributeBit(1 << 11, 10), 1);
   EXPECT_EQ(mapdata::MAP_GetAttributeBit(1 << 11, 11), 0);
