@@ -213,6 +213,20 @@ TEST(MeshBlockTest, EveryRecordKindRefusesCutsAndShortStatedSizes) {
       EXPECT_TRUE(empty(s)) << "short by " << shortBy;
     }
   }
+  // The point list placed before the areas, the areas cut: the list offsets
+  // all hold, the area walk does not.
+  std::vector<uint8_t> areasCut = whole;
+  int32_t areasAt = 0;
+  bytes::Reader header(whole.data(), whole.size());
+  ASSERT_TRUE(header.seek(36) && header.i32le(&areasAt));
+  bytes::Writer pointsAt;
+  pointsAt.i32le(areasAt);
+  std::copy(pointsAt.data().begin(), pointsAt.data().end(), areasCut.begin() + 40);
+  for (bool keep : {false, true}) {
+    mapdata::MeshSlot s = Slot();
+    EXPECT_EQ(expand(areasCut, size_t(areasAt) + 10, keep, &s), BlockStatus::kDamaged) << keep;
+    EXPECT_TRUE(empty(s)) << keep;
+  }
   std::vector<uint8_t> reversed = whole;
   bytes::Writer first;
   first.i32le(-1);

@@ -227,12 +227,19 @@ TEST_F(TpegTest, NegativeFlowsWalkBackwards) {
     int16_t extent;
     std::vector<int> states;
   };
-  for (const Case& c : {Case{1003, 3, {4, 4, 4}}, Case{1002, 3, {4, 4, 1}}, Case{1001, 3, {4, 1, 1}},
-                        Case{1003, 2, {1, 4, 4}}}) {
+  struct Directed {
+    uint8_t direction;
+    Case c;
+  };
+  // A direction other than 0 and 1 reads the negative links and walks no further.
+  for (const Directed& d : {Directed{0, {1003, 3, {4, 4, 4}}}, Directed{0, {1002, 3, {4, 4, 1}}},
+                            Directed{0, {1001, 3, {4, 1, 1}}}, Directed{0, {1003, 2, {1, 4, 4}}},
+                            Directed{2, {1003, 3, {1, 1, 4}}}}) {
+    const Case& c = d.c;
     tagMEKTPEGLOCREF ref = Ref(c.code, c.extent);
-    ref.direction = 0;
+    ref.direction = d.direction;
     Send(0, {{1, 0, ref, {Segment(100000, 4)}}});
-    EXPECT_EQ(States(), c.states) << c.code << " extent " << c.extent;
+    EXPECT_EQ(States(), c.states) << c.code << " extent " << c.extent << " direction " << int(d.direction);
   }
 }
 

@@ -262,6 +262,15 @@ TEST_F(TrafficFilesTest, LinkMapDamage) {
     EXPECT_EQ(boxes.size(), c.boxes - 1) << c.what;
     rtic::BlockLink link;
     EXPECT_FALSE(rtic::ReadBlockLink(block, last, rtic::LinkForm::kLocation8, &link)) << c.what;
+    // A record of no points, or of an encoding other than 1 and 2, does not read.
+    const size_t first = size_t(boxes.front().offset);
+    ASSERT_TRUE(rtic::ReadBlockLink(block, first, rtic::LinkForm::kLocation8, &link)) << c.what;
+    for (size_t at : {first + 6, first + 4}) {  // point count; descriptor (encoding in bits 0-2)
+      std::vector<uint8_t> bad = block;
+      bad[at] = 0;
+      bad[at + 1] = 0;
+      EXPECT_FALSE(rtic::ReadBlockLink(bad, first, rtic::LinkForm::kLocation8, &link)) << c.what << " " << at - first;
+    }
   }
 }
 
