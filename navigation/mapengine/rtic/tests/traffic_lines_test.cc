@@ -418,6 +418,9 @@ TEST_F(TrafficLinesTest, TpegFlowLines) {
   int32_t at[2];
   ASSERT_EQ(VIEW_WorldToScreen(Middle(Street(1)).x, Middle(Street(1)).y, at, &view, 0), 1);
   EXPECT_EQ(frame.Pixel(at[0], at[1]), StateColour(4));
+  // A view away from the street selects none of the stored links.
+  const mapwriter::Point east = {Middle(Street(1)).x + 200000, Middle(Street(1)).y};
+  EXPECT_TRUE(Lines(View(east, 7)).empty());
 }
 
 // More stored flow links in view than the line store holds: 5,000 flows
