@@ -687,6 +687,31 @@ TEST_F(RoadQueriesTest, NearestVisibleLabel) {
   ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
 }
 
+// Over cached meshes holding one road, the map detail binds that road: the
+// candidate places its search leaves empty stay unused.
+TEST_F(RoadQueriesTest, MapDetailsOverCachedMeshesOfOneRoad) {
+  CityRoad lone = RoadNamed("人民路");
+  mapwriter::CityMaps sparse = mapwriter::EmptyMeshes(city_.meshes[0]);
+  const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  mapwriter::AddCityRoad(sparse, lone, false, names);
+  for (mapwriter::CityMeshBlock& m : sparse.meshes) {
+    m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+  }
+  MAP_Release();
+  mapwriter::WriteCityRoot(root_, city_, sparse);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  CacheCity();
+  tagMEKMAPOBJECT view{};
+  view.centerX = lone.points[0].x + 3000;
+  view.centerY = lone.points[0].y + 200;
+  view.level = 6;
+  tagMEKMAPDETAIL detail;
+  ASSERT_EQ(MEK_GetMapDetailInfo(&detail, &view), 1);
+  EXPECT_EQ(detail.meshNo, lone.mesh);
+  EXPECT_EQ(std::string(detail.name), mapwriter::Gbk("人民路"));
+  EXPECT_NEAR(detail.distance, COMM_CalcDistance(view.centerX, view.centerY, view.centerX, lone.points[0].y), 1);
+}
+
 // The map detail of a view object's centre: the bound road when its meshes
 // are cached or the view is close, else the admin area's name.
 TEST_F(RoadQueriesTest, MapDetailsOfTheCentre) {
