@@ -764,6 +764,33 @@ TEST_F(RoadQueriesTest, AvoidRoadIsFoundWithItsVisibleParts) {
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, Deg(100.0), Deg(30.0)), 0);
 }
 
+// A junction's inner link is no avoid road: at a point on one, the avoid
+// road found is the street beside it.
+TEST_F(RoadQueriesTest, AJunctionsInnerLinkIsNoAvoidRoad) {
+  const Point at{Deg(116.31), Deg(39.895)};
+  CityRoad street, inner;
+  street.countryId = 900001;
+  street.name = "人民路";
+  street.points = {{at.x - 1200, at.y - 300}, {at.x + 1200, at.y - 300}};
+  inner.countryId = 900002;
+  inner.form = mapdata::kFormJunctionInner;
+  inner.points = {{at.x - 1200, at.y}, {at.x + 1200, at.y}};
+  mapwriter::CityMaps sparse = mapwriter::EmptyMeshes(city_.meshes[0]);
+  const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  for (const CityRoad& r : {street, inner}) mapwriter::AddCityRoad(sparse, r, false, names);
+  for (mapwriter::CityMeshBlock& m : sparse.meshes) {
+    m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+  }
+  MAP_Release();
+  mapwriter::WriteCityRoot(root_, city_, sparse);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  ShowMainMapAt(at.x, at.y);
+  tagMEKAVOIDINFO avoid{};
+  ASSERT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, at.x, at.y), 1);
+  EXPECT_EQ(avoid.guideRoadNo, street.countryId);
+  EXPECT_EQ(std::string(avoid.name), mapwriter::Gbk("人民路"));
+}
+
 // The avoid record carries the road's level-1 and level-2 route positions:
 // those route planning keeps for the road's index in its mesh (its number
 // less one), as the writer's road map states them for the road.
