@@ -30,7 +30,7 @@ int CellOf(uint32_t id) {
     case kTextModeId: return kTextModeCell;
     case kDataSetId: return kDataSetCell;
     case kBlockPositionId: return kBlockPositionCell;
-    default: return -1;
+    default: return -1;  // MEK_SetParam routes only these three ids here
   }
 }
 

@@ -78,7 +78,7 @@ int SetOne(Owner owner, uint32_t id, intptr_t value) {
     case O::kRtic: return TRACED_CALL(RTIC_SetParam, id, value);
     case O::kUser: return TRACED_CALL(USER_SetParam, id, value);
     case O::kWrn: return TRACED_CALL(WRN_SetSystemParam, kWrnTextModeParam, value);
-    case O::kNone: break;
+    case O::kNone: break;  // MEK_SetParam stops at the first kNone: never called with it
   }
   return 0;
 }

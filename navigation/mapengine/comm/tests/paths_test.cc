@@ -1,9 +1,12 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 
+#include "comm/data_file.h"
 #include "comm/paths.h"
+#include "mapwriter/data_root.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -64,6 +67,34 @@ TEST_F(UserFolderTest, UserFoldersAreOwnerOnly) {
   ASSERT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(COMM_MakeDir(folder.c_str()), -1);  // exists already
+}
+
+// Data files: a folder of a data file's name is no file; a file cut after it
+// was opened fails its reads and leaves the caller's bytes alone; bytes held
+// in memory read whole up to the caller's limit.
+TEST(PathsTest, DataFilesReadOnlyWhatIsThere) {
+  mapwriter::DataRoot root;
+  root.MakeFolder("map.dat");
+  EXPECT_EQ(comm::DataFile::Open(root / "map.dat"), nullptr);
+  EXPECT_EQ(comm::DataFile::Open(root / "missing.dat"), nullptr);
+
+  root.Write("cut.dat", std::vector<uint8_t>(100, 7));
+  auto file = comm::DataFile::Open(root / "cut.dat");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(truncate((root / "cut.dat").c_str(), 10), 0);
+  std::vector<uint8_t> out = {1, 2};
+  EXPECT_FALSE(file->ReadAt(50, 20, &out));
+  EXPECT_FALSE(file->ReadAll(100, &out));
+  EXPECT_EQ(out, (std::vector<uint8_t>{1, 2}));
+  ASSERT_TRUE(file->ReadAt(2, 3, &out));
+  EXPECT_EQ(out, (std::vector<uint8_t>{7, 7, 7}));
+
+  const auto held = comm::DataFile::FromBytes({4, 5, 6});
+  ASSERT_TRUE(held->ReadAll(3, &out));
+  EXPECT_EQ(out, (std::vector<uint8_t>{4, 5, 6}));
+  out = {9};
+  EXPECT_FALSE(held->ReadAll(2, &out));
+  EXPECT_EQ(out, (std::vector<uint8_t>{9}));
 }
 
 }  // namespace

@@ -125,6 +125,21 @@ TEST(PictureFiles, UserJunctionTables) {
   for (const auto& [junction, sub] : {std::pair{2, 0}, {3, 1}, {0, 0}, {9, 0}}) {
     EXPECT_FALSE(icon::FindUserJunction(*Bytes(table), junction, sub, &position)) << junction << "/" << sub;
   }
+  // A table whose place or record count is damaged finds nothing.
+  const uint32_t tableAt = uint32_t(table[112]) | uint32_t(table[113]) << 8 | uint32_t(table[114]) << 16 |
+                           uint32_t(table[115]) << 24;
+  struct Damage {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  };
+  for (const Damage& d : {Damage{"table before the file", 112, 0xFFFFFFF0u}, Damage{"table past the file", 112, 0x7FFFFFF0u},
+                          Damage{"no records", tableAt, 0}, Damage{"negative count", tableAt, 0xFFFFFFFFu},
+                          Damage{"more records than a table holds", tableAt, 65537}}) {
+    std::vector<uint8_t> bad = table;
+    PutWord(bad, d.at, d.value);
+    EXPECT_FALSE(icon::FindUserJunction(*Bytes(bad), 1, 0, &position)) << d.what;
+  }
 }
 
 TEST(PictureFiles, JunctionHeads) {

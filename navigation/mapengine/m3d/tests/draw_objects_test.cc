@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "comm/last_error.h"
+#include "m3d/m3d_layout.h"
 #include "m3d_fixture.h"
 #include "mapwriter/formats.h"
 #include "mektest/failing_allocator.h"
@@ -214,26 +215,33 @@ TEST_F(M3dDrawTest, WorldAreasCarryHeightsAndModelPlacements) {
 
 // A mesh with 3D data but no object table leaves its object slot empty: a
 // building that could carry a landmark gets a placement of id 0, and no
-// table record can be asked for.
+// table record can be asked for. So does a mesh whose entry lies past the end
+// of a cut object table file.
 TEST_F(M3dDrawTest, AMeshWithoutObjectsPlacesNoLandmark) {
-  data_.meshObjects.clear();
-  mapwriter::WriteM3dData(root_, data_);
-  Start();
-  SwitchOn();
-  ASSERT_EQ(M3D_SetParam(70, 1), 1);
-  const tagMEKMAPOBJECT o = View(kMekView3D);
-  tagMEK3DWORLDAREA* areas = nullptr;
-  ASSERT_EQ(M3D_GetWorldAreaObj(&areas, &o), 2);
-  const tagMEK3DWORLDAREA& tower = areas[0];
-  EXPECT_EQ(tower.height, 0);
-  ASSERT_NE(tower.placement, nullptr);
-  EXPECT_EQ(tower.placement->modelId, 0);
-  EXPECT_EQ(tower.placement->anchorX, 0);
-  EXPECT_EQ(tower.placement->heading, 0);
-  EXPECT_EQ(areas[1].placement->modelId, 7);  // the hall's own model entry
-  uint32_t size = 0;
-  const uint8_t* model = nullptr;
-  EXPECT_EQ(M3D_Get3DObjectBuf(int32_t(0x80000000u), &size, &model), 0);
+  const mapwriter::M3dData whole = data_;
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "object table file cut before the mesh's entry" : "no object table");
+    data_ = whole;
+    if (!cut) data_.meshObjects.clear();
+    mapwriter::WriteM3dData(root_, data_);
+    if (cut) std::filesystem::resize_file(root_ / "res/res3d/3dobject2.dat", m3dlayout::kObjectTablesAt);
+    Start();
+    SwitchOn();
+    ASSERT_EQ(M3D_SetParam(70, 1), 1);
+    const tagMEKMAPOBJECT o = View(kMekView3D);
+    tagMEK3DWORLDAREA* areas = nullptr;
+    ASSERT_EQ(M3D_GetWorldAreaObj(&areas, &o), 2);
+    const tagMEK3DWORLDAREA& tower = areas[0];
+    EXPECT_EQ(tower.height, 0);
+    ASSERT_NE(tower.placement, nullptr);
+    EXPECT_EQ(tower.placement->modelId, 0);
+    EXPECT_EQ(tower.placement->anchorX, 0);
+    EXPECT_EQ(tower.placement->heading, 0);
+    EXPECT_EQ(areas[1].placement->modelId, 7);  // the hall's own model entry
+    uint32_t size = 0;
+    const uint8_t* model = nullptr;
+    EXPECT_EQ(M3D_Get3DObjectBuf(int32_t(0x80000000u), &size, &model), 0);
+  }
 }
 
 TEST_F(M3dDrawTest, LandmarksArePlacedOncePerQuery) {

@@ -7,6 +7,7 @@
 #include "m3d/block_data.h"
 #include "m3d/grid.h"
 #include "modules/m3d_grid.h"
+#include "m3d/m3d_layout.h"
 #include "m3d_fixture.h"
 #include "mapengine/mapengine_m3d.h"
 #include "mapwriter/formats.h"
@@ -193,6 +194,26 @@ TEST_F(M3dTest, ObjectFramesThatLie) {
     const uint8_t* buffer = nullptr;
     EXPECT_EQ(MEK_Get3DObjectBuf(1, &size, &buffer), 0) << lie.what;
     EXPECT_EQ(buffer, nullptr) << lie.what;
+  }
+}
+
+// An object index whose head is cut or holds no name length is not kept: no
+// object buffer is found through it.
+TEST_F(M3dTest, AnObjectIndexWithADamagedHeadFindsNoObject) {
+  const std::string index = "res/res3d/3dobjectidx.dat";
+  for (int damage = 0; damage < 2; ++damage) {
+    mapwriter::DataRoot other;
+    mapwriter::WriteM3dData(other, data_);
+    if (damage == 0) {
+      std::filesystem::resize_file(other / index, m3dlayout::kObjectIndexWordsAt + 4);
+    } else {
+      other.Patch(index, m3dlayout::kObjectIndexWordsAt + 4 * m3dlayout::kNameLengthWord, {0, 0, 0, 0});
+    }
+    ASSERT_EQ(M3D_Init(other.path().c_str(), 0), 1);
+    uint32_t size = 7;
+    const uint8_t* buffer = nullptr;
+    EXPECT_EQ(MEK_Get3DObjectBuf(1, &size, &buffer), 0) << damage;
+    EXPECT_EQ(buffer, nullptr) << damage;
   }
 }
 

@@ -31,6 +31,7 @@ bool ReadPolygon(const MeshSlot& slot, const RecordIndex& index, Polygon* out) {
   uint8_t unused;
   uint16_t n;
   uint32_t flags;
+  // The slot's records were checked whole when the block was expanded.
   if (!in.seek(index.offset) || !in.u8(&out->kind) || !in.u8(&unused) || !in.u16le(&n) || !in.u32le(&flags)) {
     return false;
   }

@@ -80,6 +80,8 @@ int MAP_FindAvoidRoad(tagMEKAVOIDINFO* avoid, tagMEKAVOIDLINE** lines, int32_t* 
   CopyText(avoid->name, sizeof avoid->name, "\xCE\xB4\xD6\xAA\xB5\xC0\xC2\xB7");
   int hits = 0, level = 0, scale = 0;
   const SearchBox box = BoxAround(x, y, kBoxHalf, kBoxHalf);
+  // Main lines always read level 0 and a box always meets a mesh: kept for a
+  // selection that would refuse.
   if (!MAP_SelectObjectsInRect(kMainLineObjects, box.left, box.top, box.right, box.bottom, &hits, &level, &scale)) {
     return 0;
   }

@@ -68,6 +68,8 @@ int MAP_CalcDistByCarInfo(int32_t x, int32_t y, int32_t countryId, int32_t headi
   s.carPoints.clear();
   int hits = 0, level = 0, scale = 0;
   const SearchBox box = BoxAround(x, y, kCarBoxHalf, kCarBoxHalf);
+  // Every scale has a level for roads and a box always meets a mesh: kept for
+  // a selection that would refuse.
   if (!MAP_SelectObjectsInRect(kLineObjects, box.left, box.top, box.right, box.bottom, &hits, &level, &scale)) {
     return 0;
   }

@@ -337,7 +337,7 @@ BlockStatus ReadBlockFrame(std::FILE* file, int32_t position, std::vector<uint8_
   std::copy_n(head, meshlayout::kFrameBytes, frame.begin());
   if (std::fread(frame.data() + meshlayout::kFrameBytes, 1, static_cast<size_t>(packed), file) !=
       static_cast<size_t>(packed)) {
-    return BlockStatus::kDamaged;
+    return BlockStatus::kDamaged;  // a read error only: the length was checked against the file
   }
   return UnpackBlockFrame(frame.data(), frame.size(), unpacked);
 }

@@ -267,7 +267,7 @@ int MAP_LoadMeshesForRect(int level, MeshRequest* requests, int32_t left, int32_
     for (int i = 0; i < count; ++i) {
       if (requests[i].slot >= 0) continue;
       const int free = FindFreeSlot(*m, level);
-      if (free < 0) return count;
+      if (free < 0) break;  // the rest stay without a slot; the loaded ones are marked below
       requests[i].slot = static_cast<int16_t>(free);
       m->slots[free].inUse = 1;
       LoadIntoSlot(*m, level, &requests[i]);

@@ -21,8 +21,6 @@ void ResetViewObjects() {
 
 void ReleaseViewObjects() { g_objects.reset(); }
 
-uint8_t* ObjectBufferAt(size_t offset) { return g_objects ? g_objects->buffer.get() + offset : nullptr; }
-
 }  // namespace mapdata
 
 MapObjectBuffer MAP_GetObjectBuffer() {

@@ -32,6 +32,8 @@ int32_t FirstMargin(const MeshSlot& slot, IndexPoint q, Road* road) {
     if (BoxHolds(entry, q, kNearMarginU, kNearMarginV)) margin = kNearMargin;
     if (BoxHolds(entry, q, kCloseMarginU, kCloseMarginV)) return kCloseMargin;
   }
+  // No road box within the close margin: no road lies within range either,
+  // so this margin only bounds the roads read, never the answer.
   return margin;
 }
 

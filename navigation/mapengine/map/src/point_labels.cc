@@ -39,6 +39,8 @@ struct PointRecord {
   std::vector<uint16_t> name;
 };
 
+// The slot's records were checked whole when the block was expanded: a read
+// fails only for an entry of another buffer.
 bool ReadPoint(const MeshSlot& slot, const PointIndex& entry, PointRecord* p) {
   bytes::Reader in(slot.buffer.data(), slot.buffer.size());
   uint8_t nameLength;

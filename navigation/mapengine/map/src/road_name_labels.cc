@@ -269,7 +269,7 @@ std::vector<uint16_t> ReadRoadAnchors(const MeshSlot& slot, const RecordIndex& e
   if ((nameLength > 0 && !in.skip(size_t(nameLength))) || !in.u16le(&k)) return anchors;
   anchors.resize(k);
   for (uint16_t& a : anchors) {
-    if (!in.u16le(&a)) {
+    if (!in.u16le(&a)) {  // expanded records hold their anchors whole
       anchors.clear();
       break;
     }

@@ -28,7 +28,7 @@ Worker WorkerOf(int kind) {
     case 3: case 16: case 17: case 18: return Worker::kPoints;
     case 4: case 6: case 7: return Worker::kMainLines;
     case 5: case 9: return Worker::kLines;
-    default: return Worker::kNone;
+    default: return Worker::kNone;  // no caller asks for another kind
   }
 }
 
@@ -80,7 +80,7 @@ class Selection {
         case Worker::kLines: Lines(s, slot, q, level_ == 0); break;
         case Worker::kRoads: level_ == 0 ? RoadsOnce(s, slot, q) : RoadsPerCell(s, slot, q); break;
         case Worker::kPoints: Points(s, slot, q); break;
-        case Worker::kNone: break;
+        case Worker::kNone: break;  // refused before the run
       }
     }
   }
@@ -158,7 +158,7 @@ class Selection {
         for (size_t r = 0; r < c.lines.size(); ++r) Add(0, r, 0, 0);
         break;
       case Worker::kPoints: CountryPoints(c, left, top, right, bottom); break;
-      default: break;
+      default: break;  // the country level serves areas, lines, roads and points only
     }
   }
 

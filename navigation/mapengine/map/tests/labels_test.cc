@@ -121,6 +121,29 @@ TEST_F(LabelsTest, DisplayFlagsOfParameter41) {
   MAP_SetParam(41, 0);
 }
 
+// A route shape's name is placed along it unless bit 0x08 of parameter 41
+// (no road names) is set: then nothing is placed and no array is made.
+TEST_F(LabelsTest, RouteShapeNamesFollowTheNoRoadNamesFlag) {
+  mapdata::MAP_ClearLabels();
+  const int32_t points[4] = {view_.centerX - 3000, view_.centerY, view_.centerX + 3000, view_.centerY};
+  const std::string name = mapwriter::Gbk("人民路");
+  const tagMEKROUTESHAPE shape = {points, 2, 8, name.c_str()};
+  for (int32_t flags : {0, 0x08}) {
+    MAP_SetParam(41, flags);
+    tagMEKLABELOBJECT* labels = reinterpret_cast<tagMEKLABELOBJECT*>(&view_);  // must be reset
+    const int placed = MAP_GetRouteShapeLabels(&labels, &shape, 1, &view_);
+    if (flags == 0) {
+      EXPECT_EQ(placed, 3) << "one label a character";
+      EXPECT_NE(labels, nullptr);
+    } else {
+      EXPECT_EQ(placed, 0);
+      EXPECT_EQ(labels, nullptr);
+    }
+    MAP_FreeBuffer(labels);
+  }
+  MAP_SetParam(41, 0);
+}
+
 // At the country scale a label with a picture and no name is placed without
 // a collision test; one with neither picture nor room is refused.
 TEST_F(LabelsTest, CountryPicturesWithoutANameSkipTheTest) {
@@ -261,6 +284,32 @@ TEST_F(LabelsTest, PointDrawingSelectsLogoSummaryTypes) {
   for (const Case& c : cases) {
     EXPECT_EQ(mapdata::MAP_PassesTypeMask(c.code, c.pointDrawing), c.passes) << std::hex << c.code << " " << c.pointDrawing;
   }
+  ICON_Release();
+}
+
+// A point type above 100 is a logo table index: with bit 0x20 of parameter
+// 41 its name goes when the logo's summary type does (real type 10100 is of
+// summary type 42, 26 of 26), and an index past the table takes the default
+// summary type 52.
+TEST_F(LabelsTest, TypesAbove100TakeTheLogosSummaryTypeForTheNameFlag) {
+  ASSERT_EQ(ICON_Init(root_.path().c_str(), 0), 1);
+  std::vector<mapwriter::FlatPicture> logos(103, mapwriter::FlatPicture{{}, "1"});
+  logos[101].text = "26";
+  logos[102].text = "10100";
+  root_.Write("res/resall/logobmp.dat", mapwriter::BuildFlatTable(logos));
+  ICON_SetParam(12, 32);  // reloads the logos
+  MAP_SetParam(41, 0x20);
+  struct Case {
+    int32_t type, nameLength;
+  };
+  for (const Case c : {Case{101, 2}, Case{102, 0}, Case{103, 0}}) {
+    mapdata::MAP_ClearLabels();
+    LabelRequest r = Request(200, 100, c.type, "AB");
+    r.pictureWidth = r.pictureHeight = 16;
+    ASSERT_EQ(Add(r), 1) << c.type;
+    EXPECT_EQ(List().labels[0].nameLength, c.nameLength) << c.type;
+  }
+  MAP_SetParam(41, 0);
   ICON_Release();
 }
 

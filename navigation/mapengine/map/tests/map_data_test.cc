@@ -398,6 +398,7 @@ TEST_F(MapDataTest, IndexOriginsThatLieRefuseTheirMesh) {
     }
     EXPECT_EQ(COMM_GetLastError(), withinAUnit ? 0u : 0x1000040u);
     EXPECT_EQ(MEK_GetAdmincode(Deg(116.3), Deg(39.95)), withinAUnit ? 110101 : 0);
+    EXPECT_EQ(mapdata::MAP_FindMeshOfPoint(Deg(116.3), Deg(39.95), 0), withinAUnit ? nw : 0) << origin.x;
     EXPECT_EQ(MEK_GetAdmincode(Deg(116.42), Deg(39.88)), 110102);
   }
 }
@@ -688,6 +689,26 @@ TEST_F(MapDataTest, CountryOverview) {
   EXPECT_EQ(hits, 0);
   EXPECT_EQ(COMM_GetLastError(), 0x1020001u);
   MEK_Release();
+}
+
+// The country overview cut anywhere, or counting more records than it
+// holds, is not loaded: the load answers 0 and leaves no part of it behind.
+TEST_F(MapDataTest, ADamagedCountryOverviewIsNotLoaded) {
+  WriteCity();
+  Start();
+  const std::vector<uint8_t> whole = mapwriter::BuildCountryFile(mapwriter::MakeCountryData());
+  auto empty = [] {
+    const mapdata::CountrySlot& c = mapdata::MapState()->country;
+    return !c.loaded && c.image.empty() && c.areas.empty() && c.lines.empty() && c.points.empty();
+  };
+  root_.Write("dbdata/china/china.dat", whole);
+  ASSERT_EQ(mapdata::MAP_LoadCountryData(), 1);
+  ASSERT_FALSE(mapdata::MapState()->country.points.empty());
+  for (size_t cut = 0; cut < whole.size(); ++cut) {
+    root_.Write("dbdata/china/china.dat", std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
+    EXPECT_EQ(mapdata::MAP_LoadCountryData(), 0) << "cut at " << cut;
+    EXPECT_TRUE(empty()) << "cut at " << cut;
+  }
 }
 
 TEST_F(MapDataTest, TheHitTableStopsAt34999) {

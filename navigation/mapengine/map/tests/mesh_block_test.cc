@@ -153,6 +153,89 @@ TEST(MeshBlockTest, DamagedBlocksAreRefusedAndLeaveTheSlotEmpty) {
   EXPECT_EQ(mapdata::ExpandBlock(block.data(), block.size(), {}, &slot), BlockStatus::kDamaged);
 }
 
+// A block of every record kind (roads in both lists, areas in both point
+// encodings with triangles, a named point): cut anywhere, stated smaller than
+// its records expand to, or with a cell's point range reversed, it is refused
+// and leaves the slot empty.
+TEST(MeshBlockTest, EveryRecordKindRefusesCutsAndShortStatedSizes) {
+  mapwriter::MeshContent content;
+  mapwriter::LineRecord a;
+  a.points = {At(1, 1), At(30, 40), At(50, 60)};
+  a.name = {7, 8};
+  a.anchors = {1};
+  content.lines.push_back(a);
+  mapwriter::LineRecord b = a;
+  b.listA = false;
+  b.stepEncoding = false;
+  b.points = {At(2, 2), At(30, 40), At(50, 60)};  // byte deltas come in twos
+  content.lines.push_back(b);
+  mapwriter::AreaRecord stepped;
+  stepped.points = {At(0, 0), At(10, 0), At(10, 10)};
+  stepped.triangles = {0, 1, 2};
+  content.areas.push_back(stepped);
+  mapwriter::AreaRecord delta = stepped;
+  delta.stepEncoding = false;
+  delta.wideTriangles = true;
+  content.areas.push_back(delta);
+  mapwriter::PointRecord point;
+  point.at = At(5, 5);
+  point.name = {'a', 'b'};
+  content.points.push_back(point);
+  const auto built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), kOriginX, kOriginY, content);
+  const std::vector<uint8_t>& whole = built.unpacked;
+  auto expand = [](const std::vector<uint8_t>& block, size_t size, bool keepTriangles, mapdata::MeshSlot* slot) {
+    mapdata::ExpandOptions options;
+    options.keepTriangles = keepTriangles;
+    return mapdata::ExpandBlock(block.data(), size, options, slot);
+  };
+  auto empty = [](const mapdata::MeshSlot& s) {
+    return s.buffer.empty() && s.roadsA.empty() && s.roadsB.empty() && s.areas.empty() && s.points.empty();
+  };
+  for (bool keep : {false, true}) {
+    mapdata::MeshSlot slot = Slot();
+    ASSERT_EQ(expand(whole, whole.size(), keep, &slot), BlockStatus::kOk) << keep;
+    ASSERT_EQ(slot.roadsB.size(), 1u);
+    ASSERT_EQ(slot.areas.size(), 2u);
+    ASSERT_EQ(slot.points.size(), 1u);
+    EXPECT_EQ(slot.areas[1].uMax, 10) << "delta-encoded area";
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+      mapdata::MeshSlot s = Slot();
+      EXPECT_EQ(expand(whole, cut, keep, &s), BlockStatus::kDamaged) << "cut at " << cut << ", triangles " << keep;
+      EXPECT_TRUE(empty(s)) << "cut at " << cut;
+    }
+    for (int32_t shortBy = 1; shortBy <= built.expandedSize; ++shortBy) {
+      std::vector<uint8_t> block = whole;
+      bytes::Writer size;
+      size.i32le(built.expandedSize - shortBy);
+      std::copy(size.data().begin(), size.data().end(), block.begin() + 4);
+      mapdata::MeshSlot s = Slot();
+      EXPECT_EQ(expand(block, block.size(), keep, &s), BlockStatus::kDamaged) << "short by " << shortBy;
+      EXPECT_TRUE(empty(s)) << "short by " << shortBy;
+    }
+  }
+  // The point list placed before the areas, the areas cut: the list offsets
+  // all hold, the area walk does not.
+  std::vector<uint8_t> areasCut = whole;
+  int32_t areasAt = 0;
+  bytes::Reader header(whole.data(), whole.size());
+  ASSERT_TRUE(header.seek(36) && header.i32le(&areasAt));
+  bytes::Writer pointsAt;
+  pointsAt.i32le(areasAt);
+  std::copy(pointsAt.data().begin(), pointsAt.data().end(), areasCut.begin() + 40);
+  for (bool keep : {false, true}) {
+    mapdata::MeshSlot s = Slot();
+    EXPECT_EQ(expand(areasCut, size_t(areasAt) + 10, keep, &s), BlockStatus::kDamaged) << keep;
+    EXPECT_TRUE(empty(s)) << keep;
+  }
+  std::vector<uint8_t> reversed = whole;
+  bytes::Writer first;
+  first.i32le(-1);
+  std::copy(first.data().begin(), first.data().end(), reversed.begin() + 44 + 12);  // cell 0's first point
+  mapdata::MeshSlot slot = Slot();
+  EXPECT_EQ(expand(reversed, reversed.size(), false, &slot), BlockStatus::kDamaged);
+  EXPECT_TRUE(empty(slot));
+}
+
 TEST(MeshBlockTest, FramesMustInflateToTheirStatedLength) {
   std::vector<uint8_t> data(500, 9);
   bytes::Writer frame;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -678,6 +679,37 @@ TEST_F(RoadQueriesTest, NearestVisibleLabel) {
   ShowMainMapAt(lx + 40000, ly);
   ASSERT_GT(PixelsEast(view, 40000), 240);
   EXPECT_EQ(mapdata::MAP_FindNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
+  // Where no map data lies there is no label, nor before the map module starts.
+  ShowMainMapAt(Deg(100.0), Deg(30.0));
+  EXPECT_EQ(mapdata::MAP_FindNearByInfo(Deg(100.0), Deg(30.0), 1, &info), 0);
+  MAP_Release();
+  EXPECT_EQ(MEK_GetNearByInfo(lx + 1000, ly + 500, 1, &info), 0);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+}
+
+// Over cached meshes holding one road, the map detail binds that road: the
+// candidate places its search leaves empty stay unused.
+TEST_F(RoadQueriesTest, MapDetailsOverCachedMeshesOfOneRoad) {
+  CityRoad lone = RoadNamed("人民路");
+  mapwriter::CityMaps sparse = mapwriter::EmptyMeshes(city_.meshes[0]);
+  const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  mapwriter::AddCityRoad(sparse, lone, false, names);
+  for (mapwriter::CityMeshBlock& m : sparse.meshes) {
+    m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+  }
+  MAP_Release();
+  mapwriter::WriteCityRoot(root_, city_, sparse);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  CacheCity();
+  tagMEKMAPOBJECT view{};
+  view.centerX = lone.points[0].x + 3000;
+  view.centerY = lone.points[0].y + 200;
+  view.level = 6;
+  tagMEKMAPDETAIL detail;
+  ASSERT_EQ(MEK_GetMapDetailInfo(&detail, &view), 1);
+  EXPECT_EQ(detail.meshNo, lone.mesh);
+  EXPECT_EQ(std::string(detail.name), mapwriter::Gbk("人民路"));
+  EXPECT_NEAR(detail.distance, COMM_CalcDistance(view.centerX, view.centerY, view.centerX, lone.points[0].y), 1);
 }
 
 // The map detail of a view object's centre: the bound road when its meshes
@@ -728,6 +760,35 @@ TEST_F(RoadQueriesTest, AvoidRoadIsFoundWithItsVisibleParts) {
   // Null outputs are not written; far from every road nothing is found.
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, main->centerX, main->centerY), 1);
   EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, main->centerX, main->centerY + 5000), 0);
+  // Where no map data lies no road is found either.
+  EXPECT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, &lines, &count, Deg(100.0), Deg(30.0)), 0);
+}
+
+// A junction's inner link is no avoid road: at a point on one, the avoid
+// road found is the street beside it.
+TEST_F(RoadQueriesTest, AJunctionsInnerLinkIsNoAvoidRoad) {
+  const Point at{Deg(116.31), Deg(39.895)};
+  CityRoad street, inner;
+  street.countryId = 900001;
+  street.name = "人民路";
+  street.points = {{at.x - 1200, at.y - 300}, {at.x + 1200, at.y - 300}};
+  inner.countryId = 900002;
+  inner.form = mapdata::kFormJunctionInner;
+  inner.points = {{at.x - 1200, at.y}, {at.x + 1200, at.y}};
+  mapwriter::CityMaps sparse = mapwriter::EmptyMeshes(city_.meshes[0]);
+  const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+  for (const CityRoad& r : {street, inner}) mapwriter::AddCityRoad(sparse, r, false, names);
+  for (mapwriter::CityMeshBlock& m : sparse.meshes) {
+    m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+  }
+  MAP_Release();
+  mapwriter::WriteCityRoot(root_, city_, sparse);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  ShowMainMapAt(at.x, at.y);
+  tagMEKAVOIDINFO avoid{};
+  ASSERT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, at.x, at.y), 1);
+  EXPECT_EQ(avoid.guideRoadNo, street.countryId);
+  EXPECT_EQ(std::string(avoid.name), mapwriter::Gbk("人民路"));
 }
 
 // The avoid record carries the road's level-1 and level-2 route positions:
@@ -789,6 +850,26 @@ TEST_F(RoadQueriesTest, DistanceToTheEndOfTheCarsRoad) {
   EXPECT_EQ(distance, COMM_CalcDistance(mid.x, mid.y, against.points.front().x, against.points.front().y));
   EXPECT_EQ(mapdata::MAP_CalcDistByCarInfo(mid.x, mid.y, 99999, 0, &distance), 0);
   EXPECT_EQ(distance, 0);
+  distance = -1;
+  EXPECT_EQ(mapdata::MAP_CalcDistByCarInfo(Deg(100.0), Deg(30.0), 1, 0, &distance), 0) << "no map data there";
+  EXPECT_EQ(distance, 0);
+}
+
+// A road's travel direction code by mesh and road id, cached or not; an id
+// the mesh does not hold, or a mesh without data, gives 0.
+TEST_F(RoadQueriesTest, RoadDirectionCodesByMeshAndId) {
+  std::set<int> codes;
+  for (bool cached : {false, true}) {
+    if (cached) CacheCity();
+    for (const CityRoad& road : maps_.roads) {
+      if (!road.listA) continue;
+      EXPECT_EQ(MAP_GetRoadDirection(road.mesh, road.roadId), road.direction) << road.name << " " << cached;
+      codes.insert(road.direction);
+    }
+    EXPECT_EQ(MAP_GetRoadDirection(maps_.roads[0].mesh, 60000), 0) << cached;
+    EXPECT_EQ(MAP_GetRoadDirection(mapwriter::MeshNumber(mapwriter::DefaultGridLevel(0), Deg(100.0), Deg(30.0)), 1), 0);
+  }
+  EXPECT_GE(codes.size(), 2u);
 }
 
 // Only direction codes 1-3 have a road end to travel to: a road of another

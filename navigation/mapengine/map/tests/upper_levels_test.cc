@@ -12,10 +12,13 @@
 #include <string>
 
 #include "bytes/bytes.h"
+#include "map/mesh_index_layout.h"
 #include "map/mesh_levels.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/city_upper_maps.h"
 #include "mapwriter/city_upper_points.h"
+#include "mapwriter/mesh_block.h"
+#include "mapwriter/synthetic_city.h"
 #include "view_objects_fixture.h"
 
 namespace {
@@ -184,6 +187,62 @@ TEST_F(UpperLevelsTest, LevelOneHoldsOnlyTheMainRoads) {
   ASSERT_GT(minor.size(), 5u);
   int none = 0;
   EXPECT_TRUE(LinesPerRoad(o, minor, &none, "upper_levels_minor_roads").empty());
+}
+
+// A rectangle one level-1 mesh wide and 13 tall over 13 meshes with data asks
+// for more meshes than the 12 slots of the upper levels: the 13th gets none,
+// and the meshes that got one still have their cells marked for this
+// rectangle, so the city's mesh gives the roads the same rectangle cut just
+// below it gives (not those of the cells marked by the load before).
+TEST_F(UpperLevelsTest, ARectangleOfMoreMeshesThanSlotsStillMarksTheLoadedOnes) {
+  const mapwriter::GridLevel grid = mapwriter::DefaultGridLevel(1);
+  const mapwriter::CityMeshBlock& mesh = upper_[1].mesh;
+  const int32_t width = mapdata::kMeshUnitsWide * mapdata::kStepX[1];
+  const int32_t height = mapdata::kMeshUnitsHigh * mapdata::kStepY[1];
+  // Twelve meshes with data (and no roads) in the column south of the city's.
+  for (int r = 1; r <= 12; ++r) {
+    const int32_t below = mapwriter::MeshNumber(grid, mesh.originX + width / 2, mesh.originY - height / 2 - r * height);
+    int32_t ox, oy;
+    mapwriter::MeshOrigin(grid, below, &ox, &oy);
+    bytes::Writer record;
+    record.i32le(ox);
+    record.i32le(oy);
+    record.zeros(meshindexlayout::kFolderAt - record.size());
+    record.bytes(city_.areaFolder.data(), city_.areaFolder.size());
+    record.zeros(meshindexlayout::kRecordBytes - record.size());
+    root_.Patch("dbdata/idx/mapidx1.dat", meshindexlayout::RecordAt(below), record.data());
+    mapwriter::WriteMeshBlock(root_, city_, 1, below,
+                              mapwriter::BuildMeshBlock(grid, ox, oy, mapwriter::MeshContent{}).unpacked, kBias);
+  }
+  Restart();
+  const int32_t top = mesh.originY - height / 2;
+  mapdata::MeshRequest requests[mapdata::kMeshSlots];
+  auto select = [&](int32_t x, int32_t bottom, int* count) {
+    const int32_t rect[4] = {x, top, x, bottom};
+    *count = mapdata::MAP_LoadMeshesForRect(1, requests, rect[0], rect[1], rect[2], rect[3]);
+    int hits = 0;
+    EXPECT_EQ(mapdata::MAP_SelectObjectsInMeshes(5, rect, &hits, requests, *count, 1, 5), 1);
+    return hits;
+  };
+  int cut = 0, count = 0;
+  int32_t x = 0;
+  for (const CityRoad& road : upper_[1].roads) {
+    for (Point p : road.points) {
+      if (x != 0 || p.x < mesh.originX + width / 8 || p.x > mesh.originX + width * 7 / 8) continue;
+      cut = select(p.x, mesh.originY - height - height / 8, &count);  // into the first mesh below
+      if (count == 2 && cut > 0) x = p.x;
+    }
+  }
+  ASSERT_NE(x, 0) << "a column of the mesh that crosses a road";
+  // The city's mesh's north-west corner alone marked last.
+  mapdata::MAP_LoadMeshesForRect(1, requests, mesh.originX + 100, mesh.originY - 100, mesh.originX + 200,
+                                 mesh.originY - 200);
+  const int tall = select(x, top - 12 * height, &count);
+  ASSERT_EQ(count, 13);
+  EXPECT_EQ(requests[0].mesh, mesh.mesh);
+  EXPECT_GE(requests[11].slot, 0);
+  EXPECT_LT(requests[12].slot, 0) << "no slot left for the 13th";
+  EXPECT_EQ(tall, cut);
 }
 
 // Damage to the level-1 block: the mesh is not loaded (no roads at scale 5),

@@ -305,6 +305,48 @@ TEST_F(ViewObjectsTest, EdgesAndEmptyViews) {
   EXPECT_EQ(MAP_GetLineObject(&list, &away), 0);
 }
 
+// A mesh of 1,200 long zigzag streets in view: their points need more than
+// the 2,048,000-byte object buffer, so the line list stops at the last line
+// that fits, and every line handed out is whole (300 points on the screen
+// where the view puts the street's points).
+TEST_F(ViewObjectsTest, AFullObjectBufferEndsTheLineListAtAWholeLine) {
+  const int32_t nw = city_.meshes[0][0];
+  int32_t ox, oy;
+  mapwriter::MeshOrigin(mapwriter::DefaultGridLevel(0), nw, &ox, &oy);
+  const Point base{ox + 4 * 10000, oy - 3 * 10000};
+  mapwriter::MeshContent dense;
+  mapwriter::LineRecord street;
+  street.stepEncoding = false;
+  for (int k = 0; k < 300; ++k) street.points.push_back({base.x + 8 * k, base.y - (k % 2 == 0 ? 0 : 300)});
+  street.segmentBytes.assign(299 / 2, 0x11);  // every inner point drawn at every scale
+  dense.lines.assign(1200, street);
+  constexpr int32_t kBias = 6;  // the city root's data version
+  mapwriter::WriteMeshBlock(root_, city_, 0, nw,
+                            mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), ox, oy, dense).unpacked, kBias);
+  MAP_Release();
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  const tagMEKMAPOBJECT o = View(base.x + 1200, base.y, 9);
+  std::vector<int32_t> expected;
+  for (Point p : street.points) {
+    int32_t at[2];
+    ASSERT_TRUE(Screen(o, p, at));
+    expected.insert(expected.end(), {at[0], at[1]});
+  }
+  const void* list = nullptr;
+  const int lines = MAP_GetLineObject(&list, &o);
+  ASSERT_GT(lines, 0);
+  EXPECT_LT(lines, 1200);
+  EXPECT_GT(size_t(lines) * 300 * 8, 2048000u / 2) << "the buffer was filled, not cut early";
+  const auto* line = static_cast<const tagMEKLINEOBJECT*>(list);
+  for (int i = 0; i < lines; ++i) {
+    ASSERT_EQ(line[i].pointCount, 300) << i;
+    for (int k = 0; k < 300; ++k) {
+      ASSERT_NEAR(line[i].points[2 * k], expected[2 * size_t(k)], 1) << i << " point " << k;
+      ASSERT_NEAR(line[i].points[2 * k + 1], expected[2 * size_t(k) + 1], 1) << i << " point " << k;
+    }
+  }
+}
+
 // A road on the user's avoid list is flagged in the line objects while map
 // parameter 16 is 1: its lines, and no other; with 16 at 0, or without the
 // road on the list, nothing is flagged.

@@ -67,7 +67,7 @@ FlowLink MakeFlowLink(TpegLink&& from) {
   FlowLink link;
   link.link = std::move(from);
   const std::vector<int32_t>& p = link.link.points;
-  if (p.size() >= 2) {
+  if (p.size() >= 2) {  // a link read with a point count has all its points
     link.minX = link.maxX = p[0];
     link.minY = link.maxY = p[1];
     for (size_t i = 2; i + 1 < p.size(); i += 2) {
@@ -76,8 +76,6 @@ FlowLink MakeFlowLink(TpegLink&& from) {
       link.minY = std::min(link.minY, p[i + 1]);
       link.maxY = std::max(link.maxY, p[i + 1]);
     }
-  } else {
-    link.link.pointCount = 0;
   }
   return link;
 }

@@ -178,6 +178,8 @@ bool FindMeshBlock(const comm::DataFile& map, int32_t mesh, MeshDirectoryEntry* 
     in.i32le(&number);
     if (number != mesh) continue;
     std::vector<uint8_t> stored;
+    // The mesh count was checked against the file's size: only a read error
+    // of the file itself fails here.
     if (!map.ReadAt(kFileHeaderBytes + 4 + 4 * uint64_t(meshes) + kDirectoryEntryBytes * uint64_t(i),
                     kDirectoryEntryBytes, &stored))
       return false;
@@ -244,7 +246,7 @@ bool DecodeBlockShape(const std::vector<uint8_t>& block, const BlockLink& link, 
       u += du;
       v += dv;
     } else {
-      return false;
+      return false;  // ReadBlockLink refuses other encodings: a caller's own record only
     }
     raw->push_back(u);
     raw->push_back(v);

@@ -2,6 +2,7 @@
 // location-coded messages and the event list, on writer-made traffic cities.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,6 +106,33 @@ TEST_F(RticTest, CitiesWithoutALocationFileAreNotOffered) {
   COMM_SetLastError(0);
   EXPECT_EQ(MEK_TmcCityInfo(&cities), 0);
   EXPECT_EQ(COMM_GetLastError(), 0x1020001u);
+}
+
+// A city missing one of its three link maps is not selected: the call
+// answers 0 with the map file code, in location and link mode alike, and
+// lookups answer as before any city.
+TEST_F(RticTest, ACityWithoutALinkMapIsNotSelected) {
+  mapwriter::WriteTrafficLocationMode(root_, city_, 0);
+  mapwriter::WriteTrafficLinkMode(root_, city_);
+  for (const char* folder : {"gtmc", "ctmc"}) {
+    for (int level = 0; level < 3; ++level) {
+      const std::string map = root_ / ("tmc/" + std::string(folder) + "/beijing/tmcmap" + std::to_string(level) + ".dat");
+      ASSERT_EQ(std::rename(map.c_str(), (map + ".away").c_str()), 0);
+      RTIC_TrafficFinal();
+      Start();
+      RTIC_SetParam(42, folder[0] == 'g' ? 0 : 1);
+      COMM_SetLastError(0);
+      EXPECT_EQ(MEK_TmcSelectCityDir(kCityCode), 0) << folder << " level " << level;
+      EXPECT_EQ(COMM_GetLastError(), 0x1020001u) << folder << " level " << level;
+      int result = -1;
+      EXPECT_EQ(State(0, &result), 7);
+      EXPECT_EQ(result, 0);
+      tagMEKRTICLINKPOS position{city_.meshes[0], 0, int16_t(RoadOf(0).road), 0, 0};
+      EXPECT_EQ(MEK_RTIC_GetLinkPosition(&position, 1), 0);
+      ASSERT_EQ(std::rename((map + ".away").c_str(), map.c_str()), 0);
+      EXPECT_EQ(MEK_TmcSelectCityDir(kCityCode), 1) << folder << " level " << level;
+    }
+  }
 }
 
 // Lookups before a city, after loading (6 answers 7) and on unknown roads.

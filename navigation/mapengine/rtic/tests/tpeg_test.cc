@@ -3,15 +3,20 @@
 // their distances, removals, complete sets and the four location tables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "mapengine/mapengine.h"
+#include "comm/last_error.h"
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/traffic_data.h"
+#include "mektest/failing_allocator.h"
 #include "modules/rtic.h"
 #include "rtic/rtic_state.h"
+#include "rtic/traffic_files.h"
 
 namespace {
 
@@ -211,6 +216,112 @@ TEST_F(TpegTest, AFifthLocationTableEvictsTheFirst) {
   EXPECT_EQ(tables, (std::vector<uint16_t>{2, 3, 4, 5}));
   EXPECT_EQ(rtic::State()->tpeg->items.size(), 5u);
   EXPECT_EQ(State(Street(0)), 3);
+}
+
+// A flow in the negative direction walks its locations' negative neighbours:
+// from 1003 back towards 1001.
+TEST_F(TpegTest, NegativeFlowsWalkBackwards) {
+  Start(city_);
+  struct Case {
+    uint16_t code;
+    int16_t extent;
+    std::vector<int> states;
+  };
+  struct Directed {
+    uint8_t direction;
+    Case c;
+  };
+  // A direction other than 0 and 1 reads the negative links and walks no further.
+  for (const Directed& d : {Directed{0, {1003, 3, {4, 4, 4}}}, Directed{0, {1002, 3, {4, 4, 1}}},
+                            Directed{0, {1001, 3, {4, 1, 1}}}, Directed{0, {1003, 2, {1, 4, 4}}},
+                            Directed{2, {1003, 3, {1, 1, 4}}}}) {
+    const Case& c = d.c;
+    tagMEKTPEGLOCREF ref = Ref(c.code, c.extent);
+    ref.direction = d.direction;
+    Send(0, {{1, 0, ref, {Segment(100000, 4)}}});
+    EXPECT_EQ(States(), c.states) << c.code << " extent " << c.extent << " direction " << int(d.direction);
+  }
+}
+
+// A location table whose folder has its link maps but whose tmcloc.dat is
+// missing or cut before its location count gives no states and is not kept;
+// the other table of the same data set still is.
+TEST_F(TpegTest, ATableWithoutItsLocationFileIsSkipped) {
+  mapwriter::TrafficCity other = city_;
+  other.tpegTable = 9;
+  const std::vector<uint8_t> locations = mapwriter::BuildTrafficLocationFile(other, true);
+  for (bool missing : {true, false}) {
+    mapwriter::WriteTrafficTpegMode(root_, other);
+    if (missing) {
+      ASSERT_EQ(std::remove((root_ / "tmc/tpeg/9/tmcloc.dat").c_str()), 0);
+    } else {
+      root_.Write("tmc/tpeg/9/tmcloc.dat", std::vector<uint8_t>(locations.begin(), locations.begin() + long(rtic::kFileHeaderBytes) + 3));
+    }
+    Start(city_);
+    Send(0, {{1, 0, Ref(1001, 1, 9), {Segment(100000, 5)}}, {2, 0, Ref(1002, 1, 7), {Segment(100000, 3)}}});
+    EXPECT_EQ(States(), (std::vector<int>{1, 3, 1})) << missing;
+    ASSERT_EQ(rtic::State()->tpeg->tables.size(), 1u) << missing;
+    EXPECT_EQ(rtic::State()->tpeg->tables[0].number, 7) << missing;
+  }
+}
+
+// A location table cut inside its names: a location whose road name is there
+// but whose own name is cut gets neither; the event is still placed.
+TEST_F(TpegTest, EventNamesCutShortAreLeftEmpty) {
+  std::vector<uint8_t> file = mapwriter::BuildTrafficLocationFile(city_, true);
+  const size_t names = file.size() - 3 * 2 * 64;  // three locations, two 64-byte names each
+  for (size_t cut : {names + 64 + 20, names + 20}) {
+    Start(city_);
+    root_.Write("tmc/tpeg/7/tmcloc.dat", std::vector<uint8_t>(file.begin(), file.begin() + long(cut)));
+    const tagMEKTPEGDISTANCES spans = {uint32_t(lengths_[0]) + lengths_[1] - 10, lengths_[1]};
+    const tagMEKTPEGLOCREF ref = Ref(1001, 3, 7, &spans);
+    const tagMEKTPEGLOCATION where = {&ref, nullptr};
+    Send(0, {}, {{9, 0, nullptr, &where}});
+    tagMEKTMCEVENT* list = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(MEK_GetEventInfo(&list, &count), 1);
+    ASSERT_EQ(count, 1) << cut - names;
+    EXPECT_EQ(list[0].mesh, Street(0).mesh);
+    EXPECT_STREQ(list[0].roadName, "") << cut - names;
+    EXPECT_STREQ(list[0].firstName, "") << cut - names;
+    EXPECT_STREQ(list[0].lastName, "") << cut - names;
+  }
+}
+
+// Each allocation of a data set fails once in turn: the call still answers 1
+// with the map module's memory code and no exception, what was stored stays
+// readable, and the same set is taken whole once memory is there.
+TEST_F(TpegTest, ADataSetThatRunsOutOfMemoryKeepsWhatWasStored) {
+  const tagMEKTPEGLOCREF ref = Ref(1001, 3);
+  const tagMEKTPEGLOCREF* refs[1] = {&ref};
+  tagMEKTPEGSEGMENT segment = Segment(100000, 4);
+  tagMEKTPEGFLOW flow{};
+  flow.flowId = 1;
+  flow.locRef = refs;
+  flow.segmentCount = 1;
+  flow.segments = &segment;
+  tagMEKTPEGDATA data{};
+  data.flows = &flow;
+  data.flowCount = 1;
+  bool failed = true;
+  for (long n = 0; failed; ++n) {
+    Start(city_);
+    COMM_SetLastError(0);
+    mektest::FailAllocation(n);
+    const int answer = MEK_SetTrafficEvent(&data, 0);
+    failed = mektest::StopFailing();
+    EXPECT_EQ(answer, 1) << "allocation " << n;
+    const std::vector<int> states = States();
+    if (failed) {
+      EXPECT_EQ(COMM_GetLastError(), 0x1010000u) << "allocation " << n;
+      // 7 before the module had a store to keep flows in; else a link has a
+      // state of the flow or free flow.
+      for (int state : states) EXPECT_TRUE(state == 1 || state == 4 || state == 7) << "allocation " << n;
+    } else {
+      EXPECT_EQ(COMM_GetLastError(), 0u);
+      EXPECT_EQ(states, (std::vector<int>{4, 4, 4}));
+    }
+  }
 }
 
 }  // namespace

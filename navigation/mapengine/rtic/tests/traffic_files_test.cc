@@ -182,6 +182,14 @@ TEST_F(TrafficFilesTest, LinkStateTableEmptiesRunsOutsideItsLinks) {
 
 // Both mode 0 header sizes and mode 1 records decode to the same shapes.
 TEST_F(TrafficFilesTest, LinkMapRecordsOfEveryForm) {
+  // Location 0's road is made of steps short enough for a byte: its links are
+  // written with byte steps, the others with 16-bit steps.
+  for (mapwriter::CityRoad& road : city_.roads) {
+    const mapwriter::TrafficRoadRef& first = city_.locations[0].positiveRoads[0];
+    if (road.mesh != first.mesh || road.roadId != first.road) continue;
+    const mapwriter::Point p = road.points[0];
+    road.points = {p, {p.x + 4 * 100, p.y - 3 * 20}, {p.x + 4 * 50, p.y + 3 * 100}};
+  }
   struct Case {
     rtic::LinkForm form;
     bool linkStates, eightBytes;
@@ -210,6 +218,7 @@ TEST_F(TrafficFilesTest, LinkMapRecordsOfEveryForm) {
       EXPECT_EQ(link.key, i / 2);
       EXPECT_EQ(link.direction, i % 2 == 0 ? 1 : 0);
       EXPECT_EQ(link.roadClass, 8);
+      EXPECT_EQ(link.encoding, i < 2 ? 1 : 2) << i;
       std::vector<int32_t> raw;
       ASSERT_TRUE(rtic::DecodeBlockShape(block, link, &raw));
       EXPECT_EQ(raw, RawPoints(city_.locations[i / 2].positiveRoads[0], i % 2 == 1));
@@ -246,10 +255,22 @@ TEST_F(TrafficFilesTest, LinkMapDamage) {
     std::vector<rtic::LinkBox> boxes;
     rtic::BuildLinkBoxes(block, entry.linkCount, rtic::LinkForm::kLocation8, &boxes);
     EXPECT_EQ(boxes.size(), c.boxes) << c.what;
-    // A record cut short ends the walk there.
-    block.resize(size_t(boxes.back().offset) + 9);
+    // A record cut short in its shape ends the walk there and does not read.
+    const size_t last = size_t(boxes.back().offset);
+    block.resize(last + 9);
     rtic::BuildLinkBoxes(block, entry.linkCount, rtic::LinkForm::kLocation8, &boxes);
     EXPECT_EQ(boxes.size(), c.boxes - 1) << c.what;
+    rtic::BlockLink link;
+    EXPECT_FALSE(rtic::ReadBlockLink(block, last, rtic::LinkForm::kLocation8, &link)) << c.what;
+    // A record of no points, or of an encoding other than 1 and 2, does not read.
+    const size_t first = size_t(boxes.front().offset);
+    ASSERT_TRUE(rtic::ReadBlockLink(block, first, rtic::LinkForm::kLocation8, &link)) << c.what;
+    for (size_t at : {first + 6, first + 4}) {  // point count; descriptor (encoding in bits 0-2)
+      std::vector<uint8_t> bad = block;
+      bad[at] = 0;
+      bad[at + 1] = 0;
+      EXPECT_FALSE(rtic::ReadBlockLink(bad, first, rtic::LinkForm::kLocation8, &link)) << c.what << " " << at - first;
+    }
   }
 }
 

@@ -418,6 +418,57 @@ TEST_F(TrafficLinesTest, TpegFlowLines) {
   int32_t at[2];
   ASSERT_EQ(VIEW_WorldToScreen(Middle(Street(1)).x, Middle(Street(1)).y, at, &view, 0), 1);
   EXPECT_EQ(frame.Pixel(at[0], at[1]), StateColour(4));
+  // A view away from the street selects none of the stored links.
+  const mapwriter::Point east = {Middle(Street(1)).x + 200000, Middle(Street(1)).y};
+  EXPECT_TRUE(Lines(View(east, 7)).empty());
+}
+
+// More stored flow links in view than the line store holds: 5,000 flows
+// over a location of six links, each a 40-point zigzag inside the view. The
+// lines handed out are whole copies of the zigzag, as many as the store's
+// bytes hold; a selection that large still gives lines.
+TEST_F(TrafficLinesTest, AFullLineStoreStillGivesTheLinesThatFit) {
+  const mapwriter::Point c = Middle(Street(1));
+  mapwriter::TrafficCity city = traffic_;
+  mapwriter::CityRoad zigzag = Street(1);
+  zigzag.roadId = 901;
+  zigzag.points.clear();
+  for (int i = 0; i < 40; ++i) zigzag.points.push_back({c.x - 2000 + 100 * i, c.y + (i % 2 != 0 ? 300 : -300)});
+  city.roads.push_back(zigzag);
+  city.locations[1].positiveRoads.assign(6, {zigzag.mesh, zigzag.roadId});
+  mapwriter::WriteTrafficTpegMode(root_, city);
+  RTIC_Init(root_.path().c_str());
+  MEK_SetParam(42, 2);
+  MEK_SetParam(19, 1);
+  tagMEKTPEGLOCREF ref{};
+  ref.table = city.tpegTable;
+  ref.locationCode = 1002;
+  ref.extent = 1;
+  ref.direction = 1;
+  const tagMEKTPEGLOCREF* refs[1] = {&ref};
+  const tagMEKTPEGSEGMENT segment = {0, 100000, 4, 0};
+  std::vector<tagMEKTPEGFLOW> flows(5000);
+  for (size_t i = 0; i < flows.size(); ++i) {
+    flows[i].flowId = int32_t(i + 1);
+    flows[i].locRef = refs;
+    flows[i].segmentCount = 1;
+    flows[i].segments = &segment;
+  }
+  tagMEKTPEGDATA data{};
+  data.flows = flows.data();
+  data.flowCount = int32_t(flows.size());
+  ASSERT_EQ(MEK_SetTrafficEvent(&data, 0), 1);
+  const std::vector<tagMEKTRAFFICLINE> lines = Lines(View(c, 7));
+  ASSERT_FALSE(lines.empty()) << "a full selection gave no line";
+  // 12 bytes a record, 8 a point: far fewer than the 30,000 links fit.
+  EXPECT_LT(lines.size() * (12 + 8 * 40), 307200u);
+  EXPECT_GT(lines.size(), 300u);
+  const std::vector<int32_t> first(lines[0].points, lines[0].points + 2 * lines[0].pointCount);
+  EXPECT_EQ(lines[0].pointCount, 40);
+  for (const tagMEKTRAFFICLINE& line : lines) {
+    ASSERT_EQ(line.state, 4);
+    ASSERT_EQ(std::vector<int32_t>(line.points, line.points + 2 * line.pointCount), first);
+  }
 }
 
 // A link that leaves the view and comes back is clipped into two lines of
@@ -517,11 +568,17 @@ TEST(LineOffset, DirectionsAndMoves) {
     rtic::OffsetPolyline(points.data(), int(points.size() / 2), 10);
     EXPECT_EQ(points, c.moved) << c.what;
   }
-  // A diagonal north-east segment moves to the south-east by d/sqrt(2) each way.
-  std::vector<int32_t> diagonal = {0, 0, 1000, 1000};
-  rtic::OffsetPolyline(diagonal.data(), 2, 1000);
-  EXPECT_NEAR(diagonal[0], 707, 2);
-  EXPECT_NEAR(diagonal[1], -707, 2);
+  // A slanted segment of any quarter moves a right angle clockwise from its
+  // heading: (d sin a, -d cos a) for the heading a measured from east.
+  const std::pair<int, int> slants[] = {{1000, 1000}, {-1000, 1000}, {-1000, -1000}, {1000, -1000},
+                                        {1000, 70},   {-70, 1000},   {-1000, -70},   {70, -1000}};
+  for (auto [dx, dy] : slants) {
+    const double a = std::atan2(double(dy), double(dx));
+    std::vector<int32_t> segment = {0, 0, dx, dy};
+    rtic::OffsetPolyline(segment.data(), 2, 1000);
+    EXPECT_NEAR(segment[0], 1000 * std::sin(a), 25) << dx << "," << dy;
+    EXPECT_NEAR(segment[1], -1000 * std::cos(a), 25) << dx << "," << dy;
+  }
 }
 
 }  // namespace

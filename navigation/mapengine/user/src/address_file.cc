@@ -28,7 +28,7 @@ size_t SlotSize(SlotLayout layout) {
     case SlotLayout::k628: return addresslayout::kNarrowV600SlotBytes;
     case SlotLayout::k632: return addresslayout::kSlotBytes;
   }
-  return kAddressSlotBytes;
+  return kAddressSlotBytes;  // every layout is named above
 }
 
 void PutFavoriteHead(bytes::Writer& out, const tagMEKFAVORITE& f) {

@@ -112,7 +112,7 @@ bool ClipSegmentToRect(const WorldRect& rect, Interpolation interpolation, IntPo
       *endMoved = true;
     }
   }
-  return (c0 | c1) == 0;
+  return (c0 | c1) == 0;  // each step clears an edge: the steps never run out
 }
 
 bool ClipSegmentToGround(const ProjectionBlock& block, Interpolation interpolation, IntPoint* a, IntPoint* b,

@@ -180,6 +180,12 @@ TEST_F(ProjectionTest, FarPointsArePreShiftedAndKeepTheirSide) {
   int32_t point[2];
   EXPECT_EQ(VIEW_WorldToScreen(INT32_MAX, INT32_MIN, point, &o, 0), 0);
   EXPECT_GT(point[0], 240);
+  // The plain projection takes the point unturned: its offset from the
+  // centre can pass 32 bits, and stays on its side.
+  const tagMEKMAPOBJECT flat = Built(kBeijingX, kBeijingY, 64, 0, 0);
+  VIEW_WorldToScreenPlain(INT32_MIN, kBeijingY, &point[0], &point[1], &flat);
+  EXPECT_LT(point[0], 240);
+  EXPECT_EQ(point[1], 136);
 }
 
 // Views centred at the ends of the 32-bit range (as a caller may build them)

@@ -22,7 +22,7 @@ Result COMM_Guarded(uint32_t memoryCode, Result failed, Body&& body) noexcept {
     return body();
   } catch (const std::bad_alloc&) {
     if (memoryCode != kNoMemoryCode) COMM_SetLastError(memoryCode);
-  } catch (...) {
+  } catch (...) {  // none of the engine's steps is known to throw anything else
   }
   return failed;
 }
@@ -36,7 +36,7 @@ Result COMM_FailedCall(uint32_t memoryCode, Result failed) noexcept {
     throw;
   } catch (const std::bad_alloc&) {
     COMM_SetLastError(memoryCode);
-  } catch (...) {
+  } catch (...) {  // as above: none is known to throw anything else
   }
   return failed;
 }

@@ -33,7 +33,7 @@ void VisitRoadMeshes(int32_t left, int32_t top, int32_t right, int32_t bottom, M
     if (entries[i].slot >= 0) {
       if (!visit(slots[entries[i].slot])) return;
     } else if (order == MeshOrder::kInOrder && !loaded(entries[i])) {
-      return;
+      return;  // the nearest-road search, the one in-order caller, never ends a walk
     }
   }
   if (order != MeshOrder::kCachedFirst) return;

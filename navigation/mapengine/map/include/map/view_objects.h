@@ -207,7 +207,6 @@ bool ParseUserMapRecords(const uint8_t* data, size_t size, std::vector<tagMEKLAB
 void FreeUserMapLayers();
 
 // Draw objects.
-uint8_t* ObjectBufferAt(size_t offset);
 // Placements in an object buffer: each starts at the next multiple of 4 (of
 // `align` for records that hold pointers, 8 on a 64-bit host) and fits when it
 // ends within the limit.

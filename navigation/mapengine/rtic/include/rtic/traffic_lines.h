@@ -20,8 +20,9 @@ constexpr size_t kScreenPointBytes = 8;
 constexpr size_t kGroundVertexBytes = 12;
 constexpr size_t kExtraLines = 50;
 // The selection stops where the records of the selected links and the 50
-// spare ones would fill the store on their own.
-constexpr size_t kMaxSelectedLinks = kLineStoreBytes / kStoredLineBytes - kExtraLines;
+// spare ones still leave each of them room for two ground vertices, so that
+// a selection that fills up still gives the lines that fit.
+constexpr size_t kMaxSelectedLinks = kLineStoreBytes / (kStoredLineBytes + 2 * kGroundVertexBytes) - kExtraLines;
 
 // A link of the view: its mesh block slot (mode 2: its flow item), its index
 // in the block (in the item's links of the level) and
