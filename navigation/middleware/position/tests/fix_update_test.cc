@@ -123,6 +123,9 @@ class FixUpdateTest : public ::testing::Test {
     g_viewFixes.clear();
     g_guideGps.clear();
     g_track.clear();
+    g_guiding = 0;
+    g_routeRoads = 0;
+    g_nextArea.reset();
   }
   void TearDown() override {
     const int32_t off = 0;
