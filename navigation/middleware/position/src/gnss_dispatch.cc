@@ -107,6 +107,15 @@ void DispatchSatellite(const uint8_t* m) {
 
 }  // namespace
 
+namespace midloc {
+
+void ResetGnssDispatch() {
+  g_kept = KeptDateTime{};
+  g_satelliteIndex = 0;
+}
+
+}  // namespace midloc
+
 int32_t MidLoc_OffsetBinaryFix(int32_t x, int32_t y, int32_t altitude, int32_t* outX, int32_t* outY) {
   const MidOffsetFix fix{g_kept.year, g_kept.month, g_kept.day, g_kept.hour, g_kept.minute, g_kept.second,
                          altitude, x, y};

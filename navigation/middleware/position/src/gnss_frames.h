@@ -23,5 +23,9 @@ inline constexpr size_t kGnssFeedChunk = 512;
 int32_t GnssFeedChunk(const uint8_t* data, size_t length);
 // The oldest queued message; false when none is left.
 bool GnssTakeOldest(GnssQueued* out);
+// Forgets the satellite run being written and the kept date and time: after
+// a clean-up the next run starts at the table's first entry, and positions go
+// unconverted until a new date arrives.
+void ResetGnssDispatch();
 
 }  // namespace midloc

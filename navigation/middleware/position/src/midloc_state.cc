@@ -9,6 +9,7 @@
 
 #include "clamp/clamp.h"
 #include "exportguard/export_guard.h"
+#include "gnss_frames.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midparam.h"
 #include "midloc_fix_update.h"
@@ -150,4 +151,5 @@ void MidLoc_ResetState(void) {
   midloc::ResetRounds();
   MidLoc_ResetSamples();
   midloc::ResetFixUpdate();
+  midloc::ResetGnssDispatch();
 }

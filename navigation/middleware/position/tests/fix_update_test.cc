@@ -122,8 +122,16 @@ class FixUpdateTest : public ::testing::Test {
     g_guideFixes.clear();
     g_viewFixes.clear();
     g_guideGps.clear();
+    g_track.clear();
+    g_guiding = 0;
+    g_routeRoads = 0;
+    g_nextArea.reset();
   }
-  void TearDown() override { MEK_LOC_UnInit(); }
+  void TearDown() override {
+    const int32_t off = 0;
+    MidParam_Set(0x901, &off);  // the track records only where a test turns it on
+    MEK_LOC_UnInit();
+  }
 
   // One fix a second east along the main road at 36 km/h with 3 m noise:
   // parsed, the roads pumped, dispatched and updated four times a second as

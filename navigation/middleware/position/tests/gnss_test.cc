@@ -73,7 +73,17 @@ tagQSATELLITEINFO View() {
   return view;
 }
 
-TEST(PositionGnssTest, APositionBeforeAnyDateGoesUnconverted) {
+// Each case starts as the middleware does after a stop: cleaned up, then
+// started.
+class PositionGnssTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MidLoc_ResetState();
+    MidLoc_InitGps();
+  }
+};
+
+TEST_F(PositionGnssTest, APositionBeforeAnyDateGoesUnconverted) {
   const Bytes stream = Join({Navigation(Units(39.9), Units(116.3), 4500, 16384, 1000, true), Satellite(3, 200, 90, 45)});
   EXPECT_EQ(MidGnssBin_Parse(stream.data(), stream.size(), 10), 2);
   int32_t x = -1, y = -1;
@@ -89,7 +99,7 @@ TEST(PositionGnssTest, APositionBeforeAnyDateGoesUnconverted) {
   EXPECT_DOUBLE_EQ(gps.altitude, 45.0);
 }
 
-TEST(PositionGnssTest, FramesAssembleFromEverySplit) {
+TEST_F(PositionGnssTest, FramesAssembleFromEverySplit) {
   // The latitude's units hold the bytes 0x81 and 0x80, escaped on the wire.
   const int32_t latitude = static_cast<int32_t>(0x1C818081);
   const Bytes stream = Join({DateTime(2025, 6, 15, 4, 30, 0, 125), Navigation(latitude, -Units(70.5), -200, 0, 0, false),
@@ -122,7 +132,7 @@ TEST(PositionGnssTest, FramesAssembleFromEverySplit) {
   }
 }
 
-TEST(PositionGnssTest, DamagedFramesAreDroppedAndALoneFrameWaits) {
+TEST_F(PositionGnssTest, DamagedFramesAreDroppedAndALoneFrameWaits) {
   Bytes badSum = Satellite(5, 100, 1, 1);
   badSum[4] ^= 1;
   Bytes wrongLength = Frame(0x3301, Bytes(8));
@@ -140,7 +150,7 @@ TEST(PositionGnssTest, DamagedFramesAreDroppedAndALoneFrameWaits) {
   EXPECT_EQ(Gps().year, 25);
 }
 
-TEST(PositionGnssTest, SatelliteRunsAndLongFeeds) {
+TEST_F(PositionGnssTest, SatelliteRunsAndLongFeeds) {
   Bytes stream;
   for (uint8_t n = 1; n <= 8; ++n) {
     const Bytes s = Satellite(n, 5 * n, n, 10);
@@ -176,6 +186,24 @@ TEST(PositionGnssTest, SatelliteRunsAndLongFeeds) {
   longFeed.insert(longFeed.end(), closer.begin(), closer.end());
   EXPECT_EQ(MidGnssBin_Parse(longFeed.data(), longFeed.size(), 1), frames + 1);
   EXPECT_NEAR(Gps().y, static_cast<int32_t>(Units(30.0 + lastNavigation * 1e-5) * (180.0 / 2147483648.0) * 1e6), 1);
+}
+
+// A clean-up ends the session: the next one's first satellite run starts at
+// the table's first entry, and its positions wait for its own date.
+TEST_F(PositionGnssTest, ACleanUpForgetsTheRunAndTheDate) {
+  const Bytes before = Join({DateTime(2025, 6, 15, 4, 30, 0, 100), Satellite(1, 100, 1, 1), Satellite(2, 100, 1, 1),
+                             Satellite(3, 100, 1, 1)});
+  ASSERT_EQ(MidGnssBin_Parse(before.data(), before.size(), 1), 4);
+  ASSERT_EQ(Gps().satellitesInUse, 3);
+  MidLoc_ResetState();
+  MidLoc_InitGps();
+  const Bytes after = Join({Satellite(7, 100, 1, 1), Navigation(Units(39.9), Units(116.3), 0, 0, 0, true)});
+  ASSERT_EQ(MidGnssBin_Parse(after.data(), after.size(), 2), 2);
+  EXPECT_EQ(Gps().satellitesInUse, 1);
+  int32_t x = -1, y = -1;
+  MidLoc_GetConvertedPosition(&x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
 }
 
 }  // namespace
