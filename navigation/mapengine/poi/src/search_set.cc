@@ -14,9 +14,7 @@ void SearchSet::BuildRecords(int keywordLength, int count, bool sameScoreTwins) 
     POI_BuildUserBlockResultRecords(keywordLength, count);
   else if (user_)
     POI_BuildUserResultRecords(keywordLength, count);
-  else if (block)
-    POI_BuildBlockResultRecords(keywordLength, count);
-  else if (sameScoreTwins)
+  else if (block || sameScoreTwins)
     BuildMainRecords(keywordLength, count, true);
   else
     POI_BuildResultRecords(keywordLength, count);
