@@ -59,11 +59,12 @@ class PoiEnglishTest : public PoiDataTest {
     g_english = nullptr;
     PoiDataTest::TearDown();
   }
-  int Search(int32_t kind, const std::string& keyword, int32_t radius = 0, int32_t x = 0, int32_t y = 0) {
+  int Search(int32_t kind, const std::string& keyword, int32_t radius = 0, int32_t x = 0, int32_t y = 0,
+             int32_t admin = 310100) {
     found_.clear();
     tagMEKSEARCHCOND cond{};
     cond.kind = kind;
-    cond.adminCode = 310100;
+    cond.adminCode = admin;
     cond.radius = radius;
     cond.x = x;
     cond.y = y;
@@ -99,6 +100,37 @@ TEST_F(PoiEnglishTest, NamesAndAddressesByWordsAgreeWithSqlite) {
       const std::set<int32_t> expected = SqliteWords(all, c.kind == 5, lower);
       EXPECT_EQ(Search(c.kind, c.keyword), static_cast<int>(expected.size()));
       EXPECT_EQ(Numbers(), expected);
+    }
+  }
+}
+
+// A district code keeps the entries of that district (the writer's 1-based
+// place among the city's districts) in the word searches of names and
+// addresses, whole or block by block.
+TEST_F(PoiEnglishTest, ADistrictCodeKeepsTheEntriesOfThatDistrict) {
+  std::vector<uint8_t> districts;
+  for (const auto& block : set_->areas[0].blocks)
+    for (const auto& p : block.pois) districts.push_back(p.district);
+  struct Case {
+    int32_t kind;
+    const char* keyword;
+  };
+  for (int blockWise : {0, 1}) {
+    ASSERT_EQ(POI_SetParam(40, blockWise), 1);
+    for (const Case& c : {Case{0, "guan"}, Case{0, "lu"}, Case{5, "hao"}, Case{5, "lu"}}) {
+      Search(c.kind, c.keyword);
+      const std::set<int32_t> city = Numbers();
+      for (const auto& [code, place] : {std::pair{310101, 1}, std::pair{310104, 2}}) {
+        SCOPED_TRACE(std::string(c.keyword) + " kind " + std::to_string(c.kind) + " in " + std::to_string(code) +
+                     (blockWise ? " block-wise" : ""));
+        std::set<int32_t> expected;
+        for (int32_t n : city)
+          if (districts.at(static_cast<size_t>(n)) == place) expected.insert(n);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_LT(expected.size(), city.size());
+        EXPECT_EQ(Search(c.kind, c.keyword, 0, 0, 0, code), static_cast<int>(expected.size()));
+        EXPECT_EQ(Numbers(), expected);
+      }
     }
   }
 }

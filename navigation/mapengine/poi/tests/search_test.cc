@@ -424,6 +424,44 @@ TEST_F(PoiSearchTest, AddressSearchAgreesWithSqliteAndTriesNumerals) {
   EXPECT_GT(delivered_.records.at(0).score, 30000);
 }
 
+// A district code searches its city's entries of that district alone (the
+// writer's 1-based place among the city's districts), in every core that
+// scans the loaded city, whole or block by block; entries of the city
+// itself belong to no district.
+TEST_F(PoiSearchTest, ADistrictCodeKeepsTheEntriesOfThatDistrict) {
+  struct Case {
+    int32_t kind;
+    const char* keyword;
+    int32_t keywordType;
+  };
+  const Case cases[] = {{0, "馆", 0}, {0, "路", 0}, {0, "店", 0}, {2, "G", 0},
+                        {3, "2100000", 0}, {5, "号", 0}, {5, "H", 2}};
+  std::vector<uint8_t> districts;
+  for (const auto& block : set_->areas[0].blocks)
+    for (const auto& p : block.pois) districts.push_back(p.district);
+  for (int blockWise : {0, 1}) {
+    ASSERT_EQ(POI_SetParam(40, blockWise), 1);
+    for (const Case& c : cases) {
+      Search(c.keyword, 310100, c.kind, 0, c.keywordType);
+      std::vector<int32_t> city = Numbers();
+      std::sort(city.begin(), city.end());
+      for (const auto& [code, place] : {std::pair{310101, 1}, std::pair{310104, 2}}) {
+        SCOPED_TRACE(std::string(c.keyword) + " kind " + std::to_string(c.kind) + " in " + std::to_string(code) +
+                     (blockWise ? " block-wise" : ""));
+        std::vector<int32_t> expected;
+        for (int32_t n : city)
+          if (districts.at(static_cast<size_t>(n)) == place) expected.push_back(n);
+        const int found = Search(c.keyword, code, c.kind, 0, c.keywordType);
+        std::vector<int32_t> got = Numbers();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(found, static_cast<int>(expected.size()));
+        for (const tagMEKPOI& r : delivered_.records) EXPECT_EQ(r.adminCode, code);
+      }
+    }
+  }
+}
+
 TEST_F(PoiSearchTest, KeywordMatchInfoTakesNameThenKeyword) {
   const std::string name = Gbk("南京路中餐馆"), keyword = Gbk("中餐");
   int32_t mask = 0;
