@@ -3,6 +3,7 @@
 // block, around a point, and the English word set.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -186,6 +187,51 @@ TEST_F(PoiEnglishTest, WordSetGivesTheWordsThatBeginWithTheKeyword) {
   const tagMEKENGLISHWORD* list = nullptr;
   EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
   EXPECT_EQ(count, 0);
+}
+
+// A city of 30 + 1600 names, the 1600 copies (apart) of one named with "Gas":
+// an empty keyword lists the first 512 entries and answers their number;
+// "gas" fills the candidates, keeps the best 512 and then takes only tight
+// matches (texts up to 4 x the keyword's length, which these copies are not),
+// so the scan runs on and every match is counted.
+TEST(PoiEnglishOverflow, ListsTheFirst512AndCountsEveryMatchPastTheOverflow) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  constexpr size_t kCopies = 1600;
+  std::vector<mapwriter::PoiEntry> city;
+  for (const mapwriter::PoiBlock& b : set.areas[0].blocks) city.insert(city.end(), b.pois.begin(), b.pois.end());
+  mapwriter::PoiBlock copies{121500000, 31250000, std::vector<mapwriter::PoiEntry>(kCopies, city.at(22))};
+  for (size_t i = 0; i < kCopies; ++i) {  // apart, so that no two are one record
+    copies.pois[i].dx = static_cast<int16_t>(i % 100 * 40);
+    copies.pois[i].dy = static_cast<int16_t>(i / 100 * 40);
+  }
+  set.areas[0].blocks.push_back(copies);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  ASSERT_EQ(POI_SetParam(34, 1), 1);
+  std::vector<tagMEKPOI> found;
+  g_english = &found;
+  const auto search = [&found](const char* keyword) {
+    found.clear();
+    tagMEKSEARCHCOND cond{};
+    cond.adminCode = 310100;
+    cond.keyword = keyword;
+    return MEK_SearchPOI(cond, KeepEnglish);
+  };
+  EXPECT_EQ(search(""), 512);
+  std::set<int32_t> numbers, first512;
+  for (const tagMEKPOI& r : found) numbers.insert(r.poiNumber);
+  for (int32_t k = 0; k < 512; ++k) first512.insert(k);
+  EXPECT_EQ(numbers, first512);
+
+  // The synthetic city's own matches, by SQLite over its English names.
+  std::vector<tagMEKPOI> own(found.begin(), found.end());
+  own.erase(std::remove_if(own.begin(), own.end(), [](const tagMEKPOI& r) { return r.poiNumber >= 30; }), own.end());
+  const size_t ownGas = SqliteWords(own, false, "gas").size();
+  ASSERT_GT(ownGas, 0u);
+  EXPECT_EQ(search("gas"), static_cast<int>(ownGas + kCopies));
+  g_english = nullptr;
+  POI_Uninit();
 }
 
 // Fifty English words beginning alike: the first 48 of the dictionary are
