@@ -818,6 +818,44 @@ TEST(PoiVariantRetries, TheSecondVariantFollowsAFirstThatFindsNothing) {
 
 // An index that did not open answers nothing, and a negative admin code
 // sets no error then: the argument error is the open index's.
+// An initials keyword of digits alone adds 32000 to the rank of each
+// delivered record whose name holds those digits as full-width characters
+// (narrowed names widened first); "S", the same initials in letters, adds
+// nothing, so the two searches differ by 32000 on that record alone.
+TEST(PoiDigitInitials, ANameHoldingTheDigitsRanksHigher) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiEntry numbered = set.areas[0].blocks[0].pois[0];
+  numbered.name = "上海３号";
+  set.areas[0].blocks[0].pois.push_back(numbered);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Delivered delivered;
+  g_delivered = &delivered;
+  const auto scores = [&delivered](const char* keyword) {
+    delivered = Delivered{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 2;
+    cond.adminCode = 310100;
+    cond.keyword = keyword;
+    MEK_SearchPOI(cond, OnResult);
+    std::map<std::string, int32_t> out;
+    for (const tagMEKPOI& r : delivered.records) out[r.name] = r.score;
+    return out;
+  };
+  for (int narrow : {0, 1}) {
+    SCOPED_TRACE(narrow);
+    ASSERT_EQ(POI_SetParam(75, narrow), 1);
+    const std::map<std::string, int32_t> digits = scores("3"), letters = scores("S");
+    ASSERT_EQ(digits.size(), letters.size());
+    const std::string name = narrow ? Gbk("上海") + "3" + Gbk("号") : Gbk("上海３号");
+    ASSERT_EQ(digits.count(name), 1u);
+    for (const auto& [n, score] : digits) EXPECT_EQ(score - letters.at(n), n == name ? 32000 : 0) << n;
+  }
+  g_delivered = nullptr;
+  POI_Uninit();
+}
+
 TEST(PoiSearchClosed, AnswersNothingAndSetsNoError) {
   mapwriter::DataRoot root;
   ASSERT_EQ(POI_Init((root.path() + "/none").c_str(), nullptr, 0, 0, -1), 0);
