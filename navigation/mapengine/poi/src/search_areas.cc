@@ -81,6 +81,9 @@ void PrepareKeyword(const AreaState& s, SearchRequest* r) {
   }
 }
 
+// Decided by what is loaded (names, a road list or one block), not by the
+// last category: a crossing search's road list, or a block a block-wise walk
+// cut short left, must never pass for the names a core reads.
 void ForgetAreaOfOtherData(PoiIndexState& s, bool crossings) {
   const bool roadsLoaded = s.roadCounts[0] > 0, blockLoaded = s.loadedBlockAreaPois >= 0;
   if ((crossings != roadsLoaded || blockLoaded) && s.currentArea != 0) POI_FreeAreaBuffers(1);

@@ -8,13 +8,14 @@ int SearchSet::SelectNames(int32_t code) const {
 }
 
 void SearchSet::BuildRecords(int keywordLength, int count, bool sameScoreTwins) const {
-  // One loaded block always takes the block rule.
+  // A loaded user block takes the block rule. The main data holds no block
+  // here: each of its entries forgets one a block-wise walk left.
   const bool block = data_.loadedBlockAreaPois >= 0;
   if (user_ && block)
     POI_BuildUserBlockResultRecords(keywordLength, count);
   else if (user_)
     POI_BuildUserResultRecords(keywordLength, count);
-  else if (block || sameScoreTwins)
+  else if (sameScoreTwins)
     BuildMainRecords(keywordLength, count, true);
   else
     POI_BuildResultRecords(keywordLength, count);

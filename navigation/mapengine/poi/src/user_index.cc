@@ -38,8 +38,9 @@ bool ReadUserDictionary(const std::vector<uint8_t>& index, const IndexHeader& he
   if (header.sections[3] <= 0 || !in.seek(static_cast<size_t>(header.sections[3])) ||
       !ReadDictionary(in, coding, &dict, false))
     return false;
-  // The user data's own limits: counts without bit 15.
-  if ((dict.counts.characters & kCountBit15) != 0 || (dict.counts.words & kCountBit15) != 0) return false;
+  // The user data's own limit: a word count without bit 15 (the count block
+  // reader already refuses characters with it).
+  if ((dict.counts.words & kCountBit15) != 0) return false;
   *out = std::move(dict);
   return true;
 }
@@ -118,6 +119,8 @@ void FreeUserAreaBuffers(PoiUserState& u) {
 }
 
 int LoadUserArea(PoiUserState& u, int32_t code, int provinceSlot, int citySlot) {
+  // Never true through POI_SelectUserArea, which loads only another city and
+  // opens its data file first; kept for direct callers (the fuzz target).
   if (code / 100 == u.currentArea / 100 || !u.areaData) return 0;
   u.currentArea = 0;
   u.areaHead = AreaHead{};

@@ -3,6 +3,7 @@
 // block, around a point, and the English word set.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,11 +60,12 @@ class PoiEnglishTest : public PoiDataTest {
     g_english = nullptr;
     PoiDataTest::TearDown();
   }
-  int Search(int32_t kind, const std::string& keyword, int32_t radius = 0, int32_t x = 0, int32_t y = 0) {
+  int Search(int32_t kind, const std::string& keyword, int32_t radius = 0, int32_t x = 0, int32_t y = 0,
+             int32_t admin = 310100) {
     found_.clear();
     tagMEKSEARCHCOND cond{};
     cond.kind = kind;
-    cond.adminCode = 310100;
+    cond.adminCode = admin;
     cond.radius = radius;
     cond.x = x;
     cond.y = y;
@@ -99,6 +101,37 @@ TEST_F(PoiEnglishTest, NamesAndAddressesByWordsAgreeWithSqlite) {
       const std::set<int32_t> expected = SqliteWords(all, c.kind == 5, lower);
       EXPECT_EQ(Search(c.kind, c.keyword), static_cast<int>(expected.size()));
       EXPECT_EQ(Numbers(), expected);
+    }
+  }
+}
+
+// A district code keeps the entries of that district (the writer's 1-based
+// place among the city's districts) in the word searches of names and
+// addresses, whole or block by block.
+TEST_F(PoiEnglishTest, ADistrictCodeKeepsTheEntriesOfThatDistrict) {
+  std::vector<uint8_t> districts;
+  for (const auto& block : set_->areas[0].blocks)
+    for (const auto& p : block.pois) districts.push_back(p.district);
+  struct Case {
+    int32_t kind;
+    const char* keyword;
+  };
+  for (int blockWise : {0, 1}) {
+    ASSERT_EQ(POI_SetParam(40, blockWise), 1);
+    for (const Case& c : {Case{0, "guan"}, Case{0, "lu"}, Case{5, "hao"}, Case{5, "lu"}}) {
+      Search(c.kind, c.keyword);
+      const std::set<int32_t> city = Numbers();
+      for (const auto& [code, place] : {std::pair{310101, 1}, std::pair{310104, 2}}) {
+        SCOPED_TRACE(std::string(c.keyword) + " kind " + std::to_string(c.kind) + " in " + std::to_string(code) +
+                     (blockWise ? " block-wise" : ""));
+        std::set<int32_t> expected;
+        for (int32_t n : city)
+          if (districts.at(static_cast<size_t>(n)) == place) expected.insert(n);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_LT(expected.size(), city.size());
+        EXPECT_EQ(Search(c.kind, c.keyword, 0, 0, 0, code), static_cast<int>(expected.size()));
+        EXPECT_EQ(Numbers(), expected);
+      }
     }
   }
 }
@@ -154,6 +187,51 @@ TEST_F(PoiEnglishTest, WordSetGivesTheWordsThatBeginWithTheKeyword) {
   const tagMEKENGLISHWORD* list = nullptr;
   EXPECT_EQ(MEK_GetEnglishWordSet(cond, &count, &list), 0);
   EXPECT_EQ(count, 0);
+}
+
+// A city of 30 + 1600 names, the 1600 copies (apart) of one named with "Gas":
+// an empty keyword lists the first 512 entries and answers their number;
+// "gas" fills the candidates, keeps the best 512 and then takes only tight
+// matches (texts up to 4 x the keyword's length, which these copies are not),
+// so the scan runs on and every match is counted.
+TEST(PoiEnglishOverflow, ListsTheFirst512AndCountsEveryMatchPastTheOverflow) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  constexpr size_t kCopies = 1600;
+  std::vector<mapwriter::PoiEntry> city;
+  for (const mapwriter::PoiBlock& b : set.areas[0].blocks) city.insert(city.end(), b.pois.begin(), b.pois.end());
+  mapwriter::PoiBlock copies{121500000, 31250000, std::vector<mapwriter::PoiEntry>(kCopies, city.at(22))};
+  for (size_t i = 0; i < kCopies; ++i) {  // apart, so that no two are one record
+    copies.pois[i].dx = static_cast<int16_t>(i % 100 * 40);
+    copies.pois[i].dy = static_cast<int16_t>(i / 100 * 40);
+  }
+  set.areas[0].blocks.push_back(copies);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  ASSERT_EQ(POI_SetParam(34, 1), 1);
+  std::vector<tagMEKPOI> found;
+  g_english = &found;
+  const auto search = [&found](const char* keyword) {
+    found.clear();
+    tagMEKSEARCHCOND cond{};
+    cond.adminCode = 310100;
+    cond.keyword = keyword;
+    return MEK_SearchPOI(cond, KeepEnglish);
+  };
+  EXPECT_EQ(search(""), 512);
+  std::set<int32_t> numbers, first512;
+  for (const tagMEKPOI& r : found) numbers.insert(r.poiNumber);
+  for (int32_t k = 0; k < 512; ++k) first512.insert(k);
+  EXPECT_EQ(numbers, first512);
+
+  // The synthetic city's own matches, by SQLite over its English names.
+  std::vector<tagMEKPOI> own(found.begin(), found.end());
+  own.erase(std::remove_if(own.begin(), own.end(), [](const tagMEKPOI& r) { return r.poiNumber >= 30; }), own.end());
+  const size_t ownGas = SqliteWords(own, false, "gas").size();
+  ASSERT_GT(ownGas, 0u);
+  EXPECT_EQ(search("gas"), static_cast<int>(ownGas + kCopies));
+  g_english = nullptr;
+  POI_Uninit();
 }
 
 // Fifty English words beginning alike: the first 48 of the dictionary are

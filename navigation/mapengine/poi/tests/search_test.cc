@@ -424,6 +424,44 @@ TEST_F(PoiSearchTest, AddressSearchAgreesWithSqliteAndTriesNumerals) {
   EXPECT_GT(delivered_.records.at(0).score, 30000);
 }
 
+// A district code searches its city's entries of that district alone (the
+// writer's 1-based place among the city's districts), in every core that
+// scans the loaded city, whole or block by block; entries of the city
+// itself belong to no district.
+TEST_F(PoiSearchTest, ADistrictCodeKeepsTheEntriesOfThatDistrict) {
+  struct Case {
+    int32_t kind;
+    const char* keyword;
+    int32_t keywordType;
+  };
+  const Case cases[] = {{0, "馆", 0}, {0, "路", 0}, {0, "店", 0}, {2, "G", 0},
+                        {3, "2100000", 0}, {5, "号", 0}, {5, "H", 2}};
+  std::vector<uint8_t> districts;
+  for (const auto& block : set_->areas[0].blocks)
+    for (const auto& p : block.pois) districts.push_back(p.district);
+  for (int blockWise : {0, 1}) {
+    ASSERT_EQ(POI_SetParam(40, blockWise), 1);
+    for (const Case& c : cases) {
+      Search(c.keyword, 310100, c.kind, 0, c.keywordType);
+      std::vector<int32_t> city = Numbers();
+      std::sort(city.begin(), city.end());
+      for (const auto& [code, place] : {std::pair{310101, 1}, std::pair{310104, 2}}) {
+        SCOPED_TRACE(std::string(c.keyword) + " kind " + std::to_string(c.kind) + " in " + std::to_string(code) +
+                     (blockWise ? " block-wise" : ""));
+        std::vector<int32_t> expected;
+        for (int32_t n : city)
+          if (districts.at(static_cast<size_t>(n)) == place) expected.push_back(n);
+        const int found = Search(c.keyword, code, c.kind, 0, c.keywordType);
+        std::vector<int32_t> got = Numbers();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(found, static_cast<int>(expected.size()));
+        for (const tagMEKPOI& r : delivered_.records) EXPECT_EQ(r.adminCode, code);
+      }
+    }
+  }
+}
+
 TEST_F(PoiSearchTest, KeywordMatchInfoTakesNameThenKeyword) {
   const std::string name = Gbk("南京路中餐馆"), keyword = Gbk("中餐");
   int32_t mask = 0;
@@ -780,6 +818,44 @@ TEST(PoiVariantRetries, TheSecondVariantFollowsAFirstThatFindsNothing) {
 
 // An index that did not open answers nothing, and a negative admin code
 // sets no error then: the argument error is the open index's.
+// An initials keyword of digits alone adds 32000 to the rank of each
+// delivered record whose name holds those digits as full-width characters
+// (narrowed names widened first); "S", the same initials in letters, adds
+// nothing, so the two searches differ by 32000 on that record alone.
+TEST(PoiDigitInitials, ANameHoldingTheDigitsRanksHigher) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiEntry numbered = set.areas[0].blocks[0].pois[0];
+  numbered.name = "上海３号";
+  set.areas[0].blocks[0].pois.push_back(numbered);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  Delivered delivered;
+  g_delivered = &delivered;
+  const auto scores = [&delivered](const char* keyword) {
+    delivered = Delivered{};
+    tagMEKSEARCHCOND cond{};
+    cond.kind = 2;
+    cond.adminCode = 310100;
+    cond.keyword = keyword;
+    MEK_SearchPOI(cond, OnResult);
+    std::map<std::string, int32_t> out;
+    for (const tagMEKPOI& r : delivered.records) out[r.name] = r.score;
+    return out;
+  };
+  for (int narrow : {0, 1}) {
+    SCOPED_TRACE(narrow);
+    ASSERT_EQ(POI_SetParam(75, narrow), 1);
+    const std::map<std::string, int32_t> digits = scores("3"), letters = scores("S");
+    ASSERT_EQ(digits.size(), letters.size());
+    const std::string name = narrow ? Gbk("上海") + "3" + Gbk("号") : Gbk("上海３号");
+    ASSERT_EQ(digits.count(name), 1u);
+    for (const auto& [n, score] : digits) EXPECT_EQ(score - letters.at(n), n == name ? 32000 : 0) << n;
+  }
+  g_delivered = nullptr;
+  POI_Uninit();
+}
+
 TEST(PoiSearchClosed, AnswersNothingAndSetsNoError) {
   mapwriter::DataRoot root;
   ASSERT_EQ(POI_Init((root.path() + "/none").c_str(), nullptr, 0, 0, -1), 0);

@@ -348,5 +348,22 @@ TEST(PoiUserData, AnIndexWithABadCountIsRefusedAndTheMainDataAnswers) {
   EXPECT_GT(SearchMainCity("加油站"), 0);
 }
 
+// A user index whose section table names no admin area table (word 1 is 0)
+// is refused: the user set stays closed.
+TEST(PoiUserData, AnIndexWithoutItsAdminTableIsRefused) {
+  UserData data;
+  const std::string index = data.root.path() + "user/userpoi/idx/allidx.pdt";
+  std::FILE* f = std::fopen(index.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, 112 + 4, SEEK_SET);
+  const uint8_t none[4] = {0, 0, 0, 0};
+  ASSERT_EQ(std::fwrite(none, 1, 4, f), 4u);
+  std::fclose(f);
+  ASSERT_EQ(data.Init(), 1);
+  EXPECT_EQ(data.state().open, 0);
+  tagMEKVERSION v{};
+  EXPECT_EQ(MEK_GetUserDataVersion(&v), 0);
+}
+
 }  // namespace
 

@@ -598,3 +598,36 @@ TEST(PoiUserSearch, AUserFileCutAfterTheBlockDescriptorGivesNothing) {
 }
 
 }  // namespace user_search_test
+
+namespace user_search_test {
+
+// The user city's buffers take at most 6000 blocks: a city whose head claims
+// more does not load, so its searches give only main records, its selection
+// is cleared (the next search tries the load again) and the user set stays
+// open; 6000 blocks load.
+TEST(PoiUserSearch, AUserCityOfMoreBlocksThanTheBuffersTakeIsNotLoaded) {
+  struct Case {
+    size_t blocks;
+    bool loads;
+  };
+  for (const Case c : {Case{6000, true}, Case{6001, false}}) {
+    SCOPED_TRACE(c.blocks);
+    mapwriter::PoiDataSet user = mapwriter::SyntheticUserPoiSet();
+    std::vector<mapwriter::PoiBlock>& blocks = user.areas[0].blocks;
+    mapwriter::PoiBlock one = blocks.back();
+    one.pois.resize(1);
+    while (blocks.size() < c.blocks) blocks.push_back(one);
+    UserSearchData data(user);
+    ASSERT_EQ(data.Init(), 1);
+    ASSERT_EQ(POI_SetParam(73, 2), 1);
+    for (int again = 0; again < 2; ++again) {
+      const std::vector<tagMEKPOI> records = SearchRecords("超市", 0);
+      EXPECT_EQ(std::any_of(records.begin(), records.end(), IsUserRecord), c.loads);
+      EXPECT_FALSE(std::all_of(records.begin(), records.end(), IsUserRecord));
+      EXPECT_EQ(poi::PoiUser()->currentArea, c.loads ? kCity : 0);
+      EXPECT_EQ(poi::PoiUser()->open, 1);
+    }
+  }
+}
+
+}  // namespace user_search_test

@@ -32,10 +32,10 @@ class SearchSet {
   // (kSelectFailed when it cannot be searched).
   int SelectNames(int32_t code) const;
   // Appends the records of the first count candidates to the main state's
-  // batch: the main data's records of its loaded area or block, or the user
-  // data's, marked as such. Records of one name within 30 units of each
-  // other are one record; with sameScoreTwins (the searches around a point)
-  // only when their scores are equal too.
+  // batch: the main data's records of its loaded area, or the user data's
+  // (of its area or loaded block), marked as such. Records of one name
+  // within 30 units of each other are one record; with sameScoreTwins (the
+  // searches around a point) only when their scores are equal too.
   void BuildRecords(int keywordLength, int count, bool sameScoreTwins = false) const;
 
  private:
