@@ -308,7 +308,7 @@ int SetTpegData(RticState& state, const tagMEKTPEGDATA& in) {
       bool present = true;
       for (int level = 0; level < kLinkMapLevels && present; ++level)
         present = ReadFolderFile(TableFolder(state, t) + "tmcmap" + std::to_string(level) + ".dat", &maps[size_t(level)]);
-      if (!present) continue;
+      if (!present) continue;  // one table's missing maps do not drop the other tables of the set
       const int slot = LoadTable(state, t);
       if (slot < 0) continue;
       const TpegTable& table = store.tables[size_t(slot)];

@@ -243,25 +243,28 @@ TEST_F(TpegTest, NegativeFlowsWalkBackwards) {
   }
 }
 
-// A location table whose folder has its link maps but whose tmcloc.dat is
-// missing or cut before its location count gives no states and is not kept;
-// the other table of the same data set still is.
-TEST_F(TpegTest, ATableWithoutItsLocationFileIsSkipped) {
+// A location table whose tmcloc.dat is missing or cut before its location
+// count, or whose folder lacks one of its link maps, gives no states and is
+// not kept; the other table of the same data set still is.
+TEST_F(TpegTest, ATableWithoutItsFilesIsSkipped) {
   mapwriter::TrafficCity other = city_;
   other.tpegTable = 9;
   const std::vector<uint8_t> locations = mapwriter::BuildTrafficLocationFile(other, true);
-  for (bool missing : {true, false}) {
+  enum class Fault { kNoLocationFile, kCutLocationFile, kNoLinkMap };
+  for (Fault fault : {Fault::kNoLocationFile, Fault::kCutLocationFile, Fault::kNoLinkMap}) {
     mapwriter::WriteTrafficTpegMode(root_, other);
-    if (missing) {
+    if (fault == Fault::kNoLocationFile) {
       ASSERT_EQ(std::remove((root_ / "tmc/tpeg/9/tmcloc.dat").c_str()), 0);
-    } else {
+    } else if (fault == Fault::kCutLocationFile) {
       root_.Write("tmc/tpeg/9/tmcloc.dat", std::vector<uint8_t>(locations.begin(), locations.begin() + long(rtic::kFileHeaderBytes) + 3));
+    } else {
+      ASSERT_EQ(std::remove((root_ / "tmc/tpeg/9/tmcmap1.dat").c_str()), 0);
     }
     Start(city_);
     Send(0, {{1, 0, Ref(1001, 1, 9), {Segment(100000, 5)}}, {2, 0, Ref(1002, 1, 7), {Segment(100000, 3)}}});
-    EXPECT_EQ(States(), (std::vector<int>{1, 3, 1})) << missing;
-    ASSERT_EQ(rtic::State()->tpeg->tables.size(), 1u) << missing;
-    EXPECT_EQ(rtic::State()->tpeg->tables[0].number, 7) << missing;
+    EXPECT_EQ(States(), (std::vector<int>{1, 3, 1})) << int(fault);
+    ASSERT_EQ(rtic::State()->tpeg->tables.size(), 1u) << int(fault);
+    EXPECT_EQ(rtic::State()->tpeg->tables[0].number, 7) << int(fault);
   }
 }
 
