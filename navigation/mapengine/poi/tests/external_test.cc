@@ -29,9 +29,9 @@ mapwriter::PoiDataSet ExternalSet() {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   mapwriter::PoiExternal& e = set.areas[0].external;
   e.gates = {{4, 9, {}}, {3, 1, {{121470100, 31230100}, {121470200, 31230200}}}};
-  e.relations = {{5, {{6, 310101}, {99, 110100}, {7, 310104}}}, {10, {{11, 310100}, {12, 110100}, {5, 310100}}}};
+  e.relations = {{5, {{6, 310101}, {99, 110100}, {7, 310104}}}, {10, {{11, 310100}, {12, 110100}, {5, 310100}}}, {18, {{19, 310100}, {40, 310100}}}};
   e.memberships = {{13, {{12, 1, 1}}}, {14, {{15, 7, 1}, {16, 8, 2}}}};
-  e.insides = {{13, 0, {{12, 0, 0}}}, {14, 77, {{17, 3, 4}, {15, 5, 6}}}};
+  e.insides = {{13, 0, {{12, 0, 0}}}, {14, 77, {{17, 3, 4}, {15, 5, 6}}}, {18, 0, {{19, 0, 0}, {40, 0, 0}}}};
   return set;
 }
 
@@ -237,6 +237,13 @@ TEST_F(PoiExternalTest, RelatedPoisOfAHeadAndOfAMember) {
   // The head of a later group.
   ASSERT_EQ(MEK_GetRelationShipPoi(310100, 10, &count, &list), 1);
   EXPECT_EQ(Numbers(list, count), (std::vector<int32_t>{11, 5}));
+  // A group naming a POI the city does not hold answers 0 and hands out
+  // nothing.
+  count = -1;
+  list = nullptr;
+  EXPECT_EQ(MEK_GetRelationShipPoi(310100, 18, &count, &list), 0);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(list, nullptr);
   // POI 12 of another city in that group is no member here.
   EXPECT_EQ(MEK_GetRelationShipPoi(310100, 12, &count, &list), 0);
   EXPECT_EQ(MEK_GetRelationShipPoi(310100, 42, &count, &list), 0);
@@ -261,6 +268,9 @@ TEST_F(PoiExternalTest, AreaMembership) {
   EXPECT_EQ(list[1].areaPoi, 14);
   EXPECT_EQ(std::string(list[1].name), Gbk(Poi(17).name));
   EXPECT_EQ(MEK_GetSettAreaInsidePoi(310100, 3, &list), 0);
+  list = nullptr;
+  EXPECT_EQ(MEK_GetSettAreaInsidePoi(310100, 18, &list), 0);  // POI 40 is not in the city
+  EXPECT_EQ(list, nullptr);
 }
 
 // Gates beyond 20 and related or inside POIs beyond 48 are left out; the
