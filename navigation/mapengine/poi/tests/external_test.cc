@@ -29,9 +29,9 @@ mapwriter::PoiDataSet ExternalSet() {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   mapwriter::PoiExternal& e = set.areas[0].external;
   e.gates = {{4, 9, {}}, {3, 1, {{121470100, 31230100}, {121470200, 31230200}}}};
-  e.relations = {{5, {{6, 310101}, {99, 110100}, {7, 310104}}}, {10, {{11, 310100}, {5, 310100}}}};
+  e.relations = {{5, {{6, 310101}, {99, 110100}, {7, 310104}}}, {10, {{11, 310100}, {12, 110100}, {5, 310100}}}, {18, {{19, 310100}, {40, 310100}}}};
   e.memberships = {{13, {{12, 1, 1}}}, {14, {{15, 7, 1}, {16, 8, 2}}}};
-  e.insides = {{13, 0, {{12, 0, 0}}}, {14, 77, {{17, 3, 4}, {15, 5, 6}}}};
+  e.insides = {{13, 0, {{12, 0, 0}}}, {14, 77, {{17, 3, 4}, {15, 5, 6}}}, {18, 0, {{19, 0, 0}, {40, 0, 0}}}};
   return set;
 }
 
@@ -147,6 +147,28 @@ TEST_F(PoiExternalTest, GatePictureBlobGivesThePictureAndItsLabels) {
     EXPECT_EQ(MEK_FreePoiGatePicBuf(&pic), 1);  // a second release frees nothing
   }
   EXPECT_EQ(MEK_FreePoiGatePicBuf(nullptr), 1);
+  // Bit 7 of a label's length marks a cut text: in the single-byte coding
+  // the row ends in three full stops; the two-byte coding ignores it.
+  const struct {
+    int32_t coding;
+    uint8_t length;
+    const char* tail;
+  } cuts[] = {{1, 0x84, "..."}, {1, 0x04, ""}, {0, 0x84, ""}};
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(std::to_string(c.coding) + " " + std::to_string(c.length));
+    ASSERT_GT(POI_SetParam(34, c.coding), 0);
+    std::vector<uint8_t> cutLabel = label;
+    cutLabel[1] = c.length;
+    const std::vector<uint8_t> blob = GateBlob(0, {1}, {cutLabel});
+    tagMEKPOIGATEPIC pic{};
+    EXPECT_EQ(POI_ParsePoiGatePic(blob.data(), static_cast<uint32_t>(blob.size()), &pic), 1);
+    const tagMEKPOIGATE& g = poi::PoiIndex()->gates[0];
+    EXPECT_NE(g.label[0], 0);
+    EXPECT_EQ(std::string(g.label + sizeof g.label - 4), c.tail);
+    EXPECT_EQ(g.label[sizeof g.label - 1], 0);
+    POI_FreePoiGatePicBuf(&pic);
+  }
+  ASSERT_GT(POI_SetParam(34, 0), 0);
   // A picture larger than the limit keeps its size and no data; a blob
   // shorter than its picture copies nothing.
   std::vector<uint8_t> big = GateBlob(0, {}, {});
@@ -215,6 +237,15 @@ TEST_F(PoiExternalTest, RelatedPoisOfAHeadAndOfAMember) {
   // The head of a later group.
   ASSERT_EQ(MEK_GetRelationShipPoi(310100, 10, &count, &list), 1);
   EXPECT_EQ(Numbers(list, count), (std::vector<int32_t>{11, 5}));
+  // A group naming a POI the city does not hold answers 0 and hands out
+  // nothing.
+  count = -1;
+  list = nullptr;
+  EXPECT_EQ(MEK_GetRelationShipPoi(310100, 18, &count, &list), 0);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(list, nullptr);
+  // POI 12 of another city in that group is no member here.
+  EXPECT_EQ(MEK_GetRelationShipPoi(310100, 12, &count, &list), 0);
   EXPECT_EQ(MEK_GetRelationShipPoi(310100, 42, &count, &list), 0);
   EXPECT_EQ(MEK_GetRelationShipPoi(110100, 5, &count, &list), 0);
 }
@@ -237,6 +268,50 @@ TEST_F(PoiExternalTest, AreaMembership) {
   EXPECT_EQ(list[1].areaPoi, 14);
   EXPECT_EQ(std::string(list[1].name), Gbk(Poi(17).name));
   EXPECT_EQ(MEK_GetSettAreaInsidePoi(310100, 3, &list), 0);
+  list = nullptr;
+  EXPECT_EQ(MEK_GetSettAreaInsidePoi(310100, 18, &list), 0);  // POI 40 is not in the city
+  EXPECT_EQ(list, nullptr);
+}
+
+// Gates beyond 20 and related or inside POIs beyond 48 are left out; the
+// inside list keeps the first 48 entries of the file, then orders them.
+TEST_F(PoiExternalTest, ListsAreCutToTheirBuffers) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  mapwriter::PoiExternal& e = set.areas[0].external;
+  mapwriter::PoiGate gate{20, 1, {}};
+  for (int32_t k = 0; k < 21; ++k) gate.points.push_back({121000000 + k, 31000000 + k});
+  e.gates = {gate};
+  mapwriter::PoiRelation group{20, {}};
+  mapwriter::PoiInsideList inside{20, 0, {}};
+  for (int32_t k = 0; k < 50; ++k) {
+    group.members.push_back({k % 20, 310100});
+    inside.members.push_back({k < 48 ? 29 - k % 29 : 0, static_cast<int16_t>(k), 1});
+  }
+  e.relations = {group};
+  e.insides = {inside};
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  POI_Uninit();
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+
+  const tagMEKPOIGATE* table = nullptr;
+  int32_t picture = 0;
+  ASSERT_EQ(POI_GetPoiGateInfo(310100, 20, &table, &picture), 20);
+  EXPECT_EQ(table[19].x, 121000019);
+  EXPECT_EQ(table[19].y, 31000019);
+
+  int32_t count = 0;
+  const tagMEKRELATEDPOI* related = nullptr;
+  ASSERT_EQ(MEK_GetRelationShipPoi(310100, 20, &count, &related), 1);
+  std::vector<int32_t> expected;
+  for (int32_t k = 0; k < 48; ++k) expected.push_back(k % 20);
+  EXPECT_EQ(Numbers(related, count), expected);
+
+  const tagMEKAREAMEMBER* members = nullptr;
+  ASSERT_EQ(MEK_GetSettAreaInsidePoi(310100, 20, &members), 48);
+  EXPECT_EQ(members[0].memberPoi, 1);  // the two 0 entries lie past the first 48
+  EXPECT_EQ(members[47].memberPoi, 29);
+  for (int k = 1; k < 48; ++k) EXPECT_LE(members[k - 1].memberPoi, members[k].memberPoi) << k;
 }
 
 TEST_F(PoiExternalTest, LyingCountsAndOffsetsAnswerNothing) {
