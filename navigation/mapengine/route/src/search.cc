@@ -268,6 +268,20 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
   return level == 0 || (!jointStopOff_ && (bestCost_ != kNoCost || changeState_ == 0));
 }
 
+[[gnu::always_inline]] inline int RouteSearch::PrunedAbove(const SearchElement& e, const RouteMesh& m, int level,
+                                                           uint8_t side) const {
+  const SpreadState spread{level,         request_.costs.kind,       e.length,
+                           pops_[side], pops_[0] + pops_[1], handOvers_[side].size()};
+  return PrunedAboveSubClass(spread, m);
+}
+
+// A pruned successor may still be the other side's way: the joint stop is off.
+[[gnu::always_inline]] inline bool RouteSearch::PrunedFarOut(const Link& successor, int prunedAbove) {
+  if (successor.SubClass() <= prunedAbove) return false;
+  jointStopOff_ = true;
+  return true;
+}
+
 // Admit and Relax run for every successor: inlined into the expansion.
 [[gnu::always_inline]] inline int RouteSearch::Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists,
                                                      const Expansion& x, uint32_t successor, uint32_t* turnFlags,
@@ -281,10 +295,7 @@ int RouteSearch::AdmitExtension(const SearchElement& e, RouteMesh& m, const Turn
     }
   }
   const Link& s = x.links[successor - 1];
-  if (s.SubClass() > x.prunedAbove) {
-    jointStopOff_ = true;
-    return 0;
-  }
+  if (PrunedFarOut(s, x.prunedAbove)) return 0;
   if (!x.hasOwn) return 1;  // a node end's own successors
   const Link& own = *x.own;
   if (successor == e.link && own.OneWay()) return 0;
@@ -459,6 +470,8 @@ size_t RouteSearch::ExpandBoundary(const SearchElement& e, Boundary b, int exitH
     jointStopOff_ = true;
     return 0;
   }
+  // The crossing link is a successor like any other: pruned far out too.
+  if (PrunedFarOut(n.LinkAt(link), PrunedAbove(e, n, level, e.side))) return 0;
   const Expansion x = ExpansionOf(e, e.link != 0 ? &Mesh(e.meshIndex).LinkAt(e.link) : nullptr, n, false);
   return Relax(e, x, n, neighbour, link, b.node, -1, exitHeading, 0, level, &maxStep_[e.side], e.side) ? 1 : 0;
 }
@@ -498,9 +511,7 @@ size_t RouteSearch::ExpandJunction(const SearchElement& e, uint16_t meshIndex, u
                                                               uint32_t turnFlags, int exitHeading, int level,
                                                               bool settled, uint8_t side) {
   RouteMesh& m = levels_[level].meshes[meshIndex];
-  const SpreadState spread{level,         request_.costs.kind,       e.length,
-                           pops_[side], pops_[0] + pops_[1], handOvers_[side].size()};
-  const int prunedAbove = PrunedAboveSubClass(spread, m);
+  const int prunedAbove = PrunedAbove(e, m, level, side);
   const Link* own = settled || e.link != 0 ? &m.LinkAt(e.link) : nullptr;
   Node* noted = nullptr;
   const uint8_t as = settled ? RepeatableAs(*own, m, lists, prunedAbove) : 0;

@@ -1208,6 +1208,55 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
   EXPECT_GE(pruned.cost, open.cost);
 }
 
+// Three meshes of 40 streets each way (over 3,000 links each, extended),
+// the west one keeping only its side streets: the way from it into the
+// middle mesh is across the border onto one of the middle's side streets.
+// The start's side reaches the border over 6 km out after more than 1,000
+// pops: it leaves out a crossing street of sub-class 5 as it leaves out any
+// other successor of that sub-class there, and so does the end's side on
+// its way back west: there is no route. Of sub-class 4 the streets are open.
+TEST(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
+  const CityRoad* from = nullptr;
+  const CityRoad* to = nullptr;
+  for (const CityRoad& r : grid.maps.roads) {
+    if (r.roadClass != 8 || r.direction != 1) continue;
+    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
+    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
+  }
+  ASSERT_TRUE(from != nullptr && to != nullptr);
+  const int32_t west = grid.area.meshes[0][0], middle = grid.area.meshes[0][1];
+  struct Case {
+    uint8_t middleSubClass;  // of the middle mesh's side streets
+    int found;
+  };
+  for (const Case& c : {Case{4, 1}, Case{5, 0}}) {
+    routetest::WrittenNetwork net;
+    net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder,
+                                           [&](const CityRoad& road, mapwriter::RouteLink& l) {
+                                             if (road.mesh == middle) {
+                                               if (road.roadClass == 8) l.subClass = c.middleSubClass;
+                                             } else {
+                                               l.subClass = 4;
+                                               l.passable = road.roadClass == 8 || road.mesh != west;
+                                             }
+                                           });
+    for (mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
+      routetest::MoveIntoExtension(net.plan, m.mesh, static_cast<uint16_t>(m.links.size()), true);
+    }
+    net.Write();
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = routetest::LegTenths(from->points.front(), to->points.front());
+    route::RouteSearch search(&net.files);
+    SearchResult r;
+    COMM_SetLastError(0);
+    EXPECT_EQ(search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r), c.found)
+        << "sub-class " << int(c.middleSubClass);
+    if (c.found == 0) EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+  }
+}
+
 // A side whose queue runs dry after settling a link the other side has
 // queued has touched the other: that side goes on alone, settles the link
 // and meets there. S -> A -> B is an ordinary one-way chain whose only way on is the

@@ -246,6 +246,10 @@ class RouteSearch {
   // Everything but the pruning; m: the successors' mesh.
   // settled: e is a popped element (with its own link and a path).
   Expansion ExpansionOf(const SearchElement& e, const Link* own, RouteMesh& m, bool settled) const;
+  // The sub-class above which the side leaves successors in m out (see
+  // PrunedAboveSubClass), and whether it leaves out this one.
+  int PrunedAbove(const SearchElement& e, const RouteMesh& m, int level, uint8_t side) const;
+  bool PrunedFarOut(const Link& successor, int prunedAbove);
   int Admit(const SearchElement& e, RouteMesh& m, const TurnLists& lists, const Expansion& x, uint32_t successor,
             uint32_t* turnFlags, int level);
   int AdmitExtension(const SearchElement& e, RouteMesh& m, const TurnLists& lists, uint32_t successor);
