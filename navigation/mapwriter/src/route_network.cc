@@ -240,7 +240,8 @@ std::vector<uint8_t> RouteBlockContent(const MeshBuild& m, bool withUp, bool wit
     }
     putBans(node.barred, node.timed);
     const size_t successorCount = node.boundary ? 0 : node.links.size();
-    nodes.u16le(static_cast<uint16_t>(successorCount | node.timed.size() << 5 | node.barred.size() << 10));
+    nodes.u16le(static_cast<uint16_t>(successorCount | node.timed.size() << routelayout::kNodeBanCountShift |
+                                      node.barred.size() << routelayout::kNodeBarredCountShift));
     nodes.u16le(node.boundary ? node.boundaryIndex : firstSuccessor);
     const bool turnCheck = node.links.size() > 2;
     nodes.u16le(static_cast<uint16_t>(firstTimed | (node.boundary ? kBoundaryFlag : 0) |

@@ -33,14 +33,20 @@ bool ReadLink(bytes::Reader& in, bool wide, Link* l) {
          in.u16le(&unused) && in.u8(&l->headingTo) && in.u8(&l->headingFrom) && in.u32le(&l->length);
 }
 
+// The four node flags of a word whose flag bits start at `shift`.
+void TakeNodeFlags(uint32_t word, int shift, Node* n) {
+  const uint32_t flags = word >> shift << kNarrowNodeFlagShift;
+  n->flagT = (flags & kNodeFlagT) != 0;
+  n->turnCheck = (flags & kNodeTurnCheck) != 0;
+  n->boundary = (flags & kNodeBoundary) != 0;
+  n->junction = (flags & kNodeJunction) != 0;
+}
+
 bool ReadNode(bytes::Reader& in, bool wide, Node* n) {
   uint32_t a = 0, b = 0;
   if (wide) {
     if (!in.u32le(&a) || !in.u32le(&n->second) || !in.u32le(&n->firstBan) || !in.u32le(&n->firstBarred)) return false;
-    n->flagT = a >> 28 & 1;
-    n->turnCheck = a >> 29 & 1;
-    n->boundary = a >> 30 & 1;
-    n->junction = a >> 31 & 1;
+    TakeNodeFlags(a, kWideNodeFlagShift, n);
   } else {
     uint16_t w[4];
     for (uint16_t& v : w) {
@@ -49,16 +55,13 @@ bool ReadNode(bytes::Reader& in, bool wide, Node* n) {
     a = w[0];
     n->second = w[1];
     b = w[2];
-    n->firstBan = b & 0x7FF;
-    n->flagT = b >> 12 & 1;
-    n->turnCheck = b >> 13 & 1;
-    n->boundary = b >> 14 & 1;
-    n->junction = b >> 15 & 1;
+    n->firstBan = b & kNarrowFirstBanMask;
+    TakeNodeFlags(b, kNarrowNodeFlagShift, n);
     n->firstBarred = w[3];
   }
-  n->successorCount = a & 0x1F;
-  n->banCount = a >> 5 & 0x1F;
-  n->barredCount = a >> 10 & 0x3F;
+  n->successorCount = a & kNodeSuccessorCountMask;
+  n->banCount = a >> kNodeBanCountShift & kNodeBanCountMask;
+  n->barredCount = a >> kNodeBarredCountShift & kNodeBarredCountMask;
   return true;
 }
 

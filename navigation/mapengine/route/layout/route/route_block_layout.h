@@ -67,6 +67,12 @@ constexpr size_t kFrameBytes = 8;
 constexpr int kNarrowNodeFlagShift = 12, kWideNodeFlagShift = 28;
 constexpr uint32_t kNodeFlagT = 1u << kNarrowNodeFlagShift, kNodeTurnCheck = kNodeFlagT << 1,
                    kNodeBoundary = kNodeFlagT << 2, kNodeJunction = kNodeFlagT << 3;
+// A node's counts in word a: successors in bits 0-4, turn bans in 5-9,
+// barred turns in 10-15.
+constexpr int kNodeBanCountShift = 5, kNodeBarredCountShift = 10;
+constexpr uint32_t kNodeSuccessorCountMask = 0x1F, kNodeBanCountMask = 0x1F, kNodeBarredCountMask = 0x3F;
+// A narrow node's first turn ban: the low 11 bits of word b.
+constexpr uint32_t kNarrowFirstBanMask = 0x7FF;
 
 constexpr uint32_t kExtensionFlag = 1u << 31, kWideFlag = 1u << 30, kOffsetMask = 0x3FFFFFFF;
 constexpr size_t kNarrowHeaderBytes = 36, kWideHeaderBytes = 60;
