@@ -227,7 +227,9 @@ TEST_P(FailingStartUp, EachAllocationOfItsShareFailsInTurn) {
     const int started = MEK_Initialize(root.path().c_str(), root.path().c_str(), user.c_str());
     failed = StopFailing();
     ASSERT_EQ(started, 1) << n;
-    if (MEK_GetAdmincode(116300000, 39950000) == 0) EXPECT_TRUE(failed) << n;
+    if (MEK_GetAdmincode(116300000, 39950000) == 0) {
+      EXPECT_TRUE(failed) << n;
+    }
     MEK_SetCurAdarea(310101);
     MEK_Release();
   }

@@ -236,7 +236,9 @@ TEST_F(RoadLines, PolylineBatchesRestartBeforeTheirLimits) {
       EXPECT_LT(count, c.limit);
       total += count;
     }
-    if (c.thinTotal != 0) EXPECT_EQ(total, c.thinTotal);
+    if (c.thinTotal != 0) {
+      EXPECT_EQ(total, c.thinTotal);
+    }
   }
 }
 

@@ -146,8 +146,12 @@ TEST_F(SavedRoute, TheFullFormKeepsSignTextsAndExtraBytes) {
     }
     ASSERT_EQ(a.extraSize, b.extraSize);
     EXPECT_EQ(a.extraKind, b.extraKind);
-    if (b.extraSize > 0) EXPECT_EQ(0, std::memcmp(a.extra, b.extra, size_t(b.extraSize)));
-    if (b.nameBytes > 0) EXPECT_EQ(0, std::memcmp(a.name, b.name, size_t(b.nameBytes)));
+    if (b.extraSize > 0) {
+      EXPECT_EQ(0, std::memcmp(a.extra, b.extra, size_t(b.extraSize)));
+    }
+    if (b.nameBytes > 0) {
+      EXPECT_EQ(0, std::memcmp(a.name, b.name, size_t(b.nameBytes)));
+    }
   }
 }
 

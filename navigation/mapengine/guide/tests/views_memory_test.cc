@@ -210,7 +210,9 @@ TEST_F(MappedDrive, ARefusedArrowFailsTheViewHoldingIt) {
       [&](std::tuple<int, bool, int32_t> got, bool refused) {
         EXPECT_EQ(std::get<0>(got) > 0, !refused);
         EXPECT_EQ(std::get<1>(got), refused);
-        if (!refused) EXPECT_EQ(std::get<2>(got), pathParts);
+        if (!refused) {
+          EXPECT_EQ(std::get<2>(got), pathParts);
+        }
       });
 }
 

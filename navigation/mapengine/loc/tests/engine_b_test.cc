@@ -224,8 +224,12 @@ TEST(EngineBTest, NoCandidateForMoreThanTwentyMetresIsOffRoad) {
     Pulses(m, 50, t += 100, 100);
     int32_t a = 0, b[2] = {};
     m.ExtendedData(2, &a, b);
-    if (k <= 14) EXPECT_EQ(b[0], loc::kBOnRoad) << 5 * k << " m north";
-    if (k >= 16) EXPECT_EQ(b[0], loc::kBFree) << 5 * k << " m north";
+    if (k <= 14) {
+      EXPECT_EQ(b[0], loc::kBOnRoad) << 5 * k << " m north";
+    }
+    if (k >= 16) {
+      EXPECT_EQ(b[0], loc::kBFree) << 5 * k << " m north";
+    }
   }
 }
 

@@ -146,7 +146,9 @@ TEST_F(LowViewTest, ARecordThatIsNoObjectDoesNotEndItsPass) {
     tagMEK3DOBJECT* areas = nullptr;
     const int n = M3D_GetAreaObject(&areas, &o);
     EXPECT_EQ(n, c.areas) << c.first.points.size() << " points, pitch " << c.pitch;
-    if (n == 1) EXPECT_EQ(areas[0].triangleCount, 2);
+    if (n == 1) {
+      EXPECT_EQ(areas[0].triangleCount, 2);
+    }
   }
 }
 

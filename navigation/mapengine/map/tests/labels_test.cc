@@ -366,8 +366,12 @@ TEST_F(LabelsTest, CountryNamesTakeTheLeftWhenTheRightIsTaken) {
   };
   for (const Case& c : cases) {
     mapdata::MAP_ClearLabels();
-    if (c.blockRight) ASSERT_EQ(place(x + reach, "M", 0, 2), 1) << c.what;
-    if (c.blockLeft) ASSERT_EQ(place(x - reach, "M", 0, 2), 1) << c.what;
+    if (c.blockRight) {
+      ASSERT_EQ(place(x + reach, "M", 0, 2), 1) << c.what;
+    }
+    if (c.blockLeft) {
+      ASSERT_EQ(place(x - reach, "M", 0, 2), 1) << c.what;
+    }
     const int before = List().labelCount;
     const int added = place(x, c.name, 3, c.scale);
     ASSERT_EQ(added, c.side == kRefused ? 0 : 1) << c.what;

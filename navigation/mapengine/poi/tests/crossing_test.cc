@@ -355,7 +355,9 @@ TEST(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
     cond.keyword = keyword.c_str();
     EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(c.found));
     EXPECT_EQ(found.records.size(), c.found);
-    if (c.found && !found.records.empty()) EXPECT_STREQ(found.records[0].name, Gbk("南京路（东段）－人民路").c_str());
+    if (c.found && !found.records.empty()) {
+      EXPECT_STREQ(found.records[0].name, Gbk("南京路（东段）－人民路").c_str());
+    }
   }
   g_found = nullptr;
   POI_Uninit();

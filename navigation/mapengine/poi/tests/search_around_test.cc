@@ -348,7 +348,9 @@ TEST_F(PoiAroundTest, PointsAndRadiiAtTheEndsOfTheirRange) {
     cond.x = c.x;
     cond.y = c.y;
     tagMEKPOI out{};
-    if (c.radius == 5000) EXPECT_EQ(MEK_GetNearestPOI(cond, &out), 0);
+    if (c.radius == 5000) {
+      EXPECT_EQ(MEK_GetNearestPOI(cond, &out), 0);
+    }
   }
   for (const int32_t kind : {4, 10}) {
     SCOPED_TRACE(kind);

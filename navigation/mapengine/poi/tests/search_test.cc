@@ -600,8 +600,9 @@ TEST_F(PoiNextCharTest, ClassCategoryCountsOnlyThatClass) {
     const std::vector<int32_t> inClass =
         CityPois([&](const mapwriter::PoiEntry& e) { return e.category6 / 10000 == category / 10000; });
     for (size_t i = 0; i < state().matchFlags.size(); ++i)
-      if (!std::binary_search(inClass.begin(), inClass.end(), static_cast<int32_t>(i)))
+      if (!std::binary_search(inClass.begin(), inClass.end(), static_cast<int32_t>(i))) {
         EXPECT_EQ(state().matchFlags[i], 0) << i;
+      }
   }
 }
 

@@ -576,7 +576,9 @@ TEST(PoiUserSearch, UserBlockCapacitiesOutsideTheLimitsLoadNothing) {
     const Twins t = SplitTwins(SearchRecords(Around("", 4, 0, 1000)));
     EXPECT_EQ(!t.user.empty(), c.loads);
     EXPECT_FALSE(t.main.empty());
-    if (c.loads) EXPECT_EQ(t.user, t.main);
+    if (c.loads) {
+      EXPECT_EQ(t.user, t.main);
+    }
   }
 }
 

@@ -1253,7 +1253,9 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
     COMM_SetLastError(0);
     EXPECT_EQ(search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r), c.found)
         << "sub-class " << int(c.middleSubClass);
-    if (c.found == 0) EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+    if (c.found == 0) {
+      EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
+    }
   }
 }
 

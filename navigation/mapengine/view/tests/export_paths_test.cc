@@ -281,7 +281,9 @@ TEST_F(ExportPathsTest, KeptWorldPointsOfATurnedViewAreDrawnByScaleWhereTheViewD
       int32_t screen[2], kept[2];
       const int inView = VIEW_WorldToScreen(x, y, screen, main_, 0);
       EXPECT_EQ(VIEW_WorldToScreen(x, y, kept, main_, 1), inView);
-      if (i != 0 || j != 0) EXPECT_TRUE(kept[0] != x || kept[1] != y) << i << "," << j;  // turned
+      if (i != 0 || j != 0) {
+        EXPECT_TRUE(kept[0] != x || kept[1] != y) << i << "," << j;
+      }  // turned
       int32_t flatX, flatY;
       VIEW_WorldToScreenPlain(kept[0], kept[1], &flatX, &flatY, main_);
       EXPECT_EQ(flatX, screen[0]) << i << "," << j;

@@ -88,7 +88,9 @@ TEST_F(ParamsTest, TheModeWrittenUnderTheFreeCamera) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " mode " << c.mode);
     ASSERT_EQ(VIEW_SetParam(8, c.level), 1);
     ASSERT_EQ(VIEW_SetParam(5, 60), 1);
-    if (c.level > 3) ASSERT_EQ(VIEW_SetParam(4, 45), 1);
+    if (c.level > 3) {
+      ASSERT_EQ(VIEW_SetParam(4, 45), 1);
+    }
     const int32_t pitchBefore = main.pitch, angleBefore = main.angle;
     ASSERT_EQ(VIEW_SetParam(3, c.mode), 1);
     EXPECT_EQ(main.mode, kMekView3D);

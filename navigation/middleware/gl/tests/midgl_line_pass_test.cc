@@ -402,7 +402,9 @@ TEST_F(MidGlLinePassTest, GuideRouteOverviewDrawsTheGuidedRouteOnTopWithItsTraff
     EXPECT_EQ(At(400, 240), c.crossing) << what;
     EXPECT_EQ(At(200, 240), c.acrossOnly) << what;
     EXPECT_EQ(At(400, 100), c.downOnly) << what;
-    if (c.guided >= 0) EXPECT_EQ(view->selectedIndex, c.guided) << what;
+    if (c.guided >= 0) {
+      EXPECT_EQ(view->selectedIndex, c.guided) << what;
+    }
     EXPECT_EQ(MidView_FrameState()->multiRoute, 0);
     view->overview10 = nullptr;
   }

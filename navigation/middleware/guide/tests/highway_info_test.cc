@@ -111,7 +111,9 @@ TEST(HighwayFacilityRecords, ServiceAreasWhereTheHighwayOnlyGoesOnTollsAtTheExit
   EXPECT_EQ(mapwriter::AddExitTollStations(&roads), 2) << "the exit ramp's end, north and east";
   for (const mapwriter::GuideRoadRecord& r : roads) {
     for (const mapwriter::GuideLinkRecord& link : r.links) {
-      if (link.code == mapwriter::kTollStationCode) EXPECT_EQ(r.kind, kExitForm);
+      if (link.code == mapwriter::kTollStationCode) {
+        EXPECT_EQ(r.kind, kExitForm);
+      }
     }
   }
 }

@@ -133,7 +133,9 @@ TEST_F(RoundFixture, StatePixelsKeepToTheClipBoxAndTheBitmap) {
                        {8, 2, false},  {8, 17, false}, {-1, -1, false}, {25, 25, false}};
   for (const Case& c : puts) MidRaster_StatePutPixel(state, c.x, c.y);
   for (const Case& c : puts) {
-    if (c.x >= 0 && c.y >= 0 && c.x < 20 && c.y < 20) EXPECT_EQ(canvas.At(c.x, c.y) == kRoad, c.drawn) << c.x << "," << c.y;
+    if (c.x >= 0 && c.y >= 0 && c.x < 20 && c.y < 20) {
+      EXPECT_EQ(canvas.At(c.x, c.y) == kRoad, c.drawn) << c.x << "," << c.y;
+    }
   }
   EXPECT_EQ(canvas.CountNot(0), 2);
 

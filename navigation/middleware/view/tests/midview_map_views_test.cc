@@ -167,7 +167,9 @@ TEST_F(MapViewTest, BackToTheCarOfTheViewsFrameClass) {
     g_overviewObject = &standIn;
     g_overviewKind = c.kind;
     int handle = main_;
-    if (c.kind != 0) ASSERT_EQ(QZMID_GetMapViewHandle(c.kind, &handle), 0) << c.name;
+    if (c.kind != 0) {
+      ASSERT_EQ(QZMID_GetMapViewHandle(c.kind, &handle), 0) << c.name;
+    }
     *c.slot = c.overview;
     tagMEKMAPOBJECT* object = MidView_MapObjectOf(handle);
     MidView_SetObjectSlot(object, kMidViewBrowsed);
@@ -314,15 +316,21 @@ TEST_F(MapViewTest, MainMapZoomsByModeAndProduct) {
     SetParam(kScaleLevel, c.level);
     SetParam(kElevation, kRaised);
     const int32_t elevationBefore = Param(kElevation);
-    if (c.flattens) ASSERT_NE(elevationBefore, flatElevation) << "a case that tells flattening from keeping";
+    if (c.flattens) {
+      ASSERT_NE(elevationBefore, flatElevation) << "a case that tells flattening from keeping";
+    }
     record().savedScaleLevel = kSavedBefore;
     g_productVariant = c.variant;
     ViewCalls().clear();
     for (int step = 0; step < 2; ++step) EXPECT_EQ(c.in ? QZMID_ZoomIn(step) : QZMID_ZoomOut(step), 0);
     EXPECT_EQ(Named({"MEK_ZoomMap", "MEK_SetMapMovieScale"}), c.calls);
-    if (c.levelAfter >= 0) EXPECT_EQ(Param(kScaleLevel), c.levelAfter);
+    if (c.levelAfter >= 0) {
+      EXPECT_EQ(Param(kScaleLevel), c.levelAfter);
+    }
     EXPECT_EQ(record().scaleLevel, c.viewLevelAfter);
-    if (c.calls.empty()) EXPECT_EQ(Param(kElevation), c.flattens ? flatElevation : elevationBefore);
+    if (c.calls.empty()) {
+      EXPECT_EQ(Param(kElevation), c.flattens ? flatElevation : elevationBefore);
+    }
     EXPECT_EQ(record().savedScaleLevel, c.savedAfter);
   }
 }

@@ -240,7 +240,9 @@ TEST_F(ComposeCityTest, GuidedCityByDayAndNightFlatAndTilted) {
       // The streets in their class colours (the flat map: the tilted one
       // blends its far, thin roads).
       int32_t sampled = 0;
-      if (!tilted) EXPECT_GE(RoadsInTheirColours(&sampled), 7) << sampled << " sampled";
+      if (!tilted) {
+        EXPECT_GE(RoadsInTheirColours(&sampled), 7) << sampled << " sampled";
+      }
       // The ground area in its colour of the half.
       ASSERT_GT(view_->areaCount, 0);
       const int32_t c = view_->areaObjects[0].areaClass & 0x7F;

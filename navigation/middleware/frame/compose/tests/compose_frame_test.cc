@@ -455,8 +455,10 @@ TEST_F(ComposeFrameTest, WorldOrderOneWaysByParameter0x409) {
     ASSERT_GE(onScreen, 3);
     EXPECT_EQ(marked, onScreen);
     for (uint16_t other : {kOneWayIcon, kCarArrowIcon, kShapes}) {
-      if (other != c.drawn) EXPECT_EQ(Count(uint32_t(other >> 11) << 19 | uint32_t((other >> 5) & 63) << 10 |
-                                            uint32_t(other & 31) << 3), 0) << std::hex << other;
+      if (other != c.drawn) {
+        EXPECT_EQ(Count(uint32_t(other >> 11) << 19 | uint32_t((other >> 5) & 63) << 10 |
+                                              uint32_t(other & 31) << 3), 0) << std::hex << other;
+      }
     }
   }
 }

@@ -298,7 +298,9 @@ TEST_F(PiecesTest, MarkedPiecesAndTheSecondRouteStyle) {
     EXPECT_EQ(Rgb(134, 100), c.marks ? kBackground : c.colour);  // in the first gap
     // A primary dash's edge: the outline beside the narrower inner marks of
     // the second style, the inner marks over the whole dash in the first.
-    if (c.marks && c.colour == kRouteMain) EXPECT_EQ(Rgb(115, 94), c.style != 0 ? kRouteOutline : kRouteMain);
+    if (c.marks && c.colour == kRouteMain) {
+      EXPECT_EQ(Rgb(115, 94), c.style != 0 ? kRouteOutline : kRouteMain);
+    }
   }
   SetSetting(37, 0);
 }

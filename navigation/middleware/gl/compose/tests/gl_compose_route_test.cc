@@ -265,14 +265,18 @@ TEST_F(GlComposeKindsTest, EveryFrameKindOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind);
-    if (c.kind == 3) ASSERT_NO_FATAL_FAILURE(ChooseCityManeuver());
+    if (c.kind == 3) {
+      ASSERT_NO_FATAL_FAILURE(ChooseCityManeuver());
+    }
     QRE_BeginGLESRend(kEarlier);
     EXPECT_EQ(QZMID_PreDrawMap(c.kind), c.preDraw);
     EXPECT_EQ(QZMID_DrawMap(c.kind), c.draw);
     Read("compose_kind_" + std::to_string(c.kind));
     EXPECT_GE(c.shown == kFlagRgb ? Count565(kFlagColour) : Count(c.shown), c.least);
     // The journey's map under its flags (its roads: GlComposeTest).
-    if (c.kind == 12) EXPECT_GT(Count(frametest::kMapGround), int64_t{kWidth} * kHeight / 4);
+    if (c.kind == 12) {
+      EXPECT_GT(Count(frametest::kMapGround), int64_t{kWidth} * kHeight / 4);
+    }
     EXPECT_EQ(view_->drawBusy, 0);
     EXPECT_EQ(view_->preDrawBusy, 0);
   }

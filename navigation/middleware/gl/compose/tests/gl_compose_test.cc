@@ -416,7 +416,9 @@ TEST_F(GlComposeTest, JourneyOverviewAtTheHostsRectangle) {
     EXPECT_NEAR(flag.right - flag.left + 1, kSide, 1);
     EXPECT_GT(inside, 1000) << "the journey's map inside the layer";
     // The GL map is drawn inside the layer alone.
-    if (gl == 1) EXPECT_EQ(outside, 0);
+    if (gl == 1) {
+      EXPECT_EQ(outside, 0);
+    }
   }
   MidView_ReleaseJourneyOverview();
   MidJourney_Reset();
@@ -496,7 +498,9 @@ TEST_F(GlComposeTest, GuidanceHookOnceAFrameWithTheFetchedCar) {
     view_->drawBusy = 0;
     SetParam(2, 0);
     ASSERT_EQ(g_hookRecords.size(), c.hooks);
-    if (c.hooks == 1) EXPECT_EQ(g_hookRecords[0], static_cast<const void*>(MidFrame_FetchedCar()));
+    if (c.hooks == 1) {
+      EXPECT_EQ(g_hookRecords[0], static_cast<const void*>(MidFrame_FetchedCar()));
+    }
   }
   // The record handed over is the car the pre-draw placed on the map.
   EXPECT_EQ(MidFrame_FetchedCar()->x, car.x);
@@ -798,7 +802,9 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
                     << "area class " << int(area.areaClass) << " at " << p.x << "," << p.y;
               }
             }
-            if (level == 11) EXPECT_GE(areaPoints, 2);
+            if (level == 11) {
+              EXPECT_GE(areaPoints, 2);
+            }
             continue;
           }
           EXPECT_GE(sampled, 2);
@@ -812,17 +818,26 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
             ++pictures;
             pictured += WholePicture(p);
           }
-          if (level == 8) EXPECT_EQ(pictures, 2);
-          if (level == 2) EXPECT_EQ(pictures, 1);
+          if (level == 8) {
+            EXPECT_EQ(pictures, 2);
+          }
+          if (level == 2) {
+            EXPECT_EQ(pictures, 1);
+          }
           EXPECT_EQ(pictured, pictures);
-          if (level == 8 || level == 9) EXPECT_EQ(NamedRoads(), NameAnchors());
-          if (level == 8) EXPECT_GE(NameAnchors(), 10);
+          if (level == 8 || level == 9) {
+            EXPECT_EQ(NamedRoads(), NameAnchors());
+          }
+          if (level == 8) {
+            EXPECT_GE(NameAnchors(), 10);
+          }
           for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
             const MidRasterPoint c = Screen((area.points[0].x + area.points[2].x) / 2,
                                             (area.points[0].y + area.points[2].y) / 2);
             // The district ground (class 0) is the clear colour itself.
-            if (level >= 7 && area.areaClass != 0 && Inside(c, 10))
+            if (level >= 7 && area.areaClass != 0 && Inside(c, 10)) {
               EXPECT_FALSE(land(Pixel(c.x, c.y))) << "area class " << int(area.areaClass);
+            }
           }
         }
     }
