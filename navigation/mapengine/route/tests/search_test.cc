@@ -1110,6 +1110,43 @@ TEST_F(LevelSearch, ASetUpOnLevelTwoReadsLargeMeshesTrimmed) {
 
 namespace {
 
+// Three meshes of 40 streets each way in a row (over 3,000 links each), and
+// the long leg across them: from the westmost street of class 8 driven one
+// way to the eastmost.
+class LargeMeshSearch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    grid_ = new mapwriter::GeneratedNetwork(mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7));
+    for (const CityRoad& r : grid_->maps.roads) {
+      if (r.roadClass != 8 || r.direction != 1) continue;
+      if (from_ == nullptr || r.points.front().x < from_->points.front().x) from_ = &r;
+      if (to_ == nullptr || r.points.front().x > to_->points.front().x) to_ = &r;
+    }
+  }
+  static void TearDownTestSuite() {
+    from_ = to_ = nullptr;
+    delete grid_;
+  }
+  void SetUp() override { ASSERT_TRUE(from_ != nullptr && to_ != nullptr); }
+
+  // Kind 3 over the leg's length.
+  static SearchRequest LegRequest() {
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = routetest::LegTenths(from_->points.front(), to_->points.front());
+    return request;
+  }
+  static route::SearchEnd From() { return OnRoad(*from_, 0, 100); }
+  static route::SearchEnd To() { return OnRoad(*to_, 0, 100); }
+
+  static mapwriter::GeneratedNetwork* grid_;
+  static const CityRoad* from_;
+  static const CityRoad* to_;
+};
+mapwriter::GeneratedNetwork* LargeMeshSearch::grid_;
+const CityRoad* LargeMeshSearch::from_;
+const CityRoad* LargeMeshSearch::to_;
+
 // Three meshes of 40 streets each way, the middle one closed: each side
 // searches a whole mesh and runs dry, enough to grow its pools. Each
 // allocation of the search is refused in turn, the search object made afresh
@@ -1117,33 +1154,22 @@ namespace {
 // refused and an element dropped, the answer is the memory code, not "no
 // path" (the search may have missed a path). Refusals that throw end the
 // search with the memory code too.
-TEST(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
-  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
-  const CityRoad* from = nullptr;
-  const CityRoad* to = nullptr;
-  for (const CityRoad& r : grid.maps.roads) {
-    if (r.roadClass != 8 || r.direction != 1) continue;
-    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
-    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
-  }
-  ASSERT_TRUE(from != nullptr && to != nullptr);
+TEST_F(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
   routetest::WrittenNetwork net;
-  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  net.plan = mapwriter::MakeRouteNetwork(grid_->maps, grid_->area.areaFolder);
   int closed = 0;
   for (mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
-    if (m.mesh == from->mesh || m.mesh == to->mesh) continue;
+    if (m.mesh == from_->mesh || m.mesh == to_->mesh) continue;
     for (mapwriter::RouteLink& l : m.links) l.passable = false;
     ++closed;
   }
   ASSERT_EQ(closed, 1);
   net.Write();
-  SearchRequest request;
-  request.costs.kind = 3;
-  request.legTenths = routetest::LegTenths(from->points.front(), to->points.front());
+  const SearchRequest request = LegRequest();
   {
     route::RouteSearch whole(&net.files);  // also reads the blocks once, kept by the files
     SearchResult r;
-    EXPECT_EQ(whole.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r), 0);
+    EXPECT_EQ(whole.Search(request, From(), To(), &r), 0);
     EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
   }
   int droppedUnderWay = 0;  // the search went on past a refused pool
@@ -1153,7 +1179,7 @@ TEST(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
     SearchResult r;
     COMM_SetLastError(0);
     mektest::FailAllocation(n);
-    const int found = search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r);
+    const int found = search.Search(request, From(), To(), &r);
     failed = mektest::StopFailing();
     const uint32_t error = COMM_GetLastError();
     EXPECT_EQ(found, 0) << "allocation " << n;
@@ -1172,22 +1198,13 @@ TEST(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
 // one link in an extension: far from its origin after 1,000 pops, a side
 // no longer enters side streets of sub-class 5, while sub-class 4 stays
 // open: the pruned search pops less and costs no less.
-TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
-  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
-  const CityRoad* from = nullptr;
-  const CityRoad* to = nullptr;
-  for (const CityRoad& r : grid.maps.roads) {
-    if (r.roadClass != 8 || r.direction != 1) continue;
-    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
-    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
-  }
-  ASSERT_TRUE(from != nullptr && to != nullptr);
-  const uint32_t leg = routetest::LegTenths(from->points.front(), to->points.front());
-  ASSERT_GT(leg, 200000u);
+TEST_F(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
+  const SearchRequest request = LegRequest();
+  ASSERT_GT(request.legTenths, 200000u);
   SearchResult results[2];
   for (int minor = 0; minor < 2; ++minor) {
     routetest::WrittenNetwork net;
-    net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder,
+    net.plan = mapwriter::MakeRouteNetwork(grid_->maps, grid_->area.areaFolder,
                                            [&](const CityRoad& road, mapwriter::RouteLink& l) {
                                              if (road.roadClass == 8) l.subClass = minor == 1 ? 5 : 4;
                                            });
@@ -1196,11 +1213,8 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
       routetest::MoveIntoExtension(net.plan, m.mesh, static_cast<uint16_t>(m.links.size()), true);
     }
     net.Write();
-    SearchRequest request;
-    request.costs.kind = 3;
-    request.legTenths = leg;
     route::RouteSearch search(&net.files);
-    ASSERT_EQ(search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &results[minor]), 1);
+    ASSERT_EQ(search.Search(request, From(), To(), &results[minor]), 1);
   }
   const SearchResult& open = results[0];
   const SearchResult& pruned = results[1];
@@ -1215,24 +1229,15 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
 // pops: it leaves out a crossing street of sub-class 5 as it leaves out any
 // other successor of that sub-class there, and so does the end's side on
 // its way back west: there is no route. Of sub-class 4 the streets are open.
-TEST(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
-  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
-  const CityRoad* from = nullptr;
-  const CityRoad* to = nullptr;
-  for (const CityRoad& r : grid.maps.roads) {
-    if (r.roadClass != 8 || r.direction != 1) continue;
-    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
-    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
-  }
-  ASSERT_TRUE(from != nullptr && to != nullptr);
-  const int32_t west = grid.area.meshes[0][0], middle = grid.area.meshes[0][1];
+TEST_F(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
+  const int32_t west = grid_->area.meshes[0][0], middle = grid_->area.meshes[0][1];
   struct Case {
     uint8_t middleSubClass;  // of the middle mesh's side streets
     int found;
   };
   for (const Case& c : {Case{4, 1}, Case{5, 0}}) {
     routetest::WrittenNetwork net;
-    net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder,
+    net.plan = mapwriter::MakeRouteNetwork(grid_->maps, grid_->area.areaFolder,
                                            [&](const CityRoad& road, mapwriter::RouteLink& l) {
                                              if (road.mesh == middle) {
                                                if (road.roadClass == 8) l.subClass = c.middleSubClass;
@@ -1245,13 +1250,10 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
       routetest::MoveIntoExtension(net.plan, m.mesh, static_cast<uint16_t>(m.links.size()), true);
     }
     net.Write();
-    SearchRequest request;
-    request.costs.kind = 3;
-    request.legTenths = routetest::LegTenths(from->points.front(), to->points.front());
     route::RouteSearch search(&net.files);
     SearchResult r;
     COMM_SetLastError(0);
-    EXPECT_EQ(search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r), c.found)
+    EXPECT_EQ(search.Search(LegRequest(), From(), To(), &r), c.found)
         << "sub-class " << int(c.middleSubClass);
     if (c.found == 0) EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
   }
