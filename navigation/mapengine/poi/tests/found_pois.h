@@ -40,27 +40,29 @@ inline int32_t SearchPois(const tagMEKSEARCHCOND& cond, FoundPois* found) {
   return answer;
 }
 
-// A search of kind 4 around (x, y): every POI within radius that holds the
-// keyword (the caller keeps its bytes alive).
-inline tagMEKSEARCHCOND AroundPoint(int32_t x, int32_t y, int32_t radius, const char* keyword) {
+// A search of this kind near (x, y), within radius.
+inline tagMEKSEARCHCOND NearPoint(int32_t kind, int32_t x, int32_t y, int32_t radius) {
   tagMEKSEARCHCOND cond{};
-  cond.kind = 4;
+  cond.kind = kind;
   cond.radius = radius;
   cond.x = x;
   cond.y = y;
+  return cond;
+}
+
+// Kind 4 around the point: every POI within radius that holds the keyword
+// (the caller keeps its bytes alive).
+inline tagMEKSEARCHCOND AroundPoint(int32_t x, int32_t y, int32_t radius, const char* keyword) {
+  tagMEKSEARCHCOND cond = NearPoint(4, x, y, radius);
   cond.keyword = keyword;
   return cond;
 }
 
-// A category search (kind 1) of the city near (x, y), no keyword: every
+// A category search (kind 1) of the city near the point, no keyword: every
 // category within radius, the blocks nearest the point first.
 inline tagMEKSEARCHCOND CategoryNear(int32_t adminCode, int32_t x, int32_t y, int32_t radius) {
-  tagMEKSEARCHCOND cond{};
-  cond.kind = 1;
+  tagMEKSEARCHCOND cond = NearPoint(1, x, y, radius);
   cond.adminCode = adminCode;
-  cond.radius = radius;
-  cond.x = x;
-  cond.y = y;
   return cond;
 }
 
