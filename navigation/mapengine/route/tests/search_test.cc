@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -1259,6 +1260,44 @@ TEST_F(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
   }
 }
 
+// Searches of kind 3 over one hand-made mesh at the site, written as the
+// network's only mesh.
+class HandMadeMeshSearch : public ::testing::Test {
+ protected:
+  void SetUp() override { mektest::Reset(); }
+
+  Point At(int32_t dx, int32_t dy) const { return site_.At(dx, dy); }
+  // A new mesh at the site, for the test to add its links to.
+  mapwriter::RouteMeshPlan& NewMesh() {
+    mesh_ = mapwriter::RouteMeshPlan{};
+    mesh_.mesh = site_.mesh;
+    return mesh_;
+  }
+  // Writes the mesh as it stands into a network of its own.
+  void Write() {
+    net_.emplace();
+    net_->plan.levels[0].push_back(mesh_);
+    net_->Write();
+  }
+  SearchEnd End(uint16_t position, int alongMetres) const { return EndOnLink(mesh_, position, alongMetres); }
+  // A search over the network written last, legTenths the leg's length (0
+  // none given).
+  int Search(uint32_t legTenths, const SearchEnd& from, const SearchEnd& to, SearchResult* r) {
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = legTenths;
+    route::RouteSearch search(&net_->files);
+    return search.Search(request, from, to, r);
+  }
+
+  const HandMadeMeshSite site_;
+  mapwriter::RouteMeshPlan mesh_;
+  std::optional<routetest::WrittenNetwork> net_;
+};
+using DrySideSearch = HandMadeMeshSearch;
+using ExtensionSearch = HandMadeMeshSearch;
+using BarredSearch = HandMadeMeshSearch;
+
 // A side whose queue runs dry after settling a link the other side has
 // queued has touched the other: that side goes on alone, settles the link
 // and meets there. S -> A -> B is an ordinary one-way chain whose only way on is the
@@ -1267,45 +1306,35 @@ TEST_F(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
 // backward side R (queueing B), the forward side B, the backward side X
 // (cheaper than B), and then the forward side, refused R from an ordinary
 // link, has nothing left while no meeting has been found yet.
-TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
-  mektest::Reset();
-  const HandMadeMeshSite site;
-  auto at = [&site](int32_t dx, int32_t dy) { return site.At(dx, dy); };
+TEST_F(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
   struct Planned {
     Point from, to;
     uint32_t length;  // 0.1 m
     uint8_t type;
   };
   // S, A, B, R, T, X in position order, ids 101-106, all one way.
-  const Planned links[] = {{at(10000, 0), at(12400, 0), 2000, 3},  {at(12400, 0), at(14800, 0), 2000, 3},
-                           {at(14800, 0), at(18400, 0), 3000, 3},  {at(18400, 0), at(19600, 0), 1000, 5},
-                           {at(19600, 0), at(22000, 0), 2000, 5},  {at(19600, 1350), at(19600, 0), 1500, 5}};
-  routetest::WrittenNetwork net;
-  mapwriter::RouteMeshPlan mesh;
-  mesh.mesh = site.mesh;
+  const Planned links[] = {{At(10000, 0), At(12400, 0), 2000, 3},  {At(12400, 0), At(14800, 0), 2000, 3},
+                           {At(14800, 0), At(18400, 0), 3000, 3},  {At(18400, 0), At(19600, 0), 1000, 5},
+                           {At(19600, 0), At(22000, 0), 2000, 5},  {At(19600, 1350), At(19600, 0), 1500, 5}};
+  mapwriter::RouteMeshPlan& mesh = NewMesh();
   for (const Planned& p : links) {
     mapwriter::RouteLink& l = AddLink(mesh, p.from, p.to, p.length);
     l.oneWay = true;
     l.type = p.type;
   }
-  net.plan.levels[0].push_back(mesh);
-  net.Write();
-  auto end = [&mesh](uint16_t position, int alongMetres) { return EndOnLink(mesh, position, alongMetres); };
-  SearchRequest request;
-  request.costs.kind = 3;
-  route::RouteSearch search(&net.files);
+  Write();
   SearchResult r;
-  ASSERT_EQ(search.Search(request, end(1, 50), end(5, 100), &r), 1) << std::hex << COMM_GetLastError();
+  ASSERT_EQ(Search(0, End(1, 50), End(5, 100), &r), 1) << std::hex << COMM_GetLastError();
   // The forward side popped A and B only: its queue ran dry before the meeting.
   EXPECT_EQ(r.pops[0], 2u);
-  EXPECT_EQ(r.cost, routetest::PlainDijkstra(net.plan, kKind3ClassEightWidthSix).Cheapest(end(1, 50), end(5, 100)));
+  EXPECT_EQ(r.cost, routetest::PlainDijkstra(net_->plan, kKind3ClassEightWidthSix).Cheapest(End(1, 50), End(5, 100)));
   const std::vector<routetest::DrivenLink> driven = routetest::Driven(r.path);
   ASSERT_EQ(driven.size(), 5u);
   for (size_t i = 0; i < driven.size(); ++i) {
     EXPECT_EQ(driven[i].id, 101u + i) << "link " << i;
     EXPECT_EQ(driven[i].travel, 0u) << "link " << i;
   }
-  routetest::DrivableCheck(net.plan).Expect(driven);
+  routetest::DrivableCheck(net_->plan).Expect(driven);
 }
 
 // Node C of a hand-made mesh has successors in extensions of their own:
@@ -1318,11 +1347,8 @@ TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
 // second expansion loading C -> D (a U-turn at the dead end beats the way
 // round). An extension whose records the file lacks (cut off its end) does
 // not load: C -> D stays closed and the route goes round.
-TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
-  mektest::Reset();
-  const HandMadeMeshSite site;
-  auto at = [&site](int32_t dx, int32_t dy) { return site.At(dx, dy); };
-  const Point c = at(1200, 0), d = at(2400, 0), f = at(1800, 24000);
+TEST_F(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
+  const Point c = At(1200, 0), d = At(2400, 0), f = At(1800, 24000);
   struct Planned {
     Point from, to;
     uint32_t length;  // 0.1 m
@@ -1337,35 +1363,27 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
     const uint8_t deadEnds = run.deadEnds;
     // S, C -> F, F -> D, D -> E, the dead ends, C -> D; ids from 101.
     std::vector<Planned> links = {
-        {at(0, 0), c, 1000, 0}, {c, f, 20000, 0}, {f, d, 20000, 0}, {d, at(74400, 0), 60000, 0}};
-    for (uint8_t k = 1; k <= deadEnds; ++k) links.push_back({c, at(1200 + 600 * k, -1200), 500, k});
+        {At(0, 0), c, 1000, 0}, {c, f, 20000, 0}, {f, d, 20000, 0}, {d, At(74400, 0), 60000, 0}};
+    for (uint8_t k = 1; k <= deadEnds; ++k) links.push_back({c, At(1200 + 600 * k, -1200), 500, k});
     links.push_back({c, d, 1000, static_cast<uint8_t>(deadEnds + 1)});
     const auto spoke = static_cast<uint16_t>(links.size());
-    routetest::WrittenNetwork net;
-    mapwriter::RouteMeshPlan mesh;
-    mesh.mesh = site.mesh;
+    mapwriter::RouteMeshPlan& mesh = NewMesh();
     for (const Planned& p : links) {
       mapwriter::RouteLink& l = AddLink(mesh, p.from, p.to, p.length);
       l.extension = p.extension;
     }
     mesh.farFirst = spoke;
     mesh.farCount = 1;
-    net.plan.levels[0].push_back(mesh);
-    net.Write();
+    Write();
     if (run.cut) {
       // The block's last bytes are the last extension's one link record.
-      const std::string routeDat = net.root.path() + "dbdata/china/route.dat";
+      const std::string routeDat = net_->root.path() + "dbdata/china/route.dat";
       std::filesystem::resize_file(routeDat, std::filesystem::file_size(routeDat) - 1);
     }
-    auto end = [&mesh](uint16_t position, int alongMetres) { return EndOnLink(mesh, position, alongMetres); };
-    SearchRequest request;
-    request.costs.kind = 3;
-    request.legTenths = 100001;
-    route::RouteSearch search(&net.files);
     SearchResult r;
-    ASSERT_EQ(search.Search(request, end(1, 50), end(4, 5900), &r), 1) << std::hex << COMM_GetLastError();
+    ASSERT_EQ(Search(100001, End(1, 50), End(4, 5900), &r), 1) << std::hex << COMM_GetLastError();
     const uint32_t direct =
-        routetest::PlainDijkstra(net.plan, kKind3ClassEightWidthSix).Cheapest(end(1, 50), end(4, 5900));
+        routetest::PlainDijkstra(net_->plan, kKind3ClassEightWidthSix).Cheapest(End(1, 50), End(4, 5900));
     std::vector<uint32_t> ids;
     for (const routetest::DrivenLink& l : routetest::Driven(r.path)) ids.push_back(l.id);
     if (run.cut) {
@@ -1390,18 +1408,15 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
 // Without dead ends each side reaches B within 500 pops: the barred turn is
 // taken at its amount. With 600 at each end both sides come to B more than
 // 5 km out after more than 500 pops and refuse it: no route.
-TEST(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
-  mektest::Reset();
-  const HandMadeMeshSite site;
-  auto at = [&site](int32_t dx, int32_t dy) { return site.At(dx, dy); };
-  const Point k = at(1200, 0), b = at(2400, 0), m = at(3600, 0);
+TEST_F(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
+  const Point k = At(1200, 0), b = At(2400, 0), m = At(3600, 0);
   struct Planned {
     Point from, to;
     uint32_t length;  // 0.1 m
   };
   for (const int deadEnds : {0, 600}) {
     SCOPED_TRACE(deadEnds);
-    std::vector<Planned> links = {{at(0, 0), k, 1000}, {k, b, 60000}, {b, m, 60000}, {m, at(4800, 0), 1000}};
+    std::vector<Planned> links = {{At(0, 0), k, 1000}, {k, b, 60000}, {b, m, 60000}, {m, At(4800, 0), 1000}};
     // Hung on 20 hubs a metre off K and M, 30 each: no node has many links.
     for (const Point end : {k, m}) {
       for (int hub = 0; hub < deadEnds / 30; ++hub) {
@@ -1410,20 +1425,12 @@ TEST(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
         for (int t = 0; t < 30; ++t) links.push_back({h, Point{h.x + t, h.y + 300}, 100});
       }
     }
-    routetest::WrittenNetwork net;
-    mapwriter::RouteMeshPlan mesh;
-    mesh.mesh = site.mesh;
+    mapwriter::RouteMeshPlan& mesh = NewMesh();
     for (const Planned& p : links) AddLink(mesh, p.from, p.to, p.length);
     mesh.bans.push_back({2, 3, {}});
-    net.plan.levels[0].push_back(mesh);
-    net.Write();
-    auto end = [&mesh](uint16_t position, int alongMetres) { return EndOnLink(mesh, position, alongMetres); };
-    SearchRequest request;
-    request.costs.kind = 3;
-    request.legTenths = 120000;
-    route::RouteSearch search(&net.files);
+    Write();
     SearchResult r;
-    const int found = search.Search(request, end(1, 50), end(4, 50), &r);
+    const int found = Search(120000, End(1, 50), End(4, 50), &r);
     if (deadEnds == 0) {
       ASSERT_EQ(found, 1) << std::hex << COMM_GetLastError();
       EXPECT_GE(r.cost, route::kBarredTurn);
