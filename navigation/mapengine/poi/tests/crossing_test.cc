@@ -443,24 +443,23 @@ TEST_F(PoiCrossingOverflowTest, ManyCrossingsKeepTheBest512AndListTheFirst512) {
   set.areas.push_back(beijing);
   ASSERT_EQ(Open(set), 1);
   const auto search = [&](int32_t kind, const char* keyword) { return Search(CrossingCond(kind, Gbk(keyword))); };
-  const FoundPois& found = found_;
-  const auto points = [&found] {
+  const auto points = [this] {
     std::set<int32_t> xs;
-    for (const tagMEKPOI& r : found.records) xs.insert(r.x);
+    for (const tagMEKPOI& r : found_.records) xs.insert(r.x);
     return xs;
   };
   // Every road matches: 1400 candidates, the array sorted and cut at 1024;
   // the best 512 hold each crossing once.
   EXPECT_EQ(search(0, "路"), 2 * kOthers);
-  EXPECT_LE(found.records.size(), 512u);
-  EXPECT_EQ(points().size(), found.records.size());
+  EXPECT_LE(found_.records.size(), 512u);
+  EXPECT_EQ(points().size(), found_.records.size());
   // Only the 350 roads named 淮海路: each of their crossings.
   EXPECT_EQ(search(0, "淮海"), kOthers / 2);
-  EXPECT_EQ(found.records.size(), static_cast<size_t>(kOthers / 2));
+  EXPECT_EQ(found_.records.size(), static_cast<size_t>(kOthers / 2));
   // The whole list: the first 512 of table order (南京路's crossings), unsorted.
   EXPECT_EQ(search(3, ""), 512);
-  ASSERT_EQ(found.records.size(), 512u);
-  for (size_t k = 0; k < found.records.size(); ++k) EXPECT_EQ(found.records[k].x, 116400000 + 100 * int32_t(k + 1));
+  ASSERT_EQ(found_.records.size(), 512u);
+  for (size_t k = 0; k < found_.records.size(); ++k) EXPECT_EQ(found_.records[k].x, 116400000 + 100 * int32_t(k + 1));
 }
 
 using PoiCrossingDigitsTest = PoiOwnSetTest;
