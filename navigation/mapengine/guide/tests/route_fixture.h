@@ -109,12 +109,31 @@ class CityRoutes : public ::testing::Test {
     net.points = roads->data();
     return net;
   }
-  // The writer's record of a guide road.
+  // The writer's record of a guide road (changed in place before the
+  // guidance data is written again).
   const mapwriter::GuideRoadRecord& Guide(int32_t road) const {
     for (const mapwriter::GuideRoadRecord& g : guide_) {
       if (g.guideRoad == static_cast<uint32_t>(road)) return g;
     }
     throw std::logic_error("no guide record");
+  }
+  mapwriter::GuideRoadRecord& Guide(int32_t road) {
+    return const_cast<mapwriter::GuideRoadRecord&>(static_cast<const CityRoutes*>(this)->Guide(road));
+  }
+  // The guide record of a straight two-point road given four vertices: its
+  // ends and the points a third and two thirds of the way; *vertices takes
+  // them. The guidance data is not written again.
+  void SplitInThirds(const mapwriter::CityRoad& road, std::vector<mapwriter::Point>* vertices) {
+    for (mapwriter::GuideRoadRecord& g : guide_) {
+      if (g.guideRoad != static_cast<uint32_t>(road.countryId)) continue;
+      ASSERT_EQ(g.shape.size(), 2u);
+      const mapwriter::Point a = g.shape.front(), b = g.shape.back();
+      const auto along = [&](int thirds) {
+        return mapwriter::Point{a.x + thirds * (b.x - a.x) / 3, a.y + thirds * (b.y - a.y) / 3};
+      };
+      g.shape = {a, along(1), along(2), b};
+      *vertices = g.shape;
+    }
   }
   // Rewrites the guidance data: every link from `from` into `into` gets
   // `code` and, when one is given, the exit text (its extra data, the names'

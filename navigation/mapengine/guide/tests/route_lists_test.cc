@@ -11,7 +11,7 @@
 #include "guide/route_progress.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
-#include "mapwriter/icon_data.h"
+#include "mapwriter/signpost_pictures.h"
 #include "mektest/failing_allocator.h"
 #include "modules/icon.h"
 #include "modules/map.h"
@@ -263,11 +263,7 @@ TEST_F(RouteLists, GuidePostsUpToTheNextManeuver) {
 // missing one clears the pair); a road of another name is not looked at.
 TEST_F(RouteLists, SignpostsOnTheCurrentRoad) {
   constexpr int32_t kSet = 2;
-  const std::vector<uint8_t> bmp = mapwriter::Bmp8(2, 2, {0, 1, 1, 0}, {0x000000, 0xFFFFFF});
-  mapwriter::NamedIndexFile signposts;
-  signposts.resourceSet = kSet;
-  for (int i = 0; i < 3; ++i) signposts.pictures.push_back({mapwriter::PlainPicture(bmp), {}, {}, 0});
-  mapwriter::WriteNamedIndex(root_, "resc800_480", "rfspidx.dat", signposts);
+  mapwriter::WriteSignpostPictures(root_, "resc800_480", kSet);
   ASSERT_EQ(ICON_Init(root_.path().c_str(), kSet), 1);
   ASSERT_EQ(route_->pointCount, 3);
   for (int i = 0; i < 3; ++i) {

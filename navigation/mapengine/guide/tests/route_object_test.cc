@@ -262,13 +262,7 @@ TEST_F(RouteObject, TheSignpostStaysWithItsVertex) {
   const mapwriter::CityRoad& highway = Road(116.26, 39.838, 116.29, 39.838);
   const mapwriter::CityRoad& street = Road(116.29, 39.85, 116.29, 39.88);
   std::vector<mapwriter::Point> vertices;
-  for (mapwriter::GuideRoadRecord& g : guide_) {
-    if (g.guideRoad != static_cast<uint32_t>(highway.countryId)) continue;
-    ASSERT_EQ(g.shape.size(), 2u);
-    const mapwriter::Point a = g.shape.front(), b = g.shape.back();
-    g.shape = {a, {a.x + (b.x - a.x) / 3, a.y}, {a.x + 2 * (b.x - a.x) / 3, a.y}, b};
-    vertices = g.shape;
-  }
+  ASSERT_NO_FATAL_FAILURE(SplitInThirds(highway, &vertices));
   ASSERT_EQ(vertices.size(), 4u);
   struct Place {
     double along;
@@ -304,11 +298,8 @@ TEST_F(RouteObject, TheSignpostStaysWithItsVertex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (mapwriter::GuideRoadRecord& g : guide_) {
-      if (g.guideRoad != static_cast<uint32_t>(highway.countryId)) continue;
-      for (mapwriter::GuideSignRecord& sign : g.signs) {
-        if (sign.signpost) sign.signpost->second = c.signVertex;
-      }
+    for (mapwriter::GuideSignRecord& sign : Guide(highway.countryId).signs) {
+      if (sign.signpost) sign.signpost->second = c.signVertex;
     }
     mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
     std::vector<tagMEKBINDROAD> journey = {at(c.start)};

@@ -15,7 +15,7 @@
 #include "comm/geometry.h"
 #include "guided_city.h"
 #include "mapwriter/formats.h"
-#include "mapwriter/icon_data.h"
+#include "mapwriter/signpost_pictures.h"
 #include "modules/icon.h"
 
 namespace waypoint_progress_test {
@@ -411,11 +411,7 @@ TEST_F(WaypointProgress, AFixBeyondAWaypointStillToCome) {
 // vertex, as far ahead as the waypoint's foot and the step on from there.
 TEST_F(WaypointProgress, TheSignpostAfterAWaypointIsShownAtItsVertex) {
   constexpr int32_t kSet = 2, kSignVertex = 2;
-  const std::vector<uint8_t> bmp = mapwriter::Bmp8(2, 2, {0, 1, 1, 0}, {0x000000, 0xFFFFFF});
-  mapwriter::NamedIndexFile signposts;
-  signposts.resourceSet = kSet;
-  for (int i = 0; i < 3; ++i) signposts.pictures.push_back({mapwriter::PlainPicture(bmp), {}, {}, 0});
-  mapwriter::WriteNamedIndex(root_, "resc800_480", "rfspidx.dat", signposts);
+  mapwriter::WriteSignpostPictures(root_, "resc800_480", kSet);
   ASSERT_EQ(ICON_Init(root_.path().c_str(), kSet), 1);
   struct IconRelease {
     ~IconRelease() { ICON_Release(); }
@@ -423,20 +419,15 @@ TEST_F(WaypointProgress, TheSignpostAfterAWaypointIsShownAtItsVertex) {
   const mapwriter::CityRoad& highway = Road(116.26, 39.838, 116.29, 39.838);
   const mapwriter::CityRoad& street = Road(116.29, 39.85, 116.29, 39.88);
   std::vector<mapwriter::Point> vertices;
-  for (mapwriter::GuideRoadRecord& g : guide_) {
-    if (g.guideRoad != static_cast<uint32_t>(highway.countryId)) continue;
-    ASSERT_EQ(g.shape.size(), 2u);
-    const mapwriter::Point a = g.shape.front(), b = g.shape.back();
-    g.shape = {a, {a.x + (b.x - a.x) / 3, a.y}, {a.x + 2 * (b.x - a.x) / 3, a.y}, b};
-    vertices = g.shape;
-    for (mapwriter::GuideSignRecord& sign : g.signs) {
-      if (sign.signpost) *sign.signpost = {1, kSignVertex};
-    }
-    for (mapwriter::GuideLinkRecord& link : g.links) {
-      if (link.signpost) link.signpost->first = 2;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(SplitInThirds(highway, &vertices));
   ASSERT_EQ(vertices.size(), 4u);
+  mapwriter::GuideRoadRecord& record = Guide(highway.countryId);
+  for (mapwriter::GuideSignRecord& sign : record.signs) {
+    if (sign.signpost) *sign.signpost = {1, kSignVertex};
+  }
+  for (mapwriter::GuideLinkRecord& link : record.links) {
+    if (link.signpost) link.signpost->first = 2;
+  }
   mapwriter::WriteGuideData(root_, {city_.areaFolder}, guide_);
   const tagMEKBINDROAD waypoint = On(highway, 0, 0.5);
   RoutePtr r = Plan(0, {On(highway, 0, 0.2), waypoint, On(street, 0, 0.5)});

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/geometry.h"
+#include "found_pois.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
@@ -66,14 +67,31 @@ mapwriter::PoiDataSet CitiesWithCrossings() {
   return set;
 }
 
-struct Found {
-  std::vector<tagMEKPOI> records;
-};
-Found* g_found = nullptr;
+using poitest::FoundPois;
+using poitest::PoiOwnSetTest;
 
-int32_t Collect(const tagMEKPOI* records, int32_t count) {
-  g_found->records.insert(g_found->records.end(), records, records + count);
-  return 0;
+// A crossing search of this kind in the city: keyword, the bytes as sent (the
+// caller keeps them alive).
+tagMEKSEARCHCOND CrossingCond(int32_t kind, const std::string& keyword, int32_t admin = kBeijing) {
+  tagMEKSEARCHCOND cond{};
+  cond.kind = kind;
+  cond.category = kCrossingCategory;
+  cond.adminCode = admin;
+  cond.keyword = keyword.c_str();
+  return cond;
+}
+
+// The next characters MEK_GetNextCharSet lists for cond, those it counts at
+// all, with their counts; and its answer, the matches.
+using NextCharCounts = std::set<std::pair<std::string, int32_t>>;
+std::pair<int32_t, NextCharCounts> NextCharsOf(const tagMEKSEARCHCOND& cond) {
+  int32_t count = 0;
+  const tagMEKNEXTCHAR* list = nullptr;
+  const int32_t matches = MEK_GetNextCharSet(cond, &count, &list);
+  NextCharCounts chars;
+  for (int32_t k = 0; k < count; ++k)
+    if (list[k].count > 0) chars.emplace(NextCharText(list[k]), list[k].count);
+  return {matches, chars};
 }
 
 class PoiCrossingTest : public ::testing::Test {
@@ -83,32 +101,18 @@ class PoiCrossingTest : public ::testing::Test {
     mapwriter::WritePoiData(*root_, CityWithCrossings());
   }
   static void TearDownTestSuite() { delete root_; }
-  void SetUp() override {
-    ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1);
-    g_found = &found_;
-  }
-  void TearDown() override {
-    g_found = nullptr;
-    POI_Uninit();
-  }
+  void SetUp() override { ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1); }
+  void TearDown() override { POI_Uninit(); }
 
-  tagMEKSEARCHCOND Cond(int32_t kind, const std::string& gbk, int32_t admin = kBeijing) {
-    tagMEKSEARCHCOND cond{};
-    cond.kind = kind;
-    cond.category = kCrossingCategory;
-    cond.adminCode = admin;
-    cond.keyword = gbk.c_str();
-    return cond;
-  }
   int Search(int32_t kind, const std::string& keyword, int32_t radius = 0, int32_t x = 0, int32_t y = 0) {
-    found_ = Found{};
     keyword_ = Gbk(keyword);
-    tagMEKSEARCHCOND cond = Cond(kind, keyword_);
+    tagMEKSEARCHCOND cond = CrossingCond(kind, keyword_);
     cond.radius = radius;
     cond.x = x;
     cond.y = y;
-    return MEK_SearchPOI(cond, Collect);
+    return Search(cond);
   }
+  int Search(const tagMEKSEARCHCOND& cond) { return poitest::SearchPois(cond, &found_); }
   std::set<std::string> Names() const {
     std::set<std::string> names;
     for (const tagMEKPOI& r : found_.records) names.insert(r.name);
@@ -117,7 +121,7 @@ class PoiCrossingTest : public ::testing::Test {
   static std::string Joined(int a, int b) { return Gbk(std::string(kRoads[a]) + "－" + kRoads[b]); }
 
   static mapwriter::DataRoot* root_;
-  Found found_;
+  FoundPois found_;
   std::string keyword_;
 };
 mapwriter::DataRoot* PoiCrossingTest::root_ = nullptr;
@@ -207,21 +211,13 @@ TEST_F(PoiCrossingTest, AroundAPointNearestFirst) {
 TEST_F(PoiCrossingTest, NextCharactersThenTheRememberedSearch) {
   const auto next = [this](int32_t kind, const std::string& keyword) {
     keyword_ = Gbk(keyword);
-    int32_t count = 0;
-    const tagMEKNEXTCHAR* list = nullptr;
-    const int32_t matches = MEK_GetNextCharSet(Cond(kind, keyword_), &count, &list);
-    std::set<std::pair<std::string, int32_t>> pairs;
-    for (int32_t k = 0; k < count; ++k)
-      if (list[k].count > 0)
-        pairs.emplace(NextCharText(list[k]),
-                      list[k].count);
-    return std::make_pair(matches, pairs);
+    return NextCharsOf(CrossingCond(kind, keyword_));
   };
   const std::string jing = Gbk("京"), huai = Gbk("淮"), xin = Gbk("新");
   // The road's next character, counted once per crossing.
-  EXPECT_EQ(next(0, "南"), std::make_pair(2, std::set<std::pair<std::string, int32_t>>{{jing, 2}}));
+  EXPECT_EQ(next(0, "南"), std::make_pair(2, NextCharCounts{{jing, 2}}));
   // A whole road name: the first characters of its crossing roads.
-  EXPECT_EQ(next(0, "南京路"), std::make_pair(2, std::set<std::pair<std::string, int32_t>>{{huai, 1}, {xin, 1}}));
+  EXPECT_EQ(next(0, "南京路"), std::make_pair(2, NextCharCounts{{huai, 1}, {xin, 1}}));
   // The search on the remembered keyword finds what a fresh search finds.
   Search(0, "南京路");
   const std::set<std::string> remembered = Names();
@@ -230,7 +226,7 @@ TEST_F(PoiCrossingTest, NextCharactersThenTheRememberedSearch) {
   int32_t count = 0;
   const tagMEKNEXTCHAR* list = nullptr;
   keyword_ = "NJL";
-  EXPECT_EQ(MEK_GetNextCharSet(Cond(2, keyword_), &count, &list), 2);
+  EXPECT_EQ(MEK_GetNextCharSet(CrossingCond(2, keyword_), &count, &list), 2);
   ASSERT_EQ(count, 26);
   EXPECT_EQ(list['H' - 'A'].count, 1);
   EXPECT_EQ(list['X' - 'A'].count, 1);
@@ -247,12 +243,11 @@ TEST_F(PoiCrossingTest, NextCharactersThenTheRememberedSearch) {
 TEST_F(PoiCrossingTest, CrossingAndNameSearchesTakeTurnsAcrossCities) {
   Search(0, "南京");
   const std::set<std::string> first = Names();
-  found_ = Found{};
   const std::string keyword = Gbk("南京");
   tagMEKSEARCHCOND names{};
   names.adminCode = 310100;
   names.keyword = keyword.c_str();
-  EXPECT_GT(MEK_SearchPOI(names, Collect), 0);
+  EXPECT_GT(Search(names), 0);
   for (const tagMEKPOI& r : found_.records) EXPECT_NE(r.category, kCrossingCategory);
   Search(0, "南京");
   EXPECT_EQ(Names(), first);
@@ -262,9 +257,8 @@ TEST_F(PoiCrossingTest, SingleByteCodingMatchesWordsOfTheEnglishRoadNames) {
   POI_Uninit();
   ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 1, 0, -1), 1);
   const auto search = [&](const std::string& keyword) {
-    found_ = Found{};
     keyword_ = keyword;
-    MEK_SearchPOI(Cond(0, keyword_), Collect);
+    Search(CrossingCond(0, keyword_));
     std::set<std::string> names;
     for (const tagMEKPOI& r : found_.records) {
       names.insert(r.name);
@@ -289,7 +283,9 @@ TEST_F(PoiCrossingTest, SingleByteCodingMatchesWordsOfTheEnglishRoadNames) {
 // candidate (road 2's 424th) cuts the array to its nearest 512 and the walk
 // goes on; the 512 nearest candidates left at the end are the 256 nearest
 // points, each found twice, delivered once each and nearest first.
-TEST(PoiCrossingAroundTest, AnOverflowKeepsTheNearestCrossings) {
+using PoiCrossingAroundTest = PoiOwnSetTest;
+
+TEST_F(PoiCrossingAroundTest, AnOverflowKeepsTheNearestCrossings) {
   constexpr int32_t kX = 116400000, kY = 39900000;
   constexpr int kPoints = 600;
   mapwriter::PoiDataSet set = CityWithCrossings();
@@ -299,26 +295,15 @@ TEST(PoiCrossingAroundTest, AnOverflowKeepsTheNearestCrossings) {
     roads[0].crossings.push_back({1, 0, 0, 0, kX + 40 * k, kY});
     roads[1].crossings.push_back({0, 0, 0, 0, kX + 40 * k, kY});
   }
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  Found found;
-  g_found = &found;
-  tagMEKSEARCHCOND cond{};
-  cond.kind = 4;
+  ASSERT_EQ(Open(set), 1);
+  tagMEKSEARCHCOND cond = poitest::AroundPoint(kX, kY, 5000, "");
   cond.category = kCrossingCategory;
   cond.adminCode = kBeijing;
-  cond.keyword = "";
-  cond.radius = 5000;
-  cond.x = kX;
-  cond.y = kY;
-  EXPECT_EQ(MEK_SearchPOI(cond, Collect), 2 * kPoints);
+  EXPECT_EQ(Search(cond), 2 * kPoints);
   std::vector<int32_t> expected, got;
   for (int k = 0; k < kSearchResults / 2; ++k) expected.push_back(kX + 40 * k);
-  for (const tagMEKPOI& r : found.records) got.push_back(r.x);
+  for (const tagMEKPOI& r : found_.records) got.push_back(r.x);
   EXPECT_EQ(got, expected);
-  g_found = nullptr;
-  POI_Uninit();
 }
 
 // The crossings city with one crossing: 南京路（东段） meeting 人民路.
@@ -334,49 +319,33 @@ mapwriter::PoiDataSet CityWithARoadInParentheses() {
 // A road name with a part in parentheses meeting 人民路: a keyword that
 // starts side by side over two characters before the parenthesis or inside
 // it runs on into the crossing road's name; one character there does not.
-TEST(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
-  const mapwriter::PoiDataSet set = CityWithARoadInParentheses();
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  Found found;
-  g_found = &found;
+TEST_F(PoiCrossingAroundTest, AKeywordRunsOnFromBesideAParenthesis) {
+  ASSERT_EQ(Open(CityWithARoadInParentheses()), 1);
   const struct {
     const char* keyword;
     size_t found;
   } cases[] = {{"东段人民", 1}, {"南京人民", 1}, {"东人民", 0}, {"京路（人", 1}, {"路东人", 0}, {"路人民", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keyword);
-    found = Found{};
     const std::string keyword = Gbk(c.keyword);
-    tagMEKSEARCHCOND cond{};
-    cond.category = kCrossingCategory;
-    cond.adminCode = kBeijing;
-    cond.keyword = keyword.c_str();
-    EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(c.found));
-    EXPECT_EQ(found.records.size(), c.found);
-    if (c.found && !found.records.empty()) {
-      EXPECT_STREQ(found.records[0].name, Gbk("南京路（东段）－人民路").c_str());
+    EXPECT_EQ(Search(CrossingCond(0, keyword)), static_cast<int>(c.found));
+    EXPECT_EQ(found_.records.size(), c.found);
+    if (c.found && !found_.records.empty()) {
+      EXPECT_STREQ(found_.records[0].name, Gbk("南京路（东段）－人民路").c_str());
     }
   }
-  g_found = nullptr;
-  POI_Uninit();
 }
 
 // Next characters over the same road: a keyword ending side by side right
 // before a parenthesis (either one) counts the crossing road's first
 // character, not the parenthesis; a keyword starting side by side after the
 // left parenthesis runs on into the crossing road's name.
-TEST(PoiCrossingAroundTest, NextCharactersBesideAParenthesis) {
-  const mapwriter::PoiDataSet set = CityWithARoadInParentheses();
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  using Pairs = std::set<std::pair<std::string, int32_t>>;
+TEST_F(PoiCrossingAroundTest, NextCharactersBesideAParenthesis) {
+  ASSERT_EQ(Open(CityWithARoadInParentheses()), 1);
   const struct {
     const char* keyword;
     int32_t matches;
-    Pairs expected;
+    NextCharCounts expected;
   } cases[] = {
       {"南京路", 1, {{Gbk("人"), 1}}},
       {"东段", 1, {{Gbk("人"), 1}}},
@@ -388,27 +357,16 @@ TEST(PoiCrossingAroundTest, NextCharactersBesideAParenthesis) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keyword);
     const std::string keyword = Gbk(c.keyword);
-    tagMEKSEARCHCOND cond{};
-    cond.category = kCrossingCategory;
-    cond.adminCode = kBeijing;
-    cond.keyword = keyword.c_str();
-    int32_t count = 0;
-    const tagMEKNEXTCHAR* list = nullptr;
-    EXPECT_EQ(MEK_GetNextCharSet(cond, &count, &list), c.matches);
-    Pairs got;
-    for (int32_t k = 0; k < count; ++k)
-      if (list[k].count > 0) got.emplace(NextCharText(list[k]), list[k].count);
+    const auto [matches, got] = NextCharsOf(CrossingCond(0, keyword));
+    EXPECT_EQ(matches, c.matches);
     EXPECT_EQ(got, c.expected);
   }
-  POI_Uninit();
 }
 
-TEST(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, CitiesWithCrossings());
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  Found found;
-  g_found = &found;
+using PoiCrossingDistrictTest = PoiOwnSetTest;
+
+TEST_F(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {
+  ASSERT_EQ(Open(CitiesWithCrossings()), 1);
   // (x, admin code, district name) of each record.
   using Crossings = std::set<std::tuple<int32_t, int32_t, std::string>>;
   const std::tuple<int32_t, int32_t, std::string> huangpu{121470000, 310101, Gbk("黄浦区")},
@@ -428,35 +386,25 @@ TEST(PoiCrossingDistrictTest, ADistrictKeepsItsCrossingsAndThoseWithoutOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.admin) + " " + c.keyword);
-    found = Found{};
     const std::string keyword = Gbk(c.keyword);
-    tagMEKSEARCHCOND cond{};
-    cond.category = kCrossingCategory;
-    cond.adminCode = c.admin;
-    cond.keyword = keyword.c_str();
-    MEK_SearchPOI(cond, Collect);
+    Search(CrossingCond(0, keyword, c.admin));
     Crossings got;
-    for (const tagMEKPOI& r : found.records) got.emplace(r.x, r.adminCode, r.district);
+    for (const tagMEKPOI& r : found_.records) got.emplace(r.x, r.adminCode, r.district);
     EXPECT_EQ(got, c.expected);
-    EXPECT_EQ(found.records.size(), c.expected.size());
+    EXPECT_EQ(found_.records.size(), c.expected.size());
   }
-  g_found = nullptr;
-  POI_Uninit();
 }
 
-TEST(PoiCrossingDistrictTest, NextCharactersRunOnIntoTheCrossingRoadWithinADistrict) {
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, CitiesWithCrossings());
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+TEST_F(PoiCrossingDistrictTest, NextCharactersRunOnIntoTheCrossingRoadWithinADistrict) {
+  ASSERT_EQ(Open(CitiesWithCrossings()), 1);
   // Shanghai: 南京路 x 淮海路 in 黄浦区 (310101), 南京路 x 人民路 in 徐汇区
   // (310104), 淮海路 x 人民路 in no district. The characters after the
   // keyword in "road name + crossing road name", with their counts.
-  using Pairs = std::set<std::pair<std::string, int32_t>>;
   const struct {
     int32_t admin, kind;
     const char* keyword;
     int32_t matches;
-    Pairs expected;
+    NextCharCounts expected;
   } cases[] = {
       {310100, 0, "南京路－淮", 1, {{Gbk("海"), 1}}},
       {310100, 0, "南京路淮", 1, {{Gbk("海"), 1}}},  // no hyphen: the road name runs on
@@ -475,23 +423,15 @@ TEST(PoiCrossingDistrictTest, NextCharactersRunOnIntoTheCrossingRoadWithinADistr
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.admin) + " " + c.keyword);
     const std::string keyword = c.kind == 2 ? std::string(c.keyword) : Gbk(c.keyword);
-    tagMEKSEARCHCOND cond{};
-    cond.kind = c.kind;
-    cond.category = kCrossingCategory;
-    cond.adminCode = c.admin;
-    cond.keyword = keyword.c_str();
-    int32_t count = 0;
-    const tagMEKNEXTCHAR* list = nullptr;
-    EXPECT_EQ(MEK_GetNextCharSet(cond, &count, &list), c.matches);
-    Pairs got;
-    for (int32_t k = 0; k < count; ++k)
-      if (list[k].count > 0) got.emplace(NextCharText(list[k]), list[k].count);
+    const auto [matches, got] = NextCharsOf(CrossingCond(c.kind, keyword, c.admin));
+    EXPECT_EQ(matches, c.matches);
     EXPECT_EQ(got, c.expected);
   }
-  POI_Uninit();
 }
 
-TEST(PoiCrossingOverflowTest, ManyCrossingsKeepTheBest512AndListTheFirst512) {
+using PoiCrossingOverflowTest = PoiOwnSetTest;
+
+TEST_F(PoiCrossingOverflowTest, ManyCrossingsKeepTheBest512AndListTheFirst512) {
   // 南京路 crossed by 700 roads, each at its own point.
   constexpr int kOthers = 700;
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
@@ -503,43 +443,30 @@ TEST(PoiCrossingOverflowTest, ManyCrossingsKeepTheBest512AndListTheFirst512) {
     beijing.roads.push_back({k % 2 ? "淮海路" : "人民路", {{0, 0, 0, 0, x, 39900000}}});
   }
   set.areas.push_back(beijing);
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  Found found;
-  g_found = &found;
-  const auto search = [&](int32_t kind, const char* keyword) {
-    found = Found{};
-    const std::string gbk = Gbk(keyword);
-    tagMEKSEARCHCOND cond{};
-    cond.kind = kind;
-    cond.category = kCrossingCategory;
-    cond.adminCode = kBeijing;
-    cond.keyword = gbk.c_str();
-    return MEK_SearchPOI(cond, Collect);
-  };
-  const auto points = [&found] {
+  ASSERT_EQ(Open(set), 1);
+  const auto search = [&](int32_t kind, const char* keyword) { return Search(CrossingCond(kind, Gbk(keyword))); };
+  const auto points = [this] {
     std::set<int32_t> xs;
-    for (const tagMEKPOI& r : found.records) xs.insert(r.x);
+    for (const tagMEKPOI& r : found_.records) xs.insert(r.x);
     return xs;
   };
   // Every road matches: 1400 candidates, the array sorted and cut at 1024;
   // the best 512 hold each crossing once.
   EXPECT_EQ(search(0, "路"), 2 * kOthers);
-  EXPECT_LE(found.records.size(), 512u);
-  EXPECT_EQ(points().size(), found.records.size());
+  EXPECT_LE(found_.records.size(), 512u);
+  EXPECT_EQ(points().size(), found_.records.size());
   // Only the 350 roads named 淮海路: each of their crossings.
   EXPECT_EQ(search(0, "淮海"), kOthers / 2);
-  EXPECT_EQ(found.records.size(), static_cast<size_t>(kOthers / 2));
+  EXPECT_EQ(found_.records.size(), static_cast<size_t>(kOthers / 2));
   // The whole list: the first 512 of table order (南京路's crossings), unsorted.
   EXPECT_EQ(search(3, ""), 512);
-  ASSERT_EQ(found.records.size(), 512u);
-  for (size_t k = 0; k < found.records.size(); ++k) EXPECT_EQ(found.records[k].x, 116400000 + 100 * int32_t(k + 1));
-  g_found = nullptr;
-  POI_Uninit();
+  ASSERT_EQ(found_.records.size(), 512u);
+  for (size_t k = 0; k < found_.records.size(); ++k) EXPECT_EQ(found_.records[k].x, 116400000 + 100 * int32_t(k + 1));
 }
 
-TEST(PoiCrossingDigitsTest, AnInitialsKeywordOfDigitsKeepsTheNamesThatHoldThem) {
+using PoiCrossingDigitsTest = PoiOwnSetTest;
+
+TEST_F(PoiCrossingDigitsTest, AnInitialsKeywordOfDigitsKeepsTheNamesThatHoldThem) {
   // 三号路 and 上海路 (both S...) cross 南京路 near the point; 三 reads "3" in English.
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   mapwriter::PoiArea beijing;
@@ -547,26 +474,17 @@ TEST(PoiCrossingDigitsTest, AnInitialsKeywordOfDigitsKeepsTheNamesThatHoldThem) 
                    {"三号路", {{0, 0, 0, 0, 116400000, 39900000}}},
                    {"上海路", {{0, 0, 0, 0, 116400500, 39900000}}}};
   set.areas.push_back(beijing);
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  Found found;
-  g_found = &found;
+  ASSERT_EQ(Open(set), 1);
   const auto around = [&](int32_t coding, const char* keyword) {
     POI_Uninit();
-    EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, coding, 0, -1), 1);
-    found = Found{};
-    tagMEKSEARCHCOND cond{};
-    cond.kind = 4;
+    EXPECT_EQ(POI_Init(root_.path().c_str(), nullptr, coding, 0, -1), 1);
+    tagMEKSEARCHCOND cond = poitest::AroundPoint(116400000, 39900000, 300, keyword);
     cond.range = 2;
     cond.category = kCrossingCategory;
     cond.adminCode = kBeijing;
-    cond.radius = 300;
-    cond.x = 116400000;
-    cond.y = 39900000;
-    cond.keyword = keyword;
-    MEK_SearchPOI(cond, Collect);
+    Search(cond);
     std::set<int32_t> xs;
-    for (const tagMEKPOI& r : found.records) xs.insert(r.x);
+    for (const tagMEKPOI& r : found_.records) xs.insert(r.x);
     return xs;
   };
   // Letters alone: both roads; a digit: only names that hold it (the
@@ -575,8 +493,6 @@ TEST(PoiCrossingDigitsTest, AnInitialsKeywordOfDigitsKeepsTheNamesThatHoldThem) 
   EXPECT_EQ(around(1, "SHL"), (std::set<int32_t>{116400000, 116400500}));
   EXPECT_EQ(around(1, "3HL"), (std::set<int32_t>{116400000}));
   EXPECT_TRUE(around(0, "3HL").empty());
-  g_found = nullptr;
-  POI_Uninit();
 }
 
 TEST_F(PoiCrossingTest, SingleByteCodingFindsTheCrossingsOfTheTwoByteCoding) {
@@ -598,17 +514,16 @@ TEST_F(PoiCrossingTest, SingleByteCodingFindsTheCrossingsOfTheTwoByteCoding) {
   const auto run = [&](int32_t coding, const Case& c, std::vector<tagMEKPOI>* records) {
     POI_Uninit();
     EXPECT_EQ(POI_Init(root_->path().c_str(), nullptr, coding, 0, -1), 1);
-    found_ = Found{};
     const bool letters = c.kind == 2 || c.type == 2;
     keyword_ = coding == 1 ? c.english : letters ? c.wide : Gbk(c.wide);
-    tagMEKSEARCHCOND cond = Cond(c.kind, keyword_);
+    tagMEKSEARCHCOND cond = CrossingCond(c.kind, keyword_);
     cond.range = c.type;
     if (c.radius > 0) {
       cond.radius = c.radius;
       cond.x = x;
       cond.y = y;
     }
-    const int32_t n = MEK_SearchPOI(cond, Collect);
+    const int32_t n = Search(cond);
     *records = found_.records;
     return n;
   };

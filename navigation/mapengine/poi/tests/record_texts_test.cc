@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,55 +161,62 @@ struct Search {
   int32_t blockWise;  // parameter 40
   bool namesOnDisk;
 };
-constexpr Search kSearches[] = {{"whole area", 0, false}, {"block by block", 1, false}, {"names on disk", 0, true}};
+constexpr Search kSearches[] = {{"WholeArea", 0, false}, {"BlockByBlock", 1, false}, {"NamesOnDisk", 0, true}};
+void PrintTo(const Search& search, std::ostream* os) { *os << search.what; }
 
-TEST(PoiRecordTexts, SingleByteTextsThatFillTheFieldEndInFullStops) {
-  for (const Search& search : kSearches) {
-    SCOPED_TRACE(search.what);
-    LongTextData data(search.namesOnDisk);
-    ASSERT_EQ(data.Init(1), 1);
-    ASSERT_EQ(POI_SetParam(40, search.blockWise), 1);
-    const std::vector<tagMEKPOI> records = GasStations();
-    for (size_t k = 0; k < LongTexts().size(); ++k) {
-      const LongText& t = LongTexts()[k];
-      SCOPED_TRACE(std::to_string(t.length) + " characters");
-      ASSERT_EQ(Romanised(t.name).size(), t.length);
-      ASSERT_EQ(Romanised(t.address).size(), t.length);
-      for (bool user : {false, true}) {
-        SCOPED_TRACE(user ? "user data" : "main data");
-        const tagMEKPOI* r = Find(records, user, kLongPhones + int32_t(k));
-        ASSERT_NE(r, nullptr);
-        EXPECT_EQ(std::string(r->name), SingleByteField(Romanised(t.name)));
-        EXPECT_EQ(std::string(r->address), SingleByteField(Romanised(t.address)));
-        EXPECT_EQ(r->name[127], '\0');
-        EXPECT_EQ(r->address[127], '\0');
-      }
+// Each test reads the gas stations once for each way of searching.
+class PoiRecordTexts : public ::testing::TestWithParam<Search> {
+ protected:
+  // The long-text data written for this way of searching and read with
+  // coding (1 single-byte, 0 GBK): its gas stations, into records_.
+  void ReadGasStations(int32_t coding) {
+    data_.emplace(GetParam().namesOnDisk);
+    ASSERT_EQ(data_->Init(coding), 1);
+    ASSERT_EQ(POI_SetParam(40, GetParam().blockWise), 1);
+    records_ = GasStations();
+  }
+  std::optional<LongTextData> data_;
+  std::vector<tagMEKPOI> records_;
+};
+
+TEST_P(PoiRecordTexts, SingleByteTextsThatFillTheFieldEndInFullStops) {
+  ASSERT_NO_FATAL_FAILURE(ReadGasStations(1));
+  for (size_t k = 0; k < LongTexts().size(); ++k) {
+    const LongText& t = LongTexts()[k];
+    SCOPED_TRACE(std::to_string(t.length) + " characters");
+    ASSERT_EQ(Romanised(t.name).size(), t.length);
+    ASSERT_EQ(Romanised(t.address).size(), t.length);
+    for (bool user : {false, true}) {
+      SCOPED_TRACE(user ? "user data" : "main data");
+      const tagMEKPOI* r = Find(records_, user, kLongPhones + int32_t(k));
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(std::string(r->name), SingleByteField(Romanised(t.name)));
+      EXPECT_EQ(std::string(r->address), SingleByteField(Romanised(t.address)));
+      EXPECT_EQ(r->name[127], '\0');
+      EXPECT_EQ(r->address[127], '\0');
     }
   }
 }
 
-TEST(PoiRecordTexts, GbkTextsKeepWholeCharactersAndTheirTerminator) {
-  for (const Search& search : kSearches) {
-    SCOPED_TRACE(search.what);
-    LongTextData data(search.namesOnDisk);
-    ASSERT_EQ(data.Init(0), 1);
-    ASSERT_EQ(POI_SetParam(40, search.blockWise), 1);
-    const std::vector<tagMEKPOI> records = GasStations();
-    for (size_t k = 0; k < std::size(kGbkNameChars); ++k) {
-      if (!Written(kGbkNameChars[k], search.namesOnDisk)) continue;
-      SCOPED_TRACE(std::to_string(kGbkNameChars[k]) + " characters");
-      const size_t kept = std::min<size_t>(kGbkNameChars[k], 63);
-      for (bool user : {false, true}) {
-        SCOPED_TRACE(user ? "user data" : "main data");
-        const tagMEKPOI* r = Find(records, user, kGbkPhones + int32_t(k));
-        ASSERT_NE(r, nullptr);
-        EXPECT_EQ(std::string(r->name), mapwriter::Gbk(GbkText("丙", kept)));
-        EXPECT_EQ(std::string(r->address), mapwriter::Gbk(GbkText("中", kept)));
-        EXPECT_EQ(r->name[127], '\0');
-        EXPECT_EQ(r->address[127], '\0');
-      }
+TEST_P(PoiRecordTexts, GbkTextsKeepWholeCharactersAndTheirTerminator) {
+  ASSERT_NO_FATAL_FAILURE(ReadGasStations(0));
+  for (size_t k = 0; k < std::size(kGbkNameChars); ++k) {
+    if (!Written(kGbkNameChars[k], GetParam().namesOnDisk)) continue;
+    SCOPED_TRACE(std::to_string(kGbkNameChars[k]) + " characters");
+    const size_t kept = std::min<size_t>(kGbkNameChars[k], 63);
+    for (bool user : {false, true}) {
+      SCOPED_TRACE(user ? "user data" : "main data");
+      const tagMEKPOI* r = Find(records_, user, kGbkPhones + int32_t(k));
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(std::string(r->name), mapwriter::Gbk(GbkText("丙", kept)));
+      EXPECT_EQ(std::string(r->address), mapwriter::Gbk(GbkText("中", kept)));
+      EXPECT_EQ(r->name[127], '\0');
+      EXPECT_EQ(r->address[127], '\0');
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, PoiRecordTexts, ::testing::ValuesIn(kSearches),
+                         [](const ::testing::TestParamInfo<Search>& info) { return std::string(info.param.what); });
 
 }  // namespace record_texts_test

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/geometry.h"
+#include "found_pois.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
@@ -67,17 +68,10 @@ mapwriter::PoiDataSet CityAcrossARowBorder() {
   return set;
 }
 
-struct Found {
-  std::vector<tagMEKPOI> records;
-  int batches = 0;
-};
-Found* g_found = nullptr;
-
-int32_t Collect(const tagMEKPOI* records, int32_t count) {
-  ++g_found->batches;
-  g_found->records.insert(g_found->records.end(), records, records + count);
-  return 0;
-}
+using poitest::AroundPoint;
+using poitest::CategoryNear;
+using poitest::FoundPois;
+using poitest::PoiOwnSetTest;
 
 class PoiAroundTest : public ::testing::Test {
  protected:
@@ -90,28 +84,18 @@ class PoiAroundTest : public ::testing::Test {
     delete root_;
     delete set_;
   }
-  void SetUp() override {
-    ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1);
-    g_found = &found_;
-  }
-  void TearDown() override {
-    g_found = nullptr;
-    POI_Uninit();
-  }
+  void SetUp() override { ASSERT_EQ(POI_Init(root_->path().c_str(), nullptr, 0, 0, -1), 1); }
+  void TearDown() override { POI_Uninit(); }
 
   int Around(int32_t x, int32_t y, int32_t radius, const std::string& keyword = "", int32_t category = 0,
              int32_t kind = 4) {
-    found_ = Found{};
     const std::string gbk = Gbk(keyword);
-    tagMEKSEARCHCOND cond{};
+    tagMEKSEARCHCOND cond = AroundPoint(x, y, radius, gbk.c_str());
     cond.kind = kind;
     cond.category = category;
-    cond.radius = radius;
-    cond.x = x;
-    cond.y = y;
-    cond.keyword = gbk.c_str();
-    return MEK_SearchPOI(cond, Collect);
+    return Search(cond);
   }
+  int Search(const tagMEKSEARCHCOND& cond) { return poitest::SearchPois(cond, &found_); }
 
   // Names of the POIs within radius of the point whose blocks lie in the
   // given cells, from the positions the writer was given.
@@ -142,7 +126,7 @@ class PoiAroundTest : public ::testing::Test {
 
   static mapwriter::PoiDataSet* set_;
   static mapwriter::DataRoot* root_;
-  Found found_;
+  FoundPois found_;
 };
 mapwriter::PoiDataSet* PoiAroundTest::set_ = nullptr;
 mapwriter::DataRoot* PoiAroundTest::root_ = nullptr;
@@ -252,15 +236,10 @@ TEST_F(PoiAroundTest, NearestPoiOfACategoryWithin500m) {
 TEST_F(PoiAroundTest, LimitByCategoryKeepsTheNearestOfABlock) {
   // Six fast-food places (category value 5) within a few metres of the point.
   const auto search = [this](int32_t keywordType) {
-    found_ = Found{};
-    tagMEKSEARCHCOND cond{};
-    cond.kind = 4;
+    tagMEKSEARCHCOND cond = AroundPoint(121470000, 31230000, 500, nullptr);
     cond.category = 10200;
     cond.range = keywordType;
-    cond.radius = 500;
-    cond.x = 121470000;
-    cond.y = 31230000;
-    return MEK_SearchPOI(cond, Collect);
+    return Search(cond);
   };
   EXPECT_EQ(search(0), 6);
   EXPECT_EQ(search(8), 5);
@@ -268,30 +247,18 @@ TEST_F(PoiAroundTest, LimitByCategoryKeepsTheNearestOfABlock) {
   for (const tagMEKPOI& r : found_.records) EXPECT_LT(r.x, 121470000 + 4 * 25) << "the farthest is left out";
   // The category search near a point takes no limit of its category.
   for (const int32_t keywordType : {0, 8}) {
-    found_ = Found{};
-    tagMEKSEARCHCOND cond{};
-    cond.kind = 1;
-    cond.adminCode = 310100;
+    tagMEKSEARCHCOND cond = CategoryNear(310100, 121470000, 31230000, 500);
     cond.category = 10200;
     cond.range = keywordType;
-    cond.radius = 500;
-    cond.x = 121470000;
-    cond.y = 31230000;
-    EXPECT_EQ(MEK_SearchPOI(cond, Collect), 6) << keywordType;
+    EXPECT_EQ(Search(cond), 6) << keywordType;
   }
 }
 
 TEST_F(PoiAroundTest, CategoryNearAPointTakesTheNearestBlockFirst) {
   const auto search = [this](int32_t category, int32_t radius) {
-    found_ = Found{};
-    tagMEKSEARCHCOND cond{};
-    cond.kind = 1;
+    tagMEKSEARCHCOND cond = CategoryNear(310100, 121601000, 31220000, radius);
     cond.category = category;
-    cond.adminCode = 310100;
-    cond.radius = radius;
-    cond.x = 121601000;
-    cond.y = 31220000;
-    return MEK_SearchPOI(cond, Collect);
+    return Search(cond);
   };
   // Every POI of the category in the circle, whatever cell its block lies in.
   const auto within = [](int32_t c4, int32_t radius) {
@@ -314,14 +281,7 @@ TEST_F(PoiAroundTest, CategoryNearAPointTakesTheNearestBlockFirst) {
   // the second block's cell centre that block comes first, west of it the
   // first block's cell wins.
   for (const auto& [x, eastBlockFirst] : {std::pair<int32_t, bool>{121700000, true}, {121601000, false}}) {
-    found_ = Found{};
-    tagMEKSEARCHCOND cond{};
-    cond.kind = 1;
-    cond.adminCode = 310100;
-    cond.radius = 30000;
-    cond.x = x;
-    cond.y = 31220000;
-    EXPECT_EQ(MEK_SearchPOI(cond, Collect), 33);
+    EXPECT_EQ(Search(CategoryNear(310100, x, 31220000, 30000)), 33);
     EXPECT_EQ(found_.batches, 3);
     ASSERT_FALSE(found_.records.empty());
     EXPECT_EQ(found_.records[0].x > 121590000, eastBlockFirst);
@@ -401,20 +361,15 @@ TEST_F(PoiAroundTest, MeshListFindsTheListedKeys) {
   const int32_t x = 121600000, y = 31220000;
   const auto search = [&](std::vector<std::pair<uint32_t, uint32_t>> pairs, int32_t radius,
                           const std::string& keyword = "", int32_t category = 0) {
-    found_ = Found{};
     std::vector<uint32_t> words;
     for (const auto& [m, key] : pairs) words.insert(words.end(), {m, key});
     const std::string gbk = Gbk(keyword);
-    tagMEKSEARCHCOND cond{};
+    tagMEKSEARCHCOND cond = AroundPoint(x, y, radius, gbk.c_str());
     cond.kind = 9;
     cond.category = category;
-    cond.radius = radius;
-    cond.x = x;
-    cond.y = y;
-    cond.keyword = gbk.c_str();
     cond.roadCount = static_cast<int32_t>(pairs.size());
     cond.roadList = words.data();
-    return MEK_SearchPOI(cond, Collect);
+    return Search(cond);
   };
   // The supermarkets whose keys are listed, within the radius, by brute force.
   const auto listed = [&](std::set<int> keys, int32_t radius, const std::string& keyword) {
@@ -449,7 +404,9 @@ TEST_F(PoiAroundTest, MeshListFindsTheListedKeys) {
   EXPECT_EQ(search({}, 20000), 0);
 }
 
-TEST(PoiAroundOverflowTest, ABlockOfMoreThan1024PoisInReachGivesTheNearest512) {
+using PoiAroundOverflowTest = PoiOwnSetTest;
+
+TEST_F(PoiAroundOverflowTest, ABlockOfMoreThan1024PoisInReachGivesTheNearest512) {
   // 1500 POIs east of the block's base point, places 0..1499 in scrambled
   // order: the 1024th candidate halves the array to the nearest 512 and the
   // walk goes on; the nearest 512 of all are those of places below 512.
@@ -468,31 +425,19 @@ TEST(PoiAroundOverflowTest, ABlockOfMoreThan1024PoisInReachGivesTheNearest512) {
     block.pois.push_back(e);
   }
   set.areas[0].blocks.resize(1);
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  Found found;
-  g_found = &found;
-  tagMEKSEARCHCOND cond{};
-  cond.kind = 4;
-  cond.radius = 10000;
-  cond.x = set.areas[0].blocks[0].baseX;
-  cond.y = set.areas[0].blocks[0].baseY;
-  cond.keyword = "";
-  EXPECT_EQ(MEK_SearchPOI(cond, Collect), 512);
+  ASSERT_EQ(Open(set), 1);
+  EXPECT_EQ(Search(AroundPoint(set.areas[0].blocks[0].baseX, set.areas[0].blocks[0].baseY, 10000, "")), 512);
   std::set<int32_t> got;
-  for (const tagMEKPOI& r : found.records) got.insert(r.poiNumber);
-  EXPECT_EQ(found.records.size(), 512u);
+  for (const tagMEKPOI& r : found_.records) got.insert(r.poiNumber);
+  EXPECT_EQ(found_.records.size(), 512u);
   EXPECT_EQ(got, nearest);
-  g_found = nullptr;
-  POI_Uninit();
 }
 
 // POIs of one block at equal box distances from its base point, listed out
 // of order: they come nearest first, equal ones in the order a selection
 // sort's swaps leave them (the first of the nearest remaining taken each
 // time).
-TEST(PoiAroundOverflowTest, PoisAtEqualDistancesComeInSelectionOrder) {
+TEST_F(PoiAroundOverflowTest, PoisAtEqualDistancesComeInSelectionOrder) {
   // Steps from the base point: 4 units a step east-west, 3 north-south.
   const std::vector<std::pair<int16_t, int16_t>> steps = {{30, 0}, {10, 0}, {0, 40}, {-20, 0},
                                                           {-10, 0}, {0, -40}, {20, 0}, {-30, 0}};
@@ -510,28 +455,16 @@ TEST(PoiAroundOverflowTest, PoisAtEqualDistancesComeInSelectionOrder) {
   }
   set.areas[0].blocks.resize(1);
   const std::vector<int32_t> expected = SelectionOrder(keyed);
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  Found found;
-  g_found = &found;
-  tagMEKSEARCHCOND cond{};
-  cond.kind = 4;
-  cond.radius = 10000;
-  cond.x = block.baseX;
-  cond.y = block.baseY;
-  cond.keyword = "";
-  EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(steps.size()));
+  ASSERT_EQ(Open(set), 1);
+  EXPECT_EQ(Search(AroundPoint(block.baseX, block.baseY, 10000, "")), static_cast<int>(steps.size()));
   std::vector<int32_t> got;
-  for (const tagMEKPOI& r : found.records) got.push_back(r.poiNumber);
+  for (const tagMEKPOI& r : found_.records) got.push_back(r.poiNumber);
   EXPECT_EQ(got, expected);
-  g_found = nullptr;
-  POI_Uninit();
 }
 
 // Blocks whose base points lie at the ends of the coordinates' range are
 // measured by the category search near a point and add nothing.
-TEST(PoiAroundOverflowTest, BlocksAtTheEndsOfTheRangeAddNothing) {
+TEST_F(PoiAroundOverflowTest, BlocksAtTheEndsOfTheRangeAddNothing) {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   mapwriter::PoiBlock far = set.areas[0].blocks[0];
   far.pois.resize(1);
@@ -541,29 +474,18 @@ TEST(PoiAroundOverflowTest, BlocksAtTheEndsOfTheRangeAddNothing) {
     far.baseY = y;
     set.areas[0].blocks.push_back(far);
   }
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  Found found;
-  g_found = &found;
-  tagMEKSEARCHCOND cond{};
-  cond.kind = 1;
-  cond.adminCode = 310100;
-  cond.radius = 30000;
-  cond.x = set.areas[0].blocks[0].baseX;
-  cond.y = set.areas[0].blocks[0].baseY;
+  ASSERT_EQ(Open(set), 1);
+  const tagMEKSEARCHCOND cond = CategoryNear(310100, set.areas[0].blocks[0].baseX, set.areas[0].blocks[0].baseY, 30000);
   size_t near = 0;
   for (size_t b = 0; b + 2 < set.areas[0].blocks.size(); ++b) near += set.areas[0].blocks[b].pois.size();
-  EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(near));
-  for (const tagMEKPOI& r : found.records) EXPECT_LE(r.distance, cond.radius);
-  g_found = nullptr;
-  POI_Uninit();
+  EXPECT_EQ(Search(cond), static_cast<int>(near));
+  for (const tagMEKPOI& r : found_.records) EXPECT_LE(r.distance, cond.radius);
 }
 
 // Kind 1 near a point: blocks whose cells' centres lie at equal distances
 // from the point, listed out of order, are searched nearest first, equal
 // ones in the order a selection sort's swaps leave them.
-TEST(PoiAroundOverflowTest, BlocksAtEqualDistancesAreSearchedInSelectionOrder) {
+TEST_F(PoiAroundOverflowTest, BlocksAtEqualDistancesAreSearchedInSelectionOrder) {
   constexpr int32_t kX = 121562501, kY = 31208432;  // a cell's centre
   // Whole cells east of the point's cell: two, one, two west, one west.
   const std::vector<int32_t> cellsEast = {2, 1, -2, -1};
@@ -579,24 +501,12 @@ TEST(PoiAroundOverflowTest, BlocksAtEqualDistancesAreSearchedInSelectionOrder) {
     keyed.emplace_back(std::abs(east) * 125000, baseX);
   }
   const std::vector<int32_t> expected = SelectionOrder(keyed);
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  Found found;
-  g_found = &found;
-  tagMEKSEARCHCOND cond{};
-  cond.kind = 1;
-  cond.adminCode = 310100;
-  cond.radius = 30000;
-  cond.x = kX;
-  cond.y = kY;
-  EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(cellsEast.size()));
-  EXPECT_EQ(found.batches, static_cast<int>(cellsEast.size()));
+  ASSERT_EQ(Open(set), 1);
+  EXPECT_EQ(Search(CategoryNear(310100, kX, kY, 30000)), static_cast<int>(cellsEast.size()));
+  EXPECT_EQ(found_.batches, static_cast<int>(cellsEast.size()));
   std::vector<int32_t> got;
-  for (const tagMEKPOI& r : found.records) got.push_back(r.x);
+  for (const tagMEKPOI& r : found_.records) got.push_back(r.x);
   EXPECT_EQ(got, expected);
-  g_found = nullptr;
-  POI_Uninit();
 }
 
 }  // namespace
@@ -606,7 +516,9 @@ namespace {
 // A block nine cells east of the point (about 107 km at this latitude): a
 // radius of 120,000 m searches 8 cells each way and misses it, one metre
 // more searches 10 and finds it.
-TEST(PoiAroundRingTest, ARadiusAbove120KmReachesTenCellsEachWay) {
+using PoiAroundRingTest = PoiOwnSetTest;
+
+TEST_F(PoiAroundRingTest, ARadiusAbove120KmReachesTenCellsEachWay) {
   constexpr int32_t kX = 121470000, kY = 31230000;
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   mapwriter::PoiBlock far{kX + 9 * 125000, kY, {set.areas[0].blocks[0].pois[0]}};
@@ -616,23 +528,10 @@ TEST(PoiAroundRingTest, ARadiusAbove120KmReachesTenCellsEachWay) {
   const uint32_t column = static_cast<uint32_t>((far.baseX - 72000000) / 125000 + 1);
   const uint32_t row = static_cast<uint32_t>((56000000 - far.baseY) / 83333);
   set.cells[row * kColumns + column] = {{310104, 1}};
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
-  for (const int32_t radius : {120000, 120001}) {
-    Found found;
-    g_found = &found;
-    const std::string keyword = Gbk("远郊");
-    tagMEKSEARCHCOND cond{};
-    cond.kind = 4;
-    cond.radius = radius;
-    cond.x = kX;
-    cond.y = kY;
-    cond.keyword = keyword.c_str();
-    EXPECT_EQ(MEK_SearchPOI(cond, Collect), radius > 120000 ? 1 : 0) << radius;
-    g_found = nullptr;
-  }
-  POI_Uninit();
+  ASSERT_EQ(Open(set), 1);
+  const std::string keyword = Gbk("远郊");
+  for (const int32_t radius : {120000, 120001})
+    EXPECT_EQ(Search(AroundPoint(kX, kY, radius, keyword.c_str())), radius > 120000 ? 1 : 0) << radius;
 }
 
 }  // namespace
@@ -657,7 +556,7 @@ std::vector<uint32_t> RingBySelection(int32_t x, int32_t y, int ring) {
 // A POI at the centre of each of 10 x 10 cells, every cell its own block: a
 // 50 km search (8 x 8 cells) hands them out cell by cell, and cells at the
 // same distance from the point come in the selection sort's order.
-TEST(PoiAroundRingTest, CellsAtEqualDistancesComeInSelectionOrder) {
+TEST_F(PoiAroundRingTest, CellsAtEqualDistancesComeInSelectionOrder) {
   constexpr int64_t kWest = 72062501, kNorth = 55958333;
   constexpr int32_t kRadius = 50000;
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
@@ -671,9 +570,7 @@ TEST(PoiAroundRingTest, CellsAtEqualDistancesComeInSelectionOrder) {
                                      static_cast<int32_t>(kNorth - row * 83333), {model}});
       set.cells[row * kColumns + column] = {{310104, 1}};
     }
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  ASSERT_EQ(Open(set), 1);
   // The centre of cell (397, 297), and the corner of four cells.
   for (const auto& [x, y] : {std::pair<int32_t, int32_t>{121562501, 31208432}, {121625001, 31166766}}) {
     SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
@@ -683,36 +580,26 @@ TEST(PoiAroundRingTest, CellsAtEqualDistancesComeInSelectionOrder) {
       const int32_t cy = static_cast<int32_t>(kNorth - cell / kColumns * 83333);
       if (COMM_CalcDistance(x, y, cx, cy) <= kRadius) expected.push_back(cell);
     }
-    Found found;
-    g_found = &found;
-    tagMEKSEARCHCOND cond{};
-    cond.kind = 4;
-    cond.radius = kRadius;
-    cond.x = x;
-    cond.y = y;
-    cond.keyword = "";
-    EXPECT_EQ(MEK_SearchPOI(cond, Collect), static_cast<int>(expected.size()));
+    EXPECT_EQ(Search(AroundPoint(x, y, kRadius, "")), static_cast<int>(expected.size()));
     std::vector<uint32_t> got;
-    for (const tagMEKPOI& r : found.records)
+    for (const tagMEKPOI& r : found_.records)
       got.push_back(static_cast<uint32_t>((r.x - 72000000) / 125000 + 1 + (56000000 - r.y) / 83333 * kColumns));
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(found.batches, static_cast<int>(expected.size()));
-    g_found = nullptr;
+    EXPECT_EQ(found_.batches, static_cast<int>(expected.size()));
   }
-  POI_Uninit();
 }
 
 // One POI alone: a point exactly 500 m from it finds nothing, a point 499 m
 // from it finds it.
-TEST(PoiNearestEdgeTest, APoiExactly500mAwayIsNotTaken) {
+using PoiNearestEdgeTest = PoiOwnSetTest;
+
+TEST_F(PoiNearestEdgeTest, APoiExactly500mAwayIsNotTaken) {
   mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
   set.areas[0].blocks.resize(1);
   mapwriter::PoiBlock& block = set.areas[0].blocks[0];
   block.pois.resize(1);
   block.pois[0].dx = block.pois[0].dy = 0;
-  mapwriter::DataRoot root;
-  mapwriter::WritePoiData(root, set);
-  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  ASSERT_EQ(Open(set), 1);
   for (const int32_t metres : {499, 500}) {
     SCOPED_TRACE(metres);
     tagMEKSEARCHCOND cond{};
@@ -725,7 +612,6 @@ TEST(PoiNearestEdgeTest, APoiExactly500mAwayIsNotTaken) {
     EXPECT_EQ(MEK_GetNearestPOI(cond, &out), metres < 500 ? 1 : 0);
     EXPECT_EQ(out.distance, metres < 500 ? metres : 0);
   }
-  POI_Uninit();
 }
 
 }  // namespace

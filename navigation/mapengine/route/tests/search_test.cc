@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -1110,6 +1111,43 @@ TEST_F(LevelSearch, ASetUpOnLevelTwoReadsLargeMeshesTrimmed) {
 
 namespace {
 
+// Three meshes of 40 streets each way in a row (over 3,000 links each), and
+// the long leg across them: from the westmost street of class 8 driven one
+// way to the eastmost.
+class LargeMeshSearch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    grid_ = new mapwriter::GeneratedNetwork(mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7));
+    for (const CityRoad& r : grid_->maps.roads) {
+      if (r.roadClass != 8 || r.direction != 1) continue;
+      if (from_ == nullptr || r.points.front().x < from_->points.front().x) from_ = &r;
+      if (to_ == nullptr || r.points.front().x > to_->points.front().x) to_ = &r;
+    }
+  }
+  static void TearDownTestSuite() {
+    from_ = to_ = nullptr;
+    delete grid_;
+  }
+  void SetUp() override { ASSERT_TRUE(from_ != nullptr && to_ != nullptr); }
+
+  // Kind 3 over the leg's length.
+  static SearchRequest LegRequest() {
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = routetest::LegTenths(from_->points.front(), to_->points.front());
+    return request;
+  }
+  static route::SearchEnd From() { return OnRoad(*from_, 0, 100); }
+  static route::SearchEnd To() { return OnRoad(*to_, 0, 100); }
+
+  static mapwriter::GeneratedNetwork* grid_;
+  static const CityRoad* from_;
+  static const CityRoad* to_;
+};
+mapwriter::GeneratedNetwork* LargeMeshSearch::grid_;
+const CityRoad* LargeMeshSearch::from_;
+const CityRoad* LargeMeshSearch::to_;
+
 // Three meshes of 40 streets each way, the middle one closed: each side
 // searches a whole mesh and runs dry, enough to grow its pools. Each
 // allocation of the search is refused in turn, the search object made afresh
@@ -1117,33 +1155,22 @@ namespace {
 // refused and an element dropped, the answer is the memory code, not "no
 // path" (the search may have missed a path). Refusals that throw end the
 // search with the memory code too.
-TEST(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
-  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
-  const CityRoad* from = nullptr;
-  const CityRoad* to = nullptr;
-  for (const CityRoad& r : grid.maps.roads) {
-    if (r.roadClass != 8 || r.direction != 1) continue;
-    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
-    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
-  }
-  ASSERT_TRUE(from != nullptr && to != nullptr);
+TEST_F(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
   routetest::WrittenNetwork net;
-  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  net.plan = mapwriter::MakeRouteNetwork(grid_->maps, grid_->area.areaFolder);
   int closed = 0;
   for (mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
-    if (m.mesh == from->mesh || m.mesh == to->mesh) continue;
+    if (m.mesh == from_->mesh || m.mesh == to_->mesh) continue;
     for (mapwriter::RouteLink& l : m.links) l.passable = false;
     ++closed;
   }
   ASSERT_EQ(closed, 1);
   net.Write();
-  SearchRequest request;
-  request.costs.kind = 3;
-  request.legTenths = routetest::LegTenths(from->points.front(), to->points.front());
+  const SearchRequest request = LegRequest();
   {
     route::RouteSearch whole(&net.files);  // also reads the blocks once, kept by the files
     SearchResult r;
-    EXPECT_EQ(whole.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r), 0);
+    EXPECT_EQ(whole.Search(request, From(), To(), &r), 0);
     EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
   }
   int droppedUnderWay = 0;  // the search went on past a refused pool
@@ -1153,7 +1180,7 @@ TEST(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
     SearchResult r;
     COMM_SetLastError(0);
     mektest::FailAllocation(n);
-    const int found = search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r);
+    const int found = search.Search(request, From(), To(), &r);
     failed = mektest::StopFailing();
     const uint32_t error = COMM_GetLastError();
     EXPECT_EQ(found, 0) << "allocation " << n;
@@ -1172,22 +1199,13 @@ TEST(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
 // one link in an extension: far from its origin after 1,000 pops, a side
 // no longer enters side streets of sub-class 5, while sub-class 4 stays
 // open: the pruned search pops less and costs no less.
-TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
-  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
-  const CityRoad* from = nullptr;
-  const CityRoad* to = nullptr;
-  for (const CityRoad& r : grid.maps.roads) {
-    if (r.roadClass != 8 || r.direction != 1) continue;
-    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
-    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
-  }
-  ASSERT_TRUE(from != nullptr && to != nullptr);
-  const uint32_t leg = routetest::LegTenths(from->points.front(), to->points.front());
-  ASSERT_GT(leg, 200000u);
+TEST_F(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
+  const SearchRequest request = LegRequest();
+  ASSERT_GT(request.legTenths, 200000u);
   SearchResult results[2];
   for (int minor = 0; minor < 2; ++minor) {
     routetest::WrittenNetwork net;
-    net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder,
+    net.plan = mapwriter::MakeRouteNetwork(grid_->maps, grid_->area.areaFolder,
                                            [&](const CityRoad& road, mapwriter::RouteLink& l) {
                                              if (road.roadClass == 8) l.subClass = minor == 1 ? 5 : 4;
                                            });
@@ -1196,11 +1214,8 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
       routetest::MoveIntoExtension(net.plan, m.mesh, static_cast<uint16_t>(m.links.size()), true);
     }
     net.Write();
-    SearchRequest request;
-    request.costs.kind = 3;
-    request.legTenths = leg;
     route::RouteSearch search(&net.files);
-    ASSERT_EQ(search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &results[minor]), 1);
+    ASSERT_EQ(search.Search(request, From(), To(), &results[minor]), 1);
   }
   const SearchResult& open = results[0];
   const SearchResult& pruned = results[1];
@@ -1215,24 +1230,15 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutInMeshesOfThreeThousandLinks) {
 // pops: it leaves out a crossing street of sub-class 5 as it leaves out any
 // other successor of that sub-class there, and so does the end's side on
 // its way back west: there is no route. Of sub-class 4 the streets are open.
-TEST(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
-  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 3, 1, 40, 7);
-  const CityRoad* from = nullptr;
-  const CityRoad* to = nullptr;
-  for (const CityRoad& r : grid.maps.roads) {
-    if (r.roadClass != 8 || r.direction != 1) continue;
-    if (from == nullptr || r.points.front().x < from->points.front().x) from = &r;
-    if (to == nullptr || r.points.front().x > to->points.front().x) to = &r;
-  }
-  ASSERT_TRUE(from != nullptr && to != nullptr);
-  const int32_t west = grid.area.meshes[0][0], middle = grid.area.meshes[0][1];
+TEST_F(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
+  const int32_t west = grid_->area.meshes[0][0], middle = grid_->area.meshes[0][1];
   struct Case {
     uint8_t middleSubClass;  // of the middle mesh's side streets
     int found;
   };
   for (const Case& c : {Case{4, 1}, Case{5, 0}}) {
     routetest::WrittenNetwork net;
-    net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder,
+    net.plan = mapwriter::MakeRouteNetwork(grid_->maps, grid_->area.areaFolder,
                                            [&](const CityRoad& road, mapwriter::RouteLink& l) {
                                              if (road.mesh == middle) {
                                                if (road.roadClass == 8) l.subClass = c.middleSubClass;
@@ -1245,19 +1251,54 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
       routetest::MoveIntoExtension(net.plan, m.mesh, static_cast<uint16_t>(m.links.size()), true);
     }
     net.Write();
-    SearchRequest request;
-    request.costs.kind = 3;
-    request.legTenths = routetest::LegTenths(from->points.front(), to->points.front());
     route::RouteSearch search(&net.files);
     SearchResult r;
     COMM_SetLastError(0);
-    EXPECT_EQ(search.Search(request, OnRoad(*from, 0, 100), OnRoad(*to, 0, 100), &r), c.found)
+    EXPECT_EQ(search.Search(LegRequest(), From(), To(), &r), c.found)
         << "sub-class " << int(c.middleSubClass);
     if (c.found == 0) {
       EXPECT_EQ(COMM_GetLastError(), route::kErrNoPath);
     }
   }
 }
+
+// Searches of kind 3 over one hand-made mesh at the site, written as the
+// network's only mesh.
+class HandMadeMeshSearch : public ::testing::Test {
+ protected:
+  void SetUp() override { mektest::Reset(); }
+
+  Point At(int32_t dx, int32_t dy) const { return site_.At(dx, dy); }
+  // A new mesh at the site, for the test to add its links to.
+  mapwriter::RouteMeshPlan& NewMesh() {
+    mesh_ = mapwriter::RouteMeshPlan{};
+    mesh_.mesh = site_.mesh;
+    return mesh_;
+  }
+  // Writes the mesh as it stands into a network of its own.
+  void Write() {
+    net_.emplace();
+    net_->plan.levels[0].push_back(mesh_);
+    net_->Write();
+  }
+  SearchEnd End(uint16_t position, int alongMetres) const { return EndOnLink(mesh_, position, alongMetres); }
+  // A search over the network written last, legTenths the leg's length (0
+  // none given).
+  int Search(uint32_t legTenths, const SearchEnd& from, const SearchEnd& to, SearchResult* r) {
+    SearchRequest request;
+    request.costs.kind = 3;
+    request.legTenths = legTenths;
+    route::RouteSearch search(&net_->files);
+    return search.Search(request, from, to, r);
+  }
+
+  const HandMadeMeshSite site_;
+  mapwriter::RouteMeshPlan mesh_;
+  std::optional<routetest::WrittenNetwork> net_;
+};
+using DrySideSearch = HandMadeMeshSearch;
+using ExtensionSearch = HandMadeMeshSearch;
+using BarredSearch = HandMadeMeshSearch;
 
 // A side whose queue runs dry after settling a link the other side has
 // queued has touched the other: that side goes on alone, settles the link
@@ -1267,45 +1308,35 @@ TEST(LargeMeshSearch, MinorLinksArePrunedFarOutAcrossMeshBordersToo) {
 // backward side R (queueing B), the forward side B, the backward side X
 // (cheaper than B), and then the forward side, refused R from an ordinary
 // link, has nothing left while no meeting has been found yet.
-TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
-  mektest::Reset();
-  const HandMadeMeshSite site;
-  auto at = [&site](int32_t dx, int32_t dy) { return site.At(dx, dy); };
+TEST_F(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
   struct Planned {
     Point from, to;
     uint32_t length;  // 0.1 m
     uint8_t type;
   };
   // S, A, B, R, T, X in position order, ids 101-106, all one way.
-  const Planned links[] = {{at(10000, 0), at(12400, 0), 2000, 3},  {at(12400, 0), at(14800, 0), 2000, 3},
-                           {at(14800, 0), at(18400, 0), 3000, 3},  {at(18400, 0), at(19600, 0), 1000, 5},
-                           {at(19600, 0), at(22000, 0), 2000, 5},  {at(19600, 1350), at(19600, 0), 1500, 5}};
-  routetest::WrittenNetwork net;
-  mapwriter::RouteMeshPlan mesh;
-  mesh.mesh = site.mesh;
+  const Planned links[] = {{At(10000, 0), At(12400, 0), 2000, 3},  {At(12400, 0), At(14800, 0), 2000, 3},
+                           {At(14800, 0), At(18400, 0), 3000, 3},  {At(18400, 0), At(19600, 0), 1000, 5},
+                           {At(19600, 0), At(22000, 0), 2000, 5},  {At(19600, 1350), At(19600, 0), 1500, 5}};
+  mapwriter::RouteMeshPlan& mesh = NewMesh();
   for (const Planned& p : links) {
     mapwriter::RouteLink& l = AddLink(mesh, p.from, p.to, p.length);
     l.oneWay = true;
     l.type = p.type;
   }
-  net.plan.levels[0].push_back(mesh);
-  net.Write();
-  auto end = [&mesh](uint16_t position, int alongMetres) { return EndOnLink(mesh, position, alongMetres); };
-  SearchRequest request;
-  request.costs.kind = 3;
-  route::RouteSearch search(&net.files);
+  Write();
   SearchResult r;
-  ASSERT_EQ(search.Search(request, end(1, 50), end(5, 100), &r), 1) << std::hex << COMM_GetLastError();
+  ASSERT_EQ(Search(0, End(1, 50), End(5, 100), &r), 1) << std::hex << COMM_GetLastError();
   // The forward side popped A and B only: its queue ran dry before the meeting.
   EXPECT_EQ(r.pops[0], 2u);
-  EXPECT_EQ(r.cost, routetest::PlainDijkstra(net.plan, kKind3ClassEightWidthSix).Cheapest(end(1, 50), end(5, 100)));
+  EXPECT_EQ(r.cost, routetest::PlainDijkstra(net_->plan, kKind3ClassEightWidthSix).Cheapest(End(1, 50), End(5, 100)));
   const std::vector<routetest::DrivenLink> driven = routetest::Driven(r.path);
   ASSERT_EQ(driven.size(), 5u);
   for (size_t i = 0; i < driven.size(); ++i) {
     EXPECT_EQ(driven[i].id, 101u + i) << "link " << i;
     EXPECT_EQ(driven[i].travel, 0u) << "link " << i;
   }
-  routetest::DrivableCheck(net.plan).Expect(driven);
+  routetest::DrivableCheck(net_->plan).Expect(driven);
 }
 
 // Node C of a hand-made mesh has successors in extensions of their own:
@@ -1318,11 +1349,8 @@ TEST(DrySideSearch, TheOtherSideGoesOnToMeetWhereTheSidesTouched) {
 // second expansion loading C -> D (a U-turn at the dead end beats the way
 // round). An extension whose records the file lacks (cut off its end) does
 // not load: C -> D stays closed and the route goes round.
-TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
-  mektest::Reset();
-  const HandMadeMeshSite site;
-  auto at = [&site](int32_t dx, int32_t dy) { return site.At(dx, dy); };
-  const Point c = at(1200, 0), d = at(2400, 0), f = at(1800, 24000);
+TEST_F(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
+  const Point c = At(1200, 0), d = At(2400, 0), f = At(1800, 24000);
   struct Planned {
     Point from, to;
     uint32_t length;  // 0.1 m
@@ -1337,35 +1365,27 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
     const uint8_t deadEnds = run.deadEnds;
     // S, C -> F, F -> D, D -> E, the dead ends, C -> D; ids from 101.
     std::vector<Planned> links = {
-        {at(0, 0), c, 1000, 0}, {c, f, 20000, 0}, {f, d, 20000, 0}, {d, at(74400, 0), 60000, 0}};
-    for (uint8_t k = 1; k <= deadEnds; ++k) links.push_back({c, at(1200 + 600 * k, -1200), 500, k});
+        {At(0, 0), c, 1000, 0}, {c, f, 20000, 0}, {f, d, 20000, 0}, {d, At(74400, 0), 60000, 0}};
+    for (uint8_t k = 1; k <= deadEnds; ++k) links.push_back({c, At(1200 + 600 * k, -1200), 500, k});
     links.push_back({c, d, 1000, static_cast<uint8_t>(deadEnds + 1)});
     const auto spoke = static_cast<uint16_t>(links.size());
-    routetest::WrittenNetwork net;
-    mapwriter::RouteMeshPlan mesh;
-    mesh.mesh = site.mesh;
+    mapwriter::RouteMeshPlan& mesh = NewMesh();
     for (const Planned& p : links) {
       mapwriter::RouteLink& l = AddLink(mesh, p.from, p.to, p.length);
       l.extension = p.extension;
     }
     mesh.farFirst = spoke;
     mesh.farCount = 1;
-    net.plan.levels[0].push_back(mesh);
-    net.Write();
+    Write();
     if (run.cut) {
       // The block's last bytes are the last extension's one link record.
-      const std::string routeDat = net.root.path() + "dbdata/china/route.dat";
+      const std::string routeDat = net_->root.path() + "dbdata/china/route.dat";
       std::filesystem::resize_file(routeDat, std::filesystem::file_size(routeDat) - 1);
     }
-    auto end = [&mesh](uint16_t position, int alongMetres) { return EndOnLink(mesh, position, alongMetres); };
-    SearchRequest request;
-    request.costs.kind = 3;
-    request.legTenths = 100001;
-    route::RouteSearch search(&net.files);
     SearchResult r;
-    ASSERT_EQ(search.Search(request, end(1, 50), end(4, 5900), &r), 1) << std::hex << COMM_GetLastError();
+    ASSERT_EQ(Search(100001, End(1, 50), End(4, 5900), &r), 1) << std::hex << COMM_GetLastError();
     const uint32_t direct =
-        routetest::PlainDijkstra(net.plan, kKind3ClassEightWidthSix).Cheapest(end(1, 50), end(4, 5900));
+        routetest::PlainDijkstra(net_->plan, kKind3ClassEightWidthSix).Cheapest(End(1, 50), End(4, 5900));
     std::vector<uint32_t> ids;
     for (const routetest::DrivenLink& l : routetest::Driven(r.path)) ids.push_back(l.id);
     if (run.cut) {
@@ -1390,18 +1410,15 @@ TEST(ExtensionSearch, OneExpansionLoadsAtMostFiveExtensions) {
 // Without dead ends each side reaches B within 500 pops: the barred turn is
 // taken at its amount. With 600 at each end both sides come to B more than
 // 5 km out after more than 500 pops and refuse it: no route.
-TEST(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
-  mektest::Reset();
-  const HandMadeMeshSite site;
-  auto at = [&site](int32_t dx, int32_t dy) { return site.At(dx, dy); };
-  const Point k = at(1200, 0), b = at(2400, 0), m = at(3600, 0);
+TEST_F(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
+  const Point k = At(1200, 0), b = At(2400, 0), m = At(3600, 0);
   struct Planned {
     Point from, to;
     uint32_t length;  // 0.1 m
   };
   for (const int deadEnds : {0, 600}) {
     SCOPED_TRACE(deadEnds);
-    std::vector<Planned> links = {{at(0, 0), k, 1000}, {k, b, 60000}, {b, m, 60000}, {m, at(4800, 0), 1000}};
+    std::vector<Planned> links = {{At(0, 0), k, 1000}, {k, b, 60000}, {b, m, 60000}, {m, At(4800, 0), 1000}};
     // Hung on 20 hubs a metre off K and M, 30 each: no node has many links.
     for (const Point end : {k, m}) {
       for (int hub = 0; hub < deadEnds / 30; ++hub) {
@@ -1410,20 +1427,12 @@ TEST(BarredSearch, ABarredTurnFarOutAfterFiveHundredPopsIsRefused) {
         for (int t = 0; t < 30; ++t) links.push_back({h, Point{h.x + t, h.y + 300}, 100});
       }
     }
-    routetest::WrittenNetwork net;
-    mapwriter::RouteMeshPlan mesh;
-    mesh.mesh = site.mesh;
+    mapwriter::RouteMeshPlan& mesh = NewMesh();
     for (const Planned& p : links) AddLink(mesh, p.from, p.to, p.length);
     mesh.bans.push_back({2, 3, {}});
-    net.plan.levels[0].push_back(mesh);
-    net.Write();
-    auto end = [&mesh](uint16_t position, int alongMetres) { return EndOnLink(mesh, position, alongMetres); };
-    SearchRequest request;
-    request.costs.kind = 3;
-    request.legTenths = 120000;
-    route::RouteSearch search(&net.files);
+    Write();
     SearchResult r;
-    const int found = search.Search(request, end(1, 50), end(4, 50), &r);
+    const int found = Search(120000, End(1, 50), End(4, 50), &r);
     if (deadEnds == 0) {
       ASSERT_EQ(found, 1) << std::hex << COMM_GetLastError();
       EXPECT_GE(r.cost, route::kBarredTurn);

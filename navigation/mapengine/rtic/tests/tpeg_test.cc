@@ -15,6 +15,7 @@
 #include "mapwriter/traffic_data.h"
 #include "mektest/failing_allocator.h"
 #include "modules/rtic.h"
+#include "one_flow_set.h"
 #include "rtic/rtic_state.h"
 #include "rtic/traffic_files.h"
 
@@ -295,23 +296,13 @@ TEST_F(TpegTest, EventNamesCutShortAreLeftEmpty) {
 // with the map module's memory code and no exception, what was stored stays
 // readable, and the same set is taken whole once memory is there.
 TEST_F(TpegTest, ADataSetThatRunsOutOfMemoryKeepsWhatWasStored) {
-  const tagMEKTPEGLOCREF ref = Ref(1001, 3);
-  const tagMEKTPEGLOCREF* refs[1] = {&ref};
-  tagMEKTPEGSEGMENT segment = Segment(100000, 4);
-  tagMEKTPEGFLOW flow{};
-  flow.flowId = 1;
-  flow.locRef = refs;
-  flow.segmentCount = 1;
-  flow.segments = &segment;
-  tagMEKTPEGDATA data{};
-  data.flows = &flow;
-  data.flowCount = 1;
+  const rtictest::OneFlowSet set(Ref(1001, 3), Segment(100000, 4));
   bool failed = true;
   for (long n = 0; failed; ++n) {
     Start(city_);
     COMM_SetLastError(0);
     mektest::FailAllocation(n);
-    const int answer = MEK_SetTrafficEvent(&data, 0);
+    const int answer = MEK_SetTrafficEvent(&set.data, 0);
     failed = mektest::StopFailing();
     EXPECT_EQ(answer, 1) << "allocation " << n;
     const std::vector<int> states = States();

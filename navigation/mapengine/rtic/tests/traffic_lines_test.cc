@@ -25,6 +25,7 @@
 #include "modules/map.h"
 #include "modules/rtic.h"
 #include "modules/view.h"
+#include "one_flow_set.h"
 #include "rtic/line_offset.h"
 #include "rtic/rtic_state.h"
 
@@ -101,17 +102,8 @@ class TrafficLinesTest : public ::testing::Test {
     ref.locationCode = code;
     ref.extent = 1;
     ref.direction = 1;
-    const tagMEKTPEGLOCREF* refs[1] = {&ref};
-    const tagMEKTPEGSEGMENT segment = {0, 100000, state, 0};
-    tagMEKTPEGFLOW flow{};
-    flow.flowId = 1;
-    flow.locRef = refs;
-    flow.segmentCount = 1;
-    flow.segments = &segment;
-    tagMEKTPEGDATA data{};
-    data.flows = &flow;
-    data.flowCount = 1;
-    ASSERT_EQ(MEK_SetTrafficEvent(&data, 0), 1);
+    const rtictest::OneFlowSet set(ref, {0, 100000, state, 0});
+    ASSERT_EQ(MEK_SetTrafficEvent(&set.data, 0), 1);
   }
   static std::vector<tagMEKTRAFFICLINE> Lines(const tagMEKMAPOBJECT& view, int* result = nullptr) {
     tagMEKTRAFFICLINE* lines = nullptr;

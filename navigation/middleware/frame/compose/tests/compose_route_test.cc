@@ -112,6 +112,32 @@ class ComposeRouteTest : public PaintTest {
     ASSERT_EQ(MEK_StartGuide(route), 1);
     route_ = route;
   }
+  // A route along the street from a tenth of its way to nine tenths, guided.
+  void GuideAlong(const mapwriter::CityRoad& street) {
+    const mapwriter::Point a = street.points.front(), b = street.points.back();
+    GuideRoute(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10, b.x - (b.x - a.x) / 10, b.y - (b.y - a.y) / 10);
+  }
+  // The overview object the view holds in `held`, handed back by the host
+  // as a map view of its own and taken one level on by the host's own zoom:
+  // the pre-draw of that view takes the host's object as it is, and the view
+  // draws. *handle and *framed (when asked for): the view's handle and the
+  // level the overview was framed at.
+  void ExpectHostZoomKept(tagMEKMAPOBJECT* object, tagMEKOVERVIEWDATA* MidViewState::*held, int* handle = nullptr,
+                          int32_t* framed = nullptr) {
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(view_->*held, nullptr);
+    const int32_t level = (view_->*held)->level;
+    ASSERT_LT(level, 12);
+    const int view = MidView_HandleOf(object);
+    ASSERT_GT(view, 0);
+    ASSERT_EQ(MEK_ZoomMap(object, level + 1), 1);
+    ASSERT_EQ(QZMID_PreDrawMapView(view), 0);
+    ASSERT_NE(view_->*held, nullptr);
+    EXPECT_EQ((view_->*held)->level, level + 1) << "the host's object, as it is";
+    EXPECT_EQ(QZMID_DrawMapView(view), 0);
+    if (handle != nullptr) *handle = view;
+    if (framed != nullptr) *framed = level;
+  }
   tagMEKROUTE* route_ = nullptr;
   static constexpr MidParamId kParamZoomRect = 0x102;
   int32_t savedZoomRect_[4] = {};
@@ -347,18 +373,10 @@ TEST_F(ComposeRouteTest, ManeuverOverviewMapViewKeptWhileItsManeuverStays) {
   ASSERT_NE(first, second);
   ASSERT_EQ(QZMID_ViewCross(first), 0);
   ASSERT_EQ(QZMID_PreDrawMap(3), 0);
-  tagMEKMAPOBJECT* junction = MEK_GetCurOverviewMapObject(kMekOverviewJunction);
-  ASSERT_NE(junction, nullptr);
-  ASSERT_NE(view_->junctionOverview, nullptr);
-  const int32_t framed = view_->junctionOverview->level;
-  ASSERT_LT(framed, 12);
-  const int handle = MidView_HandleOf(junction);
-  ASSERT_GT(handle, 0);
-  ASSERT_EQ(MEK_ZoomMap(junction, framed + 1), 1);  // the host's own zoom
-  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
-  ASSERT_NE(view_->junctionOverview, nullptr);
-  EXPECT_EQ(view_->junctionOverview->level, framed + 1) << "the host's object, as it is";
-  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
+  int handle = 0;
+  int32_t framed = 0;
+  ASSERT_NO_FATAL_FAILURE(ExpectHostZoomKept(MEK_GetCurOverviewMapObject(kMekOverviewJunction),
+                                             &MidViewState::junctionOverview, &handle, &framed));
   ASSERT_EQ(QZMID_ViewCross(second), 0);
   ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
   ASSERT_NE(view_->junctionOverview, nullptr);
@@ -374,10 +392,7 @@ TEST_F(ComposeRouteTest, ManeuverOverviewMapViewKeptWhileItsManeuverStays) {
 TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   // Along the traffic city's middle street, jammed.
   ASSERT_NO_FATAL_FAILURE(frametest::JamLocation(1002));
-  const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, 1);
-  const mapwriter::Point a = street.points.front(), b = street.points.back();
-  ASSERT_NO_FATAL_FAILURE(GuideRoute(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10, b.x - (b.x - a.x) / 10,
-                                     b.y - (b.y - a.y) / 10));
+  ASSERT_NO_FATAL_FAILURE(GuideAlong(frametest::TrafficStreet(traffic_, 1)));
   ASSERT_EQ(MEK_GUIDE_UpdateTrafficInfo(intptr_t(route_)), 1);
   ASSERT_NO_FATAL_FAILURE(FrameOverviews());
   tagQGUIDETMCLIST list{};
@@ -395,18 +410,7 @@ TEST_F(ComposeRouteTest, TrafficStretchOverviewOfTheChosenStretch) {
   EXPECT_GT(InMovedBlock(kBlocked), 1000);
   // Handed back as the host's map view (engine kind 7, frame kind 9) while
   // the stretch stays: the host's object is taken as the host left it.
-  tagMEKMAPOBJECT* stretch = MEK_GetCurOverviewMapObject(kMekOverviewStretch);
-  ASSERT_NE(stretch, nullptr);
-  ASSERT_NE(view_->trafficOverview, nullptr);
-  const int32_t framed = view_->trafficOverview->level;
-  ASSERT_LT(framed, 12);
-  const int handle = MidView_HandleOf(stretch);
-  ASSERT_GT(handle, 0);
-  ASSERT_EQ(MEK_ZoomMap(stretch, framed + 1), 1);
-  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
-  ASSERT_NE(view_->trafficOverview, nullptr);
-  EXPECT_EQ(view_->trafficOverview->level, framed + 1);
-  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
+  ExpectHostZoomKept(MEK_GetCurOverviewMapObject(kMekOverviewStretch), &MidViewState::trafficOverview);
 }
 
 // Route-only traffic (parameter 69): of the three jammed streets in view only
@@ -424,9 +428,8 @@ TEST_F(ComposeRouteTest, RouteOnlyTrafficLinesFollowTheGuidedRoute) {
   size_t located = 0;
   while (traffic_.locations.at(located).code != 1002) ++located;
   const mapwriter::CityRoad& street = frametest::TrafficStreet(traffic_, located);
+  ASSERT_NO_FATAL_FAILURE(GuideAlong(street));
   const mapwriter::Point a = street.points.front(), b = street.points.back();
-  ASSERT_NO_FATAL_FAILURE(GuideRoute(a.x + (b.x - a.x) / 10, a.y + (b.y - a.y) / 10, b.x - (b.x - a.x) / 10,
-                                     b.y - (b.y - a.y) / 10));
   Look((a.x + b.x) / 2, (a.y + b.y) / 2, 7);
   // The street on screen, to tell its lines from the others.
   std::vector<std::pair<double, double>> onScreen;
@@ -503,16 +506,7 @@ TEST_F(ComposeRouteTest, RouteDifferPreDrawFetchesWhereTheRoutesPart) {
   }
   // Handed back as the host's map view (engine kind 8, frame kind 10), the
   // host's object is drawn as the host left it: no new overview is asked for.
-  tagMEKMAPOBJECT* differ = MEK_GetCurOverviewMapObject(kMekOverviewDiffer);
-  const int32_t framed = overview->level;
-  ASSERT_LT(framed, 12);
-  const int handle = MidView_HandleOf(differ);
-  ASSERT_GT(handle, 0);
-  ASSERT_EQ(MEK_ZoomMap(differ, framed + 1), 1);
-  ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
-  ASSERT_NE(view_->overview10, nullptr);
-  EXPECT_EQ(view_->overview10->level, framed + 1);
-  EXPECT_EQ(QZMID_DrawMapView(handle), 0);
+  ExpectHostZoomKept(MEK_GetCurOverviewMapObject(kMekOverviewDiffer), &MidViewState::overview10);
 }
 
 // The route choice (kind 6) over the slot overview of two guide routes of
