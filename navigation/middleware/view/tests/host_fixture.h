@@ -46,6 +46,7 @@ class HostView : public StartedEngine {
     StartedEngine::SetUp();
     view_ = std::make_unique<OpenedView>();
     MidView_ResetModeState();
+    EngineParamAnswers().clear();
     record().frameBitmap->width = 480;
     record().frameBitmap->height = 272;
     ViewCalls().clear();
