@@ -208,6 +208,7 @@ TEST_F(MidCanvasTest, RefusedBitmapsLeaveTheCanvasUnbound) {
 // draws (the same direction, both well beyond the bitmap).
 TEST_F(MidCanvasTest, FarPointsDrawWhatNearOnesOnTheSameLineDraw) {
   constexpr int32_t kFar = 1000000000;
+  constexpr int32_t kWrap = 1 << 24;
   struct Case {
     const char* name;
     bool fill;
@@ -220,6 +221,10 @@ TEST_F(MidCanvasTest, FarPointsDrawWhatNearOnesOnTheSameLineDraw) {
       {"from far above", false, {{40, -kFar}, {40, 20}}, {{40, -300}, {40, 20}}},
       {"up right, 200,000 pixels", false, {{25, 25}, {200025, -199975}}, {{25, 25}, {325, -275}}},
       {"out and on", false, {{5, 25}, {25, 25}, {25 + kFar, 25 - kFar}}, {{5, 25}, {25, 25}, {325, -275}}},
+      // The far leg lies 2^24 pixels right of x = 30, where cairo's fixed
+      // point would put it back on the bitmap.
+      {"out, a leg wholly beyond, back", false, {{5, 10}, {kWrap + 30, 10}, {kWrap + 30, 20}, {5, 20}},
+       {{5, 10}, {305, 10}, {305, 20}, {5, 20}}},
       {"far triangle", true, {{10, 5}, {10 + kFar, 5}, {10 + kFar, 5 + kFar}}, {{10, 5}, {310, 5}, {310, 305}}},
   };
   for (const Case& c : cases) {

@@ -239,6 +239,34 @@ TEST_F(GlTrafficTest, RouteTrafficStatesInTheirListColours) {
   MidGL_DrawTraffic2D(1);  // a frame kind without a route
   Read("traffic_kind_without_route");
   EXPECT_EQ(GlRgb(400, 60), kBackground);
+  // The overviews' routes: the first path of the route overview (kind 2) and
+  // of the maneuver overview (3), the traffic stretch's lines (9), whose
+  // fourth word is the state; here each holds the states above.
+  tagMEKPATHOBJECT paths[2] = {};
+  paths[0].lines = segments.data();
+  paths[0].lineCount = int32_t(segments.size());
+  tagMEKOVERVIEWDATA overview{};
+  overview.pathCount = 2;
+  overview.paths = paths;
+  std::vector<tagMEKLINEOBJECT> stretchLines;
+  for (const tagMEKPATHLINE& s : segments) {
+    stretchLines.push_back(tagMEKLINEOBJECT{s.roadClass, s.flags, 0, 0, s.trafficState, s.pointCount, s.points});
+  }
+  tagMEKOVERVIEWDATA stretch{};
+  stretch.mapObjects.lines = stretchLines.data();
+  stretch.mapObjects.lineCount = int32_t(stretchLines.size());
+  view_->routeOverview = &overview;
+  view_->junctionOverview = &overview;
+  view_->trafficOverview = &stretch;
+  for (int32_t kind : {2, 3, 9}) {
+    Clear();
+    MidGL_DrawTraffic2D(kind);
+    Read("traffic_route_states_of_kind_" + std::to_string(kind));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      EXPECT_EQ(GlRgb(400, 60 + int(i) * 60), cases[i].colour) << "kind " << kind << ", state " << cases[i].state;
+    }
+  }
+  view_->routeOverview = view_->junctionOverview = view_->trafficOverview = nullptr;
   view_->routeEventPath = tagMEKPATHOBJECT{};
 }
 

@@ -21,6 +21,11 @@ void Record(const char* name, Args... args) {
 
 }  // namespace
 
+std::map<uint32_t, intptr_t>& EngineParamAnswers() {
+  static std::map<uint32_t, intptr_t> answers;
+  return answers;
+}
+
 std::vector<std::string>& ViewCalls() {
   static std::vector<std::string> calls;
   return calls;

@@ -3,6 +3,8 @@
 // their way in (the test links --wrap for each; see host_fixture.cc).
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ std::vector<std::string>& ViewCalls();
 tagQGPSINFO& Gps();
 // The recorded calls whose name is one of names.
 std::vector<std::string> Named(const std::vector<std::string>& names);
+// Engine parameters answered in place of the engine, by id, for programs
+// that wrap MEK_GetParam (engine parameter 65, whether the main map has 3D
+// data, is one these maps never set).
+std::map<uint32_t, intptr_t>& EngineParamAnswers();
 
 // A started engine and an open view of frame size 480 x 272, the view
 // exports' globals at their start.
@@ -40,6 +46,7 @@ class HostView : public StartedEngine {
     StartedEngine::SetUp();
     view_ = std::make_unique<OpenedView>();
     MidView_ResetModeState();
+    EngineParamAnswers().clear();
     record().frameBitmap->width = 480;
     record().frameBitmap->height = 272;
     ViewCalls().clear();

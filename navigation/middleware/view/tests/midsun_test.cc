@@ -157,6 +157,13 @@ TEST(MidSun, EveryPolarDayAndDamagedInputEndsWithHoursWritten) {
       EXPECT_LT(set.minute, 60);
     }
   }
+  // Past the pole (a latitude of 180, damaged input) the sun rises every day:
+  // the search finds no day and gives back the day it started from.
+  const int32_t solstice = MidSun_DayOfYear(2010, 6, 21);
+  for (double latitude : {180.0, -180.0}) {
+    for (int32_t day = 1; day <= 366; ++day) ASSERT_FALSE(std::isnan(MidSun_SunriseMinutes(day, latitude, 20.0)));
+    EXPECT_EQ(Minutes(Sunrise(latitude, 20.0, 2010, 6, 21)), Minutes(FromDayNumber(solstice, 20.0))) << latitude;
+  }
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const HourMinute far = Sunrise(39.9, 1e300, 2010, 6, 21);
   EXPECT_EQ(far.hour, INT32_MIN);

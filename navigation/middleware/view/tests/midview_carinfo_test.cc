@@ -45,6 +45,8 @@ int32_t g_guidance = -1;
 
 extern "C" intptr_t __real_MEK_GetParam(uint32_t id);
 extern "C" intptr_t __wrap_MEK_GetParam(uint32_t id) {
+  const auto answer = hosttest::EngineParamAnswers().find(id);
+  if (answer != hosttest::EngineParamAnswers().end()) return answer->second;
   return id == 18 && g_guidance >= 0 ? g_guidance : __real_MEK_GetParam(id);
 }
 

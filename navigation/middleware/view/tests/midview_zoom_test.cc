@@ -104,41 +104,50 @@ TEST_F(ZoomMoveTest, StepZoomInOfTheThreeDimensionalMapStaysAtEleven) {
 // The step zooms by map mode: modes 0 and 1 step the scale level within
 // 0-12 (the level to return to follows), re-centring on the car when the
 // main map is not browsed and the level reaches 4 (in) or 3 (out); mode 2
-// holds level 11 (and with the engine's pitch zoom, engine parameter 65,
-// steps the elevation instead, which the engine keeps as its own camera).
+// holds level 11, and with engine parameter 65 set (the main map's 3D data)
+// steps the elevation instead: in by one up to 9, out by one raised to 9.
 TEST_F(ZoomMoveTest, StepZoomsByMapMode) {
   struct Case {
     const char* what;
-    int32_t mode, pitchZoom, level;
+    int32_t mode, threeDData, level, elevation;
     bool in;
     int32_t levelAfter;
+    Calls pitchWrites;  // engine parameter 5, the pitch
     bool centred;
   };
   const Case cases[] = {
-      {"mode 0 in", 0, 0, 6, true, 7, false},
-      {"mode 1 in to 4 centres", 1, 0, 3, true, 4, true},
-      {"mode 0 in at 12 writes nothing", 0, 0, 12, true, 12, false},
-      {"mode 1 out", 1, 0, 8, false, 7, false},
-      {"mode 0 out to 3 centres", 0, 0, 4, false, 3, true},
-      {"mode 2 in below 11", 2, 0, 9, true, 10, false},
-      {"mode 2 out below 11 rises to 11", 2, 0, 9, false, 11, false},
-      {"mode 2 pitch in keeps the level", 2, 1, 11, true, 11, false},
-      {"mode 2 pitch out keeps the level", 2, 1, 11, false, 11, false},
+      {"mode 0 in", 0, 0, 6, 4, true, 7, {}, false},
+      {"mode 1 in to 4 centres", 1, 0, 3, 4, true, 4, {}, true},
+      {"mode 0 in at 12 writes nothing", 0, 0, 12, 4, true, 12, {}, false},
+      {"mode 1 out", 1, 0, 8, 4, false, 7, {}, false},
+      {"mode 0 out to 3 centres", 0, 0, 4, 4, false, 3, {}, true},
+      {"mode 2 in below 11", 2, 0, 9, 4, true, 10, {}, false},
+      {"mode 2 out below 11 rises to 11", 2, 0, 9, 4, false, 11, {}, false},
+      {"mode 2 pitch in", 2, 1, 11, 4, true, 11, {"MEK_SetParam(5,5)"}, false},
+      {"mode 2 pitch in at 9 stays", 2, 1, 11, 9, true, 11, {"MEK_SetParam(5,9)"}, false},
+      {"mode 2 pitch in above 9 comes down", 2, 1, 11, 40, true, 11, {"MEK_SetParam(5,9)"}, false},
+      {"mode 2 pitch out", 2, 1, 11, 40, false, 11, {"MEK_SetParam(5,39)"}, false},
+      {"mode 2 pitch out rises to 9", 2, 1, 11, 4, false, 11, {"MEK_SetParam(5,9)"}, false},
+      {"mode 2 pitch leaves a level below 11", 2, 1, 9, 4, true, 9, {"MEK_SetParam(5,5)"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MEK_SetParam(65, c.pitchZoom);
     SetParam(kMapMode, c.mode);
     SetParam(kScaleLevel, c.level);
+    // The engine keeps its pitch in degrees, 15 or more: the elevation the
+    // step reads is answered for it.
+    EngineParamAnswers() = {{65, c.threeDData}, {5, c.elevation}};
     record().savedScaleLevel = -1;
     ViewCalls().clear();
+    midtest::Reset();
     EXPECT_EQ(c.in ? QZMID_ZoomInEx() : QZMID_ZoomOutEx(), 0);
+    EngineParamAnswers().clear();
     EXPECT_EQ(Param(kScaleLevel), c.levelAfter);
+    EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(5,"), c.pitchWrites);
     const bool stepped = c.mode != 2 && c.levelAfter != c.level;
     EXPECT_EQ(record().savedScaleLevel, stepped ? c.levelAfter : -1);
     EXPECT_EQ(!Named({"MEK_MoveMap"}).empty(), c.centred);
   }
-  MEK_SetParam(65, 0);
 }
 
 // The map view zooms of an object in mode 2 (not a product variant) take it

@@ -92,7 +92,8 @@ TEST_F(TrafficPaintTest, FetchedTrafficListDrawnByTheFrameKindsTrafficStep) {
 }
 
 // With parameter 0x601 not 0 and 0x1113 at 1 the traffic states of the frame
-// kind's route: the main path (kinds 0, 7, 11), the selected route of the
+// kind's route: the main path (kinds 0, 7, 11), the first path of the route
+// overview (2) and of the maneuver overview (3), the selected route of the
 // route choice (5, 6; none outside the route count) and the stretch lines of
 // kind 9, whose fourth word is the state.
 TEST_F(PaintTest, RouteTrafficOfEachFrameKind) {
@@ -112,7 +113,15 @@ TEST_F(PaintTest, RouteTrafficOfEachFrameKind) {
   tagMEKOVERVIEWDATA stretch{};
   stretch.mapObjects.lineCount = 1;
   stretch.mapObjects.lines = &stretchLine;
+  tagMEKOVERVIEWDATA routeOverview{};  // its first path the lower route
+  routeOverview.pathCount = 1;
+  routeOverview.paths = &routes[1];
+  tagMEKOVERVIEWDATA maneuverOverview{};  // the upper, then the lower
+  maneuverOverview.pathCount = 2;
+  maneuverOverview.paths = routes;
   view_->routeEventPath = routes[0];
+  view_->routeOverview = &routeOverview;
+  view_->junctionOverview = &maneuverOverview;
   view_->routeOverview6 = &choice;
   view_->trafficOverview = &stretch;
   SetSetting(35, 1);
@@ -124,6 +133,7 @@ TEST_F(PaintTest, RouteTrafficOfEachFrameKind) {
   };
   const Case cases[] = {{0, 0, kJammed, kBackground}, {11, 0, kJammed, kBackground}, {6, 1, kBackground, kJammed},
                         {5, 0, kJammed, kBackground}, {6, 2, kBackground, kBackground},
+                        {2, 1, kBackground, kJammed}, {3, 1, kJammed, kBackground},
                         {9, 0, kBackground, kFree},   {4, 0, kBackground, kBackground}};
   for (const Case& c : cases) {
     frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
@@ -137,6 +147,8 @@ TEST_F(PaintTest, RouteTrafficOfEachFrameKind) {
   MidPaint_Traffic(0);
   EXPECT_EQ(Rgb(400, 100), kBackground);
   view_->routeEventPath = tagMEKPATHOBJECT{};
+  view_->routeOverview = nullptr;
+  view_->junctionOverview = nullptr;
   view_->routeOverview6 = nullptr;
   view_->trafficOverview = nullptr;
 }

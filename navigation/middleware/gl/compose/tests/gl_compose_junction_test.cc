@@ -25,6 +25,8 @@ namespace {
 // as a junction picture of kind 1 naming picture kPictureId.
 bool g_asPicture = false;
 constexpr int32_t kPictureId = 5;
+// The picture ids the picture junction names: background, layer, arrow.
+int32_t g_pictureIds[3] = {kPictureId, 0, 0};
 // While it is on, engine parameter 0x24 (the junction view allowed, which
 // guidance answers and a host cannot set) reads 0.
 bool g_zoomNotAllowed = false;
@@ -43,8 +45,7 @@ extern "C" int32_t __wrap_MEK_GetZoomObject(tagMEKZOOMOBJECT* zoom) {
   const int32_t result = __real_MEK_GetZoomObject(zoom);
   if (result == 1 && g_asPicture) {
     zoom->kind = kMekZoomUserPicture;
-    zoom->pictures[0] = kPictureId;
-    zoom->pictures[1] = zoom->pictures[2] = 0;
+    for (int32_t i = 0; i < 3; ++i) zoom->pictures[i] = g_pictureIds[i];
   }
   return result;
 }
@@ -88,6 +89,8 @@ class GlJunctionTest : public GlComposeTest {
   }
   void TearDown() override {
     g_asPicture = false;
+    g_pictureIds[0] = kPictureId;
+    g_pictureIds[1] = g_pictureIds[2] = 0;
     g_zoomNotAllowed = false;
     frametest::EnginePictures().clear();
     MidView_FreeImages();
@@ -272,6 +275,49 @@ TEST_F(GlJunctionTest, JunctionPictureScaledOverTheRectangleUnlessSettingFortyTw
   EXPECT_TRUE(Is(kRect[0] + 4, kRect[1] + 31, kBar));
   EXPECT_EQ(FillRows(), ExpectedFillRows()) << view_->zoomObject.distance << " m";
   ExpectTheMapAroundTheCloseUp();
+}
+
+// The decoded junction picture is kept from frame to frame while the
+// junction's three picture ids stay: a picture the map replaces meanwhile
+// shows once one of them changes (here the arrow layer, which the map lacks
+// and which blends nothing). A background the map lacks leaves no picture,
+// not the last one decoded.
+TEST_F(GlJunctionTest, JunctionPictureDecodedAgainOnlyWhenItsIdsChange) {
+  constexpr uint32_t kReplaced = 0xC06000;
+  ASSERT_NO_FATAL_FAILURE(OpenBarPack(false));
+  std::vector<uint8_t> pixels(8 * 6, 0);
+  frametest::EnginePictures()[{0, kPictureId}] = mapwriter::Bmp8(8, 6, pixels, {kJunctionPicture});
+  g_asPicture = true;
+  ASSERT_NO_FATAL_FAILURE(DriveAndPreDraw(kMekZoomUserPicture));
+  ASSERT_NO_FATAL_FAILURE(Draw("junction_picture_first"));
+  const int64_t half = kRectWidth * kRectHeight / 2;
+  EXPECT_GT(Count(kJunctionPicture, true).first, half);
+  struct Step {
+    const char* what;
+    int32_t background, arrow;
+    uint32_t shown;  // 0: no picture
+  };
+  const Step steps[] = {
+      {"the same ids keep the first picture", kPictureId, 0, kJunctionPicture},
+      {"a new arrow id decodes again", kPictureId, kPictureId + 1, kReplaced},
+      {"a background the map lacks", kPictureId + 2, kPictureId + 1, 0},
+  };
+  frametest::EnginePictures()[{0, kPictureId}] = mapwriter::Bmp8(8, 6, pixels, {kReplaced});
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    g_pictureIds[0] = s.background;
+    g_pictureIds[2] = s.arrow;
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(view_->zoomObject.kind, kMekZoomUserPicture);
+    ASSERT_NO_FATAL_FAILURE(Draw("junction_picture_step"));
+    for (uint32_t colour : {kJunctionPicture, kReplaced}) {
+      if (colour == s.shown) {
+        EXPECT_GT(Count(colour, true).first, half);
+      } else {
+        EXPECT_EQ(Count(colour, true).first, 0);
+      }
+    }
+  }
 }
 
 }  // namespace
