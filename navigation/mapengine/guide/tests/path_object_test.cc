@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -239,6 +240,15 @@ TEST_F(ViewedDrive, FreeingPathObjectsIsHarmless) {
   EXPECT_EQ(path.lines, nullptr);
   MEK_FreePathObject(&path);
   EXPECT_EQ(MEK_GetPathObject(r.get(), &path, nullptr), 0);
+  // Without the guidance module: 0, and the caller's record cleared.
+  guide::DropState();
+  std::memset(&path, 0xA5, sizeof path);
+  EXPECT_EQ(MEK_GetPathObject(r.get(), &path, o.get()), 0);
+  EXPECT_EQ(path.lineCount, 0);
+  EXPECT_EQ(path.lines, nullptr);
+  EXPECT_EQ(path.iconCount, 0);
+  EXPECT_EQ(MEK_GetPathObject(r.get(), nullptr, o.get()), 0);
+  ASSERT_TRUE(guide::CreateState());
 }
 
 }  // namespace path_object_test

@@ -11,6 +11,7 @@
 #include "comm/geometry.h"
 #include "comm/last_error.h"
 #include "guide/guidance.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_route.h"
 #include "route_fixture.h"
 #include "route_points.h"
@@ -107,18 +108,18 @@ TEST_F(Guided, SlotsHoldSixRoutesMoveUpAndSwitchByKind) {
   EXPECT_EQ(g.RemoveRoute(routes[2], true), 0);  // no longer held
   EXPECT_EQ(g.RemoveRoute(routes[5], true), 1);
 
-  // Guiding the kind-1 route; switching to its own kind changes nothing,
-  // to kind 3 guides the first kind-3 route; kind 2 is gone.
+  // Guiding the kind-1 route; switching (through the export) to its own kind
+  // changes nothing, to kind 3 guides the first kind-3 route; kind 2 is gone.
   ASSERT_EQ(g.StartGuide(routes[1]), 1);
   EXPECT_EQ(g.RemoveRoute(routes[1], false), 0);  // current
   EXPECT_EQ(g.ClearRoutes(), 0);                  // while guiding
   EXPECT_EQ(g.RouteList(list, 8), 4);
-  EXPECT_EQ(g.ChangeSelRoute(1), 1);
+  EXPECT_EQ(MEK_ChangeSelRoute(1), 1);
   EXPECT_EQ(g.Current(), routes[1]);
-  EXPECT_EQ(g.ChangeSelRoute(3), 1);
+  EXPECT_EQ(MEK_ChangeSelRoute(3), 1);
   EXPECT_EQ(g.Current(), routes[3]);
-  EXPECT_EQ(g.ChangeSelRoute(2), 0);
-  EXPECT_EQ(g.ChangeSelRoute(4), 0);
+  EXPECT_EQ(MEK_ChangeSelRoute(2), 0);
+  EXPECT_EQ(MEK_ChangeSelRoute(4), 0);
   // Confirming keeps the current route alone, in slot 0.
   EXPECT_EQ(g.ConfirmCurrent(), 1);
   ASSERT_EQ(g.RouteList(list, 8), 1);
@@ -126,6 +127,10 @@ TEST_F(Guided, SlotsHoldSixRoutesMoveUpAndSwitchByKind) {
   EXPECT_EQ(g.StopGuide(), routes[3]);
   EXPECT_EQ(g.ClearRoutes(), 1);
   EXPECT_EQ(g.RouteList(list, 8), 0);
+  // Without the guidance module there is nothing to switch.
+  guide::DropState();
+  EXPECT_EQ(MEK_ChangeSelRoute(3), 0);
+  ASSERT_TRUE(guide::CreateState());
 }
 
 // Guiding switched off through its parameter (id 20, value 0) stops

@@ -6,6 +6,7 @@
 // thresholds from the 3D view and lie on the ground by their ground boxes;
 // names stand about their anchor by their count and text mode, and not at a
 // sharp bend; world areas lie on the ground about the view centre.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -469,6 +470,35 @@ TEST_F(ViewObjectsTest, RoadNameCharactersOfA3DViewLieOnTheGround) {
     for (int j = i + 1; j < v.labelCount; ++j) {
       if (v.labels[i].onGround && v.labels[j].onGround) continue;
       EXPECT_FALSE(mapdata::BoxesMeet(v.labels[i].box, v.labels[j].box, 0)) << i << " meets " << j;
+    }
+  }
+}
+
+// The line objects of the same view place the names too: the characters lie
+// on the ground, and each keeps more than half its size from the one before
+// it in x or in y (measured on the ground) and meets none of the others.
+TEST_F(ViewObjectsTest, LineObjectNamesOfA3DViewKeepTheirSpacingOnTheGround) {
+  tagMEKMAPOBJECT o = View(Deg(116.33), Deg(39.91), 11, 2);
+  o.freeCamera = 1;
+  ASSERT_EQ(VIEW_SetMapMovieAngle(&o, 1, 85, 0, 1.0), 1);
+  ASSERT_EQ(o.mode, kMekView3D);
+  const void* list = nullptr;
+  ASSERT_GT(MAP_GetLineObject(&list, &o), 0);
+  const mapdata::ViewObjects& v = *mapdata::ViewObjectState();
+  ASSERT_GT(v.labelCount, 2);
+  for (int i = 0; i < v.labelCount; ++i) {
+    const mapdata::Label& a = v.labels[i];
+    ASSERT_TRUE(a.onGround) << i;
+    ASSERT_EQ(a.nameLength, 2) << i;
+    if (i > 0) {
+      const mapdata::Label& before = v.labels[i - 1];
+      const float spacing = (a.box[2] - a.box[0]) / 2;
+      const bool crowded = std::fabs(a.groundBox[0] - before.groundBox[0]) < spacing * float(o.unitsPerPixelX) &&
+                           std::fabs(a.groundBox[1] - before.groundBox[1]) < spacing * float(o.unitsPerPixelY);
+      EXPECT_FALSE(crowded) << i;
+    }
+    for (int j = i + 1; j < v.labelCount; ++j) {
+      EXPECT_FALSE(mapdata::BoxesMeet(a.groundBox, v.labels[j].groundBox, 0)) << i << " meets " << j;
     }
   }
 }

@@ -461,28 +461,46 @@ TEST_F(ViewObjectsTest, TheRoadUnderTheCarIsFlagged) {
 }
 
 // The objects of one view in a buffer of their own: the same lists as the
-// module's queries give, and the module's own buffer left alone.
+// module's queries give, and the module's own buffer left alone; a view with
+// a labelled point (the gas station) hands its point list over too.
 TEST_F(ViewObjectsTest, AllObjectsOfAViewInTheirOwnBuffer) {
-  tagMEKMAPOBJECT o = View(Deg(116.35), Deg(39.92), 7);
-  const void* list = nullptr;
-  const int areas = MAP_GetAreaObject(&list, &o);
-  const auto* first = static_cast<const tagMEKAREAOBJECT*>(list);
-  const int32_t firstPoint[2] = {first[0].points[0], first[0].points[1]};
-  const int lines = MAP_GetLineObject(&list, &o);
-  const int points = MAP_GetPointObjectList(&list, &o);
-  tagMEKALLMAPOBJECTS all{};
-  ASSERT_EQ(MAP_GetAllMapObjects(&all, &o), 1);
-  EXPECT_EQ(all.areaCount, areas);
-  EXPECT_EQ(all.lineCount, lines);
-  EXPECT_EQ(all.pointCount, points);
-  ASSERT_GT(all.areaCount, 0);
-  EXPECT_EQ(all.areas[0].points[0], firstPoint[0]);
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(all.lines) >= all.buffer, true);
-  EXPECT_EQ(first[0].points[0], firstPoint[0]);  // the module buffer is untouched
-  EXPECT_EQ(first[0].points[1], firstPoint[1]);
-  MAP_FreeAllMapObjects(&all);
-  EXPECT_EQ(all.buffer, nullptr);
-  EXPECT_EQ(all.areaCount, 0);
+  struct Case {
+    double x, y;
+    int level;
+    bool points;
+  };
+  for (const Case& c : {Case{116.35, 39.92, 7, false}, Case{116.345, 39.896, 9, true}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level);
+    tagMEKMAPOBJECT o = View(Deg(c.x), Deg(c.y), c.level);
+    const void* list = nullptr;
+    const int areas = MAP_GetAreaObject(&list, &o);
+    ASSERT_GT(areas, 0);
+    const auto* first = static_cast<const tagMEKAREAOBJECT*>(list);
+    const int32_t firstPoint[2] = {first[0].points[0], first[0].points[1]};
+    const int lines = MAP_GetLineObject(&list, &o);
+    const int points = MAP_GetPointObjectList(&list, &o);
+    std::vector<int32_t> pointTypes;
+    for (int i = 0; i < points; ++i) pointTypes.push_back(static_cast<const tagMEKLABELOBJECT*>(list)[i].type);
+    EXPECT_EQ(points > 0, c.points);
+    tagMEKALLMAPOBJECTS all{};
+    ASSERT_EQ(MAP_GetAllMapObjects(&all, &o), 1);
+    EXPECT_EQ(all.areaCount, areas);
+    EXPECT_EQ(all.lineCount, lines);
+    ASSERT_EQ(all.pointCount, points);
+    ASSERT_GT(all.areaCount, 0);
+    EXPECT_EQ(all.areas[0].points[0], firstPoint[0]);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(all.lines) >= all.buffer, true);
+    for (int i = 0; i < points; ++i) {
+      EXPECT_EQ(all.points[i].type, pointTypes[size_t(i)]) << i;
+      EXPECT_GE(reinterpret_cast<const uint8_t*>(&all.points[i]), all.buffer) << i;
+    }
+    EXPECT_EQ(first[0].points[0], firstPoint[0]);  // the module buffer is untouched
+    EXPECT_EQ(first[0].points[1], firstPoint[1]);
+    MAP_FreeAllMapObjects(&all);
+    EXPECT_EQ(all.buffer, nullptr);
+    EXPECT_EQ(all.areaCount, 0);
+    EXPECT_EQ(all.pointCount, 0);
+  }
 }
 
 // Direction marks on the one-way roads: they point the way of travel, lie

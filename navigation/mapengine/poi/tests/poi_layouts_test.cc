@@ -150,6 +150,23 @@ TEST(PoiLayouts, DictionaryAndCellsFromTheirOwnFiles) {
   EXPECT_EQ(poi::ReadIndexFile(alone), 0);
 }
 
+// The data flag of a folder: 1 when it holds the index (0) or the area
+// file (1) asked for, whatever else it holds.
+TEST(PoiLayouts, DataFlagsTellWhetherAFolderHoldsTheFileAskedFor) {
+  SplitSet data(3);
+  struct Case {
+    const char* folder;
+    int which, flag;
+  };
+  for (const Case& c : {Case{"dbdata/idx/", 0, 1}, Case{"dbdata/idx/", 1, 0}, Case{"dbdata/shs3101/", 1, 1},
+                        Case{"dbdata/shs3101/", 0, 0}, Case{"dbdata/shs3101/", 7, 1}, Case{"dbdata/china/", 1, 0}}) {
+    EXPECT_EQ(MEK_GetAdareaDataFlagEx((data.root.path() + c.folder).c_str(), c.which), c.flag)
+        << c.folder << " " << c.which;
+  }
+  EXPECT_EQ(MEK_GetAdareaDataFlagEx(nullptr, 0), 0);
+  EXPECT_EQ(MEK_GetAdareaDataFlagEx(std::string(4096, 'a').c_str(), 0), 0);  // no path that long
+}
+
 TEST(PoiLayouts, DataVersionsByVersionLayout) {
   struct Case {
     uint8_t dataLayout, versionLayout;

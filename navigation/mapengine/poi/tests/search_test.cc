@@ -635,6 +635,20 @@ TEST_F(PoiNextCharTest, AreaWithoutCityAndLongKeywords) {
   EXPECT_EQ(COMM_GetLastError(), mekerr::kPoiBadArgument);
   EXPECT_EQ(NextChars("丁", &got), 0);  // a character the index does not know
   EXPECT_TRUE(got.empty());
+  // Only name (0) and initials (2) keywords have next characters: a keyword
+  // of another kind answers 0 and no list.
+  const std::string keyword = Gbk("南");
+  for (int32_t kind : {1, 3, 5}) {
+    tagMEKSEARCHCOND cond{};
+    cond.kind = kind;
+    cond.adminCode = 310100;
+    cond.keyword = keyword.c_str();
+    int32_t count = -7;
+    const tagMEKNEXTCHAR* list = reinterpret_cast<const tagMEKNEXTCHAR*>(&got);
+    EXPECT_EQ(MEK_GetNextCharSet(cond, &count, &list), 0) << kind;
+    EXPECT_EQ(count, 0) << kind;
+    EXPECT_EQ(list, nullptr) << kind;
+  }
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(KeywordText, MatchersAndConversionsOnATable) {
       {"ideographic blank", "\xA1\xA1", " ", "\xA1\xA1"},
       {"half-width stays", "A 1", "A 1", Gbk("Ａ") + "\xA1\xA1" + Gbk("１")},
       {"Chinese stays", Gbk("三号"), Gbk("三号"), Gbk("三号")},
+      {"control bytes stay", "\t\x7F", "\t\x7F", "\t\x7F"},
       {"empty", "", "", ""},
   };
   for (const Conversion& c : conversions) {

@@ -234,6 +234,53 @@ TEST_P(OneWayJourneys, APlanStopsOnceNoMeetingCanBeatItsBest) {
 }
 
 
+// A plan asked for from another plan's progress callback (here the way
+// back) searches on its own: both drive their cheapest routes, the outer one
+// unharmed by the search run inside it.
+TEST_P(OneWayJourneys, APlanFromAnotherPlansProgressSearchesOnItsOwn) {
+  const routetest::PlainDijkstra reference(plan_, kKind3ClassEightWidthSix);
+  static const tagMEKROUTEREQUEST* inner;
+  static intptr_t innerRoute;
+  std::vector<const CityRoad*> roads;
+  for (const CityRoad& r : grid_.maps.roads) {
+    if (r.direction == 1) roads.push_back(&r);
+  }
+  std::mt19937 rng(GetParam());
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    const CityRoad& a = *roads[rng() % roads.size()];
+    const CityRoad& b = *roads[rng() % roads.size()];
+    if (routetest::LegTenths(a.points.front(), b.points.front()) < 150000) continue;
+    tagMEKBINDROAD there[2], back[2];
+    if (!Bind(a, 0.5, &there[0]) || !Bind(b, 0.5, &there[1]) || !Bind(b, 0.5, &back[0]) || !Bind(a, 0.5, &back[1])) {
+      continue;
+    }
+    const uint64_t bestThere = reference.Cheapest(OnLink(there[0], a), OnLink(there[1], b));
+    const uint64_t bestBack = reference.Cheapest(OnLink(back[0], b), OnLink(back[1], a));
+    tagMEKROUTEREQUEST wayBack{};
+    wayBack.journeyCount = 2;
+    wayBack.journey = back;
+    tagMEKROUTEREQUEST outer{};
+    outer.journeyCount = 2;
+    outer.journey = there;
+    inner = &wayBack;
+    innerRoute = 0;
+    outer.progress = [](int) {
+      if (innerRoute == 0) innerRoute = MEK_GetRoutePlan(inner);
+      return 0;
+    };
+    const intptr_t r = MEK_GetRoutePlan(&outer);
+    ASSERT_GT(innerRoute, 0) << "no progress call, or the inner plan failed";
+    RoutePtr nested(reinterpret_cast<tagMEKROUTE*>(innerRoute));
+    ASSERT_GT(r, 0);
+    RoutePtr route(reinterpret_cast<tagMEKROUTE*>(r));
+    EXPECT_EQ(DrivenCost(*nested, reference, OnLink(back[0], b), OnLink(back[1], a)), bestBack);
+    EXPECT_EQ(DrivenCost(*route, reference, OnLink(there[0], a), OnLink(there[1], b)), bestThere);
+    return;
+  }
+  FAIL() << "no pair of roads far enough apart";
+}
+
+
 // A waypoint halfway along a road of each direction code, asked for either
 // way on two-way roads, after a start left either way: the car leaves the
 // start as asked, reaches the waypoint the cheapest way and goes on in the
