@@ -5,7 +5,8 @@
 // arrow calls through link seams), the traffic stretch arrow of kind 9 by state, the route
 // choice of kind 6 with the chosen route on top, the guide route overview of
 // kind 10 with the guided route on top (the engine's guide routes through a
-// link seam), the route list's roads and the route lists' route arrows.
+// link seam), the route list's roads and the route lists' route arrows, the
+// ground pass by frame kind, and the 2D route's list modes by map object kind.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -49,6 +50,11 @@ std::vector<uint16_t>& ListColours() {
   static std::vector<uint16_t> colours;
   return colours;
 }
+// Their mode arguments, in the same order.
+std::vector<int32_t>& ListModes() {
+  static std::vector<int32_t> modes;
+  return modes;
+}
 
 }  // namespace
 
@@ -57,6 +63,7 @@ extern "C" int32_t __real_QRE_DrawPolygonLines2D(const MapPolyline* lines, const
 extern "C" int32_t __wrap_QRE_DrawPolygonLines2D(const MapPolyline* lines, const int32_t* order, int32_t orderCount,
                                                  int32_t width, uint16_t colour, int32_t texture) {
   ListColours().push_back(colour);
+  ListModes().push_back(texture);
   return __real_QRE_DrawPolygonLines2D(lines, order, orderCount, width, colour, texture);
 }
 
@@ -262,6 +269,38 @@ TEST_F(MidGlLinePassTest, PathEventsOnTheLastLayerAndGroundRouteArrowsWithOneLay
     }
   }
   MidView_Current()->mapMode = 0;
+}
+
+// The 2D route's lists with the segments flagged 0x10 (R1, P1) drawn with
+// mode 3, flat (mode 0) on map objects of kinds 1, 3 and 8; R0 and P0 always
+// flat. Outlines of R0, P0, R1, P1, then fills of R0 and R1, then the
+// passed colour over P1 and P0.
+TEST_F(MidGlLinePassTest, FlaggedRouteListsFlatOnMapObjectsOfKindsOneThreeAndEight) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  std::vector<Segment> segments = {MakeSegment({100, 100, 700, 100}), MakeSegment({100, 200, 700, 200}),
+                                   MakeSegment({100, 300, 700, 300}), MakeSegment({100, 400, 700, 400})};
+  segments[1].record.flags = kMekPathAhead | 0x10;
+  segments[2].record.flags = 0;
+  segments[3].record.flags = 0x10;
+  std::vector<tagMEKPATHLINE> route = Records(segments);
+  tagMEKPATHOBJECT path{};
+  path.lines = route.data();
+  path.lineCount = int32_t(route.size());
+  const uint16_t outline = ThemeColour(41, 1, 0, level_), fill = Colour(41), passed = Colour(43);
+  const int32_t box[4] = {116290000, 39850000, 116300000, 39860000};
+  for (const int32_t kind : {0, 1, 2, 3, 8, 10}) {
+    SCOPED_TRACE(testing::Message() << "map object kind " << kind);
+    tagMEKMAPOBJECT* object = MEK_CreateMapObject(kind, kWidth, kHeight, 0, box);
+    ASSERT_NE(object, nullptr);
+    const int32_t m = kind == 1 || kind == 3 || kind == 8 ? 0 : 3;
+    ListColours().clear();
+    ListModes().clear();
+    EXPECT_EQ(MidGL_DrawRoute2D(object, &frame_, &path, 0, 0), 1);
+    MEK_DestroyMapObject(object);
+    EXPECT_EQ(ListColours(),
+              (std::vector<uint16_t>{outline, outline, outline, outline, fill, fill, passed, passed}));
+    EXPECT_EQ(ListModes(), (std::vector<int32_t>{0, 0, m, m, 0, m, m, 0}));
+  }
 }
 
 // Kind 9: the stretch in the state's colour, (94, 0) for state 3 and
@@ -501,6 +540,58 @@ TEST_F(MidGlLinePassTest, SimpleGroundRoadsOfClassesFourteenDownToTen) {
   MidGL_FrameObjects()->worldLines = nullptr;
   MidGL_FrameObjects()->worldLineCount = 0;
   MidView_Current()->mapMode = 0;
+}
+
+// In map mode 2 without 3D city data the ground pass replaces the layers
+// for frame kinds 0, 2, 3, 8, 9 and 12: the engine's traffic goes on the
+// ground (the 2.5D list call), never flat. Kinds 7 and 11, and every kind
+// while the fetch found 3D city data, draw it flat in their layers (kind 9's
+// layers draw no traffic).
+TEST_F(MidGlLinePassTest, GroundPassForItsFrameKindsInMapModeTwoWithoutCityData) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  int32_t saved[2] = {};
+  QZMID_GetParam(0x600, &saved[0]);
+  QZMID_GetParam(0x601, &saved[1]);
+  SetParam(0x600, 1);
+  SetParam(0x601, 0);
+  Set(35, 1);
+  std::vector<int32_t> flat = {100, 240, 700, 240};
+  std::vector<float> ground = {-300, 0, 600, 300, 0, 600};
+  tagMEKTRAFFICLINE jam{};
+  jam.state = 4;
+  jam.pointCount = 2;
+  jam.points = flat.data();
+  jam.floatPoints = ground.data();
+  MidViewState* view = MidView_Current();
+  view->frame.trafficLines = &jam;
+  view->frame.trafficLineCount = 1;
+  view->mapMode = 2;
+  const uint16_t jammed = Colour(401);
+  struct Case {
+    int32_t kind, threeDData;
+    bool onGround, flat;
+  };
+  for (const Case c : {Case{0, 0, true, false}, Case{2, 0, true, false}, Case{3, 0, true, false},
+                       Case{8, 0, true, false}, Case{9, 0, true, false}, Case{12, 0, true, false},
+                       Case{7, 0, false, true}, Case{11, 0, false, true}, Case{2, 1, false, true},
+                       Case{12, 1, false, true}, Case{9, 1, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", 3D data " << c.threeDData);
+    MidGL_FrameObjects()->threeDData = c.threeDData;
+    Ground() = GroundCalls{};
+    ListColours().clear();
+    MidGL_DrawLinePass(nullptr, &frame_, c.kind, 0);
+    const bool onGround = std::any_of(Ground().lists.begin(), Ground().lists.end(),
+                                      [&](const GroundCalls::List& call) { return call.colour == jammed; });
+    EXPECT_EQ(onGround, c.onGround);
+    EXPECT_EQ(Calls(jammed) > 0, c.flat);
+  }
+  MidGL_FrameObjects()->threeDData = 0;
+  view->mapMode = 0;
+  view->frame.trafficLines = nullptr;
+  view->frame.trafficLineCount = 0;
+  Set(35, 0);
+  SetParam(0x600, saved[0]);
+  SetParam(0x601, saved[1]);
 }
 
 // The ground's turn arrow from the path's 3D arrow parts: 16 wide inside

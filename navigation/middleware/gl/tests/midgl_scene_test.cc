@@ -1,6 +1,7 @@
 // The GL frame's 3D scene on the 800 x 480 pbuffer with the writer's theme,
 // inside a 3D stage looking down on the ground: the route's 3D segments in
-// the route and passed colours, the scene's gates (map mode 2, level 8, the
+// the route and passed colours with their mode arguments (through a link
+// seam), the scene's gates (map mode 2, level 8, the
 // host's scene flag), a landmark model drawn while another cannot load, and
 // the bus guide lines and the sky (the drawing engine's or the sky picture)
 // seen through link seams (PNGs under <build>/frames/draw3d/guidemid_gl_scene_*).
@@ -66,6 +67,25 @@ extern "C" void __wrap_MidIcon_DrawCar3D(tagMEKMAPOBJECT*, MidBitmap*, int32_t k
 }
 extern "C" void __wrap_MidFrame_DrawCursor3D(tagMEKMAPOBJECT*, int32_t x, int32_t y) {
   Marks().crosses.push_back({x, y});
+}
+
+// The route ribbons the scene handed to the drawing engine since the last
+// clear: the segment's points, the colour and the mode argument.
+struct Ribbon {
+  const void* points;
+  uint16_t colour;
+  int32_t mode;
+};
+std::vector<Ribbon>& Ribbons() {
+  static std::vector<Ribbon> ribbons;
+  return ribbons;
+}
+extern "C" int32_t __real_QRE_DrawPolygonLine25D(const MapPoint3D* points, int32_t count, int32_t width,
+                                                 uint16_t colour, int32_t mode);
+extern "C" int32_t __wrap_QRE_DrawPolygonLine25D(const MapPoint3D* points, int32_t count, int32_t width,
+                                                 uint16_t colour, int32_t mode) {
+  Ribbons().push_back({points, colour, mode});
+  return __real_QRE_DrawPolygonLine25D(points, count, width, colour, mode);
 }
 
 namespace {
@@ -155,6 +175,51 @@ TEST_F(MidGlSceneTest, RouteOnTheGroundInItsColoursAndThePassedPartUnlessHidden)
     EXPECT_GT(RemainingSide(), 0) << c.segmentForm;
     EXPECT_EQ(PassedSide() > 0, c.passedHidden == 0) << c.segmentForm << " " << c.passedHidden;
   }
+}
+
+// The three-pass form's mode argument per segment: 3 for a segment flagged
+// 0x10; for the others 0, except that with setting 37 on a segment flagged
+// 0x40 takes 3 as well. Remaining segments go twice (outline, then fill),
+// the passed ones once, after them, in the passed colour.
+TEST_F(MidGlSceneTest, SegmentModesFollowTheirFlagsAndSettingThirtySeven) {
+  if (!StartScene(9)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  const std::vector<uint8_t> flags = {kMekPathAhead,        kMekPathAhead | 0x40, kMekPathAhead | 0x10, 0, 0x40,
+                                      0x10};
+  segments_.clear();
+  for (const uint8_t f : flags) segments_.push_back(Along(300, f));
+  records_.clear();
+  for (Segment3D& s : segments_) {
+    s.record.points = s.points.data();
+    records_.push_back(s.record);
+  }
+  path_ = tagMEKPATHOBJECT{};
+  path_.lines3D = records_.data();
+  path_.line3DCount = int32_t(records_.size());
+  const int32_t outline = ThemeColour(41, 1, 0, level_), fill = Colour(41), passed = Colour(43);
+  ASSERT_NE(outline, fill);
+  ASSERT_NE(fill, passed);
+  for (const int32_t setting37 : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "setting 37 " << setting37);
+    Set(37, setting37);
+    const int32_t variantMode = setting37 != 0 ? 3 : 0;
+    // Segment index, colour, mode in the order they are drawn.
+    const std::vector<std::array<int32_t, 3>> expected = {
+        {0, outline, 0}, {1, outline, variantMode}, {2, outline, 3},
+        {0, fill, 0},    {1, fill, variantMode},    {2, fill, 3},
+        {3, passed, 0},  {4, passed, variantMode},  {5, passed, 3}};
+    Ribbons().clear();
+    MidGL_DrawRoute3D(&frame_, &path_);
+    std::vector<std::array<int32_t, 3>> drawn;
+    for (const Ribbon& r : Ribbons()) {
+      int32_t index = -1;
+      for (size_t i = 0; i < segments_.size(); ++i) {
+        if (r.points == segments_[i].points.data()) index = int32_t(i);
+      }
+      drawn.push_back({index, r.colour, r.mode});
+    }
+    EXPECT_EQ(drawn, expected);
+  }
+  Set(37, 0);
 }
 
 // The scene needs map mode 2, level 8 and the host's 3D-scene flag; it

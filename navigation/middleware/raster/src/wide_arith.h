@@ -27,6 +27,8 @@ inline int64_t MulDivTrunc(int64_t a, int64_t b, int64_t c) {
   constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
   uint64_t quotient = 0;
   if (hi >= uc) {
+    // Never taken by the line clip: its factors stay within 2^32, so the
+    // product stays below 2^64 (hi is 0), and its divisor is never 0.
     quotient = kMax;
   } else {
     uint64_t remainder = hi;  // below uc < 2^34 throughout

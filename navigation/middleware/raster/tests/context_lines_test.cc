@@ -1,7 +1,10 @@
 // Clipped lines of the raster context: the outside test, the clip against
 // every edge and corner of a 20 x 10 bitmap as a table of clipped ends, the
-// Bresenham pixels of a worked example, and every drawn line against a
-// plain walk of all its pixels (also for ends far outside).
+// Bresenham pixels of a worked example, every drawn line against a plain
+// walk of all its pixels (also for ends far outside), and the clip of lines
+// between the ends of the 32-bit range against exact 128-bit arithmetic.
+#include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -184,6 +187,57 @@ TEST_F(ContextLines, ClipOfFarEndsIsExact) {
   MidRaster_DrawLine(context, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, kInk);
   for (int32_t i = 0; i < kH; ++i) EXPECT_EQ(canvas.At(i, i), kInk) << i;
   EXPECT_EQ(canvas.CountNot(0), kH);
+}
+
+// The clip of a slanted line in exact 128-bit arithmetic, step by step from
+// the clip's formulas (truncating division), the ends then held to 32 bits.
+std::vector<int32_t> ExactClip(int64_t w, int64_t h, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  using Wide = __int128;
+  const bool firstIsLeft = x0 < x1;
+  const Wide ax = firstIsLeft ? x0 : x1, ay = firstIsLeft ? y0 : y1;
+  const Wide bx = firstIsLeft ? x1 : x0, by = firstIsLeft ? y1 : y0;
+  auto xAtRow = [&](Wide y) { return ax + (bx - ax) * (ay - y) / (ay - by); };
+  auto onRows = [&](Wide x, Wide y, Wide* outX, Wide* outY) {
+    *outX = x;
+    *outY = y;
+    if (y < 0) {
+      *outX = xAtRow(0);
+      *outY = 0;
+    } else if (y >= h) {
+      *outX = xAtRow(h - 1);
+      *outY = h - 1;
+    }
+  };
+  Wide cax = ax, cay = ay, cbx = bx, cby = by;
+  if (!(ax >= 0 && ay >= 0 && ay < h)) onRows(0, ay + ax * (by - ay) / (ax - bx), &cax, &cay);
+  if (!(by >= 0 && bx < w && by < h)) onRows(w - 1, ay + (w - 1 - ax) * (ay - by) / (ax - bx), &cbx, &cby);
+  auto held = [](Wide v) {
+    return int32_t(std::clamp<Wide>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  };
+  return {held(cax), held(cay), held(cbx), held(cby)};
+}
+
+// Slanted lines between the ends of the 32-bit range on an ordinary bitmap
+// and on target records of negative width (the crossing at x = W - 1 then
+// lies beyond 64 bits): the same ends as the exact clip.
+TEST_F(ContextLines, ClipOfExtremeLinesMatchesExactArithmetic) {
+  Canvas565 canvas(kW, kH);
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  const int32_t values[] = {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax};
+  for (const int32_t width : {kW, -2, kMin}) {
+    Bind(canvas);
+    bitmap.width = width;
+    for (const int32_t x0 : values)
+      for (const int32_t y0 : values)
+        for (const int32_t x1 : values)
+          for (const int32_t y1 : values) {
+            if (x0 == x1 || y0 == y1) continue;
+            int32_t v[4] = {x0, y0, x1, y1};
+            MidRaster_ClipLine(context, &v[0], &v[1], &v[2], &v[3]);
+            ASSERT_EQ(std::vector<int32_t>(v, v + 4), ExactClip(width, kH, x0, y0, x1, y1))
+                << "width " << width << ": " << x0 << "," << y0 << " -> " << x1 << "," << y1;
+          }
+  }
 }
 
 TEST_F(ContextLines, PolylinesSkipWhatLiesOffTheBitmap) {

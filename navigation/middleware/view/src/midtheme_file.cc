@@ -65,12 +65,15 @@ struct FixedPart {
   int8_t setCount = 0;
 };
 
+// Header, word, scale byte, class table, count byte.
+static_assert(kFixedPartSize == size_t(kMidThemeHeaderSize) + 4 + 1 + kMidThemeClassTableSize + 1);
+
 bool ParseFixedPart(const uint8_t* data, size_t size, FixedPart* out) {
   bytes::Reader reader(data, size);
   uint8_t count = 0;
   if (!reader.skip(kMidThemeHeaderSize) || !reader.u32le(&out->word) || !reader.u8(&out->scale) ||
       !reader.copy(out->classTable, sizeof out->classTable) || !reader.u8(&count)) {
-    return false;
+    return false;  // never taken: the caller hands over exactly the fixed part's bytes
   }
   out->setCount = int8_t(count);
   return true;

@@ -335,6 +335,33 @@ TEST_F(ViewThemeTest, GpsFixTimeAndEngineLocationDecide) {
   EXPECT_EQ(view_->nightMode, 0) << "the clock's time: the car's position";
 }
 
+// The frame paths' style selection: a set and half as given (a half above 1
+// refused, nothing changed); (-1, -1) by the sun at the car, night taking
+// the set of parameter 0x502 and day that of 0x501 (here sets 1 and 0), and
+// the mode marked automatic.
+TEST_F(ViewThemeTest, StyleSelectionTakesTheGivenSetAndHalfOrDecidesBySun) {
+  PutCarInBeijing();
+  viewtest::SetClock({2010, 6, 21, 12, 0, 0, kMidDateTimeTail});
+  struct Case {
+    int32_t set, night;
+    uint8_t hour;
+    int32_t result, appliedSet, appliedNight, automatic;
+  };
+  const Case cases[] = {
+      {1, kMidDay, 12, 1, 1, 0, 0},   {0, kMidNight, 12, 1, 0, 1, 0}, {1, 2, 12, 0, 0, 1, 0},
+      {-1, -1, 23, 1, 1, 1, 1},       {-1, -1, 12, 1, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "set " << c.set << ", night " << c.night << ", " << int(c.hour) << ":00");
+    viewtest::SetClock({2010, 6, 21, c.hour, 0, 0, kMidDateTimeTail});
+    EXPECT_EQ(MidView_SelectDayNightStyle(c.set, c.night), c.result);
+    ExpectColours(c.appliedSet, c.appliedNight);
+    EXPECT_EQ(view_->nightMode, c.appliedNight);
+    EXPECT_EQ(view_->styleSetIndex, c.appliedSet);
+    EXPECT_EQ(view_->autoDayNight, c.automatic);
+  }
+}
+
 int g_hostAnswer = 0;
 int HostDayNight(int) { return g_hostAnswer; }
 

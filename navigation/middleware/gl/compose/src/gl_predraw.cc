@@ -63,8 +63,9 @@ void FetchSide(MidViewState* view, int32_t kind, tagMEKMAPOBJECT* mapObject) {
   info.scaleLevel = view->scaleLevel;
   if (mapObject != nullptr) MEK_GetMapObjectInfo(mapObject, &info);
   if (MEK_GetParam(kEngineWorldView) != 0) {
-    // The engine's world view holds the map in mode 2: the flat fetch below
-    // is for a map object of its own mode.
+    // The engine's world view holds the main map in mode 2: the flat fetch
+    // below is for a map object of its own mode (a POI or special-point view
+    // the engine copied from the main map before the world view came on).
     if (info.mapMode == kMapMode25D) {
       MidGL_FetchWorldObjects(mapObject);
     } else {

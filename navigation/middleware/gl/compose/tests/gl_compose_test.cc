@@ -26,6 +26,8 @@
 #include "guidemid/midframe_services.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midgl_frame_objects.h"
+#include "guidemid/midguide.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midjourney.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_journey_overview.h"
@@ -47,11 +49,14 @@
 #include "mapwriter/poi_data.h"
 #include "road_style_fixture.h"
 
-// The records guidance's hook was handed, in order; the real hook runs too.
+// The records guidance's hook was handed, in order, and whether guidance
+// had a current maneuver at each call; the real hook runs too.
 std::vector<const void*> g_hookRecords;
+std::vector<int32_t> g_hookManeuvers;
 extern "C" void __real_MidGuide_Hook(const void* point);
 extern "C" void __wrap_MidGuide_Hook(const void* point) {
   g_hookRecords.push_back(point);
+  g_hookManeuvers.push_back(MidGuide_HasCurrentManeuver());
   __real_MidGuide_Hook(point);
 }
 
@@ -459,10 +464,29 @@ TEST_F(GlComposeTest, BusySuspendAndKindResults) {
   view_->frameBitmap = &bitmap_;
 }
 
+// The city with the route network and guidance data of its streets (the
+// view objects' roads, added after them, are not routed), for a guided route.
+class GlComposeGuidanceTest : public GlComposeTest {
+ protected:
+  void ExtendCity() override {
+    const mapwriter::CityMaps streets = mapwriter::MakeCityMaps(city_);
+    const mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(streets, city_.areaFolder);
+    mapwriter::WriteRouteNetwork(root_, plan, kDataVersionBias);
+    const mapwriter::PoiDictionary names = mapwriter::NumberPoiDictionary(mapwriter::SyntheticPoiSet());
+    mapwriter::WriteNetworkGuideData(root_, streets, plan, &names);
+  }
+  void TearDown() override {
+    QZMID_StopGuidance();
+    GlComposeTest::TearDown();
+  }
+  static constexpr int32_t kDataVersionBias = 6;  // WriteCityRoot's
+};
+
 // Every frame the GL path draws hands guidance's hook the car record its
 // object fetch placed, once, whatever the kind and its result; a draw
-// refused as busy or suspended is no frame and calls nothing.
-TEST_F(GlComposeTest, GuidanceHookOnceAFrameWithTheFetchedCar) {
+// refused as busy or suspended is no frame and calls nothing. Guided, with
+// a current maneuver, the frame hands it over the same way.
+TEST_F(GlComposeGuidanceTest, GuidanceHookOnceAFrameWithTheFetchedCar) {
   const mapwriter::CityRoad& road = objects_.oneWays[0];
   tagMEKLOCINFO car{};
   car.x = road.points.front().x;
@@ -505,6 +529,28 @@ TEST_F(GlComposeTest, GuidanceHookOnceAFrameWithTheFetchedCar) {
   // The record handed over is the car the pre-draw placed on the map.
   EXPECT_EQ(MidFrame_FetchedCar()->x, car.x);
   EXPECT_EQ(MidFrame_FetchedCar()->y, car.y);
+
+  // The city route (north up 116.29 E, east, north up 116.33 E) planned
+  // by the engine and guided, with the car at its start, the maneuver ahead
+  // fetched.
+  tagMEKROUTE* route = frametest::PlanCityRoute(maps_, 0.2);
+  ASSERT_NE(route, nullptr) << "last error " << std::hex << MEK_GetLastError();
+  ASSERT_EQ(MEK_AddGuideRoute(route), 1);
+  ASSERT_EQ(MEK_StartGuide(route), 1);
+  car.x = 116290000;
+  car.y = 39856000;
+  MidView_StoreCarPosition(&car);
+  ASSERT_EQ(QZMID_StartGuidance(), 0);
+  tagQMANEUVERINFO* maneuver = nullptr;
+  ASSERT_EQ(QZMID_GetManeuverInfo(&maneuver), 0);
+  ASSERT_EQ(MidGuide_HasCurrentManeuver(), 1);
+  ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+  g_hookRecords.clear();
+  g_hookManeuvers.clear();
+  EXPECT_EQ(QZMID_DrawMap(0), 0);
+  ASSERT_EQ(g_hookRecords.size(), 1u);
+  EXPECT_EQ(g_hookRecords[0], static_cast<const void*>(MidFrame_FetchedCar()));
+  EXPECT_EQ(g_hookManeuvers, std::vector<int32_t>{1});
 }
 
 // The writer's showcase quarter: named roads of the frames' classes (10-16

@@ -574,10 +574,9 @@ TEST_F(GlMainMapTest, CarAndMarksFlatOrInTheWorldViewByParameter0x55) {
 
 // What the pre-draw of the side kinds (7 and 11) fetches, by engine
 // parameter 0x55, the map mode and the level: with 0x55 set, world objects
-// (the engine's world view holds the map in mode 2 whatever mode was asked
-// for, so the flat fetch of another mode is not reached); with it 0, the
-// flat objects outside map mode 2, world objects in map mode 2 from level 9
-// and nothing below.
+// (the engine's world view holds the main map in mode 2 whatever mode was
+// asked for); with it 0, the flat objects outside map mode 2, world objects
+// in map mode 2 from level 9 and nothing below.
 TEST_F(GlMainMapTest, SideKindsFetchByTheWorldViewTheMapModeAndTheLevel) {
   const intptr_t saved = MEK_GetParam(0x55);
   enum class Fetch { kFlat, kWorld, kNone };
@@ -603,6 +602,43 @@ TEST_F(GlMainMapTest, SideKindsFetchByTheWorldViewTheMapModeAndTheLevel) {
     EXPECT_EQ(MidGL_FrameObjects()->worldAreaCount > 0, c.fetch == Fetch::kWorld);
   }
   MEK_SetParam(0x55, saved);
+}
+
+// The POI view (kind 4, frame kind 7) and the special-point view (kind 5,
+// frame kind 11) are the engine's copies of the main map made when the host
+// first asks for their handle: asked before the world view (engine parameter
+// 0x55) came on, they keep their own flat mode under it, and their pre-draw
+// fetches their flat objects; a view in map mode 2 fetches world objects.
+TEST_F(GlMainMapTest, SideViewsCopiedBeforeTheWorldViewFetchByTheirOwnMode) {
+  const intptr_t saved = MEK_GetParam(0x55);
+  struct Case {
+    int32_t viewType, ownMode;
+    bool flat;
+  };
+  for (const Case& c : {Case{4, 0, true}, Case{5, 0, true}, Case{4, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << "view type " << c.viewType << ", its map mode " << c.ownMode);
+    MEK_SetParam(0x55, 0);
+    ASSERT_NO_FATAL_FAILURE(LookAt(Deg(kGroundX), Deg(kGroundY), 11));
+    ASSERT_EQ(MEK_SetMapMode(main_, 0), 1);
+    SetParam(0x400, 0);
+    MidView_ResetHandleFlags();  // the next ask copies the main map again
+    int handle = 0;
+    ASSERT_EQ(QZMID_GetMapViewHandle(c.viewType, &handle), 0);
+    tagMEKMAPOBJECT* own = MidView_MapObjectOf(handle);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(MEK_SetMapMode(own, c.ownMode), 1);
+    MEK_SetParam(0x55, 1);
+    tagMEKMAPOBJECTINFO info{};
+    ASSERT_NE(MEK_GetMapObjectInfo(main_, &info), 0);
+    ASSERT_EQ(info.mapMode, 2) << "the world view holds the main map in mode 2";
+    *MidGL_FrameObjects() = MidGlFrameObjects{};
+    view_->areaCount = 0;
+    ASSERT_EQ(QZMID_PreDrawMapView(handle), 0);
+    EXPECT_EQ(view_->areaCount > 0, c.flat);
+    EXPECT_EQ(MidGL_FrameObjects()->worldAreaCount > 0, !c.flat);
+  }
+  MEK_SetParam(0x55, saved);
+  MidView_ResetHandleFlags();
 }
 
 // At most 511 runs on the ground: the last takes every later area whatever
