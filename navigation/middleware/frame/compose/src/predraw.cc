@@ -61,7 +61,7 @@ void PreDrawZoom(MidViewState* view, int32_t slot) {
   ComposeState& state = State();
   const int32_t mode = MidView_GetSetting(kSettingZoomMode);
   if (mode == kSettingNoZoom || Param(kParamBrowse) != 0 || slot == 1 || MEK_GetParam(kEngineZoomAllowed) != 1) return;
-  if (MEK_GetZoomObject(&view->zoomObject) != 1) return;
+  if (FetchZoomObject(view) != 1) return;
   if (!ZoomAccepted(mode, view->zoomObject.kind)) return;
   MidView_SetSetting(kSettingZoomKind, view->zoomObject.kind);
   state.zoomKind = view->zoomObject.kind;

@@ -2,12 +2,14 @@
 // guidemid/midframe_zoom_steps.h.
 #include "guidemid/midframe_zoom_steps.h"
 
+#include "clamp/clamp.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_camera.h"
 #include "guidemid/midview_pixels.h"
 #include "guidemid/midview_screen.h"
 #include "guidemid/midview_services.h"
 #include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
 #include "compose_state.h"
 
 namespace midcompose {
@@ -62,10 +64,18 @@ MidCarPosition ZoomCar(const tagMEKZOOMOBJECT& zoom) {
   return car;
 }
 
-void ScaleZoomArrowPoint(tagMEKZOOMOBJECT* zoom, int32_t width, int32_t height, const MidImage& picture) {
-  if (zoom->screenX < 0 || zoom->screenY < 0 || picture.width <= 0 || picture.height <= 0) return;
-  zoom->screenX = int16_t(double(zoom->screenX) * width / picture.width);
-  zoom->screenY = int16_t(double(zoom->screenY) * height / picture.height);
+int32_t FetchZoomObject(MidViewState* view) {
+  view->frame.zoomCarPointScaled = 0;
+  return MEK_GetZoomObject(&view->zoomObject);
+}
+
+void ScaleZoomArrowPoint(MidViewState* view, int32_t width, int32_t height, const MidImage& picture) {
+  tagMEKZOOMOBJECT& zoom = view->zoomObject;
+  if (view->frame.zoomCarPointScaled != 0) return;
+  if (zoom.screenX < 0 || zoom.screenY < 0 || picture.width <= 0 || picture.height <= 0) return;
+  zoom.screenX = clamp::Truncate<int16_t>(double(zoom.screenX) * width / picture.width);
+  zoom.screenY = clamp::Truncate<int16_t>(double(zoom.screenY) * height / picture.height);
+  view->frame.zoomCarPointScaled = 1;
 }
 
 }  // namespace midcompose

@@ -118,7 +118,7 @@ void DrawDrawnJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap
 void DrawPictureJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitmap* layer, int32_t zoomKind) {
   if (MidView_GetSetting(kSettingNoPicture) != 0) return;
   ComposeState& state = State();
-  tagMEKZOOMOBJECT& zoom = view->zoomObject;
+  const tagMEKZOOMOBJECT& zoom = view->zoomObject;
   int32_t width = 0;
   int32_t height = 0;
   MidView_GetLayerSize(zoomKind, &width, &height);
@@ -130,7 +130,7 @@ void DrawPictureJunction(MidViewState* view, tagMEKMAPOBJECT* mapObject, MidBitm
       MidImg_BlitImage(scaled, 0, 0, width, height, 0, 0, kMidBlitModeDraw);
       MidImg_Free(scaled);
     }
-    ScaleZoomArrowPoint(&zoom, width, height, picture.image);
+    ScaleZoomArrowPoint(view, width, height, picture.image);
   }
   MidFrame_DrawCarMark(mapObject, layer, kCarModeZoom, ZoomCar(zoom));
   MidIcon_DrawJunctionGauge(1, &zoom);

@@ -16,6 +16,7 @@
 #include "guidemid/midsys.h"
 #include "guidemid/midview_browse.h"
 #include "guidemid/midview_modes.h"
+#include "guidemid/midview_overview.h"
 #include "guidemid/midview_carinfo.h"
 #include "guidemid/midview_frames.h"
 #include "guidemid/midview_zoom.h"
@@ -899,6 +900,57 @@ TEST_F(ComposePictureJunctionTest, UserPictureInTheRectangleOfKindOne) {
       for (int32_t x : xs) EXPECT_EQ(Rgb(x, y), c.picture) << x << "," << y;
   }
   std::remove(userSet.c_str());
+}
+
+// The car's point on the junction picture is taken from the picture's
+// pixels to the rectangle's once for each zoom object a pre-draw fetches:
+// frames drawn again from one pre-draw leave it (and the view's car position
+// of kind 1 that reads it) where the first frame put it, the next pre-draw's
+// point is scaled afresh, and a rectangle that carries it past the 16-bit
+// range holds it at 32767. The writer's pictures are 8 x 8 pixels and the
+// engine places the car on the trail of the first, around row 800.
+TEST_F(ComposePictureJunctionTest, CarPointScaledOnceForEachFetchedPicture) {
+  constexpr int64_t kPictureSide = 8;
+  ASSERT_NO_FATAL_FAILURE(PaintMapAndClass91());
+  ASSERT_NO_FATAL_FAILURE(GuideRoute(Deg(116.269), Deg(39.838), Deg(116.29), Deg(39.865)));
+  ASSERT_TRUE(frametest::DriveToZoomObject(kMekZoomOtherPicture));
+  MEK_SetParam(0x24, 1);
+  SetParam(0x403, 8);
+  SetSetting(9, 3);
+  // On to where the trail's stretch before the junction begins.
+  tagMEKZOOMOBJECT engine{};
+  while (MEK_GetZoomObject(&engine) == 1 && engine.kind == kMekZoomOtherPicture && engine.screenX < 0) {
+    ASSERT_TRUE(frametest::NextSimulatedFix());
+  }
+  ASSERT_EQ(engine.kind, kMekZoomOtherPicture);
+  ASSERT_GE(engine.screenX, 0);
+  ASSERT_GE(engine.screenY, 0);
+  constexpr int32_t kWholeFrame[4] = {0, 0, kWidth - 1, kHeight - 1};
+  for (const int32_t* rect : {kRect, kWholeFrame}) {
+    const int64_t width = rect[2] + 1 - rect[0], height = rect[3] + 1 - rect[1];
+    const int64_t x = std::min<int64_t>(engine.screenX * width / kPictureSide, 32767);
+    const int64_t y = std::min<int64_t>(engine.screenY * height / kPictureSide, 32767);
+    SCOPED_TRACE(testing::Message() << width << " x " << height << ", engine point " << engine.screenX << ","
+                                    << engine.screenY);
+    for (MidParamId id : kPictureRects) ASSERT_EQ(MidParam_Set(id, rect), kMidParamDone);
+    MidSys_Free(zoomLayer_.pixels);
+    zoomLayer_ = MidBitmap{0, 0, 0, 2, 0, 16, 0, nullptr, 0};
+    view_->secondBitmap = &zoomLayer_;
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(view_->zoomObject.kind, kMekZoomOtherPicture);
+    ASSERT_EQ(view_->zoomObject.screenX, engine.screenX);
+    ASSERT_EQ(view_->zoomObject.screenY, engine.screenY);
+    for (int32_t draw = 1; draw <= 3; ++draw) {
+      ASSERT_EQ(QZMID_DrawMap(0), 0);
+      ASSERT_EQ(zoomLayer_.width, width);
+      EXPECT_EQ(view_->zoomObject.screenX, x) << "draw " << draw;
+      EXPECT_EQ(view_->zoomObject.screenY, y) << "draw " << draw;
+      MidCarPosition position{};
+      ASSERT_EQ(MidView_GetPositionOf(nullptr, 1, &position), 1);
+      EXPECT_EQ(position.screenX, x) << "draw " << draw;
+      EXPECT_EQ(position.screenY, y) << "draw " << draw;
+    }
+  }
 }
 
 // A background picture the map shows through: the zoom layer holds the

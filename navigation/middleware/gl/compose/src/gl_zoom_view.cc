@@ -103,12 +103,12 @@ void DrawPictureJunction(tagMEKMAPOBJECT* mapObject, MidBitmap* frame, MidViewSt
   MidGlOverlayState* overlay = MidGL_Overlay();
   midcompose::ZoomPictureKey& key = PictureKey();
   if (midcompose::RefreshZoomPicture(&key, MidGL_State(), frame)) overlay->junctionPictureSlot = kPictureSlot;
-  tagMEKZOOMOBJECT& zoom = view->zoomObject;
+  const tagMEKZOOMOBJECT& zoom = view->zoomObject;
   const MidImageSlot& picture = view->imageSlots[0];
   if (picture.valid == 1 && HasPixels(picture.image)) {
     const ScreenRect target{0, 0, width, height};
     MidGL_DrawThroughSlot(&overlay->junctionPictureSlot, &picture.image, &target);
-    midcompose::ScaleZoomArrowPoint(&zoom, width, height, picture.image);
+    midcompose::ScaleZoomArrowPoint(view, width, height, picture.image);
   }
   MidFrame_DrawCarMark(mapObject, frame, kCarModeZoom, midcompose::ZoomCar(zoom));
   MidGL_DrawJunctionDistance(frame, &zoom);

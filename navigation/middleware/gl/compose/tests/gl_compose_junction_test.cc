@@ -30,6 +30,10 @@ int32_t g_pictureIds[3] = {kPictureId, 0, 0};
 // While it is on, engine parameter 0x24 (the junction view allowed, which
 // guidance answers and a host cannot set) reads 0.
 bool g_zoomNotAllowed = false;
+// While it is on, the picture junction's car point (in picture pixels) is
+// g_carPoint instead of the engine's.
+bool g_placeCar = false;
+int16_t g_carPoint[2] = {0, 0};
 
 }  // namespace
 
@@ -46,6 +50,10 @@ extern "C" int32_t __wrap_MEK_GetZoomObject(tagMEKZOOMOBJECT* zoom) {
   if (result == 1 && g_asPicture) {
     zoom->kind = kMekZoomUserPicture;
     for (int32_t i = 0; i < 3; ++i) zoom->pictures[i] = g_pictureIds[i];
+    if (g_placeCar) {
+      zoom->screenX = g_carPoint[0];
+      zoom->screenY = g_carPoint[1];
+    }
   }
   return result;
 }
@@ -92,6 +100,7 @@ class GlJunctionTest : public GlComposeTest {
     g_pictureIds[0] = kPictureId;
     g_pictureIds[1] = g_pictureIds[2] = 0;
     g_zoomNotAllowed = false;
+    g_placeCar = false;
     frametest::EnginePictures().clear();
     MidView_FreeImages();
     frametest::ClosePack();
@@ -316,6 +325,46 @@ TEST_F(GlJunctionTest, JunctionPictureDecodedAgainOnlyWhenItsIdsChange) {
       } else {
         EXPECT_EQ(Count(colour, true).first, 0);
       }
+    }
+  }
+}
+
+// The car's point on a junction picture is taken from picture pixels to the
+// rectangle's once for each zoom object a pre-draw fetches: frames drawn
+// again from the same pre-draw leave the car where the first put it, the
+// next pre-draw's point is scaled afresh, and a point the rectangle would
+// carry past the 16-bit range stops at its end. The 8 x 6 picture over the
+// 280 x 240 rectangle: x times 35, y times 40.
+TEST_F(GlJunctionTest, CarPointScaledOnceForEachFetchedJunctionPicture) {
+  ASSERT_NO_FATAL_FAILURE(OpenBarPack(false));
+  std::vector<uint8_t> pixels(8 * 6, 0);
+  frametest::EnginePictures()[{0, kPictureId}] = mapwriter::Bmp8(8, 6, pixels, {kJunctionPicture});
+  g_asPicture = true;
+  ASSERT_NO_FATAL_FAILURE(DriveAndPreDraw(kMekZoomUserPicture));
+  struct Case {
+    int16_t point[2];  // as the engine hands it
+    int16_t shown[2];  // after the frame's draws
+  };
+  const Case cases[] = {
+      {{140, 5}, {4900, 200}},
+      {{3, 2}, {105, 80}},
+      {{937, 5}, {32767, 200}},
+      {{2, 820}, {70, 32767}},
+      {{32767, 32767}, {32767, 32767}},
+      {{-1, 5}, {-1, 5}},
+      {{4, -1}, {4, -1}},
+  };
+  g_placeCar = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "engine point " << c.point[0] << "," << c.point[1]);
+    g_carPoint[0] = c.point[0];
+    g_carPoint[1] = c.point[1];
+    ASSERT_EQ(QZMID_PreDrawMap(0), 0);
+    ASSERT_EQ(view_->zoomObject.screenX, c.point[0]);
+    for (int32_t draw = 1; draw <= 3; ++draw) {
+      ASSERT_NO_FATAL_FAILURE(Draw("junction_picture_car"));
+      EXPECT_EQ(view_->zoomObject.screenX, c.shown[0]) << "draw " << draw;
+      EXPECT_EQ(view_->zoomObject.screenY, c.shown[1]) << "draw " << draw;
     }
   }
 }

@@ -3,8 +3,9 @@
 // picture request, the car display block, the traffic events of the frame,
 // the lane queue of the GL ES path, the bus map object, the journey display
 // flag, the marker words the overlay reset puts back, the route list words
-// of the route painter and the frame's traffic list. One instance,
-// inside MidViewState; painters reach it through the accessors below.
+// of the route painter, the junction picture's scaled car point flag and the
+// frame's traffic list. One instance, inside MidViewState; painters reach it
+// through the accessors below.
 #pragma once
 
 #include <stdint.h>
@@ -122,6 +123,10 @@ struct MidViewFrameState {
   int32_t multiRoute;
   int32_t currentRouteId;
   int32_t zoomViewDrawing;
+  // 1 once a junction picture's frame has scaled the car point of the
+  // view's zoom object to its rectangle (in place); 0 again with each zoom
+  // object the pre-draw fetches (midframe_zoom_steps.h).
+  int32_t zoomCarPointScaled;
 
   // The engine's traffic lines of the frame's map object (engine-owned), as
   // MidPaint_FetchTrafficInfo last fetched them; empty while traffic is off.

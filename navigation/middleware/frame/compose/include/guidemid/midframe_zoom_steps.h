@@ -36,10 +36,16 @@ bool RefreshZoomPicture(ZoomPictureKey* key, const void* frameContext, const voi
 // Keeps parameter 0 and the day/night word the picture was shown with.
 void KeepZoomPictureKey(ZoomPictureKey* key);
 
+// Fetches the engine's zoom object into the view (MEK_GetZoomObject's
+// answer) with its car point in picture pixels, not scaled yet.
+int32_t FetchZoomObject(MidViewState* view);
 // The car of the close-up as the car mark takes it.
 MidCarPosition ZoomCar(const tagMEKZOOMOBJECT& zoom);
-// The car's point on the picture, scaled from the picture's size to the
-// rectangle's; a negative coordinate leaves both as they are.
-void ScaleZoomArrowPoint(tagMEKZOOMOBJECT* zoom, int32_t width, int32_t height, const MidImage& picture);
+// The car's point on the picture, scaled in place in the view's zoom object
+// from the picture's size to the rectangle's, held within 16 bits; once for
+// each zoom object FetchZoomObject brings, so the frames drawn again from
+// one pre-draw find it scaled already. A negative coordinate leaves both as
+// they are.
+void ScaleZoomArrowPoint(MidViewState* view, int32_t width, int32_t height, const MidImage& picture);
 
 }  // namespace midcompose
