@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "bytes/bytes.h"
@@ -14,6 +15,7 @@
 #include "modules/route.h"
 #include "route/costs.h"
 #include "route/errors.h"
+#include "route/road_services.h"
 #include "route/route_module.h"
 #include "route/route_tables.h"
 #include "route_fixture.h"
@@ -616,6 +618,41 @@ TEST(RouteModule, ParametersAndMissingIndex) {
   EXPECT_EQ(ROUTE_GetParam(48), -1);
   ROUTE_Release();
   EXPECT_EQ(route::Module(), nullptr);
+}
+
+// Without a readable index the road services answer nothing: with none the
+// index-closed code is set; with one cut inside the level entries, a level
+// whose entry is cut and a mesh whose table is gone give no block.
+TEST(RouteModule, RoadServicesWithoutAReadableIndexAnswerNothing) {
+  int32_t links = -1, second = -1;
+  const uint16_t* values = nullptr;
+  {
+    mapwriter::DataRoot empty;
+    ASSERT_EQ(ROUTE_Init(empty.path().c_str(), kBias), 0);
+    COMM_SetLastError(0);
+    EXPECT_EQ(ROUTE_ReadLinkRecordWrap(110947, 1), 0u);
+    EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed);
+    COMM_SetLastError(0);
+    EXPECT_EQ(ROUTE_GetLinkRoadList(0, 110947, &links, &second, &values), 0);
+    EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed);
+    ROUTE_Release();
+  }
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  net.Write();
+  const int32_t mesh = net.plan.levels[0][0].mesh;
+  ASSERT_EQ(ROUTE_Init(net.root.path().c_str(), kBias), 1);
+  ASSERT_EQ(ROUTE_ReadLinkRecordWrap(mesh, 1), net.plan.levels[0][0].links[0].id);
+  ROUTE_Release();
+  // Levels 0 and 1 whole, level 2's entry cut after two bytes.
+  std::filesystem::resize_file(net.root / "dbdata/idx/rouidx.dat", 150);
+  ASSERT_EQ(ROUTE_Init(net.root.path().c_str(), kBias), 1);
+  EXPECT_EQ(ROUTE_GetLinkRoadList(2, 1, &links, &second, &values), 0);
+  EXPECT_EQ(ROUTE_GetLinkRoadList(0, mesh, &links, &second, &values), 0);
+  EXPECT_EQ(ROUTE_ReadLinkRecordWrap(mesh, 1), 0u);
+  EXPECT_EQ(values, nullptr);
+  ROUTE_Release();
 }
 
 // A large level-2 mesh read trimmed keeps its first kept links, its up and
