@@ -80,8 +80,9 @@ uint8_t ByteLength(size_t numbers, size_t limit, const char* what) {
 
 struct NumberedTexts {
   std::vector<std::string> texts;  // record k -> texts[k - 1]
-  uint16_t Number(const std::string& text) {
-    if (text.empty()) return 0;
+  // 0 for an empty text unless keepEmpty.
+  uint16_t Number(const std::string& text, bool keepEmpty = false) {
+    if (text.empty() && !keepEmpty) return 0;
     auto it = std::find(texts.begin(), texts.end(), text);
     if (it != texts.end()) return static_cast<uint16_t>(it - texts.begin() + 1);
     texts.push_back(text);
@@ -97,7 +98,7 @@ void PutDictionary(bytes::Writer& out, const PoiDataSet& set, const PoiDictionar
     auto it = set.chars.find(ch);
     variants.push_back(Gbk(it == set.chars.end() || it->second.variant.empty() ? ch : it->second.variant));
     letterNo.push_back(it == set.chars.end() ? 0 : letters.Number(it->second.syllable));
-    englishNo.push_back(it == set.chars.end() ? 0 : english.Number(it->second.english));
+    englishNo.push_back(it == set.chars.end() ? 0 : english.Number(it->second.english, it->second.emptyEnglish));
     std::string gbk = Gbk(ch);
     if (gbk.size() != 2) throw std::invalid_argument("dictionary characters are two-byte GBK: " + ch);
     codes.push_back(gbk);

@@ -35,6 +35,8 @@ void* AllocateLineBlock(size_t lines, size_t lineSize, size_t points, size_t poi
   size_t pointBytes = 0, total = 0;
   *lineBytes = 0;
   *failed = false;
+  // The callers ask for route points plus a few dozen lines and fixed point
+  // counts, so these sizes never overflow; the check keeps the contract.
   if (!MulSize(lines, lineSize, lineBytes) || !MulSize(points, pointSize, &pointBytes) ||
       !AddSize(*lineBytes, pointBytes, &total)) {
     *failed = true;

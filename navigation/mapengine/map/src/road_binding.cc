@@ -109,7 +109,7 @@ void MakeCandidate(const BindList::Entry& e, RoadPoint p, int32_t heading, tagME
 class ExaminedRoads {
  public:
   ExaminedRoads(std::vector<uint32_t>* marks, uint32_t* visits, size_t n) {
-    if (++*visits == 0) {
+    if (++*visits == 0) {  // only after 2^32 visits, more than any test makes
       marks->assign(marks->size(), 0);
       *visits = 1;
     }

@@ -374,6 +374,9 @@ int32_t POI_NextCharByCharIndex(const poi::SearchRequest& r, int32_t* count, con
   if (list) *list = nullptr;
   PoiIndexState* sp = PoiIndex();
   const std::vector<GbkCode> codes = GbkUnits(r.keyword);
+  // Never taken from the names run, its one caller: it comes with a keyword,
+  // an open index and the city selected with its names on disk (found in the
+  // open area index); selecting the city again answers from the current area.
   if (!sp || codes.empty() || !sp->open || !sp->areaIndexFile ||
       POI_SelectArea(r.admin, kModeNames) == kSelectFailed)
     return 0;

@@ -229,7 +229,7 @@ int32_t ScanBlocks(PoiIndexState& s, const SearchRequest& r) {
     case kKindCategory: return ScanCategoryByBlock(s, r);
     case kKindPhone: return ScanPhonesByBlock(s, r);
     case kKindAddress: return s.coding == Coding::kEnglish ? ScanWordsByBlock(s, r, true) : ScanAddressesByBlock(s, r);
-    default: return 0;
+    default: return 0;  // never: the dispatcher and the searches over names on disk send only these kinds
   }
 }
 

@@ -86,6 +86,37 @@ TEST_F(DictionaryTest, InitialsAndEnglish) {
   EXPECT_EQ(poi::DecodeEnglish(d, numbers, 64), "Xuhuiqu Beijing");
 }
 
+// An English record of length 0 (区 below) is still a record: where one is
+// taken it writes nothing, not the syllable, and the next item follows
+// without a blank and keeps its capital.
+TEST(DictionaryEnglish, AnEmptyEnglishRecordWritesNothing) {
+  mapwriter::PoiDataSet set = mapwriter::SyntheticPoiSet();
+  ASSERT_EQ(set.chars.count("区"), 1u);
+  ASSERT_EQ(set.chars["区"].syllable, "Qu");
+  set.chars["区"].emptyEnglish = true;
+  const mapwriter::PoiDictionary dict = mapwriter::NumberPoiDictionary(set);
+  mapwriter::DataRoot root;
+  mapwriter::WritePoiData(root, set);
+  ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
+  const poi::Dictionary& d = poi::PoiIndex()->dict;
+  const uint16_t qu = dict.Encode("区").at(0);
+  ASSERT_GE(d.englishNo.at(qu - 1u), 1u);
+  EXPECT_EQ(d.english.at(d.englishNo[qu - 1u] - 1u), "");
+  const struct {
+    const char* name;
+    const char* english;
+  } cases[] = {
+      {"徐汇区", "Xuhui"},       // the last of three items: its record is taken
+      {"北京区路", "BeijingLu"},  // after a word: taken, the state reset
+      {"区路", "Qulu"},          // first: the syllable
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(poi::DecodeEnglish(d, dict.Encode(c.name), 64), c.english);
+  }
+  POI_Uninit();
+}
+
 TEST_F(DictionaryTest, SpellingAndLetterNumbers) {
   const poi::Dictionary& d = state().dict;
   const auto letter = [&](const char* ch) { return d.letterNo[dict_->Encode(ch)[0] - 1u]; };

@@ -268,6 +268,8 @@ TEST_F(PoiPostingTest, NextCharactersPerKeystrokeMatchTheLoadedNames) {
       {0, "加", 310100, 0},  {0, "上", 310100, 0},   {2, "N", 310100, 0},
       {2, "NJ", 310100, 0},  {2, "NJL", 310100, 0},  {2, "R", 310104, 0},     {2, "RMG", 310100, 0},
       {2, "3", 310100, 0},   {2, "X", 310101, 0},
+      // A mark no initial holds: nothing follows, whichever way names are kept.
+      {2, "N-", 310100, 0},  {2, "NJ-", 310100, 0},
   };
   std::vector<std::pair<std::map<std::string, int32_t>, int32_t>> expected;
   Open(*loaded_);

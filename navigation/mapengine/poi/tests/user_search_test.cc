@@ -251,6 +251,24 @@ TEST(PoiUserSearch, NextCharactersAddTheUserNames) {
   EXPECT_EQ(NextChars("超", 0, &got), 8);
 }
 
+// Only names (kind 0) and initials (kind 2) have next characters: the other
+// kinds answer none from either set, whatever the keyword matches.
+TEST(PoiUserSearch, NextCharactersOfTheOtherKindsAreNone) {
+  UserSearchData data;
+  ASSERT_EQ(data.Init(), 1);
+  ASSERT_EQ(POI_SetParam(73, 2), 1);
+  std::map<std::string, int32_t> got;
+  for (int32_t kind : {1, 3, 4, 5, 10}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(NextChars("加", kind, &got), 0);
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(NextChars("JY", kind, &got), 0);
+    EXPECT_TRUE(got.empty());
+  }
+  EXPECT_EQ(NextChars("加", 0, &got), 10);
+  EXPECT_EQ(NextChars("JY", 2, &got), 10);
+}
+
 TEST(PoiUserSearch, NextCharactersOnlyTheUserNamesHoldAreAppendedAndNarrowed) {
   // The user block plus 加油泵站 and 加油３号: after 加油 the main city has
   // only 站 (five names), the user set 站 five times, 泵 and ３ once.

@@ -151,10 +151,16 @@ TEST(PoiUserTwins, UserNextLettersOfEnglishNamesAreTheMainCityLetters) {
   poi::PoiUserState& u = *poi::PoiUser();
   EXPECT_EQ(POI_NextUserLetters(CityRequest("G", 0)), 0);  // the two-byte coding has no English names
   ASSERT_EQ(POI_SetParam(34, 1), 2);
-  // The user runs go on from the last keyword; each main run starts afresh.
-  for (const char* keyword : {"g", "ga", "gas", "gas s", "gas", "gas", "n", "nanj", "nan", "zzz"}) {
-    SCOPED_TRACE(keyword);
-    const poi::SearchRequest r = CityRequest(keyword, 0);
+  // The user runs go on from the last keyword (of the same kind and
+  // category); each main run starts afresh. Restaurants (class 1) hold no
+  // filling station.
+  constexpr int32_t kFood = 10000;
+  const std::pair<const char*, int32_t> runs[] = {
+      {"g", 0},   {"ga", 0},       {"gas", 0},   {"gas s", 0},   {"gas", 0}, {"gas", 0}, {"gas", kFood},
+      {"gas", 0}, {"gas", kFood}, {"gas ", kFood}, {"n", 0},      {"nanj", 0}, {"nan", 0}, {"zzz", 0}};
+  for (const auto& [keyword, category] : runs) {
+    SCOPED_TRACE(std::string(keyword) + " " + std::to_string(category));
+    const poi::SearchRequest r = CityRequest(keyword, 0, category);
     const Letters user = LettersOf(POI_NextUserLetters(r), u.nextList);
     s.rememberedKeyword.clear();
     const Letters main = LettersOf(poi::NextLettersOfNamesEn(poi::SearchSet::Main(s), r), s.nextList);

@@ -50,6 +50,9 @@ tagMEKBINDROAD* SetSlot(JourneyPoints& points, size_t j) {
     if (s.y <= 0) continue;
     if (k++ == j) return &s;
   }
+  // Never reached for a walked point: each one walked is set (x and y above
+  // 0) and keeps a slot of its own through the moves into the first and last
+  // slots, so there are at least j + 1 slots with y above 0.
   return nullptr;
 }
 

@@ -112,6 +112,8 @@ bool RouteSearch::FindOrLoadMesh(int level, int32_t mesh, uint16_t* index, bool 
     COMM_SetLastError(kErrBlock);
     return false;
   }
+  // Mesh indexes are 16-bit: only a search spread over more than 65,535
+  // meshes of one level gets here, more than any test network holds.
   if (t.count + block->size() > UINT16_MAX) {
     COMM_SetLastError(kErrMemory);
     return false;

@@ -344,6 +344,39 @@ TEST_F(PlanEntry, NodeEndsStartAndEndAtTheirNode) {
   }
 }
 
+// A waypoint bound to a node: the leg to it ends on a road that reaches the
+// node and the leg from it starts on a road that leaves it, so the waypoint
+// joins the route on the road it leaves by.
+TEST_F(PlanEntry, ANodeWaypointJoinsOnTheRoadItsNextLegLeavesBy) {
+  Write();
+  const CityRoad& south = Road(116.29, 39.85, 116.29, 39.88);
+  const CityRoad& north = Road(116.29, 39.88, 116.29, 39.91);
+  const CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  route::RouteFiles files;
+  ASSERT_TRUE(files.Open(root_.path(), routetest::kBias));
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  ASSERT_GT(files.LoadBlock(0, south.mesh, false, &meshes, &found), 0u);
+  tagMEKBINDROAD atNode = Bound(south, 0, 100);
+  atNode.bindKind = 1;
+  atNode.nodePosition = static_cast<int32_t>(meshes[found].LinkAt(south.roadId).toNode);  // 116.29, 39.88
+  atNode.x = north.points.front().x;
+  atNode.y = north.points.front().y;
+  const std::vector<tagMEKBINDROAD> journey = {Bound(east, 1, 3000), atNode, Bound(north, 0, 2000)};
+  RoutePtr route = PlanOk(3, journey);
+  ASSERT_NE(route, nullptr);
+  const std::vector<routetest::DrivenLink> driven = Driven(*route);
+  routetest::DrivableCheck(plan_).Expect(driven);
+  std::vector<uint32_t> ids;
+  for (const routetest::DrivenLink& d : driven) ids.push_back(d.id);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{static_cast<uint32_t>(east.countryId), static_cast<uint32_t>(north.countryId)}));
+  const int32_t join = route->joinPoint[1];
+  ASSERT_GE(join, 1);
+  ASSERT_LT(join, route->pointCount);
+  EXPECT_EQ(route->points[join].guideRoadNo, north.countryId);
+  EXPECT_EQ(route->points[join - 1].guideRoadNo, east.countryId);
+}
+
 // A journey point bound to a junction (the crossings at 39.88 N on 116.29
 // and 116.33 E made one junction record): a route from it starts at
 // whichever of its crossings serves best, and one to it ends at the first of

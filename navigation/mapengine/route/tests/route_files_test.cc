@@ -3,16 +3,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "bytes/bytes.h"
 #include "comm/last_error.h"
+#include "comm/paths.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/generated_network.h"
 #include "mapwriter/route_road_map.h"
 #include "modules/route.h"
 #include "route/costs.h"
 #include "route/errors.h"
+#include "route/road_services.h"
 #include "route/route_module.h"
 #include "route/route_tables.h"
 #include "route_fixture.h"
@@ -279,6 +282,46 @@ TEST_F(RouteFilesTest, DamagedOrMisplacedBlocksAreRefused) {
   // Beyond the level's mesh count, and at absent levels.
   EXPECT_EQ(net_.files.LoadBlock(0, 576 * 576 + 1, false, &meshes, &found), 0u);
   EXPECT_EQ(net_.files.LoadBlock(1, 1, false, &meshes, &found), 0u);
+}
+
+// A root so long that the index's path fits the path limit by one byte but
+// a longer area folder's route.dat does not: the long area's meshes are not
+// read (not even from the route.dat left open before), the others are.
+TEST(RouteFilePaths, AnAreaWhosePathIsOverTheLimitIsNotOpened) {
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  const int32_t far = net.plan.levels[0][0].mesh, near = net.plan.levels[0][1].mesh;
+  const std::string longArea = "c1102far";
+  net.plan.meshAreas[far] = longArea;
+  net.Write();
+  // root + "dbdata/c1101/route.dat" is 259 bytes, one under the limit.
+  std::string root = net.root.path();
+  ASSERT_EQ(root.back(), '/');
+  const size_t rootBytes = kMekMaxPath - 1 - std::strlen("dbdata/c1101/route.dat");
+  ASSERT_EQ(city.areaFolder, "c1101");
+  ASSERT_LT(root.size(), rootBytes);
+  while (root.size() + 2 <= rootBytes) root += "./";
+  if (root.size() < rootBytes) root += "/";
+  ASSERT_EQ(root.size(), rootBytes);
+
+  route::RouteFiles files;
+  ASSERT_TRUE(files.Open(root, kBias));
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  ASSERT_EQ(files.LoadBlock(0, near, false, &meshes, &found), 1u);
+  EXPECT_EQ(meshes[0].mesh, near);
+  meshes.clear();
+  COMM_SetLastError(0);
+  EXPECT_EQ(files.LoadBlock(0, far, false, &meshes, &found), 0u);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrRouteDat);
+  EXPECT_TRUE(meshes.empty());
+  // The same root without the padding reads it.
+  route::RouteFiles plain;
+  ASSERT_TRUE(plain.Open(net.root.path(), kBias));
+  meshes.clear();
+  ASSERT_EQ(plain.LoadBlock(0, far, false, &meshes, &found), 1u);
+  EXPECT_EQ(meshes[0].mesh, far);
 }
 
 // A narrow block of two meshes by hand: headers follow at 36 bytes each.
@@ -575,6 +618,41 @@ TEST(RouteModule, ParametersAndMissingIndex) {
   EXPECT_EQ(ROUTE_GetParam(48), -1);
   ROUTE_Release();
   EXPECT_EQ(route::Module(), nullptr);
+}
+
+// Without a readable index the road services answer nothing: with none the
+// index-closed code is set; with one cut inside the level entries, a level
+// whose entry is cut and a mesh whose table is gone give no block.
+TEST(RouteModule, RoadServicesWithoutAReadableIndexAnswerNothing) {
+  int32_t links = -1, second = -1;
+  const uint16_t* values = nullptr;
+  {
+    mapwriter::DataRoot empty;
+    ASSERT_EQ(ROUTE_Init(empty.path().c_str(), kBias), 0);
+    COMM_SetLastError(0);
+    EXPECT_EQ(ROUTE_ReadLinkRecordWrap(110947, 1), 0u);
+    EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed);
+    COMM_SetLastError(0);
+    EXPECT_EQ(ROUTE_GetLinkRoadList(0, 110947, &links, &second, &values), 0);
+    EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed);
+    ROUTE_Release();
+  }
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  net.Write();
+  const int32_t mesh = net.plan.levels[0][0].mesh;
+  ASSERT_EQ(ROUTE_Init(net.root.path().c_str(), kBias), 1);
+  ASSERT_EQ(ROUTE_ReadLinkRecordWrap(mesh, 1), net.plan.levels[0][0].links[0].id);
+  ROUTE_Release();
+  // Levels 0 and 1 whole, level 2's entry cut after two bytes.
+  std::filesystem::resize_file(net.root / "dbdata/idx/rouidx.dat", 150);
+  ASSERT_EQ(ROUTE_Init(net.root.path().c_str(), kBias), 1);
+  EXPECT_EQ(ROUTE_GetLinkRoadList(2, 1, &links, &second, &values), 0);
+  EXPECT_EQ(ROUTE_GetLinkRoadList(0, mesh, &links, &second, &values), 0);
+  EXPECT_EQ(ROUTE_ReadLinkRecordWrap(mesh, 1), 0u);
+  EXPECT_EQ(values, nullptr);
+  ROUTE_Release();
 }
 
 // A large level-2 mesh read trimmed keeps its first kept links, its up and

@@ -397,6 +397,43 @@ TEST_F(ShortcutSearch, ExtensionLinksLoadWhenReached) {
   EXPECT_EQ(found, 1);
 }
 
+// The waiting shortcut reached at its far end: on the trip the other way,
+// with every other road at the shortcut's ends and at the old start's road
+// closed, the only way on is the shortcut driven backwards from its to node.
+TEST_F(ShortcutSearch, AWaitingShortcutIsDrivenBackwardsFromItsFarEnd) {
+  const std::vector<Point> ends = {shortcut_->points.front(), shortcut_->points.back(), from_->points.front(),
+                                   from_->points.back()};
+  std::set<int32_t> blocked;
+  for (const CityRoad& r : maps_.roads) {
+    if (!r.listA || &r == shortcut_ || &r == from_ || &r == to_) continue;
+    for (const Point& p : ends)
+      if (r.points.front() == p || r.points.back() == p) blocked.insert(r.countryId);
+  }
+  auto write = [&](bool oneWay) {
+    net_.plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, [&](const CityRoad& road, mapwriter::RouteLink& l) {
+      if (blocked.count(road.countryId)) l.passable = false;
+      if (&road == shortcut_) l.oneWay = oneWay;
+    });
+    routetest::MoveIntoExtension(net_.plan, shortcut_->mesh, shortcut_->roadId, false);
+    net_.Write();
+  };
+  write(false);
+  int found = 0;
+  const SearchResult r = Plan(0, OnRoad(*to_, 1, 200), OnRoad(*from_, 1, 1500), 0, &found);
+  ASSERT_EQ(found, 1);
+  // (link id, travel) along the path, 1 against the road's point order.
+  std::vector<std::pair<uint32_t, uint32_t>> driven;
+  for (const tagMEKPATHNODE& n : r.path) driven.emplace_back(n.link >> 4, n.link & 1);
+  const std::vector<std::pair<uint32_t, uint32_t>> expected = {{static_cast<uint32_t>(to_->countryId), 1},
+                                                               {static_cast<uint32_t>(shortcut_->countryId), 1},
+                                                               {static_cast<uint32_t>(from_->countryId), 1}};
+  EXPECT_EQ(driven, expected);
+  // One way in its point order, it is not entered from that end.
+  write(true);
+  Plan(0, OnRoad(*to_, 1, 200), OnRoad(*from_, 1, 1500), 0, &found);
+  EXPECT_EQ(found, 0);
+}
+
 // Kind 1 favours classes 12-15 more than kind 0: a wide class-4 street
 // along 39.91 between 116.33 and 116.41 against a detour three times as long
 // over class-14 roads through 39.97.

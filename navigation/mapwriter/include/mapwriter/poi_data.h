@@ -32,8 +32,9 @@ namespace mapwriter {
 // English word ("3" for a digit).
 struct PoiCharInfo {
   std::string syllable;
-  std::string english;
+  std::string english;  // "" = no English record (number 0)
   std::string variant;  // its form in the second code table; "" = itself
+  bool emptyEnglish = false;  // with english "": an English record of length 0 in place of none
 };
 
 struct PoiWord {
