@@ -249,7 +249,8 @@ void MAP_ClearLabels() {
   ViewObjects* v = ViewObjectState();
   if (v == nullptr) return;
   v->labelCount = 0;
-  v->secondCount = 0;
+  // The names placed in 3D are this pass's: a view drawn again places them again.
+  v->names3D.clear();
 }
 
 void AppendLabel(const Label& label) {

@@ -311,7 +311,6 @@ int MAP_BuildZoomMapData(int32_t centerX, int32_t centerY, int32_t unitsPerPixel
   zoom->junctionScreenX = static_cast<int16_t>(visible ? screen[0] : -20);
   zoom->junctionScreenY = static_cast<int16_t>(visible ? screen[1] : -20);
   MAP_ClearLabels();
-  v->names3D.clear();
 
   int hits = 0, level = 0, scale = 0;
   if (!MAP_SelectObjectsInView(kZoomRoadKind, &o, &hits, &level, &scale) || hits == 0) return 0;

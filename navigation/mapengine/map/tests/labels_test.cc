@@ -2,6 +2,7 @@
 // contest, the collision gap, country place names, text layout; and the
 // point display filters over a loaded logo table.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -142,6 +143,31 @@ TEST_F(LabelsTest, RouteShapeNamesFollowTheNoRoadNamesFlag) {
     MAP_FreeBuffer(labels);
   }
   MAP_SetParam(41, 0);
+}
+
+// A 3D view places each feature name once a pass, and at most 39 names a
+// pass; the next pass (the label list cleared, as every line object fetch
+// does) places them again, so a view drawn twice shows its names twice.
+TEST_F(LabelsTest, FeatureNamesOfA3DViewOnceEachPass) {
+  tagMEKMAPOBJECT tilted = View(116350000, 39900000, 11, kMekView3D);
+  // Name n at place `at` of a grid of 8 x 6 places clear of each other.
+  auto feature = [&](int at, int n) {
+    LabelRequest r = Request(float(30 + 56 * (at % 8)), float(20 + 40 * (at / 8)), 96, "");
+    std::snprintf(r.name, sizeof r.name, "N%d", n);
+    r.nameLength = static_cast<int32_t>(std::strlen(r.name));
+    r.textSize = 8;
+    return mapdata::MAP_AddFeatureLabel(&r, &tilted);
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    mapdata::MAP_ClearLabels();
+    EXPECT_EQ(feature(0, 0), 1);
+    EXPECT_EQ(feature(1, 0), 0) << "the same name twice in a pass";
+    int placed = 1;
+    for (int at = 2; at < 46; ++at) placed += feature(at, at);
+    EXPECT_EQ(placed, mapdata::kNames3DCapacity);
+    EXPECT_EQ(List().labelCount, mapdata::kNames3DCapacity);
+  }
 }
 
 // At the country scale a label with a picture and no name is placed without

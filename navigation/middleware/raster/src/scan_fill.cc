@@ -4,7 +4,9 @@
 // when the left edge is in column 0) to the right edge's column, and only
 // runs of at least two columns are written; the solid fill of the rounded
 // road bodies also writes the one-column run of a row whose edges fall in
-// one column or two neighbouring ones.
+// one column or two neighbouring ones. A run wholly left or right of the
+// target is not written (the span writers would clamp it onto the edge
+// column).
 #include <algorithm>
 #include <cstdint>
 
@@ -38,6 +40,9 @@ void FillPair(void* context, int32_t row, const MidRasterEdge& left, const MidRa
     return;
   }
   const midraster::Target& t = job->target;
+  // The span writers clamp a run's columns to the target: a run wholly
+  // beside it would land on the edge column, a line no outline holds.
+  if (end < 0 || first >= t.width()) return;
   job->span(t.pixels, t.size, t.stride, t.rowFlip, t.channelOrder, static_cast<int32_t>(first), row, end, row,
             job->colour);
 }

@@ -120,6 +120,30 @@ TEST_F(Fill, EdgeRegionLimit) {
   }
 }
 
+// Outlines wholly left or right of the target write nothing (the span
+// writers alone would clamp their runs onto the edge column); outlines
+// across an edge write their columns inside.
+TEST_F(Fill, NothingOnTheEdgeColumnForOutlinesBesideTheTarget) {
+  struct Case {
+    const char* what;
+    std::vector<MidRasterPoint> outline;
+    int32_t painted;
+  };
+  const Case cases[] = {
+      {"left", {{-30, 2}, {-10, 2}, {-10, 8}, {-30, 8}}, 0},
+      {"right", {{25, 2}, {40, 2}, {40, 8}, {25, 8}}, 0},
+      {"thin, left", {{-6, 1}, {-5, 1}, {-5, 9}, {-6, 9}}, 0},
+      {"across the left edge", {{-10, 2}, {4, 2}, {4, 8}, {-10, 8}}, 5 * 6},  // columns 0-4, rows 2-7
+      {"across the right edge", {{15, 2}, {30, 2}, {30, 8}, {15, 8}}, 4 * 6},  // columns 16-19, rows 2-7
+  };
+  for (const Case& c : cases) {
+    Canvas565 canvas(20, 12);
+    MidRaster_ScanFillPolygon(canvas.pixels(), canvas.size(), canvas.stride(), 0, 1, kMidRasterFormat565,
+                              c.outline.data(), static_cast<int32_t>(c.outline.size()), kArea);
+    EXPECT_EQ(canvas.CountNot(0), c.painted) << c.what;
+  }
+}
+
 // Corners far outside: every product is formed in 64 bits and the rows
 // above the target are stepped in jumps, so a map area reaching a billion
 // pixels out is filled at once and exactly.

@@ -334,6 +334,20 @@ TEST_F(RoundFixture, LevelSegmentBodyAndBorder) {
   EXPECT_EQ(Picture(border, 0, 0, 18, 11, kRoad), borderRows);
 }
 
+// A tapering road body beside the frame (a road of the tilted ground that
+// leaves it sideways), thin enough for one-column rows: nothing on the
+// frame, where clamped rows would draw a line down its edge column.
+TEST_F(RoundFixture, BodyBesideTheFrameLeavesItsEdgeColumn) {
+  const MidRasterPoint left[] = {{-95, 37}, {-18, 7}};
+  const MidRasterPoint right[] = {{60, 37}, {45, 7}};
+  for (const auto* points : {left, right}) {
+    Canvas565 frame(40, 40);
+    Bind(frame);
+    EXPECT_EQ(MidRaster_DrawRoundPolylineFilled(state, frame.pixels(), points, 2, kRoad, 1, 40, 40, 5), 1);
+    EXPECT_EQ(frame.CountNot(0), 0) << points[0].x;
+  }
+}
+
 // The body pass through a context: the context's own state bound to the
 // context's target, the whole target its clip rectangle. It draws what the
 // state's pass draws over that target; without a target it draws nothing.

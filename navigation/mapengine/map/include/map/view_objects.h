@@ -97,8 +97,7 @@ struct UserMapEntry {
 struct ViewObjects {
   Label labels[kLabelCapacity];
   int16_t labelCount = 0;
-  int16_t secondCount = 0;
-  std::vector<std::string> names3D;  // names placed in 3D, and along zoom lines in this pass
+  std::vector<std::string> names3D;  // names placed in 3D, and along zoom lines, in this pass
   std::unique_ptr<uint8_t[]> buffer;  // kObjectBufferBytes
   size_t used = 0;
   ObjectList areas, lines, points, worldLines, worldAreas, arrows;

@@ -642,6 +642,7 @@ class GlShowcaseTest : public GlComposeTest {
       frame_.SavePng(name);
     }
     labelled_ = Pixels(gl);
+    frameMode_ = view_->mapMode;
     points_.assign(view_->pointObjects, view_->pointObjects + std::max(view_->pointCount, 0));
     // The same view with every label hidden (parameters 0x419 and 0x420 at
     // 3): what differs is what the labels drew.
@@ -694,12 +695,50 @@ class GlShowcaseTest : public GlComposeTest {
     return parts;
   }
 
-  // A point's picture whole on its anchor: no name or other label over it.
+  // A point's picture whole on its anchor, no name or other label over it:
+  // the 7 x 7 middle of the 12 x 12 picture, centred on the anchor on a flat
+  // map and standing on it on the tilted ground (map mode 2).
   bool WholePicture(const tagMEKLABELOBJECT& p) const {
+    const int32_t middleY = frameMode_ == kMapModeTilted ? p.anchorY - 7 : p.anchorY;
     int32_t red = 0;
-    for (int32_t y = p.anchorY - 3; y <= p.anchorY + 3; ++y)
+    for (int32_t y = middleY - 3; y <= middleY + 3; ++y)
       for (int32_t x = p.anchorX - 3; x <= p.anchorX + 3; ++x) red += Pixel(x, y) == To565(kPoiRgb);
     return red == 49;
+  }
+  // Across a road at p (along the row for a road that runs more up the
+  // frame than across it, else along the column), in the frame without
+  // labels: the run of pixels that are not land through the one nearest p
+  // within two pixels (the converted point may lie a pixel or so off the
+  // drawn middle), its length (0 without such a pixel) and whether one of
+  // its pixels passes `body`.
+  template <class Land, class Body>
+  std::pair<int32_t, bool> RunAcross(MidRasterPoint p, bool alongRow, const Land& land, const Body& body) const {
+    constexpr int32_t kNear = 2, kReach = 16;
+    auto at = [&](int32_t d) { return alongRow ? Unlabelled(p.x + d, p.y) : Unlabelled(p.x, p.y + d); };
+    int32_t nearest = kNear + 1;
+    for (int32_t d = -kNear; d <= kNear; ++d)
+      if (!land(at(d)) && std::abs(d) < std::abs(nearest)) nearest = d;
+    if (nearest > kNear) return {0, false};
+    int32_t first = nearest, last = nearest;
+    while (first > -kReach && !land(at(first - 1))) --first;
+    while (last < kReach && !land(at(last + 1))) ++last;
+    bool holds = false;
+    for (int32_t d = first; d <= last; ++d) holds |= body(at(d));
+    return {last - first + 1, holds};
+  }
+  // The road names the engine placed (labels of the road classes) well
+  // inside the frame, and of those the ones drawn there (what differs from
+  // the frame without labels round the name's anchor).
+  std::pair<int32_t, int32_t> PlacedNames() const {
+    int32_t placed = 0, drawn = 0;
+    for (const tagMEKLABELOBJECT& p : points_) {
+      if (p.type < kFirstRoadClass || p.type > kLastRoadClass || !Inside({p.anchorX, p.anchorY}, 40)) continue;
+      ++placed;
+      const int32_t ink = LabelInk({p.anchorX, p.anchorY}, 30);
+      drawn += ink >= 30;
+      EXPECT_GE(ink, 30) << "the name of class " << p.type << " placed at " << p.anchorX << "," << p.anchorY;
+    }
+    return {placed, drawn};
   }
   // The roads whose name's start (a quarter along them) is well inside the
   // frame, and of those the ones with a name drawn there.
@@ -722,7 +761,13 @@ class GlShowcaseTest : public GlComposeTest {
   static constexpr int32_t kLastLevelTwoScale = 4;  // scale levels 2-4 draw data level 2
   static constexpr int32_t kHighestClassAtSeven = 17;  // of the road classes level 7 shows
   static constexpr int32_t kClearOfEnds = 6;  // pixels
-  static constexpr int32_t kCloseLevel = 11;  // the lowest class level 7 shows
+  static constexpr int32_t kCloseLevel = 11;  // from here a flat frame looks at a crossing
+  static constexpr int32_t kMapModeTilted = 2;
+  static constexpr int32_t kFirstRoadClass = 10, kLastRoadClass = 23;  // the quarter's
+  // Across a tilted road, the fewest pixels of a run that holds the body's
+  // own colour: a narrower body (far up the frame, three pixels or fewer
+  // across) is all blends of its colour with the land.
+  static constexpr int32_t kBodyRun = 4;
   static constexpr int32_t kEngineTextMode = 34;  // 1: the names' English text
   static constexpr int32_t kDataVersionBias = 6;  // WriteCityRoot's
   static constexpr MidParamId kParamOtherPoints = 0x420;
@@ -731,22 +776,34 @@ class GlShowcaseTest : public GlComposeTest {
   std::string fontPath_;
   std::vector<uint16_t> labelled_, unlabelled_;
   std::vector<tagMEKLABELOBJECT> points_;  // the labelled frame's
+  int32_t frameMode_ = 0;                  // the map mode the labelled frame was drawn in
   bool packOpen_ = false;
 };
 
 // Whole frames of the quarter on both paths, by day and by night, flat at
-// levels 5-12 and tilted at levels 9-12: each road the level shows in its
-// class colour of the half between its crossings (flat: from level 8 every
-// class, at level 7 all but the lowest, at 5 and 6 the main roads of the
-// level-1 data only), and along every road on the tilted ground no pixel of
-// the land (the ground area's colour or the frame's clear colour) at the
-// engine's converted points and the park and the lake in their colours at
-// theirs (level 11 shows both); flat, the park and the lake not land; the points'
-// pictures whole on their anchors and each road's name where it begins (what
-// differs from the same view with the labels hidden) at levels 8 and 9. PNGs
-// guidemid_gl_compose_showcase_gl_* (GL, under <build>/frames/draw3d/) and
-// showcase_software_* (software, under <build>/frames/guidemid_gl_compose/).
+// levels 2-12 and tilted at levels 5-12: each road the level shows in its
+// class colour of the half between its crossings (from level 8 every class,
+// at level 7 all but the lowest, at 5 and 6 the main roads of the level-1
+// data only; on the tilted ground somewhere across the road where it is
+// four pixels or more across), along every road on the
+// tilted ground no pixel of the land (the ground area's colour or the
+// frame's clear colour) at the engine's converted points, the park and the
+// lake in their colours (flat: not land) from level 7, the points' pictures
+// whole on their anchors, every road name the engine placed drawn there and
+// each road's name where it begins (what differs from the same view with
+// the labels hidden) at levels 8 and 9 flat. The GL frame keeps map mode 2
+// only from level 11: below it draws the map flat, turned as the tilted
+// view is; the software frame tilted at level 5 is bare ground (below).
+// PNGs guidemid_gl_compose_showcase_gl_* (GL, under
+// <build>/frames/draw3d/) and showcase_software_* (software, under
+// <build>/frames/guidemid_gl_compose/).
 TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
+  // The software frame tilted at level 5: the tilted view's box (about 52 x
+  // 40 minutes) covers more level-1 meshes than the engine's cache holds,
+  // so the engine takes only the two columns by three rows at the box's
+  // north-west corner, which miss the quarter, and gives no lines.
+  constexpr int32_t kMeshCappedTiltedLevel = 5;
+  constexpr int32_t kLowestTiltedLevel = 5;
   // The roads whose links the level-1 and level-2 data keep.
   auto keptAt = [&](int dataLevel) {
     const std::vector<int32_t> kept = mapwriter::CityShowcaseMainRoads(showcase_, dataLevel);
@@ -764,12 +821,16 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
   };
   for (int32_t level = 2; level <= 12; ++level)
     for (const bool tilted : {false, true}) {
-      if (tilted && level < 9) continue;
+      if (tilted && level < kLowestTiltedLevel) continue;
       for (const bool night : {false, true})
         for (const bool gl : {true, false}) {
           SCOPED_TRACE(testing::Message() << (gl ? "GL " : "software ") << (night ? "night " : "day ")
                                           << (tilted ? "tilted " : "flat ") << level);
           ASSERT_NO_FATAL_FAILURE(Frame(gl, night, tilted, level, false));
+          if (!gl && tilted && level == kMeshCappedTiltedLevel) {
+            EXPECT_EQ(view_->lineCount, 0) << "the engine's lines reach the quarter: check this frame too";
+            continue;
+          }
           // The land: the ground area (the city's first area) and the clear colour.
           const uint16_t clear = MidFrame_ClearColour(0);
           const uint16_t ground =
@@ -778,6 +839,16 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
           std::vector<mapwriter::CityRoad> roads;
           for (const mapwriter::CityRoad& road : showcase_.roads)
             if (shown(road, level)) roads.push_back(road);
+          // A road's body colour; at levels 5 and 6 the roads of the level-1
+          // data overlap, so any of theirs.
+          auto bodyOf = [&](const mapwriter::CityRoad& road) {
+            return [&, colour = To565(ClassRgb(road.roadClass))](uint16_t pixel) {
+              bool inColour = pixel == colour;
+              for (const mapwriter::CityRoad& near : roads)
+                inColour |= level <= 6 && pixel == To565(ClassRgb(near.roadClass));
+              return inColour;
+            };
+          };
           int32_t sampled = 0, coloured = 0, walked = 0, holes = 0;
           for (const mapwriter::CityRoad& road : roads) {
             if (!tilted && level <= kLastLevelTwoScale) {
@@ -796,29 +867,38 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
               EXPECT_TRUE(inColour) << "class " << int(road.roadClass) << " at " << p.x << "," << p.y;
               continue;
             }
-            if (!tilted) {
-              for (const auto& [from, to] : BetweenCrossings(road, roads))
-                for (int32_t k = 2; k <= 6; ++k) {
-                  // Points of the part's middle far enough on the screen from
-                  // its ends to be clear of the crossing roads' bodies.
-                  const MidRasterPoint p = Screen(from.x + (to.x - from.x) / 8 * k, from.y + (to.y - from.y) / 8 * k);
-                  const MidRasterPoint f = Screen(from.x, from.y), t = Screen(to.x, to.y);
-                  auto apart = [&](MidRasterPoint e) {
-                    return std::abs(e.x - p.x) + std::abs(e.y - p.y) >= kClearOfEnds;
-                  };
-                  if (!Inside(p, 20) || !apart(f) || !apart(t)) continue;
+            const auto body = bodyOf(road);
+            for (const auto& [from, to] : BetweenCrossings(road, roads))
+              for (int32_t k = 2; k <= 6; ++k) {
+                // Points of the part's middle far enough on the screen from
+                // its ends to be clear of the crossing roads' bodies.
+                const MidRasterPoint p = Screen(from.x + (to.x - from.x) / 8 * k, from.y + (to.y - from.y) / 8 * k);
+                const MidRasterPoint f = Screen(from.x, from.y), t = Screen(to.x, to.y);
+                auto apart = [&](MidRasterPoint e) {
+                  return std::abs(e.x - p.x) + std::abs(e.y - p.y) >= kClearOfEnds;
+                };
+                if (!Inside(p, 20) || !apart(f) || !apart(t)) continue;
+                // (The frame without labels: names may lie over roads.)
+                const uint16_t pixel = Unlabelled(p.x, p.y);
+                if (!tilted) {
                   ++sampled;
-                  // (The frame without labels: names may lie over roads.)
-                  const uint16_t pixel = Unlabelled(p.x, p.y);
-                  bool inColour = pixel == To565(ClassRgb(road.roadClass));
-                  for (const mapwriter::CityRoad& near : roads)
-                    inColour |= level <= 6 && pixel == To565(ClassRgb(near.roadClass));
-                  coloured += inColour;
-                  EXPECT_TRUE(inColour) << "class " << int(road.roadClass) << " at " << p.x << "," << p.y << ": "
-                                        << std::hex << pixel << " not " << To565(ClassRgb(road.roadClass));
+                  coloured += body(pixel);
+                  EXPECT_TRUE(body(pixel)) << "class " << int(road.roadClass) << " at " << p.x << "," << p.y << ": "
+                                           << std::hex << pixel << " not " << To565(ClassRgb(road.roadClass));
+                  continue;
                 }
-              continue;
-            }
+                // On the tilted ground a run narrower than kBodyRun (far up
+                // the frame) is all blends of the body's colour with the
+                // land (0xcd7f for class 22's 0xd59f across rows 32-34 at
+                // level 10): only the walk below (no land) holds for it.
+                const auto [run, holds] = RunAcross(p, std::abs(t.x - f.x) < std::abs(t.y - f.y), land, body);
+                if (run > 0 && run < kBodyRun) continue;
+                ++sampled;
+                coloured += holds;
+                EXPECT_TRUE(holds) << "class " << int(road.roadClass) << " across " << p.x << "," << p.y << " (run "
+                                   << run << ", " << std::hex << pixel << ") not " << To565(ClassRgb(road.roadClass));
+              }
+            if (!tilted) continue;
             // The ends are rounded or meet other roads: the inner 80 %.
             const mapwriter::Point a = road.points.front(), b = road.points.back();
             for (int32_t k = 4; k <= 36; ++k) {
@@ -828,33 +908,37 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
               holes += land(Pixel(p.x, p.y));
             }
           }
+          EXPECT_GE(sampled, 2);
+          EXPECT_EQ(coloured, sampled);
           if (tilted) {
             EXPECT_GE(walked, 15);
             EXPECT_EQ(holes, 0) << walked << " points walked";
-            // The park and the lake on the ground where the engine puts them:
-            // each in its class colour at its middle and a quarter in from
-            // its corners.
+            // The park and the lake on the ground where the engine puts
+            // them: each in its class colour at its middle and a quarter in
+            // from its corners. Not at levels 5 and 6, whose level-1 data
+            // hold no areas; at level 7 the middle only, as the roads (10
+            // pixels wide at every level) cover the blocks' edges.
             int32_t areaPoints = 0;
             for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
-              if (area.areaClass == 0) continue;
+              if (area.areaClass == 0 || level < 7) continue;
               const mapwriter::Point a = area.points[0], c = area.points[2];
-              for (const mapwriter::Point at : {mapwriter::Point{(a.x + c.x) / 2, (a.y + c.y) / 2},
-                                                mapwriter::Point{(3 * a.x + c.x) / 4, (3 * a.y + c.y) / 4},
-                                                mapwriter::Point{(a.x + 3 * c.x) / 4, (a.y + 3 * c.y) / 4}}) {
-                const MidRasterPoint p = Screen(at.x, at.y);
+              std::vector<mapwriter::Point> at{{(a.x + c.x) / 2, (a.y + c.y) / 2}};
+              if (level >= 8) {
+                at.push_back({(3 * a.x + c.x) / 4, (3 * a.y + c.y) / 4});
+                at.push_back({(a.x + 3 * c.x) / 4, (a.y + 3 * c.y) / 4});
+              }
+              for (const mapwriter::Point q : at) {
+                const MidRasterPoint p = Screen(q.x, q.y);
                 if (!Inside(p, 4)) continue;
                 ++areaPoints;
                 EXPECT_EQ(Pixel(p.x, p.y), To565(ClassRgb(area.areaClass)))
                     << "area class " << int(area.areaClass) << " at " << p.x << "," << p.y;
               }
             }
-            if (level == 11) {
+            if (level == 7 || level == 8 || level == 11) {
               EXPECT_GE(areaPoints, 2);
             }
-            continue;
           }
-          EXPECT_GE(sampled, 2);
-          EXPECT_EQ(coloured, sampled);
           // The points' pictures on their anchors: at level 2 the upper
           // data's point of type 40, which has no icon id, by its type's
           // picture on both paths.
@@ -864,19 +948,25 @@ TEST_F(GlShowcaseTest, QuarterByDayAndNightFlatAndTiltedOnBothPaths) {
             ++pictures;
             pictured += WholePicture(p);
           }
-          if (level == 8) {
+          if (level == 8 && !tilted) {
             EXPECT_EQ(pictures, 2);
           }
-          if (level == 2) {
+          if (level == 2 || (level == 7 && tilted)) {
             EXPECT_EQ(pictures, 1);
           }
           EXPECT_EQ(pictured, pictures);
-          if (level == 8 || level == 9) {
+          const auto [placed, drawn] = PlacedNames();
+          EXPECT_EQ(drawn, placed);
+          if (level == 7 || level == 8) {
+            EXPECT_GE(placed, 4);
+          }
+          if ((level == 8 || level == 9) && !tilted) {
             EXPECT_EQ(NamedRoads(), NameAnchors());
           }
-          if (level == 8) {
+          if (level == 8 && !tilted) {
             EXPECT_GE(NameAnchors(), 10);
           }
+          if (tilted) continue;
           for (const mapwriter::CityAreaPlan& area : showcase_.objects.areas) {
             const MidRasterPoint c = Screen((area.points[0].x + area.points[2].x) / 2,
                                             (area.points[0].y + area.points[2].y) / 2);
