@@ -177,8 +177,10 @@ void Guidance::FollowingPhrase(int32_t m, int32_t d, char* out, int size, int32_
   gap = (gap + 9) / 10 * 10;
   const tagMEKGUIDEPOINT& after = route.points[m + 1];
   const bool forced = after.leavingLinks == 1 || ((after.roadKind >> 4) == 1 && after.leavingLinks == 2) || n == m + 1;
-  if (gap <= 0) return;
   const tagMEKGUIDEPOINT& np = route.points[n];
+  // A waypoint bound to the node of the turn before it begins 0 m after the
+  // turn: it is spoken with the turn, or never at all.
+  if (gap < 0 || (gap == 0 && !IsWaypointCode(np.maneuver))) return;
   if (gap <= kWaypointPhraseGap && IsWaypointCode(np.maneuver)) {
     FormatGbk(out, size, "*%s", texts_.Maneuver(np.maneuver));
     *waypoint = np.maneuver - kCodeWaypointBase;

@@ -17,6 +17,7 @@
 #include "mapwriter/formats.h"
 #include "mapwriter/signpost_pictures.h"
 #include "modules/icon.h"
+#include "route/route_files.h"
 
 namespace waypoint_progress_test {
 
@@ -214,6 +215,60 @@ TEST_F(WaypointProgress, AWaypointJustPastATurnIsSpokenWithTheTurn) {
       ++withFollowing;
       EXPECT_EQ(prompts[i].kind, 3) << t;
       EXPECT_NE(prompts[i].code, 86) << "the turn's own code";
+    }
+    if (t == near) {
+      ++nears;
+      ExpectWaypointNear(prompts[i]);
+    }
+  }
+  EXPECT_GE(withFollowing, 1);
+  EXPECT_EQ(nears, 1);
+  EXPECT_EQ(r->journey[1].x, 0) << "the waypoint is passed";
+  EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
+}
+
+// A waypoint bound to the corner node itself (the turn east at 116.29 E
+// 39.88 N) splits the road it leaves by at its first vertex: a guidance
+// point of 0 m with the waypoint's code 86 right after the turn. It is
+// spoken with the turn as a waypoint just past one is (the following
+// phrase in the turn's bands, the near prompt by name) and passed there.
+TEST_F(WaypointProgress, AWaypointOnTheTurnsNodeIsSpokenWithTheTurn) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  route::RouteFiles files;
+  ASSERT_TRUE(files.Open(root_.path(), guidetest::kBias));
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  ASSERT_GT(files.LoadBlock(0, first.mesh, false, &meshes, &found), 0u);
+  tagMEKBINDROAD waypoint = On(first, 0, 1.0);
+  waypoint.bindKind = 1;
+  waypoint.nodePosition = static_cast<int32_t>(meshes[found].LinkAt(first.roadId).toNode);
+  std::snprintf(waypoint.name, sizeof waypoint.name, "%s", waypointName_.c_str());
+  RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), waypoint, On(LastStreet(), 0, 0.7)});
+  ASSERT_NE(r, nullptr);
+  const int32_t join = r->joinPoint[1];
+  ASSERT_GE(join, 1);
+  ASSERT_LT(join, r->pointCount);
+  EXPECT_EQ(r->points[join].guideRoadNo, east.countryId);
+  EXPECT_EQ(r->points[join].maneuver, 86);
+  EXPECT_EQ(r->points[join].length, 0);
+  std::vector<std::string> texts;
+  std::vector<tagMEKVOICEPROMPT> prompts;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+    if (!text.empty()) {
+      texts.push_back(text);
+      prompts.push_back(prompt);
+    }
+    return true;
+  });
+  const std::string following = "*" + Gbk("接近途经地[=di4]");
+  const std::string near = "[n1]" + Gbk("前方*到达*途经地[=di4]*") + waypointName_ + "[n0]";
+  int withFollowing = 0, nears = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string& t = texts[i];
+    if (t.size() > following.size() && t.compare(t.size() - following.size(), following.size(), following) == 0) {
+      ++withFollowing;
+      EXPECT_EQ(prompts[i].code, 74) << "the turn's own code";
     }
     if (t == near) {
       ++nears;

@@ -43,16 +43,19 @@ SearchEnd EndOf(const tagMEKBINDROAD& r) {
   return e;
 }
 
-// The j-th slot (from 0) whose y is above 0: where the j-th set point lies.
+// The j-th slot (from 0) with x and y above 0: where the j-th set point lies
+// once the walk has reached it. Every point walked has x and y above 0, and
+// so has every slot counted; a record with only y above 0 (not a set point,
+// so not walked) must not shift the count onto a neighbour's slot.
 tagMEKBINDROAD* SetSlot(JourneyPoints& points, size_t j) {
   size_t k = 0;
   for (tagMEKBINDROAD& s : points.slots) {
-    if (s.y <= 0) continue;
+    if (!BothSet(s)) continue;
     if (k++ == j) return &s;
   }
-  // Never reached for a walked point: each one walked is set (x and y above
-  // 0) and keeps a slot of its own through the moves into the first and last
-  // slots, so there are at least j + 1 slots with y above 0.
+  // Never reached for a walked point: each one keeps a slot of its own
+  // through the moves into the first and last slots, so there are at least
+  // j + 1 such slots.
   return nullptr;
 }
 

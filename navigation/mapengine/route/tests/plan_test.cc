@@ -377,6 +377,81 @@ TEST_F(PlanEntry, ANodeWaypointJoinsOnTheRoadItsNextLegLeavesBy) {
   EXPECT_EQ(route->points[join - 1].guideRoadNo, east.countryId);
 }
 
+// A journey record bound alongMetres from a road's first point, its x and y
+// where that lies on the straight two-point road.
+tagMEKBINDROAD BoundAlong(const CityRoad& road, int travel, int alongMetres) {
+  tagMEKBINDROAD b = Bound(road, travel, alongMetres);
+  const Point a = road.points.front(), z = road.points.back();
+  const double share = alongMetres / static_cast<double>(COMM_CalcDistance(a.x, a.y, z.x, z.y));
+  b.x = a.x + static_cast<int32_t>((z.x - a.x) * share);
+  b.y = a.y + static_cast<int32_t>((z.y - a.y) * share);
+  return b;
+}
+
+// The same node waypoint with the start and the destination away from it
+// (the route west along 116.29-116.33 E and north from 39.88 N): the
+// waypoint splits the road its next leg leaves by at its first vertex, and
+// that zero-length piece carries the waypoint's code 86 (journey record 1),
+// its connector line is the node twice, and the destination point keeps 22.
+// Had the destination lain on the node too, the destination piece would be
+// 4 m or shorter and would clear the code before it, as at any waypoint.
+TEST_F(PlanEntry, ANodeWaypointAwayFromTheEndsCarriesItsCode) {
+  Write();
+  const CityRoad& south = Road(116.29, 39.85, 116.29, 39.88);
+  const CityRoad& north = Road(116.29, 39.88, 116.29, 39.91);
+  const CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  route::RouteFiles files;
+  ASSERT_TRUE(files.Open(root_.path(), routetest::kBias));
+  std::vector<route::RouteMesh> meshes;
+  size_t found = 0;
+  ASSERT_GT(files.LoadBlock(0, south.mesh, false, &meshes, &found), 0u);
+  tagMEKBINDROAD atNode = Bound(south, 0, 100);
+  atNode.bindKind = 1;
+  atNode.nodePosition = static_cast<int32_t>(meshes[found].LinkAt(south.roadId).toNode);  // 116.29, 39.88
+  atNode.x = north.points.front().x;
+  atNode.y = north.points.front().y;
+  RoutePtr route = PlanOk(3, {BoundAlong(east, 1, 1500), atNode, BoundAlong(north, 0, 1500)});
+  ASSERT_NE(route, nullptr);
+  const int32_t join = route->joinPoint[1];
+  ASSERT_GE(join, 1);
+  ASSERT_LT(join + 1, route->pointCount);
+  const tagMEKGUIDEPOINT& at = route->points[join];
+  EXPECT_EQ(at.guideRoadNo, north.countryId);
+  EXPECT_EQ(at.maneuver, 86);
+  EXPECT_EQ(at.length, 0);
+  EXPECT_EQ(route->points[join - 1].guideRoadNo, east.countryId);
+  EXPECT_EQ(route->points[route->pointCount - 1].maneuver, 22);
+  EXPECT_GT(route->points[route->pointCount - 1].length, 1000);
+  EXPECT_EQ(std::vector<int32_t>(std::begin(route->connectors[1]), std::end(route->connectors[1])),
+            (std::vector<int32_t>{atNode.x, atNode.y, atNode.x, atNode.y}));
+}
+
+// A record with x at 0 but y above 0 is no set point: the walk skips it, and
+// the legs' end slots are those of the points they reach. Each set slot
+// takes the country-wide id of the road its leg ends on; the record between
+// keeps what it was given.
+TEST_F(PlanEntry, ARecordWithOnlyYSetShiftsNoLegsEndSlot) {
+  Write();
+  const CityRoad& south = Road(116.29, 39.85, 116.29, 39.88);
+  const CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  const CityRoad& last = Road(116.33, 39.88, 116.33, 39.91);
+  std::vector<tagMEKBINDROAD> journey = {BoundAlong(south, 0, 1000), tagMEKBINDROAD{}, BoundAlong(east, 0, 1500),
+                                         BoundAlong(last, 0, 1500)};
+  journey[1].y = Deg(39.9);
+  for (tagMEKBINDROAD& r : journey) r.chinaRoadId = 0;
+  RoutePtr route = PlanOk(3, journey);
+  ASSERT_NE(route, nullptr);
+  EXPECT_EQ(route->journey[0].chinaRoadId, 0) << "the start slot keeps its id";
+  EXPECT_EQ(route->journey[1].chinaRoadId, 0);
+  EXPECT_EQ(route->journey[1].roadId, 0);
+  EXPECT_EQ(route->journey[1].y, Deg(39.9));
+  EXPECT_EQ(route->journey[2].chinaRoadId, east.countryId);
+  EXPECT_EQ(route->journey[2].roadId, east.roadId);
+  EXPECT_EQ(route->journey[6].chinaRoadId, last.countryId);
+  EXPECT_EQ(route->journey[6].roadId, last.roadId);
+  EXPECT_EQ(route->points[route->joinPoint[2]].maneuver, 87);
+}
+
 // A journey point bound to a junction (the crossings at 39.88 N on 116.29
 // and 116.33 E made one junction record): a route from it starts at
 // whichever of its crossings serves best, and one to it ends at the first of
