@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -63,6 +64,33 @@ class WaypointProgress : public GuidedCity {
     EXPECT_EQ(p.code, 86);
     ASSERT_NE(p.nextRoadName, nullptr);
     EXPECT_EQ(std::string(p.nextRoadName), waypointName_);
+  }
+
+  // Drives r and checks the waypoint spoken with the turn before it: the
+  // prompts that end with "approaching the waypoint" (at least one; each
+  // checked by `turnPrompt`), one near prompt naming the waypoint, and the
+  // waypoint passed, not missed.
+  void ExpectSpokenWithTheTurn(tagMEKROUTE* r,
+                               const std::function<void(const tagMEKVOICEPROMPT&, const std::string&)>& turnPrompt) {
+    const std::string following = "*" + Gbk("接近途经地[=di4]");
+    const std::string near = "[n1]" + Gbk("前方*到达*途经地[=di4]*") + waypointName_ + "[n0]";
+    int withFollowing = 0, nears = 0;
+    Drive(r, false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+      if (text.size() > following.size() &&
+          text.compare(text.size() - following.size(), following.size(), following) == 0) {
+        ++withFollowing;
+        turnPrompt(prompt, text);
+      }
+      if (text == near) {
+        ++nears;
+        ExpectWaypointNear(prompt);
+      }
+      return true;
+    });
+    EXPECT_GE(withFollowing, 1);
+    EXPECT_EQ(nears, 1);
+    EXPECT_EQ(r->journey[1].x, 0) << "the waypoint is passed";
+    EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
   }
 
   const std::string waypointName_ = Gbk("王府井");
@@ -197,34 +225,10 @@ TEST_F(WaypointProgress, AWaypointJustPastATurnIsSpokenWithTheTurn) {
   std::snprintf(waypoint.name, sizeof waypoint.name, "%s", waypointName_.c_str());
   RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), waypoint, On(LastStreet(), 0, 0.7)});
   ASSERT_NE(r, nullptr);
-  std::vector<std::string> texts;
-  std::vector<tagMEKVOICEPROMPT> prompts;
-  Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
-    if (!text.empty()) {
-      texts.push_back(text);
-      prompts.push_back(prompt);
-    }
-    return true;
+  ExpectSpokenWithTheTurn(r.get(), [](const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+    EXPECT_EQ(prompt.kind, 3) << text;
+    EXPECT_NE(prompt.code, 86) << "the turn's own code";
   });
-  const std::string following = "*" + Gbk("接近途经地[=di4]");
-  const std::string near = "[n1]" + Gbk("前方*到达*途经地[=di4]*") + waypointName_ + "[n0]";
-  int withFollowing = 0, nears = 0;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string& t = texts[i];
-    if (t.size() > following.size() && t.compare(t.size() - following.size(), following.size(), following) == 0) {
-      ++withFollowing;
-      EXPECT_EQ(prompts[i].kind, 3) << t;
-      EXPECT_NE(prompts[i].code, 86) << "the turn's own code";
-    }
-    if (t == near) {
-      ++nears;
-      ExpectWaypointNear(prompts[i]);
-    }
-  }
-  EXPECT_GE(withFollowing, 1);
-  EXPECT_EQ(nears, 1);
-  EXPECT_EQ(r->journey[1].x, 0) << "the waypoint is passed";
-  EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
 }
 
 // A waypoint bound to the corner node itself (the turn east at 116.29 E
@@ -252,33 +256,9 @@ TEST_F(WaypointProgress, AWaypointOnTheTurnsNodeIsSpokenWithTheTurn) {
   EXPECT_EQ(r->points[join].guideRoadNo, east.countryId);
   EXPECT_EQ(r->points[join].maneuver, 86);
   EXPECT_EQ(r->points[join].length, 0);
-  std::vector<std::string> texts;
-  std::vector<tagMEKVOICEPROMPT> prompts;
-  Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
-    if (!text.empty()) {
-      texts.push_back(text);
-      prompts.push_back(prompt);
-    }
-    return true;
+  ExpectSpokenWithTheTurn(r.get(), [](const tagMEKVOICEPROMPT& prompt, const std::string&) {
+    EXPECT_EQ(prompt.code, 74) << "the turn's own code";
   });
-  const std::string following = "*" + Gbk("接近途经地[=di4]");
-  const std::string near = "[n1]" + Gbk("前方*到达*途经地[=di4]*") + waypointName_ + "[n0]";
-  int withFollowing = 0, nears = 0;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string& t = texts[i];
-    if (t.size() > following.size() && t.compare(t.size() - following.size(), following.size(), following) == 0) {
-      ++withFollowing;
-      EXPECT_EQ(prompts[i].code, 74) << "the turn's own code";
-    }
-    if (t == near) {
-      ++nears;
-      ExpectWaypointNear(prompts[i]);
-    }
-  }
-  EXPECT_GE(withFollowing, 1);
-  EXPECT_EQ(nears, 1);
-  EXPECT_EQ(r->journey[1].x, 0) << "the waypoint is passed";
-  EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
 }
 
 // A maneuver closer than 250 m after a waypoint: every band of the waypoint

@@ -81,6 +81,25 @@ class PlanEntry : public ::testing::Test {
   const CityRoad& Road(double x1, double y1, double x2, double y2) const {
     return RoadBetween(maps_, At(x1, y1), At(x2, y2));
   }
+  // A journey record bound to the node where `road` ends (kind 1, its node
+  // position read from the written route block), placed at the first point
+  // of `next`, the road that leaves the node.
+  tagMEKBINDROAD BoundToNodeAfter(const CityRoad& road, const CityRoad& next) const {
+    route::RouteFiles files;
+    EXPECT_TRUE(files.Open(root_.path(), routetest::kBias));
+    std::vector<route::RouteMesh> meshes;
+    size_t found = 0;
+    if (files.LoadBlock(0, road.mesh, false, &meshes, &found) == 0) {
+      ADD_FAILURE() << "no route block for mesh " << road.mesh;
+      return {};
+    }
+    tagMEKBINDROAD atNode = Bound(road, 0, 100);
+    atNode.bindKind = 1;
+    atNode.nodePosition = static_cast<int32_t>(meshes[found].LinkAt(road.roadId).toNode);
+    atNode.x = next.points.front().x;
+    atNode.y = next.points.front().y;
+    return atNode;
+  }
 
   mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
   mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
@@ -352,16 +371,8 @@ TEST_F(PlanEntry, ANodeWaypointJoinsOnTheRoadItsNextLegLeavesBy) {
   const CityRoad& south = Road(116.29, 39.85, 116.29, 39.88);
   const CityRoad& north = Road(116.29, 39.88, 116.29, 39.91);
   const CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
-  route::RouteFiles files;
-  ASSERT_TRUE(files.Open(root_.path(), routetest::kBias));
-  std::vector<route::RouteMesh> meshes;
-  size_t found = 0;
-  ASSERT_GT(files.LoadBlock(0, south.mesh, false, &meshes, &found), 0u);
-  tagMEKBINDROAD atNode = Bound(south, 0, 100);
-  atNode.bindKind = 1;
-  atNode.nodePosition = static_cast<int32_t>(meshes[found].LinkAt(south.roadId).toNode);  // 116.29, 39.88
-  atNode.x = north.points.front().x;
-  atNode.y = north.points.front().y;
+  const tagMEKBINDROAD atNode = BoundToNodeAfter(south, north);  // 116.29, 39.88
+  ASSERT_EQ(atNode.bindKind, 1);
   const std::vector<tagMEKBINDROAD> journey = {Bound(east, 1, 3000), atNode, Bound(north, 0, 2000)};
   RoutePtr route = PlanOk(3, journey);
   ASSERT_NE(route, nullptr);
@@ -400,16 +411,8 @@ TEST_F(PlanEntry, ANodeWaypointAwayFromTheEndsCarriesItsCode) {
   const CityRoad& south = Road(116.29, 39.85, 116.29, 39.88);
   const CityRoad& north = Road(116.29, 39.88, 116.29, 39.91);
   const CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
-  route::RouteFiles files;
-  ASSERT_TRUE(files.Open(root_.path(), routetest::kBias));
-  std::vector<route::RouteMesh> meshes;
-  size_t found = 0;
-  ASSERT_GT(files.LoadBlock(0, south.mesh, false, &meshes, &found), 0u);
-  tagMEKBINDROAD atNode = Bound(south, 0, 100);
-  atNode.bindKind = 1;
-  atNode.nodePosition = static_cast<int32_t>(meshes[found].LinkAt(south.roadId).toNode);  // 116.29, 39.88
-  atNode.x = north.points.front().x;
-  atNode.y = north.points.front().y;
+  const tagMEKBINDROAD atNode = BoundToNodeAfter(south, north);  // 116.29, 39.88
+  ASSERT_EQ(atNode.bindKind, 1);
   RoutePtr route = PlanOk(3, {BoundAlong(east, 1, 1500), atNode, BoundAlong(north, 0, 1500)});
   ASSERT_NE(route, nullptr);
   const int32_t join = route->joinPoint[1];
