@@ -101,6 +101,19 @@ class PlanEntry : public ::testing::Test {
     return atNode;
   }
 
+  // The corner at 116.29 E, 39.88 N: the street from the south ends there,
+  // one leaves north and one east; atNode is bound to that node.
+  struct NodeCorner {
+    const CityRoad& north;
+    const CityRoad& east;
+    tagMEKBINDROAD atNode;
+  };
+  NodeCorner CornerAtNode() const {
+    const CityRoad& south = Road(116.29, 39.85, 116.29, 39.88);
+    const CityRoad& north = Road(116.29, 39.88, 116.29, 39.91);
+    return {north, Road(116.29, 39.88, 116.33, 39.88), BoundToNodeAfter(south, north)};
+  }
+
   mapwriter::SyntheticCity city_ = mapwriter::MakeSyntheticCity();
   mapwriter::CityMaps maps_ = mapwriter::MakeCityMaps(city_);
   mapwriter::DataRoot root_;
@@ -368,10 +381,9 @@ TEST_F(PlanEntry, NodeEndsStartAndEndAtTheirNode) {
 // joins the route on the road it leaves by.
 TEST_F(PlanEntry, ANodeWaypointJoinsOnTheRoadItsNextLegLeavesBy) {
   Write();
-  const CityRoad& south = Road(116.29, 39.85, 116.29, 39.88);
-  const CityRoad& north = Road(116.29, 39.88, 116.29, 39.91);
-  const CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
-  const tagMEKBINDROAD atNode = BoundToNodeAfter(south, north);  // 116.29, 39.88
+  const NodeCorner corner = CornerAtNode();
+  const CityRoad &north = corner.north, &east = corner.east;
+  const tagMEKBINDROAD& atNode = corner.atNode;
   ASSERT_EQ(atNode.bindKind, 1);
   const std::vector<tagMEKBINDROAD> journey = {Bound(east, 1, 3000), atNode, Bound(north, 0, 2000)};
   RoutePtr route = PlanOk(3, journey);
@@ -408,10 +420,9 @@ tagMEKBINDROAD BoundAlong(const CityRoad& road, int travel, int alongMetres) {
 // 4 m or shorter and would clear the code before it, as at any waypoint.
 TEST_F(PlanEntry, ANodeWaypointAwayFromTheEndsCarriesItsCode) {
   Write();
-  const CityRoad& south = Road(116.29, 39.85, 116.29, 39.88);
-  const CityRoad& north = Road(116.29, 39.88, 116.29, 39.91);
-  const CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
-  const tagMEKBINDROAD atNode = BoundToNodeAfter(south, north);  // 116.29, 39.88
+  const NodeCorner corner = CornerAtNode();
+  const CityRoad &north = corner.north, &east = corner.east;
+  const tagMEKBINDROAD& atNode = corner.atNode;
   ASSERT_EQ(atNode.bindKind, 1);
   RoutePtr route = PlanOk(3, {BoundAlong(east, 1, 1500), atNode, BoundAlong(north, 0, 1500)});
   ASSERT_NE(route, nullptr);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl_ground_view.h"
@@ -137,8 +138,10 @@ class MidGlSceneTest : public MidGlPaintersTest {
   // The route's remaining part along x 300 (left of the centre line on the
   // screen), the passed part along x -300 (right of it); each ribbon is
   // narrower than the gap between them.
-  void SetRoute() {
-    segments_ = {Along(300, kMekPathAhead), Along(-300, 0)};
+  void SetRoute() { SetSegments({Along(300, kMekPathAhead), Along(-300, 0)}); }
+  // The path object's 3D lines: one record a segment, in their order.
+  void SetSegments(std::vector<Segment3D> segments) {
+    segments_ = std::move(segments);
     records_.clear();
     for (Segment3D& s : segments_) {
       s.record.points = s.points.data();
@@ -185,16 +188,9 @@ TEST_F(MidGlSceneTest, SegmentModesFollowTheirFlagsAndSettingThirtySeven) {
   if (!StartScene(9)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
   const std::vector<uint8_t> flags = {kMekPathAhead,        kMekPathAhead | 0x40, kMekPathAhead | 0x10, 0, 0x40,
                                       0x10};
-  segments_.clear();
-  for (const uint8_t f : flags) segments_.push_back(Along(300, f));
-  records_.clear();
-  for (Segment3D& s : segments_) {
-    s.record.points = s.points.data();
-    records_.push_back(s.record);
-  }
-  path_ = tagMEKPATHOBJECT{};
-  path_.lines3D = records_.data();
-  path_.line3DCount = int32_t(records_.size());
+  std::vector<Segment3D> segments;
+  for (const uint8_t f : flags) segments.push_back(Along(300, f));
+  SetSegments(std::move(segments));
   const int32_t outline = ThemeColour(41, 1, 0, level_), fill = Colour(41), passed = Colour(43);
   ASSERT_NE(outline, fill);
   ASSERT_NE(fill, passed);
