@@ -24,6 +24,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "city_root.h"
@@ -261,12 +262,17 @@ TEST_P(SlicedSweep, RefusalsOfOneSlice) {
   const Slice s = GetParam();
   Report(std::string(s.call) + " slice " + std::to_string(s.slice), Sweep(LongCall(s.call), s.slice, s.slices));
 }
-INSTANTIATE_TEST_SUITE_P(LongCalls, SlicedSweep,
-                         ::testing::Values(Slice{"QZMID_Startup", 0, 3}, Slice{"QZMID_Startup", 1, 3},
-                                           Slice{"QZMID_Startup", 2, 3}, Slice{"QZMID_StartRouteCalculation", 0, 2},
-                                           Slice{"QZMID_StartRouteCalculation", 1, 2},
-                                           Slice{"QZMID_StartSearchPOI", 0, 3}, Slice{"QZMID_StartSearchPOI", 1, 3},
-                                           Slice{"QZMID_StartSearchPOI", 2, 3}));
+// Slices of about 15 s each under the sanitizers.
+std::vector<Slice> LongCallSlices() {
+  const std::pair<const char*, long> calls[] = {
+      {"QZMID_Startup", 4}, {"QZMID_StartRouteCalculation", 2}, {"QZMID_StartSearchPOI", 6}};
+  std::vector<Slice> slices;
+  for (const auto& [call, count] : calls) {
+    for (long slice = 0; slice < count; ++slice) slices.push_back({call, slice, count});
+  }
+  return slices;
+}
+INSTANTIATE_TEST_SUITE_P(LongCalls, SlicedSweep, ::testing::ValuesIn(LongCallSlices()));
 
 // The drawing engine's pack in the city's resource folder: each building and
 // 2D texture set of the day and of the night holds two 16 x 16 textures.
