@@ -1,7 +1,7 @@
-// Memory running out at each allocation of a search through a city's
-// posting lists in turn: the search either answers as it does with memory
-// to spare, or finds nothing and reports the POI memory error, never a
-// short answer passed off as complete.
+// Memory running out at each allocation of a search or a next-character
+// request through a city's posting lists in turn: the call either answers as
+// it does with memory to spare, or finds nothing and reports the POI memory
+// error, never a short answer passed off as complete.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,18 +32,29 @@ TEST(PostingMemory, EveryAllocationThatFailsIsReported) {
   struct Case {
     int32_t kind;
     const char* keyword;
+    int32_t adminCode;
+    bool nextCharacters;  // MEK_GetNextCharSet instead of MEK_SearchPOI
   };
-  for (const Case& c : {Case{0, "南京"}, Case{2, "NJ"}}) {
+  // Names, initials, one initial (its pair lists read whole), and the next
+  // initials of one letter within a district (its lists read in part).
+  for (const Case& c : {Case{0, "南京", 310100, false}, Case{2, "NJ", 310100, false}, Case{2, "N", 310100, false},
+                        Case{2, "R", 310104, true}}) {
     const std::string keyword = mapwriter::Gbk(c.keyword);
     tagMEKSEARCHCOND cond{};
     cond.kind = c.kind;
-    cond.adminCode = 310100;
+    cond.adminCode = c.adminCode;
     cond.keyword = keyword.c_str();
+    const auto call = [&] {
+      if (!c.nextCharacters) return MEK_SearchPOI(cond, Ignore);
+      int32_t count = 0;
+      const tagMEKNEXTCHAR* list = nullptr;
+      return MEK_GetNextCharSet(cond, &count, &list);
+    };
     const auto search = [&] {
       POI_Uninit();  // nothing remembered from the run before
       EXPECT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
       COMM_SetLastError(0);
-      return MEK_SearchPOI(cond, Ignore);
+      return call();
     };
     const int32_t expected = search();
     ASSERT_GT(expected, 0) << c.keyword;
@@ -53,7 +64,7 @@ TEST(PostingMemory, EveryAllocationThatFailsIsReported) {
       ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
       COMM_SetLastError(0);
       mektest::FailAllocation(n);
-      const int32_t found = MEK_SearchPOI(cond, Ignore);
+      const int32_t found = call();
       if (!mektest::StopFailing()) {
         EXPECT_EQ(found, expected) << c.keyword;
         break;  // the search made fewer than n + 1 allocations
