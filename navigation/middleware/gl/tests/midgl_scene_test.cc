@@ -35,6 +35,13 @@ std::map<std::string, int>& SceneSteps() {
   return steps;
 }
 
+// The product variant as a test sets it (the build's word in the user
+// configuration otherwise).
+int32_t& ProductVariantSeam() {
+  static int32_t variant = 0;
+  return variant;
+}
+
 }  // namespace
 
 extern "C" int32_t __real_QRE_DrawSkyES();
@@ -47,6 +54,7 @@ extern "C" void __wrap_MidFrame_DrawSky(tagMEKMAPOBJECT* mapObject, MidBitmap* f
   ++SceneSteps()["sky picture"];
   __real_MidFrame_DrawSky(mapObject, frame);
 }
+extern "C" int32_t __wrap_MidCfg_IsProductVariant(void) { return ProductVariantSeam(); }
 extern "C" int32_t __wrap_MidCanvas_DrawBusScheme(tagMEKMAPOBJECT*) {
   ++SceneSteps()["bus guide lines"];
   return 1;
@@ -180,11 +188,13 @@ TEST_F(MidGlSceneTest, RouteOnTheGroundInItsColoursAndThePassedPartUnlessHidden)
   }
 }
 
-// The three-pass form's mode argument per segment: 3 for a segment flagged
-// 0x10; for the others 0, except that with setting 37 on a segment flagged
-// 0x40 takes 3 as well. Remaining segments go twice (outline, then fill),
-// the passed ones once, after them, in the passed colour.
-TEST_F(MidGlSceneTest, SegmentModesFollowTheirFlagsAndSettingThirtySeven) {
+// The three-pass form's mode argument per segment: a segment flagged 0x10
+// takes s (3, or 0 for the product variant); the others 0, except that with
+// setting 37 on a segment flagged 0x40 takes 3, and with it off the product
+// variant leaves a remaining segment flagged 0x40 out. Remaining segments go
+// twice (outline, then fill), the passed ones once, after them, in the
+// passed colour.
+TEST_F(MidGlSceneTest, SegmentModesFollowTheirFlagsSettingThirtySevenAndTheProductVariant) {
   if (!StartScene(9)) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
   const std::vector<uint8_t> flags = {kMekPathAhead,        kMekPathAhead | 0x40, kMekPathAhead | 0x10, 0, 0x40,
                                       0x10};
@@ -194,15 +204,25 @@ TEST_F(MidGlSceneTest, SegmentModesFollowTheirFlagsAndSettingThirtySeven) {
   const int32_t outline = ThemeColour(41, 1, 0, level_), fill = Colour(41), passed = Colour(43);
   ASSERT_NE(outline, fill);
   ASSERT_NE(fill, passed);
-  for (const int32_t setting37 : {0, 1}) {
-    SCOPED_TRACE(testing::Message() << "setting 37 " << setting37);
-    Set(37, setting37);
-    const int32_t variantMode = setting37 != 0 ? 3 : 0;
+  constexpr int32_t kLeftOut = -1;
+  struct Case {
+    int32_t variant, setting37;
+    int32_t twin, remainingFlagged, passedFlagged;  // modes of segments 0x10, ahead 0x40, passed 0x40
+  };
+  for (const Case c : {Case{0, 0, 3, 0, 0}, Case{0, 1, 3, 3, 3}, Case{1, 0, 0, kLeftOut, 0}, Case{1, 1, 0, 3, 3}}) {
+    SCOPED_TRACE(testing::Message() << "variant " << c.variant << ", setting 37 " << c.setting37);
+    ProductVariantSeam() = c.variant;
+    Set(37, c.setting37);
     // Segment index, colour, mode in the order they are drawn.
-    const std::vector<std::array<int32_t, 3>> expected = {
-        {0, outline, 0}, {1, outline, variantMode}, {2, outline, 3},
-        {0, fill, 0},    {1, fill, variantMode},    {2, fill, 3},
-        {3, passed, 0},  {4, passed, variantMode},  {5, passed, 3}};
+    std::vector<std::array<int32_t, 3>> expected;
+    for (const int32_t colour : {outline, fill}) {
+      expected.push_back({0, colour, 0});
+      if (c.remainingFlagged != kLeftOut) expected.push_back({1, colour, c.remainingFlagged});
+      expected.push_back({2, colour, c.twin});
+    }
+    expected.push_back({3, passed, 0});
+    expected.push_back({4, passed, c.passedFlagged});
+    expected.push_back({5, passed, c.twin});
     Ribbons().clear();
     MidGL_DrawRoute3D(&frame_, &path_);
     std::vector<std::array<int32_t, 3>> drawn;
@@ -215,6 +235,7 @@ TEST_F(MidGlSceneTest, SegmentModesFollowTheirFlagsAndSettingThirtySeven) {
     }
     EXPECT_EQ(drawn, expected);
   }
+  ProductVariantSeam() = 0;
   Set(37, 0);
 }
 

@@ -84,6 +84,24 @@ TEST_F(PointPicturesTest, MarkPictureFirstOnlyWithSetting30) {
   EXPECT_EQ(Rgb(300, 200), kMarkBlue);
 }
 
+// A picture the decoder refuses (a BMP cut inside its header) draws nothing,
+// not even the picture decoded before it, and keeps its point's name; the
+// point after it still draws its own.
+TEST_F(PointPicturesTest, APictureThatDoesNotDecodeIsLeftOutAndTheNextDraws) {
+  std::vector<uint8_t> cut = Solid(kLogoRed);
+  cut.resize(20);
+  EnginePictures()[{10, 40}] = cut;
+  tagMEKLABELOBJECT points[] = {Point(30, 100, 200), Point(40, 300, 200), Point(30, 500, 200)};
+  std::snprintf(points[1].text, sizeof points[1].text, "%s", "Cut");
+  MidPaint_Points(&bitmap_, points, 3);
+  EXPECT_EQ(Rgb(100, 200), kLogoRed);
+  for (int32_t y = 190; y < 210; ++y) {
+    for (int32_t x = 290; x < 310; ++x) EXPECT_EQ(Rgb(x, y), kBackground) << x << "," << y;
+  }
+  EXPECT_EQ(Rgb(500, 200), kLogoRed);
+  EXPECT_EQ(TextCalls().size(), 1u);
+}
+
 // Parameter 0x420 at 1 hides the pictures of types 26-60, not the names.
 TEST_F(PointPicturesTest, HiddenPictureKeepsItsName) {
   SetParam(0x420, 1);
