@@ -381,9 +381,7 @@ TEST_F(PlanEntry, NodeEndsStartAndEndAtTheirNode) {
 // joins the route on the road it leaves by.
 TEST_F(PlanEntry, ANodeWaypointJoinsOnTheRoadItsNextLegLeavesBy) {
   Write();
-  const NodeCorner corner = CornerAtNode();
-  const CityRoad &north = corner.north, &east = corner.east;
-  const tagMEKBINDROAD& atNode = corner.atNode;
+  const auto [north, east, atNode] = CornerAtNode();
   ASSERT_EQ(atNode.bindKind, 1);
   const std::vector<tagMEKBINDROAD> journey = {Bound(east, 1, 3000), atNode, Bound(north, 0, 2000)};
   RoutePtr route = PlanOk(3, journey);
@@ -420,9 +418,7 @@ tagMEKBINDROAD BoundAlong(const CityRoad& road, int travel, int alongMetres) {
 // 4 m or shorter and would clear the code before it, as at any waypoint.
 TEST_F(PlanEntry, ANodeWaypointAwayFromTheEndsCarriesItsCode) {
   Write();
-  const NodeCorner corner = CornerAtNode();
-  const CityRoad &north = corner.north, &east = corner.east;
-  const tagMEKBINDROAD& atNode = corner.atNode;
+  const auto [north, east, atNode] = CornerAtNode();
   ASSERT_EQ(atNode.bindKind, 1);
   RoutePtr route = PlanOk(3, {BoundAlong(east, 1, 1500), atNode, BoundAlong(north, 0, 1500)});
   ASSERT_NE(route, nullptr);
