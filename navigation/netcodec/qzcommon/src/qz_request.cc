@@ -38,7 +38,7 @@ size_t AppendKey(char* output, const char* key) {
 
 // Appends "<key>=<encoded value>" when the value is not empty.
 size_t AppendPair(char* output, const char* key, const char* value, size_t limit) {
-  if (qz::BoundedLength(value, limit) == 0) return 0;
+  if (qz::BoundedLength(value, limit) == 0 || strnlen(key, QZ_URL_KEY_MAX + 1) > QZ_URL_KEY_MAX) return 0;
   const size_t at = AppendKey(output, key);
   return at + qz::PercentEncode(value, limit, output + at, limit * 3 + 1);
 }
@@ -101,7 +101,10 @@ int QZ_CombineUrlString(const char* key, const char* value, int length, char* ou
 } EXPORT_GUARD(0)
 
 int QZ_CombineGbkString_GET(const char* name, const char* value, int length, char* output) try {
-  if (name == nullptr || output == nullptr || length <= 0 || qz::BoundedLength(value, 1) == 0) return 0;
+  if (name == nullptr || output == nullptr || length <= 0 || qz::BoundedLength(value, 1) == 0 ||
+      strnlen(name, QZ_URL_KEY_MAX + 1) > QZ_URL_KEY_MAX) {
+    return 0;
+  }
   const size_t limit = static_cast<size_t>(length) < kGetValueMax ? static_cast<size_t>(length) : kGetValueMax;
   char utf8[kGetUtf8Max + 1];
   if (ToUtf8(value, limit, utf8, sizeof utf8) == 0) return 0;

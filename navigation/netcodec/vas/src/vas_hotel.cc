@@ -6,6 +6,7 @@
 
 #include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
+#include "guidenet/qz_room.h"
 #include "guidenet/vas_hotel.h"
 #include "vas_rules.h"
 
@@ -179,7 +180,8 @@ int QZ_HotelCityList_CombStr(QZCommonParam common) try {
 } EXPORT_GUARD(0)
 
 int QZ_HotelInfo_CombStr(HotelSearchRequest request) try {
-  char* out = request.buffer;
+  qz::RequestRoom room(request.buffer, HOTEL_REQUEST_MAX);
+  char* out = room.text();
   if (out == nullptr) return 0;
   static const char kPath[] = "/hotel/list/?";
   size_t at = sizeof kPath - 1;
@@ -195,12 +197,12 @@ int QZ_HotelInfo_CombStr(HotelSearchRequest request) try {
   if (request.idCount >= 1 && request.ids != nullptr) {
     char list[kIdListMax + 1] = "";
     size_t length = 0;
-    for (int i = 0; i < request.idCount && length < kIdListMax; ++i) {
+    for (int i = 0; i < request.idCount; ++i) {
       const int written = std::snprintf(list + length, sizeof list - length, "%s%d", i > 0 ? "," : "", request.ids[i]);
-      if (written < 0) break;
+      // An id cut short would ask for another hotel: the list is whole or refused.
+      if (written < 0 || length + static_cast<size_t>(written) > kIdListMax) return room.Refuse();
       length += static_cast<size_t>(written);
     }
-    if (length > kIdListMax) length = kIdListMax;
     at += static_cast<size_t>(QZ_CombineUrlString("&hotel", list, static_cast<int>(length), out + at));
   }
   if (const HotelSearchOptions* options = request.options) {
@@ -213,8 +215,7 @@ int QZ_HotelInfo_CombStr(HotelSearchRequest request) try {
     at += static_cast<size_t>(QZ_CombineUrlString("&from", options->from, kOptionTextMax, out + at));
     at += static_cast<size_t>(QZ_CombineUrlString("&out", options->out, kOptionTextMax, out + at));
   }
-  out[at] = '\0';
-  return 1;
+  return room.Hand(at) ? 1 : 0;
 } EXPORT_GUARD(0)
 
 int QZ_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, int* count, int* total,

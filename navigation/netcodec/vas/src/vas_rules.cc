@@ -38,21 +38,20 @@ size_t WriteShortPrefix(char* output, const QZCommonParam& common, PrefixParts p
   return at;
 }
 
-size_t WriteCodeList(char* output, const char* codes, int count) {
+bool WriteCodeList(char* output, const char* codes, int count, size_t* length) {
   char list[kCodeListMax + 1];
   size_t at = 0;
-  for (int i = 0; codes != nullptr && i < count && at < kCodeListMax; ++i) {
+  for (int i = 0; codes != nullptr && i < count; ++i) {
     const char* code = codes + static_cast<size_t>(i) * 6;
-    const size_t length = strnlen(code, 6);
-    const size_t room = kCodeListMax - at;
-    const size_t take = length < room ? length : room;
-    std::memcpy(list + at, code, take);
-    at += take;
-    if (at < kCodeListMax) list[at++] = ',';
+    const size_t codeLength = strnlen(code, 6);
+    if (at + (i > 0 ? 1 : 0) + codeLength > kCodeListMax) return false;
+    if (i > 0) list[at++] = ',';
+    std::memcpy(list + at, code, codeLength);
+    at += codeLength;
   }
-  if (at > 0 && list[at - 1] == ',') --at;
   list[at] = '\0';
-  return static_cast<size_t>(QZ_CombineUrlString("&code", list, static_cast<int>(at), output));
+  *length += static_cast<size_t>(QZ_CombineUrlString("&code", list, static_cast<int>(at), output));
+  return true;
 }
 
 Answer::Answer(const char* answer, int length, const char* rootName, char* message, Rules rules) {

@@ -36,8 +36,10 @@ QZCommonParam CommonParam(const Header& header, char* buffer) {
 // when empty) after the path's '?'; the characters written.
 size_t WriteShortPrefix(char* output, const QZCommonParam& common, PrefixParts parts = PrefixParts::kFromAndOut);
 
-// Appends "&code=" and the codes (6 bytes each, back to back) joined by ','.
-size_t WriteCodeList(char* output, const char* codes, int count);
+// Appends "&code=" and the codes (6 bytes each, back to back) joined by ','
+// into *length characters; false (nothing appended) when the list would pass
+// its 511 characters, as a code cut short would ask for another stock.
+bool WriteCodeList(char* output, const char* codes, int count, size_t* length);
 
 // How an answer's result is judged.
 enum class Rules {

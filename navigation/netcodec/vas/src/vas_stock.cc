@@ -5,6 +5,7 @@
 
 #include "exportguard/export_guard.h"
 #include "guidenet/qznet.h"
+#include "guidenet/qz_room.h"
 #include "guidenet/vas_stock.h"
 #include "vas_rules.h"
 
@@ -123,40 +124,44 @@ int ReadItems(PtxElement* items, Record** out, Read read) {
 extern "C" {
 
 int QZ_StockIndex_CombStr(StockIndexRequest request) try {
-  char* out = request.common.buffer;
+  qz::RequestRoom room(request.common.buffer, STOCK_REQUEST_MAX);
+  char* out = request.common.buffer = room.text();
   if (out == nullptr || request.codeCount < 1) return 0;
   size_t at = vas::StartRequest(out, "/stock/index/?", request.common);
-  at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
-  out[at] = '\0';
-  return 1;
+  if (!vas::WriteCodeList(out + at, request.codes, request.codeCount, &at)) return room.Refuse();
+  return room.Hand(at) ? 1 : 0;
 } EXPORT_GUARD(0)
 
 int QZ_StockInfo_CombStr(StockInfoRequest request) try {
-  char* out = request.common.buffer;
+  qz::RequestRoom room(request.common.buffer, STOCK_REQUEST_MAX);
+  char* out = request.common.buffer = room.text();
   const bool hasName = strnlen(request.name, sizeof request.name) > 0;
   const bool hasPyname = strnlen(request.pyname, sizeof request.pyname) > 0;
   if (out == nullptr || (request.codeCount < 1 && !hasName && !hasPyname)) return 0;
   size_t at = vas::StartRequest(out, "/stock/info/?", request.common);
   at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kStockNameMax, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kStockNameMax, out + at));
-  if (request.codeCount >= 1) at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
-  out[at] = '\0';
-  return 1;
+  if (request.codeCount >= 1 && !vas::WriteCodeList(out + at, request.codes, request.codeCount, &at)) {
+    return room.Refuse();
+  }
+  return room.Hand(at) ? 1 : 0;
 } EXPORT_GUARD(0)
 
 int QZ_StockList_CombStr(StockListRequest request) try {
-  char* out = request.common.buffer;
+  qz::RequestRoom room(request.common.buffer, STOCK_REQUEST_MAX);
+  char* out = request.common.buffer = room.text();
   if (out == nullptr) return 0;
   size_t at = vas::StartRequest(out, "/stock/list/?", request.common);
   at += static_cast<size_t>(QZ_CombineGbkString_GET("name", request.name, kStockNameMax, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&pyname", request.pyname, kStockNameMax, out + at));
-  if (request.codeCount >= 1) at += vas::WriteCodeList(out + at, request.codes, request.codeCount);
+  if (request.codeCount >= 1 && !vas::WriteCodeList(out + at, request.codes, request.codeCount, &at)) {
+    return room.Refuse();
+  }
   at += static_cast<size_t>(QZ_CombineUrlString("&type", ShareType(request.shareType), 2, out + at));
   at += static_cast<size_t>(QZ_CombineUrlString("&exchange", ExchangeName(request.exchange), 2, out + at));
   at += vas::PositiveNumber(out + at, "&pagesize", request.pagesize);
   at += vas::PositiveNumber(out + at, "&pageindex", request.pageindex);
-  out[at] = '\0';
-  return 1;
+  return room.Hand(at) ? 1 : 0;
 } EXPORT_GUARD(0)
 
 int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list, StockInfo** info,

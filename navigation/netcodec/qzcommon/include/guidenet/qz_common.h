@@ -56,8 +56,11 @@ typedef struct QZCommonHeader {
 // Room a request needs beyond its service path for the common parameters
 // (every value percent-encoded, up to three times its length).
 #define QZ_COMMON_PARAMS_MAX 256
-// Room QZ_CombineUrlString and QZ_CombineGbkString_GET may append.
+// Room QZ_CombineUrlString and QZ_CombineGbkString_GET may append, with a
+// key (or name) of at most QZ_URL_KEY_MAX characters; a longer key appends
+// nothing.
 #define QZ_URL_PAIR_MAX 1600
+#define QZ_URL_KEY_MAX 64
 #define QZ_RESULT_TEXT_SIZE 30
 #define QZ_MESSAGE_TEXT_SIZE 256
 #define QZ_TEL_NUMBER_SIZE 64
