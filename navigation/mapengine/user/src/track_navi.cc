@@ -145,6 +145,7 @@ int TrackNavi::Start(int direction, Tracks* tracks) {
   slot_ = tracks->currentSlot();
   const TrackSlot* slot = tracks->CurrentSlot();
   if (slot == nullptr || slot->points.empty()) return 0;
+  load_ = slot->load;
   if (slot->points.size() == 1) return Stop(tracks);
   bool turnsFound = true;
   try {
@@ -167,8 +168,10 @@ int TrackNavi::Start(int direction, Tracks* tracks) {
 
 int TrackNavi::Stop(Tracks* tracks) {
   ModuleParams().flags &= ~kFlagTrackNavi;
-  if (slot_ >= 0 && tracks->slot(slot_).used) {
-    const std::string name = tracks->slot(slot_).name;
+  // Only the navigated track itself: a slot another load reused holds a
+  // track the driver loaded since, which stays.
+  if (const TrackSlot* slot = tracks->LoadedSlot(slot_, load_)) {
+    const std::string name = slot->name;
     tagMEKTRACKINFO info{};
     if (tracks->GetInfo(name.c_str(), &info) == 1 && info.shown == 0) tracks->Unload(name.c_str());
   }
@@ -378,7 +381,7 @@ int TrackNavi::Update(const Tracks& tracks, const tagMEKLOCINFO& location, tagME
   }
   heading_ = location.heading;
   if (samples_ < kMaxSamples) ++samples_;
-  const TrackSlot* slot = slot_ >= 0 && tracks.slot(slot_).used ? &tracks.slot(slot_) : nullptr;
+  const TrackSlot* slot = tracks.LoadedSlot(slot_, load_);
   if (slot == nullptr || slot->points.size() < 2) {
     result_.state = kNoPoints;
     result_.turn = -1;

@@ -359,6 +359,7 @@ int Tracks::Load(const char* name, tagMEKTRACKPOS* out) {
     // leaves every slot (the one to be reused too) and the cursor as they were.
     TrackSlot slot;
     slot.used = true;
+    slot.load = ++loads_;
     slot.name = file;
     slot.colorIndex = track.info.colorIndex;
     for (const TrackPointBytes& bytes : track.points) {
@@ -375,6 +376,12 @@ int Tracks::Load(const char* name, tagMEKTRACKPOS* out) {
   if (slot.points.empty()) return 0;
   if (out != nullptr) FillPosition(slot.points.front(), out);
   return slot.points.size() == track.points.size() ? 1 : 0;
+}
+
+const TrackSlot* Tracks::LoadedSlot(int index, uint64_t load) const {
+  if (index < 0 || index >= kMaxSlots || load == 0) return nullptr;
+  const TrackSlot& s = slots_[index];
+  return s.used && s.load == load ? &s : nullptr;
 }
 
 const TrackSlot* Tracks::CurrentSlot() const {

@@ -410,6 +410,36 @@ TEST_F(TrackNaviTest, UnloadingTheNavigatedTrackGivesMinusOne) {
   EXPECT_EQ(info.turn, -1);
 }
 
+// A slot reused by another load (the navigated track unloaded and another
+// loaded, or a load with one slot allowed) no longer holds the navigated
+// track: navigation answers as for an unloaded track, never walks the old
+// turns over the new track's points, and stopping leaves the new track loaded.
+TEST_F(TrackNaviTest, ASlotReusedByAnotherLoadEndsTheNavigation) {
+  struct Reuse {
+    const char* how;
+    bool oneSlot;
+  };
+  for (const Reuse reuse : {Reuse{"unload and load", false}, Reuse{"one slot allowed", true}}) {
+    SCOPED_TRACE(reuse.how);
+    ASSERT_EQ(MEK_SetMaxTrackNum(reuse.oneSlot ? 1 : 5), 1);
+    const mapwriter::TrackPlan ell = LTrack();
+    Load(ell);
+    ASSERT_EQ(MEK_StartTrackNavi(1), 1);
+    // Near the turn (point 75 of 126), 60 points along.
+    EXPECT_EQ(At(ell.points[60].x, ell.points[60].y, 0).state, kOnTrack);
+    if (!reuse.oneSlot) ASSERT_EQ(MEK_UnloadTrack("ell"), 1);
+    const mapwriter::TrackPlan small = mapwriter::StraightTrack("small", 10, kX, kY + 50 * kStepNorth, kStepEast);
+    Load(small);
+    ASSERT_EQ(MEK_TrackIsLoaded("ell"), 0) << "the load took the navigated track's slot";
+    const tagMEKTRACKNAVIINFO info = At(small.points[5].x, small.points[5].y, 90);
+    EXPECT_EQ(info.state, -1);
+    EXPECT_EQ(info.turn, -1);
+    EXPECT_EQ(MEK_StopTrackNavi(), 1);
+    EXPECT_EQ(MEK_TrackIsLoaded("small"), 1);
+    ASSERT_EQ(MEK_UnloadTrack(nullptr), 1);
+  }
+}
+
 TEST_F(TrackNaviTest, WithoutATrack) {
   EXPECT_EQ(MEK_StartTrackNavi(1), 0);
   EXPECT_EQ(MEK_IsDeviation(nullptr), 0);

@@ -53,7 +53,10 @@ class TrackNavi {
   bool RestartTest(const TrackSlot& slot, int remaining, int along);
   void Deviation(const std::vector<TrackPoint>& points, int distanceFromTrack, int remaining);
 
+  // The navigated track: its slot and the load that put it there. A slot
+  // reused by another load no longer holds it, and the navigation ends.
   int slot_ = -1;
+  uint64_t load_ = 0;
   bool forward_ = true;
   int matched_ = 0;
   int nextTurn_ = 0;

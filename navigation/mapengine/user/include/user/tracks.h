@@ -29,6 +29,10 @@ struct TrackPoint {
 
 struct TrackSlot {
   bool used = false;
+  // Which load put the track here: a slot is reused by later loads, and a
+  // module that keeps a slot number compares this to know it still holds
+  // the track it took (0 for an empty slot).
+  uint64_t load = 0;
   std::string name;  // file name, with its extension
   uint16_t colorIndex = 0;
   std::vector<TrackPoint> points;
@@ -73,6 +77,8 @@ class Tracks {
   const TrackSlot* CurrentSlot() const;
   int currentSlot() const { return current_; }
   const TrackSlot& slot(int index) const { return slots_[index]; }
+  // The slot while it still holds the track of that load, else null.
+  const TrackSlot* LoadedSlot(int index, uint64_t load) const;
   size_t replayPosition() const { return replayPosition_; }
   // Name of the file being recorded ("" when none).
   const std::string& recordingFile() const { return recordingName_; }
@@ -113,6 +119,7 @@ class Tracks {
   int maxLoaded_ = 5;
   int cursor_ = 0;
   int current_ = -1;
+  uint64_t loads_ = 0;  // loads made; numbers TrackSlot::load
   size_t replayPosition_ = 0;
   // Track objects of the last view request.
   std::vector<tagMEKTRACKOBJECT> objects_;
