@@ -72,38 +72,44 @@ int MAP_GetPointObjectList3D(const void** list, const tagMEKMAPOBJECT* o) {
 }
 
 int MEK_GetAreaObject(const void** list, tagMEKMAPOBJECT* o) try {
+  if (list == nullptr) return 0;  // no list can be handed over: not a count
   if (M3D_HasViewData(o) == 1) {
     return M3D_GetAreaObject(reinterpret_cast<tagMEK3DOBJECT**>(const_cast<void**>(list)), o);
   }
   return MAP_GetAreaObject(list, o);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetLineObject(const void** list, tagMEKMAPOBJECT* o) try {
+  if (list == nullptr) return 0;  // no list can be handed over: not a count
   if (M3D_GetParam(kM3DLineSetting) == kFlatLinesSetting || M3D_HasViewData(o) != 1) {
     return MAP_GetLineObject(list, o);
   }
   return M3D_GetLineObject(reinterpret_cast<tagMEKLINEOBJECT**>(const_cast<void**>(list)), o);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetWorldAreaObj(const void** list, tagMEKMAPOBJECT* o) try {
+  if (list == nullptr) return 0;  // no list can be handed over: not a count
   if (M3D_HasViewData(o) != 0) {
     return M3D_GetWorldAreaObj(reinterpret_cast<tagMEK3DWORLDAREA**>(const_cast<void**>(list)), o);
   }
   return MAP_GetWorldAreaObj(list, o);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetWorldLineObj(const void** list, tagMEKMAPOBJECT* o) try {
+  if (list == nullptr) return 0;  // no list can be handed over: not a count
   if (M3D_HasViewData(o) != 0) {
     return M3D_GetWorldLineObj(reinterpret_cast<tagMEKLINEOBJECT**>(const_cast<void**>(list)), o);
   }
   return MAP_GetWorldLineObj(list, o);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetPointObject(tagMEKLABELOBJECT** list, tagMEKMAPOBJECT* o) try {
+  if (list == nullptr) return 0;  // no list can be handed over: not a count
   const void** out = const_cast<const void**>(reinterpret_cast<void**>(list));
   return M3D_HasViewData(o) == 1 ? MAP_GetPointObjectList3D(out, o) : MAP_GetPointObjectList(out, o);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetWorldPointObj(tagMEKLABELOBJECT** list, tagMEKMAPOBJECT* o) try {
-  if (o == nullptr || o->mode != kMekView3D) return 0;
+  if (list == nullptr || o == nullptr || o->mode != kMekView3D) return 0;
   return MEK_GetPointObject(list, o);
 } EXPORT_GUARD(0)
 int MEK_GetArrowObject(tagMEKARROWOBJECT** list, tagMEKMAPOBJECT* o) try {
+  if (list == nullptr) return 0;  // no list can be handed over: not a count
   return MAP_GetArrowObject(const_cast<const void**>(reinterpret_cast<void**>(list)), o);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_SetFontSize(const int32_t* sizes, int32_t count) try {
