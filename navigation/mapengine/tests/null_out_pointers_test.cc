@@ -124,7 +124,9 @@ TEST_F(NullOutPointers, AnswerNothingHandedOver) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    if (row.withPointer) EXPECT_GT(row.withPointer(view_), 0) << "the city gives a result here";
+    if (row.withPointer) {
+      EXPECT_GT(row.withPointer(view_), 0) << "the city gives a result here";
+    }
     EXPECT_EQ(row.withNull(view_), 0);
   }
 }

@@ -762,7 +762,9 @@ TEST(RequestRoomsNamed, StockCodesThatAreNotDigitsAreRefusedPastTheRoom) {
     request.codes = codes.data();
     request.common.buffer = buffer.get();
     EXPECT_EQ(QZ_StockIndex_CombStr(request), c.answer) << c.codes;
-    if (c.answer == 0) EXPECT_STREQ(buffer.get(), "") << c.codes;
+    if (c.answer == 0) {
+      EXPECT_STREQ(buffer.get(), "") << c.codes;
+    }
   }
   EXPECT_NE(std::strstr(buffer.get(), "&code=%23%23%23%23%23%23,%23%23%23%23%23%23"), nullptr);
 }

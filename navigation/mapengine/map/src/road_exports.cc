@@ -75,7 +75,6 @@ int MEK_GetMapDetailInfo(tagMEKMAPDETAIL* detail, tagMEKMAPOBJECT* mapObject) tr
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetAvoidRoadInfo(tagMEKAVOIDINFO* avoid, tagMEKAVOIDLINE** lines, int32_t* lineCount, int32_t x,
                          int32_t y) try {
-  if (avoid == nullptr || lines == nullptr || lineCount == nullptr) return 0;
   return mapdata::MAP_FindAvoidRoad(avoid, lines, lineCount, x, y);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 

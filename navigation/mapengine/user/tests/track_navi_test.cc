@@ -427,7 +427,9 @@ TEST_F(TrackNaviTest, ASlotReusedByAnotherLoadEndsTheNavigation) {
     ASSERT_EQ(MEK_StartTrackNavi(1), 1);
     // Near the turn (point 75 of 126), 60 points along.
     EXPECT_EQ(At(ell.points[60].x, ell.points[60].y, 0).state, kOnTrack);
-    if (!reuse.oneSlot) ASSERT_EQ(MEK_UnloadTrack("ell"), 1);
+    if (!reuse.oneSlot) {
+      ASSERT_EQ(MEK_UnloadTrack("ell"), 1);
+    }
     const mapwriter::TrackPlan small = mapwriter::StraightTrack("small", 10, kX, kY + 50 * kStepNorth, kStepEast);
     Load(small);
     ASSERT_EQ(MEK_TrackIsLoaded("ell"), 0) << "the load took the navigated track's slot";
