@@ -1,3 +1,4 @@
+#include "draw3d/client_arrays.h"
 #include "draw3d/model_render.h"
 
 #include <new>
@@ -93,26 +94,20 @@ void RenderModelSlot(const ModelSlot& slot) {
   GLState_SetCullFace(GL_CW, GL_BACK, true);
   GLState_SetTexEnvMode(GL_MODULATE);
   GLState_SetTexture2D(true);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  gl.glEnableClientState(GL_NORMAL_ARRAY);
   gl.glEnable(GL_NORMALIZE);
   const ModelGeometry& geometry = *slot.geometry;
   for (size_t i = 0; i < geometry.arrays.size(); ++i) {
     const std::vector<ModelVertex>& array = geometry.arrays[i];
     if (array.empty()) continue;
     GLState_BindTexture2D(geometry.textureNames[i]);
-    gl.glVertexPointer(3, GL_FLOAT, sizeof(ModelVertex), &array[0].x);
-    gl.glTexCoordPointer(2, GL_FLOAT, sizeof(ModelVertex), &array[0].u);
-    gl.glNormalPointer(GL_FLOAT, sizeof(ModelVertex), &array[0].nx);
+    const ClientArrays arrays({3, GL_FLOAT, sizeof(ModelVertex), &array[0].x},
+                              {2, GL_FLOAT, sizeof(ModelVertex), &array[0].u},
+                              {3, GL_FLOAT, sizeof(ModelVertex), &array[0].nx});
     gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(array.size()));
   }
   gl.glDisable(GL_LIGHTING);
   gl.glDisable(GL_LIGHT0);
   GLState_SetTexture2D(false);
-  gl.glDisableClientState(GL_VERTEX_ARRAY);
-  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  gl.glDisableClientState(GL_NORMAL_ARRAY);
   gl.glPopMatrix();
 }
 

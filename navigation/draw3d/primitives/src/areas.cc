@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "draw3d/client_arrays.h"
 #include "draw3d/engine.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
@@ -128,8 +129,9 @@ float TexCoord(float offset, float tile) { return tile > 0 ? offset / tile : 0.0
 
 void DrawGroup(const AreaGroup& g, GLint positionSize, GLenum positionType, GLsizei stride, bool textured) {
   if (g.vertexFilled == 0 || g.indexFilled == 0) return;
-  Gl().glVertexPointer(positionSize, positionType, stride, g.vertices);
-  if (textured) Gl().glTexCoordPointer(2, GL_FLOAT, stride, g.vertices + positionSize * (positionType == GL_SHORT ? 2 : 4));
+  ClientArray texCoords;
+  if (textured) texCoords = {2, GL_FLOAT, stride, g.vertices + positionSize * (positionType == GL_SHORT ? 2 : 4)};
+  const ClientArrays arrays({positionSize, positionType, stride, g.vertices}, texCoords);
   Gl().glDrawElements(GL_TRIANGLES, g.indexFilled, GL_UNSIGNED_SHORT, g.indices);
 }
 
@@ -290,23 +292,19 @@ QRE_API int32_t QRE_DrawAreaES2(const MapArea3D* areas, int32_t count) try {
   Gl().glEnableClientState(GL_VERTEX_ARRAY);
   GLState_SetTexture2D(true);
   GLState_SetTexEnvMode(GL_REPLACE);
-  SetTexCoordArray(true);
   for (int g : {kGroundGroup, kSecondGroundGroup}) {
     GLState_BindTexture2D(GroundTexture(g));
     DrawGroup(table[g], 3, GL_FLOAT, sizeof(LaneVertex3D), true);
   }
   GLState_SetTexture2D(false);
-  SetTexCoordArray(false);
   for (int g = kFirstColourGroup; g < table.used(); ++g) {
     if (table[g].indexFilled == 0) continue;
     SetColourBytes(AreaStyle(table[g].id)->Colour);
     DrawGroup(table[g], 3, GL_FLOAT, sizeof(LaneVertex3D), false);
   }
   GLState_SetTexture2D(true);
-  SetTexCoordArray(true);
   GLState_BindTexture2D(BuildingTexture(kAreaBuildingTexture));
   DrawGroup(table[kBuildingAreaGroup], 3, GL_FLOAT, sizeof(LaneVertex3D), true);
   GLState_SetTexture2D(false);
-  SetTexCoordArray(false);
   return 1;
 } EXPORT_GUARD(0)

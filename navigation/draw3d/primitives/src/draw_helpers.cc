@@ -32,20 +32,11 @@ int32_t ViewScale() { return ViewCopy().viewScale; }
 
 bool ScratchReady() { return GlReady() && bufManager().pBuf != nullptr; }
 
-void SetTexCoordArray(bool enable) {
-  if (enable) {
-    Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  } else {
-    Gl().glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
-}
-
 void SetPlainFillState() {
   GLState_SetTexture2D(false);
   GLState_SetBlend(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetDepthTest(false);
-  SetTexCoordArray(false);
   Gl().glEnableClientState(GL_VERTEX_ARRAY);
 }
 

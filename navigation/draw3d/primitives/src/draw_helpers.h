@@ -33,9 +33,6 @@ constexpr int64_t kIndexableVertices = 65536;
 // GL filled and the scratch buffer made: what every array-building call needs.
 bool ScratchReady();
 
-// Enables the texture-coordinate array, or disables it.
-void SetTexCoordArray(bool enable);
-
 // Plain coloured fills: no texture, blending, culling or depth test; the
 // vertex array alone.
 void SetPlainFillState();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "draw3d/client_arrays.h"
 #include "draw3d/draw_math.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
@@ -89,9 +90,7 @@ struct Batch {
     if (indices.empty()) return;
     const GLESEntryTable& gl = Gl();
     GLState_BindTexture2D(texture);
-    gl.glVertexPointer(3, GL_FLOAT, 0, xyz.data());
-    gl.glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
-    gl.glNormalPointer(GL_FLOAT, 0, normals.data());
+    const ClientArrays arrays({3, GL_FLOAT, 0, xyz.data()}, {2, GL_FLOAT, 0, uv.data()}, {3, GL_FLOAT, 0, normals.data()});
     gl.glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
     xyz.clear();
     normals.clear();
@@ -202,15 +201,14 @@ void DrawBelt(MapArea3D& belt, const DrawBuildingStyle& style, GLuint texture, f
   const GLESEntryTable& gl = Gl();
   const DrawColour c = style.Colour1;
   GLState_SetTexture2D(false);
-  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   gl.glColor4f(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, opacity);
-  gl.glVertexPointer(3, GL_FLOAT, 0, walls.data());
-  gl.glDrawElements(GL_TRIANGLES, GLsizei(wallIndices.size()), GL_UNSIGNED_SHORT, wallIndices.data());
+  {
+    const ClientArrays arrays({3, GL_FLOAT, 0, walls.data()});
+    gl.glDrawElements(GL_TRIANGLES, GLsizei(wallIndices.size()), GL_UNSIGNED_SHORT, wallIndices.data());
+  }
   GLState_SetTexture2D(true);
-  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   GLState_BindTexture2D(texture);
-  gl.glVertexPointer(3, GL_FLOAT, 0, points);
-  gl.glTexCoordPointer(2, GL_FLOAT, 0, uv.data());
+  const ClientArrays arrays({3, GL_FLOAT, 0, points}, {2, GL_FLOAT, 0, uv.data()});
   if (!roof.empty()) gl.glDrawElements(GL_TRIANGLES, GLsizei(roof.size()), GL_UNSIGNED_SHORT, roof.data());
 }
 
@@ -219,8 +217,6 @@ void BuildingState() {
   GLState_SetCullFace(GL_CW, GL_BACK, true);
   GLState_SetDepthTest(true);
   GLState_SetTexture2D(true);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   const int32_t opacity = Param(kParamBuildingOpacity);
   if (opacity >= kMaxOpacity) {
     GLState_SetBlend(false);
@@ -232,18 +228,15 @@ void BuildingState() {
   gl.glEnable(GL_NORMALIZE);
   GLState_SetSceneLighting();
   GLState_SetTexEnvMode(GL_MODULATE);
-  gl.glEnableClientState(GL_NORMAL_ARRAY);
 }
 
 void EndBuildingState() {
   const GLESEntryTable& gl = Gl();
-  gl.glDisableClientState(GL_NORMAL_ARRAY);
   gl.glDisable(GL_LIGHT0);
   gl.glDisable(GL_LIGHTING);
   gl.glDisable(GL_NORMALIZE);
   GLState_SetBlend(false);
   GLState_SetTexture2D(false);
-  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   gl.glColor4f(1, 1, 1, 1);
 }
 
@@ -304,23 +297,22 @@ QRE_API int32_t QRE_DrawGroundES(const uint8_t* bgr) try {
   GLState_SetDepthTest(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetBlend(false);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  gl.glVertexPointer(3, GL_FLOAT, 0, square);
   if (texture != 0) {
     gl.glPushMatrix();
     gl.glRotatef(view.angle * kViewTurnDegrees, 0, 1, 0);
     GLState_SetTexture2D(true);
     GLState_SetTexEnvMode(GL_REPLACE);
     GLState_BindTexture2D(texture);
-    gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
-    gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    {
+      const ClientArrays arrays({3, GL_FLOAT, 0, square}, {2, GL_FLOAT, 0, coords});
+      gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    }
     GLState_SetTexture2D(false);
     gl.glPopMatrix();
   } else {
     GLState_SetTexture2D(false);
     gl.glColor4f(bgr[2] / 255.0f, bgr[1] / 255.0f, bgr[0] / 255.0f, 1.0f);
+    const ClientArrays arrays({3, GL_FLOAT, 0, square});
     gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   }
   return static_cast<int32_t>(gl.glGetError());
@@ -369,12 +361,10 @@ QRE_API int32_t QRE_DrawSkyES() try {
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     GLState_BindTexture2D(texture);
     GLState_SetTexEnvMode(GL_REPLACE);
-    gl.glEnableClientState(GL_VERTEX_ARRAY);
-    gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl.glVertexPointer(3, GL_FLOAT, 0, quad);
-    gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
-    gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    {
+      const ClientArrays arrays({3, GL_FLOAT, 0, quad}, {2, GL_FLOAT, 0, coords});
+      gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    }
     GLState_SetTexture2D(false);
     GLState_SetBlend(false);
   }
@@ -388,9 +378,7 @@ QRE_API int32_t QRE_DrawGreenBelt(MapArea3D* belts, int32_t count, float opacity
   const GLESEntryTable& gl = Gl();
   GLState_SetCullFace(GL_CW, GL_BACK, true);
   GLState_SetDepthTest(true);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
   GLState_SetTexture2D(true);
-  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   GLState_SetTexEnvMode(GL_REPLACE);
   GLState_SetBlend(opacity < 1.0f);
   if (opacity < 1.0f) gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -408,7 +396,6 @@ QRE_API int32_t QRE_DrawGreenBelt(MapArea3D* belts, int32_t count, float opacity
   }
   GLState_SetBlend(false);
   GLState_SetTexture2D(false);
-  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   gl.glColor4f(1, 1, 1, 1);
   return 1;
 } EXPORT_GUARD(0)

@@ -130,7 +130,6 @@ void DrawSlotRects(GLuint name, const ScreenRect* dst, const ScreenRect* src, in
   DrawTexVertices(GL_TRIANGLES, vertices);
   GLState_BindTexture2D(0);
   GLState_SetTexture2D(false);
-  Gl().glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void MoveFreqToFront(int32_t position) {

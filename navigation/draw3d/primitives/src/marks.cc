@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bytes/bytes.h"
+#include "draw3d/client_arrays.h"
 #include "draw3d/engine.h"
 #include "draw3d/frame.h"
 #include "draw3d/gl.h"
@@ -53,12 +54,8 @@ void FlatQuad(float s, Quad* q) { *q = {{{-s, 0, s}, {s, 0, s}, {s, 0, -s}, {-s,
 void UprightQuad(float s, Quad* q) { *q = {{{-s, -s, 0}, {s, -s, 0}, {s, s, 0}, {-s, s, 0}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}}; }
 
 void DrawFan(const Quad& q) {
-  const GLESEntryTable& gl = Gl();
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  gl.glVertexPointer(3, GL_FLOAT, 0, q.xyz);
-  gl.glTexCoordPointer(2, GL_FLOAT, 0, q.uv);
-  gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  const ClientArrays arrays({3, GL_FLOAT, 0, q.xyz}, {2, GL_FLOAT, 0, q.uv});
+  Gl().glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
 // The common mark: at (x, y, z), turned by `degrees` about the axis.
@@ -77,7 +74,6 @@ int32_t DrawMark(const float pos[3], const Quad& quad, GLuint texture, float deg
   GLState_SetTexEnvMode(GL_REPLACE);
   gl.glColor4f(1, 1, 0, 1);
   DrawFan(quad);
-  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   GLState_SetTexture2D(false);
   GLState_SetBlend(false);
   gl.glPopMatrix();
@@ -209,7 +205,6 @@ QRE_API int32_t QRE_DrawDestinationFlag(const DisplayRecord* records, int32_t co
     gl.glPopMatrix();
   }
   gl.glDisableClientState(GL_VERTEX_ARRAY);
-  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   GLState_SetTexture2D(false);
   GLState_SetBlend(false);
   gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -254,7 +249,6 @@ QRE_API int32_t QRE_Mark25D(const DisplayRecord* record, const uint8_t* bmp, flo
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetDepthTest(depthTest != 0);
   DrawFan(q);
-  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   gl.glDeleteTextures(1, &texture);
   GLState_SetTexture2D(false);
   GLState_SetBlend(false);
@@ -290,7 +284,6 @@ QRE_API int32_t QRE_DrawCompass3D(int32_t x, int32_t y, int32_t width, int32_t h
   GLState_SetTexEnvMode(GL_REPLACE);
   gl.glColor4f(1, 1, 0, 1);
   DrawFan(q);
-  gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   GLState_SetTexture2D(false);
   GLState_SetBlend(false);
   gl.glMatrixMode(GL_PROJECTION);

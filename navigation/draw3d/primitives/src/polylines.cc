@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw3d/client_arrays.h"
 #include "draw3d/engine.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
@@ -54,10 +55,7 @@ void DrawIndexedLine(const void* vertices, GLenum positionType, GLint positionSi
   GLState_SetTexEnvMode(GL_MODULATE);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   SetColour565(colour);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  SetTexCoordArray(true);
-  gl.glVertexPointer(positionSize, positionType, stride, vertices);
-  gl.glTexCoordPointer(2, GL_FLOAT, stride, texCoords);
+  const ClientArrays arrays({positionSize, positionType, stride, vertices}, {2, GL_FLOAT, stride, texCoords});
   gl.glDrawElements(GL_TRIANGLES, 3 * triangles, GL_UNSIGNED_SHORT, indices);
 }
 
@@ -77,7 +75,6 @@ void ThinLinesOff() {
   GLState_SetTexture2D(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetBlend(false);
-  SetTexCoordArray(false);
   Gl().glEnable(GL_LINE_SMOOTH);
   Gl().glEnableClientState(GL_VERTEX_ARRAY);
 }
@@ -101,8 +98,8 @@ int32_t AppendThin(const Point* p, int32_t count, Vertex* out, Same same) {
 void DrawJointBatch(const LaneVertex2D* vertices, int32_t count, uint16_t colour) {
   if (count == 0) return;
   SetColour565(colour);
-  Gl().glVertexPointer(2, GL_SHORT, sizeof(LaneVertex2D), vertices);
-  Gl().glTexCoordPointer(2, GL_FLOAT, sizeof(LaneVertex2D), &vertices[0].u);
+  const ClientArrays arrays({2, GL_SHORT, sizeof(LaneVertex2D), vertices},
+                            {2, GL_FLOAT, sizeof(LaneVertex2D), &vertices[0].u});
   Gl().glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
 }
 
@@ -114,8 +111,6 @@ void TexturedPolylines2D(const MapPolyline* lines, const int32_t* order, int32_t
   GLState_BindTexture2D(RoadTexture(texture));
   GLState_SetBlend(true);
   GLState_SetTexEnvMode(GL_MODULATE);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
-  SetTexCoordArray(true);
   BufManager& buf = bufManager();
   const Strip2D strip{reinterpret_cast<LaneVertex2D*>(buf.pBuf), buf.iBufSize / int32_t(sizeof(LaneVertex2D))};
   int32_t count = 0;
@@ -181,15 +176,13 @@ void DrawStripBatch(const StripBatch& batch, uint16_t colour, int32_t texture) {
   const GLESEntryTable& gl = Gl();
   GLState_SetTexture2D(true);
   GLState_BindTexture2D(RoadTexture(texture));
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  SetTexCoordArray(true);
   GLState_SetTexEnvMode(GL_MODULATE);
   GLState_SetBlend(true);
   GLState_SetDepthTest(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);  // the green belts and buildings leave back faces culled
   SetColour565(colour);
-  gl.glVertexPointer(3, GL_FLOAT, sizeof(LaneVertex3D), batch.vertices);
-  gl.glTexCoordPointer(2, GL_FLOAT, sizeof(LaneVertex3D), &batch.vertices[0].u);
+  const ClientArrays arrays({3, GL_FLOAT, sizeof(LaneVertex3D), batch.vertices},
+                            {2, GL_FLOAT, sizeof(LaneVertex3D), &batch.vertices[0].u});
   gl.glDrawElements(GL_TRIANGLE_STRIP, batch.indexCount, GL_UNSIGNED_SHORT, batch.indices);
 }
 
@@ -298,7 +291,6 @@ QRE_API int32_t QRE_DrawLineES2(const MapLine3D* lines, int32_t count) try {
   gl.glEnable(GL_LINE_SMOOTH);
   GLState_SetDepthTest(false);
   GLState_SetTexture2D(false);
-  SetTexCoordArray(false);
   gl.glEnableClientState(GL_VERTEX_ARRAY);
   for (int32_t cls = 0; cls < kStyleClasses; ++cls) {
     if (arrays.Filled(cls) == 0) continue;

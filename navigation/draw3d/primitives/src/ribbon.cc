@@ -1,3 +1,4 @@
+#include "draw3d/client_arrays.h"
 #include "draw3d/ribbon.h"
 
 #include "draw3d/gl.h"
@@ -23,14 +24,12 @@ void Tess_DrawMiterStrip(uint32_t colour) {
   GLState_SetTexture2D(true);
   GLState_BindTexture2D(RoadTexture(0));
   GLState_SetTexEnvMode(GL_MODULATE);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  SetTexCoordArray(true);
   SetColourWord(colour);
-  gl.glVertexPointer(3, GL_FLOAT, sizeof(LaneVertex3D), strip.vertices);
-  gl.glTexCoordPointer(2, GL_FLOAT, sizeof(LaneVertex3D), &strip.vertices[0].u);
-  gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, strip.count);
-  gl.glDisableClientState(GL_VERTEX_ARRAY);
-  SetTexCoordArray(false);
+  {
+    const ClientArrays arrays({3, GL_FLOAT, sizeof(LaneVertex3D), strip.vertices},
+                              {2, GL_FLOAT, sizeof(LaneVertex3D), &strip.vertices[0].u});
+    gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, strip.count);
+  }
   GLState_SetTexture2D(false);
   GLState_SetBlend(false);
   GLState_SetDepthTest(true);

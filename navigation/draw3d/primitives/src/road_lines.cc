@@ -1,6 +1,7 @@
 // Roads of the 2D map: queued per class as textured strips (12-byte
 // vertices: i16 x, i16 y, f32 u, f32 v) or thin GL lines (i16 x, i16 y), and
 // one-pixel street lines drawn per class from the 2D render infos.
+#include "draw3d/client_arrays.h"
 #include "draw3d/road_lines.h"
 
 #include <algorithm>
@@ -68,8 +69,8 @@ void DrawStrip(int b) {
   const GLESEntryTable& gl = Gl();
   GLState_BindTexture2D(RoadTexture(g_pool.batches[b].kind));
   SetColour565(g_pool.batches[b].colour);
-  gl.glVertexPointer(2, GL_SHORT, kStripStride, g_pool.slots[b]);
-  gl.glTexCoordPointer(2, GL_FLOAT, kStripStride, g_pool.slots[b] + kTexCoordOffset);
+  const ClientArrays arrays({2, GL_SHORT, kStripStride, g_pool.slots[b]},
+                            {2, GL_FLOAT, kStripStride, g_pool.slots[b] + kTexCoordOffset});
   gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, g_pool.counts[b]);
   g_pool.counts[b] = 0;
 }
@@ -88,13 +89,11 @@ void FlushStripBucket(int b) {
   GLState_SetTexEnvMode(GL_MODULATE);
   GLState_SetBlend(true);
   Gl().glEnableClientState(GL_VERTEX_ARRAY);
-  SetTexCoordArray(true);
   DrawStrip(b);
 }
 
 void FlushLineBucket(int b) {
   GLState_SetTexture2D(false);
-  SetTexCoordArray(false);
   GLState_SetDepthTest(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetBlend(true);
@@ -166,12 +165,10 @@ QRE_API int32_t QRE_DrawRoadLine2DFlush() try {
   GLState_SetTexEnvMode(GL_MODULATE);
   GLState_SetBlend(true);
   Gl().glEnableClientState(GL_VERTEX_ARRAY);
-  SetTexCoordArray(true);
   for (int b = 0; b < kRoadBuckets; ++b) {
     if (g_pool.counts[b] > 0 && g_pool.batches[b].kind != kThinBatch) DrawStrip(b);
   }
   GLState_SetTexture2D(false);
-  SetTexCoordArray(false);
   Gl().glEnable(GL_LINE_SMOOTH);
   for (int b = 0; b < kRoadBuckets; ++b) {
     if (g_pool.counts[b] > 0 && g_pool.batches[b].kind == kThinBatch) DrawLines(b);
@@ -202,7 +199,6 @@ QRE_API int32_t QRE_DrawOnePixelStrLine2D(const MapLine2D* lines, int32_t count)
   GLState_SetTexture2D(false);
   GLState_SetBlend(true);
   gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  SetTexCoordArray(false);
   gl.glEnableClientState(GL_VERTEX_ARRAY);
   for (int32_t cls = 0; cls < kStyleClasses; ++cls) {
     const DrawStrLineInfo* info = StrLineInfo(cls);

@@ -128,7 +128,6 @@ void CircleState(bool ground) {
   GLState_SetTexture2D(false);
   GLState_SetBlend(true);
   Gl().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  SetTexCoordArray(false);
   Gl().glEnableClientState(GL_VERTEX_ARRAY);
   if (ground) {
     GLState_SetTexEnvMode(GL_MODULATE);
@@ -170,7 +169,6 @@ QRE_API int32_t QRE_DrawPolygon2DEx(const MapArea2D* polygons, const int32_t* or
   };
   GLState_SetTexture2D(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
-  SetTexCoordArray(false);
   Gl().glEnableClientState(GL_VERTEX_ARRAY);
   SetColour565(fill);
   PolygonPass(&batch, polygons, order, orderCount, false, 2, write, true);
@@ -195,7 +193,6 @@ QRE_API int32_t QRE_DrawPolygon25DEx(const MapArea3D* polygons, const int32_t* o
   GLState_SetTexture2D(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetBlend(false);
-  SetTexCoordArray(false);
   Gl().glEnableClientState(GL_VERTEX_ARRAY);
   SetColour565(colour);
   PolygonPass(&batch, polygons, order, orderCount, false, 3, write, false);
@@ -213,7 +210,6 @@ QRE_API int32_t QRE_DrawRectangle2D(int32_t x, int32_t y, int32_t w, int32_t h, 
   const int16_t corners[] = {left, bottom, right, bottom, right, top, left, top};
   const GLESEntryTable& gl = Gl();
   GLState_SetTexture2D(false);
-  SetTexCoordArray(false);
   GLState_SetDepthTest(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetBlend(false);

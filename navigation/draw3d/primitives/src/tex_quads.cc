@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw3d/client_arrays.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
 #include "draw3d/memory_short.h"
@@ -18,12 +19,9 @@ TexVertex MakeTexVertex(float x, float y, float u, float v) {
 
 void DrawTexVertices(GLenum mode, const TexVertex* vertices, size_t count) {
   if (count == 0) return;
-  const GLESEntryTable& gl = Gl();
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  gl.glVertexPointer(2, GL_SHORT, sizeof(TexVertex), &vertices[0].x);
-  gl.glTexCoordPointer(2, GL_FLOAT, sizeof(TexVertex), &vertices[0].u);
-  gl.glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+  const ClientArrays arrays({2, GL_SHORT, sizeof(TexVertex), &vertices[0].x},
+                            {2, GL_FLOAT, sizeof(TexVertex), &vertices[0].u});
+  Gl().glDrawArrays(mode, 0, static_cast<GLsizei>(count));
 }
 
 void AppendStripQuad(std::vector<TexVertex>* strip, const TexVertex (&corners)[4]) {

@@ -57,7 +57,6 @@ QRE_API int32_t QRE_Draw2DTextES(const char* gbkText, int32_t len, int32_t left,
   if (gbkText == nullptr) return 0;
   if (!GlReady()) return 1;
   TextState();
-  Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   int32_t counter = 0;
   // A text whose units or glyphs cannot be had stops the call with 0 (the
   // export guard's answer).
@@ -71,7 +70,6 @@ QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count) tr
   GLState_SetDepthTest(false);
   TextState();
   Gl().glEnableClientState(GL_VERTEX_ARRAY);
-  Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   for (int32_t i = 0; records != nullptr && i < count; ++i) {
     const DisplayRecord record = records[i];
     if (record.Kind >= kRecordLabelFirst && record.Kind <= kRecordLabelLast) {
@@ -87,7 +85,6 @@ QRE_API int32_t QRE_Draw2DStringES2(const DisplayRecord* records, const int32_t*
   if (!GlReady()) return 1;
   const int32_t counter = 0;
   TextState();
-  Gl().glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   if (records == nullptr || indices == nullptr || fonts == nullptr) return 1;
   // The labels of one size follow each other, in the order given, smaller
   // sizes first: their glyphs come from one texture, and a GL switching

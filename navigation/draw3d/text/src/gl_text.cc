@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "draw3d/client_arrays.h"
 #include "draw3d/font.h"
 #include "draw3d/gbk_table.h"
 #include "draw3d/gl.h"
@@ -82,10 +83,9 @@ void PutQuad2D(uint8_t* at, const GlyphQuad& q, float dx = 0, float dy = 0) {
 }
 
 void Draw2D(const uint8_t* vertices, int count) {
-  const GLESEntryTable& gl = Gl();
-  gl.glVertexPointer(2, GL_SHORT, kTextVertexBytes2D, vertices);
-  gl.glTexCoordPointer(2, GL_FLOAT, kTextVertexBytes2D, vertices + 2 * sizeof(int16_t));
-  gl.glDrawArrays(GL_TRIANGLES, 0, count);
+  const ClientArrays arrays({2, GL_SHORT, kTextVertexBytes2D, vertices},
+                            {2, GL_FLOAT, kTextVertexBytes2D, vertices + 2 * sizeof(int16_t)});
+  Gl().glDrawArrays(GL_TRIANGLES, 0, count);
 }
 
 // The glyph in the text colour, after its one-pixel outline when the outline
@@ -290,8 +290,8 @@ int DrawRecordCharGL(const DisplayRecord& record, uint8_t* vertices) {
   const GLESEntryTable& gl = Gl();
   auto draw = [&](const float (*at)[5], int count) {
     std::memcpy(vertices, at, size_t(count) * kTextVertexBytes3D);
-    gl.glVertexPointer(3, GL_FLOAT, kTextVertexBytes3D, vertices);
-    gl.glTexCoordPointer(2, GL_FLOAT, kTextVertexBytes3D, vertices + 3 * sizeof(float));
+    const ClientArrays arrays({3, GL_FLOAT, kTextVertexBytes3D, vertices},
+                              {2, GL_FLOAT, kTextVertexBytes3D, vertices + 3 * sizeof(float)});
     gl.glDrawArrays(GL_TRIANGLES, 0, count);
   };
   if (Param(kParamTextOutline) == 1) {

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -42,15 +43,37 @@ void ReleaseCairo(MidCanvas& canvas) {
 cairo_t* Context() { return g_canvas != nullptr ? g_canvas->context : nullptr; }
 
 
+void CopyRows(const uint8_t* from, int32_t fromStride, uint8_t* to, int32_t toStride, int32_t width, int32_t height) {
+  for (int32_t row = 0; row < height; ++row) {
+    std::memcpy(to + size_t(row) * size_t(toStride), from + size_t(row) * size_t(fromStride), size_t(width) * 2);
+  }
+}
+
 // Runs a drawing call on pixels the raster code may have written since the
-// last one, and leaves them flushed for it.
+// last one, and leaves them flushed for it. A bitmap cairo cannot take in
+// place is drawn on the canvas's scratch surface: its rows are copied in
+// before the call and back after it.
 template <typename Draw>
 void DrawOnPixels(Draw draw) {
   cairo_t* context = Context();
   if (context == nullptr) return;
-  cairo_surface_mark_dirty(g_canvas->surface);
+  MidCanvas& canvas = *g_canvas;
+  uint8_t* surfacePixels = cairo_image_surface_get_data(canvas.surface);
+  const int32_t surfaceStride = cairo_image_surface_get_stride(canvas.surface);
+  const bool scratch = surfacePixels != canvas.pixels;
+  if (scratch) CopyRows(canvas.pixels, canvas.stride, surfacePixels, surfaceStride, canvas.width, canvas.height);
+  cairo_surface_mark_dirty(canvas.surface);
   draw(context);
-  cairo_surface_flush(g_canvas->surface);
+  cairo_surface_flush(canvas.surface);
+  if (scratch) CopyRows(surfacePixels, surfaceStride, canvas.pixels, canvas.stride, canvas.width, canvas.height);
+}
+
+// cairo takes RGB565 rows only at strides of whole 4-byte words, which a
+// frame of odd width (rows of 2 x width bytes) does not have: such a bitmap
+// gets a scratch surface of cairo's own, the same size.
+cairo_surface_t* SurfaceFor(uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+  if (stride % 4 == 0) return cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB16_565, width, height, stride);
+  return cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, width, height);
 }
 
 // cairo keeps path coordinates in 24.8 fixed point, which wraps past about
@@ -181,12 +204,10 @@ int32_t MidCanvas_Bind(int32_t width, int32_t height, int32_t stride, uint8_t* p
   // A refused bitmap leaves the canvas unbound: the old surface may point at
   // pixels the view has just freed.
   ReleaseCairo(canvas);
-  // cairo refuses sides over 32,767 and strides it cannot take for RGB565
-  // (below a row, or rows not 4-byte aligned) with INVALID_STRIDE or
-  // INVALID_SIZE; it would take null pixels.
-  if (pixels == nullptr || width < 1 || height < 1) return 0;
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB16_565, width, height, stride);
+  // Rows below a row's size or off 2-byte pixels are refused; cairo refuses
+  // sides over 32,767 with INVALID_SIZE; it would take null pixels.
+  if (pixels == nullptr || width < 1 || height < 1 || stride % 2 != 0 || stride / 2 < width) return 0;
+  cairo_surface_t* surface = SurfaceFor(pixels, width, height, stride);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return 0;

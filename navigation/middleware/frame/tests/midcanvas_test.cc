@@ -168,9 +168,8 @@ TEST_F(MidCanvasTest, RefusedBitmapsLeaveTheCanvasUnbound) {
     bool pixels;
   };
   const Case refused[] = {
-      {33, 20, 66, true},      // odd width at 2 x width: rows not 4-byte aligned
       {32, 20, 62, true},      // stride below a row
-      {30, 20, 62, true},      // not a multiple of 4
+      {30, 20, 61, true},      // rows off 2-byte pixels
       {0, 20, 64, true},       {32, 0, 64, true}, {-4, 20, 64, true},
       {32, 20, 64, false},     // no pixels
       {40000, 1, 80000, true},  // wider than cairo draws
@@ -200,6 +199,37 @@ TEST_F(MidCanvasTest, RefusedBitmapsLeaveTheCanvasUnbound) {
   EXPECT_EQ(Bind(padded), 1);
   MidCanvas_Destroy();
   EXPECT_EQ(Bind(padded), 0);  // no state
+}
+
+// A frame of any width takes the canvas's strokes, at rows of 2 x width
+// bytes (which cairo cannot wrap in place for odd widths) and padded: a
+// 4-pixel line along y = 4 covers every column of rows 2-5 and nothing
+// else, the pixels past each row untouched.
+TEST_F(MidCanvasTest, StrokesReachFramesOfEveryWidth) {
+  constexpr int32_t kRows = 9;
+  std::vector<int32_t> widths = {1, 2, 3, 4, 5, 6, 7, 8, 9, 481};
+  for (const int32_t width : widths) {
+    for (const int32_t pad : {0, 2}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " pad " << pad);
+      const int32_t stride = 2 * width + pad;
+      std::vector<uint16_t> pixels(size_t(stride / 2) * kRows, 0x0000);
+      for (int32_t y = 0; y < kRows; ++y) {
+        for (int32_t x = width; x < stride / 2; ++x) pixels[size_t(y) * size_t(stride / 2) + size_t(x)] = 0x1234;
+      }
+      ASSERT_EQ(MidCanvas_Bind(width, kRows, stride, reinterpret_cast<uint8_t*>(pixels.data())), 1);
+      MidCanvas_SetRgb(1.0f, 1.0f, 1.0f);
+      MidCanvas_SetLineWidth(4);
+      MidCanvas_SetLineCap(2);  // square: the ends reach past the sides
+      const MidRasterPoint line[] = {{0, 4}, {width, 4}};
+      MidCanvas_StrokePolyline(line, 2);
+      for (int32_t y = 0; y < kRows; ++y) {
+        for (int32_t x = 0; x < stride / 2; ++x) {
+          const uint16_t want = x >= width ? 0x1234 : (y >= 2 && y <= 5 ? 0xFFFF : 0x0000);
+          ASSERT_EQ(pixels[size_t(y) * size_t(stride / 2) + size_t(x)], want) << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 // cairo keeps path coordinates in 24.8 fixed point, which wraps past about

@@ -110,7 +110,7 @@ void MidGL_DrawTurnArrow(const tagMEKGUIDEARROW* arrow, int32_t force) {
   GuideArrow2D record{};
   record.HeadX = arrow->tipX;
   record.HeadY = arrow->tipY;
-  record.HeadAngle = arrow->tipAngle;
+  record.HeadAngle = HeadAngleOnScreen(arrow->tipAngle);
   record.PartCount = arrow->partCount;
   record.Parts = reinterpret_cast<const ArrowPart*>(arrow->parts);
   QRE_DrawGuideArrow2D(&record, 1, TurnArrowWidth(force != 0, level), 1,

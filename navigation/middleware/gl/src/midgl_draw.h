@@ -17,6 +17,12 @@
 
 namespace midgl {
 
+// The engine's arrow angle counts counter-clockwise from east on the screen
+// (north 90); the drawing engine's 2D head lays out its angle with rows
+// growing downward (90 points down the frame), so the head gets the negated
+// angle and points where the route goes.
+inline int32_t HeadAngleOnScreen(int16_t engineAngle) { return (360 - int32_t(engineAngle) % 360) % 360; }
+
 inline constexpr int32_t kFillSlot = 0;
 inline constexpr int32_t kOutlineSlot = 1;
 inline constexpr MidParamId kParamRouteHidden = 0x417;

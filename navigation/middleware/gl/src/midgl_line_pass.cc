@@ -122,7 +122,7 @@ void DrawStretchArrow(MidBitmap* frame, const tagMEKPATHOBJECT* path) {
   GuideArrow2D record{};
   record.HeadX = path->arrow.tipX;
   record.HeadY = path->arrow.tipY;
-  record.HeadAngle = path->arrow.tipAngle;
+  record.HeadAngle = HeadAngleOnScreen(path->arrow.tipAngle);
   record.PartCount = path->lineCount;
   record.Parts = reinterpret_cast<const ArrowPart*>(path->lines);
   const uint16_t fill = MidView_GetColor(state == 3 ? kTurnArrowClass : kBlockedClass, kFillSlot);

@@ -386,6 +386,25 @@ TEST_F(GlTurnArrowTest, SettingAndLevelGateTheMapsArrowForceDrawsAtAnyLevel) {
   }
 }
 
+// The head points the way the route leaves the junction, judged from the
+// shaft's points, whichever of eight ways that is. The GL shaft is wider
+// than its head (a half width of 18 at width 8, a head of 24 by 24): it ends
+// 30 short of the tip, so only a head turned forward has pixels ahead.
+TEST_F(GlTurnArrowTest, HeadPointsTheWayTheRouteLeavesInEightDirections) {
+  SetSetting(41, 1);
+  view_->scaleLevel = 10;
+  for (const painttest::TurnWay& way : painttest::kTurnWays) {
+    SCOPED_TRACE(way.name);
+    Clear();
+    TurnTo(way.dx, way.dy, 30);
+    MidGL_DrawTurnArrow(&arrow_, 0);
+    Read(std::string("turn_arrow_") + way.name);
+    const HeadSides sides = Sides([this](int32_t x, int32_t y) { return GlRgb(x, y); }, kTurnFill, kTurnEdge, 24);
+    EXPECT_GT(sides.ahead, 100);
+    EXPECT_EQ(sides.behindBeside, 0);
+  }
+}
+
 // The shaft's width: forced 8 (16 with parameter 0x40f), else 4 at level 9
 // and 8 from level 10 (8 and 16 with 0x40f): the run of the arrow's pixels
 // across the shaft grows by two pixels a unit of width over the run of the

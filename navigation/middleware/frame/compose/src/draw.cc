@@ -95,12 +95,14 @@ int32_t DrawKind(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKMAPOB
       }
       return MoveWholeFrame(frame);
     case 12: {
-      // The journey overview answers 1 also when it has nothing to draw: only
-      // a valid pre-draw of it is drawn and moved.
+      // Only a valid pre-draw is drawn, and only a drawing with its flags
+      // and car (the overview answers 1) is moved and answers done.
       const MidJourneyOverview* overview = MidView_GetJourneyOverview();
       if (overview->valid != 1) return kNotDrawn;
       tagMEKMAPOBJECT* object = mapObject != nullptr ? mapObject : overview->mapObject;
-      MidView_DrawJourneyOverview(view->rasterContext, frame, object, 0, &kJourneyMapPainters);
+      if (MidView_DrawJourneyOverview(view->rasterContext, frame, object, 0, &kJourneyMapPainters) != 1) {
+        return kNotDrawn;
+      }
       return MoveWholeFrame(frame);
     }
     default:

@@ -5,6 +5,7 @@
 // after it and the next frame is prepared and drawn.
 #include "frametest/compose_frame_fixture.h"
 #include "frametest/compose_layout.h"
+#include "frametest/compose_pack.h"
 #include "guidemid/midview_frames.h"
 #include "mektest/failing_allocator.h"
 #include "road_style_fixture.h"
@@ -21,6 +22,7 @@ class ComposeFailureTest : public frametest::ComposeFrameFixture<RoadStyleTest> 
   }
   void TearDown() override {
     mektest::StopFailing();
+    frametest::ClosePack();
     ComposeFrameFixture::TearDown();
   }
 };
@@ -29,6 +31,8 @@ TEST_F(ComposeFailureTest, ARefusedAllocationLeavesTheNextFrameDrawn) {
   const mapwriter::Point from = objects_.spokes[2].points[1], to = objects_.spokes[0].points[1];
   ASSERT_NO_FATAL_FAILURE(LookAt(from.x, from.y, 8));
   ChooseJourney(from.x, from.y, to.x, to.y, kWidth, kHeight);
+  // The journey overview draws only with its destination's flag picture.
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {frametest::Plain(0x4010002, 8, 8, 0xF81F)}));
   for (int32_t kind : {0, 12}) {  // the main map, the journey overview
     SCOPED_TRACE(kind);
     ASSERT_EQ(QZMID_PreDrawMap(kind), 0);

@@ -394,6 +394,18 @@ TEST_F(ComposeFrameTest, JourneyOverviewPaintsTheMapUnderItsFlag) {
   EXPECT_EQ(Box(flagX - 2 + 4, flagY - 4, 3, kFlag), 49) << flagX << "," << flagY;  // anchored a quarter in, bottom on it
 }
 
+// The journey overview answers 3 when it drew nothing of its own: without
+// the destination's flag picture, and before a pre-draw made it valid.
+TEST_F(ComposeFrameTest, JourneyOverviewWithoutItsFlagOrPreDrawAnswersNotDrawn) {
+  ASSERT_NO_FATAL_FAILURE(OpenPack({frametest::Plain(0x4010001, 8, 8, 0xF81F)}));  // another flag only
+  EXPECT_EQ(QZMID_DrawMap(12), 3);
+  const mapwriter::Point from = objects_.spokes[2].points[1], to = objects_.spokes[0].points[1];
+  ChooseJourney(from.x, from.y, to.x, to.y, kWidth, kHeight);
+  ASSERT_EQ(QZMID_PreDrawMap(12), 0);
+  ASSERT_EQ(MidView_GetJourneyOverview()->valid, 1);
+  EXPECT_EQ(QZMID_DrawMap(12), 3);
+}
+
 // The main map tilted (map mode 2) and drawn without a map object: the day
 // sky down to the main map object's horizon.
 TEST_F(ComposeFrameTest, SkyOverTheTiltedMainMap) {

@@ -6,7 +6,6 @@
 #include "guidemid/midpaint_road_style.h"
 #include "guidemid/midpaint_roads.h"
 #include "guidemid/midpaint_route.h"
-#include "guidemid/midraster_draw.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_grey_mode.h"
 #include "guidemid/midview_line_sources.h"
@@ -19,8 +18,6 @@
 namespace {
 
 using midpaint::AALineBlend;
-using midpaint::AtAngle;
-using midpaint::ContextOn;
 using midpaint::CurrentRouteId;
 using midpaint::kMapModeThreeD;
 using midpaint::kParamLargeArrows;
@@ -79,18 +76,8 @@ void PaintStretch(MidBitmap* target, const tagMEKPATHOBJECT& path) {
                                                            sizes.width, edge, 0);
   for (int32_t i = 0; i < path.lineCount; ++i) WideLine(target, path.lines[i].points, path.lines[i].pointCount,
                                                         sizes.width, inner);
-  const int32_t x = path.arrow.tipX, y = path.arrow.tipY;
-  const double angle = path.arrow.tipAngle;
-  const MidRasterPoint head[7] = {AtAngle(x, y, sizes.tip, angle),        AtAngle(x, y, sizes.side, angle + 90),
-                                  AtAngle(x, y, sizes.neck, angle + 90),  MidRasterPoint{x, y},
-                                  AtAngle(x, y, sizes.neck, angle + 270), AtAngle(x, y, sizes.side, angle + 270),
-                                  AtAngle(x, y, sizes.tip, angle)};
-  if (MidRasterContext* context = ContextOn(target)) MidRaster_FillPolygon(context, head, 7, inner);
-  const int32_t edges[][2] = {{0, 1}, {1, 2}, {4, 5}, {5, 6}};
-  for (const auto& e : edges) {
-    const int32_t line[4] = {head[e[0]].x, head[e[0]].y, head[e[1]].x, head[e[1]].y};
-    WideLine(target, line, 2, 1, edge);
-  }
+  const midpaint::ArrowHeadSize head{sizes.side, sizes.tip, sizes.neck};
+  midpaint::DrawArrowHead(target, path.arrow.tipX, path.arrow.tipY, path.arrow.tipAngle, head, inner, edge);
 }
 
 void PaintRouteArrows(MidBitmap* target, const tagMEKPATHOBJECT& path) {

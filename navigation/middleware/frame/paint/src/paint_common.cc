@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "guidemid/midraster.h"
+#include "guidemid/midraster_draw.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_utils.h"
@@ -75,6 +76,21 @@ MidRasterState* RoundStateOn(MidBitmap* target) {
 MidRasterPoint AtAngle(int32_t x, int32_t y, double radius, double degrees) {
   const double radians = degrees * kRadiansPerDegree;
   return MidRasterPoint{int32_t(x + radius * std::cos(radians)), int32_t(y + radius * std::sin(radians))};
+}
+
+void DrawArrowHead(MidBitmap* target, int32_t x, int32_t y, int32_t angle, ArrowHeadSize size, uint16_t fill,
+                   uint16_t edge) {
+  const double theta = -double(angle);
+  const MidRasterPoint head[7] = {AtAngle(x, y, size.b, theta),       AtAngle(x, y, size.a, theta + 90),
+                                  AtAngle(x, y, size.c, theta + 90),  MidRasterPoint{x, y},
+                                  AtAngle(x, y, size.c, theta + 270), AtAngle(x, y, size.a, theta + 270),
+                                  AtAngle(x, y, size.b, theta)};
+  if (MidRasterContext* context = ContextOn(target)) MidRaster_FillPolygon(context, head, 7, fill);
+  const int32_t edges[4][2] = {{0, 1}, {1, 2}, {4, 5}, {5, 6}};
+  for (const auto& e : edges) {
+    const MidRasterPoint line[2] = {head[e[0]], head[e[1]]};
+    WideLine(target, &line[0].x, 2, 1, edge);
+  }
 }
 
 }  // namespace midpaint

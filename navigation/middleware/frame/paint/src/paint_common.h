@@ -82,4 +82,18 @@ inline bool Between(int32_t value, int32_t low, int32_t high) { return value >= 
 // The point r pixels from (x, y) at the angle in degrees, truncated.
 MidRasterPoint AtAngle(int32_t x, int32_t y, double radius, double degrees);
 
+// The seven-point head of the turn arrow and the stretch line at (x, y):
+// its reach forward (b), half width (a) and neck (c); filled, then its four
+// outer edges drawn one pixel wide.
+struct ArrowHeadSize {
+  int32_t a;
+  int32_t b;
+  int32_t c;
+};
+// The engine's arrow angle counts counter-clockwise from east on the screen
+// (north 90) while frame rows grow downward, so the head is laid out at the
+// negated angle: a route turning north gets a head pointing up the frame.
+void DrawArrowHead(MidBitmap* target, int32_t x, int32_t y, int32_t angle, ArrowHeadSize size, uint16_t fill,
+                   uint16_t edge);
+
 }  // namespace midpaint

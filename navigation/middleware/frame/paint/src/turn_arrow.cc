@@ -1,6 +1,5 @@
 // The turn arrow of the next maneuver: see guidemid/midpaint_route.h.
 #include "guidemid/midpaint_route.h"
-#include "guidemid/midraster_draw.h"
 #include "guidemid/midraster_round.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_services.h"
@@ -12,14 +11,8 @@ using namespace midpaint;
 
 constexpr int32_t kFirstLevel = 9;   // the map shows the arrow from this level on
 constexpr int32_t kSecondLevel = 10;
-constexpr int32_t kHeadPoints = 7;
 
-// The head's reach forward (b), half width (a) and neck (c).
-struct HeadSize {
-  int32_t a;
-  int32_t b;
-  int32_t c;
-};
+using HeadSize = ArrowHeadSize;
 
 constexpr HeadSize kLargeHead{20, 30, 10};
 constexpr HeadSize kHead{15, 23, 6};
@@ -49,22 +42,6 @@ HeadSize HeadOf(bool zoomView, bool threeD, bool large, int32_t level, int32_t e
   if (threeD) return HeadByElevation(elevation, large);
   if (level == kFirstLevel) return large ? HeadSize{14, 20, 7} : HeadSize{10, 15, 4};
   return large ? kLargeHead : kHead;
-}
-
-void DrawHead(MidBitmap* target, const tagMEKGUIDEARROW& arrow, HeadSize size, uint16_t fill, uint16_t edge) {
-  const int32_t x = arrow.tipX;
-  const int32_t y = arrow.tipY;
-  const double theta = arrow.tipAngle;
-  const MidRasterPoint head[kHeadPoints] = {
-      AtAngle(x, y, size.b, theta),       AtAngle(x, y, size.a, theta + 90), AtAngle(x, y, size.c, theta + 90),
-      MidRasterPoint{x, y},               AtAngle(x, y, size.c, theta + 270), AtAngle(x, y, size.a, theta + 270),
-      AtAngle(x, y, size.b, theta)};
-  if (MidRasterContext* context = ContextOn(target)) MidRaster_FillPolygon(context, head, kHeadPoints, fill);
-  const int edges[4][2] = {{0, 1}, {1, 2}, {4, 5}, {5, 6}};
-  for (const auto& e : edges) {
-    const MidRasterPoint line[2] = {head[e[0]], head[e[1]]};
-    WideLine(target, &line[0].x, 2, 1, edge);
-  }
 }
 
 }  // namespace
@@ -101,7 +78,8 @@ void MidPaint_TurnArrow(MidBitmap* target, const tagMEKGUIDEARROW* arrow, int32_
       WideLine(target, part->points, part->pointCount, width, fill);
     }
   }
-  DrawHead(target, *arrow, HeadOf(zoom, threeD, large, level, elevation), fill, edge);
+  DrawArrowHead(target, arrow->tipX, arrow->tipY, arrow->tipAngle, HeadOf(zoom, threeD, large, level, elevation), fill,
+                edge);
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include "guidemid/midframe_line_pass.h"
 #include "guidemid/midview_frame_state.h"
 #include "road_style_fixture.h"
+#include "turn_ways.h"
 
 namespace roadstyletest {
 namespace {
@@ -152,6 +153,37 @@ TEST_F(LinePassTest, StretchHeadSizesByLevelAndParameter0x40f) {
     EXPECT_EQ(At(650, 240 + c.a + 1), kBackground);
   }
   SetParam(0x40f, 0);
+}
+
+// The stretch line's head points the way the stretch runs, judged from its
+// points, whichever of eight ways that is: a stretch of 300 pixels ending 30
+// short of the tip (400, 240), so that only a head turned backwards has
+// pixels behind the tip wider than the line.
+TEST_F(LinePassTest, StretchHeadPointsTheWayTheStretchRunsInEightDirections) {
+  SetParam(0x403, 10);
+  const uint16_t inner = To565(InnerRgb(94)), edge = To565(OuterRgb(94));
+  for (const painttest::TurnWay& way : painttest::kTurnWays) {
+    SCOPED_TRACE(way.name);
+    std::fill(reinterpret_cast<uint16_t*>(frame_.pixels()),
+              reinterpret_cast<uint16_t*>(frame_.pixels() + size_t(frame_.stride()) * kHeight), kBackground);
+    const double length = std::hypot(way.dx, way.dy), ux = way.dx / length, uy = way.dy / length;
+    Piece piece = MakePiece({int32_t(std::lround(400 - 330 * ux)), int32_t(std::lround(240 - 330 * uy)),
+                             int32_t(std::lround(400 - 30 * ux)), int32_t(std::lround(240 - 30 * uy))}, 3);
+    tagMEKPATHOBJECT path = PathOf(&piece);
+    path.arrow.tipX = 400;
+    path.arrow.tipY = 240;
+    path.arrow.tipAngle = painttest::EngineAngle(way.dx, way.dy);
+    tagMEKOVERVIEWDATA overview{};
+    overview.pathCount = 1;
+    overview.paths = &path;
+    view_->trafficOverview = &overview;
+    MidFrame_DrawLinePass(main_, &bitmap_, 9, 0);
+    view_->trafficOverview = nullptr;
+    const auto isArrow = [&](int32_t x, int32_t y) { return At(x, y) == inner || At(x, y) == edge; };
+    const painttest::HeadSides sides = painttest::SidesOfHead(isArrow, 400, 240, ux, uy, 8);
+    EXPECT_GT(sides.ahead, 100);
+    EXPECT_EQ(sides.behindBeside, 0);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // put back to 0 afterwards; the text calls recorded.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "mapwriter/synthetic_city.h"
 #include "mapwriter/traffic_data.h"
 #include "raster_canvas.h"
+#include "turn_ways.h"
 
 namespace painttest {
 
@@ -113,9 +115,36 @@ class RightTurnTest : public Base {
     arrow_.partCount = 1;
     arrow_.parts = &part_;
   }
+  // A turn that leaves the junction towards (dx, dy) on the screen (rows
+  // growing downward): the shaft comes in square to that way, turns at a
+  // corner and ends `gap` pixels short of the tip (400, 240); the record's
+  // angle is the leaving way's, counter-clockwise from east on the screen.
+  void TurnTo(int32_t dx, int32_t dy, int32_t gap = 10) {
+    const double length = std::hypot(dx, dy);
+    ux_ = dx / length;
+    uy_ = dy / length;
+    const double endX = 400 - gap * ux_, endY = 240 - gap * uy_;
+    const double cornerX = endX - 60 * ux_, cornerY = endY - 60 * uy_;
+    shaft_ = {int32_t(std::lround(cornerX + 80 * uy_)), int32_t(std::lround(cornerY - 80 * ux_)),
+              int32_t(std::lround(cornerX)), int32_t(std::lround(cornerY)),
+              int32_t(std::lround(endX)), int32_t(std::lround(endY))};
+    part_.points = shaft_.data();
+    arrow_.tipX = 400;
+    arrow_.tipY = 240;
+    arrow_.tipAngle = EngineAngle(dx, dy);
+  }
+  template <typename Rgb>
+  HeadSides Sides(Rgb rgb, uint32_t fill, uint32_t edge, double halfShaft) const {
+    const auto isArrow = [&](int32_t x, int32_t y) {
+      const uint32_t c = rgb(x, y);
+      return c == fill || c == edge;
+    };
+    return SidesOfHead(isArrow, arrow_.tipX, arrow_.tipY, ux_, uy_, halfShaft);
+  }
   std::vector<int32_t> shaft_{400, 400, 400, 200, 450, 200};
   tagMEKPATHLINE part_{};
   tagMEKGUIDEARROW arrow_{};
+  double ux_ = 1, uy_ = 0;
 };
 
 }  // namespace painttest

@@ -404,6 +404,33 @@ TEST_F(TurnArrowTest, MapNeedsTheSettingAndLevelNineZoomViewDrawsAtAnyLevel) {
   }
 }
 
+// The head points the way the route leaves the junction, judged from the
+// shaft's points, whichever of eight ways that is, on the flat map, in map
+// mode 2 and in the zoom view; the kind-9 stretch line's head too.
+TEST_F(TurnArrowTest, HeadPointsTheWayTheRouteLeavesInEightDirections) {
+  struct Mode {
+    const char* name;
+    int32_t mapMode, zoom;
+  };
+  SetSetting(41, 1);
+  SetParam(0x403, 10);
+  for (const Mode m : {Mode{"flat", 0, 0}, Mode{"3d", 2, 0}, Mode{"zoom", 0, 1}}) {
+    SetParam(0x400, m.mapMode);
+    for (const TurnWay& way : kTurnWays) {
+      SCOPED_TRACE(testing::Message() << m.name << " " << way.name);
+      frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+      bitmap_.pixels = frame_.pixels();
+      TurnTo(way.dx, way.dy);
+      MidPaint_TurnArrow(&bitmap_, &arrow_, 0, m.zoom);
+      if (m.zoom == 0 && m.mapMode == 0) Save(std::string("turn_arrow_") + way.name);
+      const HeadSides sides = Sides([this](int32_t x, int32_t y) { return Rgb(x, y); }, kTurnFill, kTurnEdge, 8);
+      EXPECT_GT(sides.ahead, 100);
+      EXPECT_EQ(sides.behindBeside, 0);
+    }
+  }
+  SetParam(0x400, 0);
+}
+
 // In map mode 2 the head's reach (b) and half width (a) follow parameter
 // 0x402 (the engine's camera pitch, which it keeps at 15 or more); other
 // values take the flat map's sizes, larger with parameter 0x40f.

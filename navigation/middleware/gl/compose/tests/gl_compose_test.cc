@@ -357,6 +357,23 @@ TEST_F(GlComposeTest, JourneyOverviewPaintsTheMap) {
   EXPECT_GT(area, 10000);
 }
 
+// The journey overview answers 3 when it drew nothing of its own: without
+// the destination's flag picture, and before a pre-draw made it valid.
+TEST_F(GlComposeTest, JourneyOverviewWithoutItsFlagOrPreDrawAnswersNotDrawn) {
+  ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {frametest::Plain(0x4010001, 8, 8, 0xF81F)}));
+  struct PackClosed {
+    ~PackClosed() { frametest::ClosePack(); }
+  } packClosed;
+  EXPECT_EQ(QZMID_DrawMap(12), 3);
+  const mapwriter::Point from = objects_.oneWays[0].points.front(), to = objects_.oneWays[0].points.back();
+  ChooseJourney(from.x, from.y, to.x, to.y, kWidth, kHeight);
+  ASSERT_EQ(QZMID_PreDrawMap(12), 0);
+  ASSERT_EQ(MidView_GetJourneyOverview()->valid, 1);
+  EXPECT_EQ(QZMID_DrawMap(12), 3);
+  MidView_ReleaseJourneyOverview();
+  MidJourney_Reset();
+}
+
 // The journey overview at the host's layer-9 rectangle (QZMID_ShowMapView
 // {200, 100, 600, 340}): the GL frame draws it on the screen inside that
 // rectangle, its destination flag moved by the rectangle's corner and
