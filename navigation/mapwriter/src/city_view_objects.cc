@@ -126,6 +126,16 @@ std::vector<CityJunction> CityJunctions() {
           {"highway exit", {MicroDegrees(116.29), MicroDegrees(39.838)}, {MicroDegrees(116.29), MicroDegrees(39.85)}}};
 }
 
+void AddOnePointRoadsAtJunctions(CityMaps& maps) {
+  int32_t id = 9601;
+  for (const CityJunction& j : CityJunctions()) {
+    CityRoad road;
+    road.countryId = id++;
+    road.points = {j.at};
+    AddCityRoad(maps, road, false, PoiDictionary());
+  }
+}
+
 std::vector<uint8_t> BuildUserMapBlock(const std::vector<UserMapRecord>& records) {
   bytes::Writer out;
   out.i32le(static_cast<int32_t>(records.size()));

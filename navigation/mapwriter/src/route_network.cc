@@ -476,6 +476,11 @@ void WriteRouteNetwork(const DataRoot& root, const RouteNetworkPlan& plan, int32
     if (plan.levels[level].empty() && level > 0) continue;
     const GridLevel grid = DefaultGridLevel(level);
     meshCount[level] = static_cast<uint32_t>(grid.columns) * static_cast<uint32_t>(grid.rows);
+    if (level == 0 && plan.levelZeroToLastMesh) {
+      int32_t last = 0;
+      for (const RouteMeshPlan& m : plan.levels[0]) last = std::max(last, m.mesh);
+      meshCount[0] = static_cast<uint32_t>(last);
+    }
     table[level] = static_cast<uint32_t>(end);
     end += kMeshEntryBytes * meshCount[level];
   }

@@ -82,14 +82,20 @@ void SplitAtWaypoint(tagMEKROUTE* route, std::vector<BuildPoint>& points, size_t
   BuildPoint next = here;
   const auto code = static_cast<int8_t>(kCodeWaypointBase + a);
   if (at.vertex && static_cast<size_t>(at.index) == used) {
+    // On the road's last used vertex: j keeps the turn that leaves the road
+    // there, and the zero-length continuation j + 1 takes the waypoint's
+    // code, as a waypoint bound to the turn's node does. Given to j, the
+    // waypoint's code would replace the turn, which was then never spoken.
     next.shape = {here.X(used), here.Y(used), here.X(used), here.Y(used)};
     next.head.lastShape = 1;
     next.head.length = 0;
-    next.head.maneuver = 0;
+    next.head.maneuver = code;
     next.name.clear();
     next.signText.clear();
     ClearSignpost(&next.head);  // every vertex of the shape stays with j
-    here.head.maneuver = code;
+    std::fill(std::begin(next.head.junctionPictures), std::end(next.head.junctionPictures),
+              static_cast<int32_t>(kNoPicture));
+    route->joinPoint[a] = static_cast<int32_t>(j + 1);
     points[j + 1] = std::move(next);
     return;
   }

@@ -143,7 +143,8 @@ TEST_F(RouteObject, LongRoutesAgreeWithTheWritersJunctions) {
 
 // A waypoint inside a road splits it: the part up to the waypoint's foot
 // carries the waypoint's code, the rest keeps the turn into the next road.
-// A waypoint at the road's very end leaves a zero-length continuation.
+// A waypoint at the road's very end leaves a zero-length continuation with
+// the waypoint's code; the road keeps its turn.
 TEST_F(RouteObject, WaypointsSplitTheirRoad) {
   const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
   const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
@@ -171,9 +172,12 @@ TEST_F(RouteObject, WaypointsSplitTheirRoad) {
   RoutePtr edge = Plan(kShortestKind, {start, atEnd, end});
   ASSERT_NE(edge, nullptr);
   ASSERT_EQ(edge->pointCount, 4);
-  EXPECT_EQ(edge->points[1].maneuver, 86);
+  // The road keeps its turn into the next road; the continuation carries
+  // the waypoint.
+  EXPECT_EQ(edge->points[1].maneuver, WriterCode(east.countryId, 0, onward.countryId));
   EXPECT_EQ(edge->points[2].length, 0);
-  EXPECT_EQ(edge->points[2].maneuver, 0);
+  EXPECT_EQ(edge->points[2].maneuver, 86);
+  EXPECT_EQ(edge->joinPoint[1], 2);
   EXPECT_EQ(edge->points[2].shapeCount, 2);
 }
 

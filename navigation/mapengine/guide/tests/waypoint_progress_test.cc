@@ -16,6 +16,7 @@
 #include "comm/geometry.h"
 #include "guided_city.h"
 #include "mapwriter/formats.h"
+#include "mapwriter/guide_data.h"
 #include "mapwriter/signpost_pictures.h"
 #include "modules/icon.h"
 #include "route/route_files.h"
@@ -259,6 +260,56 @@ TEST_F(WaypointProgress, AWaypointOnTheTurnsNodeIsSpokenWithTheTurn) {
   ExpectSpokenWithTheTurn(r.get(), [](const tagMEKVOICEPROMPT& prompt, const std::string&) {
     EXPECT_EQ(prompt.code, 74) << "the turn's own code";
   });
+}
+
+// A waypoint on the last vertex of the road before the left turn north
+// (116.33 E 39.88 N): the turn into the last street is still spoken with its
+// own code (the writer's code for that junction) in every distance band it
+// has on the route without the waypoint (the near prompt names the
+// waypoint instead).
+TEST_F(WaypointProgress, AWaypointOnARoadsLastVertexKeepsTheTurn) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  // East, then north: 90 degrees to the left, coded by the writer's rule.
+  const int32_t turn = mapwriter::GuideManeuverCode(90, east.roadClass, LastStreet().roadClass, false);
+  auto turnPrompts = [&](RoutePtr r) {
+    int spoken = 0;
+    if (r == nullptr) return -1;
+    Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+      if (!text.empty() && prompt.kind == 3 && prompt.code == turn) ++spoken;
+      return true;
+    });
+    return spoken;
+  };
+  const int without = turnPrompts(Plan(kShortestKind, {On(first, 0, 0.05), On(LastStreet(), 0, 0.7)}));
+  ASSERT_GT(without, 0);
+  tagMEKBINDROAD waypoint = On(east, 0, 1.0);
+  std::snprintf(waypoint.name, sizeof waypoint.name, "%s", waypointName_.c_str());
+  RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), waypoint, On(LastStreet(), 0, 0.7)});
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(turnPrompts(std::move(r)), without);
+}
+
+// Five waypoints along the way (three up the first street, one on the road
+// east, one up the last street): each is passed as the car drives over it,
+// the fifth (code 90) too, and none is reported missed.
+TEST_F(WaypointProgress, FiveWaypointsAreAllPassed) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);
+  RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), On(first, 0, 0.3), On(first, 0, 0.5), On(first, 0, 0.7),
+                                    On(east, 0, 0.5), On(LastStreet(), 0, 0.3), On(LastStreet(), 0, 0.7)});
+  ASSERT_NE(r, nullptr);
+  int codes = 0;
+  for (int32_t i = 0; i < r->pointCount; ++i) codes += r->points[i].maneuver == 90;
+  EXPECT_EQ(codes, 1);
+  int missed = 0;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT&, const std::string&) {
+    missed += MEK_GetLastMissedWaypoint() != 0;
+    return true;
+  });
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(r->journey[k].x, 0) << "waypoint " << k << " passed";
+  EXPECT_EQ(missed, 0);
+  EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
 }
 
 // A maneuver closer than 250 m after a waypoint: every band of the waypoint

@@ -130,9 +130,11 @@ void MAP_PlaceRoadNameAlongLine(const int32_t* points, int count, const std::str
 namespace {
 
 // The end of the road at the junction (its shape point index), -1 when none.
+// A road of one point (line records may hold one) has no heading to leave
+// by: it is no exit and no ring arc.
 int EndAt(const ZoomRoad& r, int32_t x, int32_t y) {
   const size_t n = r.shape.size() / 2;
-  if (n == 0) return -1;
+  if (n < 2) return -1;
   if (Near(r.shape[0], r.shape[1], x, y)) return 0;
   if (Near(r.shape[2 * n - 2], r.shape[2 * n - 1], x, y)) return static_cast<int>(n - 1);
   return -1;
@@ -191,9 +193,9 @@ tagMEKLABELOBJECT ExitLabel(const ZoomRoad& r, int end, int number, bool routeEx
   const int n = static_cast<int>(line.size() / 2);
   int32_t world[2] = {line[2 * size_t(end)], line[2 * size_t(end) + 1]};
   const double distance = kExitLabelPixels * o->unitsPerPixelX;
-  // Never taken: a numbered road has the end that met the junction, and a
-  // line of one point or more always gives a point. Kept for the projected
-  // road end the label falls back on.
+  // Never taken: a numbered road has two points or more, and such a line
+  // always gives a point. Kept for the projected road end the label falls
+  // back on.
   if (!MAP_PointAlongLine(line.data(), n, end == 0 ? 0 : 1, distance, world)) {
     world[0] = line[2 * size_t(end)];
     world[1] = line[2 * size_t(end) + 1];

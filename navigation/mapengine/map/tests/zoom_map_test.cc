@@ -100,6 +100,32 @@ TEST_F(ZoomMapTest, JunctionsWithNamesAndNumberedExits) {
   }
 }
 
+// A road of one point lying on each junction (line records may hold one)
+// leaves it by no heading: the exits are the city's own, as the writer laid
+// them out (four streets at the crossing, two spokes at the roundabout, the
+// highway's two parts and its ramp).
+TEST_F(ZoomMapTest, AOnePointRoadAtAJunctionIsNoExit) {
+  mapwriter::CityMaps maps = maps_;
+  mapwriter::AddOnePointRoadsAtJunctions(maps);
+  for (mapwriter::CityMeshBlock& m : maps.meshes) {
+    m.built = mapwriter::BuildMeshBlock(mapwriter::DefaultGridLevel(0), m.originX, m.originY, m.content);
+  }
+  MAP_Release();
+  mapwriter::WriteCityRoot(root_, city_, maps);
+  ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+  const int exits[] = {4, 2, 3};
+  const std::vector<mapwriter::CityJunction> junctions = mapwriter::CityJunctions();
+  for (size_t k = 0; k < junctions.size(); ++k) {
+    SCOPED_TRACE(junctions[k].what);
+    Zoom zoom;
+    ASSERT_EQ(Build(junctions[k], &zoom), 1);
+    ASSERT_EQ(zoom.exitCount, exits[k]);
+    int marked = 0;
+    for (int i = 0; i < zoom.exitCount; ++i) marked += zoom.exits[i].display == 15;
+    EXPECT_EQ(marked, 1);
+  }
+}
+
 TEST_F(ZoomMapTest, NoRoadEndNoExitsAndTheBufferIsFreedOnRebuild) {
   // Halfway along a street: no road ends there.
   const mapwriter::CityJunction nowhere{"mid-street", {116350000, 39910000}, {116370000, 39910000}};

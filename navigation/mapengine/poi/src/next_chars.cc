@@ -287,6 +287,9 @@ int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, co
   }
   RaiseWholeProvince(&r);
   const int32_t found = MainNextCharSet(s, r);
+  // The main run keeps its own list for an equal keyword; the user pairs are
+  // merged into a copy handed out, so that asking again never adds them twice.
+  s.handedNextList.clear();
   const std::vector<tagMEKNEXTCHAR>* handed = found > 0 ? &s.nextList : nullptr;
   int32_t total = found;
   PoiUserState* u = PoiUser();
@@ -296,9 +299,11 @@ int32_t POI_GetNextCharSet(const poi::SearchRequest& request, int32_t* count, co
     // only a positive answer adds to the main data's.
     if (userFound > 0) {
       total += userFound;
-      if (handed && !u->nextList.empty())
-        MergeNextChars(&s.nextList, u->nextList);
-      else if (!u->nextList.empty())
+      if (handed && !u->nextList.empty()) {
+        s.handedNextList = s.nextList;
+        MergeNextChars(&s.handedNextList, u->nextList);
+        handed = &s.handedNextList;
+      } else if (!u->nextList.empty())
         handed = &u->nextList;
     }
   }

@@ -245,10 +245,23 @@ TEST(PoiUserSearch, NextCharactersAddTheUserNames) {
   // The user names add to the main data's.
   ASSERT_EQ(POI_SetParam(73, 2), 1);
   poi::PoiUserState& u = *poi::PoiUser();
-  EXPECT_EQ(NextChars("超", 0, &got), 16);
-  EXPECT_EQ(got[mapwriter::Gbk("市")], 16);
+  // Asked again, the same keyword gives the same list: eight names in each
+  // set, whatever ran between.
+  for (int again = 0; again < 3; ++again) {
+    SCOPED_TRACE(again);
+    EXPECT_EQ(NextChars("超", 0, &got), 16);
+    EXPECT_EQ(got[mapwriter::Gbk("市")], 16);
+    EXPECT_EQ(got.size(), 1u);
+    tagMEKSEARCHCOND around{};
+    around.adminCode = kCity;
+    around.x = 116350000;
+    around.y = 39910000;
+    tagMEKPOI nearest{};
+    MEK_GetNearestPOI(around, &nearest);
+  }
   u.open = 0;
   EXPECT_EQ(NextChars("超", 0, &got), 8);
+  EXPECT_EQ(got[mapwriter::Gbk("市")], 8);
 }
 
 // Only names (kind 0) and initials (kind 2) have next characters: the other

@@ -57,7 +57,7 @@ intptr_t ROUTE_GetMultiRoutePlan(const tagMEKROUTEREQUEST* request, tagMEKROUTE*
   std::vector<route::AvoidEntry> avoid;
   intptr_t result = 0;
   try {
-    if (!route::PrepareRequest(*m, request, &points, &avoid, &result)) return result;
+    if (!route::PrepareRequest(*m, request, &points, &avoid, &result, true)) return result;
     return route::PlanMultiRoute(*m, points, avoid, request->progress, routes);
   } catch (const std::bad_alloc&) {
     COMM_SetLastError(route::kErrMemory);

@@ -229,21 +229,25 @@ std::vector<AvoidEntry> MakeAvoidEntries(const tagMEKAVOIDINFO* records, int32_t
   return out;
 }
 
+// The level-0 grid the upper mesh numbers follow: the map's. rouidx.dat
+// must be open for a search; its level-0 mesh count only bounds the meshes
+// it names (a mesh beyond it has no route data), so an index listing fewer
+// or more meshes than the map's columns x rows is used as it is.
 int RouteGridColumns(const RouteFiles& files) {
   int32_t columns = 0, rows = 0;
   MAP_GetLevel0Grid(&columns, &rows, nullptr, nullptr);
   uint32_t meshes = 0;
-  if (columns > 0 && rows > 0 && files.LevelMeshCount(0, &meshes) &&
-      meshes == static_cast<uint32_t>(columns) * static_cast<uint32_t>(rows)) {
-    return columns;
-  }
+  if (columns > 0 && rows > 0 && files.LevelMeshCount(0, &meshes)) return columns;
   COMM_SetLastError(kErrIndexClosed);
   return 0;
 }
 
 bool PrepareRequest(const RouteModule& module, const tagMEKROUTEREQUEST* request, JourneyPoints* points,
-                    std::vector<AvoidEntry>* avoid, intptr_t* result) {
+                    std::vector<AvoidEntry>* avoid, intptr_t* result, bool searches) {
   if (!PrepareJourney(request, points, result)) return false;
+  // A straight-line plan reads no route file: neither the index nor the
+  // avoid and closure entries are needed.
+  if (!searches) return true;
   points->gridColumns = RouteGridColumns(module.files);
   if (points->gridColumns == 0) {
     *result = 0;
@@ -351,7 +355,7 @@ intptr_t ROUTE_GetRoutePlan(const tagMEKROUTEREQUEST* request) {
   std::vector<route::AvoidEntry> avoid;
   intptr_t result = 0;
   try {
-    if (!route::PrepareRequest(*m, request, &points, &avoid, &result)) return result;
+    if (!route::PrepareRequest(*m, request, &points, &avoid, &result, m->planKind != route::kStraightKind)) return result;
     return route::PlanRoute(*m, points, m->planKind, avoid, request->progress);
   } catch (const std::bad_alloc&) {
     COMM_SetLastError(route::kErrMemory);

@@ -946,6 +946,7 @@ void RouteSearch::FinishPath(SearchResult* out) {
   }
   JoinLevelSeams(&out->path);
   for (const tagMEKPATHNODE& n : out->path) out->usedAvoid |= n.journeyPoints;
+  out->usedAvoid |= seededFlags_;
 }
 
 int RouteSearch::Search(const SearchRequest& request, const SearchEnd& start, const SearchEnd& end,

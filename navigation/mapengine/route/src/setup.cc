@@ -97,6 +97,9 @@ bool RouteSearch::LocateEnd(const SearchEnd& end, EndInfo* info) {
     return false;
   }
   const RouteMesh& m = Mesh(info->meshIndex);
+  // Positions count from 1 (position p is entry p - 1), so a position equal
+  // to the link or node count names the last one and is accepted; only one
+  // beyond the count is out of range.
   if ((end.kind == SearchEnd::kOnLink && end.link != kNotGiven && !m.HasLink(end.link)) ||
       (end.kind != SearchEnd::kOnLink && end.node != kNotGiven && !HasEndPoint(m, end))) {
     COMM_SetLastError(kErrEndPosition);
@@ -205,6 +208,9 @@ size_t RouteSearch::SeedEndpoint(const SearchEnd& end, const EndInfo& info, Side
   e.length = part;
   e.ownPart = part;
   LinkCost(request_.costs, ref, level_, &e.flags);
+  // The seeded link is driven whatever path is found, even one found before
+  // the search runs (FindStartMeet): its flags count as used from here.
+  seededFlags_ |= e.flags;
   if (!SettleSeed(&e)) return 0;
   if (seeds_.size() < 32) seeds_.push_back({link.id, end.link});
   return ExpandNode(e, info.meshIndex, expand, info.heading, level_);
@@ -231,6 +237,7 @@ bool RouteSearch::FindStartMeet(const SearchEnd& end, const EndInfo& info, Searc
     if (!reaches) continue;
     AppendChain(e->path, out);
     out->path.push_back(DirectNode(m.LinkAt(e->link), e->travel & 1));
+    out->usedAvoid |= e->flags;  // the end link, driven too
     found = true;
   }
   for (SearchElement* e : held) {
@@ -241,6 +248,7 @@ bool RouteSearch::FindStartMeet(const SearchEnd& end, const EndInfo& info, Searc
 
 int RouteSearch::Setup(const SearchEnd& start, const SearchEnd& end, SearchResult* out) {
   EndInfo from, to;
+  seededFlags_ = 0;
   if (!LocateStart(start, &from)) return 0;
   startRoute_ = from.routeNumber;
   if (!LocateEnd(end, &to)) return 0;
@@ -255,7 +263,10 @@ int RouteSearch::Setup(const SearchEnd& start, const SearchEnd& end, SearchResul
     if (resultCode_ == kNeighbourLoad) resultCode_ = kCannotStart;
     return 0;
   }
-  if (FindStartMeet(end, to, out)) return 1;
+  if (FindStartMeet(end, to, out)) {
+    out->usedAvoid |= seededFlags_;
+    return 1;
+  }
   out->path.clear();
   if ((request_.option & 1) && request_.legTenths > kRekeyDistance && start.kind == SearchEnd::kOnLink) {
     // Re-route: the first queued element on the start link pays extra, so

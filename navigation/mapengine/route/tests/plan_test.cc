@@ -849,36 +849,62 @@ TEST_F(PlanEntry, RouteFileServices) {
   EXPECT_EQ(values, nullptr);
 }
 
-// The route data names its level-0 grid by its mesh count; a map whose
-// mapidx0.dat names another grid would give the upper levels other mesh
-// numbers, so plans over it are refused. Grid words the map module keeps the
-// default for (0, or past the globe) change nothing.
-TEST_F(PlanEntry, AMapOfAnotherGridIsRefused) {
-  Write();
-  mapwriter::WriteSyntheticCity(root_, city_, mapwriter::MapDatInfo{});
-  mapwriter::WriteCityMaps(root_, city_, maps_, 0);
+// The map's mapidx0.dat names the level-0 grid; the route index only lists
+// the meshes it holds. An index whose level-0 mesh count is not columns x
+// rows (here it ends at the city's last mesh) plans every searching kind as
+// the whole-grid index does, whatever grid words the map keeps.
+TEST_F(PlanEntry, AnIndexListingOnlyItsOwnMeshesPlans) {
   const std::vector<tagMEKBINDROAD> journey = {Bound(Road(116.29, 39.85, 116.29, 39.88), 0, 100),
                                                Bound(Road(116.45, 39.85, 116.45, 39.88), 0, 100)};
-  struct Case {
-    uint16_t columns, rows;
-    bool planned;
-  };
-  for (const Case& c : {Case{0, 0, true}, Case{576, 576, true}, Case{865, 576, true}, Case{864, 1752, false},
-                        Case{576, 288, false}}) {
-    root_.Patch("dbdata/idx/mapidx0.dat", 112,
-                {uint8_t(c.columns), uint8_t(c.columns >> 8), uint8_t(c.rows), uint8_t(c.rows >> 8)});
-    ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
-    COMM_SetLastError(0);
-    const intptr_t r = Plan(3, journey);
-    if (c.planned) {
-      EXPECT_GT(r, 0) << c.columns << " x " << c.rows;
-      if (r > 0) GUIDE_FreeRoute(reinterpret_cast<tagMEKROUTE*>(r));
-    } else {
-      EXPECT_EQ(r, 0) << c.columns << " x " << c.rows;
-      EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed) << c.columns << " x " << c.rows;
+  std::set<uint32_t> whole[5];
+  for (bool trimmed : {false, true}) {
+    SCOPED_TRACE(trimmed ? "index up to the last mesh" : "index over the whole grid");
+    plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
+    plan_.levelZeroToLastMesh = trimmed;
+    mapwriter::WriteRouteNetwork(root_, plan_, routetest::kBias);
+    mapwriter::WriteNetworkGuideData(root_, maps_, plan_);
+    ASSERT_EQ(ROUTE_Init(root_.path().c_str(), routetest::kBias), 1);
+    uint32_t meshes = 0;
+    ASSERT_TRUE(route::Module()->files.LevelMeshCount(0, &meshes));
+    int32_t last = 0;
+    for (const mapwriter::CityMeshBlock& m : maps_.meshes) last = std::max(last, m.mesh);
+    EXPECT_EQ(meshes, trimmed ? uint32_t(last) : 576u * 576u);
+    mapwriter::WriteSyntheticCity(root_, city_, mapwriter::MapDatInfo{});
+    mapwriter::WriteCityMaps(root_, city_, maps_, 0);
+    for (uint16_t columns : {uint16_t(0), uint16_t(576)}) {
+      root_.Patch("dbdata/idx/mapidx0.dat", 112, {uint8_t(columns), uint8_t(columns >> 8), uint8_t(columns), uint8_t(columns >> 8)});
+      ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);
+      for (int kind = 0; kind < 5; ++kind) {
+        RoutePtr r = PlanOk(kind, journey);
+        ASSERT_NE(r, nullptr) << "kind " << kind << ", grid words " << columns;
+        if (!trimmed) {
+          whole[kind] = Ids(*r);
+        } else {
+          EXPECT_EQ(Ids(*r), whole[kind]) << "kind " << kind;
+        }
+      }
+      MAP_Release();
     }
-    MAP_Release();
+    ROUTE_Release();
   }
+}
+
+// A straight-line plan reads no route file: with no rouidx.dat at all it is
+// made from the journey points, while a searching kind answers 0 with the
+// index-closed code.
+TEST_F(PlanEntry, AStraightPlanNeedsNoRouteIndex) {
+  ASSERT_EQ(ROUTE_Init(root_.path().c_str(), routetest::kBias), 0);
+  const int32_t y = Deg(39.88);
+  const std::vector<tagMEKBINDROAD> journey = {Unbound(Deg(116.30), y), Unbound(Deg(116.32), y), Unbound(Deg(116.34), y)};
+  COMM_SetLastError(0);
+  RoutePtr straight = PlanOk(5, journey);
+  ASSERT_NE(straight, nullptr);
+  EXPECT_EQ(straight->planKind, 5);
+  ASSERT_EQ(straight->pointCount, 2);
+  EXPECT_EQ(straight->points[1].shape[2], journey[2].x);
+  COMM_SetLastError(0);
+  EXPECT_EQ(Plan(3, journey), 0);
+  EXPECT_EQ(COMM_GetLastError(), route::kErrIndexClosed);
 }
 
 // Avoid records become entries on every level's mesh of the road; a re-route

@@ -823,6 +823,50 @@ TEST(GridSearch, EveryPathDrivingAMarkedLinkReportsIt) {
   EXPECT_GT(clear, 5);
 }
 
+// A path found while the search is set up (the start's seeded successors
+// already reach the end) reports a marked link too: from a marked road into
+// the road it meets end to end, and from an unmarked road into a marked one.
+TEST(GridSearch, APathFoundAtSetUpReportsAMarkedLink) {
+  mektest::Reset();
+  const mapwriter::GeneratedNetwork grid = mapwriter::MakeMeshGridNetwork(110947, 4, 4, 4, 7);
+  routetest::WrittenNetwork net;
+  net.plan = mapwriter::MakeRouteNetwork(grid.maps, grid.area.areaFolder);
+  net.Write();
+  std::set<uint32_t> marked;
+  std::vector<route::AvoidEntry> avoid;
+  for (const mapwriter::RouteMeshPlan& m : net.plan.levels[0]) {
+    for (const mapwriter::RouteLink& l : m.links) {
+      if (l.id % 3 != 0) continue;
+      route::AvoidEntry a;
+      a.mesh[0] = m.mesh;
+      a.link[0] = l.position;
+      avoid.push_back(a);
+      marked.insert(l.id);
+    }
+  }
+  route::RouteSearch search(&net.files);
+  int pairs[2] = {0, 0};  // marked start, marked end
+  for (const CityRoad& a : grid.maps.roads) {
+    for (const CityRoad& b : grid.maps.roads) {
+      const bool markedStart = marked.count(uint32_t(a.countryId)) != 0, markedEnd = marked.count(uint32_t(b.countryId)) != 0;
+      if (&a == &b || markedStart == markedEnd || a.points.back().x != b.points.front().x ||
+          a.points.back().y != b.points.front().y || a.mesh != b.mesh) {
+        continue;
+      }
+      SearchRequest request;
+      request.costs.kind = 3;
+      request.avoid = avoid;
+      SearchResult r;
+      ASSERT_EQ(search.Search(request, OnRoad(a, 0, 100), OnRoad(b, 0, 100), &r), 1) << a.countryId << " -> " << b.countryId;
+      ASSERT_EQ(routetest::Driven(r.path).size(), 2u) << a.countryId << " -> " << b.countryId;
+      EXPECT_EQ(r.usedAvoid & route::kUsedMarkedLink, route::kUsedMarkedLink) << a.countryId << " -> " << b.countryId;
+      ++pairs[markedStart ? 0 : 1];
+    }
+  }
+  EXPECT_GT(pairs[0], 5);
+  EXPECT_GT(pairs[1], 5);
+}
+
 }  // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bytes/bytes.h"
+#include "user/favorites.h"
 #include "user/user_files.h"
 
 namespace user {
@@ -104,6 +105,8 @@ bool ReadSlot(const uint8_t* data, SlotLayout layout, uint32_t fileCategory, Fav
 
 // A "V 6.00" file holds 632-byte slots when they fill it exactly after the
 // index list of its own header capacity (and the sum), else 628-byte slots.
+// That is only the first guess: 158 slots of 628 bytes are 157 of 632
+// (likewise 316 and 474), so ReadAddressFile checks the entries as well.
 bool OldLayoutOf(const std::string& version, size_t fileSize, uint32_t headerCapacity, SlotLayout* layout) {
   if (version == "V 1.00" || version == "V 2.00" || version == "V 3.00" || version == "V 4.00") {
     *layout = SlotLayout::k612;
@@ -159,18 +162,12 @@ std::vector<uint8_t> BuildAddressFile(const std::string& categoryName, uint32_t 
   return out.data();
 }
 
-AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category, uint32_t currentCapacity,
-                            AddressFile* out) {
-  AddressFile result;
-  result.version = HeaderVersion(file);
+namespace {
+
+AddressRead ReadWithLayout(const std::vector<uint8_t>& file, uint32_t category, uint32_t currentCapacity,
+                           SlotLayout layout, AddressFile result, AddressFile* out) {
   const bool current = result.version == kAddressVersion;
-  if (file.size() > kMaxAddressFileBytes || (current && !SumMatches(file))) return AddressRead::kDamaged;
-  bytes::Reader in(file.data(), file.size());
-  uint32_t capacity = 0;
-  if (!in.seek(kAddressCapacityOffset) || !in.u32le(&capacity)) return AddressRead::kDamaged;
-  SlotLayout layout = SlotLayout::k632;
-  if (!current && !OldLayoutOf(result.version, file.size(), capacity, &layout)) return AddressRead::kDamaged;
-  result.capacity = capacity;
+  const uint32_t capacity = result.capacity;
   const bool oldEmpty = file.size() == kEmptyOldFileBytes &&
                         (result.version == "V 1.00" || result.version == "V 2.00");
   if (file.size() == kEmptyAddressFileBytes || oldEmpty) {
@@ -178,6 +175,7 @@ AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category,
     return AddressRead::kEmpty;
   }
   if (capacity > kMaxSlots) return AddressRead::kDamaged;
+  bytes::Reader in(file.data(), file.size());
   const uint8_t* name = nullptr;
   uint16_t count = 0;
   if (!in.seek(addresslayout::kCategoryNameAt) || !in.bytes(kCategoryNameBytes, &name) || !in.u16le(&count)) {
@@ -209,6 +207,58 @@ AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category,
     for (size_t k = 0; k < live; ++k) result.slots.push_back(static_cast<uint16_t>(k));
   }
   *out = std::move(result);
+  return AddressRead::kGood;
+}
+
+// Read under the wrong slot size, every slot but the first starts 4 bytes
+// per slot off, so its coordinates read other words.
+bool EntriesPlausible(const AddressFile& file) {
+  for (const FavoriteEntry& e : file.entries) {
+    if (!ValidFavoriteCoordinates(e.record.x, e.record.y)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category, uint32_t currentCapacity,
+                            AddressFile* out) {
+  AddressFile result;
+  result.version = HeaderVersion(file);
+  const bool current = result.version == kAddressVersion;
+  if (file.size() > kMaxAddressFileBytes || (current && !SumMatches(file))) return AddressRead::kDamaged;
+  bytes::Reader in(file.data(), file.size());
+  if (!in.seek(kAddressCapacityOffset) || !in.u32le(&result.capacity)) return AddressRead::kDamaged;
+  SlotLayout layout = SlotLayout::k632;
+  if (!current && !OldLayoutOf(result.version, file.size(), result.capacity, &layout)) return AddressRead::kDamaged;
+  if (result.version != "V 6.00") return ReadWithLayout(file, category, currentCapacity, layout, result, out);
+  // "V 6.00": the size's guess first, then the other slot size. A layout
+  // that reads and whose entries all lie where entries may wins; when
+  // neither holds, the first that reads at all (its stray entries are
+  // dropped on upgrade, the rest kept): a file that reads under either size
+  // is never reset.
+  const SlotLayout other = layout == SlotLayout::k632 ? SlotLayout::k628 : SlotLayout::k632;
+  AddressFile firstGood;
+  bool haveGood = false;
+  for (const SlotLayout candidate : {layout, other}) {
+    AddressFile read;
+    const AddressRead r = ReadWithLayout(file, category, currentCapacity, candidate, result, &read);
+    if (r == AddressRead::kEmpty) {
+      *out = std::move(read);
+      return r;
+    }
+    if (r != AddressRead::kGood) continue;
+    if (EntriesPlausible(read)) {
+      *out = std::move(read);
+      return r;
+    }
+    if (!haveGood) {
+      firstGood = std::move(read);
+      haveGood = true;
+    }
+  }
+  if (!haveGood) return AddressRead::kDamaged;
+  *out = std::move(firstGood);
   return AddressRead::kGood;
 }
 

@@ -271,6 +271,29 @@ TEST_F(FavoriteTest, V600FilesKeepTheirEntriesAtEveryHeaderCapacity) {
   }
 }
 
+// Slot counts where one size's file is exactly as long as the other's
+// (158 slots of 628 bytes are 157 of 632; so are 316 and 474) and their
+// neighbours, both sizes, the header capacity the slot count: every file is
+// upgraded, none reset, and the category's 200 newest entries are kept
+// (newest first).
+TEST_F(FavoriteTest, V600FilesOfEverySlotCountAreUpgraded) {
+  for (const int slots : {157, 158, 159, 316, 474}) {
+    for (const bool narrow : {true, false}) {
+      SCOPED_TRACE(std::to_string(slots) + (narrow ? " slots of 628 bytes" : " slots of 632 bytes"));
+      std::vector<AddressEntryPlan> stored;
+      for (int i = 1; i <= slots; ++i) stored.push_back(Stored(i, 2));
+      const std::vector<uint8_t> file = narrow ? mapwriter::BuildNarrowV600AddressFile("OFTEN_SIGHT", uint32_t(slots), stored)
+                                               : mapwriter::BuildAddressFile("V 6.00", "OFTEN_SIGHT", uint32_t(slots), stored);
+      ASSERT_EQ(file.size(), 138u + 2 * size_t(slots) + (narrow ? 628u : 632u) * size_t(slots));
+      WriteAddress(2, file);
+      ASSERT_EQ(Start(), 1);
+      EXPECT_EQ(Listed(2), Range(slots, std::max(1, slots - 199)));
+      EXPECT_EQ(user::HeaderVersion(ReadAddress(2)), "V 6.10");
+      USER_Release();
+    }
+  }
+}
+
 TEST_F(FavoriteTest, ADamagedFileComesBackFromItsBackupOrEmpty) {
   ASSERT_EQ(Start(), 1);
   ASSERT_EQ(USER_SetParam(76, 1), 1);

@@ -61,6 +61,10 @@ struct CityJunction {
   Point next;
 };
 std::vector<CityJunction> CityJunctions();
+// Adds at each of CityJunctions a list-A road of one point, on the
+// junction (line records may hold one point), country ids from 9601; the
+// blocks are rebuilt afterwards.
+void AddOnePointRoadsAtJunctions(CityMaps& maps);
 
 // User map layer records and files (dbdata/idx/usermapidx<level>.dat and
 // dbdata/<area>/usermap<level>.dat).

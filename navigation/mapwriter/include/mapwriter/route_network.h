@@ -109,6 +109,10 @@ struct RouteNetworkPlan {
   // 60-byte headers; a level-0 block with extensions takes the 28-byte
   // extension header, 12-byte directory entries and 28-byte extension links).
   std::set<int32_t> wideMeshes[3];
+  // rouidx.dat's level-0 mesh table ends at the highest level-0 mesh the
+  // plan holds (its mesh count then differs from the grid's columns x rows);
+  // by default it spans the whole grid.
+  bool levelZeroToLastMesh = false;
 };
 
 // Level 0 from the road plan: defaults by road (class = map class & 15,

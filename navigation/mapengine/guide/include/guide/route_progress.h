@@ -34,7 +34,10 @@ inline bool IsNoticePoint(const tagMEKGUIDEPOINT& p, bool laneRule) {
   return p.maneuver >= 5 && p.maneuver <= 20 && !(laneRule && MainRoadNotice(p));
 }
 
-constexpr int8_t kFirstWaypointCode = 86, kLastWaypointCode = 89;
+// Codes 86-90: the waypoints of journey records 1-5. All five are passed,
+// announced and saved alike (a route may carry five waypoints; the fifth,
+// 90, would otherwise never count as passed).
+constexpr int8_t kFirstWaypointCode = 86, kLastWaypointCode = 90;
 inline bool IsWaypointCode(int32_t code) { return code >= kFirstWaypointCode && code <= kLastWaypointCode; }
 // Connecting roads (kind 2) and roundabouts (kind 4).
 inline bool IsConnectingOrRoundabout(const tagMEKGUIDEPOINT& p) { return p.roadKind == 2 || p.roadKind == 4; }

@@ -70,6 +70,8 @@ struct AreaState {
   // The next-character run: counts by character number and the list.
   std::vector<uint32_t> nextCounts;
   std::vector<tagMEKNEXTCHAR> nextList;
+  // The list handed out when the user data's pairs join the main run's.
+  std::vector<tagMEKNEXTCHAR> handedNextList;
   // The English words of the last word-set request.
   std::vector<tagMEKENGLISHWORD> englishWords;
 

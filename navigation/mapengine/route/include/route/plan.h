@@ -34,15 +34,15 @@ struct JourneyPoints {
 bool PrepareJourney(const tagMEKROUTEREQUEST* request, JourneyPoints* points, intptr_t* result);
 
 // The map's level-0 grid (mapidx0.dat through the map module; 576 x 576
-// without one) when the route data was made for a grid of that many meshes:
-// its column count. Otherwise 0 with the last error kErrIndexClosed: upper
-// mesh numbers would name other meshes.
+// without one): its column count while rouidx.dat is open, whatever number
+// of level-0 meshes the index lists. Otherwise 0 with the last error
+// kErrIndexClosed.
 int RouteGridColumns(const RouteFiles& files);
 
-// PrepareJourney, the grid check, then the avoid entries of the request's
-// avoid records and the traffic closures.
+// PrepareJourney; then, for a plan that searches, the grid check, the avoid
+// entries of the request's avoid records and the traffic closures.
 bool PrepareRequest(const RouteModule& module, const tagMEKROUTEREQUEST* request, JourneyPoints* points,
-                    std::vector<AvoidEntry>* avoid, intptr_t* result);
+                    std::vector<AvoidEntry>* avoid, intptr_t* result, bool searches);
 
 // The avoid entries of a request's avoid records: level-0 mesh and road
 // number, the upper meshes on a grid of gridColumns level-0 columns and the

@@ -302,6 +302,7 @@ class RouteSearch {
   // The plan's link costs are the cached blocks' plain costs (see BlockCache).
   bool plainCosts_ = false;
   int resultCode_ = 0;
+  uint32_t seededFlags_ = 0;  // flags of the links seeded in this leg's set-up
 
   // Level search state.
   uint32_t pops_[2] = {};     // of the level
