@@ -34,6 +34,8 @@ MEK_API int32_t MEK_LOC_GetStorage(tagMEKLOCSTORAGE* storage) try {
 } EXPORT_GUARD(0)
 
 MEK_API int MEK_LOC_IsNeedPacketData(int32_t* x, int32_t* y, int32_t* radius) try {
+  // Without all three outs the caller cannot learn where roads are wanted.
+  if (x == nullptr || y == nullptr || radius == nullptr) return 0;
   return Module().IsNeedPacketData(x, y, radius);
 } EXPORT_GUARD(0)
 

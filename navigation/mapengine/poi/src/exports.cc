@@ -41,6 +41,7 @@ MEK_API int MEK_GetAdareaInfoExChn(int32_t code, tagMEKADAREA* out) try {
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaInfo(int32_t code, const tagMEKADAREAITEM** out) try {
+  if (out == nullptr) return 0;  // no list can be handed over: not a count
   constexpr int32_t kProvinceRaise = 100;
   const bool municipality = code == 110000 || code == 120000 || code == 310000 || code == 810000 || code == 820000;
   return POI_ListSubAreas(municipality ? code + kProvinceRaise : code, out);
@@ -55,6 +56,7 @@ MEK_API int MEK_GetCurAdareaInfoEx(tagMEKADAREA* out) try {
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaCoordPoint(int32_t code, int32_t* x, int32_t* y) try {
+  if (x == nullptr || y == nullptr) return 0;  // no point can be handed over
   return POI_GetAdareaCoordPoint(code, x, y);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
@@ -71,6 +73,7 @@ MEK_API int32_t MEK_GetAdareaCodeByCtryCode(int32_t countryCode) try {
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetAdareaDataStatus(int32_t code, int32_t* value) try {
+  if (value == nullptr) return 0;  // no status can be handed over
   return POI_GetAdareaDataStatus(code, value);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
@@ -79,6 +82,7 @@ MEK_API int MEK_SetAdareaDataStatus(int32_t code, int32_t status) try {
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 
 MEK_API int MEK_GetPoiCategoryInfo(int32_t code, const tagMEKCATEGORYITEM** out) try {
+  if (out == nullptr) return 0;  // no list can be handed over: not a count
   return POI_GetCategoryList(code / 100, out);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 

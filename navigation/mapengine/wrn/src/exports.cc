@@ -12,6 +12,9 @@ int MEK_WRN_SetUserDataPath(const char* path, int32_t, int32_t, int32_t) try {
   return WRN_SetUserDataPath(path);
 } EXPORT_GUARD(0)
 int MEK_WRN_GetUserData(int32_t* count, tagMEKUSERSAFEPOINT** points, int32_t reload) try {
+  // Both outs or nothing: a count without its records (or records without
+  // their count) cannot be walked, so success would mislead the caller.
+  if (count == nullptr || points == nullptr) return 0;
   return WRN_GetUserData(count, points, reload);
 } EXPORT_GUARD(0)
 int MEK_WRN_ClearUserData(int32_t type, int32_t* remaining) try {

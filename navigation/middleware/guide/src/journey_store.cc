@@ -251,6 +251,7 @@ int QZMID_GetCurJourneyRoadInfo(tagQPOI** points, MidJourneyRoadInfo** infos) tr
 } EXPORT_GUARD(kMidNoResult)
 
 int QZMID_GetCurrentJourneyPoint(tagQPOI** points) try {
+  if (points == nullptr) return kMidNoResult;  // its one result, handed nowhere
   return QZMID_GetCurJourneyRoadInfo(points, nullptr);
 } EXPORT_GUARD(kMidNoResult)
 

@@ -165,6 +165,9 @@ extern "C" {
 int32_t MidJourney_IsRecalculated(void) { return midguide::Journey().recalculated; }
 
 int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
+  // A route whose handle or count could not be handed back would be planned
+  // for nobody: refused as a start that cannot be read.
+  if (route == nullptr || count == nullptr) return kMidEngineFailed;
   midguide::FreeUnkeptRoutes();
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(0);
@@ -176,21 +179,22 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
     result = MEK_GetMultiRoutePlan(&request, routes);
     const auto made = std::find(routes, routes + kMaxRoutes, nullptr) - routes;
     planned = KeepPlannedRoutes(routes, static_cast<int32_t>(made));
-    if (count != nullptr) *count = static_cast<int>(result);
+    *count = static_cast<int>(result);
   } else {
     result = MEK_GetRoutePlan(&request);
     tagMEKROUTE* made = result > 0 ? reinterpret_cast<tagMEKROUTE*>(result) : nullptr;
     planned = made != nullptr ? KeepPlannedRoutes(&made, 1) : 0;
-    if (count != nullptr) *count = 1;
+    *count = 1;
   }
   RethrowHeartbeatFailure();
-  if (route != nullptr) *route = planned;
+  *route = planned;
   s.recalculated = 0;
   s.lastPlanAnswer = result;
   return PlanResult(result, planned, false);
 } EXPORT_GUARD(kMidEngineFailed)
 
 int QZMID_RouteRecalculate(int* route) try {
+  if (route == nullptr) return kMidEngineFailed;  // as for the start calculation
   midguide::FreeUnkeptRoutes();
   MoveStartToCar();
   midguide::JourneyState& s = midguide::Journey();
@@ -200,7 +204,7 @@ int QZMID_RouteRecalculate(int* route) try {
   tagMEKROUTE* made = result > 0 ? reinterpret_cast<tagMEKROUTE*>(result) : nullptr;
   const int32_t planned = made != nullptr ? KeepPlannedRoutes(&made, 1) : 0;
   RethrowHeartbeatFailure();
-  if (route != nullptr) *route = planned;
+  *route = planned;
   s.recalculated = 1;
   s.lastPlanAnswer = result;
   return PlanResult(result, planned, true);
