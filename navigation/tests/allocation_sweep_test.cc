@@ -47,7 +47,7 @@
 #include "guidenet/user_archive.h"
 #include "guidenet/vas_places.h"
 #include "mapwriter/respack.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "platform/root_testing.h"
 #include "rt_encoder.h"
 
@@ -73,9 +73,9 @@ SweepFigures Sweep(const ExportCall& c, long first = 0, long step = 1) {
   SweepFigures figures;
   for (long k = first;; k += step) {
     c.arrange();
-    mektest::FailAllocation(k);
+    failalloc::Refuse(k);
     const int64_t answer = c.call();
-    const bool refused = mektest::StopFailing();
+    const bool refused = failalloc::Stop();
     c.restore();
     if (!refused) {
       EXPECT_EQ(answer, c.success) << c.name << " with every allocation granted";
@@ -199,9 +199,9 @@ TEST_F(AllocationSweep, GuidedRouteLists) {
   // kept as a route without roads, so the next call reads them again.
   for (const ExportCall& c : calls) {
     c.arrange();
-    mektest::FailAllocation(0);
+    failalloc::Refuse(0);
     const int64_t refused = c.call();
-    ASSERT_TRUE(mektest::StopFailing()) << c.name;
+    ASSERT_TRUE(failalloc::Stop()) << c.name;
     EXPECT_EQ(refused, *c.failures.rbegin()) << c.name << ": the engine's read refused is no data";
     EXPECT_EQ(c.call(), c.success) << c.name << " after the engine's read was refused";
     c.restore();
