@@ -166,6 +166,7 @@ int32_t MidJourney_IsRecalculated(void) { return midguide::Journey().recalculate
 
 int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
   midguide::FreeUnkeptRoutes();
+  midguide::ReserveTracking(kMaxRoutes);
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(0);
   const Calculating calculating(s);
@@ -192,6 +193,7 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
 
 int QZMID_RouteRecalculate(int* route) try {
   midguide::FreeUnkeptRoutes();
+  midguide::ReserveTracking(1);
   MoveStartToCar();
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(1);
