@@ -78,6 +78,7 @@ struct ExportCall {
   std::set<int64_t> failures;
   std::function<void()> restore = [] {};  // after each attempt
   std::function<bool()> holds = [] { return true; };  // after an answer of success: what it promised is there
+  unsigned allocators = failalloc::kEveryAllocator;  // whose blocks are refused
 };
 
 struct SweepFigures {
@@ -105,7 +106,7 @@ SweepFigures Sweep(const ExportCall& c, failalloc::Mode mode, long first = 0, lo
     c.arrange();
     const long refusedNew = failalloc::RefusedCount(failalloc::kOperatorNew);
     const long refusedC = failalloc::RefusedCount(failalloc::kCAllocator);
-    failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+    failalloc::Refuse(k, mode, c.allocators);
     const int64_t answer = c.call();
     const bool refused = failalloc::Stop() != 0;
     const bool holds = answer != c.success || c.holds();
@@ -155,15 +156,33 @@ class SweepFixture : public ::testing::Test {
 };
 guidejnitest::CityRoot* SweepFixture::city_ = nullptr;
 
-class AllocationSweep : public SweepFixture, public ::testing::WithParamInterface<failalloc::Mode> {
+// One call of a table in one mode a test, so that no test runs long.
+struct TablePart {
+  failalloc::Mode mode;
+  size_t call;
+};
+class AllocationSweep : public SweepFixture, public ::testing::WithParamInterface<TablePart> {
  protected:
-  void SweepAll(const std::vector<ExportCall>& calls) {
-    for (const ExportCall& c : calls) Report(c.name, GetParam(), Sweep(c, GetParam()));
+  void SweepPart(const std::vector<ExportCall>& calls) {
+    const TablePart part = GetParam();
+    ASSERT_LT(part.call, calls.size());
+    Report(calls[part.call].name, part.mode, Sweep(calls[part.call], part.mode));
   }
 };
-INSTANTIATE_TEST_SUITE_P(Modes, AllocationSweep,
-                         ::testing::Values(failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn),
-                         [](const auto& info) { return info.param == failalloc::Mode::kOneBlock ? "OneBlock" : "FromThenOn"; });
+std::vector<TablePart> TableParts(size_t calls) {
+  std::vector<TablePart> parts;
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    for (size_t call = 0; call < calls; ++call) parts.push_back({mode, call});
+  }
+  return parts;
+}
+std::string PartName(const ::testing::TestParamInfo<TablePart>& info) {
+  return std::string(info.param.mode == failalloc::Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
+         std::to_string(info.param.call);
+}
+#define SWEEP_TABLE(table, calls)      \
+  using table = AllocationSweep;       \
+  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(TableParts(calls)), PartName)
 
 void CleanUp() { QZMID_Cleanup(); }
 void Start() { ASSERT_EQ(QZMID_Startup(guidejnitest::kCityBase), 0); }
@@ -213,7 +232,8 @@ tagQSEARCHCONDITION AroundThePois() {
 }
 
 // The view and a frame on the software path.
-TEST_P(AllocationSweep, ViewAndSoftwareFrame) {
+SWEEP_TABLE(ViewAndSoftwareFrame, 4);
+TEST_P(ViewAndSoftwareFrame, Call) {
   const std::vector<ExportCall> calls = {
       {"QZMID_CreateView", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp},
       {"QZMID_PreDrawMap", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp},
@@ -225,14 +245,15 @@ TEST_P(AllocationSweep, ViewAndSoftwareFrame) {
        [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp},
       {"QZMID_StartGuidance", StartWithGuideRoute, [] { return QZMID_StartGuidance(); }, 0, {-1, 2}, CleanUp},
   };
-  SweepAll(calls);
+  SweepPart(calls);
 }
 
 // The lists built from the guided route's roads: the maneuver texts, the
 // guide road entries and the traffic stretches. A refusal while the engine
 // reads the roads is its "no data" (6, or 3 for the stretches); one while a
 // list is built is 2, and no half-built list stays for the next call.
-TEST_P(AllocationSweep, GuidedRouteLists) {
+SWEEP_TABLE(GuidedRouteLists, 3);
+TEST_P(GuidedRouteLists, Call) {
   const std::vector<ExportCall> calls = {
       {"QZMID_GetManeuverTextList", StartWithGuideRoute,
        [] {
@@ -256,7 +277,8 @@ TEST_P(AllocationSweep, GuidedRouteLists) {
        },
        0, {2, 3}, CleanUp},
   };
-  SweepAll(calls);
+  SweepPart(calls);
+  if (GetParam().call != 0) return;
   // The engine's roads are cached; a read the engine could not finish is not
   // kept as a route without roads, so the next call reads them again.
   for (const ExportCall& c : calls) {
@@ -273,7 +295,8 @@ TEST_P(AllocationSweep, GuidedRouteLists) {
 // A traffic update whose events carry details with texts: the middleware
 // copies them before the engine keeps them; short of memory it answers 2 and
 // keeps no half-made copy.
-TEST_P(AllocationSweep, TrafficUpdateWithDetails) {
+SWEEP_TABLE(TrafficUpdateWithDetails, 1);
+TEST_P(TrafficUpdateWithDetails, Call) {
   static char road[] = "\xc9\xee\xc4\xcf\xb4\xf3\xb5\xc0", closed[] = "closed";
   static TrafficEventDetail details[2] = {};
   details[0].messageId = 0x12340001;
@@ -286,14 +309,15 @@ TEST_P(AllocationSweep, TrafficUpdateWithDetails) {
   content[1] = {0, 0x22, 1002, 1, 1, 0, 0, 0x22ff01, 0, &details[1]};
   const ExportCall call{"QZMID_TMC_Update", StartWithGuideRoute, [] { return QZMID_TMC_Update(content, 2); }, 0, {2, 3},
                         CleanUp};
-  SweepAll({call});
+  SweepPart({call});
 }
 
 // The records a host keeps between drives: the car's position, the guided
 // route saved and read back (guided again and made the journey), a
 // favourite, a safety point of the user's, and the clean-up itself. An answer
 // of success is checked against what the host then reads.
-TEST_P(AllocationSweep, HostRecords) {
+SWEEP_TABLE(HostRecords, 7);
+TEST_P(HostRecords, Call) {
   const std::string saved = city_->device.path() + guidejnitest::kCityBase + "sweep_route.sav";
   StartGuiding();
   ASSERT_EQ(QZMID_SaveGuideRoute(g_guidedRoute, saved.c_str(), 1), 0);
@@ -346,7 +370,7 @@ TEST_P(AllocationSweep, HostRecords) {
        }},
       {"QZMID_Cleanup", StartGuiding, [] { return QZMID_Cleanup(); }, 0, {-1}, CleanUp},
   };
-  SweepAll(calls);
+  SweepPart(calls);
 }
 
 // The calls with many allocations: start-up, a route plan and a POI search
@@ -354,7 +378,17 @@ TEST_P(AllocationSweep, HostRecords) {
 // (refusal slice, slice + slices, ...), so that no test runs long.
 ExportCall LongCall(const std::string& name) {
   if (name == "QZMID_Startup") {
-    return {name, [] {}, [] { return QZMID_Startup(guidejnitest::kCityBase); }, 0, {1, 2, 3}, CleanUp};
+    // A host whose start-up failed does not clean up: the next start-up and
+    // clean-up must find nothing left of the failed one.
+    static int32_t answer = 0;
+    return {name, [] {},
+            [] {
+              answer = QZMID_Startup(guidejnitest::kCityBase);
+              return answer;
+            },
+            0, {1, 2, 3}, [] {
+              if (answer == 0) CleanUp();
+            }};
   }
   if (name == "QZMID_StartRouteCalculation") {
     return {name, StartWithJourney,
@@ -434,7 +468,8 @@ TEST_F(SweepFixture, PoiSearchWhoseCallbackThrowsAnswersNoMemory) {
 // A frame on the GL ES path: the configuration's GL flag on an 800 x 480
 // screen, the program's Mesa pbuffer current. Every frame sets the drawing
 // engine's texture set (its parameter 0), which loads the textures.
-TEST_P(AllocationSweep, GlFrame) {
+SWEEP_TABLE(GlFrame, 4);
+TEST_P(GlFrame, Call) {
   constexpr int kWidth = 800, kHeight = 480;
   constexpr uint32_t kTextureSet = 0;
   constexpr int32_t kDaySet = 1, kNightSet = 0;
@@ -448,12 +483,15 @@ TEST_P(AllocationSweep, GlFrame) {
   const std::vector<ExportCall> calls = {
       {"QZMID_CreateView (GL)", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp},
       {"QZMID_PreDrawMap (GL)", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp},
+      // Only operator new: the frame's GL calls run the driver's own C code,
+      // which takes a null block from malloc in its draw path as a block
+      // (a SEGV at address 0 in the first clear of QRE_BeginGLESRend).
       {"QZMID_DrawMap (GL)",
        [] {
          StartWithView();
          ASSERT_EQ(QZMID_PreDrawMap(0), 0);
        },
-       [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp},
+       [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp, [] { return true; }, failalloc::kOperatorNew},
       // The day and night texture sets, as every GL frame sets them.
       {"QRE_SetParam (texture set)",
        [] {
@@ -464,7 +502,7 @@ TEST_P(AllocationSweep, GlFrame) {
        },
        [] { return QRE_SetParam(kTextureSet, kNightSet); }, 1, {0}, CleanUp},
   };
-  SweepAll(calls);
+  SweepPart(calls);
   guidejnitest::WriteConfiguration(*city_, guidejnitest::CityScreen{});
 }
 
@@ -476,7 +514,11 @@ std::string SourceFile(const std::string& path) {
 
 // One answer of each family of the online service codec, read as it came
 // (the fuzz targets' seed answers), and the trace written with the log on.
-TEST_P(AllocationSweep, CodecCalls) {
+// The JSON and XML readers the codec is built on answer a block they could
+// not get as text that does not parse (4, QZ_NOT_WELL_FORMED): a failure
+// answer all the same.
+SWEEP_TABLE(CodecCalls, 9);
+TEST_P(CodecCalls, Call) {
   const std::string layers = SourceFile("navigation/netcodec/maplayer/fuzz/corpus/mly_answer/layers.xml");
   const std::string space = SourceFile("navigation/netcodec/user/fuzz/corpus/user_answer/myspace.xml").substr(1);
   const std::string parking = SourceFile("navigation/netcodec/xml/fuzz/corpus/ptx_parse/parking_list.xml");
@@ -503,7 +545,7 @@ TEST_P(AllocationSweep, CodecCalls) {
          if (answer == 1) EVR_FreeGetTraffic(&list);
          return answer;
        },
-       1, {0}, none},
+       1, {0, 4}, none},
       {"MLY_MapLayerSearchParse", [] { MLY_Parse_Init(); },
        [&] {
          char message[QZ_MESSAGE_TEXT_SIZE];
@@ -537,7 +579,7 @@ TEST_P(AllocationSweep, CodecCalls) {
          if (answer == QZ_OK) QZ_FreeParkInfo(lots, count);
          return answer;
        },
-       QZ_OK, {QZ_NO_CONTENT}, none},
+       QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, none},
       {"T_NaviLog", none, [&] { return T_NaviLog("sweep", kTrace); }, 1, {0}, none},
       {"QZNetParseSetParam (trace path)", none, [&] { return QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, kTrace); }, 1,
        {0}, none},
@@ -548,7 +590,7 @@ TEST_P(AllocationSweep, CodecCalls) {
        },
        [] { return PlatFormLog("sweep %d", 1); }, 0, {}, [] { QZNetParseSetParam(QZNET_PARAM_TRACE_ON, nullptr); }},
   };
-  SweepAll(calls);
+  SweepPart(calls);
 }
 
 }  // namespace

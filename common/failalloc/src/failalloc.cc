@@ -161,6 +161,11 @@ void* realloc(void* p, size_t size) {
 
 void free(void* p) { FreeBlock(p); }
 
+// The dynamic loader keeps its old global scope arrays on purpose (another
+// thread may still read one). LeakSanitizer knows the loader's blocks by
+// their caller, which is now this file's malloc: name the loader's function.
+const char* __lsan_default_suppressions() { return "leak:add_to_global_resize\n"; }
+
 }  // extern "C"
 
 void* operator new(size_t size) {
