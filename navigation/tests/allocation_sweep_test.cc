@@ -1,10 +1,15 @@
 // Memory running short at every step of the calls a host makes: each export
-// call of the table runs again and again with its k-th allocation refused,
-// k = 0, 1, 2, ..., until it completes without a refusal. No exception may
-// leave the call, its answer is success or one of its failure answers, and the
-// next call with the memory back succeeds. Over the shipped libraries, their
+// call of the table runs again and again with its k-th block refused,
+// k = 0, 1, 2, ..., until it completes without a refusal, once with only that
+// block refused and once with every block from it on refused (memory that
+// stays short). Blocks of operator new and of the C allocator (malloc,
+// calloc, realloc) are counted and refused alike. No exception may leave the
+// call, its answer is success or one of its failure answers, and the next
+// call with the memory back succeeds; each attempt is followed by the host's
+// clean-up and the next one starts the libraries again, and LeakSanitizer
+// then finds nothing left behind. Over the shipped libraries, their
 // allocations going through the program's failing allocator, which refuses on
-// the test's thread only; leaks show at exit under LeakSanitizer.
+// the test's thread only.
 //
 // The GL driver (Mesa) allocates on the calling thread too, some of it in
 // C++: a refusal inside the driver would unwind through its C code and leave
@@ -31,10 +36,13 @@
 #include "draw3d/qre.h"
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
+#include "guidemid/midfavorite.h"
 #include "guidemid/midguide.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midjourney.h"
+#include "guidemid/midloc_exports.h"
 #include "guidemid/midpoi_search.h"
+#include "guidemid/midsafe_exports.h"
 #include "guidemid/midstartup.h"
 #include "guidemid/midtmc.h"
 #include "guidemid/midview_frames.h"
@@ -46,10 +54,18 @@
 #include "guidenet/rt_traffic.h"
 #include "guidenet/user_archive.h"
 #include "guidenet/vas_places.h"
+#include "mapengine/mapengine_guide.h"
 #include "mapwriter/respack.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "platform/root_testing.h"
 #include "rt_encoder.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define SWEEP_LEAK_CHECK 1
+#endif
+#endif
 
 namespace {
 
@@ -61,37 +77,65 @@ struct ExportCall {
   int64_t success = 0;
   std::set<int64_t> failures;
   std::function<void()> restore = [] {};  // after each attempt
+  std::function<bool()> holds = [] { return true; };  // after an answer of success: what it promised is there
+  unsigned allocators = failalloc::kEveryAllocator;  // whose blocks are refused
 };
 
 struct SweepFigures {
-  long refused = 0;  // attempts that had an allocation refused
+  long calls = 0;       // export calls with blocks refused
+  long refusedNew = 0;  // blocks refused through operator new
+  long refusedC = 0;    // blocks refused through the C allocator
 };
 
-// Refuses allocation first, first + step, ... of the call (a long sweep is
-// split over tests by its first refusal).
-SweepFigures Sweep(const ExportCall& c, long first = 0, long step = 1) {
+// What a refused block may leave behind shows once the libraries were
+// cleaned up and started again; checked after each call's sweep, so that a
+// leak names its call.
+void ExpectNothingLeft(const std::string& name) {
+#ifdef SWEEP_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << name << " left blocks behind (see the report above)";
+#else
+  (void)name;
+#endif
+}
+
+// Refuses block first, first + step, ... of the call (a long sweep is split
+// over tests by its first refusal), and with kFromThenOn every later one too.
+SweepFigures Sweep(const ExportCall& c, failalloc::Mode mode, long first = 0, long step = 1) {
   SweepFigures figures;
   for (long k = first;; k += step) {
     c.arrange();
-    mektest::FailAllocation(k);
+    const long refusedNew = failalloc::RefusedCount(failalloc::kOperatorNew);
+    const long refusedC = failalloc::RefusedCount(failalloc::kCAllocator);
+    failalloc::Refuse(k, mode, c.allocators);
     const int64_t answer = c.call();
-    const bool refused = mektest::StopFailing();
+    const bool refused = failalloc::Stop() != 0;
+    const bool holds = answer != c.success || c.holds();
+    figures.refusedNew += failalloc::RefusedCount(failalloc::kOperatorNew) - refusedNew;
+    figures.refusedC += failalloc::RefusedCount(failalloc::kCAllocator) - refusedC;
     c.restore();
     if (!refused) {
       EXPECT_EQ(answer, c.success) << c.name << " with every allocation granted";
-      return figures;
+      break;
     }
-    ++figures.refused;
+    ++figures.calls;
+    EXPECT_TRUE(holds) << c.name << " with block " << k << " refused answered success without its result";
     EXPECT_TRUE(answer == c.success || c.failures.count(answer) != 0)
-        << c.name << " with allocation " << k << " refused answered " << answer;
+        << c.name << " with block " << k << (mode == failalloc::Mode::kFromThenOn ? " on" : "") << " refused answered "
+        << answer;
     c.arrange();
-    EXPECT_EQ(c.call(), c.success) << c.name << " after allocation " << k << " was refused";
+    EXPECT_EQ(c.call(), c.success) << c.name << " after block " << k << " was refused";
     c.restore();
-    if (::testing::Test::HasFailure()) return figures;
+    if (::testing::Test::HasFailure()) break;
   }
+  ExpectNothingLeft(c.name);
+  return figures;
 }
 
-class AllocationSweep : public ::testing::Test {
+const char* ModeName(failalloc::Mode mode) {
+  return mode == failalloc::Mode::kOneBlock ? "one block" : "from then on";
+}
+
+class SweepFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("GALLIUM_DRIVER", "softpipe", 1);
@@ -102,13 +146,43 @@ class AllocationSweep : public ::testing::Test {
     delete city_;
     city_ = nullptr;
   }
-  static void Report(const std::string& name, const SweepFigures& figures) {
-    std::printf("sweep: %s: %ld refused allocations\n", name.c_str(), figures.refused);
+  // One line a call and mode, summed for the figures of the whole sweep.
+  static void Report(const std::string& name, failalloc::Mode mode, const SweepFigures& figures) {
+    std::printf("sweep figures: %s (%s): %ld calls, %ld new, %ld C refused\n", name.c_str(), ModeName(mode),
+                figures.calls, figures.refusedNew, figures.refusedC);
   }
 
   static guidejnitest::CityRoot* city_;
 };
-guidejnitest::CityRoot* AllocationSweep::city_ = nullptr;
+guidejnitest::CityRoot* SweepFixture::city_ = nullptr;
+
+// One call of a table in one mode a test, so that no test runs long.
+struct TablePart {
+  failalloc::Mode mode;
+  size_t call;
+};
+class AllocationSweep : public SweepFixture, public ::testing::WithParamInterface<TablePart> {
+ protected:
+  void SweepPart(const std::vector<ExportCall>& calls) {
+    const TablePart part = GetParam();
+    ASSERT_LT(part.call, calls.size());
+    Report(calls[part.call].name, part.mode, Sweep(calls[part.call], part.mode));
+  }
+};
+std::vector<TablePart> TableParts(size_t calls) {
+  std::vector<TablePart> parts;
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    for (size_t call = 0; call < calls; ++call) parts.push_back({mode, call});
+  }
+  return parts;
+}
+std::string PartName(const ::testing::TestParamInfo<TablePart>& info) {
+  return std::string(info.param.mode == failalloc::Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
+         std::to_string(info.param.call);
+}
+#define SWEEP_TABLE(table, calls)      \
+  using table = AllocationSweep;       \
+  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(TableParts(calls)), PartName)
 
 void CleanUp() { QZMID_Cleanup(); }
 void Start() { ASSERT_EQ(QZMID_Startup(guidejnitest::kCityBase), 0); }
@@ -131,12 +205,19 @@ void StartWithJourney() {
   ASSERT_EQ(QZMID_AddJourneyPoint(0, &start), 0);
   ASSERT_EQ(QZMID_AddJourneyPoint(6, &end), 0);
 }
+int g_guidedRoute = 0;  // the handle of the route StartWithGuideRoute guides
 void StartWithGuideRoute() {
   StartWithJourney();
   int route = 0, count = 0;
   ASSERT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);
+  g_guidedRoute = route;
   ASSERT_EQ(QZMID_AddGuideRoute(route), 0);
   ASSERT_EQ(QZMID_GuideTheRoute(route), 0);
+}
+
+void StartGuiding() {
+  StartWithGuideRoute();
+  ASSERT_EQ(QZMID_StartGuidance(), 0);
 }
 
 tagQSEARCHCONDITION AroundThePois() {
@@ -151,7 +232,8 @@ tagQSEARCHCONDITION AroundThePois() {
 }
 
 // The view and a frame on the software path.
-TEST_F(AllocationSweep, ViewAndSoftwareFrame) {
+SWEEP_TABLE(ViewAndSoftwareFrame, 4);
+TEST_P(ViewAndSoftwareFrame, Call) {
   const std::vector<ExportCall> calls = {
       {"QZMID_CreateView", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp},
       {"QZMID_PreDrawMap", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp},
@@ -163,14 +245,15 @@ TEST_F(AllocationSweep, ViewAndSoftwareFrame) {
        [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp},
       {"QZMID_StartGuidance", StartWithGuideRoute, [] { return QZMID_StartGuidance(); }, 0, {-1, 2}, CleanUp},
   };
-  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+  SweepPart(calls);
 }
 
 // The lists built from the guided route's roads: the maneuver texts, the
 // guide road entries and the traffic stretches. A refusal while the engine
 // reads the roads is its "no data" (6, or 3 for the stretches); one while a
 // list is built is 2, and no half-built list stays for the next call.
-TEST_F(AllocationSweep, GuidedRouteLists) {
+SWEEP_TABLE(GuidedRouteLists, 3);
+TEST_P(GuidedRouteLists, Call) {
   const std::vector<ExportCall> calls = {
       {"QZMID_GetManeuverTextList", StartWithGuideRoute,
        [] {
@@ -194,14 +277,15 @@ TEST_F(AllocationSweep, GuidedRouteLists) {
        },
        0, {2, 3}, CleanUp},
   };
-  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+  SweepPart(calls);
+  if (GetParam().call != 0) return;
   // The engine's roads are cached; a read the engine could not finish is not
   // kept as a route without roads, so the next call reads them again.
   for (const ExportCall& c : calls) {
     c.arrange();
-    mektest::FailAllocation(0);
+    failalloc::Refuse(0);
     const int64_t refused = c.call();
-    ASSERT_TRUE(mektest::StopFailing()) << c.name;
+    ASSERT_TRUE(failalloc::Stop()) << c.name;
     EXPECT_EQ(refused, *c.failures.rbegin()) << c.name << ": the engine's read refused is no data";
     EXPECT_EQ(c.call(), c.success) << c.name << " after the engine's read was refused";
     c.restore();
@@ -211,7 +295,8 @@ TEST_F(AllocationSweep, GuidedRouteLists) {
 // A traffic update whose events carry details with texts: the middleware
 // copies them before the engine keeps them; short of memory it answers 2 and
 // keeps no half-made copy.
-TEST_F(AllocationSweep, TrafficUpdateWithDetails) {
+SWEEP_TABLE(TrafficUpdateWithDetails, 1);
+TEST_P(TrafficUpdateWithDetails, Call) {
   static char road[] = "\xc9\xee\xc4\xcf\xb4\xf3\xb5\xc0", closed[] = "closed";
   static TrafficEventDetail details[2] = {};
   details[0].messageId = 0x12340001;
@@ -224,7 +309,68 @@ TEST_F(AllocationSweep, TrafficUpdateWithDetails) {
   content[1] = {0, 0x22, 1002, 1, 1, 0, 0, 0x22ff01, 0, &details[1]};
   const ExportCall call{"QZMID_TMC_Update", StartWithGuideRoute, [] { return QZMID_TMC_Update(content, 2); }, 0, {2, 3},
                         CleanUp};
-  Report(call.name, Sweep(call));
+  SweepPart({call});
+}
+
+// The records a host keeps between drives: the car's position, the guided
+// route saved and read back (guided again and made the journey), a
+// favourite, a safety point of the user's, and the clean-up itself. An answer
+// of success is checked against what the host then reads.
+SWEEP_TABLE(HostRecords, 7);
+TEST_P(HostRecords, Call) {
+  const std::string saved = city_->device.path() + guidejnitest::kCityBase + "sweep_route.sav";
+  StartGuiding();
+  ASSERT_EQ(QZMID_SaveGuideRoute(g_guidedRoute, saved.c_str(), 1), 0);
+  CleanUp();
+  constexpr int kFavouriteGroup = 3, kFavouriteKind = 5, kAllUserKinds = 256, kUserCamera = 4;
+  const tagQPOI favourite = Poi(116.30, 39.96);
+  tagQUSERSAFEINFO camera{};
+  camera.kind = kUserCamera;
+  camera.x = Deg(116.31);
+  camera.y = Deg(39.97);
+  camera.firstShort = 60;
+  camera.secondShort = 360;
+  std::snprintf(camera.name, sizeof camera.name, "%s", "gate");
+  const std::vector<ExportCall> calls = {
+      {"QZMID_SetLocCarPos", StartWithView,
+       [] {
+         const int car[4] = {Deg(116.30), Deg(39.97), 4500, 0};
+         return QZMID_SetLocCarPos(car);
+       },
+       0, {-1, 1, 2}, CleanUp},
+      {"QZMID_SaveGuideRoute", StartGuiding,
+       [again = saved + ".2"] { return QZMID_SaveGuideRoute(g_guidedRoute, again.c_str(), 1); }, 0, {2, 6}, CleanUp},
+      {"QZMID_LoadGuideRoute", StartWithView, [saved] { return QZMID_LoadGuideRoute(saved.c_str(), nullptr); }, 0, {2, 4},
+       CleanUp, [] { return MEK_GetCurrentGuideRoute() != 0; }},
+      {"QZMID_LoadGuideRoute (handle)", StartWithView,
+       [saved] {
+         int route = 0;
+         const int answer = QZMID_LoadGuideRoute(saved.c_str(), &route);
+         return answer == 0 && route == 0 ? -100 : answer;
+       },
+       0, {2, 4}, CleanUp},
+      {"QZMID_AddFavorite", Start,
+       [favourite] { return QZMID_AddFavorite(kFavouriteGroup, kFavouriteKind, &favourite); }, 0, {-1, 2},
+       [] {
+         QZMID_ClearFavorite(kFavouriteGroup);
+         CleanUp();
+       },
+       [] {
+         tagQFAVORITELIST* list = nullptr;
+         return QZMID_GetFavoriteList(kFavouriteGroup, &list) == 0 && list != nullptr && list->count == 1;
+       }},
+      {"QZMID_AddUserSafeInfo", Start, [camera] { return QZMID_AddUserSafeInfo(&camera); }, 0, {-1, 2},
+       [] {
+         QZMID_ClearUserSafeInfo(kAllUserKinds);
+         CleanUp();
+       },
+       [] {
+         tagQUSERSAFEINFOLIST* list = nullptr;
+         return QZMID_GetUserSafeInfoList(kAllUserKinds, &list) == 0 && list != nullptr && list->count == 1;
+       }},
+      {"QZMID_Cleanup", StartGuiding, [] { return QZMID_Cleanup(); }, 0, {-1}, CleanUp},
+  };
+  SweepPart(calls);
 }
 
 // The calls with many allocations: start-up, a route plan and a POI search
@@ -232,7 +378,17 @@ TEST_F(AllocationSweep, TrafficUpdateWithDetails) {
 // (refusal slice, slice + slices, ...), so that no test runs long.
 ExportCall LongCall(const std::string& name) {
   if (name == "QZMID_Startup") {
-    return {name, [] {}, [] { return QZMID_Startup(guidejnitest::kCityBase); }, 0, {1, 2, 3}, CleanUp};
+    // A host whose start-up failed does not clean up: the next start-up and
+    // clean-up must find nothing left of the failed one.
+    static int32_t answer = 0;
+    return {name, [] {},
+            [] {
+              answer = QZMID_Startup(guidejnitest::kCityBase);
+              return answer;
+            },
+            0, {1, 2, 3}, [] {
+              if (answer == 0) CleanUp();
+            }};
   }
   if (name == "QZMID_StartRouteCalculation") {
     return {name, StartWithJourney,
@@ -255,20 +411,24 @@ struct Slice {
   const char* call;
   long slice;
   long slices;
+  failalloc::Mode mode;
 };
-class SlicedSweep : public AllocationSweep, public ::testing::WithParamInterface<Slice> {};
+class SlicedSweep : public SweepFixture, public ::testing::WithParamInterface<Slice> {};
 
 TEST_P(SlicedSweep, RefusalsOfOneSlice) {
   const Slice s = GetParam();
-  Report(std::string(s.call) + " slice " + std::to_string(s.slice), Sweep(LongCall(s.call), s.slice, s.slices));
+  Report(std::string(s.call) + " slice " + std::to_string(s.slice), s.mode,
+         Sweep(LongCall(s.call), s.mode, s.slice, s.slices));
 }
-// Slices of about 15 s each under the sanitizers.
+// Slices of about 10 s each under the sanitizers, each of both modes.
 std::vector<Slice> LongCallSlices() {
   const std::pair<const char*, long> calls[] = {
-      {"QZMID_Startup", 4}, {"QZMID_StartRouteCalculation", 2}, {"QZMID_StartSearchPOI", 6}};
+      {"QZMID_Startup", 8}, {"QZMID_StartRouteCalculation", 4}, {"QZMID_StartSearchPOI", 12}};
   std::vector<Slice> slices;
-  for (const auto& [call, count] : calls) {
-    for (long slice = 0; slice < count; ++slice) slices.push_back({call, slice, count});
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    for (const auto& [call, count] : calls) {
+      for (long slice = 0; slice < count; ++slice) slices.push_back({call, slice, count, mode});
+    }
   }
   return slices;
 }
@@ -294,7 +454,7 @@ void WriteTextureSets(const std::string& deviceRoot) {
 // What a callback of the engine's search throws (the result store or the
 // host's heartbeat short of memory) is the search's own failure: 2, never a
 // search that reads as done; the next search runs.
-TEST_F(AllocationSweep, PoiSearchWhoseCallbackThrowsAnswersNoMemory) {
+TEST_F(SweepFixture, PoiSearchWhoseCallbackThrowsAnswersNoMemory) {
   const tagQSEARCHCONDITION search = AroundThePois();
   Start();
   ASSERT_EQ(QZMID_InitSearchCondition(&search), 0);
@@ -308,7 +468,8 @@ TEST_F(AllocationSweep, PoiSearchWhoseCallbackThrowsAnswersNoMemory) {
 // A frame on the GL ES path: the configuration's GL flag on an 800 x 480
 // screen, the program's Mesa pbuffer current. Every frame sets the drawing
 // engine's texture set (its parameter 0), which loads the textures.
-TEST_F(AllocationSweep, GlFrame) {
+SWEEP_TABLE(GlFrame, 4);
+TEST_P(GlFrame, Call) {
   constexpr int kWidth = 800, kHeight = 480;
   constexpr uint32_t kTextureSet = 0;
   constexpr int32_t kDaySet = 1, kNightSet = 0;
@@ -322,12 +483,15 @@ TEST_F(AllocationSweep, GlFrame) {
   const std::vector<ExportCall> calls = {
       {"QZMID_CreateView (GL)", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp},
       {"QZMID_PreDrawMap (GL)", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp},
+      // Only operator new: the frame's GL calls run the driver's own C code,
+      // which takes a null block from malloc in its draw path as a block
+      // (a SEGV at address 0 in the first clear of QRE_BeginGLESRend).
       {"QZMID_DrawMap (GL)",
        [] {
          StartWithView();
          ASSERT_EQ(QZMID_PreDrawMap(0), 0);
        },
-       [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp},
+       [] { return QZMID_DrawMap(0); }, 0, {3}, CleanUp, [] { return true; }, failalloc::kOperatorNew},
       // The day and night texture sets, as every GL frame sets them.
       {"QRE_SetParam (texture set)",
        [] {
@@ -338,7 +502,7 @@ TEST_F(AllocationSweep, GlFrame) {
        },
        [] { return QRE_SetParam(kTextureSet, kNightSet); }, 1, {0}, CleanUp},
   };
-  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+  SweepPart(calls);
   guidejnitest::WriteConfiguration(*city_, guidejnitest::CityScreen{});
 }
 
@@ -350,7 +514,11 @@ std::string SourceFile(const std::string& path) {
 
 // One answer of each family of the online service codec, read as it came
 // (the fuzz targets' seed answers), and the trace written with the log on.
-TEST_F(AllocationSweep, CodecCalls) {
+// The JSON and XML readers the codec is built on answer a block they could
+// not get as text that does not parse (4, QZ_NOT_WELL_FORMED): a failure
+// answer all the same.
+SWEEP_TABLE(CodecCalls, 9);
+TEST_P(CodecCalls, Call) {
   const std::string layers = SourceFile("navigation/netcodec/maplayer/fuzz/corpus/mly_answer/layers.xml");
   const std::string space = SourceFile("navigation/netcodec/user/fuzz/corpus/user_answer/myspace.xml").substr(1);
   const std::string parking = SourceFile("navigation/netcodec/xml/fuzz/corpus/ptx_parse/parking_list.xml");
@@ -377,7 +545,7 @@ TEST_F(AllocationSweep, CodecCalls) {
          if (answer == 1) EVR_FreeGetTraffic(&list);
          return answer;
        },
-       1, {0}, none},
+       1, {0, 4}, none},
       {"MLY_MapLayerSearchParse", [] { MLY_Parse_Init(); },
        [&] {
          char message[QZ_MESSAGE_TEXT_SIZE];
@@ -411,7 +579,7 @@ TEST_F(AllocationSweep, CodecCalls) {
          if (answer == QZ_OK) QZ_FreeParkInfo(lots, count);
          return answer;
        },
-       QZ_OK, {QZ_NO_CONTENT}, none},
+       QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, none},
       {"T_NaviLog", none, [&] { return T_NaviLog("sweep", kTrace); }, 1, {0}, none},
       {"QZNetParseSetParam (trace path)", none, [&] { return QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, kTrace); }, 1,
        {0}, none},
@@ -422,7 +590,7 @@ TEST_F(AllocationSweep, CodecCalls) {
        },
        [] { return PlatFormLog("sweep %d", 1); }, 0, {}, [] { QZNetParseSetParam(QZNET_PARAM_TRACE_ON, nullptr); }},
   };
-  for (const ExportCall& c : calls) Report(c.name, Sweep(c));
+  SweepPart(calls);
 }
 
 }  // namespace

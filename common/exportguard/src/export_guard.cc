@@ -14,7 +14,12 @@ void ReportEscape(const char* tag, const char* function) noexcept {
     what = e.what();
   } catch (...) {
   }
-  __android_log_print(ANDROID_LOG_ERROR, tag, "%s: %s; answering the failure value", function, what);
+  // The report must not end the process it protects: a log that fails (or a
+  // stand-in for it that throws) leaves the failure value answered unlogged.
+  try {
+    __android_log_print(ANDROID_LOG_ERROR, tag, "%s: %s; answering the failure value", function, what);
+  } catch (...) {
+  }
 }
 
 }  // namespace exportguard

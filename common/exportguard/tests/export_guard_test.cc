@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/failalloc.h"
 #include "platform/log_capture.h"
 
 namespace {
@@ -67,4 +68,19 @@ TEST(ExportGuard, CatchesEveryKindOfException) {
   EXPECT_EQ(g_calls, 1);
   EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, EXPORT_GUARD_TAG, "ThrowsLengthError: "));
   EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, EXPORT_GUARD_TAG, "ThrowsOther: an exception that is not a std::exception"));
+}
+
+// Memory gone for good: the exception still reaches the guard (the C++
+// runtime's emergency pool), its report cannot be copied into the capture,
+// and the function answers its failure value all the same.
+TEST(ExportGuard, AnswersTheFailureValueWithEveryBlockRefused) {
+  platform::LogCapture log;
+  bool released = false;
+  failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kEveryAllocator);
+  const int answer = ThrowsBadAlloc(&released);
+  const long refused = failalloc::Stop();
+  EXPECT_EQ(answer, kFailed);
+  EXPECT_TRUE(released);
+  EXPECT_GE(refused, 1);  // the report's copy into the capture
+  EXPECT_EQ(log.Dropped(), 1);
 }

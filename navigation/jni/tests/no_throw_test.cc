@@ -25,7 +25,7 @@
 #include "guidejni/ui_config.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/ui_config_file.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "stand_in_jvm.h"
 #include "ui_config_root.h"
 
@@ -64,9 +64,9 @@ TEST_F(NoThrowTest, NativesAnswerTheirFailureValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.native);
     g_java = JavaSide{};
-    mektest::FailAllocation(0);
+    failalloc::Refuse(0);
     jint answer = c.call();
-    ASSERT_TRUE(mektest::StopFailing()) << "no allocation was refused";
+    ASSERT_TRUE(failalloc::Stop()) << "no allocation was refused";
     EXPECT_EQ(answer, c.failure);
     EXPECT_EQ(g_java.arrayWrites, 0);
   }
@@ -85,9 +85,9 @@ TEST_F(NoThrowTest, UiConfigLoadFailsAtEveryAllocation) {
 
   int refused = 0;
   for (long n = 0;; ++n) {
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     jint answer = NATIVE(native_1UI_1LoadQZConfig)(env(), nullptr, static_cast<jstring>(Dummy()), nullptr, nullptr);
-    bool failed = mektest::StopFailing();
+    bool failed = failalloc::Stop();
     EXPECT_EQ(g_java.stringsHeld, 0) << "allocation " << n;
     if (!failed) {
       EXPECT_EQ(answer, 0x1234);
@@ -111,18 +111,18 @@ TEST_F(NoThrowTest, ForwardingNativeAnswersWhenTheMiddlewareRunsOut) {
   const std::array<int32_t, 2> centre = guidejnitest::PoiCentre();
   ASSERT_EQ(NATIVE(native_1QZMID_1MoveMapByGeoCoord)(env(), nullptr, centre[0], centre[1]), 0);
   ASSERT_EQ(NATIVE(native_1QZMID_1PreDrawMap)(env(), nullptr, kMainFrame), 0);
-  mektest::FailAllocation(0);
+  failalloc::Refuse(0);
   jint answer = NATIVE(native_1QZMID_1DrawMap)(env(), nullptr, kMainFrame);
-  ASSERT_TRUE(mektest::StopFailing()) << "the frame allocated nothing";
+  ASSERT_TRUE(failalloc::Stop()) << "the frame allocated nothing";
   EXPECT_NE(answer, 0);
   EXPECT_EQ(NATIVE(native_1QZMID_1Cleanup)(env(), nullptr), 0);
 }
 
 // The load hook takes its classes without allocating anything.
 TEST_F(NoThrowTest, LoadHookAllocatesNothing) {
-  long before = mektest::AllocationCount();
+  long before = failalloc::AllocationCount();
   EXPECT_EQ(JNI_OnLoad(&g_vm, nullptr), JNI_VERSION_1_6);
-  EXPECT_EQ(mektest::AllocationCount(), before);
+  EXPECT_EQ(failalloc::AllocationCount(), before);
 }
 
 // The element callback copies the application's elements and pictures; with
@@ -169,9 +169,9 @@ TEST_F(ElementCallbackTest, RefusedCopiesLeaveTheOutputsAsTheyWere) {
   for (long n = 0;; ++n) {
     tagQCUSTOMELEMENT* elements = nullptr;
     int32_t count = -5;
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     guidejni::GetElementCallback(&elements, &count);
-    bool failed = mektest::StopFailing();
+    bool failed = failalloc::Stop();
     if (!failed) {
       EXPECT_EQ(count, 1);
       break;

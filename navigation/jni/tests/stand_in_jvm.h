@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 
 // The natives the tests call, by their JNI names.
 #define NATIVE(name) Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_##name
@@ -128,7 +128,7 @@ class StandInTest : public ::testing::Test {
  protected:
   void SetUp() override { g_java = JavaSide{}; }
   void TearDown() override {
-    mektest::StopFailing();
+    failalloc::Stop();
     EXPECT_EQ(g_java.stringsHeld, 0) << "characters taken and never released";
   }
   JNIEnv* env() { return &g_env; }

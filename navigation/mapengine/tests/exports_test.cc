@@ -25,12 +25,12 @@
 #include "mapwriter/poi_data.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/synthetic_city.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 
 namespace {
 
-using mektest::FailAllocation;
-using mektest::StopFailing;
+using failalloc::Refuse;
+using failalloc::Stop;
 
 // The names the modules list in their exports.txt.
 std::set<std::string> ListedExports() {
@@ -223,9 +223,9 @@ TEST_P(FailingStartUp, EachAllocationOfItsShareFailsInTurn) {
   const std::string user = root / "user/";
   bool failed = true;
   for (long n = GetParam(); failed; n += kStartUpShares) {
-    FailAllocation(n);
+    Refuse(n);
     const int started = MEK_Initialize(root.path().c_str(), root.path().c_str(), user.c_str());
-    failed = StopFailing();
+    failed = Stop();
     ASSERT_EQ(started, 1) << n;
     if (MEK_GetAdmincode(116300000, 39950000) == 0) {
       EXPECT_TRUE(failed) << n;
@@ -245,9 +245,9 @@ TEST_F(ExportsTest, TheMapModuleThatRunsOutAtStartUpSaysSo) {
   const std::string user = root / "user/";
   bool failed = true, mapStopped = false;
   for (long n = 0; failed && !mapStopped; ++n) {
-    FailAllocation(n);
+    Refuse(n);
     MEK_Initialize(root.path().c_str(), root.path().c_str(), user.c_str());
-    failed = StopFailing();
+    failed = Stop();
     mapStopped = MEK_GetAdmincode(116300000, 39950000) == 0 && MEK_GetLastError() == 0x1010000u;
     MEK_Release();
   }
@@ -263,9 +263,9 @@ TEST_F(ExportsTest, TextModeSwitchSurvivesEachFailingAllocation) {
   bool failed = true;
   for (long n = 0; failed; ++n) {
     MEK_POI_Init(root.path().c_str(), root.path().c_str(), user.c_str());
-    FailAllocation(n);
+    Refuse(n);
     MEK_SetParam(34, 2);
-    failed = StopFailing();
+    failed = Stop();
     if (!failed) {
       EXPECT_EQ(MEK_GetParam(34), 2);
     }
@@ -286,9 +286,9 @@ TEST_F(ExportsTest, AMeshLoadThatRunsOutOfMemoryFailsWithTheMemoryCode) {
   bool failed = true;
   for (long n = 0; failed; ++n) {
     ASSERT_EQ(MEK_MAP_FreeAllMeshData(), 1);
-    FailAllocation(n);
+    Refuse(n);
     const int32_t code = MEK_GetAdmincode(116300000, 39950000);
-    failed = StopFailing();
+    failed = Stop();
     if (failed) {
       EXPECT_EQ(MEK_GetLastError(), 0x1010000u) << n;
     } else {

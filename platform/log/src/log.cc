@@ -10,16 +10,23 @@
 namespace platform {
 namespace {
 
-// The live captures. Never destroyed: libraries log from their own static
+// The live captures. Made in place, with no heap block, so that logging works
+// with memory refused (an export guard reports memory running out through
+// here), and never destroyed: libraries log from their own static
 // destructors at exit, and those may run after a registry with a destructor
-// of its own was gone (it is made on first use, so its destructor runs early).
+// of its own was gone.
 struct Registry {
   std::mutex mutex;
   std::vector<LogCapture*> captures;
 };
+union NeverDestroyed {
+  Registry registry;
+  NeverDestroyed() : registry() {}
+  ~NeverDestroyed() {}
+};
 Registry& TheRegistry() {
-  static Registry* const registry = new Registry;
-  return *registry;
+  static NeverDestroyed storage;
+  return storage.registry;
 }
 
 char PriorityLetter(int prio) {
@@ -32,6 +39,7 @@ char PriorityLetter(int prio) {
 struct LogCapture::State {
   mutable std::mutex mutex;
   std::vector<LogRecord> records;
+  long dropped = 0;
 };
 
 LogCapture::LogCapture() : state_(new State) {
@@ -71,22 +79,34 @@ bool LogCapture::Contains(const std::string& text) const {
 void LogCapture::Clear() {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->records.clear();
+  state_->dropped = 0;
 }
 
-void LogCapture::Append(const LogRecord& record) {
+long LogCapture::Dropped() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
-  state_->records.push_back(record);
+  return state_->dropped;
+}
+
+void LogCapture::Append(int priority, const char* tag, const char* text) noexcept {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  try {
+    state_->records.push_back({priority, tag, text});
+  } catch (...) {  // no memory for the copy: the line still goes to stderr
+    ++state_->dropped;
+  }
 }
 
 }  // namespace platform
 
+// Callers are C (and export guards reporting memory running out): nothing
+// here allocates on the way to stderr, and nothing throws.
 extern "C" int __android_log_write(int prio, const char* tag, const char* text) {
   if (!text) return -EINVAL;
   const char* shown_tag = tag ? tag : "";
   {
     platform::Registry& registry = platform::TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    for (platform::LogCapture* capture : registry.captures) capture->Append({prio, shown_tag, text});
+    for (platform::LogCapture* capture : registry.captures) capture->Append(prio, shown_tag, text);
   }
   return fprintf(stderr, "%c/%s: %s\n", platform::PriorityLetter(prio), shown_tag, text);
 }

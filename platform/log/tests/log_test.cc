@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "failalloc/failalloc.h"
 #include "platform/log_capture.h"
 
 namespace {
@@ -49,6 +50,27 @@ TEST(AndroidLog, LinesLoggedAtExitStillReachACaptureKeptToTheEnd) {
   static platform::LogCapture* const kept = new platform::LogCapture();
   __android_log_write(ANDROID_LOG_INFO, "exit", "before exit");
   EXPECT_TRUE(kept->Contains(ANDROID_LOG_INFO, "exit", "before exit"));
+}
+
+// Memory short while a capture listens: the line still reaches stderr, the
+// capture drops it and says so, and nothing is thrown into the C caller.
+TEST(AndroidLog, ALineACaptureCannotCopyIsDroppedAndCounted) {
+  platform::LogCapture capture;
+  failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kEveryAllocator);
+  int written = 0;
+  bool thrown = false;
+  try {
+    written = __android_log_write(ANDROID_LOG_ERROR, "short", "no memory");
+  } catch (...) {
+    thrown = true;
+  }
+  failalloc::Stop();
+  EXPECT_FALSE(thrown);
+  EXPECT_EQ(written, int(sizeof "E/short: no memory\n") - 1);
+  EXPECT_EQ(capture.Dropped(), 1);
+  EXPECT_TRUE(capture.Records().empty());
+  __android_log_write(ANDROID_LOG_ERROR, "short", "memory back");
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_ERROR, "short", "memory back"));
 }
 
 TEST(AndroidLog, NullTextIsRefused) {

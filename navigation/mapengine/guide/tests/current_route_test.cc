@@ -14,7 +14,7 @@
 #include "guide/route_object.h"
 #include "mapengine/mapengine_guide.h"
 #include "modules/guide.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "mapwriter/formats.h"
 #include "mektest/traffic.h"
 #include "route_fixture.h"
@@ -63,9 +63,9 @@ TEST_F(CurrentRoute, EachAllocationOfANetworkRouteFailsInTurn) {
   bool failed = true;
   for (long n = 0; failed; ++n) {
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     tagMEKROUTE* made = guide::NewRouteFromNet(&net, false);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     RoutePtr route(made);
     if (route == nullptr) {
       EXPECT_TRUE(failed) << "allocation " << n;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "guide/guide_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "mapwriter/guide_data.h"
 
 namespace {
@@ -143,9 +143,9 @@ TEST_F(GuideQueries, EachAllocationOfAQueryFailsInTurn) {
     for (long n = 0; failed; ++n) {
       SCOPED_TRACE(std::string(q.name) + ", allocation " + std::to_string(n));
       void *list = nullptr;
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       const int32_t count = q.run(root_.path(), &first, &list);
-      failed = mektest::StopFailing();
+      failed = failalloc::Stop();
       EXPECT_EQ(count, failed ? 0 : q.whole);
       EXPECT_EQ(list == nullptr, failed);
       q.free(&list, count);

@@ -12,7 +12,7 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
 #include "mapwriter/signpost_pictures.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/icon.h"
 #include "modules/map.h"
 #include "modules/poi.h"
@@ -123,9 +123,9 @@ TEST_F(RouteLists, AListThatRunsOutOfMemoryHandsOutNothing) {
   bool failed = true;
   for (long n = 0; failed; ++n) {
     ListFree list;
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int32_t count = MEK_GetGuideRoadList(route_.get(), &list.list, 1);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     if (failed) {
       EXPECT_EQ(count, 0) << "allocation " << n;
       EXPECT_EQ(list.list, nullptr) << "allocation " << n;

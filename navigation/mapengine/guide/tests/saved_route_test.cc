@@ -16,7 +16,7 @@
 #include "guide/saved_route.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapwriter/saved_guide_route.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "route_fixture.h"
 #include "sim/simulator.h"
 
@@ -358,9 +358,9 @@ TEST_F(SavedRoute, ASaveThatRunsOutOfMemorySaysSo) {
     bool failed = true;
     for (long n = 0; failed; ++n) {
       COMM_SetLastError(0);
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       const int saved = MEK_SaveGuideData(route_.get(), path_.c_str(), full);
-      failed = mektest::StopFailing();
+      failed = failalloc::Stop();
       if (failed) {
         EXPECT_EQ(saved, 0) << full << ", allocation " << n;
         const uint32_t error = COMM_GetLastError();
@@ -382,9 +382,9 @@ TEST_F(SavedRoute, ALoadThatRunsOutOfMemorySaysSo) {
   bool failed = true;
   for (long n = 0; failed; ++n) {
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     tagMEKROUTE* loaded = MEK_LoadGuideData(path_.c_str());
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     const RoutePtr owned(loaded);
     if (failed) {
       EXPECT_EQ(loaded, nullptr) << "allocation " << n;

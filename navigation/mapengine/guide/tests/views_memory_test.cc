@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "mapped_fixture.h"
 
 namespace views_memory_test {
@@ -28,9 +28,9 @@ void RefuseEachAllocation(Call call, Check check) {
   bool refused = true;
   for (long n = 0; refused; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n));
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const auto answer = call();
-    refused = mektest::StopFailing();
+    refused = failalloc::Stop();
     check(answer, refused);
   }
 }

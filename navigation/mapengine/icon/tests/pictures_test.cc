@@ -6,7 +6,7 @@
 
 #include "icon_fixture.h"
 #include "mapengine/mapengine_icon.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "mektest/recorder.h"
 #include "modules/map.h"
 
@@ -304,9 +304,9 @@ TEST_F(IconPictures, ALogoLoadThatRunsOutOfMemoryIsReadAgain) {
     ICON_Release();
     ASSERT_EQ(ICON_Init(root_.path().c_str(), kSet), 1);
     int32_t type = -1;
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int answer = MEK_GetSumType(int32_t(0x80000002u), &type);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     if (failed) {
       EXPECT_EQ(answer, 0) << "allocation " << n;
     }

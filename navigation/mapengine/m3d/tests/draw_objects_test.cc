@@ -11,7 +11,7 @@
 #include "m3d/m3d_layout.h"
 #include "m3d_fixture.h"
 #include "mapwriter/formats.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "view/projection.h"
 #include "navi/mek_m3d_records.h"
 
@@ -394,9 +394,9 @@ TEST_F(M3dDrawTest, GettersThatRunOutOfMemoryAnswerInFullNextTime) {
       ASSERT_EQ(M3D_SetParam(78, 1), 1);
       const tagMEKMAPOBJECT o = View(g.mode);
       COMM_SetLastError(0);
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       const int answered = g.call(o);
-      failed = mektest::StopFailing();
+      failed = failalloc::Stop();
       if (failed) {
         EXPECT_EQ(answered, 0);
         EXPECT_EQ(COMM_GetLastError(), mekerr::kMapMemory);

@@ -11,6 +11,7 @@
 #include "map/road_queries.h"
 #include "map/road_shapes.h"
 #include "map/roads.h"
+#include "map/room_pool.h"
 
 namespace mapdata {
 namespace {
@@ -67,25 +68,24 @@ struct NearestEntry {
   Road named;          // form and name numbers only
 };
 
-// Room the search keeps between calls (on the caller's thread), so that a
-// search allocates nothing once the room has grown: the working list (its
+// Room the search keeps between calls (room_pool.h): the working list (its
 // entries' name numbers keep their room too) and the marks of the roads seen.
 struct NearestRoom {
   std::vector<NearestEntry> list;
   std::vector<uint8_t> seen;
 };
-thread_local NearestRoom nearestRoom;
+RoomPool<NearestRoom> nearestRooms;
 
 class NearestSearch {
  public:
-  NearestSearch(int32_t maxDistance, RoadPoint p, int wanted, const NearestOptions& options)
+  NearestSearch(int32_t maxDistance, RoadPoint p, int wanted, const NearestOptions& options, NearestRoom& room)
       : maxDistance_(maxDistance),
         margin_(static_cast<int32_t>(
             std::clamp<int64_t>(int64_t(maxDistance) * kUnitsPerMetre, 0, INT32_MAX / 2))),
         p_(p),
         options_(options),
-        list_(nearestRoom.list),
-        seen_(nearestRoom.seen) {
+        list_(room.list),
+        seen_(room.seen) {
     list_.resize(size_t(wanted));
     for (Entry& e : list_) Reset(&e);
   }
@@ -215,7 +215,8 @@ int FindNearest(int32_t maxDistance, tagMEKBINDROAD** out, int32_t x, int32_t y,
   if (m == nullptr) return 0;
   for (tagMEKBINDROAD& r : m->roads.nearest) r = tagMEKBINDROAD{};
   if (out == nullptr || wanted > kMaxWanted || wanted <= 0) return 0;
-  NearestSearch search(maxDistance, {x, y}, wanted, options);
+  const RoomPool<NearestRoom>::Lease room = nearestRooms.Take();
+  NearestSearch search(maxDistance, {x, y}, wanted, options, *room);
   VisitRoadMeshesAround(x, y, MeshOrder::kInOrder, [&](const MeshSlot& slot) { return search.Visit(slot); });
   *out = m->roads.nearest;
   return search.Finish(m->roads.nearest);

@@ -15,6 +15,7 @@
 #include "map/road_meshes.h"
 #include "map/road_shapes.h"
 #include "map/roads.h"
+#include "map/room_pool.h"
 #include "modules/guide.h"
 
 namespace mapdata {
@@ -137,8 +138,8 @@ size_t FirstPassHolding(const CellRoad& box, IndexPoint q) {
   return pass;
 }
 
-// Room the binding keeps between calls (on the caller's thread), and the
-// point's own terms, kept while the calls bind points of one latitude.
+// Room the binding keeps between calls (room_pool.h), and the point's own
+// terms, kept while the calls bind points of one latitude.
 struct BindRoom {
   std::vector<uint32_t> examined;  // ExaminedRoads' marks
   uint32_t visits = 0;
@@ -164,7 +165,7 @@ struct BindRoom {
     return pointShrink;
   }
 };
-thread_local BindRoom bindRoom;
+RoomPool<BindRoom> bindRooms;
 
 }  // namespace
 
@@ -173,7 +174,8 @@ void MAP_CollectBindCandidates(const MeshSlot& slot, BindList& list, int32_t x, 
   const RoadPoint p{x, y};
   const IndexPoint q = ToIndexUnits(slot, x, y);
   const RoadShapes& all = RoadShapesOf(slot);
-  BindRoom& room = bindRoom;
+  const RoomPool<BindRoom>::Lease lease = bindRooms.Take();
+  BindRoom& room = *lease;
   room.MakeTerms(y);
   const double shrink = SphereShrinkAt(all, room.pointLatitude, [&] { return room.PointShrink(); });
   // Every cell (and so every road) of a mesh whose roads all lie too far is

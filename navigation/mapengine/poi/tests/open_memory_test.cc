@@ -17,7 +17,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/poi_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/poi.h"
 #include "poi/poi_state.h"
 
@@ -64,11 +64,11 @@ TEST_F(PoiOpenMemory, AStartOrAreaThatRunsOutOfMemoryAnswersNothing) {
     int closed = 0;
     for (long n = 0; n < kMostAllocations; n += n < kEveryOneUpTo ? 1 : kStride) {
       COMM_SetLastError(0);
-      if (!duringSearch) mektest::FailAllocation(n);
+      if (!duringSearch) failalloc::Refuse(n);
       const int started = Start(root);
-      if (duringSearch) mektest::FailAllocation(n);
+      if (duringSearch) failalloc::Refuse(n);
       const int32_t found = MEK_SearchPOI(cond, Ignore);
-      const bool failed = mektest::StopFailing();
+      const bool failed = failalloc::Stop();
       const bool open = poi::PoiIndex() != nullptr && poi::PoiIndex()->open == 1;
       if (!failed) {
         EXPECT_EQ(found, expected);
@@ -113,9 +113,9 @@ TEST_F(PoiOpenMemory, AStartThatRunsOutOfMemoryKeepsItsParameters) {
   for (long n = 0; n < kMostAllocations; n += n < kEveryOneUpTo ? 1 : kStride) {
     SCOPED_TRACE(n);
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     ASSERT_EQ(MEK_POI_Init(root.c_str(), root.c_str(), user.c_str()), 1);
-    if (!mektest::StopFailing()) {
+    if (!failalloc::Stop()) {
       MEK_POI_Uninit();
       break;
     }
@@ -145,9 +145,9 @@ TEST_F(PoiOpenMemory, ACodingSwitchThatRunsOutOfMemoryKeepsTheCodingInForce) {
     SCOPED_TRACE(n);
     ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int switched = COMM_Guarded(mekerr::kPoiMemory, -1, [] { return POI_SetParam(34, 2); });
-    if (!mektest::StopFailing()) {
+    if (!failalloc::Stop()) {
       EXPECT_GE(switched, 1);
       POI_Uninit();
       break;
@@ -184,9 +184,9 @@ TEST_F(PoiOpenMemory, TheAreaNameCacheThatRunsOutOfMemoryIsBuiltAgain) {
     ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
     COMM_SetLastError(0);
     tagMEKADAREA a{};
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int looked = MEK_GetAdareaInfoExChn(310101, &a);
-    if (!mektest::StopFailing()) {
+    if (!failalloc::Stop()) {
       EXPECT_EQ(looked, 1);
       POI_Uninit();
       break;

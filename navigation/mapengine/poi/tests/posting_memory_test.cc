@@ -11,7 +11,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/poi_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/poi.h"
 
 namespace {
@@ -63,9 +63,9 @@ TEST(PostingMemory, EveryAllocationThatFailsIsReported) {
       POI_Uninit();
       ASSERT_EQ(POI_Init(root.path().c_str(), nullptr, 0, 0, -1), 1);
       COMM_SetLastError(0);
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       const int32_t found = call();
-      if (!mektest::StopFailing()) {
+      if (!failalloc::Stop()) {
         EXPECT_EQ(found, expected) << c.keyword;
         break;  // the search made fewer than n + 1 allocations
       }

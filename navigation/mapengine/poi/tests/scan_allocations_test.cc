@@ -11,7 +11,7 @@
 #include "mapwriter/data_root.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/poi_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/poi.h"
 #include "poi/poi_state.h"
 #include "poi/search_set.h"
@@ -81,14 +81,14 @@ long CountCall(const mapwriter::DataRoot& root, const Scan& c, int32_t* answer) 
   poi::SearchRequest letters;
   letters.admin = cond.adminCode;
   letters.keyword = keyword;
-  const long before = mektest::AllocationCount();
+  const long before = failalloc::AllocationCount();
   if (!c.nextChars)
     *answer = MEK_SearchPOI(cond, Ignore);
   else if (c.english)
     *answer = poi::NextLettersOfNamesEn(poi::SearchSet::Main(*poi::PoiIndex()), letters);
   else
     *answer = MEK_GetNextCharSet(cond, &count, &list);
-  return mektest::AllocationCount() - before;
+  return failalloc::AllocationCount() - before;
 }
 
 TEST(ScanAllocations, DoNotGrowWithTheNamesScanned) {

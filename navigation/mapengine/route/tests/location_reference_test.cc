@@ -9,7 +9,7 @@
 
 #include "comm/last_error.h"
 #include "mapengine/mapengine_route.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/route.h"
 #include "route/errors.h"
 #include "route_fixture.h"
@@ -167,18 +167,18 @@ TEST_F(LocationReference, EachAllocationFailsInTurn) {
   bool failed = true;
   for (long n = 0; failed; ++n) {
     EXPECT_EQ(MEK_OLR_RouteEnd(), 1);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int started = MEK_OLR_RouteStart();
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     EXPECT_EQ(started, failed ? 0 : 1) << "allocation " << n;
   }
   failed = true;
   for (long n = 0; failed; ++n) {
     const tagMEKOLRLINK* links = nullptr;
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int32_t count = MEK_OLR_RouteRun(first.mesh, Word(first, 0), last.mesh, Word(last, 0), &links);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     if (failed) {
       EXPECT_EQ(count, 0) << "allocation " << n;
       EXPECT_EQ(links, nullptr) << "allocation " << n;

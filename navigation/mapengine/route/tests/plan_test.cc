@@ -14,7 +14,7 @@
 #include "mapengine/mapengine_route.h"
 #include "guide/route_object.h"
 #include "mapwriter/guide_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "mektest/recorder.h"
 #include "modules/route.h"
 #include "route/errors.h"
@@ -813,9 +813,9 @@ TEST_F(PlanEntry, RouteFileServices) {
   // included): no list with the memory code, or the whole list.
   bool failed = true;
   for (long n = 0; failed; ++n) {
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int32_t listed = MEK_GetRoutePathCityList(journey.data(), 2, &list);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     if (listed == 0) {
       EXPECT_TRUE(failed) << "allocation " << n;
       EXPECT_EQ(list, nullptr) << "allocation " << n;
@@ -966,9 +966,9 @@ TEST_F(PlanEntry, EachAllocationOfAPlanFailsInTurn) {
     request.journeyCount = static_cast<int32_t>(j.size());
     request.journey = j.data();
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const intptr_t r = MEK_GetRoutePlan(&request);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     RoutePtr route(r > 0 ? reinterpret_cast<tagMEKROUTE*>(r) : nullptr);
     if (route != nullptr) {
       EXPECT_EQ(Ids(*route), alone[3]) << "allocation " << n;
@@ -987,9 +987,9 @@ TEST_F(PlanEntry, EachAllocationOfAPlanFailsInTurn) {
     request.journey = j.data();
     tagMEKROUTE* out[4] = {};
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const intptr_t made = MEK_GetMultiRoutePlan(&request, out);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     std::vector<RoutePtr> routes;
     for (tagMEKROUTE* r : out) routes.emplace_back(r);
     if (made == 4) {
@@ -1011,12 +1011,12 @@ TEST_F(PlanEntry, EachAllocationOfAPlanFailsInTurn) {
     int32_t links = -1, second = -1;
     const uint16_t* values = nullptr;
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int listed = ROUTE_GetLinkRoadList(0, west.mesh, &links, &second, &values);
     const uint32_t id = ROUTE_ReadLinkRecordWrap(west.mesh, west.roadId);
     int32_t level1 = -1, level2 = -1;
     const int positions = ROUTE_GetRouteRoadId(west.mesh, west.roadId - 1, &level1, &level2);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     if (failed) {
       EXPECT_TRUE((listed == 0 && links == 0 && values == nullptr) || id == 0 ||
                   (positions == 0 && level1 == 0 && level2 == 0))

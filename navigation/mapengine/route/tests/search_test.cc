@@ -14,7 +14,7 @@
 
 #include "comm/last_error.h"
 #include "mapwriter/generated_network.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "mektest/recorder.h"
 #include "mektest/traffic.h"
 #include "route/errors.h"
@@ -1260,9 +1260,9 @@ TEST_F(LargeMeshSearch, ARefusedPoolKeepsTheMemoryCode) {
     route::RouteSearch search(&net.files);
     SearchResult r;
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int found = search.Search(request, From(), To(), &r);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     const uint32_t error = COMM_GetLastError();
     EXPECT_EQ(found, 0) << "allocation " << n;
     if (!failed) {

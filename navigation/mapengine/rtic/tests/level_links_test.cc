@@ -12,7 +12,7 @@
 #include "mapwriter/guide_data.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/traffic_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/route.h"
 #include "modules/rtic.h"
 
@@ -154,15 +154,15 @@ TEST_F(LevelLinksTest, WithoutParameter46NoUpperLists) {
 TEST_F(LevelLinksTest, UpperListsThatRunOutOfMemoryAreLeftOut) {
   ROUTE_SetParam(46, 0);
   ASSERT_EQ(MEK_TmcSelectCityDir(traffic_.codes[0] * 100), 1);  // the city index, read once
-  const long before = mektest::AllocationCount();
+  const long before = failalloc::AllocationCount();
   ASSERT_EQ(MEK_TmcSelectCityDir(traffic_.codes[0] * 100), 1);
-  const long tables = mektest::AllocationCount() - before;  // the allocations ahead of the lists
+  const long tables = failalloc::AllocationCount() - before;  // the allocations ahead of the lists
   ROUTE_SetParam(46, 1);
   bool failed = true;
   for (long n = 0; failed; ++n) {
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int selected = MEK_TmcSelectCityDir(traffic_.codes[0] * 100);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     int32_t state = 0;
     const int found = RTIC_GetLinkTrafficState(0, roads_[1].mesh, roads_[1].road, &state);
     if (failed && n < tables) {

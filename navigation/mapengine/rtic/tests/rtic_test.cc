@@ -12,7 +12,7 @@
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/traffic_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/rtic.h"
 #include "rtic/rtic_state.h"
 
@@ -395,13 +395,13 @@ TEST_F(RticTest, CallsThatRunOutOfMemoryAnswerZero) {
       COMM_SetLastError(0);
       int answer = -1;
       bool threw = false;
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       try {
         answer = c.call();
       } catch (...) {
         threw = true;
       }
-      failed = mektest::StopFailing();
+      failed = failalloc::Stop();
       ASSERT_FALSE(threw) << c.what << ", allocation " << n;
       if (failed) {
         EXPECT_EQ(answer, 0) << c.what << ", allocation " << n;

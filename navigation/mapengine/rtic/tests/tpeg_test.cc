@@ -13,7 +13,7 @@
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/traffic_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/rtic.h"
 #include "one_flow_set.h"
 #include "rtic/rtic_state.h"
@@ -301,9 +301,9 @@ TEST_F(TpegTest, ADataSetThatRunsOutOfMemoryKeepsWhatWasStored) {
   for (long n = 0; failed; ++n) {
     Start(city_);
     COMM_SetLastError(0);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int answer = MEK_SetTrafficEvent(&set.data, 0);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     EXPECT_EQ(answer, 1) << "allocation " << n;
     const std::vector<int> states = States();
     if (failed) {

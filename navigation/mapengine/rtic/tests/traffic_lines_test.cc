@@ -21,7 +21,7 @@
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/city_maps.h"
 #include "mapwriter/traffic_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/map.h"
 #include "modules/rtic.h"
 #include "modules/view.h"
@@ -241,13 +241,13 @@ TEST_F(TrafficLinesTest, ARequestThatRunsOutOfMemoryAnswersZero) {
     tagMEKTRAFFICLINE* lines = nullptr;
     int answer = -1;
     bool threw = false;
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     try {
       answer = MEK_GetTrafficInfo(&lines, &view);
     } catch (...) {
       threw = true;
     }
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     ASSERT_FALSE(threw) << "allocation " << n;
     if (failed) {
       EXPECT_EQ(answer, 0) << "allocation " << n;
@@ -281,13 +281,13 @@ TEST_F(TrafficLinesTest, AnEventWhoseBindingRunsOutOfMemoryStaysUnbound) {
     ASSERT_EQ(MEK_MAP_FreeAllMeshData(), 1);
     int answer = -1;
     bool threw = false;
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     try {
       answer = MEK_SetTrafficEvent(&message, 1);
     } catch (...) {
       threw = true;
     }
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     ASSERT_FALSE(threw) << "allocation " << n;
     EXPECT_EQ(answer, 1) << "allocation " << n;
     tagMEKTMCEVENT* list = nullptr;

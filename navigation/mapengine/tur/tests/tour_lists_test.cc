@@ -9,7 +9,7 @@
 #include "mapengine/mapengine_tur.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/tour_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/tur.h"
 
 namespace {
@@ -60,9 +60,9 @@ TEST_F(TourTest, ALoadThatRunsOutOfMemoryLeavesTheModuleInactive) {
     WriteNationalPoiFile();
     bool failed = true;
     for (long n = 0; failed; ++n) {
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       const int loaded = MEK_TUR_SetDataPath(root_.path().c_str(), 0, 0, 0);
-      failed = mektest::StopFailing();
+      failed = failalloc::Stop();
       char version[32] = {};
       tagMEKTOURADMIN* list = nullptr;
       if (failed) {

@@ -1,7 +1,7 @@
 // The sight search: level, class, area, distance and keyword tests, keyword
 // scores, the 512-result bound, level counts and next-character sets.
 #include "mapwriter/formats.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "tour_fixture.h"
 #include "tur/search.h"
 
@@ -232,9 +232,9 @@ TEST_F(TourFilesTest, RequestsThatRunOutOfMemoryAnswerInFullNextTime) {
     ASSERT_GT(full, 0) << r.name;
     bool failed = true;
     for (long n = 0; failed; ++n) {
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       const int answered = r.call();
-      failed = mektest::StopFailing();
+      failed = failalloc::Stop();
       EXPECT_EQ(answered, failed ? 0 : full) << r.name << ", allocation " << n;
       EXPECT_EQ(r.call(), full) << r.name << ", allocation " << n;
     }

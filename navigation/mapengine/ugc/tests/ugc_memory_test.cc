@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "ugc_fixture.h"
 
 namespace {
@@ -74,9 +74,9 @@ TEST_F(UgcMemoryTest, AChangeIsWholeOrNotMadeWhenMemoryRunsOut) {
     for (long n = 0; n < kMostAllocations; ++n) {
       UGC_Release();
       StartWithSample();
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       const int got = c.call();
-      if (!mektest::StopFailing()) {
+      if (!failalloc::Stop()) {
         EXPECT_EQ(got, answer);
         break;  // the change made fewer than n + 1 allocations
       }

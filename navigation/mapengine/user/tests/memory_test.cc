@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "mapwriter/user_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "user/errors.h"
 #include "user_fixture.h"
 
@@ -133,9 +133,9 @@ TEST_F(UserMemoryTest, AChangeIsWholeOrNotMadeWhenMemoryRunsOut) {
       StartFresh();
       c.before();
       COMM_ClearLastError();
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       const int got = c.call();
-      if (!mektest::StopFailing()) {
+      if (!failalloc::Stop()) {
         EXPECT_EQ(got, answer);
         break;  // the change made fewer than n + 1 allocations
       }
@@ -180,9 +180,9 @@ TEST_F(UserMemoryTest, TrackNavigationRunsWithoutTurnsWhenTheirListCannotBeMade)
   ASSERT_EQ(MEK_StopTrackNavi(), 1);
   ASSERT_EQ(MEK_LoadTrack("bend", &first), 1);
   COMM_ClearLastError();
-  mektest::FailAllocation(0);
+  failalloc::Refuse(0);
   const int started = MEK_StartTrackNavi(1);
-  ASSERT_TRUE(mektest::StopFailing());
+  ASSERT_TRUE(failalloc::Stop());
   EXPECT_EQ(started, 0);
   EXPECT_EQ(COMM_GetLastError(), user::kErrMemory);
   tagMEKTRACKNAVIINFO info{};

@@ -1,7 +1,7 @@
 // A start whose shared point buffers cannot be allocated fails; the module
 // then clips and projects nothing, and a later start succeeds.
 #include "gtest/gtest.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "modules/view.h"
 
 namespace {
@@ -10,9 +10,9 @@ TEST(ViewMemoryTest, StartFailsWhenABufferCannotBeAllocated) {
   tagMEKMAPOBJECT* main = VIEW_GetMainMapObject();
   const int32_t line[] = {main->centerX, main->centerY, main->centerX + 100, main->centerY};
   for (long n = 0; n < 3; ++n) {
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     EXPECT_EQ(VIEW_Init(), 0) << n;
-    EXPECT_TRUE(mektest::StopFailing()) << n;
+    EXPECT_TRUE(failalloc::Stop()) << n;
     int32_t* out = nullptr;
     int32_t counts[20] = {};
     EXPECT_EQ(VIEW_ClipPolyline(line, 2, &out, counts, main), 0) << n;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mapwriter/formats.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "wrn/wrn_state.h"
 #include "wrn_fixture.h"
 
@@ -47,9 +47,9 @@ TEST_F(WrnTest, AStepThatRunsOutOfMemoryKeepsTheMeshesItHeld) {
   for (long n = 0; failed; ++n) {
     WRN_Init(root_.path().c_str(), (root_ / "user").c_str());
     SafetySteps(NorthAt(70), west, kCarY);
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     SafetySteps(NorthAt(70), east, kCarY, 1);
-    failed = mektest::StopFailing();
+    failed = failalloc::Stop();
     EXPECT_NE(SafetySteps(NorthAt(70), east, kCarY, 1) & kCameraFlag, 0) << "after allocation " << n;
   }
 }

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "mapwriter/safety_data.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "wrn/safety_files.h"
 #include "wrn/safety_types.h"
 #include "wrn/wrn_state.h"
@@ -110,9 +110,9 @@ TEST_F(WrnTest, ALoadThatRunsOutOfMemoryNeverSavesOverTheFile) {
     bool failed = true;
     for (long n = 0; failed; ++n) {
       Start(false);
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       c.load();
-      failed = mektest::StopFailing();
+      failed = failalloc::Stop();
       MEK_WRN_SaveUserData(added);
       Start(false);
       EXPECT_GE(Points().size(), 3u) << c.what << ", allocation " << n;

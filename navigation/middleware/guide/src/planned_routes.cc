@@ -58,13 +58,12 @@ void ForgetFreedRoutes(const SlotRoutes& before) {
   }
 }
 
+void ReserveTracking(int32_t routes) { g_unkept.reserve(g_unkept.size() + static_cast<size_t>(std::max(routes, 0))); }
+
+// Within the room ReserveTracking made: never allocates, never throws.
 void TrackPlannedRoute(tagMEKROUTE* route) {
   if (route == nullptr || std::find(g_unkept.begin(), g_unkept.end(), route) != g_unkept.end()) return;
-  try {
-    g_unkept.push_back(route);
-  } catch (...) {
-    // Out of memory: the route stays unfreed rather than the calculation failing.
-  }
+  g_unkept.push_back(route);
 }
 
 void RouteKept(tagMEKROUTE* route) { g_unkept.erase(std::remove(g_unkept.begin(), g_unkept.end(), route), g_unkept.end()); }

@@ -31,6 +31,12 @@ SlotRoutes TakeSlotRoutes();
 // freed by the engine: their handles name nothing from now on.
 void ForgetFreedRoutes(const SlotRoutes& before);
 
+// Room for this many more routes to be tracked, made before the engine makes
+// them (std::bad_alloc with nothing made yet): a route that could not be
+// tracked would be freed by no one.
+void ReserveTracking(int32_t routes);
+// The route is the middleware's until the engine's slots keep it; within the
+// room reserved.
 void TrackPlannedRoute(tagMEKROUTE* route);
 // The engine's slots hold the route now.
 void RouteKept(tagMEKROUTE* route);

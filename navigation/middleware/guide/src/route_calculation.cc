@@ -169,6 +169,7 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
   // for nobody: refused as a start that cannot be read.
   if (route == nullptr || count == nullptr) return kMidEngineFailed;
   midguide::FreeUnkeptRoutes();
+  midguide::ReserveTracking(kMaxRoutes);
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(0);
   const Calculating calculating(s);
@@ -196,6 +197,7 @@ int QZMID_StartRouteCalculation(int multi, int* route, int* count, int) try {
 int QZMID_RouteRecalculate(int* route) try {
   if (route == nullptr) return kMidEngineFailed;  // as for the start calculation
   midguide::FreeUnkeptRoutes();
+  midguide::ReserveTracking(1);
   MoveStartToCar();
   midguide::JourneyState& s = midguide::Journey();
   tagMEKROUTEREQUEST request = BuildRequest(1);

@@ -85,6 +85,7 @@ void FreeCityList() {
 extern "C" {
 
 int QZMID_LoadGuideRoute(const char* path, int* route) try {
+  midguide::ReserveTracking(1);
   tagMEKROUTE* loaded = path != nullptr ? MEK_LoadGuideData(path) : nullptr;
   if (route != nullptr) {
     if (loaded == nullptr) return kMidRouteFileFailed;

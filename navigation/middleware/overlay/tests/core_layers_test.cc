@@ -9,7 +9,7 @@
 #include "guidemid/midview.h"
 #include "guidemid/midview_exports.h"
 #include "mapwriter/solid_picture.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "navi/bridge_records.h"
 #include "overlay_fixture.h"
 #include "painter_recorder.h"
@@ -187,9 +187,9 @@ TEST_F(CoreLayers, HostElementsOutOfMemoryOnTheGlPath) {
   for (long n = 0;; ++n) {
     SCOPED_TRACE(n);
     DrawnIconGroups().clear();
-    mektest::FailAllocation(n);
+    failalloc::Refuse(n);
     const int32_t answer = MidView_DrawHostElements();
-    if (!mektest::StopFailing()) {
+    if (!failalloc::Stop()) {
       EXPECT_EQ(answer, 0);
       break;  // fewer than n + 1 allocations
     }

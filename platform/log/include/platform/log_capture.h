@@ -1,5 +1,7 @@
 // Test hook of the log stand-in: while a LogCapture lives, it receives a copy of
-// every line written through the Android log functions, from any thread.
+// every line written through the Android log functions, from any thread. A
+// line the capture has no memory to copy is dropped from it (still written to
+// stderr) and counted.
 #pragma once
 
 #include <string>
@@ -25,9 +27,12 @@ class LogCapture {
   bool Contains(int priority, const std::string& tag, const std::string& text) const;
   // True when any line (whatever its priority and tag) contains `text`.
   bool Contains(const std::string& text) const;
+  // Lines dropped since the capture was made or cleared: no memory to copy them.
+  long Dropped() const;
   void Clear();
 
-  void Append(const LogRecord& record);
+  // Called by the log for each line; never throws into its C callers.
+  void Append(int priority, const char* tag, const char* text) noexcept;
 
  private:
   struct State;

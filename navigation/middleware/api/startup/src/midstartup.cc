@@ -103,22 +103,31 @@ bool RunModuleChain(int32_t* result) {
 
 int32_t Start(const char* basePath) {
   if (MidCfg_Load(basePath) != 0) return kStartupFailed;
-  MidLoc_Startup();
-  if (!IsFolder(MidCfg_GetDataPath()) ||
-      MEK_Initialize(MidCfg_GetDataPath(), MidCfg_GetPoiPath(), MidCfg_GetUserPath()) == 0) {
-    ReleaseStarted(false, false);
-    return kStartupFailed;
-  }
-  if (MidCfg_GetTmcFlag() != kTrafficOn) MEK_TrafficFinal();
-  reportMemoryStatus("After MEK_Initialize");
-  MidCfg_PushToEngine();
-  int32_t result = 0;
-  if (!RunModuleChain(&result)) {
-    ReleaseStarted(true, true);
+  bool engine = false;
+  try {
+    MidLoc_Startup();
+    if (!IsFolder(MidCfg_GetDataPath()) ||
+        MEK_Initialize(MidCfg_GetDataPath(), MidCfg_GetPoiPath(), MidCfg_GetUserPath()) == 0) {
+      ReleaseStarted(false, false);
+      return kStartupFailed;
+    }
+    engine = true;
+    if (MidCfg_GetTmcFlag() != kTrafficOn) MEK_TrafficFinal();
+    reportMemoryStatus("After MEK_Initialize");
+    MidCfg_PushToEngine();
+    int32_t result = 0;
+    if (!RunModuleChain(&result)) {
+      ReleaseStarted(true, true);
+      return result;
+    }
+    g_started = 1;
     return result;
+  } catch (...) {
+    // Memory ran short part way (the guard answers it): what was made so far
+    // goes first, so that the next start-up begins from nothing.
+    ReleaseStarted(engine, engine);
+    throw;
   }
-  g_started = 1;
-  return result;
 }
 
 // The drawing engine's three files: the pack in the texture folder the host

@@ -7,7 +7,7 @@
 #include "frametest/compose_layout.h"
 #include "frametest/compose_pack.h"
 #include "guidemid/midview_frames.h"
-#include "mektest/failing_allocator.h"
+#include "failalloc/failalloc.h"
 #include "road_style_fixture.h"
 
 namespace roadstyletest {
@@ -21,7 +21,7 @@ class ComposeFailureTest : public frametest::ComposeFrameFixture<RoadStyleTest> 
     ASSERT_NO_FATAL_FAILURE(frametest::ConfigureLayout());
   }
   void TearDown() override {
-    mektest::StopFailing();
+    failalloc::Stop();
     frametest::ClosePack();
     ComposeFrameFixture::TearDown();
   }
@@ -40,10 +40,10 @@ TEST_F(ComposeFailureTest, ARefusedAllocationLeavesTheNextFrameDrawn) {
     long refused = 0;
     for (long n = 0;; ++n) {
       SCOPED_TRACE(n);
-      mektest::FailAllocation(n);
+      failalloc::Refuse(n);
       QZMID_PreDrawMap(kind);
       QZMID_DrawMap(kind);
-      if (!mektest::StopFailing()) break;  // the frame made fewer than n + 1 allocations
+      if (!failalloc::Stop()) break;  // the frame made fewer than n + 1 allocations
       ++refused;
       EXPECT_EQ(view_->preDrawBusy, 0);
       EXPECT_EQ(view_->drawBusy, 0);

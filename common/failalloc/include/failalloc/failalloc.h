@@ -1,0 +1,46 @@
+// A program that links failalloc sends every block it allocates, through
+// operator new and through the C allocator (malloc, calloc, realloc), past a
+// gate a test can close, the way a library sees memory run out. Test tooling:
+// never linked into a deliverable.
+//
+// Refusals are armed per thread: the other threads of the process (a GL
+// driver's, a worker's) never see a refusal meant for the test's calls.
+//
+// How the C allocator is reached: the program itself defines malloc, calloc,
+// realloc and free. An executable comes first in the dynamic linker's search
+// order, so every library's calls (glibc's own, the C++ runtime's) land here;
+// the block is then taken from the next definition, found with
+// dlsym(RTLD_NEXT). Under the sanitizers the runtime is a shared library
+// loaded right after the program (the build links it with -shared-libasan),
+// so the next definition is the sanitizer's own malloc and ASan and LSan see
+// every block as before. dlsym may itself ask calloc for a few bytes before
+// it has answered; those come from a small static area that free ignores.
+// posix_memalign, aligned_alloc and the aligned operator new are not
+// gated: none of the libraries asks for them, and their blocks go to the
+// same underlying allocator, so mixed frees stay matched.
+#pragma once
+
+namespace failalloc {
+
+enum class Mode {
+  kOneBlock,   // only the k-th block is refused; later ones are granted
+  kFromThenOn  // the k-th block and every later one are refused
+};
+
+// Which allocators a refusal covers; blocks of the others are not counted.
+enum Allocators : unsigned { kOperatorNew = 1u, kCAllocator = 2u, kEveryAllocator = 3u };
+
+// The calling thread's k-th block from now (0: the next) of the chosen
+// allocators is refused, and with kFromThenOn every later one too, until Stop.
+void Refuse(long k, Mode mode = Mode::kOneBlock, unsigned allocators = kOperatorNew);
+// Ends the refusals; answers how many blocks were refused since Refuse (0:
+// the armed block was never reached).
+long Stop();
+
+// Blocks of the chosen allocators the program (all its threads) has asked
+// for so far.
+long AllocationCount(unsigned allocators = kOperatorNew);
+// Blocks of the chosen allocators refused so far (all threads).
+long RefusedCount(unsigned allocators = kEveryAllocator);
+
+}  // namespace failalloc
