@@ -179,6 +179,7 @@ void Run(Input& in, const Export* table, size_t count, const HeldExport* held, s
     for (size_t i = 0; i < heldCount; ++i) {
       if (std::strcmp(held[i].name, chosen.name) == 0) classes |= held[i].held;
     }
+    if ((classes & kHoldCall) != 0) continue;
     in.Hold(classes);
     chosen.call(in);
     in.EndCall();

@@ -48,6 +48,7 @@ enum Held : unsigned {
   kHoldNull = 1u << 2,       // null pointers where an answer is written
   kHoldLongTexts = 1u << 3,  // texts longer than the room they are given for
   kHoldReleased = 1u << 4,   // handles already released
+  kHoldCall = 1u << 5,       // the export is not called at all
 };
 
 class Input {

@@ -1,0 +1,385 @@
+// A hostile host over the map engine's flat interface: every MEK_ and M3D_
+// export, called in the order the input picks, each argument from the
+// boundary tables of common/callfuzz (ends of the integer types, NaN,
+// infinities, 1e300, null and exact-size out blocks, texts filling their room
+// in three-byte UTF-8 or GBK, map objects answered earlier, also after the
+// engine was released). The engine runs over the writer's city, written once;
+// each input starts with the engine started as a host starts it and ends with
+// its release. No call may read or write past a block, leave undefined
+// behaviour, or leak.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "callfuzz/callfuzz.h"
+#include "city_root.h"
+#include "held_back.h"
+#include "mapengine/mapengine.h"
+#include "mapengine/mapengine_guide.h"
+#include "mapengine/mapengine_icon.h"
+#include "mapengine/mapengine_loc.h"
+#include "mapengine/mapengine_m3d.h"
+#include "mapengine/mapengine_map.h"
+#include "mapengine/mapengine_poi.h"
+#include "mapengine/mapengine_route.h"
+#include "mapengine/mapengine_rtic.h"
+#include "mapengine/mapengine_sim.h"
+#include "mapengine/mapengine_tur.h"
+#include "mapengine/mapengine_ugc.h"
+#include "mapengine/mapengine_user.h"
+#include "mapengine/mapengine_view.h"
+#include "mapengine/mapengine_wrn.h"
+
+namespace {
+
+// Out texts without a length are given this much: more than any text the
+// engine names.
+constexpr size_t kTextRoom = 1024;
+// Out numbers without a length: some exports fill a short table there.
+constexpr size_t kNumberRoom = 64;
+// Out records without a count: some exports fill one per route slot or per
+// level there.
+constexpr size_t kRecordRoom = 16;
+constexpr size_t kMapObjects = 0;
+
+struct City {
+  std::unique_ptr<guidejnitest::CityRoot> root = guidejnitest::WriteCityRoot("127.0.0.1:9");
+  std::string data = root->data.path();
+  std::string user = root->data / "user/";
+  std::vector<std::string> texts = {data, user, data + "dbdata/", "110100"};
+};
+City& TheCity() {
+  static City* city = new City;
+  return *city;
+}
+const std::vector<std::string>& Texts() { return TheCity().texts; }
+
+// Null (the main map object), one the engine answered, one released, or the
+// main one.
+tagMEKMAPOBJECT* MapObject(callfuzz::Input& c) {
+  switch (c.Pick(3)) {
+    case 0:
+      return nullptr;
+    case 1:
+      return MEK_GetMainMapObject();
+    default: {
+      const intptr_t kept = c.Handle(kMapObjects);
+      // A handle that never came from the engine is no map object a host has.
+      return kept > 0xffff ? reinterpret_cast<tagMEKMAPOBJECT*>(kept) : nullptr;
+    }
+  }
+}
+
+const callfuzz::Export kExports[] = {
+    {"MEK_Initialize", [](callfuzz::Input& c) { MEK_Initialize(c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts())); }},
+    {"MEK_Release", [](callfuzz::Input& c) { MEK_Release(); }},
+    {"MEK_POI_Init", [](callfuzz::Input& c) { MEK_POI_Init(c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts())); }},
+    {"MEK_POI_Uninit", [](callfuzz::Input& c) { MEK_POI_Uninit(); }},
+    {"MEK_SetParam", [](callfuzz::Input& c) { MEK_SetParam(c.Int<uint32_t>(), c.Int<intptr_t>()); }},
+    {"MEK_GetParam", [](callfuzz::Input& c) { MEK_GetParam(c.Int<uint32_t>()); }},
+    {"MEK_GetLastError", [](callfuzz::Input& c) { MEK_GetLastError(); }},
+    {"MEK_CalcDistance", [](callfuzz::Input& c) { MEK_CalcDistance(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetMultiPtSQ", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_GetMultiPtSQ(r0.data, static_cast<int>(r0.length)); }},
+    {"MEK_GetMapEngineVer", [](callfuzz::Input& c) { MEK_GetMapEngineVer(c.Out<tagMEKVERSION>(kRecordRoom)); }},
+    {"MEK_GetVersion", [](callfuzz::Input& c) { MEK_GetVersion(c.Text(kTextRoom, Texts()), c.Out<tagMEKDATAINFO>(kRecordRoom)); }},
+    {"MEK_GetDataVer", [](callfuzz::Input& c) { MEK_GetDataVer(c.Text(kTextRoom, Texts()), c.Out<tagMEKVERSION>(kRecordRoom)); }},
+    {"MEK_DataVerCompare", [](callfuzz::Input& c) { MEK_DataVerCompare(c.In<tagMEKVERSION>(), c.In<tagMEKVERSION>()); }},
+    {"MEK_NaviVerCompDataVer", [](callfuzz::Input& c) { MEK_NaviVerCompDataVer(c.In<tagMEKVERSION>(), c.In<tagMEKVERSION>()); }},
+    {"MEK_GetNaviDataStatus", [](callfuzz::Input& c) { MEK_GetNaviDataStatus(c.Text(kTextRoom, Texts())); }},
+    {"MEK_GetMapOffset", [](callfuzz::Input& c) { MEK_GetMapOffset(c.Text(kTextRoom, Texts()), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_GetMapCode4Trask", [](callfuzz::Input& c) { MEK_GetMapCode4Trask(c.Text(kTextRoom, Texts()), c.Out<char>(kTextRoom)); }},
+    {"MEK_WGSToQZ", [](callfuzz::Input& c) { MEK_WGSToQZ(c.Int<int>(), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_SPCodeToWorld", [](callfuzz::Input& c) { MEK_SPCodeToWorld(c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom), c.Text(kTextRoom, Texts())); }},
+    {"MEK_WorldToSPCode", [](callfuzz::Input& c) { MEK_WorldToSPCode(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<char>(kTextRoom)); }},
+    {"MEK_Uncompress", [](callfuzz::Input& c) { const auto r2 = c.InRoom<uint8_t>(64); MEK_Uncompress(c.Out<uint8_t>(kNumberRoom), c.Out<uint32_t>(kNumberRoom), r2.data, static_cast<uint32_t>(r2.length)); }},
+    {"MEK_SetWebMode", [](callfuzz::Input& c) { MEK_SetWebMode(); }},
+    {"MEK_GetMainMapObject", [](callfuzz::Input& c) { c.Keep(kMapObjects, reinterpret_cast<intptr_t>(MEK_GetMainMapObject())); }},
+    {"MEK_GetViewMapObject", [](callfuzz::Input& c) { c.Keep(kMapObjects, reinterpret_cast<intptr_t>(MEK_GetViewMapObject(c.Int<int32_t>(), c.Int<int32_t>()))); }},
+    {"MEK_SetMapAngle", [](callfuzz::Input& c) { MEK_SetMapAngle(MapObject(c), c.Int<int32_t>()); }},
+    {"MEK_SetMapMode", [](callfuzz::Input& c) { MEK_SetMapMode(MapObject(c), c.Int<int32_t>()); }},
+    {"MEK_ZoomMap", [](callfuzz::Input& c) { MEK_ZoomMap(MapObject(c), c.Int<int32_t>()); }},
+    {"MEK_MoveMap", [](callfuzz::Input& c) { MEK_MoveMap(MapObject(c), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_SetMapViewParam", [](callfuzz::Input& c) { MEK_SetMapViewParam(c.Int<int32_t>(), c.Int<int32_t>(), MapObject(c)); }},
+    {"MEK_GetMatrixInfo", [](callfuzz::Input& c) { MEK_GetMatrixInfo(c.Out<ViewRecord>(kRecordRoom), MapObject(c)); }},
+    {"MEK_SetMapMovieScale", [](callfuzz::Input& c) { MEK_SetMapMovieScale(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), MapObject(c)); }},
+    {"MEK_SetMapMovieAngle", [](callfuzz::Input& c) { MEK_SetMapMovieAngle(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Real<double>(), MapObject(c)); }},
+    {"MEK_TransfTo3dWor", [](callfuzz::Input& c) { MEK_TransfTo3dWor(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<float>(kNumberRoom), c.Out<float>(kNumberRoom), c.Out<float>(kNumberRoom), MapObject(c)); }},
+    {"MEK_MAP_SetLocInfo", [](callfuzz::Input& c) { MEK_MAP_SetLocInfo(c.In<tagMEKLOCINFO>(), MapObject(c)); }},
+    {"MEK_GetCarId", [](callfuzz::Input& c) { MEK_GetCarId(c.Int<int32_t>(), MapObject(c)); }},
+    {"MEK_ConvertCoord", [](callfuzz::Input& c) { MEK_ConvertCoord(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom), MapObject(c)); }},
+    {"MEK_Set3DMapInfo", [](callfuzz::Input& c) { MEK_Set3DMapInfo(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetCountryAreaCode", [](callfuzz::Input& c) { MEK_GetCountryAreaCode(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_POI_GetIndexVersion", [](callfuzz::Input& c) { MEK_POI_GetIndexVersion(c.Text(kTextRoom, Texts()), c.Out<tagMEKVERSION>(kRecordRoom)); }},
+    {"MEK_SetTrafficEvent", [](callfuzz::Input& c) { const auto r0 = c.InRoom<uint8_t>(64); MEK_SetTrafficEvent(r0.data, static_cast<int32_t>(r0.length)); }},
+    {"MEK_RTIC_SetTrafficInfo", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKRTICINFO>(64); MEK_RTIC_SetTrafficInfo(r0.data, static_cast<int32_t>(r0.length), c.Int<int32_t>()); }},
+    {"MEK_StartSimulate", [](callfuzz::Input& c) { MEK_StartSimulate(); }},
+    {"MEK_EndSimulate", [](callfuzz::Input& c) { MEK_EndSimulate(); }},
+    {"MEK_GetCurrentGuideRoute", [](callfuzz::Input& c) { MEK_GetCurrentGuideRoute(); }},
+    {"MEK_GUIDE_UpdateTrafficInfo", [](callfuzz::Input& c) { MEK_GUIDE_UpdateTrafficInfo(c.Int<intptr_t>()); }},
+    {"MEK_GUIDE_SetLocInfo", [](callfuzz::Input& c) { MEK_GUIDE_SetLocInfo(c.In<tagMEKLOCINFO>(), c.In<tagMEKGPSPOINT>()); }},
+    {"MEK_GetNavigateInfo", [](callfuzz::Input& c) { const auto r2 = c.OutRoom<char>(64); MEK_GetNavigateInfo(c.Out<tagMEKGUIDEINFO>(kRecordRoom), c.Out<tagMEKVOICEPROMPT>(kRecordRoom), r2.data, static_cast<int32_t>(r2.length), c.Int<int32_t>()); }},
+    {"MEK_GetNaviSound", [](callfuzz::Input& c) { MEK_GetNaviSound(c.Out<tagMEKVOICEPROMPT>(kRecordRoom), c.Out<char>(kTextRoom)); }},
+    {"MEK_GetManeuverString", [](callfuzz::Input& c) { MEK_GetManeuverString(c.Int<int32_t>()); }},
+    {"MEK_GetManeuvers", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKMANEUVER>(64); MEK_GetManeuvers(r0.data, static_cast<int32_t>(r0.length), c.Int<int32_t>()); }},
+    {"MEK_GetSignPost", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKSIGNPOST>(64); MEK_GetSignPost(r0.data, static_cast<int32_t>(r0.length), c.Int<int32_t>()); }},
+    {"MEK_GetGuidePost", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKGUIDEPOST>(64); MEK_GetGuidePost(r0.data, static_cast<int32_t>(r0.length)); }},
+    {"MEK_GetGuideRoadList", [](callfuzz::Input& c) { MEK_GetGuideRoadList(c.Out<tagMEKROUTE>(kRecordRoom), c.Out<tagMEKGUIDEROAD*>(), c.Int<int32_t>()); }},
+    {"MEK_FreeGuideRoadList", [](callfuzz::Input& c) { MEK_FreeGuideRoadList(c.Out<tagMEKGUIDEROAD*>(), c.Int<int32_t>()); }},
+    {"MEK_GetGuideRouteCityList", [](callfuzz::Input& c) { MEK_GetGuideRouteCityList(c.Out<int32_t>(kNumberRoom), c.Int<int32_t>()); }},
+    {"MEK_GetStartDirection", [](callfuzz::Input& c) { MEK_GetStartDirection(c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_GetRoadShapePoint", [](callfuzz::Input& c) { MEK_GetRoadShapePoint(c.Out<int32_t*>(), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetGuideRoadID", [](callfuzz::Input& c) { const auto r3 = c.OutRoom<int32_t>(64); MEK_GetGuideRoadID(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), r3.data, static_cast<int32_t>(r3.length)); }},
+    {"MEK_GetLastMissedWaypoint", [](callfuzz::Input& c) { MEK_GetLastMissedWaypoint(); }},
+    {"MEK_GetPathStatisticInfo", [](callfuzz::Input& c) { MEK_GetPathStatisticInfo(c.Out<tagMEKROUTE>(kRecordRoom), c.Out<tagMEKPATHSTATISTIC>(kRecordRoom), c.Int<int32_t>()); }},
+    {"MEK_GetMultPathStatisticInfo", [](callfuzz::Input& c) { MEK_GetMultPathStatisticInfo(c.Out<tagMEKPATHSTATISTIC>(kRecordRoom)); }},
+    {"MEK_AddGuideRoute", [](callfuzz::Input& c) { MEK_AddGuideRoute(c.Out<tagMEKROUTE>(kRecordRoom)); }},
+    {"MEK_RemoveGuideRoute", [](callfuzz::Input& c) { MEK_RemoveGuideRoute(c.Out<tagMEKROUTE>(kRecordRoom)); }},
+    {"MEK_DelGuideRoute", [](callfuzz::Input& c) { MEK_DelGuideRoute(c.Out<tagMEKROUTE>(kRecordRoom)); }},
+    {"MEK_GetGuideRouteList", [](callfuzz::Input& c) { MEK_GetGuideRouteList(c.Out<tagMEKROUTE*>(), c.Int<int32_t>()); }},
+    {"MEK_ClearGuideRoute", [](callfuzz::Input& c) { MEK_ClearGuideRoute(); }},
+    {"MEK_ConfirmCurRoute", [](callfuzz::Input& c) { MEK_ConfirmCurRoute(); }},
+    {"MEK_ChangeSelRoute", [](callfuzz::Input& c) { MEK_ChangeSelRoute(c.Int<int32_t>()); }},
+    {"MEK_StartGuide", [](callfuzz::Input& c) { MEK_StartGuide(c.Out<tagMEKROUTE>(kRecordRoom)); }},
+    {"MEK_StopGuide", [](callfuzz::Input& c) { MEK_StopGuide(); }},
+    {"MEK_GetGuideRouteInfo", [](callfuzz::Input& c) { MEK_GetGuideRouteInfo(c.Out<tagMEKROUTE>(kRecordRoom), c.Out<tagMEKGUIDEROUTEINFO>(kRecordRoom)); }},
+    {"MEK_SetGuideRouteJourneyPoints", [](callfuzz::Input& c) { const auto r1 = c.InRoom<tagMEKPOI>(64); MEK_SetGuideRouteJourneyPoints(c.Out<tagMEKROUTE>(kRecordRoom), r1.data, static_cast<int32_t>(r1.length)); }},
+    {"MEK_GetGuideRouteJourneyPoints", [](callfuzz::Input& c) { MEK_GetGuideRouteJourneyPoints(c.Out<tagMEKROUTE>(kRecordRoom), c.Out<tagMEKPOI*>()); }},
+    {"MEK_GetTrafficStreamEventPos", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKROUTE>(64); MEK_GetTrafficStreamEventPos(r0.data, static_cast<int32_t>(r0.length), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_LoadNetGuideRoad", [](callfuzz::Input& c) { MEK_LoadNetGuideRoad(c.Out<tagMEKNETROUTE>(kRecordRoom)); }},
+    {"MEK_GetDestinations", [](callfuzz::Input& c) { MEK_GetDestinations(c.Out<tagMEKBINDROAD*>()); }},
+    {"MEK_GetMapObjectInfo", [](callfuzz::Input& c) { MEK_GetMapObjectInfo(MapObject(c), c.Out<tagMEKMAPOBJECTINFO>(kRecordRoom)); }},
+    {"MEK_GetRoadPicInfo", [](callfuzz::Input& c) { MEK_GetRoadPicInfo(c.Out<tagMEKROADPICINFO*>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_FreeRoadPicInfo", [](callfuzz::Input& c) { MEK_FreeRoadPicInfo(c.Out<tagMEKROADPICINFO*>(), c.Int<int32_t>()); }},
+    {"MEK_GetShapNodeInfo", [](callfuzz::Input& c) { MEK_GetShapNodeInfo(c.Out<tagMEKSHAPENODE*>(), c.Int<int32_t>(), c.Out<tagMEKPATHNODE>(kRecordRoom)); }},
+    {"MEK_FreeShapNodeInfo", [](callfuzz::Input& c) { MEK_FreeShapNodeInfo(c.Out<tagMEKSHAPENODE*>(), c.Int<int32_t>()); }},
+    {"MEK_SaveGuideData", [](callfuzz::Input& c) { MEK_SaveGuideData(c.Out<tagMEKROUTE>(kRecordRoom), c.Text(kTextRoom, Texts()), c.Int<int32_t>()); }},
+    {"MEK_LoadGuideData", [](callfuzz::Input& c) { MEK_LoadGuideData(c.Text(kTextRoom, Texts())); }},
+    {"MEK_SetDeviateParam", [](callfuzz::Input& c) { MEK_SetDeviateParam(c.In<tagMEKDEVIATEPARAM>()); }},
+    {"MEK_IsNeedToCheckDeviate", [](callfuzz::Input& c) { MEK_IsNeedToCheckDeviate(); }},
+    {"MEK_CheckDeviate", [](callfuzz::Input& c) { MEK_CheckDeviate(c.In<tagMEKBINDROAD>()); }},
+    {"MEK_PrepareRecalculate", [](callfuzz::Input& c) { MEK_PrepareRecalculate(); }},
+    {"MEK_SetDetour", [](callfuzz::Input& c) { MEK_SetDetour(c.Int<int32_t>()); }},
+    {"MEK_CreateMapObject", [](callfuzz::Input& c) { c.Keep(kMapObjects, reinterpret_cast<intptr_t>(MEK_CreateMapObject(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.In<int32_t>()))); }},
+    {"MEK_DestroyMapObject", [](callfuzz::Input& c) { MEK_DestroyMapObject(MapObject(c)); }},
+    {"MEK_GetPathObject", [](callfuzz::Input& c) { MEK_GetPathObject(c.Out<tagMEKROUTE>(kRecordRoom), c.Out<tagMEKPATHOBJECT>(kRecordRoom), MapObject(c)); }},
+    {"MEK_FreePathObject", [](callfuzz::Input& c) { MEK_FreePathObject(c.Out<tagMEKPATHOBJECT>(kRecordRoom)); }},
+    {"MEK_GetGuideArrow", [](callfuzz::Input& c) { MEK_GetGuideArrow(c.Out<tagMEKGUIDEARROW*>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), MapObject(c)); }},
+    {"MEK_GetOverviewMapObject", [](callfuzz::Input& c) { c.Keep(kMapObjects, reinterpret_cast<intptr_t>(MEK_GetOverviewMapObject(c.In<tagMEKOVERVIEWREQUEST>()))); }},
+    {"MEK_GetCurOverviewMapObject", [](callfuzz::Input& c) { c.Keep(kMapObjects, reinterpret_cast<intptr_t>(MEK_GetCurOverviewMapObject(c.Int<int32_t>()))); }},
+    {"MEK_GetOverview", [](callfuzz::Input& c) { MEK_GetOverview(c.Out<tagMEKOVERVIEWDATA*>(), c.Int<int32_t>(), c.Int<int32_t>(), MapObject(c)); }},
+    {"MEK_FreeMapViewObject", [](callfuzz::Input& c) { MEK_FreeMapViewObject(c.Out<tagMEKOVERVIEWDATA*>()); }},
+    {"MEK_GetPathView", [](callfuzz::Input& c) { MEK_GetPathView(c.Out<tagMEKROUTE>(kRecordRoom), MapObject(c), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<tagMEKOVERVIEWDATA*>()); }},
+    {"MEK_GetZoomObject", [](callfuzz::Input& c) { MEK_GetZoomObject(c.Out<tagMEKZOOMOBJECT>(kRecordRoom)); }},
+    {"MEK_GetZoomObjectEx", [](callfuzz::Input& c) { MEK_GetZoomObjectEx(c.Out<tagMEKZOOMOBJECT>(), c.Int<int32_t>(), c.Out<int32_t>()); }},
+    {"MEK_FreeZoomObjectEx", [](callfuzz::Input& c) { MEK_FreeZoomObjectEx(c.Out<tagMEKZOOMOBJECT>(kRecordRoom)); }},
+    {"MEK_GetBMPBuf", [](callfuzz::Input& c) { MEK_GetBMPBuf(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<uint32_t>(kNumberRoom), c.Out<const uint8_t*>()); }},
+    {"MEK_GetBMPBufForNetWork", [](callfuzz::Input& c) { MEK_GetBMPBufForNetWork(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<uint32_t>(kNumberRoom), c.Out<const uint8_t*>()); }},
+    {"MEK_GetBmpBufByRealType", [](callfuzz::Input& c) { MEK_GetBmpBufByRealType(c.Int<int32_t>(), c.Out<uint32_t>(kNumberRoom), c.Out<const uint8_t*>()); }},
+    {"MEK_GetSumType", [](callfuzz::Input& c) { MEK_GetSumType(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_LoadMergIcon", [](callfuzz::Input& c) { MEK_LoadMergIcon(c.Out<tagMEKMERGICON>(kRecordRoom), c.Out<const uint16_t*>()); }},
+    {"MEK_UnloadMergIcon", [](callfuzz::Input& c) { MEK_UnloadMergIcon(c.Out<const uint16_t*>()); }},
+    {"MEK_LOC_Init", [](callfuzz::Input& c) { MEK_LOC_Init(c.In<tagMEKLOCCONFIG>(), c.In<tagMEKLOCSTORAGE>()); }},
+    {"MEK_LOC_UnInit", [](callfuzz::Input& c) { MEK_LOC_UnInit(); }},
+    {"MEK_LOC_SetMode", [](callfuzz::Input& c) { MEK_LOC_SetMode(c.Int<int32_t>()); }},
+    {"MEK_LOC_SetParam", [](callfuzz::Input& c) { MEK_LOC_SetParam(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_LOC_GetParam", [](callfuzz::Input& c) { MEK_LOC_GetParam(c.Int<int32_t>()); }},
+    {"MEK_LOC_GetLocInfo", [](callfuzz::Input& c) { MEK_LOC_GetLocInfo(c.Out<tagMEKLOCINFO>(kRecordRoom)); }},
+    {"MEK_LOC_GetDateTime", [](callfuzz::Input& c) { MEK_LOC_GetDateTime(c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_LOC_GetStorage", [](callfuzz::Input& c) { MEK_LOC_GetStorage(c.Out<tagMEKLOCSTORAGE>(kRecordRoom)); }},
+    {"MEK_LOC_IsNeedPacketData", [](callfuzz::Input& c) { MEK_LOC_IsNeedPacketData(c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_LOC_PacketDataFromMap", [](callfuzz::Input& c) { MEK_LOC_PacketDataFromMap(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<tagMEKMAPLINEPACKET>(kRecordRoom)); }},
+    {"MEK_LOC_UpdateGuideRoadId", [](callfuzz::Input& c) { MEK_LOC_UpdateGuideRoadId(c.Int<int32_t>(), c.In<int32_t>()); }},
+    {"MEK_LOC_SetCarPos", [](callfuzz::Input& c) { MEK_LOC_SetCarPos(c.In<tagMEKCARPOS>()); }},
+    {"MEK_LOC_SetSignInfo", [](callfuzz::Input& c) { MEK_LOC_SetSignInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.In<uint8_t>()); }},
+    {"MEK_LOC_GeneratePos", [](callfuzz::Input& c) { MEK_LOC_GeneratePos(c.Int<int32_t>()); }},
+    {"MEK_LOC_GetParallelRoad", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKPARALLELROAD>(64); MEK_LOC_GetParallelRoad(r0.data, static_cast<int>(r0.length)); }},
+    {"MEK_LOC_GetConnectRoad", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKCONNECTROAD>(64); MEK_LOC_GetConnectRoad(r0.data, static_cast<int>(r0.length), c.Int<int32_t>()); }},
+    {"MEK_LOC_GetLogString", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<char>(64); MEK_LOC_GetLogString(r0.data, static_cast<int32_t>(r0.length)); }},
+    {"MEK_LOC_ExtendedData", [](callfuzz::Input& c) { MEK_LOC_ExtendedData(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_GetBlockDatabyMeshNo", [](callfuzz::Input& c) { MEK_GetBlockDatabyMeshNo(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<uint32_t>(kNumberRoom), c.Out<const uint8_t*>()); }},
+    {"MEK_GetBlockDataInfo", [](callfuzz::Input& c) { MEK_GetBlockDataInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Int<int32_t>()); }},
+    {"MEK_Get3DObjectBuf", [](callfuzz::Input& c) { MEK_Get3DObjectBuf(c.Int<int32_t>(), c.Out<uint32_t>(kNumberRoom), c.Out<const uint8_t*>()); }},
+    {"MEK_DAT_GetAdareaDirList", [](callfuzz::Input& c) { MEK_DAT_GetAdareaDirList(c.Text(kTextRoom, Texts()), c.Int<int32_t>(), c.Out<tagMEKAREADIR>(kRecordRoom), c.Int<int32_t>()); }},
+    {"MEK_GetAdmincodeEx", [](callfuzz::Input& c) { MEK_GetAdmincodeEx(c.Int<int32_t>(), c.Int<int32_t>(), c.Text(kTextRoom, Texts())); }},
+    {"MEK_GetAdmincode", [](callfuzz::Input& c) { MEK_GetAdmincode(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_MAP_FreeAllMeshData", [](callfuzz::Input& c) { MEK_MAP_FreeAllMeshData(); }},
+    {"MEK_GetDataByMeshNo", [](callfuzz::Input& c) { MEK_GetDataByMeshNo(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<tagMEKMESHDATA*>()); }},
+    {"MEK_MAP_GetPointArrayArrival", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_MAP_GetPointArrayArrival(r0.data, static_cast<int32_t>(r0.length)); }},
+    {"MEK_GetMapDataInfo", [](callfuzz::Input& c) { MEK_GetMapDataInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_GetNearestRoad", [](callfuzz::Input& c) { MEK_GetNearestRoad(c.Int<int32_t>(), c.Out<tagMEKBINDROAD*>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetNearestRoadEx", [](callfuzz::Input& c) { MEK_GetNearestRoadEx(c.Int<int32_t>(), c.Out<tagMEKBINDROAD*>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetBindRoadbyName", [](callfuzz::Input& c) { MEK_GetBindRoadbyName(c.Out<tagMEKBINDROAD*>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Text(kTextRoom, Texts())); }},
+    {"MEK_GetRoadInfo", [](callfuzz::Input& c) { MEK_GetRoadInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_CalDistByCarInfo", [](callfuzz::Input& c) { MEK_CalDistByCarInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_GetMapLine", [](callfuzz::Input& c) { MEK_GetMapLine(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<tagMEKMAPLINEPACKET*>()); }},
+    {"MEK_GetBindRoad", [](callfuzz::Input& c) { MEK_GetBindRoad(c.Out<tagMEKBINDROAD*>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetBindRoadbyChinaId", [](callfuzz::Input& c) { MEK_GetBindRoadbyChinaId(c.Out<tagMEKBINDROAD>(kRecordRoom), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetParallelRoad", [](callfuzz::Input& c) { MEK_GetParallelRoad(c.In<int32_t>(), c.Out<tagMEKBINDROAD*>()); }},
+    {"MEK_GetBindRoadInfoEx", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKBINDROADINFO>(64); MEK_GetBindRoadInfoEx(r0.data, static_cast<int32_t>(r0.length)); }},
+    {"MEK_GetCurRoadName", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<char>(64); MEK_GetCurRoadName(r0.data, static_cast<int32_t>(r0.length), c.Int<int32_t>()); }},
+    {"MEK_GetNearByInfo", [](callfuzz::Input& c) { MEK_GetNearByInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<tagMEKNEARBYINFO>(kRecordRoom)); }},
+    {"MEK_GetMapDetailInfo", [](callfuzz::Input& c) { MEK_GetMapDetailInfo(c.Out<tagMEKMAPDETAIL>(kRecordRoom), MapObject(c)); }},
+    {"MEK_GetAvoidRoadInfo", [](callfuzz::Input& c) { MEK_GetAvoidRoadInfo(c.Out<tagMEKAVOIDINFO>(kRecordRoom), c.Out<tagMEKAVOIDLINE*>(), c.Out<int32_t>(kNumberRoom), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetAreaObject", [](callfuzz::Input& c) { MEK_GetAreaObject(c.Out<const void*>(), MapObject(c)); }},
+    {"MEK_GetLineObject", [](callfuzz::Input& c) { MEK_GetLineObject(c.Out<const void*>(), MapObject(c)); }},
+    {"MEK_GetWorldAreaObj", [](callfuzz::Input& c) { MEK_GetWorldAreaObj(c.Out<const void*>(), MapObject(c)); }},
+    {"MEK_GetWorldLineObj", [](callfuzz::Input& c) { MEK_GetWorldLineObj(c.Out<const void*>(), MapObject(c)); }},
+    {"MEK_GetPointObject", [](callfuzz::Input& c) { MEK_GetPointObject(c.Out<tagMEKLABELOBJECT*>(), MapObject(c)); }},
+    {"MEK_GetWorldPointObj", [](callfuzz::Input& c) { MEK_GetWorldPointObj(c.Out<tagMEKLABELOBJECT*>(), MapObject(c)); }},
+    {"MEK_GetArrowObject", [](callfuzz::Input& c) { MEK_GetArrowObject(c.Out<tagMEKARROWOBJECT*>(), MapObject(c)); }},
+    {"MEK_SetFontSize", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_SetFontSize(r0.data, static_cast<int32_t>(r0.length)); }},
+    {"MEK_SetSpecialPoi", [](callfuzz::Input& c) { MEK_SetSpecialPoi(c.Int<int32_t>(), c.In<int32_t>()); }},
+    {"MEK_SetUserPOITypes", [](callfuzz::Input& c) { MEK_SetUserPOITypes(c.Int<int32_t>(), c.In<int32_t>()); }},
+    {"MEK_GetTextByIndex", [](callfuzz::Input& c) { const auto r0 = c.InRoom<uint16_t>(64); const auto r2 = c.OutRoom<char>(64); MEK_GetTextByIndex(r0.data, static_cast<int>(r0.length), r2.data, static_cast<int>(r2.length)); }},
+    {"MEK_SetCurAdarea", [](callfuzz::Input& c) { MEK_SetCurAdarea(c.Int<int32_t>()); }},
+    {"MEK_GetAdareaDataFlagEx", [](callfuzz::Input& c) { MEK_GetAdareaDataFlagEx(c.Text(kTextRoom, Texts()), c.Int<int>()); }},
+    {"MEK_GetAdareaInfoEx", [](callfuzz::Input& c) { MEK_GetAdareaInfoEx(c.Int<int32_t>(), c.Out<tagMEKADAREA>(kRecordRoom)); }},
+    {"MEK_GetCurAdareaInfoEx", [](callfuzz::Input& c) { MEK_GetCurAdareaInfoEx(c.Out<tagMEKADAREA>(kRecordRoom)); }},
+    {"MEK_GetAdareaInfoExChn", [](callfuzz::Input& c) { MEK_GetAdareaInfoExChn(c.Int<int32_t>(), c.Out<tagMEKADAREA>(kRecordRoom)); }},
+    {"MEK_GetAdareaInfo", [](callfuzz::Input& c) { MEK_GetAdareaInfo(c.Int<int32_t>(), c.Out<const tagMEKADAREAITEM*>()); }},
+    {"MEK_GetHasDBAdareaList", [](callfuzz::Input& c) { MEK_GetHasDBAdareaList(c.Out<tagMEKADAREAITEM>(kRecordRoom), c.Int<int>(), c.Int<int>()); }},
+    {"MEK_GetAdareaCoordPoint", [](callfuzz::Input& c) { MEK_GetAdareaCoordPoint(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_GetAdareaAddedInfo", [](callfuzz::Input& c) { MEK_GetAdareaAddedInfo(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_GetAdareaPoiCount", [](callfuzz::Input& c) { MEK_GetAdareaPoiCount(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetAdareaCodeByCtryCode", [](callfuzz::Input& c) { MEK_GetAdareaCodeByCtryCode(c.Int<int32_t>()); }},
+    {"MEK_GetAdareaDataStatus", [](callfuzz::Input& c) { MEK_GetAdareaDataStatus(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_SetAdareaDataStatus", [](callfuzz::Input& c) { MEK_SetAdareaDataStatus(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetPoiCategoryInfo", [](callfuzz::Input& c) { MEK_GetPoiCategoryInfo(c.Int<int32_t>(), c.Out<const tagMEKCATEGORYITEM*>()); }},
+    {"MEK_GetPoiCategoryStatus", [](callfuzz::Input& c) { MEK_GetPoiCategoryStatus(c.Int<int32_t>()); }},
+    {"MEK_SetPoiCategoryStatus", [](callfuzz::Input& c) { MEK_SetPoiCategoryStatus(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_ConvAdaCodeL2Ori", [](callfuzz::Input& c) { MEK_ConvAdaCodeL2Ori(c.Int<int32_t>()); }},
+    {"MEK_ConvAdaCodeOri2L", [](callfuzz::Input& c) { MEK_ConvAdaCodeOri2L(c.Int<int32_t>()); }},
+    {"MEK_GetDataVerByAdaCode", [](callfuzz::Input& c) { MEK_GetDataVerByAdaCode(c.Int<int32_t>(), c.Out<tagMEKVERSION>(kRecordRoom)); }},
+    {"MEK_SearchPOI", [](callfuzz::Input& c) { MEK_SearchPOI(tagMEKSEARCHCOND{}, nullptr); }},
+    {"MEK_GetNearestPOI", [](callfuzz::Input& c) { MEK_GetNearestPOI(tagMEKSEARCHCOND{}, c.Out<tagMEKPOI>(kRecordRoom)); }},
+    {"MEK_GetKeywordMatchInfo", [](callfuzz::Input& c) { MEK_GetKeywordMatchInfo(c.Int<int>(), c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts()), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_GetNextCharSet", [](callfuzz::Input& c) { MEK_GetNextCharSet(tagMEKSEARCHCOND{}, c.Out<int32_t>(kNumberRoom), c.Out<const tagMEKNEXTCHAR*>()); }},
+    {"MEK_GetEnglishWordSet", [](callfuzz::Input& c) { MEK_GetEnglishWordSet(tagMEKSEARCHCOND{}, c.Out<int32_t>(kNumberRoom), c.Out<const tagMEKENGLISHWORD*>()); }},
+    {"MEK_SearchAdareaInfo", [](callfuzz::Input& c) { MEK_SearchAdareaInfo(tagMEKSEARCHCOND{}, c.Out<const tagMEKADAREAITEM*>()); }},
+    {"MEK_GetAdareaNextCharSet", [](callfuzz::Input& c) { MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND{}, c.Out<int32_t>(kNumberRoom), c.Out<const tagMEKNEXTCHAR*>()); }},
+    {"MEK_ResetUserPoiPath", [](callfuzz::Input& c) { MEK_ResetUserPoiPath(c.Text(kTextRoom, Texts()), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetUserDataVersion", [](callfuzz::Input& c) { MEK_GetUserDataVersion(c.Out<tagMEKVERSION>(kRecordRoom)); }},
+    {"MEK_GetPoiGateInfo", [](callfuzz::Input& c) { MEK_GetPoiGateInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<const tagMEKPOIGATE*>(), c.Out<tagMEKPOIGATEPIC>(kRecordRoom)); }},
+    {"MEK_FreePoiGatePicBuf", [](callfuzz::Input& c) { MEK_FreePoiGatePicBuf(c.Out<tagMEKPOIGATEPIC>(kRecordRoom)); }},
+    {"MEK_GetRelationShipPoi", [](callfuzz::Input& c) { MEK_GetRelationShipPoi(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<const tagMEKRELATEDPOI*>()); }},
+    {"MEK_GetSettAreaPoiInfo", [](callfuzz::Input& c) { MEK_GetSettAreaPoiInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<tagMEKAREAMEMBER>(kRecordRoom)); }},
+    {"MEK_GetSettAreaInsidePoi", [](callfuzz::Input& c) { MEK_GetSettAreaInsidePoi(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<const tagMEKAREAMEMBER*>()); }},
+    {"MEK_GetRoutePlan", [](callfuzz::Input& c) { MEK_GetRoutePlan(c.Out<tagMEKROUTEREQUEST>(kRecordRoom)); }},
+    {"MEK_HasAvoidRoad", [](callfuzz::Input& c) { MEK_HasAvoidRoad(c.Int<int32_t>()); }},
+    {"MEK_GetMultiRoutePlan", [](callfuzz::Input& c) { MEK_GetMultiRoutePlan(c.Out<tagMEKROUTEREQUEST>(kRecordRoom), c.Out<tagMEKROUTE*>()); }},
+    {"MEK_GetRoutePathCityList", [](callfuzz::Input& c) { const auto r0 = c.InRoom<tagMEKBINDROAD>(64); MEK_GetRoutePathCityList(r0.data, static_cast<int32_t>(r0.length), c.Out<const uint32_t*>()); }},
+    {"MEK_OLR_RouteStart", [](callfuzz::Input& c) { MEK_OLR_RouteStart(); }},
+    {"MEK_OLR_RouteRun", [](callfuzz::Input& c) { MEK_OLR_RouteRun(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<const tagMEKOLRLINK*>()); }},
+    {"MEK_OLR_RouteEnd", [](callfuzz::Input& c) { MEK_OLR_RouteEnd(); }},
+    {"MEK_TrafficFinal", [](callfuzz::Input& c) { MEK_TrafficFinal(); }},
+    {"MEK_TmcCityInfo", [](callfuzz::Input& c) { MEK_TmcCityInfo(c.Out<tagMEKTMCCITY*>()); }},
+    {"MEK_TmcSelectCityDir", [](callfuzz::Input& c) { MEK_TmcSelectCityDir(c.Int<int32_t>()); }},
+    {"MEK_RTIC_GetCityMesh", [](callfuzz::Input& c) { MEK_RTIC_GetCityMesh(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_RTIC_GetLinkPosition", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKRTICLINKPOS>(64); MEK_RTIC_GetLinkPosition(r0.data, static_cast<int32_t>(r0.length)); }},
+    {"MEK_GetTrafficInfo", [](callfuzz::Input& c) { MEK_GetTrafficInfo(c.Out<tagMEKTRAFFICLINE*>(), MapObject(c)); }},
+    {"MEK_GetEventInfo", [](callfuzz::Input& c) { MEK_GetEventInfo(c.Out<tagMEKTMCEVENT*>(), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_LocIDTest", [](callfuzz::Input& c) { MEK_LocIDTest(); }},
+    {"MEK_SetMeshRoadInfo", [](callfuzz::Input& c) { MEK_SetMeshRoadInfo(); }},
+    {"MEK_OLR_GetNeedCalcRoute", [](callfuzz::Input& c) { MEK_OLR_GetNeedCalcRoute(); }},
+    {"MEK_OLR_SetResultRoute", [](callfuzz::Input& c) { MEK_OLR_SetResultRoute(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_ContinueSimulate", [](callfuzz::Input& c) { MEK_ContinueSimulate(); }},
+    {"MEK_Simulating", [](callfuzz::Input& c) { MEK_Simulating(c.Out<tagMEKLOCINFO>(kRecordRoom), c.Int<int32_t>()); }},
+    {"MEK_TUR_SetDataPath", [](callfuzz::Input& c) { MEK_TUR_SetDataPath(c.Text(kTextRoom, Texts()), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_TUR_GetVersion", [](callfuzz::Input& c) { MEK_TUR_GetVersion(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<char>(kTextRoom)); }},
+    {"MEK_TUR_GetClassInfo", [](callfuzz::Input& c) { MEK_TUR_GetClassInfo(c.Int<int32_t>(), c.Out<tagMEKTOURCLASS*>()); }},
+    {"MEK_TUR_GetLevelInfo", [](callfuzz::Input& c) { MEK_TUR_GetLevelInfo(c.Int<int32_t>(), c.Out<tagMEKTOURCLASS*>()); }},
+    {"MEK_TUR_GetSubAdmin", [](callfuzz::Input& c) { MEK_TUR_GetSubAdmin(c.Int<int32_t>(), c.Out<tagMEKTOURADMIN*>()); }},
+    {"MEK_TUR_GetAdminDetail", [](callfuzz::Input& c) { MEK_TUR_GetAdminDetail(c.Int<int32_t>(), c.Out<char*>()); }},
+    {"MEK_TUR_GetTourDetail", [](callfuzz::Input& c) { MEK_TUR_GetTourDetail(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<char*>(), c.Int<int32_t>()); }},
+    {"MEK_TUR_GetStrSplitFlg", [](callfuzz::Input& c) { MEK_TUR_GetStrSplitFlg(c.Text(kTextRoom, Texts()), c.Out<tagMEKTOURSPLIT*>()); }},
+    {"MEK_TUR_GetPicData", [](callfuzz::Input& c) { MEK_TUR_GetPicData(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<tagMEKTOURPICPART*>()); }},
+    {"MEK_TUR_GetTDataVer", [](callfuzz::Input& c) { MEK_TUR_GetTDataVer(c.Text(kTextRoom, Texts()), c.Int<int32_t>(), c.Out<tagMEKVERSION>(kRecordRoom)); }},
+    {"MEK_TUR_GetTRPoi", [](callfuzz::Input& c) { MEK_TUR_GetTRPoi(tagMEKTOURSEARCH{}); }},
+    {"MEK_TUR_SearchPOI", [](callfuzz::Input& c) { MEK_TUR_SearchPOI(tagMEKTOURSEARCH{}); }},
+    {"MEK_TUR_GetChnNextCharSet", [](callfuzz::Input& c) { MEK_TUR_GetChnNextCharSet(tagMEKTOURSEARCH{}, c.Out<tagMEKNEXTCHAR*>()); }},
+    {"MEK_TUR_IsClsHaveData", [](callfuzz::Input& c) { MEK_TUR_IsClsHaveData(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<tagMEKTOURLEVELCOUNT*>()); }},
+    {"MEK_UGC_SetParam", [](callfuzz::Input& c) { MEK_UGC_SetParam(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_UGC_GetParam", [](callfuzz::Input& c) { MEK_UGC_GetParam(c.Int<int32_t>()); }},
+    {"MEK_UGC_SetDataVersion", [](callfuzz::Input& c) { MEK_UGC_SetDataVersion(c.Text(kTextRoom, Texts())); }},
+    {"MEK_UGC_GetDataVersion", [](callfuzz::Input& c) { MEK_UGC_GetDataVersion(c.Out<char>(kTextRoom)); }},
+    {"MEK_UGC_AddPOI", [](callfuzz::Input& c) { MEK_UGC_AddPOI(c.Value<tagMEKUGCPOI>()); }},
+    {"MEK_UGC_UpdatePOI", [](callfuzz::Input& c) { MEK_UGC_UpdatePOI(c.Value<tagMEKUGCPOI>()); }},
+    {"MEK_UGC_DeletePOI", [](callfuzz::Input& c) { MEK_UGC_DeletePOI(c.Value<tagMEKUGCPOI>()); }},
+    {"MEK_UGC_ClearAllPOI", [](callfuzz::Input& c) { MEK_UGC_ClearAllPOI(); }},
+    {"MEK_UGC_GetAllPOI", [](callfuzz::Input& c) { MEK_UGC_GetAllPOI(c.Out<tagMEKUGCPOI*>(), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_UGC_GetUploadPOI", [](callfuzz::Input& c) { MEK_UGC_GetUploadPOI(c.Out<tagMEKUGCPOI*>()); }},
+    {"MEK_UGC_CheckDownload", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_UGC_CheckDownload(r0.data, static_cast<int32_t>(r0.length)); }},
+    {"MEK_UGC_SaveDownloadPOI", [](callfuzz::Input& c) { const auto r0 = c.InRoom<tagMEKUGCPOI>(64); MEK_UGC_SaveDownloadPOI(r0.data, static_cast<int32_t>(r0.length)); }},
+    {"MEK_UGC_SearchPOI", [](callfuzz::Input& c) { MEK_UGC_SearchPOI(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<uint32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Text(kTextRoom, Texts()), c.Out<tagMEKUGCPOI*>(), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_UGC_GetAdareaList", [](callfuzz::Input& c) { MEK_UGC_GetAdareaList(c.Out<tagMEKUGCAREA*>(), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_AddFavorite", [](callfuzz::Input& c) { MEK_AddFavorite(c.Value<tagMEKFAVORITE>()); }},
+    {"MEK_AddTagToFavorite", [](callfuzz::Input& c) { MEK_AddTagToFavorite(c.Value<tagMEKFAVORITE>(), c.Text(kTextRoom, Texts())); }},
+    {"MEK_IsFavorited", [](callfuzz::Input& c) { MEK_IsFavorited(c.Value<tagMEKFAVORITE>()); }},
+    {"MEK_DelFavoriteEx", [](callfuzz::Input& c) { MEK_DelFavoriteEx(c.Value<tagMEKFAVORITE>()); }},
+    {"MEK_DelFavoriteFromListEx", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_DelFavoriteFromListEx(r0.data, static_cast<int32_t>(r0.length), c.Value<tagMEKFAVORITE>()); }},
+    {"MEK_DelFavorite", [](callfuzz::Input& c) { MEK_DelFavorite(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_DelFavoriteFromList", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_DelFavoriteFromList(r0.data, static_cast<int32_t>(r0.length), c.Int<int32_t>()); }},
+    {"MEK_DelFavoriteByIndexes", [](callfuzz::Input& c) { const auto r1 = c.InRoom<int32_t>(64); MEK_DelFavoriteByIndexes(c.Int<int32_t>(), r1.data, static_cast<int32_t>(r1.length)); }},
+    {"MEK_GetFavorite", [](callfuzz::Input& c) { MEK_GetFavorite(c.Out<tagMEKFAVORITE*>(), c.Int<int32_t>()); }},
+    {"MEK_GetFavoriteEx", [](callfuzz::Input& c) { const auto r1 = c.InRoom<int32_t>(64); MEK_GetFavoriteEx(c.Out<tagMEKFAVORITE*>(), r1.data, static_cast<int32_t>(r1.length)); }},
+    {"MEK_GetFavoriteByTag", [](callfuzz::Input& c) { MEK_GetFavoriteByTag(c.Out<tagMEKFAVORITE>(kRecordRoom), c.Text(kTextRoom, Texts())); }},
+    {"MEK_GetFavoriteStatus", [](callfuzz::Input& c) { MEK_GetFavoriteStatus(c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_SaveFavorite", [](callfuzz::Input& c) { MEK_SaveFavorite(c.Int<int32_t>()); }},
+    {"MEK_SaveAllFavorite", [](callfuzz::Input& c) { MEK_SaveAllFavorite(c.Int<int32_t>()); }},
+    {"MEK_SetMaxFavoriteNum", [](callfuzz::Input& c) { MEK_SetMaxFavoriteNum(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetFavoriteObject", [](callfuzz::Input& c) { MEK_GetFavoriteObject(c.Out<tagMEKFAVORITEOBJECT*>(), MapObject(c)); }},
+    {"MEK_GetTagObject", [](callfuzz::Input& c) { MEK_GetTagObject(c.Out<tagMEKFAVORITEOBJECT*>(), MapObject(c)); }},
+    {"MEK_SetFavoritePath", [](callfuzz::Input& c) { MEK_SetFavoritePath(c.Text(kTextRoom, Texts())); }},
+    {"MEK_AddAvoidInfo", [](callfuzz::Input& c) { MEK_AddAvoidInfo(c.Value<tagMEKAVOIDINFO>()); }},
+    {"MEK_ChgAvoidInfo", [](callfuzz::Input& c) { MEK_ChgAvoidInfo(c.Value<tagMEKAVOIDINFO>()); }},
+    {"MEK_DelAvoidInfo", [](callfuzz::Input& c) { MEK_DelAvoidInfo(c.Value<tagMEKAVOIDINFO>()); }},
+    {"MEK_DelAllAvoidInfo", [](callfuzz::Input& c) { MEK_DelAllAvoidInfo(); }},
+    {"MEK_GetAllAvoidInfo", [](callfuzz::Input& c) { MEK_GetAllAvoidInfo(c.Out<tagMEKAVOIDINFO*>(), c.Int<int32_t>()); }},
+    {"MEK_CheckAvoidRoad", [](callfuzz::Input& c) { MEK_CheckAvoidRoad(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_SetGpsTime", [](callfuzz::Input& c) { MEK_SetGpsTime(c.Int<uint32_t>(), c.Int<uint32_t>()); }},
+    {"MEK_RecodeGpsData", [](callfuzz::Input& c) { MEK_RecodeGpsData(c.In<tagMEKGPSPOINT>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_SetDefaultColor", [](callfuzz::Input& c) { MEK_SetDefaultColor(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_SetMaxTrackNum", [](callfuzz::Input& c) { MEK_SetMaxTrackNum(c.Int<int32_t>()); }},
+    {"MEK_GetMaxTrackNum", [](callfuzz::Input& c) { MEK_GetMaxTrackNum(); }},
+    {"MEK_GetTrackInfo", [](callfuzz::Input& c) { MEK_GetTrackInfo(c.Text(kTextRoom, Texts()), c.Out<tagMEKTRACKINFO>(kRecordRoom)); }},
+    {"MEK_SetTrackShow", [](callfuzz::Input& c) { MEK_SetTrackShow(c.Text(kTextRoom, Texts()), c.Int<int32_t>()); }},
+    {"MEK_SetColorIndex", [](callfuzz::Input& c) { MEK_SetColorIndex(c.Text(kTextRoom, Texts()), c.Int<int32_t>()); }},
+    {"MEK_TrackReName", [](callfuzz::Input& c) { MEK_TrackReName(c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts())); }},
+    {"MEK_LoadTrack", [](callfuzz::Input& c) { MEK_LoadTrack(c.Text(kTextRoom, Texts()), c.Out<tagMEKTRACKPOS>(kRecordRoom)); }},
+    {"MEK_StartTrackReplay", [](callfuzz::Input& c) { MEK_StartTrackReplay(c.Text(kTextRoom, Texts()), c.Out<tagMEKTRACKPOS>(kRecordRoom)); }},
+    {"MEK_TrackReplaying", [](callfuzz::Input& c) { MEK_TrackReplaying(c.Out<tagMEKTRACKPOS>(kRecordRoom)); }},
+    {"MEK_EndTrackReplay", [](callfuzz::Input& c) { MEK_EndTrackReplay(); }},
+    {"MEK_UnloadTrack", [](callfuzz::Input& c) { MEK_UnloadTrack(c.Text(kTextRoom, Texts())); }},
+    {"MEK_TrackIsLoaded", [](callfuzz::Input& c) { MEK_TrackIsLoaded(c.Text(kTextRoom, Texts())); }},
+    {"MEK_GetTrackObject", [](callfuzz::Input& c) { MEK_GetTrackObject(c.Out<tagMEKTRACKOBJECT*>(), MapObject(c)); }},
+    {"MEK_StartTrackNavi", [](callfuzz::Input& c) { MEK_StartTrackNavi(c.Int<int32_t>()); }},
+    {"MEK_StopTrackNavi", [](callfuzz::Input& c) { MEK_StopTrackNavi(); }},
+    {"MEK_IsDeviation", [](callfuzz::Input& c) { MEK_IsDeviation(c.Out<tagMEKTRACKNAVIINFO>(kRecordRoom)); }},
+    {"MEK_GetMapInfo", [](callfuzz::Input& c) { MEK_GetMapInfo(c.Out<tagMEKMAPINFO>(kRecordRoom), MapObject(c)); }},
+    {"MEK_LineToLine", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_LineToLine(r0.data, static_cast<int32_t>(r0.length), c.Out<int32_t*>(), c.Out<int32_t>(kNumberRoom), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), MapObject(c)); }},
+    {"MEK_WorldAreaClip", [](callfuzz::Input& c) { const auto r0 = c.InRoom<float>(64); MEK_WorldAreaClip(r0.data, static_cast<int32_t>(r0.length), c.Out<int32_t*>(), c.Out<int32_t>(kNumberRoom), MapObject(c)); }},
+    {"MEK_WRN_SetSystemParam", [](callfuzz::Input& c) { MEK_WRN_SetSystemParam(c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_WRN_GetSystemParam", [](callfuzz::Input& c) { MEK_WRN_GetSystemParam(c.Int<int32_t>()); }},
+    {"MEK_WRN_GetEVersion", [](callfuzz::Input& c) { MEK_WRN_GetEVersion(c.Out<char>(kTextRoom), c.Out<char>(kTextRoom)); }},
+    {"MEK_WRN_SetUserDataPath", [](callfuzz::Input& c) { MEK_WRN_SetUserDataPath(c.Text(kTextRoom, Texts()), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_WRN_GetUserData", [](callfuzz::Input& c) { MEK_WRN_GetUserData(c.Out<int32_t>(kNumberRoom), c.Out<tagMEKUSERSAFEPOINT*>(), c.Int<int32_t>()); }},
+    {"MEK_WRN_ClearUserData", [](callfuzz::Input& c) { MEK_WRN_ClearUserData(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom)); }},
+    {"MEK_WRN_DeleteUserData", [](callfuzz::Input& c) { MEK_WRN_DeleteUserData(c.Value<tagMEKUSERSAFE>()); }},
+    {"MEK_WRN_SaveUserData", [](callfuzz::Input& c) { MEK_WRN_SaveUserData(c.Value<tagMEKUSERSAFE>()); }},
+    {"MEK_WRN_WriteUserData", [](callfuzz::Input& c) { MEK_WRN_WriteUserData(); }},
+    {"MEK_WRN_SearchUserData", [](callfuzz::Input& c) { MEK_WRN_SearchUserData(c.Int<uint32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<tagMEKUSERSAFEPOINT*>(), c.Out<char>(kTextRoom), c.Out<tagMEKUSERSAFEPOINT>(kRecordRoom)); }},
+    {"MEK_WRN_SearchInDataWithString", [](callfuzz::Input& c) { MEK_WRN_SearchInDataWithString(c.Int<uint32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.In<int32_t>(), c.Out<char>(kTextRoom), c.Out<tagMEKSAFEALERT>(kRecordRoom), c.Out<int32_t>(kNumberRoom), c.Out<tagMEKSAFEALERT*>()); }},
+
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  City& city = TheCity();
+  if (MEK_Initialize(city.data.c_str(), city.data.c_str(), city.user.c_str()) != 1) __builtin_trap();
+  callfuzz::Input in(data, size);
+  callfuzz::Run(in, kExports, kHeldBack);
+  MEK_Release();
+  return 0;
+}
