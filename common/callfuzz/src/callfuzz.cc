@@ -172,6 +172,11 @@ intptr_t Input::Handle(size_t kind) {
   return static_cast<intptr_t>(Int<int32_t>());
 }
 
+intptr_t Input::KeptHandle(size_t kind) {
+  if (kind >= kKinds || kept_[kind].empty()) return 0;
+  return kept_[kind][Pick(kept_[kind].size())];
+}
+
 void Run(Input& in, const Export* table, size_t count, const HeldExport* held, size_t heldCount, size_t maxCalls) {
   for (size_t calls = 0; calls < maxCalls && !in.Done(); ++calls) {
     const Export& chosen = table[in.Pick(count)];

@@ -54,6 +54,18 @@ TEST(CallFuzz, HandlesComeKeptOrReleased) {
   EXPECT_EQ(in.Handle(2), 9);
 }
 
+TEST(CallFuzz, KeptHandlesAreNeverReleasedOnesNorMadeUp) {
+  const std::vector<uint8_t> bytes = {0, 1, 0};
+  callfuzz::Input in(bytes.data(), bytes.size());
+  EXPECT_EQ(in.KeptHandle(3), 0);
+  in.Keep(3, 7);
+  in.Keep(3, 9);
+  in.Release(3, 7);
+  EXPECT_EQ(in.KeptHandle(3), 9);
+  EXPECT_EQ(in.KeptHandle(3), 9);
+  EXPECT_EQ(in.Kept(3), std::vector<intptr_t>{9});
+}
+
 TEST(CallFuzz, RoomsAreExactlyTheirLength) {
   // Byte 1: not null; byte 3 picks the largest length.
   const std::vector<uint8_t> bytes = {1, 3};

@@ -145,6 +145,12 @@ class Input {
   void Keep(size_t kind, intptr_t handle);
   void Release(size_t kind, intptr_t handle);
   intptr_t Handle(size_t kind);
+  // One handle an earlier call answered and that is not released, or 0 when
+  // there is none: for objects a call dereferences, where a made-up address
+  // would test the host, not the library.
+  intptr_t KeptHandle(size_t kind);
+  // Every handle of a kind not released yet (a target's clean-up frees them).
+  const std::vector<intptr_t>& Kept(size_t kind) const { return kept_[kind < kKinds ? kind : 0]; }
 
   // The value classes left out of the next call.
   void Hold(unsigned held) { held_ = held; }
