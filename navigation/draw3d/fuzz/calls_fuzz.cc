@@ -4,8 +4,8 @@
 // a host lays them out, every point array exactly as long as its record's
 // count says, every pixel block exactly as long as its length argument, while
 // coordinates, sizes, angles, radii and widths take any value. The pack and
-// the fonts (the writer's GBK table, Debian's DejaVu) are written once; each
-// input starts the engine with GL on and ends with the clean-up a host makes.
+// the fonts (the writer's GBK table, Debian's DejaVu) are written once, and
+// the engine started once (see LLVMFuzzerTestOneInput for the clean-up).
 #include <zlib.h>
 
 #include <cstdint>
@@ -34,6 +34,8 @@ constexpr int64_t kScreen = 1024;
 constexpr size_t kMostPoints = 40;
 constexpr size_t kMostRecords = 6;
 constexpr size_t kTextRoom = 200;  // DisplayRecord::Text
+// Calls per input: more than a host makes for one frame.
+constexpr size_t kMostCalls = 24;
 
 int ZlibUncompress(uint8_t* dest, uint32_t* destLen, const uint8_t* src, uint32_t srcLen) {
   uLongf produced = *destLen;
@@ -46,6 +48,9 @@ struct Engine {
   mapwriter::DataRoot root;
   draw3d_testing::GlRecorder gl;
   DrawInitInfo info{};
+  // The input made or dropped the GL state, or dropped the fonts.
+  bool glDropped = false;
+  bool fontsDropped = false;
   Engine() {
     root.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
     std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", root / "fonts/font.ttf");
@@ -70,6 +75,16 @@ struct Engine {
 Engine& TheEngine() {
   static Engine* engine = new Engine;
   return *engine;
+}
+
+// A call that makes or drops the GL state or the fonts is let through on one
+// pick in this many: making them again after the input costs as much as a few
+// dozen other inputs.
+constexpr size_t kRestartOdds = 16;
+bool Restart(Input& c, bool Engine::*part) {
+  if (c.Pick(kRestartOdds) != 0) return false;
+  TheEngine().*part = true;
+  return true;
 }
 
 int32_t Coordinate(Input& c) { return c.Int<int32_t>(-kScreen, kScreen); }
@@ -229,8 +244,8 @@ const callfuzz::Export kExports[] = {
     {"QRE_GetParam",
      [](Input& c) { QRE_GetParam(c.Int<uint32_t>(0, draw3d::kParamCount), c.Out<int32_t>(draw3d::kAdvanceCodes)); }},
     {"QRE_GetVersion", [](Input&) { QRE_GetVersion(); }},
-    {"QRE_InitGLES", [](Input& c) { QRE_InitGLES(c.Int<int32_t>(), c.Int<int32_t>(0, kScreen), c.Int<int32_t>(0, kScreen)); }},
-    {"QRE_SetGLES_Size", [](Input& c) { QRE_SetGLES_Size(c.Int<int32_t>(0, kScreen), c.Int<int32_t>(0, kScreen)); }},
+    {"QRE_InitGLES", [](Input& c) { if (!Restart(c, &Engine::glDropped)) return; QRE_InitGLES(c.Int<int32_t>(), c.Int<int32_t>(0, kScreen), c.Int<int32_t>(0, kScreen)); }},
+    {"QRE_SetGLES_Size", [](Input& c) { if (!Restart(c, &Engine::glDropped)) return; QRE_SetGLES_Size(c.Int<int32_t>(0, kScreen), c.Int<int32_t>(0, kScreen)); }},
     {"QRE_BeginGLESRend", [](Input& c) { QRE_BeginGLESRend(ColourBytes(c)); }},
     {"QRE_BeginDraw2D",
      [](Input& c) { QRE_BeginDraw2D(Coordinate(c), Coordinate(c), Coordinate(c), Coordinate(c)); }},
@@ -243,9 +258,9 @@ const callfuzz::Export kExports[] = {
     {"QRE_EndDraw2D", [](Input&) { QRE_EndDraw2D(); }},
     {"QRE_EndDraw3D", [](Input&) { QRE_EndDraw3D(); }},
     {"QRE_EndRend3DES", [](Input&) { QRE_EndRend3DES(); }},
-    {"QRE_ClearGLES", [](Input&) { QRE_ClearGLES(); }},
+    {"QRE_ClearGLES", [](Input& c) { if (!Restart(c, &Engine::glDropped)) return; QRE_ClearGLES(); }},
     {"QRE_InitFont", [](Input&) { QRE_InitFont(); }},
-    {"QRE_CleanFont", [](Input&) { QRE_CleanFont(); }},
+    {"QRE_CleanFont", [](Input& c) { if (!Restart(c, &Engine::fontsDropped)) return; QRE_CleanFont(); }},
     {"QRE_DrawTextEx",
      [](Input& c) {
        const Target t = Pixels(c);
@@ -468,10 +483,11 @@ const callfuzz::Export kExports[] = {
      }},
     {"QRE_Draw2DStringES2",
      [](Input& c) {
-       const size_t n = c.Length(kMostRecords);
-       const DisplayRecord* records = Records(c, n);
-       const auto indices = c.InRoom<int32_t>(kMostRecords);
-       QRE_Draw2DStringES2(records, indices.data, indices.length, c.Filled<DrawLabelFont>(64), c.Int<int32_t>());
+       // The records are picked by the host's order, within them.
+       const DisplayRecord* records = Records(c, kMostRecords);
+       int32_t n = 0;
+       const int32_t* order = Order(c, &n);
+       QRE_Draw2DStringES2(records, order, n, c.Filled<DrawLabelFont>(64), c.Int<int32_t>());
      }},
     {"QRE_SetFontFormat", [](Input& c) { QRE_SetFontFormat(c.Int<int32_t>(), 0); }},
     {"QRE_SetFontSize", [](Input& c) { QRE_SetFontSize(c.Int<int32_t>()); }},
@@ -482,7 +498,7 @@ const callfuzz::Export kExports[] = {
     {"QRE_Draw2DTexEx",
      [](Input& c) {
        const auto dst = c.InRoom<ScreenRect>(kMostRecords);
-       const ScreenRect* src = c.Filled<ScreenRect>(size_t(dst.length > 0 ? dst.length : 0));
+       const ScreenRect* src = c.Filled<ScreenRect>(dst.data != nullptr ? size_t(dst.length) : 0);
        const Picture p = Pixels565(c);
        QRE_Draw2DTexEx(c.Int<int32_t>(), dst.data, src, dst.length, p.rgb, p.alpha, p.rgbSize, p.alphaSize, Side(c),
                        Side(c));
@@ -507,7 +523,7 @@ const callfuzz::Export kExports[] = {
     {"QRE_Draw2DIconFreq",
      [](Input& c) {
        const auto dst = c.InRoom<ScreenRect>(kMostRecords);
-       const ScreenRect* src = c.Filled<ScreenRect>(size_t(dst.length > 0 ? dst.length : 0));
+       const ScreenRect* src = c.Filled<ScreenRect>(dst.data != nullptr ? size_t(dst.length) : 0);
        const Picture p = Pixels565(c);
        QRE_Draw2DIconFreq(c.Int<uint32_t>(), dst.data, src, dst.length, p.rgb, p.alpha, p.rgbSize, p.alphaSize,
                           Side(c), Side(c));
@@ -601,22 +617,42 @@ const callfuzz::Export kExports[] = {
 
 }  // namespace
 
+// The engine starts once per process: its start opens the TrueType font and
+// builds its glyph tables, some thirty times the cost of an input. After each
+// input the state is put back as a host does between two map screens: the
+// frames it left open ended, the models it placed destroyed, the settings as
+// at start-up, the GL recording dropped. An input that made or dropped the GL
+// state or dropped the fonts has them made again, as a host's start-up does
+// (such calls are let through on one pick in kRestartOdds).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Engine& engine = TheEngine();
-  DrawInitInfo info = engine.info;
-  if (QRE_InitAQRE(&info) != 1) __builtin_trap();
-  QRE_SetParam(draw3d::kParamUncompress, reinterpret_cast<intptr_t>(&ZlibUncompress));
-  QRE_InitFont();
-  QRE_InitGLES(0, 480, 272);
+  static const bool started = [&engine] {
+    DrawInitInfo info = engine.info;
+    if (QRE_InitAQRE(&info) != 1) __builtin_trap();
+    QRE_SetParam(draw3d::kParamUncompress, reinterpret_cast<intptr_t>(&ZlibUncompress));
+    QRE_InitFont();
+    QRE_InitGLES(0, 480, 272);
+    return true;
+  }();
+  (void)started;
   Input in(data, size);
-  callfuzz::Run(in, kExports, kHeldBack);
-  // The clean-up a host makes, and the settings as at load.
-  QRE_ClearGLES();
-  QRE_CleanAQRE();
-  QRE_CleanFont();
+  callfuzz::Run(in, kExports, kHeldBack, kMostCalls);
+  QRE_EndDraw2D();
+  QRE_EndDraw3D();
+  QRE_EndRend3DES();
+  QRE_DestroyAllModelsOnMapES();
   const int32_t defaults[] = {-1, 0, 2, 0, 1, 0, 1, 0, 255, 255, 1, 0, 0, 0, 0};
   for (uint32_t id = 0; id < sizeof defaults / sizeof defaults[0]; ++id) QRE_SetParam(id, defaults[id]);
-  QRE_SetGLES_Size(0, 0);
+  QRE_SetParam(draw3d::kParamUncompress, reinterpret_cast<intptr_t>(&ZlibUncompress));
+  if (engine.fontsDropped) {
+    QRE_CleanFont();
+    QRE_InitFont();
+  }
+  if (engine.glDropped) {
+    QRE_ClearGLES();
+    QRE_InitGLES(0, 480, 272);
+  }
+  engine.fontsDropped = engine.glDropped = false;
   engine.gl.Clear();
   return 0;
 }
