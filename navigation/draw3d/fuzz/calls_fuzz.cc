@@ -82,7 +82,9 @@ Engine& TheEngine() {
 // dozen other inputs.
 constexpr size_t kRestartOdds = 16;
 bool Restart(Input& c, bool Engine::*part) {
-  if (c.Pick(kRestartOdds) != 0) return false;
+  // The last pick, not the first: an input that ends here (every choice past
+  // its end is the first) does not restart.
+  if (c.Pick(kRestartOdds) != kRestartOdds - 1) return false;
   TheEngine().*part = true;
   return true;
 }

@@ -53,8 +53,12 @@ constexpr size_t kNumberRoom = 64;
 // Out records without a count: some exports fill one per route slot or per
 // level there.
 constexpr size_t kRecordRoom = 16;
+// Point arrays counted in points, not numbers.
 struct MapPoint {
   int32_t x, y;
+};
+struct Vertex {
+  float x, y, z;
 };
 
 // Handle kinds: map objects the engine answered (main, views, overviews),
@@ -134,7 +138,9 @@ Engine& TheEngine() {
 const std::vector<std::string>& Texts() { return TheEngine().texts; }
 
 bool Restart(callfuzz::Input& c) {
-  if (c.Pick(kRestartOdds) != 0) return false;
+  // The last pick, not the first: an input that ends here (every choice past
+  // its end is the first) does not restart.
+  if (c.Pick(kRestartOdds) != kRestartOdds - 1) return false;
   TheEngine().restart = true;
   return true;
 }
@@ -217,7 +223,7 @@ const callfuzz::Export kExports[] = {
     {"MEK_GetParam", [](callfuzz::Input& c) { MEK_GetParam(c.Int<uint32_t>()); }},
     {"MEK_GetLastError", [](callfuzz::Input& c) { MEK_GetLastError(); }},
     {"MEK_CalcDistance", [](callfuzz::Input& c) { MEK_CalcDistance(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
-    {"MEK_GetMultiPtSQ", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_GetMultiPtSQ(r0.data, static_cast<int>(r0.length)); }},
+    {"MEK_GetMultiPtSQ", [](callfuzz::Input& c) { const auto r0 = c.InRoom<MapPoint>(32); MEK_GetMultiPtSQ(reinterpret_cast<const int32_t*>(r0.data), r0.length); }},
     {"MEK_GetMapEngineVer", [](callfuzz::Input& c) { MEK_GetMapEngineVer(c.Out<tagMEKVERSION>(kRecordRoom)); }},
     {"MEK_GetVersion", [](callfuzz::Input& c) { MEK_GetVersion(c.Text(kTextRoom, Texts()), c.Out<tagMEKDATAINFO>(kRecordRoom)); }},
     {"MEK_GetDataVer", [](callfuzz::Input& c) { MEK_GetDataVer(c.Text(kTextRoom, Texts()), c.Out<tagMEKVERSION>(kRecordRoom)); }},
@@ -293,9 +299,19 @@ const callfuzz::Export kExports[] = {
     {"MEK_LoadNetGuideRoad", [](callfuzz::Input& c) { MEK_LoadNetGuideRoad(c.Out<tagMEKNETROUTE>(kRecordRoom)); }},
     {"MEK_GetDestinations", [](callfuzz::Input& c) { MEK_GetDestinations(c.Out<tagMEKBINDROAD*>()); }},
     {"MEK_GetMapObjectInfo", [](callfuzz::Input& c) { MEK_GetMapObjectInfo(MapObject(c), c.Out<tagMEKMAPOBJECTINFO>(kRecordRoom)); }},
-    {"MEK_GetRoadPicInfo", [](callfuzz::Input& c) { MEK_GetRoadPicInfo(c.Out<tagMEKROADPICINFO*>(), c.Int<int32_t>(), c.Int<int32_t>()); }},
+    {"MEK_GetRoadPicInfo", [](callfuzz::Input& c) {
+      tagMEKROADPICINFO** out = c.Out<tagMEKROADPICINFO*>();
+      const int32_t n = MEK_GetRoadPicInfo(out, c.Int<int32_t>(), c.Int<int32_t>());
+      if (out != nullptr) MEK_FreeRoadPicInfo(out, n);
+    }},
     {"MEK_FreeRoadPicInfo", [](callfuzz::Input& c) { MEK_FreeRoadPicInfo(c.Out<tagMEKROADPICINFO*>(), c.Int<int32_t>()); }},
-    {"MEK_GetShapNodeInfo", [](callfuzz::Input& c) { MEK_GetShapNodeInfo(c.Out<tagMEKSHAPENODE*>(), c.Int<int32_t>(), c.Out<tagMEKPATHNODE>(kRecordRoom)); }},
+    {"MEK_GetShapNodeInfo", [](callfuzz::Input& c) {
+      // The shapes are the caller's: freed as a host frees them.
+      tagMEKSHAPENODE** out = c.Out<tagMEKSHAPENODE*>();
+      const auto chain = c.InRoom<tagMEKPATHNODE>(kRecordRoom);
+      const int32_t n = MEK_GetShapNodeInfo(out, chain.length, chain.data);
+      if (out != nullptr) MEK_FreeShapNodeInfo(out, n);
+    }},
     {"MEK_FreeShapNodeInfo", [](callfuzz::Input& c) { MEK_FreeShapNodeInfo(c.Out<tagMEKSHAPENODE*>(), c.Int<int32_t>()); }},
     {"MEK_SaveGuideData", [](callfuzz::Input& c) { MEK_SaveGuideData(Route(c), c.Text(kTextRoom, Texts()), c.Int<int32_t>()); }},
     {"MEK_LoadGuideData", [](callfuzz::Input& c) { KeepRoute(c, MEK_LoadGuideData(c.Text(kTextRoom, Texts()))); }},
@@ -304,7 +320,7 @@ const callfuzz::Export kExports[] = {
     {"MEK_CheckDeviate", [](callfuzz::Input& c) { MEK_CheckDeviate(c.In<tagMEKBINDROAD>()); }},
     {"MEK_PrepareRecalculate", [](callfuzz::Input& c) { MEK_PrepareRecalculate(); }},
     {"MEK_SetDetour", [](callfuzz::Input& c) { MEK_SetDetour(c.Int<int32_t>()); }},
-    {"MEK_CreateMapObject", [](callfuzz::Input& c) { c.Keep(kCreatedObjects, reinterpret_cast<intptr_t>(MEK_CreateMapObject(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.In<int32_t>()))); }},
+    {"MEK_CreateMapObject", [](callfuzz::Input& c) { c.Keep(kCreatedObjects, reinterpret_cast<intptr_t>(MEK_CreateMapObject(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.In<int32_t>(4)))); }},
     {"MEK_DestroyMapObject", [](callfuzz::Input& c) {
       // Only a map object a call made is the host's to destroy.
       tagMEKMAPOBJECT* object = reinterpret_cast<tagMEKMAPOBJECT*>(c.KeptHandle(kCreatedObjects));
@@ -338,7 +354,7 @@ const callfuzz::Export kExports[] = {
     {"MEK_LOC_GetStorage", [](callfuzz::Input& c) { MEK_LOC_GetStorage(c.Out<tagMEKLOCSTORAGE>(kRecordRoom)); }},
     {"MEK_LOC_IsNeedPacketData", [](callfuzz::Input& c) { MEK_LOC_IsNeedPacketData(c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
     {"MEK_LOC_PacketDataFromMap", [](callfuzz::Input& c) { MEK_LOC_PacketDataFromMap(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<tagMEKMAPLINEPACKET>(kRecordRoom)); }},
-    {"MEK_LOC_UpdateGuideRoadId", [](callfuzz::Input& c) { MEK_LOC_UpdateGuideRoadId(c.Int<int32_t>(), c.In<int32_t>()); }},
+    {"MEK_LOC_UpdateGuideRoadId", [](callfuzz::Input& c) { const auto r1 = c.InRoom<int32_t>(kNumberRoom); MEK_LOC_UpdateGuideRoadId(r1.length, r1.data); }},
     {"MEK_LOC_SetCarPos", [](callfuzz::Input& c) { MEK_LOC_SetCarPos(c.In<tagMEKCARPOS>()); }},
     {"MEK_LOC_SetSignInfo", [](callfuzz::Input& c) { MEK_LOC_SetSignInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.In<uint8_t>()); }},
     {"MEK_LOC_GeneratePos", [](callfuzz::Input& c) { MEK_LOC_GeneratePos(c.Int<int32_t>()); }},
@@ -349,7 +365,12 @@ const callfuzz::Export kExports[] = {
     {"MEK_GetBlockDatabyMeshNo", [](callfuzz::Input& c) { MEK_GetBlockDatabyMeshNo(c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<uint32_t>(kNumberRoom), c.Out<const uint8_t*>()); }},
     {"MEK_GetBlockDataInfo", [](callfuzz::Input& c) { MEK_GetBlockDataInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Int<int32_t>()); }},
     {"MEK_Get3DObjectBuf", [](callfuzz::Input& c) { MEK_Get3DObjectBuf(c.Int<int32_t>(), c.Out<uint32_t>(kNumberRoom), c.Out<const uint8_t*>()); }},
-    {"MEK_DAT_GetAdareaDirList", [](callfuzz::Input& c) { MEK_DAT_GetAdareaDirList(c.Text(kTextRoom, Texts()), c.Int<int32_t>(), c.Out<tagMEKAREADIR>(kRecordRoom), c.Int<int32_t>()); }},
+    {"MEK_DAT_GetAdareaDirList", [](callfuzz::Input& c) {
+      const char* root = c.Text(kTextRoom, Texts());
+      const int32_t code = c.Int<int32_t>();
+      const auto r2 = c.OutRoom<tagMEKAREADIR>(kRecordRoom);
+      MEK_DAT_GetAdareaDirList(root, code, r2.data, r2.length);
+    }},
     {"MEK_GetAdmincodeEx", [](callfuzz::Input& c) { MEK_GetAdmincodeEx(c.Int<int32_t>(), c.Int<int32_t>(), c.Text(kTextRoom, Texts())); }},
     {"MEK_GetAdmincode", [](callfuzz::Input& c) { MEK_GetAdmincode(c.Int<int32_t>(), c.Int<int32_t>()); }},
     {"MEK_MAP_FreeAllMeshData", [](callfuzz::Input& c) { MEK_MAP_FreeAllMeshData(); }},
@@ -382,8 +403,8 @@ const callfuzz::Export kExports[] = {
     {"MEK_GetWorldPointObj", [](callfuzz::Input& c) { MEK_GetWorldPointObj(c.Out<tagMEKLABELOBJECT*>(), MapObject(c)); }},
     {"MEK_GetArrowObject", [](callfuzz::Input& c) { MEK_GetArrowObject(c.Out<tagMEKARROWOBJECT*>(), MapObject(c)); }},
     {"MEK_SetFontSize", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_SetFontSize(r0.data, static_cast<int32_t>(r0.length)); }},
-    {"MEK_SetSpecialPoi", [](callfuzz::Input& c) { MEK_SetSpecialPoi(c.Int<int32_t>(), c.In<int32_t>()); }},
-    {"MEK_SetUserPOITypes", [](callfuzz::Input& c) { MEK_SetUserPOITypes(c.Int<int32_t>(), c.In<int32_t>()); }},
+    {"MEK_SetSpecialPoi", [](callfuzz::Input& c) { const auto r1 = c.InRoom<int32_t>(kNumberRoom); MEK_SetSpecialPoi(r1.length, r1.data); }},
+    {"MEK_SetUserPOITypes", [](callfuzz::Input& c) { const auto r1 = c.InRoom<int32_t>(kNumberRoom); MEK_SetUserPOITypes(r1.length, r1.data); }},
     {"MEK_GetTextByIndex", [](callfuzz::Input& c) { const auto r0 = c.InRoom<uint16_t>(64); const auto r2 = c.OutRoom<char>(64); MEK_GetTextByIndex(r0.data, static_cast<int>(r0.length), r2.data, static_cast<int>(r2.length)); }},
     {"MEK_SetCurAdarea", [](callfuzz::Input& c) { MEK_SetCurAdarea(c.Int<int32_t>()); }},
     {"MEK_GetAdareaDataFlagEx", [](callfuzz::Input& c) { MEK_GetAdareaDataFlagEx(c.Text(kTextRoom, Texts()), c.Int<int>()); }},
@@ -391,7 +412,7 @@ const callfuzz::Export kExports[] = {
     {"MEK_GetCurAdareaInfoEx", [](callfuzz::Input& c) { MEK_GetCurAdareaInfoEx(c.Out<tagMEKADAREA>(kRecordRoom)); }},
     {"MEK_GetAdareaInfoExChn", [](callfuzz::Input& c) { MEK_GetAdareaInfoExChn(c.Int<int32_t>(), c.Out<tagMEKADAREA>(kRecordRoom)); }},
     {"MEK_GetAdareaInfo", [](callfuzz::Input& c) { MEK_GetAdareaInfo(c.Int<int32_t>(), c.Out<const tagMEKADAREAITEM*>()); }},
-    {"MEK_GetHasDBAdareaList", [](callfuzz::Input& c) { MEK_GetHasDBAdareaList(c.Out<tagMEKADAREAITEM>(kRecordRoom), c.Int<int>(), c.Int<int>()); }},
+    {"MEK_GetHasDBAdareaList", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKADAREAITEM>(kRecordRoom); MEK_GetHasDBAdareaList(r0.data, r0.length, c.Int<int>()); }},
     {"MEK_GetAdareaCoordPoint", [](callfuzz::Input& c) { MEK_GetAdareaCoordPoint(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<int32_t>(kNumberRoom)); }},
     {"MEK_GetAdareaAddedInfo", [](callfuzz::Input& c) { MEK_GetAdareaAddedInfo(c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom)); }},
     {"MEK_GetAdareaPoiCount", [](callfuzz::Input& c) { MEK_GetAdareaPoiCount(c.Int<int32_t>(), c.Int<int32_t>()); }},
@@ -515,8 +536,8 @@ const callfuzz::Export kExports[] = {
     {"MEK_StopTrackNavi", [](callfuzz::Input& c) { MEK_StopTrackNavi(); }},
     {"MEK_IsDeviation", [](callfuzz::Input& c) { MEK_IsDeviation(c.Out<tagMEKTRACKNAVIINFO>(kRecordRoom)); }},
     {"MEK_GetMapInfo", [](callfuzz::Input& c) { MEK_GetMapInfo(c.Out<tagMEKMAPINFO>(kRecordRoom), MapObject(c)); }},
-    {"MEK_LineToLine", [](callfuzz::Input& c) { const auto r0 = c.InRoom<int32_t>(64); MEK_LineToLine(r0.data, static_cast<int32_t>(r0.length), c.Out<int32_t*>(), c.Out<int32_t>(kNumberRoom), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), MapObject(c)); }},
-    {"MEK_WorldAreaClip", [](callfuzz::Input& c) { const auto r0 = c.InRoom<float>(64); MEK_WorldAreaClip(r0.data, static_cast<int32_t>(r0.length), c.Out<int32_t*>(), c.Out<int32_t>(kNumberRoom), MapObject(c)); }},
+    {"MEK_LineToLine", [](callfuzz::Input& c) { const auto r0 = c.InRoom<MapPoint>(32); MEK_LineToLine(reinterpret_cast<const int32_t*>(r0.data), r0.length, c.Out<int32_t*>(), c.Out<int32_t>(kNumberRoom), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), MapObject(c)); }},
+    {"MEK_WorldAreaClip", [](callfuzz::Input& c) { const auto r0 = c.InRoom<Vertex>(32); MEK_WorldAreaClip(reinterpret_cast<const float*>(r0.data), r0.length, c.Out<int32_t*>(), c.Out<int32_t>(kNumberRoom), MapObject(c)); }},
     {"MEK_WRN_SetSystemParam", [](callfuzz::Input& c) { if (!Restart(c)) return; MEK_WRN_SetSystemParam(c.Int<int32_t>(), c.Int<int32_t>()); }},
     {"MEK_WRN_GetSystemParam", [](callfuzz::Input& c) { MEK_WRN_GetSystemParam(c.Int<int32_t>()); }},
     {"MEK_WRN_GetEVersion", [](callfuzz::Input& c) { MEK_WRN_GetEVersion(c.Out<char>(kTextRoom), c.Out<char>(kTextRoom)); }},
@@ -527,7 +548,12 @@ const callfuzz::Export kExports[] = {
     {"MEK_WRN_SaveUserData", [](callfuzz::Input& c) { MEK_WRN_SaveUserData(c.Value<tagMEKUSERSAFE>()); }},
     {"MEK_WRN_WriteUserData", [](callfuzz::Input& c) { MEK_WRN_WriteUserData(); }},
     {"MEK_WRN_SearchUserData", [](callfuzz::Input& c) { MEK_WRN_SearchUserData(c.Int<uint32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Out<int32_t>(kNumberRoom), c.Out<tagMEKUSERSAFEPOINT*>(), c.Out<char>(kTextRoom), c.Out<tagMEKUSERSAFEPOINT>(kRecordRoom)); }},
-    {"MEK_WRN_SearchInDataWithString", [](callfuzz::Input& c) { MEK_WRN_SearchInDataWithString(c.Int<uint32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.Int<int32_t>(), c.In<int32_t>(), c.Out<char>(kTextRoom), c.Out<tagMEKSAFEALERT>(kRecordRoom), c.Out<int32_t>(kNumberRoom), c.Out<tagMEKSAFEALERT*>()); }},
+    {"MEK_WRN_SearchInDataWithString", [](callfuzz::Input& c) {
+      const uint32_t motion = c.Int<uint32_t>();
+      const int32_t x = c.Int<int32_t>(), y = c.Int<int32_t>();
+      const auto links = c.InRoom<MapPoint>(kRecordRoom);  // (mesh, link) pairs
+      MEK_WRN_SearchInDataWithString(motion, x, y, links.length, reinterpret_cast<const int32_t*>(links.data), c.Out<char>(kTextRoom), c.Out<tagMEKSAFEALERT>(kRecordRoom), c.Out<int32_t>(kNumberRoom), c.Out<tagMEKSAFEALERT*>());
+    }},
 
 };
 
