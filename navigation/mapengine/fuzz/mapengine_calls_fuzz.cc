@@ -76,7 +76,7 @@ constexpr int kMostCostly = 2;
 // A call that starts or stops a whole module (or points it at new folders)
 // is let through on one pick in this many: the restart it forces costs as
 // much as a few hundred other inputs.
-constexpr size_t kRestartOdds = 256;
+constexpr size_t kRestartOdds = 1024;
 
 // The engine over the writer's city, started once per process, with what the
 // clean-up after each input puts back: the settings and the views as they were
