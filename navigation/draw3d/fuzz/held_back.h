@@ -11,6 +11,8 @@ const callfuzz::HeldExport kHeldBack[] = {
     // A ground drawn after a clean-up and a new start draws from the scratch
     // memory the clean-up freed.
     {"QRE_DrawGroundES", callfuzz::kHoldCall},
+    // The compass's screen corner from the ends of int overflows its sums.
+    {"QRE_DrawCompass3D", callfuzz::kHoldIntEnds},
 };
 
 }  // namespace
