@@ -13,6 +13,10 @@ const callfuzz::HeldExport kHeldBack[] = {
     {"QRE_DrawGroundES", callfuzz::kHoldCall},
     // The compass's screen corner from the ends of int overflows its sums.
     {"QRE_DrawCompass3D", callfuzz::kHoldIntEnds},
+    // The arrow head and the car mark's texture index from the ends of int
+    // overflow their sums.
+    {"QRE_DrawGuideArrow2D", callfuzz::kHoldIntEnds},
+    {"QRE_DrawCarMarkES3D", callfuzz::kHoldIntEnds},
 };
 
 }  // namespace

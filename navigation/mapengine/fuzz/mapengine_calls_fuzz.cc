@@ -308,7 +308,8 @@ const callfuzz::Export kExports[] = {
     {"MEK_GetShapNodeInfo", [](callfuzz::Input& c) {
       // The shapes are the caller's: freed as a host frees them.
       tagMEKSHAPENODE** out = c.Out<tagMEKSHAPENODE*>();
-      const auto chain = c.InRoom<tagMEKPATHNODE>(kRecordRoom);
+      // Plan nodes link to the next one: zeroed, as no plan made them.
+      const auto chain = c.OutRoom<tagMEKPATHNODE>(kRecordRoom);
       const int32_t n = MEK_GetShapNodeInfo(out, chain.length, chain.data);
       if (out != nullptr) MEK_FreeShapNodeInfo(out, n);
     }},
@@ -356,7 +357,8 @@ const callfuzz::Export kExports[] = {
     {"MEK_LOC_PacketDataFromMap", [](callfuzz::Input& c) { MEK_LOC_PacketDataFromMap(c.Int<int32_t>(), c.Int<int32_t>(), c.Out<tagMEKMAPLINEPACKET>(kRecordRoom)); }},
     {"MEK_LOC_UpdateGuideRoadId", [](callfuzz::Input& c) { const auto r1 = c.InRoom<int32_t>(kNumberRoom); MEK_LOC_UpdateGuideRoadId(r1.length, r1.data); }},
     {"MEK_LOC_SetCarPos", [](callfuzz::Input& c) { MEK_LOC_SetCarPos(c.In<tagMEKCARPOS>()); }},
-    {"MEK_LOC_SetSignInfo", [](callfuzz::Input& c) { MEK_LOC_SetSignInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.In<uint8_t>()); }},
+    {"MEK_LOC_SetSignInfo", [](callfuzz::Input& c) {  // room for every sign type's record
+      MEK_LOC_SetSignInfo(c.Int<int32_t>(), c.Int<int32_t>(), c.In<tagMEKSIGNDATA>()); }},
     {"MEK_LOC_GeneratePos", [](callfuzz::Input& c) { MEK_LOC_GeneratePos(c.Int<int32_t>()); }},
     {"MEK_LOC_GetParallelRoad", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKPARALLELROAD>(64); MEK_LOC_GetParallelRoad(r0.data, static_cast<int>(r0.length)); }},
     {"MEK_LOC_GetConnectRoad", [](callfuzz::Input& c) { const auto r0 = c.OutRoom<tagMEKCONNECTROAD>(64); MEK_LOC_GetConnectRoad(r0.data, static_cast<int>(r0.length), c.Int<int32_t>()); }},
