@@ -17,6 +17,9 @@ const callfuzz::HeldExport kHeldBack[] = {
     // overflow their sums.
     {"QRE_DrawGuideArrow2D", callfuzz::kHoldIntEnds},
     {"QRE_DrawCarMarkES3D", callfuzz::kHoldIntEnds},
+    {"QRE_Arrow", callfuzz::kHoldIntEnds},
+    // A label's place from far coordinates becomes a pixel past int.
+    {"QRE_DrawStringES", callfuzz::kHoldIntEnds | callfuzz::kHoldRealEnds},
 };
 
 }  // namespace
