@@ -17,7 +17,9 @@ const callfuzz::HeldExport kHeldBack[] = {
     // overflow their sums.
     {"QRE_DrawGuideArrow2D", callfuzz::kHoldIntEnds},
     {"QRE_DrawCarMarkES3D", callfuzz::kHoldIntEnds},
-    {"QRE_Arrow", callfuzz::kHoldIntEnds},
+    // The 3D arrow's head is drawn with a client array an earlier call left
+    // pointing at its own stack.
+    {"QRE_Arrow", callfuzz::kHoldCall},
     // A label's place from far coordinates becomes a pixel past int.
     {"QRE_DrawStringES", callfuzz::kHoldIntEnds | callfuzz::kHoldRealEnds},
 };
