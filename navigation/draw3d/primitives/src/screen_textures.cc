@@ -99,7 +99,7 @@ QRE_API int32_t QRE_DrawCrossMark2D(int32_t value, int32_t minimum, int32_t maxi
   if (minimum == maximum || value < minimum || value > maximum) return 0;
   if (!GlReady()) return 1;
   const CacheTexInfo& entry = CacheEntry(kCrossMarkEntry);
-  const double radians = -double(value - minimum) * kTurn / double(int64_t{maximum} - minimum + 1);
+  const double radians = -double(int64_t{value} - minimum) * kTurn / double(int64_t{maximum} - minimum + 1);
   DrawRotatedPicture(entry, x, y, radians, 0.0f, Share(entry.ImgWidth, entry.TexWidth),
                      Share(entry.ImgHeight, entry.TexHeight));
   return 1;

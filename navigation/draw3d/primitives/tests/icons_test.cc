@@ -201,6 +201,12 @@ TEST_F(IconsTest, DirectionMarksAndLaneMarksRefuseEmptyInput) {
   EXPECT_EQ(Vertex(*gl.Named("glDrawArrays")[1], 0), std::make_pair(int16_t(100), int16_t(90)));
 }
 
+// A cross mark's scale may span the whole int range: its turn is worked out
+// in 64 bits.
+TEST_F(IconsTest, CrossMarkScaleSpansTheIntRange) {
+  EXPECT_EQ(QRE_DrawCrossMark2D(255, -2147483647, 2147483647, 0, 10, 10), 1);
+}
+
 // Anchors at the ends of the 32-bit range (a far-off point projected to the
 // screen): the picture lies off the frame, its corners held to the i16 edge.
 TEST_F(IconsTest, AnchorsAtTheEndsOfTheRangeStayOffTheFrame) {
