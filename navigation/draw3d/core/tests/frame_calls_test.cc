@@ -78,6 +78,29 @@ TEST_F(FrameCalls, TwoDViewportCountsFromTheTopAndMayDouble) {
   EXPECT_EQ(Args("glEnableClientState")[0], GL_VERTEX_ARRAY);
 }
 
+// A host's rectangle and screen size may be anything: the viewport and the
+// projected pixel are held at int's ends rather than overflowing.
+TEST_F(FrameCalls, RectanglesAndScreensPastIntAreHeldAtItsEnds) {
+  constexpr double kMax = 2147483647, kMin = -2147483648.0;
+  QRE_BeginDraw2D(0, 0, 100, -2147483647);  // 320 + 2^31 - 1 from the top
+  EXPECT_EQ(Args("glViewport"), (std::vector<double>{0, kMax, 100, -2147483647}));
+  gl.Clear();
+  QRE_SetParam(kParamDoubleViewport, 1);
+  QRE_BeginDraw2D(2147483647, -2147483647 - 1, 1 << 30, 1 << 30);
+  EXPECT_EQ(Args("glViewport"), (std::vector<double>{kMax, kMax, kMax, kMax}));
+  gl.Clear();
+  QRE_BeginDraw2D(-2147483647 - 1, 0, 0, 0);
+  EXPECT_EQ(Args("glViewport")[0], kMin);
+  // Identity matrices: (2, -4, -2) lands on ndc (1, -2); on a screen of
+  // 2^31 - 1 pixels each way the half is 2^30 - 1 and the offsets are pinned
+  // at 2^30: right edge 2^31 - 1, and 2^30 + 2^30 rows down, held at the end.
+  QRE_SetGLES_Size(2147483647, 2147483647);
+  int32_t sx = 0, sy = 0;
+  EXPECT_EQ(QRE_TransWorldCordToScr(2, -4, -2, &sx, &sy), 1);
+  EXPECT_EQ(sx, 1073741823 + 1073741824);
+  EXPECT_EQ(sy, 2147483647);
+}
+
 TEST_F(FrameCalls, ThreeDFrustumFollowsTheSplit) {
   ViewRecord view{};
   view.pitch = 32;  // 45 degrees

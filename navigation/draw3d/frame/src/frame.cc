@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "clamp/clamp.h"
 #include "draw3d/destination_models.h"
 #include "draw3d/draw_math.h"
 #include "draw3d/engine.h"
@@ -33,13 +34,14 @@ constexpr GLsizei kFillVertexStride = 20;
 // Far outside the screen a pixel is pinned rather than overflowing.
 constexpr double kPinned = 1 << 30;
 
+// The host's rectangle and screen size may be any numbers: the viewport is
+// worked out in 64 bits and held within GL's int (GL refuses what is still
+// out of its range, which leaves the previous viewport).
 void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
-  const int32_t glY = Screen().height - h - y;
-  if (Param(kParamDoubleViewport) == 1) {
-    Gl().glViewport(2 * x, 2 * glY, 2 * w, 2 * h);
-  } else {
-    Gl().glViewport(x, glY, w, h);
-  }
+  const int64_t scale = Param(kParamDoubleViewport) == 1 ? 2 : 1;
+  const int64_t glY = int64_t{Screen().height} - h - y;
+  Gl().glViewport(clamp::Saturate<GLint>(scale * x), clamp::Saturate<GLint>(scale * glY),
+                  clamp::Saturate<GLsizei>(scale * w), clamp::Saturate<GLsizei>(scale * h));
 }
 
 void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t colour[4]) {
@@ -182,8 +184,9 @@ QRE_API int32_t QRE_TransWorldCordToScr(float x, float y, float z, int32_t* sx, 
     const double p = std::trunc(double(half) * v);
     return static_cast<int32_t>(std::isnan(p) ? 0 : std::fmax(-kPinned, std::fmin(kPinned, p)));
   };
-  *sx = halfW + toPixels(float(halfW), ndc[0]);
-  *sy = (Screen().height - halfH) - toPixels(float(halfH), ndc[1]);
+  // The screen size is the host's: the sums are held within int32 as well.
+  *sx = clamp::Saturate<int32_t>(int64_t{halfW} + toPixels(float(halfW), ndc[0]));
+  *sy = clamp::Saturate<int32_t>(int64_t{Screen().height} - halfH - toPixels(float(halfH), ndc[1]));
   return 1;
 } EXPORT_GUARD(0)
 

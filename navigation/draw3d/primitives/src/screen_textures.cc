@@ -99,7 +99,7 @@ QRE_API int32_t QRE_DrawCrossMark2D(int32_t value, int32_t minimum, int32_t maxi
   if (minimum == maximum || value < minimum || value > maximum) return 0;
   if (!GlReady()) return 1;
   const CacheTexInfo& entry = CacheEntry(kCrossMarkEntry);
-  const double radians = -double(value - minimum) * kTurn / double(int64_t{maximum} - minimum + 1);
+  const double radians = -double(int64_t{value} - minimum) * kTurn / double(int64_t{maximum} - minimum + 1);
   DrawRotatedPicture(entry, x, y, radians, 0.0f, Share(entry.ImgWidth, entry.TexWidth),
                      Share(entry.ImgHeight, entry.TexHeight));
   return 1;
@@ -135,10 +135,12 @@ QRE_API int32_t QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t coun
   std::vector<TexVertex> vertices;
   // Marks whose vertices cannot be had are not drawn (the export guard answers 0).
   vertices.reserve(size_t(count) * kQuadVertices);
+  // Halved before the sign is turned: the host's size may be int's lowest.
+  const int32_t halfWidth = width / 2, halfHeight = height / 2;
   for (int32_t i = 0; i < count; ++i) {
     const int turn = -(static_cast<int16_t>(marks[i].angle) - kRightAngle);
-    const Vec2s r1 = Vec2s_Rotate(Vec2s_Pack(width / 2, -height / 2), turn);
-    const Vec2s r2 = Vec2s_Rotate(Vec2s_Pack(-width / 2, -height / 2), turn);
+    const Vec2s r1 = Vec2s_Rotate(Vec2s_Pack(halfWidth, -halfHeight), turn);
+    const Vec2s r2 = Vec2s_Rotate(Vec2s_Pack(-halfWidth, -halfHeight), turn);
     const float px = float(marks[i].x), py = float(marks[i].y);
     const float x1 = Vec2s_X(r1), y1 = Vec2s_Y(r1), x2 = Vec2s_X(r2), y2 = Vec2s_Y(r2);
     vertices.insert(vertices.end(), {MakeTexVertex(px + x1, py + y1, 1, 1), MakeTexVertex(px + x2, py + y2, 0, 1),

@@ -195,6 +195,16 @@ TEST_F(IconsTest, DirectionMarksAndLaneMarksRefuseEmptyInput) {
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(Vertex(*draws[0], 0), std::make_pair(int16_t(105), int16_t(90)));
   EXPECT_EQ(Vertex(*draws[0], 5), std::make_pair(int16_t(105), int16_t(110)));
+  // A width of int's lowest: half of it is -2^30, whose low 16 bits (the
+  // packed offset) are 0, so the first vertex sits straight above P.
+  ASSERT_EQ(QRE_DrawDirectionMark2D(&mark, 1, 0, -2147483647 - 1, 20, 0xFFFF), 1);
+  EXPECT_EQ(Vertex(*gl.Named("glDrawArrays")[1], 0), std::make_pair(int16_t(100), int16_t(90)));
+}
+
+// A cross mark's scale may span the whole int range: its turn is worked out
+// in 64 bits.
+TEST_F(IconsTest, CrossMarkScaleSpansTheIntRange) {
+  EXPECT_EQ(QRE_DrawCrossMark2D(255, -2147483647, 2147483647, 0, 10, 10), 1);
 }
 
 // Anchors at the ends of the 32-bit range (a far-off point projected to the

@@ -30,7 +30,7 @@ MetreSize MetresOf(const WorldBox& box) {
 
 // The extent of a size seen in a view turned so that the heading points up.
 MetreSize TurnedSize(const MetreSize& s, int32_t heading) {
-  const double a = (90 - heading) * kRadiansPerDegree;
+  const double a = double(90 - int64_t{heading}) * kRadiansPerDegree;  // any heading a host gives
   const double c = std::fabs(std::cos(a)), n = std::fabs(std::sin(a));
   return {int64_t(s.width * c + s.height * n), int64_t(s.width * n + s.height * c)};
 }

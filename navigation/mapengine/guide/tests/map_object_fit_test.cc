@@ -103,6 +103,18 @@ TEST_F(MapObjectFit, TurnedOnlyWhileClose) {
   MEK_DestroyMapObject(o);
 }
 
+// Any heading a host gives, int's ends included, still frames the rectangle.
+TEST_F(MapObjectFit, HeadingsAtTheEndsOfInt) {
+  const int32_t rect[4] = {116300000, 39900000, 116310000, 39905000};
+  for (int32_t heading : {-2147483647 - 1, 2147483647}) {
+    SCOPED_TRACE(heading);
+    tagMEKMAPOBJECT* o = MEK_CreateMapObject(9, 480, 272, heading, rect);
+    ASSERT_NE(o, nullptr);
+    ExpectFramed(*o, rect);
+    MEK_DestroyMapObject(o);
+  }
+}
+
 TEST_F(MapObjectFit, RefusedArguments) {
   const int32_t rect[4] = {116380000, 39890000, 116420000, 39910000};
   EXPECT_EQ(MEK_CreateMapObject(9, 0, 272, 0, rect), nullptr);

@@ -218,8 +218,12 @@ void VIEW_BuildMapObject(int32_t centerX, int32_t centerY, int32_t screenLeft, i
   }
   int32_t a = 0;
   if (level > kLastUnrotatedLevel && !forceNorth && o->mode != kMekViewNorthUp) {
-    a = 90 - static_cast<int32_t>(angle);
-    if (a < 0) a += 360;
+    // Any heading a host gives: the whole degrees, turned and brought into
+    // 0-359 in floating point (an int would overflow at int's ends).
+    double turned = std::fmod(90.0 - std::trunc(angle), 360.0);
+    if (!std::isfinite(turned)) turned = 0;
+    if (turned < 0) turned += 360;
+    a = static_cast<int32_t>(turned);
   }
   o->level = static_cast<int16_t>(level);
   o->angle = a;
