@@ -116,7 +116,9 @@ int HeldText(Build build) {
   const int answer = build(&text, &length);
   if (answer == 1) {
     EXPECT_NE(text, nullptr);
-    if (text != nullptr) EXPECT_EQ(std::strlen(text), static_cast<size_t>(length));
+    if (text != nullptr) {
+      EXPECT_EQ(std::strlen(text), static_cast<size_t>(length));
+    }
   }
   return answer;
 }
