@@ -213,7 +213,14 @@ void Guidance::ClearProgress() {
 }
 
 int Guidance::Restart(int reRoute) {
-  if (!Guiding() || current_ == nullptr || current_->points == nullptr || current_->pointCount < 1) return 0;
+  if (!Guiding() || current_ == nullptr || current_->points == nullptr || current_->pointCount < 1) {
+    // A route without points is refused, but the progress of the route before
+    // it goes too: its point index would be read against this one.
+    ClearProgress();
+    info_ = tagMEKGUIDEINFO{};
+    DropJunctionView();
+    return 0;
+  }
   info_ = tagMEKGUIDEINFO{};
   DropJunctionView();
   progress_.resetMinutes = std::max(progress_.gpsMinutes, 0);

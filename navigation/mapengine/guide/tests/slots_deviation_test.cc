@@ -136,6 +136,28 @@ TEST_F(Guided, SlotsHoldSixRoutesMoveUpAndSwitchByKind) {
 // Guiding switched off through its parameter (id 20, value 0) stops
 // guidance and frees every slot route, the guided one among them (the
 // leak check would tell a route left behind).
+// A host hands a route without points while guiding another: refused, and
+// nothing reads the old route's progress against it.
+TEST_F(Guided, ARouteWithoutPointsLeavesNoProgressBehind) {
+  RoutePtr route;
+  tagMEKLOCINFO loc = StartUpTheFirstStreet(&route, 0);
+  int32_t distance = 0, angle = 0;
+  ASSERT_EQ(MEK_GetStartDirection(&distance, &angle), 1) << "the planned route has its progress";
+  tagMEKROUTE empty{};
+  EXPECT_EQ(MEK_StartGuide(&empty), 0);
+  EXPECT_EQ(MEK_GetStartDirection(&distance, &angle), 0);
+  empty.pointCount = 3;  // a count without points
+  EXPECT_EQ(MEK_StartGuide(&empty), 0);
+  EXPECT_EQ(MEK_GetStartDirection(&distance, &angle), 0);
+  tagMEKSIGNPOST posts[8];
+  EXPECT_EQ(MEK_GetSignPost(posts, 8, 0), 0);
+  NorthThenEast(&loc, loc.x, 0);
+  const tagMEKGPSPOINT gps = At50KmH();
+  MEK_GUIDE_SetLocInfo(&loc, &gps);
+  EXPECT_EQ(MEK_GetStartDirection(&distance, &angle), 0);
+  MEK_StopGuide();
+}
+
 TEST_F(Guided, GuidingSwitchedOffFreesTheSlotRoutes) {
   guide::Guidance& g = G();
   std::vector<tagMEKROUTE*> routes;

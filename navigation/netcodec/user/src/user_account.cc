@@ -147,7 +147,7 @@ int QZ_UserDevice_CombStr(UserDeviceRequest request) try {
 int QZ_UpdateProfile_CombStr(UpdateProfileRequest request) try {
   const UserProfile& profile = request.fields.profile;
   if (request.buffer == nullptr || request.bufferLength <= 0) return -1;
-  user::FormWriter writer(request.buffer, request.bufferLength);
+  user::FormWriter writer(request.buffer, request.bufferLength, ACCOUNT_REQUEST_MAX);
   writer.Query([&](char* piece) {
     size_t at = Common("/ws/auth/user-updateprofile/", user::CommonParam(request.fields.common, piece));
     at += user::Pair(piece + at, "&gender", profile.gender, kProfileShortMax);

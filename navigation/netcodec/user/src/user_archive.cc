@@ -310,7 +310,7 @@ int Arch_UserPOISaveComstr(ArchUserPoiRequest request) try {
   char head[kHeadMax];
   const size_t headLength = UserPoiHead(request, head);
   if (headLength >= static_cast<size_t>(request.bodyLength)) return -1;
-  user::FormWriter writer(request.body, request.bodyLength);
+  user::FormWriter writer(request.body, request.bodyLength, ARCH_REQUEST_MAX);
   writer.Text(head);
   char number[kArchNumberMax];
   std::snprintf(number, sizeof number, "%d", request.origin_type);

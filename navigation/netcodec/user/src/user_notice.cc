@@ -148,7 +148,7 @@ int QZ_GetNoti_CombStr(NoticeListRequest request) try {
 int QZ_SetNoti_CombStr(NoticeSetRequest request) try {
   const NoticeSetFields& fields = request.fields;
   if (request.buffer == nullptr || fields.type < 1) return 0;
-  user::FormWriter writer(request.buffer, request.bufferLength);
+  user::FormWriter writer(request.buffer, request.bufferLength, NOTICE_REQUEST_MAX);
   writer.Query([&](char* piece) {
     size_t at = vas::WriteShortPrefix(piece, user::CommonParam(fields.common, request.buffer));
     at += user::Pair(piece + at, "&id", fields.id, kNoticeIdMax);
@@ -210,7 +210,7 @@ int QZ_CallCenterAuthCombStr(CallCenterAuthRequest request) try {
 int QZ_Feedback_CombStr(FeedbackRequest request) try {
   const FeedbackFields& fields = request.fields;
   if (request.buffer == nullptr || fields.body[0] == '\0') return 0;
-  user::FormWriter writer(request.buffer, request.bufferLength);
+  user::FormWriter writer(request.buffer, request.bufferLength, NOTICE_REQUEST_MAX);
   writer.Query([&](char* piece) {
     const size_t at = vas::WriteShortPrefix(piece, user::CommonParam(fields.common, request.buffer));
     return at + user::Pair(piece + at, "&type", fields.type, kFeedbackTypeMax);

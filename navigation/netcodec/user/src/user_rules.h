@@ -58,12 +58,18 @@ int MapResult(const char* result, const ResultCode (&table)[N], int other = QZ_O
 
 inline bool Contains(const char* text, const char* word) { return std::strstr(text, word) != nullptr; }
 
-// Writes a request whose text must stay within `size` bytes: query pieces
-// and form fields are appended while they fit; a piece that does not fit is
-// cut and marks the request as overflowed.
+// Writes a request whose text must stay within `size` bytes and within the
+// `room` its family's header names: query pieces and form fields are
+// appended while they fit; a piece that does not fit is cut and marks the
+// request as overflowed. The room bounds it too because a host sizes its
+// buffer by the header and may pass a larger length than it has (a field
+// full of GBK characters is nine characters a byte once encoded, far past
+// the room); the text then ends at the room with the answer of a field that
+// did not fit.
 class FormWriter {
  public:
-  FormWriter(char* output, int size) : output_(output), size_(size > 0 ? static_cast<size_t>(size) : 0) {}
+  FormWriter(char* output, int size, size_t room)
+      : output_(output), size_(size <= 0 ? 0 : static_cast<size_t>(size) < room ? static_cast<size_t>(size) : room) {}
 
   // Appends what a query writer (the vas:: or QZ_Combine* functions) writes.
   template <typename Write>

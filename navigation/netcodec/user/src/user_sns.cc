@@ -290,7 +290,7 @@ int QZ_ProcMsg_CombStr(ProcessMessageRequest request) try {
 int QZ_SendSite_CombStr(SendMessageRequest request) try {
   const SendMessageFields& fields = request.fields;
   if (request.buffer == nullptr || fields.friend_name[0] == '\0') return 0;
-  user::FormWriter writer(request.buffer, request.bufferLength);
+  user::FormWriter writer(request.buffer, request.bufferLength, SNS_REQUEST_MAX);
   writer.Query([&](char* piece) {
     size_t at = vas::WriteShortPrefix(piece, user::CommonParam(fields.common, request.buffer));
     at += user::Pair(piece + at, "&type", "1", user::kWordMax);
@@ -304,7 +304,7 @@ int QZ_SendSite_CombStr(SendMessageRequest request) try {
 int QZ_SendM10d_CombStr(SendMessageRequest request) try {
   const SendMessageFields& fields = request.fields;
   if (request.buffer == nullptr || fields.friendinfo[0] == '\0') return 0;
-  user::FormWriter writer(request.buffer, request.bufferLength);
+  user::FormWriter writer(request.buffer, request.bufferLength, SNS_REQUEST_MAX);
   writer.Query([&](char* piece) { return vas::WriteShortPrefix(piece, user::CommonParam(fields.common, request.buffer)); });
   writer.Form("friendinfo", fields.friendinfo, kFriendInfoMax);
   writer.Form("subject", fields.subject, user::kSubjectMax);

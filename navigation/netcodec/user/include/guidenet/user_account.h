@@ -15,8 +15,9 @@ extern "C" {
 
 #define USER_API __attribute__((visibility("default")))
 
-// Room an account request needs in its buffer (the profile update is
-// bounded by its own length instead).
+// Room an account request needs in its buffer. The profile update is bounded
+// by its own length as well and never writes past this room: a longer text
+// ends here with -1.
 #define ACCOUNT_REQUEST_MAX 4096
 #define ACCOUNT_PHONE_COUNT 3
 

@@ -19,7 +19,8 @@ extern "C" {
 // The archive requests are assembled in a work area of this size; a request
 // that does not fit is refused (0).
 #define ARCH_WORK_AREA_SIZE 512
-// Room the space listing and the tips request need in their buffer.
+// Room the space listing and the tips request need in their buffer; the
+// user-defined POI body never passes it either (its length bounds it too).
 #define ARCH_REQUEST_MAX 2048
 // Room the user-defined POI's path buffer needs.
 #define ARCH_PATH_SIZE 32

@@ -15,8 +15,9 @@ extern "C" {
 
 #define USER_API __attribute__((visibility("default")))
 
-// Room a notification or call-center request needs in its buffer (set
-// and feedback are bounded by their own length instead).
+// Room a notification or call-center request needs in its buffer. Set and
+// feedback are bounded by their own length as well and never write past this
+// room: a longer text ends here with -1.
 #define NOTICE_REQUEST_MAX 2048
 
 typedef struct NoticeDeleteRequest {

@@ -16,8 +16,9 @@ extern "C" {
 
 #define USER_API __attribute__((visibility("default")))
 
-// Room a social request needs in its buffer (the two senders are bounded
-// by their own length instead).
+// Room a social request needs in its buffer. The two senders are bounded by
+// their own length as well and never write past this room: a longer text
+// ends here with -1.
 #define SNS_REQUEST_MAX 2048
 
 // Folder flags; SNS_FOLDER_ALL stands for all four.
