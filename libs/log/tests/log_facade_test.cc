@@ -380,4 +380,61 @@ TEST_F(LogFacadeTest, StopsAgainstASlowPeerEndEveryThread) {
   EXPECT_EQ(ThreadCount(), before);
 }
 
+// A peer that reads the upload's body slowly holds neither a stop nor the
+// bound of the whole upload: 8 MiB of incompressible log at its 12.8 KB/s
+// would take over a minute.
+class SlowlyReadPeerTest : public LogFacadeTest {
+ protected:
+  void SetUp() override {
+    LogFacadeTest::SetUp();
+    nslog::logSetUploadFunction(nullptr);
+    fs::create_directories(Folder("log"));
+    std::string noise(8 << 20, '\0');
+    unsigned state = 12345;
+    for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    std::ofstream(Folder("log") / "20140306.000000.0.log", std::ios::binary) << noise;
+  }
+
+  cSmartPtr<iTable> PeerConfig(long long limitMs) {
+    cSmartPtr<iTable> config = Config(4096);
+    config->SetString("report.cgi", peer_.Url("/cgi-bin/logreport").c_str());
+    config->SetI64("report.limit_ms", limitMs);
+    return config;
+  }
+
+  // True once the peer has read part of the body.
+  bool WaitForSending() const {
+    for (int i = 0; i < 1000 && peer_.BytesRead() < 4096; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return peer_.BytesRead() >= 4096;
+  }
+
+  httptest::SlowReader peer_;
+};
+
+TEST_F(SlowlyReadPeerTest, AStopEndsTheUploadAndItsThreadAtOnce) {
+  const size_t before = ThreadCount();
+  ASSERT_EQ(nslog::logStart(PeerConfig(60000)), 0);
+  nslog::logReport();
+  ASSERT_TRUE(WaitForSending());
+  const auto stopping = std::chrono::steady_clock::now();
+  nslog::logStop();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds(2900)) << "not waited out";
+  for (int i = 0; i < 100 && ThreadCount() != before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST_F(SlowlyReadPeerTest, TheWholeUploadEndsAtItsBound) {
+  ASSERT_EQ(nslog::logStart(PeerConfig(2000)), 0);
+  const auto started = std::chrono::steady_clock::now();
+  nslog::logReport();
+  ASSERT_TRUE(WaitForSending());
+  for (int i = 0; i < 1500 && nslog::logGetReporState() == nslog::eReportState_Reporting; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(nslog::logGetReporState(), nslog::eReportState_Failed);
+  EXPECT_GE(took, std::chrono::milliseconds(1900));
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_LT(peer_.BytesRead(), size_t{8} << 20);
+}
+
 }  // namespace
