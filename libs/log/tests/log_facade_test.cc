@@ -352,6 +352,28 @@ TEST_F(LogFacadeTest, TheCacheFolderMayBeALinkButNotRelative) {
   EXPECT_FALSE(fs::exists(root_.path() + "/relative"));
 }
 
+// User-data keys are the caller's own texts: a dot, a space or a slash in one
+// travels encoded and the upload still goes out.
+TEST_F(LogFacadeTest, UserDataKeysOfAnyTextReachTheServerEncoded) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  nslog::logSetUploadFunction(nullptr);
+  cSmartPtr<iTable> config = Config(4096);
+  config->SetString("report.cgi", server.Url("/cgi-bin/logreport").c_str());
+  ASSERT_EQ(nslog::logStart(config), 0);
+  cSmartPtr<iTable> userData(nspi::piCreateTable());
+  userData->SetString("app.version", "1.2");
+  userData->SetString("device name", "a b");
+  userData->SetString("path/part", "x");
+  nslog::logSetUserData(userData);
+  nslog::logReport();
+  EXPECT_EQ(WaitForReportEnd(), nslog::eReportState_Sent);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].rfind(
+                "POST /cgi-bin/logreport?app.version=1.2&device%20name=a%20b&path%2Fpart=x HTTP/1.1\r\n", 0),
+            0u)
+      << server.Requests()[0].substr(0, 120);
+}
+
 size_t ThreadCount() {
   return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
