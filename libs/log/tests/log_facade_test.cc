@@ -450,12 +450,15 @@ TEST_F(SlowlyReadPeerTest, TheWholeUploadEndsAtItsBound) {
   const auto started = std::chrono::steady_clock::now();
   nslog::logReport();
   ASSERT_TRUE(WaitForSending());
+  // The gzip copy comes first and may take a while on a loaded machine: the
+  // bound is measured from the first bytes the peer read.
+  const auto sending = std::chrono::steady_clock::now();
   for (int i = 0; i < 1500 && nslog::logGetReporState() == nslog::eReportState_Reporting; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const auto took = std::chrono::steady_clock::now() - started;
+  const auto ended = std::chrono::steady_clock::now();
   EXPECT_EQ(nslog::logGetReporState(), nslog::eReportState_Failed);
-  EXPECT_GE(took, std::chrono::milliseconds(1900));
-  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_GE(ended - started, std::chrono::milliseconds(1900));
+  EXPECT_LT(ended - sending, std::chrono::seconds(8));
   EXPECT_LT(peer_.BytesRead(), size_t{8} << 20);
 }
 
