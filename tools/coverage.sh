@@ -30,8 +30,14 @@ jobs=$(nproc)
 tree=build/coverage
 report=$tree/report
 
+# Counters are updated atomically: threaded code (the runtime's threads and
+# log writer, the sensor polls, the voice engine's workers) otherwise races on
+# them, and gcovr refuses the torn counts it then reads ("branch 1 taken -34")
+# and writes no report. Atomic counters are exact; tolerating the torn ones
+# (gcovr's --gcov-ignore-parse-errors) would report numbers that are wrong.
+flags="-O0 -g1 --coverage -fprofile-update=atomic"
 CC=gcc CXX=g++ cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_C_FLAGS_DEBUG="-O0 -g1 --coverage" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1 --coverage" \
+      -DCMAKE_C_FLAGS_DEBUG="$flags" -DCMAKE_CXX_FLAGS_DEBUG="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS=--coverage -DCMAKE_SHARED_LINKER_FLAGS=--coverage \
       -DCMAKE_MODULE_LINKER_FLAGS=--coverage >/dev/null
 cmake --build "$tree" -j "$jobs"

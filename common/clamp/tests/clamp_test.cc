@@ -115,4 +115,17 @@ TEST(ClampTruncate, WideTargetsStayDefinedAtTheirEnds) {
   EXPECT_EQ(clamp::Truncate<uint16_t>(70000.0), 65535);
 }
 
+TEST(ClampArithmetic, SumsAndProductsHoldAtTheGreatestValue) {
+  constexpr uint64_t kMax = UINT64_MAX;
+  EXPECT_EQ(clamp::AddSaturate<uint64_t>(kMax - 5, 5), kMax);
+  EXPECT_EQ(clamp::AddSaturate<uint64_t>(kMax - 5, 6), kMax);
+  EXPECT_EQ(clamp::AddSaturate<uint64_t>(1000, 18446744073709551000ull), kMax);
+  EXPECT_EQ(clamp::AddSaturate<uint64_t>(1000, 2000), 3000u);
+  EXPECT_EQ(clamp::AddSaturate<uint8_t>(200, 100), 255);
+  EXPECT_EQ(clamp::MulSaturate<uint64_t>(18446744073709552ull, 1000), kMax);  // 2^64 / 1000, rounded up
+  EXPECT_EQ(clamp::MulSaturate<uint64_t>(18446744073709551ull, 1000), 18446744073709551000ull);
+  EXPECT_EQ(clamp::MulSaturate<uint64_t>(0, kMax), 0u);
+  EXPECT_EQ(clamp::MulSaturate<uint8_t>(16, 16), 255);
+}
+
 }  // namespace

@@ -60,6 +60,16 @@ std::string GetProperty(const char* key) {
   return Printable(value);
 }
 
+// Prints a property as Printable shows it, without allocating: it runs after
+// the read-only properties are set.
+void PrintProperty(const char* format, const char* key) noexcept {
+  char value[PROPERTY_VALUE_MAX] = {};
+  property_get(key, value, "");
+  for (char* c = value; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) > 0x7E) *c = '?';
+  printf(format, value);
+}
+
 std::optional<std::string> FindMiscPartition() {
   std::ifstream list(platform::RootPath(kPartitionList), std::ios::binary);
   if (!list) {
@@ -74,75 +84,99 @@ std::optional<std::string> FindMiscPartition() {
   return device;
 }
 
-void CopyUsername(const MiscBlock& block) {
-  printf("[SECURITY] read property username before set               : %s\n",
-         GetProperty(kUsernameProperty).c_str());
-  const std::string field = Printable(FieldText(block, kUsernameOffset, kUsernameSize));
-  printf("[SECURITY] read misc username(boot_ptr->username)          : %s\n", field.c_str());
-  if (std::optional<std::string> name = MagicUsername(block)) {
-    printf("[SECURITY] Check username magic pass                       : %s\n", name->c_str());
-    property_set(kUsernameProperty, name->c_str());
-  } else {
-    printf("[SECURITY] Check username magic fail                       : %s\n", field.c_str());
-    property_set(kUsernameProperty, kUnknownUser);
+// Everything the run sets and writes, made before the first read-only
+// property is set: memory running short ends the run while it has set
+// nothing that cannot be set again. From the first set on, nothing
+// allocates, so a run that sets ro.un finishes.
+struct Plan {
+  std::string usernameField;  // shown
+  std::optional<std::string> magicName;
+  char enableLog[kLogEnableTextSize + 1] = {};  // the kernel takes it with its zero
+  std::string enableLogShown;
+  ownedpath::Fd hdfOut{-1};
+  ownedpath::Fd hdfIn{-1};
+  std::string zipInfo;
+  std::string zipInfoShown;
+  bool debugFile = false;
+  MiscBlock debugBlock;  // the block with the debug text, written back
+  std::string zellogShown;
+};
+
+Plan MakePlan(const MiscBlock& block) {
+  Plan plan;
+  plan.usernameField = Printable(FieldText(block, kUsernameOffset, kUsernameSize));
+  plan.magicName = MagicUsername(block);
+  memcpy(plan.enableLog, block.data() + kEnableLogOffset, kLogEnableTextSize);
+  plan.enableLogShown = Printable(FieldText(block, kEnableLogOffset, kLogEnableTextSize));
+  // Opened ahead (the second for reading back once the first has written).
+  plan.hdfOut = OpenSystemFile(kHdfProc, O_WRONLY | O_CREAT, kHdfMode);
+  plan.hdfIn = OpenSystemFile(kHdfProc, O_RDWR);
+  plan.zipInfo = FieldText(block, kZipInfoOffset, kZipInfoSize);
+  plan.zipInfoShown = Printable(plan.zipInfo);
+  const std::optional<std::vector<uint8_t>> text = ReadDebugFile(platform::RootPath(kDebugFile));
+  if (text) {
+    plan.debugFile = true;
+    plan.debugBlock = block;
+    ReplaceEnableLog(plan.debugBlock, text->data(), text->size());
+    plan.zellogShown = Printable(FieldText(plan.debugBlock, kEnableLogOffset, kEnableLogSize));
   }
-  printf("[SECURITY] read property username                          : %s\n",
-         GetProperty(kUsernameProperty).c_str());
+  return plan;
 }
 
-void CopyEnableLog(const MiscBlock& block) {
-  // The kernel takes the 66-byte text with its terminating zero.
-  char text[kLogEnableTextSize + 1] = {};
-  memcpy(text, block.data() + kEnableLogOffset, kLogEnableTextSize);
-  const std::string shown = Printable(FieldText(block, kEnableLogOffset, kLogEnableTextSize));
-  printf("[SECURITY] read misc enable_log(boot_ptr->enable_log)      : %s\n", shown.c_str());
-  {
-    ownedpath::Fd out = OpenSystemFile(kHdfProc, O_WRONLY | O_CREAT, kHdfMode);
-    if (!out.ok()) {
-      puts("[SECURITY] open /proc/driver/hdf failed");
-    } else {
-      const ssize_t written = write(out.get(), text, sizeof(text));
-      if (written != ssize_t(sizeof(text)))
-        printf("[SECURITY] Write to /proc/driver/hdf failed, return: %d\n", int(written));
-      else
-        printf("[SECURITY] write to /proc/driver/hdf                       : %s\n", shown.c_str());
-    }
+void CopyUsername(const Plan& plan) noexcept {
+  printf("[SECURITY] read misc username(boot_ptr->username)          : %s\n", plan.usernameField.c_str());
+  if (plan.magicName) {
+    printf("[SECURITY] Check username magic pass                       : %s\n", plan.magicName->c_str());
+    property_set(kUsernameProperty, plan.magicName->c_str());
+  } else {
+    printf("[SECURITY] Check username magic fail                       : %s\n", plan.usernameField.c_str());
+    property_set(kUsernameProperty, kUnknownUser);
   }
-  ownedpath::Fd in = OpenSystemFile(kHdfProc, O_RDWR);
-  if (!in.ok()) {
+  PrintProperty("[SECURITY] read property username                          : %s\n", kUsernameProperty);
+}
+
+void CopyEnableLog(const Plan& plan) noexcept {
+  printf("[SECURITY] read misc enable_log(boot_ptr->enable_log)      : %s\n", plan.enableLogShown.c_str());
+  if (!plan.hdfOut.ok()) {
+    puts("[SECURITY] open /proc/driver/hdf failed");
+  } else {
+    const ssize_t written = write(plan.hdfOut.get(), plan.enableLog, sizeof(plan.enableLog));
+    if (written != ssize_t(sizeof(plan.enableLog)))
+      printf("[SECURITY] Write to /proc/driver/hdf failed, return: %d\n", int(written));
+    else
+      printf("[SECURITY] write to /proc/driver/hdf                       : %s\n", plan.enableLogShown.c_str());
+  }
+  if (!plan.hdfIn.ok()) {
     puts("[SECURITY] /proc/driver/hdf open failed");
     return;
   }
   char back[kLogEnableTextSize + 1] = {};
-  if (pread(in.get(), back, kLogEnableTextSize, 0) < 0)
+  if (pread(plan.hdfIn.get(), back, kLogEnableTextSize, 0) < 0) {
     printf("[SECURITY] read /proc/driver/hdf failed:%s\n", strerror(errno));
-  else
-    printf("[SECURITY] read1 to /proc/driver/hdf                       : %s\n", Printable(back).c_str());
+    return;
+  }
+  for (char* c = back; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) > 0x7E) *c = '?';
+  printf("[SECURITY] read1 to /proc/driver/hdf                       : %s\n", back);
 }
 
-void CopyZipInfo(const MiscBlock& block) {
-  const std::string zip_info = FieldText(block, kZipInfoOffset, kZipInfoSize);
-  printf("[SECURITY] read misc zip info(boot_ptr->zip_info)          : %s\n", Printable(zip_info).c_str());
-  property_set(kZipInfoProperty, zip_info.c_str());
-  printf("[SECURITY] propert_get zip info(read_zip_info)             : %s\n",
-         GetProperty(kZipInfoProperty).c_str());
+void CopyZipInfo(const Plan& plan) noexcept {
+  printf("[SECURITY] read misc zip info(boot_ptr->zip_info)          : %s\n", plan.zipInfoShown.c_str());
+  property_set(kZipInfoProperty, plan.zipInfo.c_str());
+  PrintProperty("[SECURITY] propert_get zip info(read_zip_info)             : %s\n", kZipInfoProperty);
 }
 
-// Applies the debug file to the block and the partition; false when the
-// block could not be written back.
-bool ApplyDebugFile(MiscBlock& block, int device) {
-  const std::optional<std::vector<uint8_t>> text = ReadDebugFile(platform::RootPath(kDebugFile));
-  if (!text) {
+// Writes the debug file's block back; false when that failed.
+bool ApplyDebugFile(const Plan& plan, int device) noexcept {
+  if (!plan.debugFile) {
     puts("[SECURITY] No Debug File Exists");
     return true;
   }
-  ReplaceEnableLog(block, text->data(), text->size());
-  if (pwrite(device, block.data(), block.size(), 0) != ssize_t(block.size())) {
+  if (pwrite(device, plan.debugBlock.data(), plan.debugBlock.size(), 0) != ssize_t(plan.debugBlock.size())) {
     puts("[SECURITY] write misc zellog failed");
     return false;
   }
-  printf("[SECURITY] write misc zellog: %s\n",
-         Printable(FieldText(block, kEnableLogOffset, kEnableLogSize)).c_str());
+  printf("[SECURITY] write misc zellog: %s\n", plan.zellogShown.c_str());
   return true;
 }
 
@@ -170,10 +204,13 @@ int Provision() {
     puts("[SECURITY] read whole misc failed");
     return -1;
   }
-  CopyUsername(block);
-  CopyEnableLog(block);
-  CopyZipInfo(block);
-  if (!ApplyDebugFile(block, device.get())) return -1;
+  printf("[SECURITY] read property username before set               : %s\n",
+         GetProperty(kUsernameProperty).c_str());
+  const Plan plan = MakePlan(block);
+  CopyUsername(plan);
+  CopyEnableLog(plan);
+  CopyZipInfo(plan);
+  if (!ApplyDebugFile(plan, device.get())) return -1;
   fflush(stdout);
   sync();
   return 0;

@@ -7,6 +7,9 @@
 #include <linux/input.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 class InputEventCircularReader {
@@ -30,7 +33,14 @@ class InputEventCircularReader {
   size_t mFreeSpace;
 };
 
-// The record's time in nanoseconds.
+// The record's time in nanoseconds. A device clock far out of step (or a
+// garbage record) is held at the ends of int64 rather than wrapping; micro-
+// seconds outside one second are held at its ends.
 inline int64_t timevalToNano(const timeval& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1000000000LL + static_cast<int64_t>(t.tv_usec) * 1000LL;
+  constexpr int64_t kNanosPerSecond = 1000000000LL;
+  constexpr int64_t kLastSecond = std::numeric_limits<int64_t>::max() / kNanosPerSecond - 1;
+  if (t.tv_sec > kLastSecond) return std::numeric_limits<int64_t>::max();
+  if (t.tv_sec < -kLastSecond) return std::numeric_limits<int64_t>::min();
+  const int64_t micros = std::clamp<int64_t>(t.tv_usec, -999999, 999999);
+  return static_cast<int64_t>(t.tv_sec) * kNanosPerSecond + micros * 1000;
 }

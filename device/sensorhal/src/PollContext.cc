@@ -45,7 +45,11 @@ int device_setDelay(sensors_poll_device_t* dev, int handle, int64_t ns) {
   return Guarded("setDelay", [&] { return PollContext::FromDevice(dev)->setDelay(handle, ns); });
 }
 
+// A negative count would never be met by the events read (the poll would
+// spin for ever), and a positive one needs a buffer: both are refused before
+// any variant's loop.
 int device_poll(sensors_poll_device_t* dev, sensors_event_t* data, int count) {
+  if (count < 0 || (count > 0 && !data)) return -EINVAL;
   return Guarded("poll", [&] { return PollContext::FromDevice(dev)->pollEvents(data, count); });
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,23 @@ int DescriptorsOn(const std::string& path) {
     if (std::filesystem::read_symlink(entry.path(), error) == path) ++count;
   }
   return count;
+}
+
+// Record times far out of step are held at the ends of int64.
+TEST(InputEventReader, RecordTimesNeverWrap) {
+  struct Case {
+    timeval time;
+    int64_t nanos;
+  } cases[] = {
+      {{1, 500000}, 1500000000},
+      {{-2, -250000}, -2250000000},
+      {{9223372035, 854775}, 9223372035854775000},
+      {{std::numeric_limits<time_t>::max(), 0}, std::numeric_limits<int64_t>::max()},
+      {{std::numeric_limits<time_t>::min(), 0}, std::numeric_limits<int64_t>::min()},
+      {{0, std::numeric_limits<suseconds_t>::max()}, 999999000},
+      {{0, std::numeric_limits<suseconds_t>::min()}, -999999000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(timevalToNano(c.time), c.nanos) << c.time.tv_sec << " " << c.time.tv_usec;
 }
 
 TEST(SensorBase, KeepsTheInputDeviceOfItsNameAndClosesTheOthers) {

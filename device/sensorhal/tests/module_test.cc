@@ -5,8 +5,10 @@
 #include <linux/input.h>
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <future>
 #include <string>
 #include <thread>
@@ -282,6 +284,36 @@ class VariantDevice : public ::testing::Test {
   Module module_;
   sensors_poll_device_t* dev_ = nullptr;
 };
+
+// A poll's answer within two seconds, or -ETIMEDOUT. A poll that spins for
+// ever cannot be ended, so it runs on a thread of its own that is let go.
+int PollAnswer(sensors_poll_device_t* dev, sensors_event_t* data, int count) {
+  auto answer = std::make_shared<std::promise<int>>();
+  std::future<int> result = answer->get_future();
+  std::thread([=] { answer->set_value(dev->poll(dev, data, count)); }).detach();
+  return result.wait_for(2s) == std::future_status::ready ? result.get() : -ETIMEDOUT;
+}
+
+// A negative count, or a positive one without a buffer, is refused at once
+// by every variant.
+TEST(SensorModule, PollRefusesCountsItCanNeverMeet) {
+  const std::function<void(sensortest::SensorTree&)> variants[] = {
+      [](sensortest::SensorTree& tree) { tree.AddAkmVariant(); },
+      [](sensortest::SensorTree& tree) { tree.AddHubVariant(); },
+      [](sensortest::SensorTree& tree) { tree.AddYamahaVariant(); }};
+  for (const auto& add : variants) {
+    sensortest::SensorTree tree;
+    add(tree);
+    Module module;
+    hw_device_t* device = nullptr;
+    ASSERT_EQ(module.hmi()->common.methods->open(&module.hmi()->common, SENSORS_HARDWARE_POLL, &device), 0);
+    auto* dev = reinterpret_cast<sensors_poll_device_t*>(device);
+    sensors_event_t events[4];
+    for (int count : {-1, -16, INT_MIN}) EXPECT_EQ(PollAnswer(dev, events, count), -EINVAL) << count;
+    EXPECT_EQ(PollAnswer(dev, nullptr, 4), -EINVAL);
+    dev->common.close(&dev->common);
+  }
+}
 
 // Every one of the hub's 19 sensors, from its input records to its event.
 TEST_F(VariantDevice, HubReportsEachOfItsSensors) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 
 #include "log/LogUpload.h"
@@ -22,10 +23,14 @@ constexpr char kTextType[] = "text/plain";
 class cReportWatch : public nspi::cIRefObjectImpl<nspi::iHttpRequestCallback, nspi::iPlaceHolder1,
                                                   nspi::iPlaceHolder2, nspi::iPlaceHolder3> {
  public:
-  explicit cReportWatch(LogUploadCancel* cancel)
-      : mpCancel(cancel), mDeadlineUs(nspi::piGetUpTimeUS() + kReportWholeLimitMs * 1000) {}
+  cReportWatch(LogUploadCancel* cancel, unsigned long long limitMs)
+      : mpCancel(cancel),
+        mLimitMs(std::min(limitMs, kReportWholeLimitMs)),
+        mDeadlineUs(nspi::piGetUpTimeUS() + mLimitMs * 1000) {}
 
-  // Cancelled before the request went out: the socket is shut down here, so
+  // While the request is written, the speed updates bring the checks below;
+  // once it is sent, a cancel shuts the watched socket down, waking a receive
+  // blocked on it. Cancelled before that: the socket is shut down here, so
   // the answer is never waited for.
   void OnHttpStateChange(nspi::iHttpRequest* request) override {
     if (mpCancel && request->GetState() == nspi::eHttpState_Sent && !mpCancel->Watch(request->GetSocket()))
@@ -37,11 +42,12 @@ class cReportWatch : public nspi::cIRefObjectImpl<nspi::iHttpRequestCallback, ns
  private:
   void Check(nspi::iHttpRequest* request) {
     if (nspi::piGetUpTimeUS() < mDeadlineUs && !(mpCancel && mpCancel->Aborted())) return;
-    piPrintConsole(nspi::eLogLevel_Error, "log upload cancelled, or over its %llu ms.", kReportWholeLimitMs);
+    piPrintConsole(nspi::eLogLevel_Error, "log upload cancelled, or over its %llu ms.", mLimitMs);
     request->Cancel();
   }
 
   LogUploadCancel* mpCancel;
+  unsigned long long mLimitMs;
   unsigned long long mDeadlineUs;
 };
 
@@ -100,7 +106,7 @@ void CHttpReport::AddReport(const char* pszName, nspi::iStream* pReport, bool co
 
 void CHttpReport::RemoveReports() { mReports.clear(); }
 
-bool CHttpReport::Report(const char* pszUrl, LogUploadCancel* cancel) {
+bool CHttpReport::Report(const char* pszUrl, LogUploadCancel* cancel, unsigned long long limitMs) {
   piAssert(pszUrl != NULL, false);
   nspi::cSmartPtr<nspi::iUrl> ptrURL(nspi::piCreateUrl(pszUrl, static_cast<unsigned>(strlen(pszUrl))));
   piAssert(!ptrURL.IsNull(), false);
@@ -113,7 +119,7 @@ bool CHttpReport::Report(const char* pszUrl, LogUploadCancel* cancel) {
       nspi::piCreateHttpRequest(nspi::eHttpFlag_KeepResponseText | nspi::eHttpFlag_FollowRedirects));
   piAssert(!ptrHttp.IsNull(), false);
   piAssert(ptrHttp->Open(nspi::eHttpMethod_Post, strURL.c_str(), kReportTimeoutMs), false);
-  nspi::cSmartPtr<cReportWatch> watch(new (std::nothrow) cReportWatch(cancel));
+  nspi::cSmartPtr<cReportWatch> watch(new (std::nothrow) cReportWatch(cancel, limitMs));
   piAssert(!watch.IsNull(), false);
   ptrHttp->AddCallback(watch);
   ptrHttp->AddForm(true);

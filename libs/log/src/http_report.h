@@ -7,16 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "log/LogUpload.h"
 #include "pi/Runtime.h"
 
 namespace nslog {
 
 // How long the upload request may wait for the server, in milliseconds.
 constexpr unsigned long long kReportTimeoutMs = 5000;
-// How long a whole upload may take: a peer that sends a byte now and then
-// never lets the time-out above pass.
-constexpr unsigned long long kReportWholeLimitMs = 60000;
-
 class LogUploadCancel;
 
 class CHttpReport : public nspi::cRefObject {
@@ -28,8 +25,10 @@ class CHttpReport : public nspi::cRefObject {
   void AddReport(const char* pszName, nspi::iStream* pReport, bool compressed);
   void RemoveReports();
   // Posts the reports. True when a complete response arrived, whatever its
-  // status (see GetStatusCode). `cancel` (may be null) ends it early.
-  bool Report(const char* pszUrl, LogUploadCancel* cancel = nullptr);
+  // status (see GetStatusCode). `cancel` (may be null) ends it early; the
+  // whole exchange, sending and receiving, ends after `limitMs`.
+  bool Report(const char* pszUrl, LogUploadCancel* cancel = nullptr,
+              unsigned long long limitMs = kReportWholeLimitMs);
   int GetStatusCode() const { return mdStatusCode; }
 
  private:

@@ -1,6 +1,7 @@
 // cLogFacade and the free functions of nslog.
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,7 @@ constexpr int kFlushBatch = 4096;
 constexpr unsigned long long kCycleUs = 100000;
 constexpr unsigned long long kStopWaitMs = 3000;
 constexpr char kThreadName[] = "Log Thread";
+constexpr long long kShortestReportLimitMs = 1000;
 // Reports go nowhere until "report.cgi" names the endpoint of the log
 // upload service.
 constexpr char kBuiltInReportUrl[] = "";
@@ -58,6 +60,7 @@ struct LogThreadContext {
   cStringUTF8 logFolder;
   cStringUTF8 sendingFolder;
   cStringUTF8 reportUrl;
+  unsigned long long reportLimitMs;
 };
 
 }  // namespace
@@ -92,6 +95,10 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
       mptrLog = log;
     }
     piAssert(!mptrLog.IsNull(), false);
+    // A shorter bound for a whole upload may be set, never a longer one.
+    const long long limitMs = mptrConfig->GetI64("report.limit_ms", static_cast<long long>(kReportWholeLimitMs));
+    mReportLimitMs = static_cast<unsigned long long>(
+        std::clamp(limitMs, kShortestReportLimitMs, static_cast<long long>(kReportWholeLimitMs)));
     piPrintConsole(nspi::eLogLevel_Debug, "try to initialize log backends.");
     if (!InitBackends(cache)) piPrintConsole(nspi::eLogLevel_Error, "unable to initialize log backends.");
     piPrintConsole(nspi::eLogLevel_Debug, "initialize log backends successfully.");
@@ -217,6 +224,7 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
       context.logFolder = mLogFolder;
       context.sendingFolder = mSendingFolder;
       context.reportUrl = mReportUrl;
+      context.reportLimitMs = mReportLimitMs;
     }
     if (!context.log.IsNull() && !context.queue.IsNull() && !context.wake.IsNull()) RunCycles(context);
     // Released on its own thread, a thread object lets the thread go at once.
@@ -283,6 +291,7 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
     job.logFolder = context.logFolder;
     job.sendingFolder = context.sendingFolder;
     job.reportUrl = context.reportUrl;
+    job.limitMs = context.reportLimitMs;
     if (!context.userData.IsNull() && !context.userDataLock.IsNull()) {
       cMutexLock hold(context.userDataLock);
       job.userData = context.userData->Clone();
@@ -312,6 +321,7 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
   cSmartPtr<iTable> mptrConfig;
   cSmartPtr<iTable> mptrUserData;
   cStringUTF8 mReportUrl = kBuiltInReportUrl;
+  unsigned long long mReportLimitMs = kReportWholeLimitMs;
   cStringUTF8 mLogFolder;
   cStringUTF8 mSendingFolder;
   cSmartPtr<iThread> mptrBusyThread;

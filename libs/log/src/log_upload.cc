@@ -79,7 +79,7 @@ LogUploadResult logUploadReports(const LogUploadJob& job) {
     nspi::cSmartPtr<nspi::iStream> stream(nspi::piCreateFileStreamEx(file.file));
     if (!stream.IsNull()) report->AddReport(file.name.c_str(), stream, file.compressed);
   }
-  const bool sent = !job.reportUrl.Empty() && report->Report(job.reportUrl.c_str(), job.cancel.get());
+  const bool sent = !job.reportUrl.Empty() && report->Report(job.reportUrl.c_str(), job.cancel.get(), job.limitMs);
   const int status = report->GetStatusCode();
   if (!sent || status < kFirstSuccessStatus || status > kLastSuccessStatus) {
     piPrintConsole(nspi::eLogLevel_Error, "Unable to send log.");

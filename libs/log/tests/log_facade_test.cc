@@ -352,6 +352,28 @@ TEST_F(LogFacadeTest, TheCacheFolderMayBeALinkButNotRelative) {
   EXPECT_FALSE(fs::exists(root_.path() + "/relative"));
 }
 
+// User-data keys are the caller's own texts: a dot, a space or a slash in one
+// travels encoded and the upload still goes out.
+TEST_F(LogFacadeTest, UserDataKeysOfAnyTextReachTheServerEncoded) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  nslog::logSetUploadFunction(nullptr);
+  cSmartPtr<iTable> config = Config(4096);
+  config->SetString("report.cgi", server.Url("/cgi-bin/logreport").c_str());
+  ASSERT_EQ(nslog::logStart(config), 0);
+  cSmartPtr<iTable> userData(nspi::piCreateTable());
+  userData->SetString("app.version", "1.2");
+  userData->SetString("device name", "a b");
+  userData->SetString("path/part", "x");
+  nslog::logSetUserData(userData);
+  nslog::logReport();
+  EXPECT_EQ(WaitForReportEnd(), nslog::eReportState_Sent);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].rfind(
+                "POST /cgi-bin/logreport?app.version=1.2&device%20name=a%20b&path%2Fpart=x HTTP/1.1\r\n", 0),
+            0u)
+      << server.Requests()[0].substr(0, 120);
+}
+
 size_t ThreadCount() {
   return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
@@ -378,6 +400,66 @@ TEST_F(LogFacadeTest, StopsAgainstASlowPeerEndEveryThread) {
   }
   for (int i = 0; i < 100 && ThreadCount() != before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ThreadCount(), before);
+}
+
+// A peer that reads the upload's body slowly holds neither a stop nor the
+// bound of the whole upload: 8 MiB of incompressible log at its 12.8 KB/s
+// would take over a minute.
+class SlowlyReadPeerTest : public LogFacadeTest {
+ protected:
+  void SetUp() override {
+    LogFacadeTest::SetUp();
+    nslog::logSetUploadFunction(nullptr);
+    fs::create_directories(Folder("log"));
+    std::string noise(8 << 20, '\0');
+    unsigned state = 12345;
+    for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    std::ofstream(Folder("log") / "20140306.000000.0.log", std::ios::binary) << noise;
+  }
+
+  cSmartPtr<iTable> PeerConfig(long long limitMs) {
+    cSmartPtr<iTable> config = Config(4096);
+    config->SetString("report.cgi", peer_.Url("/cgi-bin/logreport").c_str());
+    config->SetI64("report.limit_ms", limitMs);
+    return config;
+  }
+
+  // True once the peer has read part of the body.
+  bool WaitForSending() const {
+    for (int i = 0; i < 1000 && peer_.BytesRead() < 4096; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return peer_.BytesRead() >= 4096;
+  }
+
+  httptest::SlowReader peer_;
+};
+
+TEST_F(SlowlyReadPeerTest, AStopEndsTheUploadAndItsThreadAtOnce) {
+  const size_t before = ThreadCount();
+  ASSERT_EQ(nslog::logStart(PeerConfig(60000)), 0);
+  nslog::logReport();
+  ASSERT_TRUE(WaitForSending());
+  const auto stopping = std::chrono::steady_clock::now();
+  nslog::logStop();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds(2900)) << "not waited out";
+  for (int i = 0; i < 100 && ThreadCount() != before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ThreadCount(), before);
+}
+
+TEST_F(SlowlyReadPeerTest, TheWholeUploadEndsAtItsBound) {
+  ASSERT_EQ(nslog::logStart(PeerConfig(2000)), 0);
+  const auto started = std::chrono::steady_clock::now();
+  nslog::logReport();
+  ASSERT_TRUE(WaitForSending());
+  // The gzip copy comes first and may take a while on a loaded machine: the
+  // bound is measured from the first bytes the peer read.
+  const auto sending = std::chrono::steady_clock::now();
+  for (int i = 0; i < 1500 && nslog::logGetReporState() == nslog::eReportState_Reporting; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto ended = std::chrono::steady_clock::now();
+  EXPECT_EQ(nslog::logGetReporState(), nslog::eReportState_Failed);
+  EXPECT_GE(ended - started, std::chrono::milliseconds(1900));
+  EXPECT_LT(ended - sending, std::chrono::seconds(8));
+  EXPECT_LT(peer_.BytesRead(), size_t{8} << 20);
 }
 
 }  // namespace

@@ -13,6 +13,19 @@ namespace {
 
 using testing_probe::Probe;
 
+// A peeked message popped and released elsewhere stays readable for the
+// thread that peeked it.
+TEST(MessageQueue, APeekedMessageOutlivesItsPop) {
+  cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
+  queue->PostMessage(nullptr, 7, Var("kept"), Var());
+  iMessage* peeked = queue->PeekMessage();
+  ASSERT_NE(peeked, nullptr);
+  std::thread([&] { cSmartPtr<iMessage>(queue->PopMessage()); }).join();
+  EXPECT_TRUE(queue->Empty());
+  EXPECT_EQ(peeked->GetId(), 7u);
+  EXPECT_STREQ(peeked->GetArg1().GetString(nullptr).c_str(), "kept");
+}
+
 TEST(MessageQueue, PeekGivesTheNewestAndPopTheOldest) {
   cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
   ASSERT_FALSE(queue.IsNull());

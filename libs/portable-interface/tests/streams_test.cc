@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -197,6 +198,29 @@ TEST(StreamSeekTest, OriginThreeDiffersBetweenFileAndOtherStreams) {
 
   EXPECT_EQ(piCreateFileStreamEx(nullptr), nullptr);
   EXPECT_EQ(piCreateFileStream("/tmp/pi_no_such_dir_x/y", eFileFlag_Read), nullptr);
+}
+
+// Seeks whose sum leaves the range of long long are refused with the offset
+// kept; reads and sizes at offsets far below 0 answer nothing rather than
+// wrapping.
+TEST_P(TypedStreamTest, OffsetsFarOutOfRangeNeitherWrapNorRead) {
+  cSmartPtr<iStream> stream = GetParam().make(16);
+  ASSERT_FALSE(stream.IsNull());
+  if (std::string(GetParam().name) == "file") GTEST_SKIP() << "the file's own seek judges its offsets";
+  if (std::string(GetParam().name) != "region") {
+    ASSERT_EQ(stream->Seek(LLONG_MAX, eStreamSeek_Begin), LLONG_MAX);
+    piClearErrno();
+    EXPECT_EQ(stream->Seek(1, eStreamSeek_Current), -1);
+    EXPECT_EQ(piGetErrno(), static_cast<unsigned>(ePiErrno_InvalidArgument));
+    EXPECT_EQ(stream->GetOffset(), LLONG_MAX);
+    EXPECT_EQ(stream->Seek(LLONG_MIN, eStreamSeek_End), -1);
+    EXPECT_EQ(stream->GetOffset(), LLONG_MAX);
+    ASSERT_EQ(stream->Seek(LLONG_MIN, eStreamSeek_Begin), LLONG_MIN);
+    char byte = 0;
+    EXPECT_LE(stream->Read(&byte, 1), 0);
+    EXPECT_EQ(stream->Seek(-1, eStreamSeek_Current), -1);
+  }
+  EXPECT_EQ(stream->GetContinousSize(LLONG_MIN) < 0, std::string(GetParam().name) == "memory");
 }
 
 TEST(MemoryStreamTest, WindowBoundsReadsAndWrites) {

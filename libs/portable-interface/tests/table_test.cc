@@ -114,6 +114,20 @@ TEST(Table, IteratorMovesOnPastARemovedKey) {
   EXPECT_STREQ(it->Key().c_str(), "a");
 }
 
+// An iterator that outlives its table answers the end instead of following
+// the links the table cut when it went.
+TEST(Table, AnIteratorPastItsTableAnswersTheEnd) {
+  cSmartPtr<iTable> table(piCreateTable());
+  for (const char* key : {"a", "b"}) table->SetI32(key, 1);
+  cSmartPtr<iTableIterator> orphan(table->Iterator());
+  table = nullptr;
+  EXPECT_TRUE(orphan->End());
+  EXPECT_FALSE(orphan->MoveNext());
+  EXPECT_STREQ(orphan->Key().c_str(), "");
+  orphan->Reset();
+  EXPECT_TRUE(orphan->End());
+}
+
 TEST(Table, CloneIsShallowAndMergeKeepsOrder) {
   cSmartPtr<iTable> nested(piCreateTable());
   cSmartPtr<iTable> source(piCreateTable());

@@ -62,6 +62,18 @@ TEST_F(TimerTest, TimeoutFiresOnceWhenDue) {
   EXPECT_EQ(recorder->mFired.size(), 1u);
 }
 
+// Periods near 2^64 ms are due never: their due time is held at the end of
+// the clock instead of wrapping to one already past.
+TEST_F(TimerTest, PeriodsNearTheEndOfTheClockNeverFire) {
+  for (unsigned long long period : {~0ull, ~0ull - 999, ~0ull - 1000, ~0ull / 2 + 1}) {
+    timer->SetTimeout(1, period, recorder);
+    timer->SetInterval(2, period, recorder);
+  }
+  timer->Update(Ms(1001));
+  timer->Update(Ms(1u << 30));
+  EXPECT_TRUE(recorder->mFired.empty());
+}
+
 TEST_F(TimerTest, IntervalRearmsFromTheFiringUpdate) {
   timer->Update(Ms(1000));
   timer->SetInterval(1, 50, recorder);  // due at 1050

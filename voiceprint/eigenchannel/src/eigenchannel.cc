@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bytes/bytes.h"
+#include "clamp/clamp.h"
 #include "voxprint/float_matrix.h"
 #include "voxprint/likelihood.h"
 
@@ -12,6 +13,12 @@ namespace {
 
 constexpr int32_t kMaxRank = 400;
 constexpr float kOneFrame = 32767.0f;
+
+// Above any channel value a resource can hold: U's entries are feature units
+// over 32768 (|U| <= 1), W's sums over the dimensions of U U p^2 / 4096
+// (at most 16 x 32767^2 / 4096, about 4.2e6). A larger, infinite or NaN
+// value is damage and refuses the channel data.
+constexpr float kChannelValueLimit = 1.0e7f;
 
 int32_t Pairs(int32_t rank) { return rank * (rank + 1) / 2; }
 
@@ -35,9 +42,10 @@ int32_t ReadChannelModel(EvpEcRecord* r, const uint8_t* model, size_t size, int3
   bytes::Reader data(model, size);
   data.seek(static_cast<size_t>(at));
   for (int64_t i = 0; i < floats; ++i) {
-    uint32_t bits = 0;
-    data.u32le(&bits);
-    std::memcpy(&r->matrices[i], &bits, 4);
+    float value = 0.0f;
+    data.f32le(&value);
+    if (!(std::fabs(value) <= kChannelValueLimit)) return kVxBadArgument;  // NaN fails too
+    r->matrices[i] = value;
   }
   r->components = components;
   r->dimensions = kEvpDim;
@@ -148,10 +156,12 @@ int32_t EvpEcPro(EvpEcRecord* record, const uint8_t* model, size_t modelSize, in
     for (int32_t d = 0; d < D; ++d) {
       int64_t shift = 0;
       if (r->topN == 1) {
-        shift = static_cast<int64_t>(r->offset[index[0] * D + d]);
+        shift = clamp::Truncate<int64_t>(r->offset[index[0] * D + d]);
       } else {
         for (int32_t n = 0; n < r->topN; ++n)
-          if (index[n] >= 0) shift += static_cast<int64_t>(r->offset[index[n] * D + d] * gamma[n] / kOneFrame);
+          // Each share held to 32 bits, so their sum cannot wrap; one that
+          // large moves the frame to its 16-bit end either way.
+          if (index[n] >= 0) shift += clamp::Truncate<int32_t>(r->offset[index[n] * D + d] * gamma[n] / kOneFrame);
       }
       x[d] = Saturate16(x[d] - shift);
     }

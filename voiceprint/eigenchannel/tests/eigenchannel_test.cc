@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine_heap.h"
@@ -126,6 +127,36 @@ TEST_F(Eigenchannel, NoFramesAndBadModelsLeaveFramesAlone) {
   EXPECT_EQ(EvpEcPro(ec_, lying.data(), lying.size(), 1, frames.data(), 4), kVxBadArgument);
   EXPECT_EQ(EvpEcPro(ec_, model.data(), model.size() - 1, 1, frames.data(), 4), kVxBadArgument);
   EXPECT_EQ(frames, Frames(4));
+}
+
+// Channel values that are not finite or lie beyond what the layout allows
+// refuse the channel data and leave the frames alone.
+TEST_F(Eigenchannel, NonFiniteOrOutOfRangeChannelValuesAreRefused) {
+  const float kNan = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  for (float bad : {kNan, kInf, -kInf, 3e38f, -2e7f}) {
+    SCOPED_TRACE(bad);
+    std::vector<float> u(2 * D, 0.001f);
+    std::vector<float> uBad = u;
+    uBad[D + 3] = bad;
+    for (const auto& [U, W] : {std::pair{uBad, std::vector<float>{1.0f, 1.0f}}, {u, {1.0f, bad}}}) {
+      const std::vector<uint8_t> model = ChannelModel(U, W);
+      std::vector<int16_t> frames = Frames(6);
+      EXPECT_EQ(EvpEcPro(ec_, model.data(), model.size(), 1, frames.data(), 6), kVxBadArgument);
+      EXPECT_EQ(frames, Frames(6));
+    }
+  }
+}
+
+// Values inside the limits whose offset still passes every integer (U of
+// 1e6: the offset U U F p^2 / 4096 is near 1e20) move the frames to their
+// 16-bit ends.
+TEST_F(Eigenchannel, AnOffsetBeyondTheFrameRangeSaturates) {
+  std::vector<float> u(2 * D, 1.0e6f);
+  const std::vector<uint8_t> model = ChannelModel(u, {0.0f, 0.0f});
+  std::vector<int16_t> frames(2 * D, 100);
+  ASSERT_EQ(EvpEcPro(ec_, model.data(), model.size(), 1, frames.data(), 2), kVxOk);
+  for (int16_t v : frames) EXPECT_EQ(v, -32768);
 }
 
 }  // namespace

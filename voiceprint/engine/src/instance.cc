@@ -136,7 +136,10 @@ int32_t EvpEnrollStep(EvpInstance* instance, const char* passPhrase, int32_t /*l
   instance->lastFeatures = EvpFrontGetFeature(instance->front);
   const uint8_t* model = nullptr;
   uint32_t size = 0;
-  code = EvpEnroll(instance->enrol, instance->lastFeatures, instance->params[kVxParamUtterances], phrase, &model, &size);
+  // The takes were collected for the count in force at the start: a count
+  // set since takes effect at the next start.
+  const int32_t takes = instance->front->manager->utteranceCount;
+  code = EvpEnroll(instance->enrol, instance->lastFeatures, takes, phrase, &model, &size);
   if (code != kVxOk && code != kEvpModelDone) return code;
   if (modelOut) *modelOut = model;
   if (modelSizeOut) *modelSizeOut = static_cast<int32_t>(size);

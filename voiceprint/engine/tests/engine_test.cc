@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,13 +88,14 @@ class EngineTest : public ::testing::Test {
     int32_t size = 0;
     return VoxEnrollStep(instance, kPhrase, sizeof kPhrase - 1, &model, &size);
   }
-  // A full enrolment: both takes, end of data, the model step.
-  std::vector<uint8_t> Enrol() {
+  // A full enrolment: both takes, end of data, `beforeModel`, the model step.
+  std::vector<uint8_t> Enrol(const std::function<void()>& beforeModel = [] {}) {
     EXPECT_EQ(VoxStart(instance), kVxOk);
     EXPECT_EQ(EnrolTake(Take("en-gb", 130)), kEvpNeedMore);
     EXPECT_EQ(VoxEndData(instance), kEvpNeedMore);
     EXPECT_EQ(EnrolTake(Take("en-gb", 150)), kEvpSetComplete);
     EXPECT_EQ(VoxEndData(instance), kVxOk);
+    beforeModel();
     const uint8_t* model = nullptr;
     int32_t size = 0;
     EXPECT_EQ(VoxEnrollStep(instance, kPhrase, sizeof kPhrase - 1, &model, &size), kEvpModelDone);
@@ -114,6 +116,19 @@ class EngineTest : public ::testing::Test {
   EvpEngine* engine = nullptr;
   EvpInstance* instance = nullptr;
 };
+
+// Parameters take effect at the next start: raising the enrolment count or
+// the frame limit after the takes leaves the model step to the takes it has,
+// and the model is the one an unchanged enrolment makes.
+TEST_F(EngineTest, ParametersSetAfterTheTakesWaitForTheNextStart) {
+  const std::vector<uint8_t> unchanged = Enrol();
+  ASSERT_FALSE(unchanged.empty());
+  for (auto [id, value] : {std::pair{12, 9}, {10, 60000}}) {
+    SCOPED_TRACE(id);
+    ASSERT_NO_FATAL_FAILURE(NewInstance());
+    EXPECT_EQ(Enrol([&, id = id, value = value] { ASSERT_EQ(VoxSetParam(instance, id, value), kVxOk); }), unchanged);
+  }
+}
 
 TEST_F(EngineTest, EnrolsThenVerifiesAndUpdatesTheModelInPlace) {
   std::vector<uint8_t> model = Enrol();

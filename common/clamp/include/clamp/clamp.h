@@ -7,6 +7,11 @@
 //   TruncateNanLowest<To>(fl.)   truncated toward zero; NaN gives To's lowest
 //                                value (readers of decimal answers that treat
 //                                an unreadable number as the most negative).
+//   AddSaturate(a, b), MulSaturate(a, b)
+//                                unsigned sums and products held at the
+//                                type's greatest value: a due time or a bound
+//                                in units a caller gives never wraps to a
+//                                small one.
 //
 // Nothing here rounds: a caller that wants rounding adds its half first.
 #pragma once
@@ -58,6 +63,18 @@ To Truncate(From value) {
 template <typename To, typename From>
 To TruncateNanLowest(From value) {
   return TruncateWithNan<To>(value, std::numeric_limits<To>::lowest());
+}
+
+template <typename T>
+constexpr T AddSaturate(T a, T b) {
+  static_assert(std::is_integral_v<T> && !std::is_signed_v<T>, "AddSaturate adds unsigned integers");
+  return b > std::numeric_limits<T>::max() - a ? std::numeric_limits<T>::max() : a + b;
+}
+
+template <typename T>
+constexpr T MulSaturate(T a, T b) {
+  static_assert(std::is_integral_v<T> && !std::is_signed_v<T>, "MulSaturate multiplies unsigned integers");
+  return a != 0 && b > std::numeric_limits<T>::max() / a ? std::numeric_limits<T>::max() : a * b;
 }
 
 }  // namespace clamp

@@ -3,6 +3,7 @@
 // that drives the poller. No locks: every call belongs to that thread.
 #include <new>
 
+#include "clamp/clamp.h"
 #include "pi/network/Socket.h"
 #include "request_core.h"
 
@@ -66,7 +67,7 @@ class cAsyncHttpRequest : public cHttpRequestImpl<iAsyncHttpRequest, iPollEvent>
     if (mbPaused && piIsValidSocket(mFd) && !mptrPoll.IsNull()) {
       const bool writing = mdPhase == eHttpPhase_Idle || mdPhase == eHttpPhase_Connected;
       mptrPoll->AddEvents(mFd, writing ? kWantAll : kWantReadAfterResume, this);
-      mptrPoll->SetPollTimer(mFd, mIntervalMs * 1000);
+      mptrPoll->SetPollTimer(mFd, clamp::MulSaturate(mIntervalMs, 1000ull));
     }
     mbPaused = false;
   }
@@ -108,8 +109,8 @@ class cAsyncHttpRequest : public cHttpRequestImpl<iAsyncHttpRequest, iPollEvent>
     mdPhase = eHttpPhase_Written;
     mptrPoll->RemoveEvents(mFd, ePollEvent_Out);
     mptrPoll->AddEvents(mFd, kWantRead, this);
-    mptrPoll->SetPollTimer(mFd, mIntervalMs * 1000);
-    mptrPoll->SetPollTimeout(mFd, kTimeoutWhileReading, mTimeoutMs * 1000);
+    mptrPoll->SetPollTimer(mFd, clamp::MulSaturate(mIntervalMs, 1000ull));
+    mptrPoll->SetPollTimeout(mFd, kTimeoutWhileReading, clamp::MulSaturate(mTimeoutMs, 1000ull));
     if (mdHttpState < eHttpState_Sent) {
       ChangeState(eHttpState_Sent);
       piPrintConsole(eLogLevel_Debug, "HTTP ASYNC REQUEST >> (%d)header sent.", mFd);
@@ -157,8 +158,8 @@ class cAsyncHttpRequest : public cHttpRequestImpl<iAsyncHttpRequest, iPollEvent>
     mptrRequestStream->Seek(0, eStreamSeek_Begin);
     mTarget = url;
     mptrPoll->AddEvents(mFd, kWantWrite, this);
-    mptrPoll->SetPollTimer(mFd, mIntervalMs * 1000);
-    mptrPoll->SetPollTimeout(mFd, kTimeoutWhileWriting, mTimeoutMs * 1000);
+    mptrPoll->SetPollTimer(mFd, clamp::MulSaturate(mIntervalMs, 1000ull));
+    mptrPoll->SetPollTimeout(mFd, kTimeoutWhileWriting, clamp::MulSaturate(mTimeoutMs, 1000ull));
     return true;
   }
 

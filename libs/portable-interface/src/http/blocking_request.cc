@@ -1,4 +1,6 @@
 // cHttpRequest: the whole exchange on the calling thread.
+#include <poll.h>
+
 #include <new>
 
 #include "pi/network/Socket.h"
@@ -8,6 +10,9 @@ namespace nspi {
 namespace {
 
 constexpr unsigned kBlockingTransferChunk = 8192;
+// The longest wait for room in the send buffer before the callbacks hear
+// from the upload again.
+constexpr int kWriteWaitMs = 100;
 
 class cHttpRequest : public cHttpRequestImpl<iHttpRequest, iPlaceHolder1> {
  public:
@@ -51,28 +56,35 @@ class cHttpRequest : public cHttpRequestImpl<iHttpRequest, iPlaceHolder1> {
     return false;
   }
 
+  // The request goes out as the socket takes it, waiting for room at most
+  // kWriteWaitMs at a time: while a slowly reading peer holds the upload, the
+  // callbacks still hear its speed, and one of them may cancel it.
   bool WriteRequest() {
     mptrRequestStream->Seek(0, eStreamSeek_Begin);
+    if (!piSetSocketNonBlocking(mFd, true)) return false;
+    RestartTracker();
     char piece[kBlockingTransferChunk];
     unsigned long long lastProgress = NowMs();
     while (!mptrRequestStream->End()) {
       const int read = mptrRequestStream->Read(piece, sizeof piece);
       if (read < 1) return false;
       for (int sent = 0; sent < read;) {
+        if (mdPhase == eHttpPhase_Cancelled || !piIsValidSocket(mFd)) return false;
         const int result = piSend(mFd, piece + sent, static_cast<unsigned>(read - sent));
         if (result > 0) {
           sent += result;
           lastProgress = NowMs();
-        } else if (result < 0 && piGetErrno() == ePiErrno_Interrupted) {
-          continue;
-        } else if ((result == 0 || piGetErrno() == ePiErrno_TryAgain) && !DeadlinePassed(lastProgress)) {
-          continue;
-        } else {
+          CountBytes(static_cast<unsigned long long>(result));
+        } else if (result < 0 && piGetErrno() == ePiErrno_TryAgain && !DeadlinePassed(lastProgress)) {
+          pollfd room = {mFd, POLLOUT, 0};
+          poll(&room, 1, kWriteWaitMs);
+        } else if (!(result < 0 && piGetErrno() == ePiErrno_Interrupted)) {
           return false;
         }
+        UpdateTracker(NowMs());
       }
     }
-    return true;
+    return mdPhase != eHttpPhase_Cancelled && piIsValidSocket(mFd) && piSetSocketNonBlocking(mFd, false);
   }
 
   bool ReceiveResponse() {

@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "clamp/clamp.h"
+
 #include "pi/network/HttpRequest.h"
 #include "pi/required/Diagnostics.h"
 #include "pi/required/Timer.h"
@@ -31,19 +33,19 @@ class cPoll : public cIRefObjectImpl<iPoll, iPlaceHolder1, iPlaceHolder2, iPlace
   void SetPollTimer(int fd, unsigned long long periodUs) override {
     Watch& watch = Find(fd);
     watch.timerPeriodUs = periodUs;
-    watch.nextTimerUs = piGetUpTimeUS() + periodUs;
+    watch.nextTimerUs = clamp::AddSaturate(piGetUpTimeUS(), periodUs);
   }
 
   void SetPollTimeout(int fd, unsigned id, unsigned long long timeUs) override {
     Watch& watch = Find(fd);
     watch.timeoutArmed = true;
     watch.timeoutId = id;
-    watch.timeoutAtUs = piGetUpTimeUS() + timeUs;
+    watch.timeoutAtUs = clamp::AddSaturate(piGetUpTimeUS(), timeUs);
   }
 
   int Run(unsigned long long timeoutMs) override {
     std::vector<pollfd> fds;
-    unsigned long long waitUs = timeoutMs * 1000;
+    unsigned long long waitUs = clamp::MulSaturate(timeoutMs, 1000ull);
     const unsigned long long before = piGetUpTimeUS();
     for (const Watch& watch : mWatches) {
       short events = 0;
@@ -53,7 +55,7 @@ class cPoll : public cIRefObjectImpl<iPoll, iPlaceHolder1, iPlaceHolder2, iPlace
       if (watch.timerPeriodUs > 0) waitUs = std::min(waitUs, Until(before, watch.nextTimerUs));
       if (watch.timeoutArmed) waitUs = std::min(waitUs, Until(before, watch.timeoutAtUs));
     }
-    const int ready = poll(fds.data(), fds.size(), static_cast<int>((waitUs + 999) / 1000));
+    const int ready = poll(fds.data(), fds.size(), clamp::Saturate<int>(waitUs / 1000 + (waitUs % 1000 != 0)));
     if (ready > 0) {
       for (const pollfd& entry : fds) {
         if (entry.revents == 0) continue;
@@ -123,7 +125,7 @@ class cPoll : public cIRefObjectImpl<iPoll, iPlaceHolder1, iPlaceHolder2, iPlace
         if (found == mWatches.end()) continue;
       }
       if (found->timerPeriodUs > 0 && now >= found->nextTimerUs) {
-        found->nextTimerUs = now + found->timerPeriodUs;
+        found->nextTimerUs = clamp::AddSaturate(now, found->timerPeriodUs);
         handler->OnPollTimer(now);
       }
     }

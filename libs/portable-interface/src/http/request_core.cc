@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "clamp/clamp.h"
 #include "pi/network/Socket.h"
 #include "pi/required/Diagnostics.h"
 #include "pi/required/Timer.h"
@@ -324,7 +325,7 @@ bool cHttpRequestCore::Connect(const char* pszUrl) {
   for (cStringUTF8 address = resolver.Next(); !address.Empty(); address = resolver.Next()) {
     const int fd = piCreateSocket(AF_INET, SOCK_STREAM);
     if (!piIsValidSocket(fd)) return false;
-    if (!piSetSocketTimeout(fd, eSocketTimeout_Send | eSocketTimeout_Receive, mTimeoutMs * 1000) ||
+    if (!piSetSocketTimeout(fd, eSocketTimeout_Send | eSocketTimeout_Receive, clamp::MulSaturate(mTimeoutMs, 1000ull)) ||
         !piSetSocketNonBlocking(fd, true)) {
       piCloseSocket(fd);
       return false;

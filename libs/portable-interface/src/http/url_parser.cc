@@ -7,8 +7,12 @@
 // name characters joined by single dots; user and password = name
 // characters; port = digits, 1 to 65535. The path runs to '?' or '#' and
 // holds no control bytes. queries = name "=" value *("&" name "=" value),
-// names of name characters, values any bytes but '&' and '#', stored
-// decoded. fragment = name characters.
+// names of name characters, '.', '~' and '%', values any bytes but '&' and
+// '#', both stored decoded. fragment = name characters.
+//
+// Query names take the bytes piUrlEncode writes, so a URL whose query names
+// hold a dot, a space or a slash (the log upload's user-data keys) parses
+// again from its own text; name characters alone would refuse it.
 //
 // A byte that does not fit refuses the whole text. The end of the text never
 // does: each part is stored when the byte after it is seen, so a text that
@@ -23,6 +27,7 @@ namespace {
 bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool EndsPart(unsigned char c) { return c == '/' || c == '?' || c == '#'; }
+bool IsQueryNameByte(unsigned char c) { return piIsUrlNameChar(c) || c == '.' || c == '~' || c == '%'; }
 
 class cUrlParser {
  public:
@@ -179,11 +184,12 @@ class cUrlParser {
     ++mluPos;  // '?'
     while (!AtEnd()) {
       const unsigned nameStart = mluPos;
-      if (!piIsUrlNameChar(Peek())) return false;
-      while (!AtEnd() && piIsUrlNameChar(Peek())) ++mluPos;
+      if (!IsQueryNameByte(Peek())) return false;
+      while (!AtEnd() && IsQueryNameByte(Peek())) ++mluPos;
       if (AtEnd()) return true;
       if (Peek() != '=') return false;
-      const std::string name = Take(nameStart);
+      const std::string encodedName = Take(nameStart);
+      const cStringUTF8 name = piUrlDecode(encodedName.data(), static_cast<unsigned>(encodedName.size()));
       ++mluPos;
       const unsigned valueStart = mluPos;
       while (!AtEnd() && Peek() != '&' && Peek() != '#') ++mluPos;

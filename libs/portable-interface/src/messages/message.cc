@@ -78,10 +78,15 @@ class cMessageQueue : public cIRefObjectImpl<iMessageQueue, iPlaceHolder1, iPlac
     return message.PtrAndSetNull();
   }
 
+  // The message is lent, yet another thread may pop and release it as soon
+  // as the lock is let go: each thread keeps a reference, taken under the
+  // lock, to the last message it peeked until its next peek.
   iMessage* PeekMessage() override {
+    thread_local cSmartPtr<iMessage> lent;
     cMutexLock lock(mptrLock);
     Node* newest = mMessages.Peek();
-    return newest ? static_cast<iMessage*>(newest->mValue) : nullptr;
+    lent = newest ? newest->mValue : nullptr;
+    return lent;
   }
 
   void Clear() override {

@@ -11,7 +11,7 @@ class cFileStream : public cStreamImpl<iStream> {
  public:
   explicit cFileStream(iFile* pFile) : mptrFile(pFile) {}
 
-  long long GetContinousSize(long long lldOffset) const override { return mptrFile->GetSize() - lldOffset; }
+  long long GetContinousSize(long long lldOffset) const override { return Left(mptrFile->GetSize(), lldOffset); }
   long long GetSize() const override { return mptrFile->GetSize(); }
 
   long long Seek(long long lldOffset, int origin) override {

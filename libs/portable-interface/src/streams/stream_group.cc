@@ -13,12 +13,13 @@ namespace {
 class cStreamGroup : public cStreamImpl<iStreamGroup> {
  public:
   long long GetSize() const override { return mlldTotal; }
-  long long GetContinousSize(long long lldOffset) const override { return mlldTotal - lldOffset; }
+  long long GetContinousSize(long long lldOffset) const override { return Left(mlldTotal, lldOffset); }
 
   int Read(void* pBuffer, unsigned size) override {
     piAssert(pBuffer != NULL, -1);
     if (size == 0) return 0;
-    const long long left = mlldTotal - mlldOffset;
+    if (mlldOffset < 0) return -1;
+    const long long left = Left(mlldTotal, mlldOffset);
     if (left <= 0) return -1;
     const unsigned wanted = size < left ? size : static_cast<unsigned>(left);
     unsigned char* out = static_cast<unsigned char*>(pBuffer);

@@ -12,7 +12,7 @@ class cStreamRegion : public cStreamImpl<iStream> {
       : mlldStart(start), mlldEnd(start + size), mptrInner(pStream) {}
 
   long long GetSize() const override { return mlldEnd - mlldStart; }
-  long long GetContinousSize(long long lldOffset) const override { return GetSize() - lldOffset; }
+  long long GetContinousSize(long long lldOffset) const override { return Left(GetSize(), lldOffset); }
   bool Flush() override { return mptrInner->Flush(); }
 
   int Read(void* pBuffer, unsigned size) override {
@@ -37,8 +37,8 @@ class cStreamRegion : public cStreamImpl<iStream> {
   template <class Move>
   int Transfer(unsigned size, Move move) {
     if (size == 0) return 0;
-    const long long left = GetSize() - mlldOffset;
-    if (left <= 0) return 0;
+    const long long left = Left(GetSize(), mlldOffset);
+    if (mlldOffset < 0 || left <= 0) return 0;
     const unsigned count = size < left ? size : static_cast<unsigned>(left);
     const long long remembered = mptrInner->GetOffset();
     if (mptrInner->Seek(mlldStart + mlldOffset, eStreamSeek_Begin) < 0) return -1;

@@ -1,8 +1,10 @@
 // cTimer: a due list kept in ascending due time (so Update looks only at
 // the due prefix) and a map from id to record. Records are re-inserted in new
 // list nodes, so a node unlinked during a walk only ever leads forward.
+#include <climits>
 #include <new>
 
+#include "clamp/clamp.h"
 #include "pi/required/Diagnostics.h"
 #include "pi/required/List.h"
 #include "pi/required/Map.h"
@@ -62,7 +64,7 @@ class cTimer : public cIRefObjectImpl<iTimer, iPlaceHolder1, iPlaceHolder2, iPla
       if (mIds.Get(reg->mdId, nullptr) == reg) {
         mDue.Remove(node);
         if (reg->mbRepeat) {
-          reg->mDueMs = nowMs + reg->mPeriodMs;
+          reg->mDueMs = clamp::AddSaturate(nowMs, reg->mPeriodMs);
           InsertByDue(reg);
         } else {
           mIds.Remove(reg->mdId);
@@ -77,12 +79,23 @@ class cTimer : public cIRefObjectImpl<iTimer, iPlaceHolder1, iPlaceHolder2, iPla
  private:
   int Register(unsigned tag, unsigned long long periodMs, iTimerCallback* pCb, bool repeat) {
     piAssert(pCb != NULL, -1);
-    cSmartPtr<TimerReg> reg(new (std::nothrow) TimerReg(tag, repeat, mLastUpdateMs + periodMs, periodMs, pCb));
+    // A period near 2^64 ms is due never, not at once.
+    cSmartPtr<TimerReg> reg(
+        new (std::nothrow) TimerReg(tag, repeat, clamp::AddSaturate(mLastUpdateMs, periodMs), periodMs, pCb));
     piAssert(!reg.IsNull(), -1);
-    reg->mdId = ++mdIdCounter;
+    reg->mdId = NextId();
     InsertByDue(reg);
     mIds.Put(reg->mdId, reg);
     return reg->mdId;
+  }
+
+  // Ids count up from 1; past INT_MAX they start again at 1, passing over
+  // those still registered, so an id never names two timers.
+  int NextId() {
+    do {
+      mdIdCounter = mdIdCounter == INT_MAX ? 1 : mdIdCounter + 1;
+    } while (mIds.Has(mdIdCounter));
+    return mdIdCounter;
   }
 
   // In front of the first record due at the same time or later, so equal

@@ -17,17 +17,20 @@ class cTableIterator : public cIRefObjectImpl<iTableIterator, iPlaceHolder1, iPl
   cTableIterator(KeyNode* first, KeyNode* end) : mptrFirst(first), mptrEnd(end), mptrCurrent(first) {}
 
   void Reset() override { mptrCurrent = mptrFirst; }
-  bool End() const override { return mptrCurrent == mptrEnd; }
+  // A table that is gone has cut its sentinel's links and its nodes' links:
+  // an iterator left on it answers the end.
+  bool End() const override { return mptrCurrent == mptrEnd || mptrEnd->mptrNext.IsNull(); }
 
   bool MoveNext() override {
     if (End()) return false;
     // A removed node keeps its links: a key removed under the iterator
     // still leads on to the key after it.
-    mptrCurrent = mptrCurrent->mptrNext;
+    KeyNode* next = mptrCurrent->mptrNext;
+    mptrCurrent = next ? next : static_cast<KeyNode*>(mptrEnd);
     return true;
   }
 
-  cStringUTF8 Key() const override { return mptrCurrent->mValue; }
+  cStringUTF8 Key() const override { return End() ? cStringUTF8() : mptrCurrent->mValue; }
 
  private:
   cSmartPtr<KeyNode> mptrFirst;

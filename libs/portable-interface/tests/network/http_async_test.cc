@@ -2,6 +2,8 @@
 // thread, against servers on 127.0.0.1: the same request text, redirects
 // (running out of them fails here), time-outs, early closes, chunked
 // answers, pause and resume.
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -160,6 +162,37 @@ TEST(AsyncHttpRequest, SendNeedsAPollerAndAnOpenRequest) {
   EXPECT_FALSE(request->Send()) << "nobody listens on port 1";
   EXPECT_EQ(request->GetState(), nspi::eHttpState_Closed);
   EXPECT_FALSE(request->Send()) << "no longer open";
+}
+
+// Times a caller gives near 2^64 are held at the end of the clock: a timer or
+// time-out that far away never fires, and a wait that long lasts until the
+// next timer or time-out rather than wrapping to almost nothing.
+TEST(Poll, TimesNearTheEndOfTheClockDoNotWrap) {
+  class Count : public nspi::cIRefObjectImpl<nspi::iPollEvent, nspi::iPlaceHolder1, nspi::iPlaceHolder2,
+                                             nspi::iPlaceHolder3> {
+   public:
+    void OnPollTimer(unsigned long long) override { ++timers; }
+    void OnPollTimeout(unsigned id) override { timeouts.push_back(id); }
+    int timers = 0;
+    std::vector<unsigned> timeouts;
+  };
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  cSmartPtr<nspi::iPoll> poll(nspi::piCreatePoll());
+  cSmartPtr<Count> count(new Count());
+  poll->AddEvents(ends[0], 0, count);
+  poll->SetPollTimer(ends[0], ~0ull - 10);
+  poll->SetPollTimeout(ends[0], 1, ~0ull - 10);
+  poll->Run(0);
+  EXPECT_EQ(count->timers, 0);
+  EXPECT_TRUE(count->timeouts.empty());
+
+  // 18,446,744,073,709,552 ms is just past 2^64 us.
+  poll->SetPollTimeout(ends[0], 2, 50000);
+  poll->Run(18446744073709552ull);
+  EXPECT_EQ(count->timeouts, std::vector<unsigned>{2});
+  close(ends[0]);
+  close(ends[1]);
 }
 
 }  // namespace

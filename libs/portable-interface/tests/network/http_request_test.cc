@@ -262,17 +262,19 @@ TEST(HttpRequest, InterimAnswersArePassedOverForTheFinalOne) {
   }
 }
 
+// Cancels from its first speed update 300 ms after it was made.
+class CancelAfter : public Recorder {
+ public:
+  void OnHttpSpeedUpdate(iHttpRequest* request, unsigned long long speed) override {
+    Recorder::OnHttpSpeedUpdate(request, speed);
+    if (std::chrono::steady_clock::now() > deadline) request->Cancel();
+  }
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+};
+
 // A peer that sends a byte now and then never lets the idle time-out pass;
 // a caller bounds the whole exchange by cancelling from a callback.
 TEST(HttpRequest, ASlowPeerIsEndedByACancelFromTheSpeedCallback) {
-  class CancelAfter : public Recorder {
-   public:
-    void OnHttpSpeedUpdate(iHttpRequest* request, unsigned long long speed) override {
-      Recorder::OnHttpSpeedUpdate(request, speed);
-      if (std::chrono::steady_clock::now() > deadline) request->Cancel();
-    }
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  };
   TestServer server(
       [](const std::string&, int) { return Reply{Answer(200, "OK", std::string(1000, 'x')), false, 20}; });
   Exchange get(0, nspi::eHttpMethod_Get, server.Url("/"), 200);
@@ -281,6 +283,24 @@ TEST(HttpRequest, ASlowPeerIsEndedByACancelFromTheSpeedCallback) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(get.request->Send());
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(std::vector<int>(canceller->states.end() - 2, canceller->states.end()), kFailed);
+}
+
+// The same for a peer that reads the request slowly: the callbacks hear the
+// upload's speed while the body is still being written. 8 MiB at the peer's
+// 12.8 KB/s would take over a minute.
+TEST(HttpRequest, ASlowlyReadingPeerIsEndedByACancelFromTheSpeedCallback) {
+  httptest::SlowReader peer;
+  Exchange post(0, nspi::eHttpMethod_Post, peer.Url("/"), 2000);
+  post.request->AddForm(true);
+  ASSERT_TRUE(post.request->AddFileField("log", "a.log", "text/plain", Bytes(std::string(8 << 20, 'l'))));
+  cSmartPtr<CancelAfter> canceller(new CancelAfter());
+  post.request->AddCallback(canceller);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(post.request->Send());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_FALSE(canceller->speeds.empty()) << "speed updates while the body was written";
+  EXPECT_LT(peer.BytesRead(), size_t{8} << 20);
   EXPECT_EQ(std::vector<int>(canceller->states.end() - 2, canceller->states.end()), kFailed);
 }
 

@@ -10,6 +10,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -125,6 +127,60 @@ class TestServer {
   std::condition_variable released_;
   bool stopping_ = false;
   std::vector<std::string> requests_;
+};
+
+// A peer on 127.0.0.1 that takes one connection and reads it slowly (a small
+// receive buffer, 256 bytes every 20 ms) and never answers. Bounded: it stops
+// when destroyed, when the connection ends, or after a minute.
+class SlowReader {
+ public:
+  SlowReader() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    const int buffer = 4096;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) != 0 ||
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 1) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("cannot listen on 127.0.0.1");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+
+  ~SlowReader() {
+    stopping_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+  }
+
+  std::string Url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(port_) + target; }
+  size_t BytesRead() const { return read_.load(); }
+
+ private:
+  void Serve() {
+    const int connection = accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    timeval wait = {0, 20000};
+    setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char piece[256];
+    for (int round = 0; round < 3000 && !stopping_.load(); ++round) {
+      const ssize_t n = recv(connection, piece, sizeof piece, 0);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) break;
+      if (n > 0) read_ += static_cast<size_t>(n);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(connection);
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<size_t> read_{0};
+  std::thread thread_;
 };
 
 // A complete answer with a Content-Length body.

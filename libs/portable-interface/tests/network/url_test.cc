@@ -109,6 +109,21 @@ TEST(Url, RequestTargetCarriesNothingThatBreaksARequestLine) {
   EXPECT_STREQ(url->GetURL().c_str(), "/already%20encoded;p=1");
 }
 
+// Query names with bytes outside the name characters are written encoded and
+// read back decoded, so a URL's own text always parses again.
+TEST(Url, QueryNamesOfAnyBytesParseAgainFromTheirText) {
+  cSmartPtr<iUrl> url = Parse("http://box/r");
+  url->SetQuery("app.version", "1.2");
+  url->SetQuery("user name", "a b");
+  url->SetQuery("x/y~z", "1");
+  url->SetQuery("100%", "%");
+  const cStringUTF8 text = url->ToString();
+  EXPECT_STREQ(text.c_str(), "http://box/r?app.version=1.2&user%20name=a%20b&x%2Fy~z=1&100%25=%25");
+  cSmartPtr<iUrl> again = Parse(text.c_str());
+  ASSERT_FALSE(again.IsNull());
+  EXPECT_EQ(Queries(*again), "app.version=1.2;user name=a b;x/y~z=1;100%=%;");
+}
+
 TEST(Url, QueriesSettersAndClones) {
   platform::LogCapture log;
   cSmartPtr<iUrl> url = Parse("http://box/?a=1&b=2");

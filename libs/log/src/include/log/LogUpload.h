@@ -10,6 +10,11 @@
 
 namespace nslog {
 
+// How long a whole upload may take at most: a peer that reads or sends a
+// byte now and then never lets the idle time-out pass. The start's
+// "report.limit_ms" may shorten it.
+constexpr unsigned long long kReportWholeLimitMs = 60000;
+
 // Lets the facade end an upload from its own thread, whatever the peer does:
 // the upload watches its socket through a copy of the descriptor, which an
 // abort shuts down, waking a transfer blocked on it.
@@ -34,6 +39,7 @@ struct LogUploadJob {
   nspi::cStringUTF8 reportUrl;
   nspi::cSmartPtr<nspi::iTable> userData;
   std::shared_ptr<LogUploadCancel> cancel;
+  unsigned long long limitMs = kReportWholeLimitMs;
 };
 
 enum LogUploadResult {

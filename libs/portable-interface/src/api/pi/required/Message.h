@@ -5,7 +5,8 @@
 // are set before it is queued and only read afterwards.
 //
 // PeekMessage lends the newest message (the tail, not the one PopMessage
-// answers next); PopMessage hands the oldest over to the caller. SendMessage
+// answers next), kept alive for the calling thread until its next peek even
+// when another thread pops it; PopMessage hands the oldest over to the caller. SendMessage
 // takes and releases the mutex and queues nothing.
 //
 // The virtual slot orders below are shared by both libraries: never reorder.

@@ -17,6 +17,7 @@
 // The virtual slot orders below are shared by both libraries: never reorder.
 #pragma once
 
+#include <limits.h>
 #include <string.h>
 
 #include "pi/required/File.h"
@@ -97,13 +98,19 @@ class cStreamImpl : public cIRefObjectImpl<I, P1, P2, P3> {
   long long GetOffset() const override { return mlldOffset; }
   bool End() const override { return mlldOffset == this->GetSize(); }
 
+  // An offset whose sum leaves the range of long long is refused like an
+  // unknown origin (-1, error number 22, offset kept) instead of wrapping.
   long long Seek(long long lldOffset, int origin) override {
+    long long target = 0;
+    bool wraps = false;
     switch (origin) {
-      case eStreamSeek_Begin: mlldOffset = lldOffset; break;
-      case eStreamSeek_Current: mlldOffset += lldOffset; break;
-      case eStreamSeek_End: mlldOffset = this->GetSize() - 1 - lldOffset; break;
+      case eStreamSeek_Begin: target = lldOffset; break;
+      case eStreamSeek_Current: wraps = __builtin_add_overflow(mlldOffset, lldOffset, &target); break;
+      case eStreamSeek_End: wraps = __builtin_sub_overflow(this->GetSize() - 1, lldOffset, &target); break;
       default: return piRefuseStreamOrigin();
     }
+    if (wraps) return piRefuseStreamOrigin();
+    mlldOffset = target;
     return mlldOffset;
   }
 
@@ -160,6 +167,13 @@ class cStreamImpl : public cIRefObjectImpl<I, P1, P2, P3> {
   }
 
  protected:
+  // size - offset for an offset a caller may have set anywhere: held at the
+  // greatest value rather than wrapping when the offset is far below 0.
+  static long long Left(long long size, long long offset) {
+    long long left = 0;
+    return __builtin_sub_overflow(size, offset, &left) ? LLONG_MAX : left;
+  }
+
   long long mlldOffset = 0;
 
  private:
