@@ -33,15 +33,6 @@ constexpr GLsizei kFillVertexStride = 20;
 // Far outside the screen a pixel is pinned rather than overflowing.
 constexpr double kPinned = 1 << 30;
 
-void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
-  const int32_t glY = Screen().height - h - y;
-  if (Param(kParamDoubleViewport) == 1) {
-    Gl().glViewport(2 * x, 2 * glY, 2 * w, 2 * h);
-  } else {
-    Gl().glViewport(x, glY, w, h);
-  }
-}
-
 void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t colour[4]) {
   GLState_SetBlend(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
@@ -131,7 +122,7 @@ QRE_API int32_t QRE_BeginDraw2D(int32_t x, int32_t y, int32_t w, int32_t h) try 
   if (!GlReady()) return 1;
   const GLESEntryTable& gl = Gl();
   gl.glDisable(GL_DEPTH_TEST);
-  SetViewport(x, y, w, h);
+  GLState_SetScreenViewport(x, y, w, h);
   gl.glMatrixMode(GL_PROJECTION);
   gl.glLoadIdentity();
   gl.glOrthof(0, float(w), float(h), 0, -1, 1);
@@ -163,7 +154,7 @@ QRE_API int32_t QRE_BeginDraw3D(const ViewRecord* view, int32_t x, int32_t y, in
   gl.glEnable(GL_LINE_SMOOTH);
   gl.glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
   TakeViewCopy(*view);
-  SetViewport(x, y, w, h);
+  GLState_SetScreenViewport(x, y, w, h);
   return 1;
 } EXPORT_GUARD(0)
 

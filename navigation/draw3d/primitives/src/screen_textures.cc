@@ -99,7 +99,7 @@ QRE_API int32_t QRE_DrawCrossMark2D(int32_t value, int32_t minimum, int32_t maxi
   if (minimum == maximum || value < minimum || value > maximum) return 0;
   if (!GlReady()) return 1;
   const CacheTexInfo& entry = CacheEntry(kCrossMarkEntry);
-  const double radians = -double(value - minimum) * kTurn / double(int64_t{maximum} - minimum + 1);
+  const double radians = -(double(value) - minimum) * kTurn / double(int64_t{maximum} - minimum + 1);
   DrawRotatedPicture(entry, x, y, radians, 0.0f, Share(entry.ImgWidth, entry.TexWidth),
                      Share(entry.ImgHeight, entry.TexHeight));
   return 1;
@@ -137,8 +137,9 @@ QRE_API int32_t QRE_DrawDirectionMark2D(const DirectionMark* marks, int32_t coun
   vertices.reserve(size_t(count) * kQuadVertices);
   for (int32_t i = 0; i < count; ++i) {
     const int turn = -(static_cast<int16_t>(marks[i].angle) - kRightAngle);
-    const Vec2s r1 = Vec2s_Rotate(Vec2s_Pack(width / 2, -height / 2), turn);
-    const Vec2s r2 = Vec2s_Rotate(Vec2s_Pack(-width / 2, -height / 2), turn);
+    // Halved before negation: the caller's sizes may be INT_MIN.
+    const Vec2s r1 = Vec2s_Rotate(Vec2s_Pack(width / 2, -(height / 2)), turn);
+    const Vec2s r2 = Vec2s_Rotate(Vec2s_Pack(-(width / 2), -(height / 2)), turn);
     const float px = float(marks[i].x), py = float(marks[i].y);
     const float x1 = Vec2s_X(r1), y1 = Vec2s_Y(r1), x2 = Vec2s_X(r2), y2 = Vec2s_Y(r2);
     vertices.insert(vertices.end(), {MakeTexVertex(px + x1, py + y1, 1, 1), MakeTexVertex(px + x2, py + y2, 0, 1),
