@@ -1,6 +1,9 @@
 #include "draw3d/gl_state.h"
 
+#include "clamp/clamp.h"
 #include "draw3d/gl.h"
+#include "draw3d/params.h"
+#include "draw3d/frame.h"
 
 namespace draw3d {
 namespace {
@@ -81,6 +84,13 @@ void SetTextureParameters(GLint minFilter, GLint magFilter) {
 void TexImage(GLint level, GLenum format, GLsizei width, GLsizei height, GLenum type, const void* pixels) {
   Gl().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   Gl().glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, 0, format, type, pixels);
+}
+
+void GLState_SetScreenViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  const int64_t k = Param(kParamDoubleViewport) == 1 ? 2 : 1;
+  const int64_t glY = int64_t{Screen().height} - height - y;
+  Gl().glViewport(clamp::Saturate<GLint>(k * x), clamp::Saturate<GLint>(k * glY),
+                  clamp::Saturate<GLsizei>(k * width), clamp::Saturate<GLsizei>(k * height));
 }
 
 }  // namespace draw3d

@@ -34,16 +34,6 @@ constexpr GLsizei kFillVertexStride = 20;
 // Far outside the screen a pixel is pinned rather than overflowing.
 constexpr double kPinned = 1 << 30;
 
-// The host's rectangle and screen size may be any numbers: the viewport is
-// worked out in 64 bits and held within GL's int (GL refuses what is still
-// out of its range, which leaves the previous viewport).
-void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
-  const int64_t scale = Param(kParamDoubleViewport) == 1 ? 2 : 1;
-  const int64_t glY = int64_t{Screen().height} - h - y;
-  Gl().glViewport(clamp::Saturate<GLint>(scale * x), clamp::Saturate<GLint>(scale * glY),
-                  clamp::Saturate<GLsizei>(scale * w), clamp::Saturate<GLsizei>(scale * h));
-}
-
 void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t colour[4]) {
   GLState_SetBlend(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
@@ -133,7 +123,7 @@ QRE_API int32_t QRE_BeginDraw2D(int32_t x, int32_t y, int32_t w, int32_t h) try 
   if (!GlReady()) return 1;
   const GLESEntryTable& gl = Gl();
   gl.glDisable(GL_DEPTH_TEST);
-  SetViewport(x, y, w, h);
+  GLState_SetScreenViewport(x, y, w, h);
   gl.glMatrixMode(GL_PROJECTION);
   gl.glLoadIdentity();
   gl.glOrthof(0, float(w), float(h), 0, -1, 1);
@@ -165,7 +155,7 @@ QRE_API int32_t QRE_BeginDraw3D(const ViewRecord* view, int32_t x, int32_t y, in
   gl.glEnable(GL_LINE_SMOOTH);
   gl.glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
   TakeViewCopy(*view);
-  SetViewport(x, y, w, h);
+  GLState_SetScreenViewport(x, y, w, h);
   return 1;
 } EXPORT_GUARD(0)
 

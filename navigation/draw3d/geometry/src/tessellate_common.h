@@ -3,8 +3,10 @@
 // triangle pattern of a segment and the capped emit into an indexed mesh.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "clamp/clamp.h"
 #include "draw3d/draw_math.h"
@@ -13,8 +15,12 @@
 namespace draw3d {
 namespace tess {
 
-// b - a without overflow, pinned to the int range.
-inline int Step(int64_t a, int64_t b) { return clamp::Saturate<int>(b - a); }
+// b - a without overflow, pinned to the int range made symmetric (from
+// -INT_MAX), so that a step's magnitude and its negation are ints too.
+inline int Step(int64_t a, int64_t b) {
+  constexpr int64_t kFarthest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(b - a, -kFarthest, kFarthest));
+}
 // The integer part of a double, as a double (beyond 2^52 a double is whole).
 inline double IntegerPart(double v) {
   constexpr double kWhole = 4503599627370496.0;

@@ -59,13 +59,15 @@ void DrawHead(const void* corners, GLint size, GLenum type, uint16_t fill, uint1
 void Head2D(const GuideArrow2D& a, int32_t width, uint16_t fill, uint16_t outline) {
   const double angle = (90 - int16_t(a.HeadAngle)) * kDegrees;
   const Vec2s d = Vec2s_Pack(int(std::trunc(std::sin(angle) * 100)), int(std::trunc(std::cos(angle) * 100)));
+  // The corners are placed in 64 bits around the caller's point.
   Vec2i w;
   Vec2i_Scale(&w, Vec2s_X(d), Vec2s_Y(d), kHeadLength2D * width);
   Vec2i_Div(&w, w.x, w.y, Vec2s_Length(d));
   Vec2i n;
   Vec2i_Perp(&n, w.x, w.y);
-  const float corners[] = {float(a.HeadX - n.x / 2), float(a.HeadY - n.y / 2), float(a.HeadX + w.x),
-                           float(a.HeadY + w.y),     float(a.HeadX + n.x / 2), float(a.HeadY + n.y / 2)};
+  const int64_t hx = a.HeadX, hy = a.HeadY;
+  const float corners[] = {float(hx - n.x / 2), float(hy - n.y / 2), float(hx + w.x),
+                           float(hy + w.y),     float(hx + n.x / 2), float(hy + n.y / 2)};
   DrawHead(corners, 2, GL_FLOAT, fill, outline, kHeadLineWidth2D);
 }
 
@@ -110,7 +112,7 @@ void ModelHead(const GuideArrow3D& a, float w, int32_t tilt, int32_t type, uint3
   SetColourWord(fill);
   gl.glPushMatrix();
   gl.glTranslatef(a.Head[0], a.Head[1], a.Head[2]);
-  gl.glRotatef(float(270 - a.HeadAngle), 0, 1, 0);
+  gl.glRotatef(270.0f - float(a.HeadAngle), 0, 1, 0);
   if (tilt != 0) gl.glRotatef(float(-tilt), 1, 0, 0);
   gl.glScalef(w, 1, w);
   gl.glEnableClientState(GL_VERTEX_ARRAY);
@@ -157,7 +159,12 @@ using namespace draw3d;
 QRE_API int32_t QRE_DrawGuideArrow2D(const GuideArrow2D* arrows, int32_t count, int32_t width, int32_t,
                                      uint16_t fill, uint16_t outline) try {
   if (arrows == nullptr || !GlReady()) return 1;
-  for (int32_t i = count - 1; i >= 0; --i) {
+  // An arrow wider than any screen is drawn as wide as this one, so that
+  // the head's integer corner offsets (up to 100 x 3 widths) and the
+  // outline's width stay ints.
+  constexpr int32_t kWidest = 1 << 20;
+  width = std::clamp(width, -kWidest, kWidest);
+  for (int64_t i = int64_t{count} - 1; i >= 0; --i) {
     Shaft2D(arrows[i], width + kArrowOutlineExtra, outline);
     Head2D(arrows[i], width, fill, outline);
     Shaft2D(arrows[i], width, fill);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bytes/bytes.h"
+#include "clamp/clamp.h"
 #include "draw3d/client_arrays.h"
 #include "draw3d/engine.h"
 #include "draw3d/frame.h"
@@ -93,7 +94,11 @@ int32_t UprightMark(const DisplayRecord& r, GLuint texture, float base, float sc
   return DrawMark(pos, q, texture, Tilt(), kAxisX, depthTest);
 }
 
-int32_t CarTexture(int32_t kind, bool flagged) { return (flagged ? kCarTextureFlagged : kCarTexture) + kind; }
+// The caller's kind may be any number: a sum past the int range is held at
+// its end (no texture has that id).
+int32_t CarTexture(int32_t kind, bool flagged) {
+  return clamp::Saturate<int32_t>(int64_t{flagged ? kCarTextureFlagged : kCarTexture} + kind);
+}
 
 // RGBA of a 4-bit BMP: palette colours, the top-left pixel's colour clear.
 bool ConvertFourBit(const uint8_t* bmp, uint32_t size, int32_t w, int32_t h, std::vector<uint8_t>* rgba) {
@@ -268,8 +273,7 @@ QRE_API int32_t QRE_DrawCompass3D(int32_t x, int32_t y, int32_t width, int32_t h
   gl.glFrustumf(-w / 400, w / 400, -h / 400, h / 400, d / 200, 500);
   gl.glMatrixMode(GL_MODELVIEW);
   gl.glPushMatrix();
-  const int32_t k = Param(kParamDoubleViewport) == 1 ? 2 : 1;
-  gl.glViewport(k * x, k * (Screen().height - y - height), k * width, k * height);
+  GLState_SetScreenViewport(x, y, width, height);
   gl.glLoadIdentity();
   gl.glTranslatef(0, 0, -d);
   gl.glRotatef(std::fmax(ViewCopy().pitch * kViewTurnDegrees, kCompassMinTilt), 1, 0, 0);

@@ -213,12 +213,14 @@ int DrawLabelGL(const DisplayRecord& record, const DrawLabelFont& font, int32_t 
   LabelCharCounter() += static_cast<int32_t>(units.size());
   if (units.size() == 1) return DrawLabelCharGL(record, font, vertices, counter);
   SelectSizeSlot(size);
-  int32_t y = record.LabelStartY;
+  // The record's and the font's numbers may lie anywhere: the pen is
+  // reckoned in 64 bits and handed to GL as a float.
+  int64_t y = record.LabelStartY;
   for (const LineSpan& line : LabelLines(units, font.LayoutMode, maxChars)) {
     y += font.CharHeight;
     const uint16_t* first = units.data() + line.start;
     const int width = MeasureUnitsCached(first, int(line.length), font.CharWidth, font.CharHeight);
-    float pen = float(record.ScreenX - width / 2);
+    float pen = float(int64_t{record.ScreenX} - width / 2);
     for (size_t i = 0; i < line.length; ++i) {
       const uint16_t unit = first[i] == kBeta ? kBetaStandIn : first[i];
       const GlyphCacheEntry* e = nullptr;

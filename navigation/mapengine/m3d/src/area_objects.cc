@@ -293,7 +293,9 @@ class WorldAreaBuilder {
         if (landmark.placed) return true;
         landmark.placed = true;
         placement.modelId = int32_t(kSlotIdFlag | uint32_t(slot) << kSlotShift | uint32_t(index));
-        placement.heading = int32_t(landmark.heading);
+        // The file's heading in degrees, taken within one turn; one that is
+        // not a number turns the landmark no way.
+        placement.heading = clamp::Truncate<int32_t>(std::fmod(landmark.heading, 360.0f));
         placement.anchorX = landmark.anchors.front().first;
         placement.anchorY = landmark.anchors.front().second;
         PlaceOnScreen(o_, &placement);

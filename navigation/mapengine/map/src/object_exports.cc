@@ -1,5 +1,6 @@
 // The view object exports and their map module bodies: the 3D module answers
 // for views it has data for, the map module's builders for the others.
+#include <algorithm>
 #include <cstdlib>
 
 #include "comm/guarded.h"
@@ -126,7 +127,14 @@ int MAP_SetLabelSizeTable(int32_t count, const int32_t* sizes) {
   mapdata::ViewObjects* v = mapdata::ViewObjectState();
   if (v == nullptr) return 0;
   v->labelSizes.clear();
-  if (count > 0 && sizes != nullptr) v->labelSizes.assign(sizes, sizes + count);
+  if (count > 0 && sizes != nullptr) {
+    // A size is a text height in pixels that label boxes and steps are
+    // reckoned from: one taller than any screen is held there, so that
+    // reckoning stays within an int.
+    constexpr int32_t kLargestLabelSize = 4096;
+    v->labelSizes.resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i) v->labelSizes[size_t(i)] = std::min(sizes[i], kLargestLabelSize);
+  }
   return 1;
 }
 

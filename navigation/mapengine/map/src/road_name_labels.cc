@@ -74,7 +74,9 @@ struct Walker {
     const int32_t* b = &shape[2 * size_t(to)];
     const int heading = pointPath ? MAP_CalcSegmentHeading({a[0], a[1]}, {b[0], b[1]})
                                   : COMM_CalcAngle(a[0], a[1], b[0], b[1]);
-    return ((heading + rotation) % 360 + 720) % 360;
+    // The map object is the caller's record: its angle is taken within one
+    // turn before the sum.
+    return ((heading + rotation % 360) % 360 + 720) % 360;
   }
   // The point at a rough distance from the anchor, walking forward (+1) or
   // backward (-1); past the end along the last segment. The segment heading

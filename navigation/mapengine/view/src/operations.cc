@@ -134,8 +134,11 @@ void VIEW_MAP_SetLocInfo(const tagMEKLOCINFO* location, tagMEKMAPOBJECT* o) {
   if (!(state.movedFlags & kMovedFromCar)) {
     int32_t angle = 0;
     if (!Unrotated(o->level) && o->mode != kMekViewNorthUp) {
-      angle = 90 - location->heading;
-      if (angle < 0) angle = 450 - location->heading;
+      // Any whole-degree heading, taken within one turn (the same map angle
+      // modulo 360, without the subtraction leaving an int).
+      const int32_t heading = location->heading % kFullTurn;
+      angle = 90 - heading;
+      if (angle < 0) angle = 450 - heading;
     }
     if (location->x == o->centerX && location->y == o->centerY && angle == o->angle) return;
     o->centerX = location->x;
@@ -201,7 +204,7 @@ void VIEW_GetMapInfo(tagMEKMAPINFO* info, const tagMEKMAPOBJECT* o) {
 void VIEW_Set3DMapInfo(int32_t step, int32_t angle) {
   tagMEKMAPOBJECT& main = State().main;
   main.step3D = static_cast<int8_t>(step);
-  main.angle = angle;
+  main.angle = angle % kFullTurn;  // the same turn; sums with a heading stay within an int
 }
 
 int VIEW_GetCarId(int32_t heading, tagMEKMAPOBJECT* o) {

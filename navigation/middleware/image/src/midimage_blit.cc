@@ -46,38 +46,43 @@ void MidImg_BlitImage(const MidImage* image, int32_t x, int32_t y, int32_t width
   const int32_t W = image->width;
   const int32_t H = image->height;
   if (W <= 0 || H <= 0 || W > kMidImageMaxSide || H > kMidImageMaxSide) return;
-  if (width == 0) width = W;
-  if (height == 0) height = H;
+  // The window is clipped in 64 bits: the caller's numbers may lie anywhere,
+  // and only what is left after clipping lies within the picture and the
+  // target.
+  int64_t wx = x, wy = y, sx = sourceX, sy = sourceY;
+  int64_t ww = width == 0 ? W : width, wh = height == 0 ? H : height;
   // A window that starts left of or above the picture starts at its edge.
-  if (sourceX < 0) {
-    x -= sourceX;
-    width += sourceX;
-    sourceX = 0;
+  if (sx < 0) {
+    wx -= sx;
+    ww += sx;
+    sx = 0;
   }
-  if (sourceY < 0) {
-    y -= sourceY;
-    height += sourceY;
-    sourceY = 0;
+  if (sy < 0) {
+    wy -= sy;
+    wh += sy;
+    sy = 0;
   }
   const int64_t TW = g_target.width;
   const int64_t TH = g_target.height;
-  if (!(static_cast<int64_t>(sourceX) + width > 0 && sourceX < W && static_cast<int64_t>(sourceY) + height >= 0 &&
-        sourceY < H && static_cast<int64_t>(x) + width > 0 && x < TW && static_cast<int64_t>(y) + height > 0 &&
-        y < TH)) {
+  if (!(sx + ww > 0 && sx < W && sy + wh >= 0 && sy < H && wx + ww > 0 && wx < TW && wy + wh > 0 && wy < TH)) {
     return;
   }
-  if (x < 0) {
-    sourceX -= x;
-    width += x;
-    x = 0;
+  if (wx < 0) {
+    sx -= wx;
+    ww += wx;
+    wx = 0;
   }
-  if (y < 0) {
-    sourceY -= y;
-    height += y;
-    y = 0;
+  if (wy < 0) {
+    sy -= wy;
+    wh += wy;
+    wy = 0;
   }
-  width = static_cast<int32_t>(std::min<int64_t>({width, W - sourceX, TW - x}));
-  height = static_cast<int32_t>(std::min<int64_t>({height, H - sourceY, TH - y}));
+  width = static_cast<int32_t>(std::min<int64_t>({ww, W - sx, TW - wx}));
+  height = static_cast<int32_t>(std::min<int64_t>({wh, H - sy, TH - wy}));
+  x = static_cast<int32_t>(wx);
+  y = static_cast<int32_t>(wy);
+  sourceX = static_cast<int32_t>(sx);
+  sourceY = static_cast<int32_t>(sy);
   if (width <= 0 || height <= 0) return;
 
   const int64_t count = static_cast<int64_t>(W) * H;

@@ -17,7 +17,7 @@ constexpr int32_t kRingBlendWeight24 = 55;   // of 256
 template <typename Plot>
 int32_t DrawRing(const uint8_t* pixels, const int32_t* size, int32_t cx, int32_t cy, int32_t radius, Plot plot) {
   if (pixels == nullptr || size == nullptr) return 0;
-  if (midraster::RingMayTouch(cx, cy, radius, size[0], size[1])) midraster::ForEachRingPixel(cx, cy, radius, plot);
+  if (midraster::RingMayTouch(cx, cy, radius, size[0], size[1])) midraster::ForEachRingPixel(cx, cy, radius, size[0], size[1], plot);
   return 1;
 }
 

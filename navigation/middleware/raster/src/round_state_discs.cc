@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "guidemid/midraster_round.h"
+#include "ring_walk.h"
 #include "round_state.h"
 
 namespace {
@@ -55,17 +56,6 @@ const DiscTable& DiscWidths() {
 int32_t OddDiameter(int32_t diameter) {
   const int32_t d = std::clamp(diameter, 1, kMidRasterRoundMaxWidth);
   return d % 2 == 0 ? d + 1 : d;
-}
-
-// One step of the midpoint circle from (x, y) with decision d.
-void MidpointDiscStep(int64_t& x, int64_t& y, int64_t& d) {
-  x += 1;
-  if (d < 0) {
-    d += 2 * x + 1;
-  } else {
-    y -= 1;
-    d += 2 * (x - y) + 1;
-  }
 }
 
 bool BoxMissesTarget(const midraster::StateTarget& target, int64_t cx, int64_t cy, int64_t reach) {
@@ -142,14 +132,20 @@ void MidRaster_StateFillDisc(const MidRasterState* state, int32_t cx, int32_t cy
   if (!target.Usable() || radius < 0 || BoxMissesTarget(target, cx, cy, radius)) return;
   const int64_t r = radius;
   if (r > 0) {
-    int64_t x = 0, y = r, d = 1 - r;
-    do {
-      MidpointDiscStep(x, y, d);
-      target.PutRun(int64_t{cx} + x, int64_t{cy} - y, int64_t{cy} + y);
-      target.PutRun(int64_t{cx} - x, int64_t{cy} - y, int64_t{cy} + y);
-      target.PutRun(int64_t{cx} + y, int64_t{cy} - x, int64_t{cy} + x);
-      target.PutRun(int64_t{cx} - y, int64_t{cy} - x, int64_t{cy} + x);
-    } while (x < y);
+    // Runs stand in the columns cx +- x and cx +- y: only the steps that put
+    // one on the target are walked.
+    const midraster::Octant octant(r);
+    const int64_t w = target.width();
+    const auto columns = midraster::ColumnsReaching(cx, w);
+    octant.Walk(std::array<midraster::Octant::Span, 4>{columns[0], columns[1],
+                                                        octant.ColumnsWithY(-int64_t{cx} - 1, w - cx),
+                                                        octant.ColumnsWithY(int64_t{cx} - w, int64_t{cx} + 1)},
+                [&](int64_t x, int64_t y) {
+                  target.PutRun(int64_t{cx} + x, int64_t{cy} - y, int64_t{cy} + y);
+                  target.PutRun(int64_t{cx} - x, int64_t{cy} - y, int64_t{cy} + y);
+                  target.PutRun(int64_t{cx} + y, int64_t{cy} - x, int64_t{cy} + x);
+                  target.PutRun(int64_t{cx} - y, int64_t{cy} - x, int64_t{cy} + x);
+                });
   }
   target.PutRun(cx, int64_t{cy} - r, int64_t{cy} + r);
 }
@@ -162,9 +158,12 @@ void MidRaster_StateHaloRing(const MidRasterState* state, int32_t cx, int32_t cy
   // The ring's pixels lie within a pixel of the circle, their inner
   // neighbours within two.
   if (r > 0 && !BoxMissesTarget(target, cx, cy, r + 1) && !TargetInsideCircle(target, cx, cy, r - 2)) {
-    int64_t x = 0, y = r, d = 1 - r;
-    do {
-      MidpointDiscStep(x, y, d);
+    // As the ring routines: only the steps whose columns or rows reach the
+    // target are walked.
+    const auto columns = midraster::ColumnsReaching(cx, target.width());
+    const auto rows = midraster::ColumnsReaching(cy, target.height());
+    midraster::Octant(r).Walk(std::array<midraster::Octant::Span, 4>{columns[0], columns[1], rows[0], rows[1]},
+                              [&](int64_t x, int64_t y) {
       for (const auto& [u, v] : {std::pair{x, y}, std::pair{y, x}}) {
         for (const int64_t row : {int64_t{cy} + v, int64_t{cy} - v}) {
           target.Blend(int64_t{cx} + u, row, colour, kHaloWeight);
@@ -173,7 +172,7 @@ void MidRaster_StateHaloRing(const MidRasterState* state, int32_t cx, int32_t cy
           target.Blend(int64_t{cx} - u + 1, row, colour, kHaloWeight);
         }
       }
-    } while (x < y);
+    });
   }
   target.Blend(int64_t{cx} - r, cy, colour, kHaloWeight);
   target.Blend(cx, int64_t{cy} - r, colour, kHaloWeight);

@@ -158,4 +158,67 @@ TEST(RasterRings, WordAddressingOnOddStride) {
   EXPECT_NE(words.bytes()[size_t(21) * 5 + 4], 0xFF);
 }
 
+// A ring far larger than its target is walked only where it can be seen.
+// Near its bottom a ring of radius 2^31 - 1 sags less than a millionth of a
+// pixel over 32 columns: on a 32 x 32 target it is the straight row at the
+// centre row + r, with the axis point's partner one row above at the centre
+// column. On its side, where every point comes with its neighbour toward the
+// centre column, it is two columns wide. Walking the whole radius would take
+// minutes here.
+TEST(RasterRings, AHugeRingDrawsWhatItsNearArcShows) {
+  constexpr int32_t kHuge = 2147483647;
+  Pixels bottom, side, top;
+  for (int32_t i = 0; i < 32; ++i) {
+    bottom.insert({i, 10});
+    side.insert({10, i});
+    side.insert({9, i});
+    top.insert({i, 10});
+  }
+  bottom.insert({16, 9});
+  top.insert({16, 11});
+  struct HugeCase {
+    int32_t cx, cy, r;
+    const Pixels& expected;
+  };
+  const HugeCase cases[] = {
+      {16, 10 - kHuge, kHuge, bottom},
+      {10 - kHuge, 16, kHuge, side},
+      {16, 10 + 100000000, 100000000, top},
+  };
+  const Ring565Fn solid565[] = {MidRaster_DrawCircle565, MidRaster_DrawCircle565Words, MidRaster_BlendCircle565};
+  for (const HugeCase& c : cases) {
+    for (Ring565Fn ring : solid565) {
+      Canvas565 canvas(32, 32);
+      EXPECT_EQ(ring(canvas.pixels(), canvas.size(), canvas.stride(), 0, 0, c.cx, c.cy, c.r, 0xFFFFFF), 1);
+      EXPECT_EQ(Touched565(canvas), c.expected) << c.cx << "," << c.cy << " radius " << c.r;
+    }
+    for (auto ring : {MidRaster_DrawCircle24, MidRaster_BlendCircle24}) {
+      Canvas24 canvas(32, 32);
+      EXPECT_EQ(ring(canvas.pixels(), canvas.size(), canvas.stride(), 0, 0, c.cx, c.cy, c.r, 0xFFFFFF), 1);
+      EXPECT_EQ(Touched24(canvas), c.expected) << c.cx << "," << c.cy << " radius " << c.r;
+    }
+  }
+}
+
+// A ring seen through a small target draws what the same ring on a target
+// holding all of it shows there, blends counted: windows on its flat top,
+// its steep flank, its 45-degree stretch and its middle.
+TEST(RasterRings, AWindowOnARingShowsWhatTheWholeRingShows) {
+  constexpr int32_t kSide = 241, kCentre = 120, kRadius = 110, kWindow = 24;
+  Canvas565 whole(kSide, kSide);
+  MidRaster_BlendCircle565(whole.pixels(), whole.size(), whole.stride(), 0, 0, kCentre, kCentre, kRadius, 0xFFFFFF);
+  const std::pair<int32_t, int32_t> corners[] = {{110, 2}, {222, 100}, {190, 190}, {20, 30}, {108, 108}, {0, 0}};
+  for (const auto& [left, topRow] : corners) {
+    Canvas565 window(kWindow, kWindow);
+    MidRaster_BlendCircle565(window.pixels(), window.size(), window.stride(), 0, 0, kCentre - left,
+                             kCentre - topRow, kRadius, 0xFFFFFF);
+    for (int32_t y = 0; y < kWindow; ++y) {
+      for (int32_t x = 0; x < kWindow; ++x) {
+        const uint16_t seen = left + x < kSide && topRow + y < kSide ? whole.At(left + x, topRow + y) : 0;
+        ASSERT_EQ(window.At(x, y), seen) << "window " << left << "," << topRow << " pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -480,6 +480,76 @@ TEST_F(RoundFixture, FarOffPointsDrawWhatTheirNearTwinsDraw) {
   EXPECT_EQ(canvas.CountNot(0), 0);
 }
 
+// A disc or halo ring far larger than its target is walked only where it
+// can be seen. Over 32 columns a circle of radius 2^31 - 1 sags less than a
+// millionth of a pixel: the disc whose lowest row is row 10 fills rows 0-10
+// of a 32 x 32 target, the one whose rightmost column is 10 fills columns
+// 0-10, and the halo ring is the row or, on its side where every point
+// comes with its neighbour toward the centre column, the two columns (the
+// axis point on the centre row alone).
+// Walking the whole radius would take minutes here.
+TEST_F(RoundFixture, HugeDiscsAndHaloRingsDrawWhatTheirNearArcShows) {
+  constexpr int32_t kHuge = 2147483647;
+  std::vector<std::string> rowsFilled(32, std::string(32, '.')), columnsFilled = rowsFilled;
+  std::vector<std::string> haloRow = rowsFilled, haloColumns = rowsFilled;
+  for (int32_t i = 0; i < 32; ++i) {
+    for (int32_t j = 0; j <= 10; ++j) {
+      rowsFilled[size_t(j)][size_t(i)] = '#';
+      columnsFilled[size_t(i)][size_t(j)] = '#';
+    }
+    haloRow[10][size_t(i)] = '#';
+    haloColumns[size_t(i)][9] = haloColumns[size_t(i)][10] = '#';
+  }
+  haloColumns[16][9] = '.';
+  Canvas565 below(32, 32), beside(32, 32);
+  state->colour = kRoad;
+  Bind(below);
+  MidRaster_StateFillDisc(state, 16, 10 - kHuge, kHuge);
+  EXPECT_EQ(Picture(below, 0, 0, 31, 31, kRoad), rowsFilled);
+  Bind(beside);
+  MidRaster_StateFillDisc(state, 10 - kHuge, 16, kHuge);
+  EXPECT_EQ(Picture(beside, 0, 0, 31, 31, kRoad), columnsFilled);
+
+  const auto touched = [](const Canvas565& c) {
+    std::vector<std::string> rows(32, std::string(32, '.'));
+    for (int32_t y = 0; y < 32; ++y) {
+      for (int32_t x = 0; x < 32; ++x) rows[size_t(y)][size_t(x)] = c.At(x, y) != 0 ? '#' : '.';
+    }
+    return rows;
+  };
+  Canvas565 ringBelow(32, 32), ringBeside(32, 32);
+  Bind(ringBelow);
+  MidRaster_StateHaloRing(state, 16, 10 - kHuge, kHuge, kWhite);
+  EXPECT_EQ(touched(ringBelow), haloRow);
+  Bind(ringBeside);
+  MidRaster_StateHaloRing(state, 10 - kHuge, 16, kHuge, kWhite);
+  EXPECT_EQ(touched(ringBeside), haloColumns);
+}
+
+// A disc and a halo ring seen through a small target draw what the same
+// ones on a target holding them whole show there, blends counted.
+TEST_F(RoundFixture, AWindowOnADiscOrHaloShowsWhatTheWholeOneShows) {
+  constexpr int32_t kSide = 241, kCentre = 120, kRadius = 110, kWindow = 24;
+  Canvas565 whole(kSide, kSide);
+  Bind(whole);
+  state->colour = kRoad;
+  MidRaster_StateFillDisc(state, kCentre, kCentre, kRadius);
+  MidRaster_StateHaloRing(state, kCentre, kCentre, kRadius - 30, kWhite);
+  const std::pair<int32_t, int32_t> corners[] = {{110, 2}, {222, 100}, {190, 190}, {20, 30}, {150, 150}, {0, 0}};
+  for (const auto& [left, top] : corners) {
+    Canvas565 window(kWindow, kWindow);
+    Bind(window);
+    MidRaster_StateFillDisc(state, kCentre - left, kCentre - top, kRadius);
+    MidRaster_StateHaloRing(state, kCentre - left, kCentre - top, kRadius - 30, kWhite);
+    for (int32_t y = 0; y < kWindow; ++y) {
+      for (int32_t x = 0; x < kWindow; ++x) {
+        const uint16_t seen = left + x < kSide && top + y < kSide ? whole.At(left + x, top + y) : 0;
+        ASSERT_EQ(window.At(x, y), seen) << "window " << left << "," << top << " pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
 // A road tilted away from the eye narrows from 5 or 3 pixels near to one
 // far: drawn as the frame draws it (border, then body) over land, at every
 // heading from upright to 30 degrees off, no pixel near enough to the

@@ -2,6 +2,7 @@
 // map views (through the engine), at once or animated over the host's
 // frames: step 0 fixes the start and target levels, every step hands the
 // engine one frame of the interpolation.
+#include "clamp/clamp.h"
 #include "exportguard/export_guard.h"
 #include "guidemid/midview.h"
 #include "guidemid/midview_browse.h"
@@ -48,7 +49,9 @@ void KeepZoomedLevel(MidViewState& view) {
 }
 
 void MovieScale(const ZoomAnimation& zoom, int32_t step, tagMEKMAPOBJECT* object) {
-  MEK_SetMapMovieScale(zoom.start, zoom.target, step + 1, object);
+  // The host counts the animation's steps: the count after the last is held
+  // at the largest int.
+  MEK_SetMapMovieScale(zoom.start, zoom.target, clamp::Saturate<int32_t>(int64_t{step} + 1), object);
 }
 
 // Step 0 of a plain zoom: the start from the parameters; the read's result.

@@ -18,6 +18,10 @@ void GLState_SetTexEnvMode(GLint mode);
 // and GL_LIGHT0 on, a grey ambient light (0.6) shining from the upper left
 // (direction -1, 1, 0), scene and material ambient 0.4.
 void GLState_SetSceneLighting();
+// The viewport of a screen rectangle whose y counts down from the top of the
+// screen, doubled when the double-viewport parameter is 1. The caller's
+// numbers may lie anywhere: each is held within GL's int.
+void GLState_SetScreenViewport(int32_t x, int32_t y, int32_t width, int32_t height);
 // GL colour from RGB 5-6-5 (top 5 bits x 8, middle 6 x 4, low 5 x 8), alpha 1.
 void SetColour565(uint16_t colour);
 
