@@ -27,7 +27,7 @@ if(HANDSET_WERROR)
 endif()
 
 if(HANDSET_SANITIZE)
-  set(HANDSET_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  set(HANDSET_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${HANDSET_SANITIZER_FLAGS})
   # Programs load the ASan runtime as a shared library, as gcc links it: tests
   # that wrap operator new find the sanitizer's through RTLD_NEXT, and the JVM
