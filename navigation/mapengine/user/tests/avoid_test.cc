@@ -6,6 +6,7 @@
 #include "mapwriter/formats.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/city_road_ids.h"
 #include "mapwriter/synthetic_city.h"
 #include "mapwriter/user_data.h"
 #include "modules/route.h"
@@ -292,10 +293,13 @@ TEST_F(UserTest, TemporaryListKeepsItsRulesAndIsNeverSaved) {
 // position); its route network ids are the level-1 link holding that link and
 // the level-2 link holding that one, as the writer's plan says. Roads whose
 // next link lies on another upper link (or on none) tell a number from an
-// index.
+// index. List-B lines between a mesh's roads keep the numbers apart from
+// the roads' list positions.
 TEST_F(UserTest, AvoidRecordsCarryTheirRouteNetworkIds) {
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
-  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
+  mapwriter::PutListBLinesBetween(maps);
+  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps, city.areaFolder);
   mapwriter::AddUpperLevel(plan, 1);
   mapwriter::AddUpperLevel(plan, 2);
   constexpr uint16_t kDataVersion = 6;
