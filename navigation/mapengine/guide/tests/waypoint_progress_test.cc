@@ -7,9 +7,12 @@
 // the first waypoint still to come, so such a fix does not match at all.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -310,6 +313,43 @@ TEST_F(WaypointProgress, FiveWaypointsAreAllPassed) {
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(r->journey[k].x, 0) << "waypoint " << k << " passed";
   EXPECT_EQ(missed, 0);
   EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
+
+  // In English each of the five is announced at 500 m with the same words.
+  r = Plan(kShortestKind, {On(first, 0, 0.05), On(first, 0, 0.3), On(first, 0, 0.5), On(first, 0, 0.7),
+                           On(east, 0, 0.5), On(LastStreet(), 0, 0.3), On(LastStreet(), 0, 0.7)});
+  ASSERT_NE(r, nullptr);
+  guide::State()->SetParam(guide::kParamLanguage, guide::kLanguageEnglish);
+  std::map<int32_t, std::string> band500;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+    if (prompt.kind == 3 && prompt.distance == 500 && prompt.code >= 86 && prompt.code <= 90) band500[prompt.code] = text;
+    return true;
+  });
+  EXPECT_EQ(band500[90], "in five hundred meters waypoint is nearby.");
+}
+
+// A waypoint name filling all 200 bytes with no terminator: the route and
+// its prompts hold its first 99 characters (198 bytes), terminated.
+TEST_F(WaypointProgress, AJourneyNameFillingItsFieldIsKeptToWholeCharacters) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  tagMEKBINDROAD waypoint = On(first, 0, 0.5);
+  const std::string one = Gbk("王");
+  ASSERT_EQ(one.size(), 2u);
+  std::string full, kept;
+  for (int i = 0; i < 100; ++i) full += one;
+  for (int i = 0; i < 99; ++i) kept += one;
+  std::memcpy(waypoint.name, full.data(), sizeof waypoint.name);
+  RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), waypoint, On(LastStreet(), 0, 0.7)});
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::string(r->journey[1].name, strnlen(r->journey[1].name, sizeof r->journey[1].name)), kept);
+  int nears = 0;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string&) {
+    if (prompt.kind == 5 && prompt.code == 86 && prompt.nextRoadName != nullptr) {
+      ++nears;
+      EXPECT_EQ(std::string(prompt.nextRoadName), kept);
+    }
+    return true;
+  });
+  EXPECT_GE(nears, 1);
 }
 
 // A maneuver closer than 250 m after a waypoint: every band of the waypoint
