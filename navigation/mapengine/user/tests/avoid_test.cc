@@ -79,6 +79,7 @@ TEST(AvoidValidity, DatesAndDailyWindows) {
   const tagMEKAVOIDINFO march = DateRange(2, {27, 3, 1}, {27, 3, 31});
   const tagMEKAVOIDINFO night = Daily(3, 22, 0, 6, 0);
   const tagMEKAVOIDINFO office = Daily(4, 8, 30, 17, 15);
+  const tagMEKAVOIDINFO quarter = Daily(5, 9, 10, 9, 40);  // within one hour
   struct Case {
     const char* what;
     tagMEKAVOIDINFO record;
@@ -101,6 +102,14 @@ TEST(AvoidValidity, DatesAndDailyWindows) {
       {"night window late", night, At(27, 1, 1, 23, 10), Activity::kActive},
       {"night window early", night, At(27, 1, 1, 5, 59), Activity::kActive},
       {"night window at noon", night, At(27, 1, 1, 12, 0), Activity::kWaiting},
+      {"night window's start minute", night, At(27, 1, 1, 22, 0), Activity::kActive},
+      {"night window's end minute", night, At(27, 1, 1, 6, 0), Activity::kActive},
+      {"night window just after", night, At(27, 1, 1, 6, 1), Activity::kWaiting},
+      {"night window just before", night, At(27, 1, 1, 21, 59), Activity::kWaiting},
+      {"one hour's window at its start minute", quarter, At(27, 1, 1, 9, 10), Activity::kWaiting},
+      {"one hour's window inside", quarter, At(27, 1, 1, 9, 11), Activity::kActive},
+      {"one hour's window before its end", quarter, At(27, 1, 1, 9, 39), Activity::kActive},
+      {"one hour's window at its end minute", quarter, At(27, 1, 1, 9, 40), Activity::kWaiting},
       {"office hours", office, At(27, 1, 1, 12, 0), Activity::kActive},
       {"office start minute", office, At(27, 1, 1, 8, 31), Activity::kActive},
       {"before office", office, At(27, 1, 1, 8, 29), Activity::kWaiting},
@@ -212,6 +221,12 @@ TEST_F(UserTest, ExpiredRangesLeaveTheListAndFutureOnesWait) {
   EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 13, 1, 0), 0), 0);
   EXPECT_EQ(COMM_GetLastError(), user::kErrBadGpsTime);
   EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 1, 1, 0), 61), 0);
+  EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 1, 32, 0), 0), 0);
+  EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 1, 1, 24), 0), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrBadGpsTime);
+  // The failed calls leave the time as it was (the filter off).
+  n = MEK_GetAllAvoidInfo(&list, 1);
+  EXPECT_EQ(Roads(list, n), (std::vector<int32_t>{2, 3}));
 }
 
 // Adding, changing or deleting walks the saved list and drops the expired
