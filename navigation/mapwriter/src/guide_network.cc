@@ -212,6 +212,8 @@ std::vector<GuideRoadRecord> NetworkGuideRoads(const CityMaps& maps, const Route
   for (const RouteMeshPlan& mesh : plan.levels[0]) {
     for (const RouteLink& l : mesh.links) {
       auto it = roads.find(l.id);
+      // The impassable links at list-B line ids are driven by no route.
+      if (it == roads.end() && !l.passable) continue;
       if (it == roads.end()) throw std::logic_error("a route link without its road");
       std::vector<Point> shape = it->second->points;
       if (it->second->direction == 3) std::reverse(shape.begin(), shape.end());

@@ -391,12 +391,25 @@ RouteNetworkPlan MakeRouteNetwork(const CityMaps& maps, const std::string& areaF
     meshIndex[m.mesh] = plan.levels[0].size();
     plan.levels[0].push_back({m.mesh, {}, {}, {}});
   }
+  std::map<std::pair<int32_t, uint16_t>, const CityRoad*> listB;
+  for (const CityRoad& road : maps.roads) {
+    if (!road.listA) listB[{road.mesh, road.roadId}] = &road;
+  }
   for (const CityRoad& road : maps.roads) {
     if (!road.listA) continue;
     RouteLink link = DefaultLink(road);
     if (adjust) adjust(road, link);
     std::vector<RouteLink>& links = plan.levels[0][meshIndex.at(road.mesh)].links;
-    if (links.size() + 1 != road.roadId) throw std::logic_error("road ids of a mesh must run from 1");
+    if (links.size() >= road.roadId) throw std::logic_error("road ids of a mesh must rise");
+    // The ids of list-B lines between keep their positions with links along
+    // the lines that no route drives.
+    while (links.size() + 1 < road.roadId) {
+      const auto line = listB.find({road.mesh, static_cast<uint16_t>(links.size() + 1)});
+      if (line == listB.end() || line->second->points.size() < 2) throw std::logic_error("road ids of a mesh must run from 1");
+      RouteLink idle = DefaultLink(*line->second);
+      idle.passable = false;
+      links.push_back(idle);
+    }
     links.push_back(link);
   }
   return plan;

@@ -2,8 +2,11 @@
 // each read from the guidance data for the road that follows it, the
 // journey points joined, then the object's tables made.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
+
+#include "comm/gbk.h"
 
 #include "guide/guide_queries.h"
 #include "route_points.h"
@@ -167,6 +170,17 @@ void MakePointTable(tagMEKROUTE* route, const std::vector<BuildPoint>& points) {
   }
 }
 
+// A caller's journey name may fill all 200 bytes with no terminator: the
+// route keeps the whole characters of its first 199 bytes, so that every
+// reader of the route's names (prompts, road list, the prompt's name pointer
+// a client reads) meets a terminated text.
+void TerminateJourneyNames(tagMEKROUTE* route) {
+  for (tagMEKBINDROAD& r : route->journey) {
+    const size_t n = GbkFit(r.name, strnlen(r.name, sizeof r.name), sizeof r.name - 1);
+    std::memset(r.name + n, 0, sizeof r.name - n);
+  }
+}
+
 }  // namespace
 
 void FinishRoute(tagMEKROUTE* route, std::vector<BuildPoint>& points, bool mainRoadNotices) {
@@ -188,6 +202,7 @@ tagMEKROUTE* NewRouteFromPath(const RouteSource& source, const tagMEKBINDROAD* j
     route->option = option;
     route->journeyCount = std::clamp(count, 0, kJourneyRecords);
     if (journey != nullptr) std::copy(journey, journey + route->journeyCount, route->journey);
+    TerminateJourneyNames(route.get());
     for (int i = 0; words != nullptr && i < kJourneyRecords; ++i) {
       route->journey[i].chinaRoadId = words[i] >> kLinkIdShift;
       route->journey[i].sideFlag = words[i] & static_cast<int32_t>(kTravelBit);

@@ -7,9 +7,13 @@
 // the first waypoint still to come, so such a fix does not match at all.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -310,6 +314,43 @@ TEST_F(WaypointProgress, FiveWaypointsAreAllPassed) {
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(r->journey[k].x, 0) << "waypoint " << k << " passed";
   EXPECT_EQ(missed, 0);
   EXPECT_EQ(MEK_GetLastMissedWaypoint(), 0);
+
+  // In English each of the five is announced at 500 m with the same words.
+  r = Plan(kShortestKind, {On(first, 0, 0.05), On(first, 0, 0.3), On(first, 0, 0.5), On(first, 0, 0.7),
+                           On(east, 0, 0.5), On(LastStreet(), 0, 0.3), On(LastStreet(), 0, 0.7)});
+  ASSERT_NE(r, nullptr);
+  guide::State()->SetParam(guide::kParamLanguage, guide::kLanguageEnglish);
+  std::map<int32_t, std::string> band500;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+    if (prompt.kind == 3 && prompt.distance == 500 && prompt.code >= 86 && prompt.code <= 90) band500[prompt.code] = text;
+    return true;
+  });
+  EXPECT_EQ(band500[90], "in five hundred meters waypoint is nearby.");
+}
+
+// A waypoint name filling all 200 bytes with no terminator: the route and
+// its prompts hold its first 99 characters (198 bytes), terminated.
+TEST_F(WaypointProgress, AJourneyNameFillingItsFieldIsKeptToWholeCharacters) {
+  const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
+  tagMEKBINDROAD waypoint = On(first, 0, 0.5);
+  const std::string one = Gbk("王");
+  ASSERT_EQ(one.size(), 2u);
+  std::string full, kept;
+  for (int i = 0; i < 100; ++i) full += one;
+  for (int i = 0; i < 99; ++i) kept += one;
+  std::memcpy(waypoint.name, full.data(), sizeof waypoint.name);
+  RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), waypoint, On(LastStreet(), 0, 0.7)});
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::string(r->journey[1].name, strnlen(r->journey[1].name, sizeof r->journey[1].name)), kept);
+  int nears = 0;
+  Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string&) {
+    if (prompt.kind == 5 && prompt.code == 86 && prompt.nextRoadName != nullptr) {
+      ++nears;
+      EXPECT_EQ(std::string(prompt.nextRoadName), kept);
+    }
+    return true;
+  });
+  EXPECT_GE(nears, 1);
 }
 
 // A maneuver closer than 250 m after a waypoint: every band of the waypoint
@@ -317,7 +358,9 @@ TEST_F(WaypointProgress, FiveWaypointsAreAllPassed) {
 // (rounded up to 10 m) unless the point after the waypoint leads straight to
 // it (the second waypoint on the same street, the crossing driven straight
 // on); a notice at the crossing is no maneuver, so the second waypoint
-// follows 195 m on; from 250 m on there is no such phrase.
+// follows 195 m on; from 250 m on there is no such phrase. A pair request
+// while the waypoint is the maneuver ahead answers 2 for a next maneuver
+// below 250 m on, else 1.
 TEST_F(WaypointProgress, AManeuverCloseAfterAWaypointIsSpokenWithIt) {
   const mapwriter::CityRoad& first = Road(116.29, 39.85, 116.29, 39.88);
   const mapwriter::CityRoad& second = Road(116.29, 39.88, 116.29, 39.91);
@@ -328,14 +371,15 @@ TEST_F(WaypointProgress, AManeuverCloseAfterAWaypointIsSpokenWithIt) {
     tagMEKBINDROAD one, two;
     std::string following;
     uint8_t crossingCode;  // 0: the writer's (go straight)
+    int pair;              // MEK_GetManeuvers' pair answer at the waypoint
   };
   const Case cases[] = {
-      {"95 m on along the same street", On(first, 0, 0.5), On(first, 0, 0.5 + 95 / firstMetres), "," + then + reached, 0},
+      {"95 m on along the same street", On(first, 0, 0.5), On(first, 0, 0.5 + 95 / firstMetres), "," + then + reached, 0, 2},
       {"195 m on, straight on at the crossing between", On(first, 0, 1 - 100 / firstMetres),
-       On(second, 0, 95 / secondMetres), "," + then + Gbk("直行[=xing2]"), 0},
-      {"255 m on along the same street", On(first, 0, 0.5), On(first, 0, 0.5 + 255 / firstMetres), "", 0},
+       On(second, 0, 95 / secondMetres), "," + then + Gbk("直行[=xing2]"), 0, 2},
+      {"255 m on along the same street", On(first, 0, 0.5), On(first, 0, 0.5 + 255 / firstMetres), "", 0, 1},
       {"195 m on, a notice at the crossing between", On(first, 0, 1 - 100 / firstMetres),
-       On(second, 0, 95 / secondMetres), "," + then + "200" + Gbk("米*") + reached, 12},
+       On(second, 0, 95 / secondMetres), "," + then + "200" + Gbk("米*") + reached, 12, 2},
   };
   const std::string leads[] = {Gbk("前方*伍佰米*"), Gbk("前方*三佰米*"), Gbk("前方*两佰米*"), Gbk("前方*壹佰米*")};
   const int32_t spoken[] = {500, 300, 200, 100};
@@ -357,10 +401,14 @@ TEST_F(WaypointProgress, AManeuverCloseAfterAWaypointIsSpokenWithIt) {
     RoutePtr r = Plan(kShortestKind, {On(first, 0, 0.05), one, two, On(LastStreet(), 0, 0.7)});
     ASSERT_NE(r, nullptr);
     std::vector<std::string> bands;
-    Drive(r.get(), false, [&](const tagMEKGUIDEINFO&, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
+    std::set<int> pairs;
+    Drive(r.get(), false, [&](const tagMEKGUIDEINFO& info, const tagMEKVOICEPROMPT& prompt, const std::string& text) {
       if (!text.empty() && prompt.kind == 3 && prompt.code == 86 && prompt.distance <= 500) bands.push_back(text);
+      tagMEKMANEUVER pair[2];
+      if (info.maneuver == 86) pairs.insert(MEK_GetManeuvers(pair, 2, 1));
       return true;
     });
+    EXPECT_EQ(pairs, std::set<int>{c.pair});
     ASSERT_EQ(bands.size(), std::size(leads));
     for (size_t i = 0; i < bands.size(); ++i) {
       SCOPED_TRACE(spoken[i]);

@@ -92,7 +92,8 @@ int ScreenAreas(M3dState& s, tagMEK3DOBJECT** objects, const tagMEKMAPOBJECT& o)
     const WorldBox box = AbsoluteBox(e, record.points);
     return Misses(box, o) || AwayFromScreenGround(ground, TurnedBox(o, box), o.step3D);
   };
-  // Returns false when the output is full (the getter then stops).
+  // Returns false when the output is full (the getter then stops, keeping
+  // every object it finished: see the README's notes).
   auto take = [&](const Hit& hit) -> bool {
     int32_t* projected = nullptr;
     int32_t n = 0;

@@ -26,10 +26,17 @@ struct Pick {
   size_t record = 0;
 };
 
-void FillAvoid(const MeshSlot& slot, size_t record, const Road& road, RoadPoint nearest, tagMEKAVOIDINFO* avoid) {
+// Route planning numbers a mesh's roads by id (its level-0 link position is
+// the road id, the road id service takes the id less one), not by list-A
+// position: list-B lines share the ids, so the two part where they lie between.
+void RouteIdsOf(int32_t mesh, const Road& road, tagMEKAVOIDINFO* avoid) {
+  ROUTE_GetRouteRoadId(mesh, static_cast<int32_t>(road.id) - 1, &avoid->routeLinkId[0], &avoid->routeLinkId[1]);
+}
+
+void FillAvoid(const MeshSlot& slot, const Road& road, RoadPoint nearest, tagMEKAVOIDINFO* avoid) {
   avoid->meshNo = slot.mesh;
   avoid->roadNo = road.id;
-  ROUTE_GetRouteRoadId(slot.mesh, static_cast<int32_t>(record), &avoid->routeLinkId[0], &avoid->routeLinkId[1]);
+  RouteIdsOf(slot.mesh, road, avoid);
   avoid->guideRoadNo = road.countryId;
   avoid->roadClass = road.roadClass;
   avoid->x = nearest.x;
@@ -110,7 +117,7 @@ int MAP_FindAvoidRoad(tagMEKAVOIDINFO* avoid, tagMEKAVOIDLINE** lines, int32_t* 
       if (d >= best) continue;
       best = d;
       pick = {&slot, hit.record};
-      FillAvoid(slot, hit.record, road, point, avoid);
+      FillAvoid(slot, road, point, avoid);
       m->roads.avoidMarker = kAvoidMarker;
       m->roads.avoidMesh = slot.mesh;
       m->roads.avoidRoad = road.id;
@@ -122,8 +129,7 @@ int MAP_FindAvoidRoad(tagMEKAVOIDINFO* avoid, tagMEKAVOIDLINE** lines, int32_t* 
   if (lines != nullptr) *lines = m->roads.avoidLines.empty() ? nullptr : m->roads.avoidLines.data();
   if (lineCount != nullptr) *lineCount = parts;
   avoid->guideRoadNo = road.countryId;
-  ROUTE_GetRouteRoadId(pick.slot->mesh, static_cast<int32_t>(pick.record), &avoid->routeLinkId[0],
-                       &avoid->routeLinkId[1]);
+  RouteIdsOf(pick.slot->mesh, road, avoid);
   return 1;
 }
 

@@ -25,6 +25,7 @@
 #include "map/roads.h"
 #include "mapwriter/city_class_roads.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/city_road_ids.h"
 #include "mapwriter/drive_network.h"
 #include "mapwriter/drive_network_root.h"
 #include "mapwriter/formats.h"
@@ -792,38 +793,55 @@ TEST_F(RoadQueriesTest, AJunctionsInnerLinkIsNoAvoidRoad) {
 }
 
 // The avoid record carries the road's level-1 and level-2 route positions:
-// those route planning keeps for the road's index in its mesh (its number
-// less one), as the writer's road map states them for the road.
-TEST_F(RoadQueriesTest, AvoidRoadCarriesTheRoutePositionsOfItsRoad) {
+// those route planning keeps for the road's id in its mesh (its level-0 link
+// position), as the writer's road map states them for the road. With list-B
+// lines between a mesh's roads the ids are not list positions + 1, and a
+// road's entry differs from the one at its list position.
+class AvoidRoadIdsTest : public RoadQueriesTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) mapwriter::PutListBLinesBetween(maps_);
+    RoadQueriesTest::SetUp();
+  }
+};
+
+TEST_P(AvoidRoadIdsTest, AvoidRoadCarriesTheRoutePositionsOfItsRoad) {
   constexpr int32_t kDataBias = 6;  // the city root's data version
   mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder);
-  mapwriter::AddUpperLevel(plan, 1);
+  const auto drivable = [](const mapwriter::RouteLink& l) { return l.passable; };
+  mapwriter::AddUpperLevel(plan, 1, drivable);
   mapwriter::AddUpperLevel(plan, 2);
   mapwriter::WriteRouteNetwork(root_, plan, kDataBias);
   const std::map<int32_t, std::vector<uint32_t>> values = mapwriter::RoadMapValues(plan);
   mapwriter::WriteRoadMap(root_, values, false);
   ASSERT_EQ(ROUTE_Init(root_.path().c_str(), kDataBias), 1);
-  int checked = 0;
+  std::map<int32_t, int> listPosition;  // per mesh, the next list-A position
+  int checked = 0, apart = 0;
   for (const CityRoad& road : maps_.roads) {
-    const auto mesh = values.find(road.mesh);
-    if (!road.listA || road.points.size() < 2 || mesh == values.end() || road.roadId < 1 ||
-        size_t(road.roadId) > mesh->second.size()) {
-      continue;
-    }
-    const uint32_t positions = mesh->second[size_t(road.roadId) - 1];
-    if ((positions & 0xFFFF) == 0 || (positions >> 16) == 0) continue;
+    if (!road.listA) continue;
+    const int position = listPosition[road.mesh]++;
+    const std::vector<uint32_t>& mesh = values.at(road.mesh);
+    ASSERT_GE(road.roadId, 1);
+    ASSERT_LE(size_t(road.roadId), mesh.size());
+    const uint32_t positions = mesh[size_t(road.roadId) - 1];
+    if ((positions & 0xFFFF) == 0 || road.points.size() < 2) continue;
     // The middle of the road's first segment, where no other road runs.
     const int32_t x = road.points[0].x / 2 + road.points[1].x / 2, y = road.points[0].y / 2 + road.points[1].y / 2;
     tagMEKAVOIDINFO avoid{};
-    ASSERT_EQ(mapdata::MAP_FindAvoidRoad(&avoid, nullptr, nullptr, x, y), 1);
+    ASSERT_EQ(MEK_GetAvoidRoadInfo(&avoid, nullptr, nullptr, x, y), 1);
     if (avoid.meshNo != road.mesh || avoid.roadNo != road.roadId) continue;
-    EXPECT_EQ(avoid.routeLinkId[0], int32_t(positions & 0xFFFF)) << road.name;
-    EXPECT_EQ(avoid.routeLinkId[1], int32_t(positions >> 16)) << road.name;
+    EXPECT_EQ(avoid.routeLinkId[0], int32_t(positions & 0xFFFF)) << road.name << " id " << road.roadId;
+    EXPECT_EQ(avoid.routeLinkId[1], int32_t(positions >> 16)) << road.name << " id " << road.roadId;
     ++checked;
+    if (size_t(position) < mesh.size() && mesh[size_t(position)] != positions) ++apart;
   }
   EXPECT_GT(checked, 2);
+  EXPECT_EQ(apart > 0, GetParam()) << "list positions tell the roads apart only with list-B lines between";
   ROUTE_Release();
 }
+
+INSTANTIATE_TEST_SUITE_P(ListB, AvoidRoadIdsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Between" : "Last"; });
 
 // The distance to the road's end follows the travel direction: along the
 // heading on a two-way road, always towards the first point against the

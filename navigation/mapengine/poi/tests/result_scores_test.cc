@@ -25,6 +25,7 @@ constexpr int32_t kCity = 310100;
 constexpr int kLooseNames = 1030;
 constexpr int kTightNames = 600;
 constexpr int32_t kSpacing = 10;  // x steps of 4 units: no two records are twins
+constexpr uint16_t kPenalisedCategory = 1507;
 
 // The synthetic set with five names of our own at the head of the city's
 // first block, in its first POI's category, and the overflow block.
@@ -49,11 +50,13 @@ mapwriter::PoiDataSet SetWithBars(int32_t* category) {
   std::vector<mapwriter::PoiEntry>& pois = set.areas[0].blocks[0].pois;
   const mapwriter::PoiEntry first = pois.front();
   *category = first.category6;
-  for (const char* name : {"甲｜乙丙丁", "乙丙｜甲丁", "甲乙丙丁戊", "｜甲乙丙", "乙｜"}) {
+  for (const char* name : {"甲｜乙丙丁", "乙丙｜甲丁", "甲乙丙丁戊", "｜甲乙丙", "乙｜", "丙乙", "丁乙"}) {
     mapwriter::PoiEntry e = first;
     e.name = name;
     e.address.clear();
     e.phone = 0;
+    // Category number 1507 for one of two names alike in their scores.
+    if (e.name == "丙乙") e.category4 = kPenalisedCategory;
     pois.insert(pois.begin(), e);
   }
   return set;
@@ -135,6 +138,17 @@ TEST_F(ResultScoresTest, ABarCutsTheCountedLength) {
     ASSERT_TRUE(byKeyword.count(name)) << c.name;
     EXPECT_EQ(byKeyword.at(name), c.byKeyword) << c.name;
   }
+}
+
+// A POI of category number 1507 found by keyword ranks 64 lower than its
+// like in another category. By 乙 (L 2, at 1): 2000 - 2 - 20 - 1, less its
+// 4 bytes = 1973.
+TEST_F(ResultScoresTest, CategoryFifteenOhSevenRanksLowerByKeyword) {
+  const std::map<std::string, int32_t> byKeyword = Scores(0, "乙");
+  const std::string penalised = Gbk("丙乙"), plain = Gbk("丁乙");
+  ASSERT_TRUE(byKeyword.count(penalised) && byKeyword.count(plain));
+  EXPECT_EQ(byKeyword.at(plain), 1973);
+  EXPECT_EQ(byKeyword.at(penalised), 1973 - 64);
 }
 
 // Past 1,024 candidates the best 512 stay, and then only tight matches (a

@@ -13,6 +13,7 @@
 #include "mapengine/mapengine_route.h"
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/city_road_ids.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/guide_data.h"
 #include "mapwriter/traffic_data.h"
@@ -172,31 +173,44 @@ TEST_F(TrafficClosures, AnUnboundEventClosesNothing) {
 // With both upper levels, a closure names the level-1 link holding its
 // road's link and the level-2 link holding that one (the writer's up
 // positions), not those of the next link: the event holds the road's number.
+// List-B lines between the mesh's roads keep that number apart from the
+// road's list position + 1.
 class UpperLevelClosures : public TrafficClosures {
  protected:
+  void SetUp() override {
+    mapwriter::PutListBLinesBetween(maps_);
+    TrafficClosures::SetUp();
+  }
   void ExtendPlan(mapwriter::RouteNetworkPlan& plan) override {
-    mapwriter::AddUpperLevel(plan, 1);
+    // The ramps too, so that they cut the highway's level-1 links.
+    mapwriter::AddUpperLevel(plan, 1, [](const mapwriter::RouteLink& l) { return l.roadClass <= 2 || l.roadClass == 6; });
     mapwriter::AddUpperLevel(plan, 2);
   }
 };
 
 TEST_F(UpperLevelClosures, EntriesNameTheUpperLinksOfTheirRoad) {
   ROUTE_SetParam(route::kParamTraffic, 1);
-  // The highway west of the border: the last highway link of its mesh, the
-  // ramp (on no upper link) numbered next.
-  const CityRoad& highway = routetest::RoadBetween(maps_, {routetest::Deg(116.29), routetest::Deg(39.838)},
-                                                   {routetest::Deg(116.375), routetest::Deg(39.838)});
+  // The highway's last link, in the mesh with a river line: the highway link
+  // numbered before it and the ramp numbered next on other level-1 links.
+  const CityRoad& highway = routetest::RoadBetween(maps_, {routetest::Deg(116.45), routetest::Deg(39.838)},
+                                                   {routetest::Deg(116.49), routetest::Deg(39.838)});
+  int listPosition = 0;
+  for (const CityRoad& r : maps_.roads) listPosition += r.listA && r.mesh == highway.mesh && r.roadId < highway.roadId;
+  ASSERT_NE(highway.roadId, listPosition + 1);
   const mapwriter::RouteLink* link = nullptr;
   const mapwriter::RouteLink* next = nullptr;
+  const mapwriter::RouteLink* previous = nullptr;
   for (const mapwriter::RouteMeshPlan& m : plan_.levels[0]) {
     for (const mapwriter::RouteLink& l : m.links) {
       if (m.mesh == highway.mesh && l.position == highway.roadId) link = &l;
       if (m.mesh == highway.mesh && l.position == highway.roadId + 1) next = &l;
+      if (m.mesh == highway.mesh && l.position + 1 == highway.roadId) previous = &l;
     }
   }
   ASSERT_NE(link, nullptr);
   ASSERT_NE(link->up, 0);
   ASSERT_TRUE(next == nullptr || next->up != link->up);
+  ASSERT_TRUE(previous == nullptr || previous->up != link->up);
   uint16_t level2 = 0;
   for (const mapwriter::RouteMeshPlan& m : plan_.levels[1]) {
     for (const mapwriter::RouteLink& l : m.links) {

@@ -9,6 +9,7 @@
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_rtic.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/city_road_ids.h"
 #include "mapwriter/guide_data.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/traffic_data.h"
@@ -25,7 +26,13 @@ class LevelLinksTest : public ::testing::Test {
   void SetUp() override {
     // Every road on a level-1 link, the level-1 links from position 16 on a
     // level-2 link, so that level-2 positions differ from level-1 ones (no
-    // road map file: the route data answers from its up positions).
+    // road map file: the route data answers from its up positions). The
+    // roads lie in a mesh whose list-B lines sit between its roads, so that
+    // road numbers are not list positions + 1.
+    mapwriter::PutListBLinesBetween(maps_);
+    int32_t mesh = 0;
+    for (const mapwriter::CityRoad& road : maps_.roads) mesh = !road.listA && mesh == 0 ? road.mesh : mesh;
+    ASSERT_NE(mesh, 0);
     plan_ = mapwriter::MakeRouteNetwork(maps_, city_.areaFolder, {});
     mapwriter::AddUpperLevel(plan_, 1, [](const mapwriter::RouteLink&) { return true; });
     mapwriter::AddUpperLevel(plan_, 2, [](const mapwriter::RouteLink& link) { return link.position >= 16; });
@@ -34,7 +41,7 @@ class LevelLinksTest : public ::testing::Test {
     // Roads of one mesh that lie on level-1 route links, one location each.
     for (const mapwriter::CityRoad& road : maps_.roads) {
       if (!road.listA || road.roadId == 0 || PlannedUp(0, road.mesh, road.roadId) == 0) continue;
-      if (!roads_.empty() && road.mesh != roads_[0].mesh) continue;
+      if (road.mesh != mesh) continue;
       roads_.push_back({road.mesh, road.roadId});
       if (roads_.size() == 6) break;
     }

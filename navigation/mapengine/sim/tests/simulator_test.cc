@@ -186,6 +186,69 @@ TEST(Simulator, TheAdaptiveJumpWalksBackOverEarlierPoints) {
   }
 }
 
+// Once the car is past the jump's maneuver, the next call jumps again: the
+// maneuver behind is passed over, the car lands 200 m before the next one.
+TEST(Simulator, TheAdaptiveJumpPassesOverAManeuverBehind) {
+  HandRoute route;
+  route.To(kX0, kY0 + 30000, 74);          // 3.3 km north, turn right
+  route.To(kX0 + 30000, kY0 + 30000, 78);  // 2.6 km east, turn left
+  route.To(kX0 + 30000, kY0 + 60000);
+  const tagMEKGUIDEPOINT& second = route.points()[1];
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 3);
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO loc{};
+  ASSERT_EQ(car.Step(&loc), 1);
+  bool pastFirst = false, landed = false;
+  for (int i = 0; i < 200 && !landed; ++i) {
+    tagMEKLOCINFO next{};
+    ASSERT_EQ(car.Step(&next), 1);
+    if (pastFirst && Moved(loc, next) > 100) {
+      landed = true;
+      EXPECT_EQ(next.y, kY0 + 30000);
+      EXPECT_NEAR(COMM_CalcSphereDistance(next.x, next.y, second.shape[2], second.shape[3]), 200, 3);
+    }
+    pastFirst = pastFirst || next.x > kX0 + 100;  // on the east leg, past the first turn
+    loc = next;
+  }
+  EXPECT_TRUE(landed);
+}
+
+// A last point of one shape point leaves the jump to the end nothing to
+// build from: the car drives on 40 m a call and ends at the last point.
+// A route whose shape points all coincide gives no position at all.
+TEST(Simulator, TheAdaptiveJumpWithoutRoomAtTheEnd) {
+  HandRoute route;
+  route.To(kX0, kY0 + 30000);
+  route.To(kX0, kY0 + 30000);
+  route.points()[1].shapeCount = 1;
+  route.points()[1].lastShape = 0;
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 3);
+  car.Start(route.points(), route.count());
+  tagMEKLOCINFO previous{}, loc{};
+  ASSERT_EQ(car.Step(&previous), 1);
+  ASSERT_EQ(car.Step(&loc), 1);
+  EXPECT_EQ(loc.y, previous.y) << "no jump";
+  previous = loc;
+  int fast = 0;
+  bool ended = false;
+  for (int i = 0; i < 120 && !ended; ++i) {
+    ASSERT_EQ(car.Step(&loc), 1);
+    fast += std::abs(Moved(previous, loc) - 40) < 1;
+    ended = loc.y == kY0 + 30000;
+    previous = loc;
+  }
+  EXPECT_GT(fast, 50);
+  EXPECT_TRUE(ended);
+
+  HandRoute still;
+  still.To(kX0, kY0);
+  sim::Simulator stuck;
+  stuck.Start(still.points(), still.count());
+  EXPECT_EQ(stuck.Step(&loc), 0);
+}
+
 // A speed setting outside 0-3 leaves the car on its sample.
 TEST(Simulator, OtherSpeedSettingsStandStill) {
   HandRoute route = NorthThenRight();

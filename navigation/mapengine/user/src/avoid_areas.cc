@@ -27,8 +27,8 @@ bool SameRoad(const tagMEKAVOIDINFO& a, const tagMEKAVOIDINFO& b) {
 }
 uint32_t TypeOf(const tagMEKAVOIDINFO& r) { return static_cast<uint32_t>(r.exclusion); }
 
-// The record holds the road's number (from 1); the route module takes its
-// index in the mesh's road list (from 0).
+// The record holds the road's id (from 1, its level-0 link position); the
+// route module takes the id less one.
 void FillRouteIds(tagMEKAVOIDINFO* record) {
   ROUTE_GetRouteRoadId(record->meshNo, record->roadNo - 1, &record->routeLinkId[0], &record->routeLinkId[1]);
 }

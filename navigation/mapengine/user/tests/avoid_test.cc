@@ -6,6 +6,7 @@
 #include "mapwriter/formats.h"
 #include "mapwriter/route_network.h"
 #include "mapwriter/city_maps.h"
+#include "mapwriter/city_road_ids.h"
 #include "mapwriter/synthetic_city.h"
 #include "mapwriter/user_data.h"
 #include "modules/route.h"
@@ -78,6 +79,7 @@ TEST(AvoidValidity, DatesAndDailyWindows) {
   const tagMEKAVOIDINFO march = DateRange(2, {27, 3, 1}, {27, 3, 31});
   const tagMEKAVOIDINFO night = Daily(3, 22, 0, 6, 0);
   const tagMEKAVOIDINFO office = Daily(4, 8, 30, 17, 15);
+  const tagMEKAVOIDINFO quarter = Daily(5, 9, 10, 9, 40);  // within one hour
   struct Case {
     const char* what;
     tagMEKAVOIDINFO record;
@@ -100,6 +102,14 @@ TEST(AvoidValidity, DatesAndDailyWindows) {
       {"night window late", night, At(27, 1, 1, 23, 10), Activity::kActive},
       {"night window early", night, At(27, 1, 1, 5, 59), Activity::kActive},
       {"night window at noon", night, At(27, 1, 1, 12, 0), Activity::kWaiting},
+      {"night window's start minute", night, At(27, 1, 1, 22, 0), Activity::kActive},
+      {"night window's end minute", night, At(27, 1, 1, 6, 0), Activity::kActive},
+      {"night window just after", night, At(27, 1, 1, 6, 1), Activity::kWaiting},
+      {"night window just before", night, At(27, 1, 1, 21, 59), Activity::kWaiting},
+      {"one hour's window at its start minute", quarter, At(27, 1, 1, 9, 10), Activity::kWaiting},
+      {"one hour's window inside", quarter, At(27, 1, 1, 9, 11), Activity::kActive},
+      {"one hour's window before its end", quarter, At(27, 1, 1, 9, 39), Activity::kActive},
+      {"one hour's window at its end minute", quarter, At(27, 1, 1, 9, 40), Activity::kWaiting},
       {"office hours", office, At(27, 1, 1, 12, 0), Activity::kActive},
       {"office start minute", office, At(27, 1, 1, 8, 31), Activity::kActive},
       {"before office", office, At(27, 1, 1, 8, 29), Activity::kWaiting},
@@ -211,6 +221,12 @@ TEST_F(UserTest, ExpiredRangesLeaveTheListAndFutureOnesWait) {
   EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 13, 1, 0), 0), 0);
   EXPECT_EQ(COMM_GetLastError(), user::kErrBadGpsTime);
   EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 1, 1, 0), 61), 0);
+  EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 1, 32, 0), 0), 0);
+  EXPECT_EQ(MEK_SetGpsTime(DateWord(27, 1, 1, 24), 0), 0);
+  EXPECT_EQ(COMM_GetLastError(), user::kErrBadGpsTime);
+  // The failed calls leave the time as it was (the filter off).
+  n = MEK_GetAllAvoidInfo(&list, 1);
+  EXPECT_EQ(Roads(list, n), (std::vector<int32_t>{2, 3}));
 }
 
 // Adding, changing or deleting walks the saved list and drops the expired
@@ -292,10 +308,13 @@ TEST_F(UserTest, TemporaryListKeepsItsRulesAndIsNeverSaved) {
 // position); its route network ids are the level-1 link holding that link and
 // the level-2 link holding that one, as the writer's plan says. Roads whose
 // next link lies on another upper link (or on none) tell a number from an
-// index.
+// index. List-B lines between a mesh's roads keep the numbers apart from
+// the roads' list positions.
 TEST_F(UserTest, AvoidRecordsCarryTheirRouteNetworkIds) {
   const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
-  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(mapwriter::MakeCityMaps(city), city.areaFolder);
+  mapwriter::CityMaps maps = mapwriter::MakeCityMaps(city);
+  mapwriter::PutListBLinesBetween(maps);
+  mapwriter::RouteNetworkPlan plan = mapwriter::MakeRouteNetwork(maps, city.areaFolder);
   mapwriter::AddUpperLevel(plan, 1);
   mapwriter::AddUpperLevel(plan, 2);
   constexpr uint16_t kDataVersion = 6;

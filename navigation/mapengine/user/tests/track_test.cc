@@ -399,6 +399,48 @@ TEST_F(TrackTest, MidnightAndTheTwoThousandthPointStartNewFiles) {
   EXPECT_EQ(rest.points.size(), 1u);
 }
 
+// Points recorded into a file of that name holding 1999 points fill it to
+// 2000; the rest are dropped.
+TEST_F(TrackTest, AppendingStopsAtTwoThousandPoints) {
+  WriteTrack("261214080000.dat",
+             mapwriter::BuildTrackFile(mapwriter::StraightTrack("261214080000.dat", 1999, kX, kY, 10)));
+  ASSERT_EQ(USER_SetParam(27, 1), 1);
+  ASSERT_EQ(USER_SetParam(28, 0), 1);
+  RecordEast(3, kX + 100000, 100);
+  ASSERT_EQ(USER_SetParam(27, 0), 1);
+  EXPECT_EQ(TrackSize("261214080000.dat"), 600u + 64 * 2000 + 4);
+  const user::TrackFile track = ReadTrack("261214080000.dat");
+  ASSERT_EQ(track.points.size(), 2000u);
+  EXPECT_EQ(std::vector<uint8_t>(track.points.back().begin(), track.points.back().end()),
+            mapwriter::TrackPointBytes(PointAt(kX + 100000)));
+}
+
+// The 2000th point closes the recorded track: it is drawn on as a finished
+// track, in the completed colour, while the next file is recorded.
+TEST_F(TrackTest, AFinishedTwoThousandPointTrackIsDrawnAsCompleted) {
+  ASSERT_EQ(VIEW_Init(), 1);
+  ASSERT_EQ(USER_SetParam(26, 1), 1);
+  ASSERT_EQ(MEK_SetDefaultColor(5, 6), 1);
+  tagMEKMAPOBJECT view{};
+  VIEW_BuildMapObject(kX + 400, kY, 0, 0, 480, 272, 10, 10, -1, -1, 0, 0, 0, &view);
+  ASSERT_GT(VIEW_GetScaleLevel(&view), 2);
+  ASSERT_EQ(USER_SetParam(27, 1), 1);
+  ASSERT_EQ(USER_SetParam(28, 0), 1);
+  RecordEast(1999, kX, 100);
+  tagMEKTRACKOBJECT* objects = nullptr;
+  int n = MEK_GetTrackObject(&objects, &view);
+  EXPECT_EQ(std::count_if(objects, objects + n, [](const tagMEKTRACKOBJECT& o) { return o.colorIndex == 6; }), 0);
+  ASSERT_EQ(Record(PointAt(kX + 1999 * 100, 14, 8, 33, 19)), 1);
+  n = MEK_GetTrackObject(&objects, &view);
+  const tagMEKTRACKOBJECT* finished =
+      std::find_if(objects, objects + n, [](const tagMEKTRACKOBJECT& o) { return o.colorIndex == 6; });
+  ASSERT_NE(finished, objects + n);
+  EXPECT_EQ(finished->kind, 1);
+  EXPECT_GE(finished->pointCount, 2);
+  ASSERT_EQ(USER_SetParam(27, 0), 1);
+  VIEW_Release();
+}
+
 TEST_F(TrackTest, TrackLinesOfTheView) {
   ASSERT_EQ(VIEW_Init(), 1);
   WriteTrack("r.dat", mapwriter::BuildTrackFile(mapwriter::StraightTrack("r", 5, kX, kY, 200)));

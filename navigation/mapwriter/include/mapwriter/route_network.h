@@ -18,7 +18,8 @@
 //
 // Level 0 mirrors the roads of road list A: link position = road id in its
 // mesh, link id = country-wide id, attribute value 0, one block per mesh,
-// narrow records, no extensions. A node lies at each distinct end point of a
+// narrow records, no extensions; the id of a list-B line between list-A roads
+// (PutListBLinesBetween) gets an impassable link along the line. A node lies at each distinct end point of a
 // mesh's links; an end point on the mesh's border with one link on each side
 // of it is a boundary node in both meshes.
 //
