@@ -188,11 +188,12 @@ callfuzz::Input::Room<int32_t> Pairs(callfuzz::Input& c) {
   return items;
 }
 
-// A registry value: null, a number from the tables or a text.
+// A registry value: null, a number from the tables or a text, in a block as
+// long as the largest value the registry reads (it reads by the id's type).
 const void* ParamValue(callfuzz::Input& c) {
   switch (c.Pick(3)) {
     case 0:
-      return c.In<uint8_t>(4);
+      return nullptr;
     case 1: {
       int32_t* value = c.Zeroed<int32_t>(kTextRoom / sizeof(int32_t));
       *value = c.Int<int32_t>();

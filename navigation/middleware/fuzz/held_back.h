@@ -15,6 +15,9 @@ const callfuzz::HeldExport kHeldBack[] = {
     {"QZMID_MapViewZoomInEx", callfuzz::kHoldIntEnds},
     {"QZMID_MapViewZoomOutEx", callfuzz::kHoldIntEnds},
     {"QZMID_MapViewZoomTo", callfuzz::kHoldIntEnds},
+    // The bus schemes an import replaces are freed while the map view still
+    // draws the one it was shown (frame/compose/src/predraw.cc).
+    {"QZMID_BusImportData", callfuzz::kHoldCall},
 };
 
 }  // namespace
