@@ -25,8 +25,8 @@
 // middleware) and start-up after it; those exports are offered only to inputs
 // whose first byte is kLifecycleMark (then skipped), so the fuzzer reaches
 // them without paying a start-up on most inputs. Calls that draw a
-// frame, search, plan, demonstrate or save are limited to kExpensiveCalls an
-// input. The exports run without the value classes held_back.h names.
+// frame, search, plan, demonstrate, save or write the log (QLOG opens and
+// closes its file each line) are limited to kExpensiveCalls an input. The exports run without the value classes held_back.h names.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -88,7 +88,8 @@ constexpr size_t kTextRoom = 1024;
 constexpr size_t kListRoom = 64;
 // Out records without a count.
 constexpr size_t kRecordRoom = 4;
-// Frames, searches, route plans, demonstrations and saves an input may call.
+// Frames, searches, route plans, demonstrations, saves and log lines an input
+// may call.
 constexpr int kExpensiveCalls = 2;
 // The host's favourite groups.
 constexpr int kFavoriteGroups = 8;
@@ -211,7 +212,7 @@ const void* ParamValue(callfuzz::Input& c) {
 }
 
 const callfuzz::Export kExports[] = {
-    {"QLOG", [](callfuzz::Input& c) { QLOG(c.Text(kTextRoom, Texts()), "%s", c.Text(kTextRoom, Texts())); }},
+    {"QLOG", [](callfuzz::Input& c) { if (!Spend()) return; QLOG(c.Text(kTextRoom, Texts()), "%s", c.Text(kTextRoom, Texts())); }},
     {"reportMemoryStatus", [](callfuzz::Input& c) { reportMemoryStatus(c.Text(kTextRoom, Texts())); }},
     {"QZMID_GetParam", [](callfuzz::Input& c) { QZMID_GetParam(ParamId(c), c.Out<uint8_t>(kTextRoom)); }},
     {"QZMID_SetParam", [](callfuzz::Input& c) { QZMID_SetParam(SetId(c), ParamValue(c)); }},
