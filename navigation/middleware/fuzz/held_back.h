@@ -8,9 +8,7 @@
 namespace {
 
 const callfuzz::HeldExport kHeldBack[] = {
-    // The bus schemes an import replaces are freed while the map view still
-    // draws the one it was shown (frame/compose/src/predraw.cc).
-    {"QZMID_BusImportData", callfuzz::kHoldCall},
+    {"", callfuzz::kHoldNothing},
 };
 
 }  // namespace
