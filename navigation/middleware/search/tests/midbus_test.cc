@@ -229,7 +229,9 @@ TEST_F(BusTest, FreeingTheSchemesTakesTheShownOneOffTheView) {
       ASSERT_EQ(overview ? QZMID_ByBusSchemeOverview(1, 480, 800) : QZMID_ViewByBusScheme(1, 1), 0);
       ASSERT_NE(view_.record().busScheme, nullptr);
       if (f.free == kNewImport) Import();
-      if (f.free == kEmptyImport) EXPECT_EQ(QZMID_BusImportData(nullptr, 0), 1);
+      if (f.free == kEmptyImport) {
+        EXPECT_EQ(QZMID_BusImportData(nullptr, 0), 1);
+      }
       if (f.free == kCleanUp) MidBus_Cleanup();
       EXPECT_EQ(view_.record().busScheme, nullptr);
     }
