@@ -62,8 +62,15 @@ BusState& Bus() {
   return state;
 }
 
+// Every path that frees the copies (an import, the start-up, the clean-up)
+// comes here: the map view draws the shown scheme from them, so it lets go
+// of it first.
 void FreeSchemes() {
   BusState& s = Bus();
+  if (!s.copies.empty()) {
+    s.selected = -1;
+    MidView_SetBusScheme(nullptr);
+  }
   s.shown.clear();
   s.displays.clear();
   s.copies.clear();

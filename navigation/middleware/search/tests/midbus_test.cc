@@ -213,6 +213,31 @@ TEST_F(BusTest, ViewingSchemesAndStations) {
   EXPECT_EQ(ShownStation()[12], 0);
 }
 
+// The map view draws the shown scheme from the module's copies: whatever
+// frees them (a new import, one refused, the clean-up) takes the scheme off
+// the view first, whether it was shown alone or as the overview.
+TEST_F(BusTest, FreeingTheSchemesTakesTheShownOneOffTheView) {
+  enum Free { kNewImport, kEmptyImport, kCleanUp };
+  const struct {
+    const char* what;
+    Free free;
+  } frees[] = {{"a new import", kNewImport}, {"an import of nothing", kEmptyImport}, {"the clean-up", kCleanUp}};
+  for (const auto& f : frees) {
+    for (bool overview : {false, true}) {
+      SCOPED_TRACE(std::string(f.what) + (overview ? ", overview" : ""));
+      Import();
+      ASSERT_EQ(overview ? QZMID_ByBusSchemeOverview(1, 480, 800) : QZMID_ViewByBusScheme(1, 1), 0);
+      ASSERT_NE(view_.record().busScheme, nullptr);
+      if (f.free == kNewImport) Import();
+      if (f.free == kEmptyImport) {
+        EXPECT_EQ(QZMID_BusImportData(nullptr, 0), 1);
+      }
+      if (f.free == kCleanUp) MidBus_Cleanup();
+      EXPECT_EQ(view_.record().busScheme, nullptr);
+    }
+  }
+}
+
 TEST_F(BusTest, TapsNearTheStartAndTheBoardingAndFinalStations) {
   Import();
   // The main map around the start, 800 x 480 pixels.

@@ -48,9 +48,9 @@ void KeepZoomedLevel(MidViewState& view) {
   if (view.host.poiShown == 0 && view.demoActive == 0) view.savedScaleLevel = view.scaleLevel;
 }
 
+// The host's step counts frames from 0, the engine's from 1; a host that
+// steps on past the last frame is held at the last one the engine can count.
 void MovieScale(const ZoomAnimation& zoom, int32_t step, tagMEKMAPOBJECT* object) {
-  // The host counts the animation's steps: the count after the last is held
-  // at the largest int.
   MEK_SetMapMovieScale(zoom.start, zoom.target, clamp::Saturate<int32_t>(int64_t{step} + 1), object);
 }
 
@@ -60,7 +60,9 @@ int32_t StartPlainZoom(MidViewState& view, ZoomAnimation& zoom, int32_t directio
   zoom.startMode = view.mapMode;
   const int32_t result = Read(kScaleLevel, &view.scaleLevel);
   zoom.start = view.scaleLevel;
-  zoom.target = zoom.start + direction;
+  // The level is whatever the host last set in the registry: held at the
+  // ends of the type rather than wrapped.
+  zoom.target = clamp::Saturate<int32_t>(int64_t{zoom.start} + direction);
   return result;
 }
 
@@ -114,14 +116,14 @@ int QZMID_ZoomInEx(void) try {
   Read(kScaleLevel, &view->scaleLevel);
   int32_t result = kDone;
   if (view->mapMode == kThreeD && !pitchZoom) {
-    view->scaleLevel = view->scaleLevel + 1 > kThreeDLevel ? kThreeDLevel : view->scaleLevel + 1;
+    view->scaleLevel = view->scaleLevel >= kThreeDLevel ? kThreeDLevel : view->scaleLevel + 1;
     result = Write(kScaleLevel, view->scaleLevel);
   } else if (view->mapMode == kThreeD) {
     int32_t elevation;
     Read(kElevation, &elevation);
     WriteShort(kElevation, elevation + 1 > kTopPitchLevel ? kTopPitchLevel : elevation + 1);
-  } else if (++view->scaleLevel <= kTopScaleLevel) {
-    Write(kScaleLevel, view->scaleLevel);
+  } else if (view->scaleLevel < kTopScaleLevel) {
+    Write(kScaleLevel, ++view->scaleLevel);
     KeepZoomedLevel(*view);
   }
   CentreWhenNotBrowsed(view->scaleLevel, kCentringLevelIn);
@@ -135,14 +137,14 @@ int QZMID_ZoomOutEx(void) try {
   Read(kMapMode, &view->mapMode);
   Read(kScaleLevel, &view->scaleLevel);
   if (view->mapMode == kThreeD && !pitchZoom) {
-    view->scaleLevel = view->scaleLevel - 1 < kThreeDLevel ? kThreeDLevel : view->scaleLevel - 1;
+    view->scaleLevel = view->scaleLevel <= kThreeDLevel ? kThreeDLevel : view->scaleLevel - 1;
     Write(kScaleLevel, view->scaleLevel);
   } else if (view->mapMode == kThreeD) {
     int32_t elevation;
     Read(kElevation, &elevation);
     WriteShort(kElevation, elevation - 1 < kTopPitchLevel ? kTopPitchLevel : elevation - 1);
   } else {
-    view->scaleLevel = view->scaleLevel - 1 < 0 ? 0 : view->scaleLevel - 1;
+    view->scaleLevel = view->scaleLevel <= 0 ? 0 : view->scaleLevel - 1;
     Write(kScaleLevel, view->scaleLevel);
     KeepZoomedLevel(*view);
   }
@@ -186,7 +188,7 @@ int QZMID_MapViewZoomInEx(int view, int step) try {
   int32_t level = info.scaleLevel;
   if (info.mapMode == kThreeD) {
     if (IsVariant()) {
-      if (level + 1 <= kTopScaleLevel) MEK_ZoomMap(object, level + 1);
+      if (level < kTopScaleLevel) MEK_ZoomMap(object, level + 1);
     } else if (level != kThreeDLevel) {
       MEK_ZoomMap(object, kThreeDLevel);
     }
@@ -197,7 +199,7 @@ int QZMID_MapViewZoomInEx(int view, int step) try {
       if (step == 0) g_zoom.mapView = ZoomAnimation{level, level + 1, 0};
       MovieScale(g_zoom.mapView, step, object);
     }
-  } else if (level + 1 <= kTopScaleLevel) {
+  } else if (level < kTopScaleLevel) {
     MEK_ZoomMap(object, ++level);
   }
   if (info.mapMode == kHeadingUp && level == kCentringLevelIn) {

@@ -1,6 +1,7 @@
 // Zoom and move driven as the host does: animated zooms frame by frame, the
 // level to return to, the re-centring on the car at the overview levels, the
 // browse mark, moves by offset and to points, shown POIs and junctions.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,6 +69,35 @@ TEST_F(ZoomMoveTest, AnimatedZoomInHandsTheEngineEachFrameAndKeepsTheLevel) {
   EXPECT_EQ(QZMID_ZoomOut(0), 0);
   EXPECT_TRUE(Named({"MEK_SetMapMovieScale"}).empty()) << "nothing beyond the top or bottom level";
   EXPECT_EQ(QZMID_ZoomIn(-1), 1);
+}
+
+// A host that steps an animation on past the engine's last frame: each zoom
+// hands the engine the largest frame it counts, between the levels its
+// step 0 chose.
+TEST_F(ZoomMoveTest, AnimationsSteppedPastTheLastFrameHoldTheLargestFrame) {
+  SetParam(kScaleLevel, 5);
+  SetParam(kAnimatedZoom, 1);
+  const struct {
+    const char* what;
+    int (*zoom)(int main, int step);
+  } zooms[] = {
+      {"out", [](int, int step) { return QZMID_ZoomOut(step); }},
+      {"in", [](int, int step) { return QZMID_ZoomIn(step); }},
+      {"map view to 7", [](int main, int step) { return QZMID_MapViewZoomTo(main, 7, step); }},
+      {"map view in", [](int main, int step) { return QZMID_MapViewZoomInEx(main, step); }},
+      {"map view out", [](int main, int step) { return QZMID_MapViewZoomOutEx(main, step); }},
+  };
+  for (const auto& z : zooms) {
+    SCOPED_TRACE(z.what);
+    ViewCalls().clear();
+    EXPECT_EQ(z.zoom(main_, 0), 0);
+    EXPECT_EQ(z.zoom(main_, INT32_MAX), 0);
+    const Calls calls = Named({"MEK_SetMapMovieScale"});
+    ASSERT_EQ(calls.size(), 2u);
+    std::string last = calls[0];
+    last.replace(last.find(",1,main)"), 8, ",2147483647,main)");
+    EXPECT_EQ(calls[1], last);
+  }
 }
 
 TEST_F(ZoomMoveTest, StepZoomOutStopsAtZeroAndCentresOnTheCarAtLevelThree) {

@@ -1,0 +1,14 @@
+// Exports run without some of the hostile values, by name: a fault found
+// there is being mended elsewhere, and the fuzzer keeps finding the others
+// meanwhile. An entry goes when its mend lands.
+#pragma once
+
+#include "callfuzz/callfuzz.h"
+
+namespace {
+
+const callfuzz::HeldExport kHeldBack[] = {
+    {"", callfuzz::kHoldNothing},
+};
+
+}  // namespace
