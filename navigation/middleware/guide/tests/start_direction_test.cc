@@ -98,7 +98,9 @@ class StartDirectionTest : public GuideCity {
     const tagQPOI start = Poi(c.from.x, c.from.y), end = Poi(c.to.x, c.to.y);
     EXPECT_EQ(QZMID_AddJourneyPoint(kMidJourneyStart, &start), 0);
     const tagQPOI waypoint = Poi(c.waypoint.x, c.waypoint.y);
-    if (c.start == Start::kWaypointJoin) EXPECT_EQ(QZMID_AddJourneyPoint(1, &waypoint), 0);
+    if (c.start == Start::kWaypointJoin) {
+      EXPECT_EQ(QZMID_AddJourneyPoint(1, &waypoint), 0);
+    }
     EXPECT_EQ(QZMID_AddJourneyPoint(kMidJourneyDestination, &end), 0);
     int route = 0, count = 0;
     EXPECT_EQ(QZMID_StartRouteCalculation(0, &route, &count, 0), 0);

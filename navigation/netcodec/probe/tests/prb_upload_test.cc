@@ -224,7 +224,9 @@ TEST_F(ProbeUpload, UploadAnswers) {
     EXPECT_EQ(PRB_UploadPCDResultParse(r.answer.empty() ? nullptr : r.answer.data(), length, &result), 0);
     EXPECT_EQ(result.roads, nullptr);
     EXPECT_EQ(result.hasBoard, 0);
-    if (r.length == -2) EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NOT_PARSED);
+    if (r.length == -2) {
+      EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NOT_PARSED);
+    }
   }
 
   // A new start of the module forgets the expiries counted so far.
