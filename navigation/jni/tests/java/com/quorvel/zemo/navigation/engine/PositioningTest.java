@@ -62,6 +62,12 @@ final class PositioningTest {
                 (byte) 14, (byte) 23, (byte) 59, (byte) 58, (byte) 9, (byte) 'D', 61.5, 359.25, 0.9, -12.0), "fix set");
         Expect.equal("0 QGpsInfo(QDate(2026,12,14),QTime(23,59,58),1,9,0,0,61,359,-12)",
                 after(native_QZMID_GetGpsInfo(out), out), "the fix read back");
+        // Mode 'E' marks an estimated fix; the reserved byte stays 0 beside it.
+        Expect.equal(0, native_QZMID_SetGpsInfo(116397000, 39908000, (byte) 'E', (byte) 'N', (byte) 26, (byte) 12,
+                (byte) 14, (byte) 23, (byte) 59, (byte) 58, (byte) 9, (byte) 'E', 61.5, 359.25, 0.9, -12.0),
+                "an estimated fix set");
+        Expect.equal("0 QGpsInfo(QDate(2026,12,14),QTime(23,59,58),1,9,1,0,61,359,-12)",
+                after(native_QZMID_GetGpsInfo(out), out), "the estimated fix read back");
         // Doubles past the int range (or not a number) read back held to it.
         Expect.equal(0, native_QZMID_SetGpsInfo(116397000, 39908000, (byte) 'E', (byte) 'N', (byte) 26, (byte) 12,
                 (byte) 14, (byte) 23, (byte) 59, (byte) 58, (byte) 9, (byte) 'D', 1e12, Double.NaN, 0.9,
