@@ -29,6 +29,7 @@ final class SeamTest {
             modelDemoRecord();
             statisticWords();
             userSafeRecords();
+            gpsRecord();
             favouriteRecord();
             poiRecords();
             adminCodeRequests();
@@ -86,6 +87,14 @@ final class SeamTest {
         String before = modes.equals("none") ? "[" : modes.substring(0, modes.length() - 1) + ",";
         Expect.equal(before + "1,0]", passed("QZMID_SetCarPosition"),
                 "stopping sets the car the same for all, then from the parameters");
+    }
+
+    /** Every field of a fix set from Java in its place, the hemisphere letters apart, the fix marked valid. */
+    private static void gpsRecord() {
+        native_QZMID_SetGpsInfo(116397001, 39908002, (byte) 'W', (byte) 'S', (byte) 26, (byte) 12, (byte) 14,
+                (byte) 23, (byte) 59, (byte) 58, (byte) 9, (byte) 'D', 61.5, 359.25, 0.9, -12.0);
+        Expect.equal("{116397001,39908002,A,W,S,26,12,14,23,59,58,9,D,61.50,359.25,0.90,-12.00}",
+                passed("QZMID_SetGpsInfo"), "the fix handed over");
     }
 
     /** Every field of a user safety point added or edited its own value, the date and time as given. */
