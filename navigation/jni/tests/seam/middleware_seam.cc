@@ -6,7 +6,7 @@
 // - The records a native hands the middleware and the middleware keeps
 //   nowhere readable (sensor samples, a location sample, the accuracy
 //   words, the model demo, a favourite's edit and the POIs added or shown,
-//   a fix set from Java, the user safety points added or edited (the middleware stamps its own
+//   a fix set from Java, a detour road added, the user safety points added or edited (the middleware stamps its own
 //   date and time over the ones given),
 //   the admin code request) are copied as they arrive, with the scalar
 //   arguments after them; GuideJniSeam_Passed reads the last copy back.
@@ -183,6 +183,11 @@ int QZMID_EditFavorite(const tagQFAVORITEPOI* favorite) {
 int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi) {
   Keep(__func__, poi, group, kind);
   return SEAM_REAL(kMiddleware, QZMID_AddFavorite)(group, kind, poi);
+}
+
+int QZMID_AddDetourRoad(const tagQDETOURROAD* road) {
+  Keep(__func__, road);
+  return SEAM_REAL(kMiddleware, QZMID_AddDetourRoad)(road);
 }
 
 int QZMID_SetGpsInfo(const tagQGPSDATA* gps) {

@@ -30,6 +30,7 @@ final class SeamTest {
             statisticWords();
             userSafeRecords();
             gpsRecord();
+            detourRecord();
             favouriteRecord();
             poiRecords();
             adminCodeRequests();
@@ -87,6 +88,12 @@ final class SeamTest {
         String before = modes.equals("none") ? "[" : modes.substring(0, modes.length() - 1) + ",";
         Expect.equal(before + "1,0]", passed("QZMID_SetCarPosition"),
                 "stopping sets the car the same for all, then from the parameters");
+    }
+
+    /** Every field of a detour road Java gives in its place (the last four ints have no field). */
+    private static void detourRecord() {
+        native_QZMID_AddDetourRoad(1, 1042, 3, 116300004, 39970005, 6, 7, 8, 9, 10, "新天路");
+        Expect.equal("{1,1042,3,116300004,39970005,6,'新天路'}", passed("QZMID_AddDetourRoad"), "the detour road");
     }
 
     /** Every field of a fix set from Java in its place, the hemisphere letters apart, the fix marked valid. */
