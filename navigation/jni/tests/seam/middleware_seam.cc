@@ -6,6 +6,8 @@
 // - The records a native hands the middleware and the middleware keeps
 //   nowhere readable (sensor samples, a location sample, the accuracy
 //   words, the model demo, a favourite's edit and the POIs added or shown,
+//   a fix set from Java, a detour road added, the user safety points added or edited (the middleware stamps its own
+//   date and time over the ones given),
 //   the admin code request) are copied as they arrive, with the scalar
 //   arguments after them; GuideJniSeam_Passed reads the last copy back.
 // - A failure the real middleware cannot be brought to give on the writer's
@@ -14,7 +16,12 @@
 //   untouched.
 // - GuideJniSeam_NextImageSize gives the next car picture the middleware
 //   delivers another height and row size (its pixels stay where they are).
-// The JVM fixture's natives find the three functions by name.
+// - GuideJniSeam_StatisticNext: the next route statistics the middleware is
+//   asked for answer 0 with one record of the 21 words given, so that every
+//   word the bridge converts can differ from its neighbours.
+// - The car position modes the natives set are logged in the order given
+//   (GuideJniSeam_Passed of "QZMID_SetCarPosition": every mode so far).
+// The JVM fixture's natives find these functions by name.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -22,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -42,6 +50,9 @@ struct SeamState {
   bool resizeImage = false;
   int32_t imageHeight = 0;
   int32_t imagePitch = 0;
+  bool statisticArmed = false;
+  tagQPATHSTATISTICINFO statistic{};
+  tagQPATHSTATISTICLIST statistics{};
 };
 
 SeamState& State() {
@@ -129,6 +140,15 @@ __attribute__((visibility("default"))) void GuideJniSeam_NextImageSize(int heigh
   state.imagePitch = pitch;
 }
 
+__attribute__((visibility("default"))) void GuideJniSeam_StatisticNext(const int32_t* words, int count) {
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.statistic = tagQPATHSTATISTICINFO{};
+  std::memcpy(state.statistic.values, words,
+              sizeof(int32_t) * static_cast<size_t>(std::clamp(count, 0, static_cast<int>(std::size(state.statistic.values)))));
+  state.statisticArmed = true;
+}
+
 // Inputs copied as they arrive.
 int QZMID_SetECompassData(const tagQECOMPASSDATA* compass) {
   Keep(__func__, compass);
@@ -165,6 +185,26 @@ int QZMID_AddFavorite(int group, int kind, const tagQPOI* poi) {
   return SEAM_REAL(kMiddleware, QZMID_AddFavorite)(group, kind, poi);
 }
 
+int QZMID_AddDetourRoad(const tagQDETOURROAD* road) {
+  Keep(__func__, road);
+  return SEAM_REAL(kMiddleware, QZMID_AddDetourRoad)(road);
+}
+
+int QZMID_SetGpsInfo(const tagQGPSDATA* gps) {
+  Keep(__func__, gps);
+  return SEAM_REAL(kMiddleware, QZMID_SetGpsInfo)(gps);
+}
+
+int QZMID_AddUserSafeInfo(const tagQUSERSAFEINFO* info) {
+  Keep(__func__, info);
+  return SEAM_REAL(kMiddleware, QZMID_AddUserSafeInfo)(info);
+}
+
+int QZMID_EditUserSafeInfo(const tagQUSERSAFEINFO* info) {
+  Keep(__func__, info);
+  return SEAM_REAL(kMiddleware, QZMID_EditUserSafeInfo)(info);
+}
+
 int QZMID_ViewPOI(const tagQPOI* poi, int show) {
   Keep(__func__, poi, show);
   return SEAM_REAL(kMiddleware, QZMID_ViewPOI)(poi, show);
@@ -198,7 +238,32 @@ int QZMID_GetAdminCode(const tagQADMINCODEREQUEST* request, int* code) {
   return SEAM_REAL(kMiddleware, QZMID_GetAdminCode)(request, code);
 }
 
+int QZMID_SetCarPosition(int mode) {
+  {
+    SeamState& state = State();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    std::vector<uint8_t>& log = state.passed[__func__];
+    const auto* raw = reinterpret_cast<const uint8_t*>(&mode);
+    log.insert(log.end(), raw, raw + sizeof mode);
+  }
+  return SEAM_REAL(kMiddleware, QZMID_SetCarPosition)(mode);
+}
+
 // Answers that can be armed.
+int QZMID_GetPathStatisticInfo(int route, int update, int multiple, tagQPATHSTATISTICLIST** list) {
+  {
+    SeamState& state = State();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.statisticArmed && list != nullptr) {
+      state.statisticArmed = false;
+      state.statistics = {1, &state.statistic};
+      *list = &state.statistics;
+      return 0;
+    }
+  }
+  return SEAM_REAL(kMiddleware, QZMID_GetPathStatisticInfo)(route, update, multiple, list);
+}
+
 int QZMID_GetMapView(tagQMAPVIEW* view) {
   SEAM_ARMED(QZMID_GetMapView);
   return SEAM_REAL(kMiddleware, QZMID_GetMapView)(view);

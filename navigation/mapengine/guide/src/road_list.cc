@@ -41,13 +41,30 @@ char* KeepText(RoadList* list, const char* text) {
   return list->texts.back().get();
 }
 
-// Heading of the route's first stretch: from the first shape point to the
-// first one more than 10 m along.
-int32_t StartHeading(const tagMEKGUIDEPOINT& p) {
-  const uint16_t* along = ShapeDistances(p);
-  int i = 1;
-  while (i < p.shapeCount - 1 && along[i] <= kStartHeadingMetres) ++i;
-  return COMM_CalcAngle(p.shape[0], p.shape[1], p.shape[2 * i], p.shape[2 * i + 1]);
+// Heading the route sets off in: from its first shape point to the first
+// one more than 10 m along the route. A start at a junction or at a
+// waypoint's join leaves roads of no length at the head of the route, so the
+// walk goes on through the following roads (only the shape points that
+// belong to the route); a route shorter than that takes its farthest point,
+// one with no length at all 0.
+int32_t StartHeading(const tagMEKROUTE& r) {
+  const tagMEKGUIDEPOINT& first = r.points[0];
+  if (first.shape == nullptr || first.shapeCount < 1) return 0;
+  const int32_t x0 = first.shape[0], y0 = first.shape[1];
+  int32_t x = x0, y = y0, along = 0;
+  for (int32_t k = 0; k < r.pointCount; ++k) {
+    const tagMEKGUIDEPOINT& p = r.points[k];
+    if (p.shape == nullptr) continue;
+    const int last = std::min<int>(p.lastShape, p.shapeCount - 1);
+    for (int i = 0; i <= last; ++i) {
+      const int32_t nx = p.shape[2 * i], ny = p.shape[2 * i + 1];
+      along += COMM_CalcDistance(x, y, nx, ny);
+      x = nx;
+      y = ny;
+      if (along > kStartHeadingMetres) return COMM_CalcAngle(x0, y0, x, y);
+    }
+  }
+  return x == x0 && y == y0 ? 0 : COMM_CalcAngle(x0, y0, x, y);
 }
 
 }  // namespace
@@ -87,7 +104,7 @@ int Guidance::GetGuideRoadList(tagMEKROUTE* given, tagMEKGUIDEROAD** out, int al
   start.guideRoadNo = first.guideRoadNo;
   start.maneuver = static_cast<uint8_t>(kCodeStart);
   start.toDestination = r.statistic.length;
-  start.side = StartHeading(first);
+  start.side = StartHeading(r);
   char startText[kStartTextBytes];
   CopyGbk(startText, kStartTextBytes, texts_.Text(kTextStart));
   start.roadName = KeepText(list.get(), startText);

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdarg>
+#include <cwchar>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +86,66 @@ TEST(MidSysText, SprintfCutsToTheBuffer) {
   EXPECT_STREQ(out, "42");
   EXPECT_EQ(MidSys_Sprintf(out, 0, "%d", 42), 0);
   EXPECT_STREQ(out, "42");
+}
+
+// MidSys_Format through a caller of its own, so that a missing or failing
+// format reaches it as a host's would.
+int32_t FormatThrough(char* out, size_t size, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const int32_t length = MidSys_Format(out, size, format, arguments);
+  va_end(arguments);
+  return length;
+}
+
+// No output, no format or a format the C library cannot write give 0 and,
+// where there is room, an empty text.
+TEST(MidSysText, FormatFailuresLeaveAnEmptyText) {
+  char out[8] = "before";
+  EXPECT_EQ(FormatThrough(nullptr, sizeof out, "%d", 7), 0);
+  EXPECT_EQ(FormatThrough(out, sizeof out, nullptr, 7), 0);
+  EXPECT_STREQ(out, "");
+  std::strcpy(out, "before");
+  // A lone surrogate is no character in the C locale: the library fails.
+  EXPECT_EQ(FormatThrough(out, sizeof out, "%lc", static_cast<wint_t>(0xD800)), 0);
+  EXPECT_STREQ(out, "");
+  EXPECT_EQ(FormatThrough(out, sizeof out, "%s", "abc"), 3);
+  EXPECT_STREQ(out, "abc");
+}
+
+// The plain wrappers answer as the C library does; a reallocation to no size
+// is refused and leaves the block as it was.
+TEST(MidSysText, PlainWrappersAnswerAsTheLibrary) {
+  char text[16] = {};
+  EXPECT_EQ(MidSys_Strcpy(text, "ring road"), text);
+  EXPECT_STREQ(text, "ring road");
+  char copy[16] = {};
+  EXPECT_EQ(MidSys_Memcpy(copy, text, 5), copy);
+  EXPECT_STREQ(copy, "ring ");
+  struct Case {
+    const char *a, *b;
+    int sign;
+  };
+  for (const Case& c : {Case{"abc", "abc", 0}, Case{"abc", "abd", -1}, Case{"b", "abc", 1}, Case{"", "a", -1}}) {
+    const int answer = MidSys_Strcmp(c.a, c.b);
+    EXPECT_EQ((answer > 0) - (answer < 0), c.sign) << c.a << " " << c.b;
+  }
+  EXPECT_EQ(MidSys_Strstr(text, "road"), text + 5);
+  EXPECT_EQ(MidSys_Strstr(text, "lane"), nullptr);
+  EXPECT_EQ(MidSys_StrstrText(text, "ring"), text);
+  EXPECT_EQ(MidSys_StrstrText(text, ""), text);
+  EXPECT_EQ(MidSys_StrstrText(text, "roads"), nullptr);
+
+  auto* block = static_cast<char*>(MidSys_Malloc(4));
+  ASSERT_NE(block, nullptr);
+  std::memcpy(block, "abc", 4);
+  EXPECT_EQ(MidSys_Realloc(block, 0), nullptr);
+  EXPECT_EQ(MidSys_Realloc(block, -5), nullptr);
+  EXPECT_STREQ(block, "abc") << "a refused reallocation keeps the block";
+  auto* grown = static_cast<char*>(MidSys_Realloc(block, 64));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_STREQ(grown, "abc");
+  MidSys_Free(grown);
 }
 
 TEST(MidSysNumbers, AtofAcceptsOnlyDecimalForms) {

@@ -132,6 +132,7 @@ class TextBuilder {
     const bool first = afterStart_;
     afterStart_ = false;
     remembered_ = 0;
+    if (first) i = FirstRoadWithLength(i);
     const int32_t last = MergeEnd(i);
     const int32_t endType = Type(last);
     std::string text = FirstPart(i, last, first, MergedLength(i, last));
@@ -177,6 +178,15 @@ class TextBuilder {
 
  private:
   bool Unnamed(const std::string& name) const { return name.empty() || name == PhraseText(kNoDefinedRoad); }
+
+  // A start at a junction leaves the road arriving there, of no length, at
+  // the head of the route; the first text begins on the road the route sets
+  // off along (its direction is that road's), never with "0m". A journey
+  // point or the destination there is still reached.
+  int32_t FirstRoadWithLength(int32_t i) const {
+    while (i + 1 < count_ && Length(i) == 0 && !IsWaypoint(Type(i)) && Type(i) != kTypeDestination) ++i;
+    return i;
+  }
 
   int32_t MergeEnd(int32_t i) {
     if (i + 1 >= count_) return i;

@@ -155,7 +155,11 @@ int QZMID_TMC_SelectCity(int* city) try {
   if (read != kMidParamDone) return read;
   if (shown == 0) return kMidTmcNotShown;
   int32_t code = *city;
-  if (code == 0) {
+  // Callers ask for the map centre's city with 0 or with -1; cut down as a
+  // code, -1 would become 0 and pass for the city selected at start-up. No
+  // other negative number names a city.
+  if (code < kNoCity) return kMidBadArgument;
+  if (code == 0 || code == kNoCity) {
     tagMEKMAPINFO info{};
     MEK_GetMapInfo(&info, MEK_GetMainMapObject());
     code = MEK_GetAdmincode(info.centerX, info.centerY);

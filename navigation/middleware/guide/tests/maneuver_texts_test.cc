@@ -403,6 +403,10 @@ TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
   const int nodeAnswer = QZMID_GetGuideRoadNodeList(0, &nodes);
   UseTestGuideRoads(nullptr);
   MidGuide_MarkRoadListDirty();
+  // As the list was planned: a 1,000 m route whose turn road ends 100 m from
+  // the start and whose arrival road 600 m from it (900 and 400 m before the
+  // destination).
+  const int32_t plannedStart[] = {0, 100, 600};
   ASSERT_EQ(guideAnswer, 0);
   ASSERT_EQ(guideRoads.size(), 3u);
   for (size_t i = 1; i < 3; ++i) {
@@ -413,7 +417,7 @@ TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
     EXPECT_EQ(g.type, r.maneuver);
     EXPECT_EQ(g.length, r.fromPrevious);
     EXPECT_EQ(g.time, r.minutesFromCar);
-    EXPECT_EQ(g.startDistance, 1000 - r.toDestination);
+    EXPECT_EQ(g.startDistance, plannedStart[i]);
     EXPECT_STREQ(g.roadName, r.roadName);
     EXPECT_STREQ(g.nextRoadName, r.nextRoadName);
     EXPECT_EQ(g.trafficState, r.trafficState);
@@ -439,9 +443,9 @@ TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
   ASSERT_EQ(texts->count, 4);
   struct Expected {
     const tagMEKGUIDEROAD* road;
-    int32_t type, distance;
+    int32_t type, distance, startDistance;
   };
-  const Expected expected[] = {{&turn, 74, 600}, {&arrival, 5, 500}, {&arrival, 22, 0}};
+  const Expected expected[] = {{&turn, 74, 600, 100}, {&arrival, 5, 500, 600}, {&arrival, 22, 0, 600}};
   for (size_t k = 0; k < std::size(expected); ++k) {
     SCOPED_TRACE(k);
     const tagMEKGUIDEROAD& r = *expected[k].road;
@@ -450,7 +454,7 @@ TEST_F(FirstRoadTest, EveryFieldComesFromItsRoadsWord) {
     EXPECT_EQ(t.type, expected[k].type);
     EXPECT_EQ(t.distance, expected[k].distance);
     EXPECT_EQ(t.time, r.minutesFromCar);
-    EXPECT_EQ(t.startDistance, 1000 - r.toDestination);
+    EXPECT_EQ(t.startDistance, expected[k].startDistance);
     EXPECT_EQ(t.trafficState, r.trafficState);
     EXPECT_EQ(t.maneuverCode, r.trafficEvent);
     EXPECT_EQ(t.secondId, r.guideRoadNo);

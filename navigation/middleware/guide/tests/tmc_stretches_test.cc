@@ -275,6 +275,26 @@ TEST_F(TmcStretchTest, AnEventsRoadsBecomeAvoidAreas) {
       EXPECT_STREQ(avoided[i].name, road.roadName);
     }
   }
+  // With the engine's list of 200 avoided roads full, the jam's roads are
+  // refused as such.
+  MEK_DelAllAvoidInfo();
+  for (int32_t i = 0; i < 200; ++i) {
+    tagMEKAVOIDINFO kept{};
+    kept.meshNo = 30000 + i;
+    kept.roadNo = 1 + i;
+    kept.x = Deg(116.30);
+    kept.y = Deg(39.95);
+    kept.exclusion = 5;
+    ASSERT_EQ(MEK_AddAvoidInfo(kept), 1) << i;
+  }
+  tagQEVENTINFO jam{};
+  jam.type = 4;
+  jam.roadId = static_cast<int32_t>(roads_[1].meshNo);
+  jam.roadValue = roads_[1].roadNo;
+  EXPECT_EQ(QZMID_AddAvoidEventInfo(&jam), 12);
+  tagMEKAVOIDINFO* avoided = nullptr;
+  EXPECT_EQ(MEK_GetAllAvoidInfo(&avoided, 0), 200);
+  MEK_DelAllAvoidInfo();
 }
 
 using TurnByTurnTest = GuideCity;

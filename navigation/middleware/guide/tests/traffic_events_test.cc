@@ -151,25 +151,45 @@ TEST_F(TrafficEvents, ACityWithoutTrafficIsRefusedAndDeselects) {
     EXPECT_EQ(QZMID_TMC_SelectCity(&city), c.result);
     EXPECT_EQ(city, c.written);
   }
+  // With traffic hidden nothing is selected and the code is left as asked.
+  const int32_t hidden = 0;
+  ASSERT_EQ(MidParam_Set(kMidParamTrafficShown, &hidden), kMidParamDone);
+  int city = -1;
+  EXPECT_EQ(QZMID_TMC_SelectCity(&city), kMidTmcNotShown);
+  EXPECT_EQ(city, -1);
 }
 
-// City 0 is the city of the main map's centre, written back; a centre in no
-// administrative area selects nothing.
+// City 0 and city -1 are the city of the main map's centre, written back,
+// also when no city is selected; a centre in no administrative area selects
+// nothing and leaves the code asked; no other negative code names a city.
 TEST_F(TrafficEvents, CityZeroIsTheMapCentresCity) {
   constexpr int32_t kBeijing = 110000;
   struct Case {
     double x, y;
-    int result, city;
+    int32_t asked;
+    int result;
+    int32_t written;
   };
-  const Case cases[] = {{116.31, 39.96, 0, kBeijing}, {116.31, 39.96, kMidTmcSameCity, kBeijing}, {100.0, 30.0, kMidNoResult, 0}};
+  const Case cases[] = {{116.31, 39.96, -1, 0, kBeijing},
+                        {116.31, 39.96, 0, kMidTmcSameCity, kBeijing},
+                        {116.31, 39.96, -1, kMidTmcSameCity, kBeijing},
+                        {116.31, 39.96, -2, kMidBadArgument, -2},
+                        {100.0, 30.0, 0, kMidNoResult, 0},
+                        {100.0, 30.0, -1, kMidNoResult, -1}};
   ASSERT_EQ(QZMID_TMC_Close(), 0);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " asked " << c.asked);
     MEK_MoveMap(MEK_GetMainMapObject(), 1, Deg(c.x), Deg(c.y));
-    int city = 0;
+    int city = c.asked;
     EXPECT_EQ(QZMID_TMC_SelectCity(&city), c.result);
-    EXPECT_EQ(city, c.city);
+    EXPECT_EQ(city, c.written);
   }
+  // With traffic hidden nothing is selected and the code is left as asked.
+  const int32_t hidden = 0;
+  ASSERT_EQ(MidParam_Set(kMidParamTrafficShown, &hidden), kMidParamDone);
+  int city = -1;
+  EXPECT_EQ(QZMID_TMC_SelectCity(&city), kMidTmcNotShown);
+  EXPECT_EQ(city, -1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 const void* g_handedData = nullptr;  // what the engine was last handed
+bool g_engineRefuses = false;         // the engine answers the next update 0
 
 }  // namespace
 
@@ -20,6 +21,10 @@ extern "C" {
 int __real_MEK_SetTrafficEvent(const void* data, int32_t count);
 int __wrap_MEK_SetTrafficEvent(const void* data, int32_t count) {
   g_handedData = data;
+  if (g_engineRefuses) {
+    g_engineRefuses = false;
+    return 0;
+  }
   return __real_MEK_SetTrafficEvent(data, count);
 }
 }
@@ -75,6 +80,10 @@ TEST_F(TrafficTest, DetailsAreCopiedBeforeTheCodecFreesThem) {
   const auto* second = static_cast<const tagMEKTRAFFICEVENT*>(g_handedData);
   EXPECT_EQ(second[0].detail, nullptr);
   EXPECT_EQ(second[1].detail, nullptr);
+  // The same messages refused by the engine: 3.
+  g_engineRefuses = true;
+  EXPECT_EQ(QZMID_TMC_Update(flow, 2), kMidNoResult) << "refused by the engine";
+  EXPECT_EQ(QZMID_TMC_Update(flow, 2), 0) << "taken by the engine";
 
   EXPECT_EQ(QZMID_TMC_Update(nullptr, 2), kMidNoResult);
   EXPECT_EQ(QZMID_TMC_Update(content, 0), kMidNoResult);
@@ -109,6 +118,55 @@ TEST_F(TrafficTest, TheRefreshIntervalFilterAndCity) {
   int city = 110105;
   EXPECT_EQ(QZMID_TMC_SelectCity(&city), kMidTmcSwitchedOff) << "no traffic in this configuration";
   EXPECT_EQ(QZMID_TMC_SelectCity(nullptr), kMidBadArgument);
+}
+
+}  // namespace
+
+namespace {
+
+// The service address as the configuration's first traffic string gives
+// it: the configuration splits at the last colon (port 80 without one or
+// with nothing after it), the address at the first (no address without a
+// colon; the digits after it read as far as they go).
+TEST_F(TrafficTest, TheServerStringGivesHostAndPort) {
+  struct Case {
+    const char* server;
+    const char* configHost;
+    uint16_t configPort;
+    int urlAnswer;
+    const char* urlHost;
+    int urlPort;
+  };
+  const Case cases[] = {
+      {"tmc.example.net:8080", "tmc.example.net", 8080, 1, "tmc.example.net", 8080},
+      {"tmc.example.net", "tmc.example.net", 80, 0, "unwritten", -7},
+      {"tmc.example.net:", "tmc.example.net", 80, 1, "tmc.example.net", 0},
+      {"a:b:9090", "a:b", 9090, 1, "a", 0},
+      {"tmc:12x4", "tmc", 12, 1, "tmc", 12},
+      {"", "", 80, 0, "unwritten", -7},
+  };
+  uint8_t* live = MidCfg_LiveBlock();
+  ASSERT_NE(live, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server);
+    char* server = reinterpret_cast<char*>(live + midcfg::kTmcStrings);
+    std::snprintf(server, kMidPathSize, "%s", c.server);
+    std::snprintf(server + kMidPathSize, kMidPathSize, "%s", "provider");
+    char* address = nullptr;
+    char* others[4] = {};
+    uint16_t port = 0;
+    QZMID_TMC_GetConfig(&address, &port, &others[0], &others[1], &others[2], &others[3]);
+    ASSERT_NE(address, nullptr);
+    EXPECT_STREQ(address, c.configHost);
+    EXPECT_EQ(port, c.configPort);
+    ASSERT_NE(others[0], nullptr);
+    EXPECT_STREQ(others[0], "provider");
+    char host[kMidPathSize] = "unwritten";
+    int urlPort = -7;
+    EXPECT_EQ(QZMID_TMC_GetURL(host, &urlPort), c.urlAnswer);
+    EXPECT_STREQ(host, c.urlHost);
+    EXPECT_EQ(urlPort, c.urlPort);
+  }
 }
 
 }  // namespace

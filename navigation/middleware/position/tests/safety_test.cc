@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -303,6 +304,11 @@ TEST_F(SafetyTest, UserPointsAreAddedListedEditedAndDeleted) {
   const std::string fortyNine(49, 'n');
   tagQUSERSAFEINFO again = UserPoint(4, kCarX, kCarY, fortyNine.c_str());
   EXPECT_EQ(QZMID_AddUserSafeInfo(&again), 8) << "the point took the place of the one at the same spot";
+  // Points the engine refuses (outside the country's box) answer -1.
+  for (const auto& [x, y] : {std::pair{69999999, kCarY}, std::pair{kCarX, 14999999}, std::pair{140000001, kCarY}}) {
+    const tagQUSERSAFEINFO outside = UserPoint(4, x, y, "far");
+    EXPECT_EQ(QZMID_AddUserSafeInfo(&outside), -1) << x << " " << y;
+  }
 
   ASSERT_EQ(QZMID_GetUserSafeInfoList(kMidSafeAllKinds, &list), 0);
   ASSERT_EQ(list->count, 6);

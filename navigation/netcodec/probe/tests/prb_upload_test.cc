@@ -72,6 +72,8 @@ TEST_F(ProbeUpload, LogonRequestAndAnswer) {
   EXPECT_STREQ(g_pincode, "P1") << "a code too long keeps the codes";
   EXPECT_EQ(Parse(kPrbHead + "<response type=\"logon\"><status>12345678901</status></response>"), 0);
   EXPECT_EQ(Parse("<response"), 0);
+  EXPECT_EQ(PRB_LogonParse(nullptr, 40), 0) << "no answer";
+  EXPECT_EQ(PRB_LogonParse("<response/>", 0), 0) << "an empty answer";
   EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NOT_PARSED);
 }
 
@@ -200,6 +202,32 @@ TEST_F(ProbeUpload, UploadAnswers) {
   EXPECT_EQ(PRB_UploadPCDResultParse(empty.data(), static_cast<int>(empty.size()), &result), 0);
   EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NO_CONTENT);
   EXPECT_EQ(g_nSessionExpiryNum, 0);
+
+  // No answer, and answers the reader or the status cannot give a status
+  // from: not parsed, nothing handed out.
+  struct Refused {
+    const char* what;
+    std::string answer;
+    int length;
+  };
+  const Refused refused[] = {
+      {"no answer", "", 0},
+      {"a negative length", good, -1},
+      {"no status", kPrbHead + "<response><updatetime>1</updatetime></response>", -2},
+      {"a status too long", kPrbHead + "<response><status>1234567890123</status></response>", -2},
+      {"not XML", kPrbHead + "<response><status>0</x>", -2},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    result = PrbUploadResult{};
+    const int length = r.length == -2 ? static_cast<int>(r.answer.size()) : r.length;
+    EXPECT_EQ(PRB_UploadPCDResultParse(r.answer.empty() ? nullptr : r.answer.data(), length, &result), 0);
+    EXPECT_EQ(result.roads, nullptr);
+    EXPECT_EQ(result.hasBoard, 0);
+    if (r.length == -2) {
+      EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NOT_PARSED);
+    }
+  }
 
   // A new start of the module forgets the expiries counted so far.
   EXPECT_EQ(PRB_UploadPCDResultParse(expired.data(), static_cast<int>(expired.size()), &result), 0);

@@ -137,6 +137,21 @@ TEST(HotelAnswers, CityLists) {
       EXPECT_EQ(total, 0) << "the walk stops at a result other than OK";
     }
   }
+  // Answers the XML reader refuses (an end tag that closes nothing open, an
+  // answer cut inside a tag): its error, nothing handed out.
+  for (const std::string& answer : {kHotelHead + "<hotel>" + city + "<Result>OK</x>", kHotelHead + "<hotel>" + city + "<Res"}) {
+    SCOPED_TRACE(answer);
+    HotelCity* cities = nullptr;
+    int count = -1;
+    int total = -1;
+    char message[QZ_MESSAGE_TEXT_SIZE] = "";
+    EXPECT_EQ(QZ_HotelCityList_Parse(answer.data(), static_cast<int>(answer.size()), &cities, &count, &total, message),
+              QZ_NOT_WELL_FORMED);
+    EXPECT_NE(message[0], '\0') << "the reader says why";
+    EXPECT_EQ(cities, nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(total, 0);
+  }
 }
 
 // The city list as the service writes it: each city's fields are named after

@@ -121,6 +121,12 @@ final class BridgeFixture {
      */
     static native boolean answerNext(String function, int answer);
 
+    /**
+     * The next route statistics the middleware is asked for answer 0 with one record of these words (at most 21),
+     * through the seam; false without it.
+     */
+    static native boolean statisticNext(int[] words);
+
     /** The next car picture the middleware delivers gets this height and row size; false without the seam. */
     static native boolean nextImageSize(int height, int pitch);
 

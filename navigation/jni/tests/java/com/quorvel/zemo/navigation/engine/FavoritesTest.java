@@ -19,6 +19,7 @@ final class FavoritesTest {
         Expect.equal(0, native_QZMID_Startup(null, base), "start-up over the city");
         try {
             Object[] out = {"untouched"};
+            userSafePoints();
             Expect.equal("0 0", add("家", 116397000, 39908000) + " " + add("公司", 116300000, 39970000), "two saved");
             Expect.equal(0, native_QZMID_GetFavoriteList(FRIEND, out), "the group's list");
             QFavoritePoiList list = (QFavoritePoiList) out[0];
@@ -72,6 +73,21 @@ final class FavoritesTest {
         } finally {
             Expect.equal(0, native_QZMID_Cleanup(), "clean-up");
         }
+    }
+
+    /**
+     * A user safety point saved from Java and listed back: each field the value Java gave (no two neighbours alike),
+     * the stamp the middleware's, as the middleware lists it.
+     */
+    private static void userSafePoints() {
+        Object[] out = {"untouched"};
+        Expect.equal(0, native_QZMID_AddUserSafeInfo(0, 11, 3, 116300004, 39970005, (short) 6, (short) 7, "测速点",
+                (short) 0, (byte) 0, (byte) 0, (byte) 0, (byte) 0, (byte) 0), "a safety point saved");
+        String listed = Describe.delivered(native_QZMID_GetUserSafeInfoList(256, out), out);
+        Expect.equal(BridgeFixture.middleware("GetUserSafeInfoList", null, 256), listed, "as the middleware lists it");
+        Expect.isTrue(listed.startsWith("0 QUserSafeInfoList(1,[QUserSafeInfo(0,11,3,QCoord(116300004,39970005),6,7,"
+                + "'测速点',QDate("), "the fields Java gave, in their places: " + listed);
+        Expect.equal(0, native_QZMID_ClearUserSafeInfo(256), "cleared for what follows");
     }
 
     private static String entry(QFavoritePoi favourite) {

@@ -62,6 +62,12 @@ final class PositioningTest {
                 (byte) 14, (byte) 23, (byte) 59, (byte) 58, (byte) 9, (byte) 'D', 61.5, 359.25, 0.9, -12.0), "fix set");
         Expect.equal("0 QGpsInfo(QDate(2026,12,14),QTime(23,59,58),1,9,0,0,61,359,-12)",
                 after(native_QZMID_GetGpsInfo(out), out), "the fix read back");
+        // Mode 'E' marks an estimated fix; the reserved byte stays 0 beside it.
+        Expect.equal(0, native_QZMID_SetGpsInfo(116397000, 39908000, (byte) 'E', (byte) 'N', (byte) 26, (byte) 12,
+                (byte) 14, (byte) 23, (byte) 59, (byte) 58, (byte) 9, (byte) 'E', 61.5, 359.25, 0.9, -12.0),
+                "an estimated fix set");
+        Expect.equal("0 QGpsInfo(QDate(2026,12,14),QTime(23,59,58),1,9,1,0,61,359,-12)",
+                after(native_QZMID_GetGpsInfo(out), out), "the estimated fix read back");
         // Doubles past the int range (or not a number) read back held to it.
         Expect.equal(0, native_QZMID_SetGpsInfo(116397000, 39908000, (byte) 'E', (byte) 'N', (byte) 26, (byte) 12,
                 (byte) 14, (byte) 23, (byte) 59, (byte) 58, (byte) 9, (byte) 'D', 1e12, Double.NaN, 0.9,
@@ -90,8 +96,38 @@ final class PositioningTest {
         Expect.equal(0, native_QZMID_GetMapVersion(null, out), "the map data's version");
         QVersion version = (QVersion) out[0];
         Expect.equal("6 V 6.", version.major + " " + version.text.substring(0, 4), "the version the writer wrote");
+        String[] numbers = version.text.substring(2).trim().split("[^0-9]+");
+        Expect.equal(String.join(",", numbers[0], numbers[1], numbers[2], numbers[3]).replaceAll("(^|,)0+(\\d)", "$1$2"),
+                version.major + "," + version.minor + "," + version.third + "," + version.fourth,
+                "the four numbers of the version's own text, each in its field");
         int[] order = {-9};
         Expect.equal("0 0", native_QZMID_MapMapVerCompare((short) 6, (short) 1, (short) 0, (short) 0, (short) 6,
                 (short) 1, (short) 0, (short) 0, order) + " " + order[0], "equal versions");
+        versionWords();
+    }
+
+    /**
+     * The words of versions given from Java in their places: data versions compare their first and fourth words,
+     * the engine's version its third (the year and month); a word moved to its neighbour's place changes an answer.
+     */
+    private static void versionWords() {
+        short z = 0;
+        int[] equal = {-9};
+        int[] order = {-9};
+        Expect.equal(0, native_QZMID_MapMapVerCompare(z, z, z, z, z, z, z, z, equal), "equal data versions");
+        Expect.equal(0, native_QZMID_MapMapVerCompare((short) 5, z, z, z, z, z, z, z, order), "a first word");
+        Expect.isTrue(order[0] != equal[0], "a greater first word is told: " + order[0]);
+        Expect.equal(0, native_QZMID_MapMapVerCompare(z, (short) 5, z, z, z, z, z, z, order), "a second word");
+        Expect.equal(equal[0], order[0], "the second word is not compared");
+        Expect.equal(0, native_QZMID_MapMapVerCompare(z, z, (short) 9, z, z, z, z, z, order), "a third word");
+        Expect.equal(equal[0], order[0], "the third word is not compared");
+        Expect.equal(0, native_QZMID_MapMapVerCompare(z, z, z, (short) 9, z, z, z, z, order), "a fourth word");
+        Expect.isTrue(order[0] != equal[0], "a greater fourth word is told: " + order[0]);
+        Expect.equal(BridgeFixture.middleware("EngineMapVerCompare", null, 0, 500, 0, 0, 0, 0, 0, 0),
+                native_QZMID_EngineMapVerCompare(z, (short) 500, z, z, z, z, z, z, order) + " [" + order[0] + "]",
+                "the engine's version: a second word is not its year");
+        Expect.equal(BridgeFixture.middleware("EngineMapVerCompare", null, 0, 0, 500, 0, 0, 0, 0, 0),
+                native_QZMID_EngineMapVerCompare(z, z, (short) 500, z, z, z, z, z, order) + " [" + order[0] + "]",
+                "the engine's version: the third word is its year");
     }
 }

@@ -1,6 +1,7 @@
 package com.quorvel.zemo.navigation.engine;
 
 import static com.quorvel.zemo.navigation.engine.BridgeFixture.passed;
+import static com.quorvel.zemo.navigation.engine.BridgeFixture.statisticNext;
 import static com.quorvel.zemo.navigation.engine.Describe.after;
 import static com.quorvel.zemo.navigation.engine.NativeGuideJni.*;
 
@@ -26,6 +27,10 @@ final class SeamTest {
         try {
             sensorRecords();
             modelDemoRecord();
+            statisticWords();
+            userSafeRecords();
+            gpsRecord();
+            detourRecord();
             favouriteRecord();
             poiRecords();
             adminCodeRequests();
@@ -78,7 +83,53 @@ final class SeamTest {
         native_QZMID_StartModelDemo(long40, "GRID0123456789ABCDEF", 7, 8, 9);
         Expect.equal("{'" + "塔".repeat(31) + "','GRID0123456789A',7,8,9}", passed("QZMID_StartModelDemo"),
                 "texts cut to 63 and 15 bytes, whole characters");
+        String modes = passed("QZMID_SetCarPosition");
         native_QZMID_StopModelDemo();
+        String before = modes.equals("none") ? "[" : modes.substring(0, modes.length() - 1) + ",";
+        Expect.equal(before + "1,0]", passed("QZMID_SetCarPosition"),
+                "stopping sets the car the same for all, then from the parameters");
+    }
+
+    /** Every field of a detour road Java gives in its place (the last four ints have no field). */
+    private static void detourRecord() {
+        native_QZMID_AddDetourRoad(1, 1042, 3, 116300004, 39970005, 6, 7, 8, 9, 10, "新天路");
+        Expect.equal("{1,1042,3,116300004,39970005,6,'新天路'}", passed("QZMID_AddDetourRoad"), "the detour road");
+    }
+
+    /** Every field of a fix set from Java in its place, the hemisphere letters apart, the fix marked valid. */
+    private static void gpsRecord() {
+        native_QZMID_SetGpsInfo(116397001, 39908002, (byte) 'W', (byte) 'S', (byte) 26, (byte) 12, (byte) 14,
+                (byte) 23, (byte) 59, (byte) 58, (byte) 9, (byte) 'D', 61.5, 359.25, 0.9, -12.0);
+        Expect.equal("{116397001,39908002,A,W,S,26,12,14,23,59,58,9,D,61.50,359.25,0.90,-12.00}",
+                passed("QZMID_SetGpsInfo"), "the fix handed over");
+    }
+
+    /** Every field of a user safety point added or edited its own value, the date and time as given. */
+    private static void userSafeRecords() {
+        native_QZMID_AddUserSafeInfo(1, 2, 3, 116300004, 39970005, (short) 6, (short) 7, "测速", (short) 2026,
+                (byte) 8, (byte) 9, (byte) 10, (byte) 11, (byte) 12);
+        Expect.equal("{1,2,3,116300004,39970005,6,7,'测速',2026,8,9,10,11,12}", passed("QZMID_AddUserSafeInfo"),
+                "the point added");
+        native_QZMID_EditUserSafeInfo(21, 22, 23, 116300024, 39970025, (short) 26, (short) 27, "限速", (short) 2027,
+                (byte) 5, (byte) 6, (byte) 7, (byte) 8, (byte) 9);
+        Expect.equal("{21,22,23,116300024,39970025,26,27,'限速',2027,5,6,7,8,9}", passed("QZMID_EditUserSafeInfo"),
+                "the point edited");
+        native_QZMID_ClearUserSafeInfo(256);
+    }
+
+    /** Each of the 21 statistic words in its own field: values the test sets, no two alike. */
+    private static void statisticWords() {
+        int[] words = new int[21];
+        StringBuilder expected = new StringBuilder("0 QPathStatisticList(1,[QPathStatisticInfo(");
+        for (int i = 0; i < words.length; i++) {
+            words[i] = 1000 * (i + 1) + i;
+            expected.append(i > 0 ? "," : "").append(words[i]);
+        }
+        expected.append(")])");
+        Object[] out = {"untouched"};
+        Expect.isTrue(statisticNext(words), "the statistics armed");
+        Expect.equal(expected.toString(), after(native_QZMID_GetPathStatisticInfo(0, false, false, out), out),
+                "the words in their order");
     }
 
     /**
