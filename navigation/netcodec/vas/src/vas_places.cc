@@ -177,7 +177,6 @@ int QZ_ParkInfo_CombStr(ParkingRequest request) try {
 
 int QZ_GetCategory_Parse(const char* answer, int length, RestaurantCategory** categories, int* count,
                          char* message) try {
-  if (count != nullptr) *count = 0;
   // Nothing to hand the records through: answered like no answer, before
   // anything is read or allocated.
   if (categories == nullptr || count == nullptr) return QZ_NO_ANSWER;
