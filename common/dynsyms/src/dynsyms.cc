@@ -4,7 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 namespace dynsyms {
 
@@ -52,6 +56,33 @@ std::string Readable(const std::string& symbol) {
   std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status),
                                                std::free);
   return status == 0 && text ? std::string(text.get()) : name;
+}
+
+std::map<std::string, std::vector<std::string>> WritablePointerParameters(const std::string& folder) {
+  std::map<std::string, std::vector<std::string>> found;
+  const std::regex comment("//[^\n]*|/\\*[\\s\\S]*?\\*/");
+  // A declaration: the export macro, the result, the name and the
+  // parameters up to the closing ");" (function pointer parameters are
+  // typedefs in these headers).
+  const std::regex declaration("(^|\n)[A-Z0-9_]+_API\\s+[^;(]*?\\b(\\w+)\\s*\\(([^;]*)\\)\\s*;");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".h") continue;
+    std::ifstream file(entry.path());
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string code = std::regex_replace(text.str(), comment, " ");
+    for (std::sregex_iterator it(code.begin(), code.end(), declaration), end; it != end; ++it) {
+      std::stringstream parameters((*it)[3].str());
+      std::string parameter;
+      while (std::getline(parameters, parameter, ',')) {
+        parameter = std::regex_replace(parameter, std::regex("^\\s+|\\s+$"), "");
+        parameter = std::regex_replace(parameter, std::regex("\\s+"), " ");
+        if (parameter.find('*') == std::string::npos || parameter.rfind("const ", 0) == 0) continue;
+        found[(*it)[2].str()].push_back(parameter);
+      }
+    }
+  }
+  return found;
 }
 
 }  // namespace dynsyms

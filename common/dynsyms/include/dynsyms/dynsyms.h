@@ -2,6 +2,7 @@
 // for the tests that pin a library's interface.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,5 +24,11 @@ std::set<std::string> UndefinedNames(const std::string& path);
 
 // `symbol` without its "@version" suffix, demangled when it is a C++ name.
 std::string Readable(const std::string& symbol);
+
+// The functions the C headers in `folder` declare after an export macro
+// ("XYZ_API"), each with the parameters that are pointers to something not
+// const (its out, in/out or worked-on arguments), as written; functions
+// without such a parameter are left out.
+std::map<std::string, std::vector<std::string>> WritablePointerParameters(const std::string& folder);
 
 }  // namespace dynsyms

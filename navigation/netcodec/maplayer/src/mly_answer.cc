@@ -139,6 +139,7 @@ PtxElement* Child(PtxElement* element, const char* name) {
 
 // The "layer" answer of the search (with its edges) or the detail request.
 int ReadLayerAnswer(const char* answer, int length, MlyLayer** out, char* message, bool withEdges) {
+  if (out == nullptr) return 0;  // nothing to hand the layer through
   bool ok = false;
   PtxElement* root = Import(answer, length, kLayerRoot, message, &ok);
   if (!ok || root == nullptr) {
@@ -146,7 +147,7 @@ int ReadLayerAnswer(const char* answer, int length, MlyLayer** out, char* messag
     return 0;
   }
   PtxElement* element = Child(root, "layer");
-  if (element != nullptr && element->nodeCount > 0 && out != nullptr) {
+  if (element != nullptr && element->nodeCount > 0) {
     auto* layer = static_cast<MlyLayer*>(qznet_calloc(1, sizeof(MlyLayer)));
     *out = layer;
     int index = 0;
@@ -214,6 +215,7 @@ int MLY_MapLayerPoiDetailParse(const char* answer, int length, MlyLayer** layer,
 
 int MLY_MapLayerPoiUpdateParse(const char* answer, int length, MlyLayer** layers, int* count, char* message) try {
   SafeFreeCombStrData(&g_stuMapLayerPoiUpdate);
+  if (layers == nullptr || count == nullptr) return 0;  // nothing to hand the layers through
   bool ok = false;
   PtxElement* root = Import(answer, length, kLayerRoot, message, &ok);
   if (root != nullptr) ReadTimeStamp(root);
@@ -222,7 +224,7 @@ int MLY_MapLayerPoiUpdateParse(const char* answer, int length, MlyLayer** layers
     return 0;
   }
   PtxElement* list = Child(root, "layers");
-  if (list != nullptr && list->nodeCount > 0 && layers != nullptr) {
+  if (list != nullptr && list->nodeCount > 0) {
     auto* array = static_cast<MlyLayer*>(qznet_calloc(static_cast<size_t>(list->nodeCount), sizeof(MlyLayer)));
     *layers = array;
     int filled = 0;
@@ -236,7 +238,7 @@ int MLY_MapLayerPoiUpdateParse(const char* answer, int length, MlyLayer** layers
       qznet_free(array);
       *layers = nullptr;
     }
-    if (array != nullptr && count != nullptr) *count = filled;
+    if (array != nullptr) *count = filled;
   }
   MlyReleaseXmlFileAccessor(&g_XmlData);
   return 1;

@@ -207,10 +207,11 @@ int PRB_FrontTrafficConfigParse(const char* answer, int length, PrbFrontTrafficR
 void PRB_FrontTrafficCityListRealse(PrbFrontCity* cities) try { qznet_free(cities); } EXPORT_GUARD_VOID()
 
 int PRB_BoardPicErrorParse(const char* answer, int length, int32_t* status) try {
+  if (status == nullptr) return 0;  // nothing to hand the status through
   ProbeAnswer parsed(answer, length);
   const int32_t read = parsed.loaded() ? prb::ReadStatus(parsed.ops(), parsed.accessor()) : -1;
   g_nStatus = read >= 0 ? read : PRB_STATUS_NOT_PARSED;
-  if (status != nullptr) *status = g_nStatus;
+  *status = g_nStatus;
   return read >= 0 && read != PRB_STATUS_NOT_PARSED ? 1 : 0;
 } EXPORT_GUARD(0)
 

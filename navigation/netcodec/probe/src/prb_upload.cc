@@ -280,6 +280,7 @@ int PRB_LogonParse(const char* answer, int length) try {
 int PRB_UploadPCDResultParse(const char* answer, int length, PrbUploadResult* result) try {
   PlatFormLog("Start: PRB PCD Parse\n");
   FreeUploadAnswer();
+  if (result == nullptr) return 0;  // nothing to hand the descriptions through
   if (answer == nullptr || length <= 0) {
     PlatFormLog("Error PRB PCD Parse Data is Null\n");
     return 0;
@@ -309,15 +310,13 @@ int PRB_UploadPCDResultParse(const char* answer, int length, PrbUploadResult* re
   if (status != 0) return FailUpload(status);
   g_nStatus = 0;
   g_nSessionExpiryNum = 0;
-  if (result != nullptr) {
-    if (g_pRoadDesc != nullptr) {
-      result->roads = g_pRoadDesc;
-      result->roadCount = g_nRoadDescCount;
-    }
-    if (g_pBoardID != nullptr) {
-      result->board = g_pBoardID;
-      result->hasBoard = 1;
-    }
+  if (g_pRoadDesc != nullptr) {
+    result->roads = g_pRoadDesc;
+    result->roadCount = g_nRoadDescCount;
+  }
+  if (g_pBoardID != nullptr) {
+    result->board = g_pBoardID;
+    result->hasBoard = 1;
   }
   return 1;
 } EXPORT_GUARD(0)

@@ -204,10 +204,11 @@ int AUTH_Reg_Parse(const char* answer, int length, char* message) try {
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int AUTH_GetUsrInfo_Parse(const char* answer, int length, UserProfile* profile, char* message) try {
+  if (profile == nullptr) return QZ_NO_ANSWER;  // nothing to hand the profile through
   vas::Answer parsed(answer, length, "auth", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kProfileResults);
-  if (status != QZ_OK || profile == nullptr) return status;
+  if (status != QZ_OK) return status;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (!vas::Named(e, "profile")) continue;

@@ -369,6 +369,8 @@ int Arch_Delete_Parse(const char* answer, int length, char* message) try {
 
 int Arch_MyspaceXml_Parse(const char* answer, int length, ArchSpaceItem** items, int* count, int32_t* totals,
                           char* message) try {
+  // Nothing to hand the records through: answered like no answer.
+  if (items == nullptr || count == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "archive", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   if (std::strcmp(parsed.result(), "OK") != 0) return user::MapResult(parsed.result(), kSpaceResults);
@@ -397,10 +399,11 @@ int getArchiMyspaceXmlInfo(XmlAccessorOps* ops, XmlFileAccessor* accessor, ArchS
 } EXPORT_GUARD(0)
 
 int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* message) try {
+  if (tips == nullptr) return QZ_NO_ANSWER;  // nothing to hand the tips through
   vas::Answer parsed(answer, length, "mapapi", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kTipsResults);
-  if (status != QZ_OK || tips == nullptr) return status;
+  if (status != QZ_OK) return status;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (vas::Named(e, "total")) {

@@ -234,6 +234,7 @@ int QZ_NotiParse(const char* answer, int length, char* message) try {
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, char* message) try {
+  if (list == nullptr) return QZ_NO_ANSWER;  // nothing to hand the notifications through
   vas::Answer parsed(answer, length, "notification", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kNoticeResults, -1);
@@ -241,7 +242,7 @@ int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, cha
     if (user::Contains(parsed.result(), "NOTFOUND")) return NOTICE_NOTFOUND;
     return QZ_OTHER_RESULT;
   }
-  if (status != QZ_OK || list == nullptr) return status;
+  if (status != QZ_OK) return status;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (vas::Named(e, "total")) {
@@ -266,11 +267,13 @@ int QZ_Call_Send_Parse(const char* answer, int length, char* message) try {
 
 int QZ_Call_GetLocation_Parse(const char* answer, int length, int* count, ReportedPosition** positions,
                               char* message) try {
+  // Nothing to hand the records through: answered like no answer.
+  if (count == nullptr || positions == nullptr) return QZ_NO_ANSWER;
+  *count = 0;
   vas::Answer parsed(answer, length, "archive", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kLocationResults);
-  if (status != QZ_OK || count == nullptr || positions == nullptr) return status;
-  *count = 0;
+  if (status != QZ_OK) return status;
   PtxElement* list = FirstChild(parsed.root(), "location_list");
   if (list == nullptr || list->nodeCount == 0) return QZ_OK;
   const int filled = ReadPacked(list, positions, ReadPosition);
@@ -280,13 +283,14 @@ int QZ_Call_GetLocation_Parse(const char* answer, int length, int* count, Report
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_Call_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCenterUser** users, char* message) try {
+  // Nothing to hand the records through: answered like no answer.
+  if (count == nullptr || users == nullptr) return QZ_NO_ANSWER;
+  *count = 0;
   vas::Answer parsed(answer, length, "auth", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
   if (std::strcmp(parsed.result(), "True") != 0) return QZ_OTHER_RESULT;
   PtxElement* list = FirstChild(parsed.root(), "user_list");
-  if (list == nullptr || count == nullptr || users == nullptr) return QZ_OK;
-  *count = 0;
-  if (list->nodeCount == 0) return QZ_OK;
+  if (list == nullptr || list->nodeCount == 0) return QZ_OK;
   auto* array = static_cast<CallCenterUser*>(vas::ListArray(list, sizeof(CallCenterUser)));
   if (array == nullptr) return QZ_NO_CONTENT;
   // User i belongs to entry i; entries that are no element leave their slot empty.

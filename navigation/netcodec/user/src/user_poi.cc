@@ -334,9 +334,10 @@ int QZ_PoiDeepInfo_Comstr(PoiDeepInfoRequest request) try {
 } EXPORT_GUARD(0)
 
 int QZ_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, void* /*unused*/, char* message) try {
+  if (result == nullptr) return QZ_NO_ANSWER;  // nothing to hand the places through
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSigned);
   if (parsed.root() == nullptr) return parsed.status();
-  if (parsed.readOn()) return result != nullptr ? ReadSearch(parsed.root(), result) : QZ_OK;
+  if (parsed.readOn()) return ReadSearch(parsed.root(), result);
   if (std::strcmp(parsed.result(), "false") == 0) {
     int index = 0;
     while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
@@ -348,6 +349,8 @@ int QZ_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, 
 
 int QZ_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entries, int* count, char** collected,
                         char* message) try {
+  // Nothing to hand the records through: answered like no answer.
+  if (entries == nullptr || count == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr || !parsed.readOn()) return parsed.status();
   PoiDeepInfoEntry* read = nullptr;
@@ -361,9 +364,8 @@ int QZ_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entri
       return QZ_NO_CONTENT;
     }
   }
-  if (entries != nullptr) *entries = read;
-  else QZ_Free_PoiDeepInfo(read, readCount, nullptr);
-  if (count != nullptr) *count = readCount;
+  *entries = read;
+  *count = readCount;
   return QZ_OK;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 

@@ -322,13 +322,15 @@ int QZ_SendMsg_Parse(const char* answer, int length, char* message) try {
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_SNSParse(const char* answer, int length, void* record, char* message, int type) try {
+  // A kind that reads records with nothing to hand them through: answered
+  // like no answer.
+  if (record == nullptr && type >= SNS_MESSAGES && type <= SNS_FRIEND_SPACE) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "sns", message, vas::Rules::kSignedOrAuth);
   if (parsed.root() == nullptr) return parsed.status();
   if (std::strcmp(parsed.result(), "OK") != 0) {
     if (user::Contains(parsed.result(), "NOTFOUND")) return SNS_NOTFOUND;
     return user::MapResult(parsed.result(), kSnsReadResults);
   }
-  if (record == nullptr) return QZ_OK;
   auto* result = static_cast<SnsResult*>(record);
   bool read = true;
   switch (type) {

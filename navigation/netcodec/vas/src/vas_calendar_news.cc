@@ -179,12 +179,14 @@ int QZ_NewsList_CombStr(NewsListRequest request) try {
 
 int QZ_CalendarList_Parse(const char* answer, int length, CalendarEvent** events, int* count, char* message) try {
   if (count != nullptr) *count = 0;
+  // Nothing to hand the records through: answered like no answer, before
+  // anything is read or allocated.
+  if (events == nullptr || count == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "notification", message);
   if (parsed.status() != QZ_OK) return parsed.status();
-  if (events == nullptr) return QZ_OK;
   const int filled = ReadList(parsed.root(), "list", events, ReadEvent);
   if (filled < 0) return QZ_NO_CONTENT;
-  if (count != nullptr) *count = filled;
+  *count = filled;
   return QZ_OK;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
@@ -202,16 +204,22 @@ int QZ_FreeCalendarList(CalendarEvent* events, int count) try {
 int QZ_News_Parse(const char* answer, int length, NewsCategory** categories, NewsItem** items, int* count,
                   char* message, int kind) try {
   if (count != nullptr) *count = 0;
+  // Nothing to hand the records through: answered like no answer, before
+  // anything is read or allocated.
+  if ((kind == NEWS_KIND_CATEGORIES && categories == nullptr) || (kind == NEWS_KIND_ARTICLES && items == nullptr) ||
+      count == nullptr) {
+    return QZ_NO_ANSWER;
+  }
   vas::Answer parsed(answer, length, "news", message);
   if (parsed.status() != QZ_OK) return parsed.status();
   int filled = 0;
-  if (kind == NEWS_KIND_CATEGORIES && categories != nullptr) {
+  if (kind == NEWS_KIND_CATEGORIES) {
     filled = ReadList(parsed.root(), "category_list", categories, ReadCategory);
-  } else if (kind == NEWS_KIND_ARTICLES && items != nullptr) {
+  } else if (kind == NEWS_KIND_ARTICLES) {
     filled = ReadList(parsed.root(), "list", items, ReadArticle);
   }
   if (filled < 0) return QZ_NO_CONTENT;
-  if (count != nullptr) *count = filled;
+  *count = filled;
   return QZ_OK;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 

@@ -141,10 +141,13 @@ int QZ_FlightTicket_CombStr(FlightTicketRequest request) try {
 
 int QZ_FlightTicket_Parse(const char* answer, int length, FlightTicket** flights, int* count, char* message) try {
   if (count != nullptr) *count = 0;
+  // Nothing to hand the records through: answered like no answer, before
+  // anything is read or allocated.
+  if (flights == nullptr || count == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "flight", message);
   if (parsed.status() != QZ_OK) return parsed.status();
   const int total = CountFlights(parsed.root(), "outbound") + CountFlights(parsed.root(), "inbound");
-  if (total == 0 || flights == nullptr) return QZ_OK;
+  if (total == 0) return QZ_OK;
   auto* array = static_cast<FlightTicket*>(qznet_calloc(static_cast<size_t>(total), sizeof(FlightTicket)));
   if (array == nullptr) return QZ_NO_CONTENT;
   int filled = ReadDirection(parsed.root(), "outbound", FLIGHT_OUTBOUND, array, 0);
@@ -154,7 +157,7 @@ int QZ_FlightTicket_Parse(const char* answer, int length, FlightTicket** flights
     return QZ_OK;
   }
   *flights = array;
-  if (count != nullptr) *count = filled;
+  *count = filled;
   return QZ_OK;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 

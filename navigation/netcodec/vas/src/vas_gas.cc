@@ -80,19 +80,22 @@ template <typename Record, typename Read>
 int ReadTypedList(const char* answer, int length, const char* listName, Record** out, int* count, char* message,
                   Read read) {
   if (count != nullptr) *count = 0;
+  // Nothing to hand the records through: answered like no answer, before
+  // anything is read or allocated.
+  if (out == nullptr || count == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSignedOrAuth);
   if (!parsed.readOn()) return parsed.status();
   int index = 0;
   while (PtxElement* list = PtxEnumElements(parsed.root(), &index)) {
     if (!Named(list, listName)) continue;
-    if (list->nodeCount < 1 || out == nullptr) break;
+    if (list->nodeCount < 1) break;
     auto* records = static_cast<Record*>(vas::ListArray(list, sizeof(Record)));
     if (records == nullptr) return QZ_NO_CONTENT;
     int filled = 0;
     int item = 0;
     while (PtxElement* e = PtxEnumElements(list, &item)) read(e, &records[filled++]);
     *out = records;
-    if (count != nullptr) *count = filled;
+    *count = filled;
     break;
   }
   return parsed.status();
@@ -276,8 +279,9 @@ int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) try {
 } EXPORT_GUARD(0)
 
 int QZ_GasInfo_Parse(const char* answer, int length, GasSearchResult* result, char* message) try {
+  if (result == nullptr) return QZ_NO_ANSWER;  // nothing to hand the stations through
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSignedOrAuth);
-  if (!parsed.readOn() || result == nullptr) return parsed.status();
+  if (!parsed.readOn()) return parsed.status();
   if (!QZ_GetGasInfoItems(parsed.root(), result)) return QZ_NO_CONTENT;
   return parsed.status();
 } EXPORT_GUARD(QZ_NO_CONTENT)
@@ -306,8 +310,9 @@ int QZ_GetGasDetailInfo(PtxElement* ats, GasDetail* detail) try {
 } EXPORT_GUARD(0)
 
 int QZ_GasDetailInfo_Parse(const char* answer, int length, GasDetail* detail, char* message) try {
+  if (detail == nullptr) return QZ_NO_ANSWER;  // nothing to hand the station through
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSignedOrAuth);
-  if (!parsed.readOn() || detail == nullptr) return parsed.status();
+  if (!parsed.readOn()) return parsed.status();
   if (!QZ_GetGasDetailInfo(parsed.root(), detail)) return QZ_NO_CONTENT;
   return parsed.status();
 } EXPORT_GUARD(QZ_NO_CONTENT)

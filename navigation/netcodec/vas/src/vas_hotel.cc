@@ -222,7 +222,8 @@ int QZ_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, i
                            char* message) try {
   if (count != nullptr) *count = 0;
   if (total != nullptr) *total = 0;
-  if (answer == nullptr || length <= 0) return QZ_NO_ANSWER;
+  // Nothing to hand the cities through answers like no answer.
+  if (answer == nullptr || length <= 0 || cities == nullptr || count == nullptr) return QZ_NO_ANSWER;
   XmlAccessorOps ops{};
   XmlFileAccessor accessor{};
   char error[XML_ERROR_TEXT_SIZE] = "";
@@ -275,7 +276,7 @@ int QZ_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, i
     return QZ_OK;
   }
   *cities = found;
-  if (count != nullptr) *count = filled;
+  *count = filled;
   return QZ_OK;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
@@ -287,8 +288,9 @@ int QZ_FreeHotelCityList(HotelCity* cities) try {
 int QZ_HotelList_Parse(const char* answer, int length, HotelListResult* result, HotelIds* ids) try {
   if (result != nullptr) *result = HotelListResult{};
   if (ids != nullptr) *ids = HotelIds{};
+  if (result == nullptr) return QZ_NO_ANSWER;  // nothing to hand the hotels through
   vas::Answer parsed(answer, length, "hotel", nullptr);
-  if (parsed.status() != QZ_OK || result == nullptr) return parsed.status();
+  if (parsed.status() != QZ_OK) return parsed.status();
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (Named(e, "AllHotelID") && ids != nullptr && ids->ids == nullptr) {
@@ -317,8 +319,9 @@ int QZ_FreeHotelIds(HotelIds* ids) try {
 
 int QZ_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, int* count) try {
   if (count != nullptr) *count = 0;
+  if (hotels == nullptr || count == nullptr) return QZ_NO_ANSWER;  // nothing to hand the hotels through
   vas::Answer parsed(answer, length, "hotel", nullptr);
-  if (parsed.status() != QZ_OK || hotels == nullptr) return parsed.status();
+  if (parsed.status() != QZ_OK) return parsed.status();
   int index = 0;
   while (PtxElement* list = PtxEnumElements(parsed.root(), &index)) {
     if (!Named(list, "HotelDetails")) continue;
@@ -329,7 +332,7 @@ int QZ_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, i
     int item = 0;
     while (PtxElement* hotel = PtxEnumElements(list, &item)) ReadDetail(hotel, &records[filled++]);
     *hotels = records;
-    if (count != nullptr) *count = filled;
+    *count = filled;
     break;
   }
   return QZ_OK;

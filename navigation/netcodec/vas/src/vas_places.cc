@@ -177,17 +177,20 @@ int QZ_ParkInfo_CombStr(ParkingRequest request) try {
 
 int QZ_GetCategory_Parse(const char* answer, int length, RestaurantCategory** categories, int* count,
                          char* message) try {
+  // Nothing to hand the records through: answered like no answer, before
+  // anything is read or allocated.
+  if (categories == nullptr || count == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "mapapi", message);
   if (parsed.status() != QZ_OK) return parsed.status();
   PtxElement* list = LongList(parsed.root(), "categories");
-  if (list == nullptr || categories == nullptr) return QZ_OK;
+  if (list == nullptr) return QZ_OK;
   auto* records = static_cast<RestaurantCategory*>(vas::ListArray(list, sizeof(RestaurantCategory)));
   if (records == nullptr) return QZ_NO_CONTENT;
   int filled = 0;
   int index = 0;
   while (PtxElement* item = PtxEnumElements(list, &index)) ReadCategory(item, &records[filled++]);
   *categories = records;
-  if (count != nullptr) *count = filled;
+  *count = filled;
   return QZ_OK;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
@@ -234,10 +237,13 @@ int QZ_FreeRestInfo(RestaurantItem* items, int count) try {
 
 int QZ_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* count, char* message) try {
   if (count != nullptr) *count = 0;
+  // Nothing to hand the records through: answered like no answer, before
+  // anything is read or allocated.
+  if (lots == nullptr || count == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "parking", message);
   if (parsed.status() != QZ_OK) return parsed.status();
   PtxElement* list = LongList(parsed.root(), "parking_list");
-  if (list == nullptr || lots == nullptr) return QZ_OK;
+  if (list == nullptr) return QZ_OK;
   // One entry of the list is no parking place: the array holds one record
   // fewer, and elements past it are not read.
   const int capacity = list->nodeCount - 1;
@@ -251,7 +257,7 @@ int QZ_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* co
     ReadLot(item, &records[filled++]);
   }
   *lots = records;
-  if (count != nullptr) *count = filled;
+  *count = filled;
   return QZ_OK;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 

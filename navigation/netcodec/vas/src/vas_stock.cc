@@ -168,6 +168,11 @@ int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list,
                            StockIndex** index, int* count, int* total, char* message, int kind) try {
   if (count != nullptr) *count = 0;
   if (total != nullptr) *total = 0;
+  // Nothing to hand the kind's records through: answered like no answer.
+  if ((kind == STOCK_KIND_LIST && list == nullptr) || (kind == STOCK_KIND_INFO && info == nullptr) ||
+      (kind == STOCK_KIND_INDEX && index == nullptr) || count == nullptr) {
+    return QZ_NO_ANSWER;
+  }
   vas::Answer parsed(answer, length, "stock", message);
   if (parsed.status() != QZ_OK) return parsed.status();
   int entry = 0;
@@ -179,11 +184,11 @@ int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list,
     PtxElement* items = vas::ElementNamed(node, "items");
     if (items == nullptr) continue;
     int filled = 0;
-    if (kind == STOCK_KIND_LIST && list != nullptr) filled = ReadItems(items, list, ReadListItem);
-    else if (kind == STOCK_KIND_INFO && info != nullptr) filled = ReadItems(items, info, ReadInfo);
-    else if (kind == STOCK_KIND_INDEX && index != nullptr) filled = ReadItems(items, index, ReadIndex);
+    if (kind == STOCK_KIND_LIST) filled = ReadItems(items, list, ReadListItem);
+    else if (kind == STOCK_KIND_INFO) filled = ReadItems(items, info, ReadInfo);
+    else if (kind == STOCK_KIND_INDEX) filled = ReadItems(items, index, ReadIndex);
     if (filled < 0) return QZ_NO_CONTENT;
-    if (count != nullptr) *count = filled;
+    *count = filled;
     break;
   }
   return QZ_OK;

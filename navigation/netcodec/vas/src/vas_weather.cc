@@ -83,7 +83,7 @@ void ReadRegion(PtxElement* element, WeatherRegion* region) {
 
 int ReadRegions(PtxElement* ats, WeatherRegion** regions, int* count) {
   PtxElement* list = ListOf(ats, "regions", 2);
-  if (list == nullptr || regions == nullptr) return QZ_OK;
+  if (list == nullptr) return QZ_OK;
   // One entry of the list is no region: the array holds one record fewer.
   const int capacity = list->nodeCount - 1;
   auto* records = static_cast<WeatherRegion*>(qznet_calloc(static_cast<size_t>(capacity), sizeof(WeatherRegion)));
@@ -96,7 +96,7 @@ int ReadRegions(PtxElement* ats, WeatherRegion** regions, int* count) {
     ReadRegion(e, &records[filled++]);
   }
   *regions = records;
-  if (count != nullptr) *count = filled;
+  *count = filled;
   return QZ_OK;
 }
 
@@ -158,7 +158,6 @@ void ForEachDay(PtxElement* list, Read read) {
 }
 
 int ReadForecast(PtxElement* ats, WeatherForecast** forecasts, int* count) {
-  if (forecasts == nullptr) return QZ_OK;
   PtxElement* weather = nullptr;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(ats, &index)) {
@@ -177,7 +176,7 @@ int ReadForecast(PtxElement* ats, WeatherForecast** forecasts, int* count) {
       records = static_cast<WeatherForecast*>(qznet_calloc(static_cast<size_t>(total), sizeof(WeatherForecast)));
       if (records == nullptr) return QZ_NO_CONTENT;
       *forecasts = records;
-      if (count != nullptr) *count = total;
+      *count = total;
       int daynight = 0;
       ForEachDay(e, [&](PtxElement* day, int i) { ReadDay(day, &records[i], &daynight); });
     } else if (Named(e, "livingindex") && records != nullptr && e->nodeCount == total) {
@@ -285,6 +284,11 @@ int QZ_Weather_CityList_CombStr(WeatherRegionRequest request) try {
 int QZ_Weather_Parse(const char* answer, int length, WeatherRegion** regions, WeatherForecast** forecasts, int* count,
                      char* message, int kind) try {
   if (count != nullptr) *count = 0;
+  // Nothing to hand the kind's records through: answered like no answer.
+  if ((kind == WEATHER_KIND_REGIONS && regions == nullptr) || (kind == WEATHER_KIND_FORECAST && forecasts == nullptr) ||
+      count == nullptr) {
+    return QZ_NO_ANSWER;
+  }
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSigned);
   if (!parsed.readOn()) return parsed.status();
   int status = QZ_OK;
@@ -313,11 +317,12 @@ int QZ_Weather_FreeForecast(WeatherForecast* forecasts, int count) try {
 
 int QZ_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** summaries, int* count, char* message) try {
   if (count != nullptr) *count = 0;
+  if (summaries == nullptr || count == nullptr) return QZ_NO_ANSWER;  // nothing to hand the summaries through
   vas::Answer parsed(answer, length, "ats", message, vas::Rules::kSigned);
   if (!parsed.readOn()) return parsed.status();
   int index = 0;
   while (PtxElement* regions = PtxEnumElements(parsed.root(), &index)) {
-    if (!Named(regions, "regions") || regions->nodeCount < 1 || summaries == nullptr) continue;
+    if (!Named(regions, "regions") || regions->nodeCount < 1) continue;
     auto* records = static_cast<WeatherSummary*>(vas::ListArray(regions, sizeof(WeatherSummary)));
     if (records == nullptr) return QZ_NO_CONTENT;
     int filled = 0;
@@ -326,7 +331,7 @@ int QZ_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** sum
       if (Named(e, "item")) ReadSummary(e, &records[filled++]);
     }
     *summaries = records;
-    if (count != nullptr) *count = filled;
+    *count = filled;
     break;
   }
   return parsed.status();
