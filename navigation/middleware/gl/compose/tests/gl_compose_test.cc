@@ -533,8 +533,11 @@ TEST_F(GlComposeTest, EveryKindAnswersOnBothPaths) {
       } else if (what.rfind("journey overview", 0) == 0 && what != "journey overview with nothing chosen") {
         ChooseJourney(from.x, from.y, to.x, to.y, kWidth, kHeight);
       }
-      if (c.softPre != kNone) EXPECT_EQ(QZMID_PreDrawMap(c.kind), gl == 1 ? c.glPre : c.softPre);
-      if (c.softPre == kNone) ASSERT_EQ(QZMID_PreDrawMap(0), 0);  // clears the route overview's valid flag
+      if (c.softPre != kNone) {
+        EXPECT_EQ(QZMID_PreDrawMap(c.kind), gl == 1 ? c.glPre : c.softPre);
+      } else {
+        ASSERT_EQ(QZMID_PreDrawMap(0), 0);  // clears the route overview's valid flag
+      }
       EXPECT_EQ(QZMID_DrawMap(c.kind), gl == 1 ? c.glDraw : c.softDraw);
       EXPECT_EQ(view_->drawBusy, 0);
       EXPECT_EQ(view_->preDrawBusy, 0);
