@@ -135,7 +135,9 @@ QRE_API int32_t QRE_DrawTextEx(uint16_t* pixels, int32_t width, int32_t height, 
   const int low = clamp::Saturate<int32_t>(int64_t{bottom} - charHeight);
   int y = top;
   if (stc) {
-    // The vector font puts the bottom flag first.
+    // The vector font puts the bottom flag first. Its glyphs are drawn at the
+    // caller's size, the size the line was measured and placed by, not at
+    // the size an earlier call left the font at.
     y = (flags & kAlignBottom) ? low : (flags & kAlignMiddle) ? middle : top;
     if (StcSizeOk(charWidth, charHeight)) DrawStcLine(t, units.data(), count, x, y, charWidth, charHeight);
   } else {

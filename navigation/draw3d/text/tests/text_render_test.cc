@@ -176,6 +176,33 @@ TEST_F(StcText, FallsBackToTheVectorFont) {
   EXPECT_EQ(DrawEx(&none, Ascii("A"), 10, 10, 150, 50, 0, 16), 0);
 }
 
+// One line on the vector font is drawn at the caller's character size, the
+// size it is measured and placed by, whatever size the font was left at by
+// its start (16 x 16), a paragraph or the GL label size.
+TEST_F(StcText, LineDrawnAtTheCallersSize) {
+  StartStc();
+  Canvas paragraph;
+  ASSERT_EQ(QRE_DrawTextGDI(paragraph.pixels.data(), kW, kH, 2, kW * 2, kWhite, "A", 1, 0, 0, 150, 50, 0, 12, 12, 1,
+                            0), 1);
+  const struct {
+    const char* what;
+    int32_t flags;
+    std::array<int, 4> ink;  // the full-em square of 24 pixels
+  } cases[] = {
+      {"top", 0, {10, 10, 33, 33}},
+      {"bottom: its foot on the rectangle's bottom", 0x10, {10, 26, 33, 49}},
+      {"centred both ways: by its advance of half the em", 0x0A, {74, 18, 97, 41}},
+  };
+  for (int32_t labelSize : {0, 30}) {
+    if (labelSize != 0) QRE_SetFontSize(labelSize);
+    for (const auto& c : cases) {
+      Canvas canvas;
+      ASSERT_EQ(DrawEx(&canvas, Ascii("A"), 10, 10, 150, 50, c.flags, 24), 1) << c.what;
+      EXPECT_EQ(canvas.Ink(), c.ink) << c.what << " label size " << labelSize;
+    }
+  }
+}
+
 // The paragraph renderer on the vector font: lines laid out by the font's
 // advances, each drawn at its place; the rotation belongs to TrueType only;
 // sizes the font does not draw leave the frame untouched.

@@ -481,6 +481,74 @@ TEST_F(GlComposeTest, BusySuspendAndKindResults) {
   view_->frameBitmap = &bitmap_;
 }
 
+// Every frame kind's answers on the two paths over the plain city (no
+// guided route, maneuver, traffic stretch or bus scheme chosen): the
+// pre-draw and the draw of each kind, and the journey overview (kind 12)
+// with nothing chosen, with only its size (no car, no journey points: the
+// car mark cannot be placed), with a journey whose destination flag is
+// missing from the pack, and drawn whole. The paths differ where their
+// frames do: kinds 4, 8, 10 and unknown kinds.
+TEST_F(GlComposeTest, EveryKindAnswersOnBothPaths) {
+  constexpr int32_t kNone = 1000;  // not asked
+  struct Case {
+    const char* what;
+    int32_t kind;
+    int32_t softPre, softDraw, glPre, glDraw;
+  };
+  const Case cases[] = {
+      {"main map", 0, 0, 0, 0, 0},
+      {"nothing", 1, 0, 3, 0, 3},
+      {"route overview without a route", 2, 3, 3, 3, 3},
+      {"maneuver overview without a maneuver", 3, 0, 3, 0, 3},
+      {"nothing", 4, 0, 3, 0, 1},
+      {"route list", 5, 0, 0, 0, 0},
+      {"route choice without a route", 6, 3, 3, 3, 3},
+      {"main map without zoom", 7, 0, 0, 0, 0},
+      {"bus scheme without a scheme", 8, 0, 3, 0, 0},
+      {"stretch overview without a stretch", 9, 3, 3, 3, 3},
+      {"route list overview without routes", 10, 3, 3, 3, -1},
+      {"main map without zoom", 11, 0, 0, 0, 0},
+      {"journey overview with nothing chosen", 12, 3, 3, 3, 3},
+      {"journey overview with only its size", 12, 0, 3, 0, 3},
+      {"journey overview without its flag", 12, 0, 3, 0, 3},
+      {"journey overview", 12, 0, 0, 0, 0},
+      {"unknown", 13, 0, -1, 0, 1},
+      {"unknown", -1, 0, -1, 0, 1},
+      {"draw of a kind never pre-drawn", 2, kNone, 3, kNone, 3},
+  };
+  const mapwriter::Point from = objects_.oneWays[0].points.front(), to = objects_.oneWays[0].points.back();
+  for (int32_t gl : {0, 1}) {
+    ASSERT_NO_FATAL_FAILURE(UseGl(gl));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (gl == 1 ? "GL " : "software ") << c.kind << " " << c.what);
+      ASSERT_NO_FATAL_FAILURE(LookAtOneWays(8));
+      const std::string what = c.what;
+      const uint32_t flag = what == "journey overview without its flag" ? 0x4010001 : 0x4010002;
+      ASSERT_NO_FATAL_FAILURE(frametest::OpenPack(root_, {frametest::Plain(flag, 8, 8, 0xF81F)}));
+      if (what == "journey overview with only its size") {
+        tagMEKLOCINFO nowhere{};
+        MidView_StoreCarPosition(&nowhere);
+        view_->host.overviewWidth = kWidth;
+        view_->host.overviewHeight = kHeight;
+      } else if (what.rfind("journey overview", 0) == 0 && what != "journey overview with nothing chosen") {
+        ChooseJourney(from.x, from.y, to.x, to.y, kWidth, kHeight);
+      }
+      if (c.softPre != kNone) {
+        EXPECT_EQ(QZMID_PreDrawMap(c.kind), gl == 1 ? c.glPre : c.softPre);
+      } else {
+        ASSERT_EQ(QZMID_PreDrawMap(0), 0);  // clears the route overview's valid flag
+      }
+      EXPECT_EQ(QZMID_DrawMap(c.kind), gl == 1 ? c.glDraw : c.softDraw);
+      EXPECT_EQ(view_->drawBusy, 0);
+      EXPECT_EQ(view_->preDrawBusy, 0);
+      frametest::ClosePack();
+      MidView_ReleaseJourneyOverview();
+      MidJourney_Reset();
+      view_->host.overviewWidth = view_->host.overviewHeight = 0;
+    }
+  }
+}
+
 // The city with the route network and guidance data of its streets (the
 // view objects' roads, added after them, are not routed), for a guided route.
 class GlComposeGuidanceTest : public GlComposeTest {
