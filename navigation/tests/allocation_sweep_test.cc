@@ -373,6 +373,44 @@ TEST_P(HostRecords, Call) {
   SweepPart(calls);
 }
 
+// Saved routes loaded one after another and not kept: the list of the routes
+// the middleware frees later grows with each. Each load runs with its k-th
+// block refused, k = 0, 1, ..., so that some refusal falls on the growth of
+// that list: a load never answers success with a route no one frees (found by
+// the leak check after the clean-up), and a failed load leaves no route.
+TEST_F(SweepFixture, LoadedRoutesAreFreedWhileTheirListGrowsShortOfMemory) {
+  const std::string saved = city_->device.path() + guidejnitest::kCityBase + "grown_list.sav";
+  StartGuiding();
+  ASSERT_EQ(QZMID_SaveGuideRoute(g_guidedRoute, saved.c_str(), 1), 0);
+  CleanUp();
+  StartWithView();
+  constexpr int kLoads = 12;  // past the list's room for the routes of a plan
+  int granted = 0;
+  for (int load = 0; load < kLoads && !HasFailure(); ++load) {
+    for (long k = 0;; ++k) {
+      int route = 0;
+      failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+      const int answer = QZMID_LoadGuideRoute(saved.c_str(), &route);
+      const bool refused = failalloc::Stop() != 0;
+      if (answer == 0) {
+        EXPECT_NE(route, 0) << "load " << load << " with block " << k << " refused";
+        ++granted;
+      } else {
+        EXPECT_TRUE(answer == kMidNoMemory || answer == kMidRouteFileFailed)
+            << "load " << load << " with block " << k << " refused answered " << answer;
+      }
+      if (!refused) {
+        EXPECT_EQ(answer, 0) << "load " << load << " with every block granted";
+        break;
+      }
+      if (HasFailure()) break;
+    }
+  }
+  EXPECT_GE(granted, kLoads);
+  CleanUp();
+  ExpectNothingLeft("QZMID_LoadGuideRoute while the list of routes to free grows");
+}
+
 // The calls with many allocations: start-up, a route plan and a POI search
 // around the writer's POIs. Each one's refusals are split over a few tests
 // (refusal slice, slice + slices, ...), so that no test runs long.
