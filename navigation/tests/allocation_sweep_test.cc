@@ -156,33 +156,45 @@ class SweepFixture : public ::testing::Test {
 };
 guidejnitest::CityRoot* SweepFixture::city_ = nullptr;
 
-// One call of a table in one mode a test, so that no test runs long.
+// One call of a table in one mode a test, so that no test runs long; a call
+// whose attempts are costly is split further into slices of its refusals
+// (slice, slice + slices, ...).
 struct TablePart {
   failalloc::Mode mode;
   size_t call;
+  long slice = 0;
+  long slices = 1;
 };
 class AllocationSweep : public SweepFixture, public ::testing::WithParamInterface<TablePart> {
  protected:
   void SweepPart(const std::vector<ExportCall>& calls) {
     const TablePart part = GetParam();
     ASSERT_LT(part.call, calls.size());
-    Report(calls[part.call].name, part.mode, Sweep(calls[part.call], part.mode));
+    std::string name = calls[part.call].name;
+    if (part.slices > 1) name += " slice " + std::to_string(part.slice);
+    Report(name, part.mode, Sweep(calls[part.call], part.mode, part.slice, part.slices));
   }
 };
-std::vector<TablePart> TableParts(size_t calls) {
+// `sliced`: how many slices each call takes (1 for a call not listed).
+std::vector<TablePart> TableParts(size_t calls, std::vector<long> sliced = {}) {
+  sliced.resize(calls, 1);
   std::vector<TablePart> parts;
   for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
-    for (size_t call = 0; call < calls; ++call) parts.push_back({mode, call});
+    for (size_t call = 0; call < calls; ++call) {
+      for (long slice = 0; slice < sliced[call]; ++slice) parts.push_back({mode, call, slice, sliced[call]});
+    }
   }
   return parts;
 }
 std::string PartName(const ::testing::TestParamInfo<TablePart>& info) {
-  return std::string(info.param.mode == failalloc::Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
-         std::to_string(info.param.call);
+  std::string name = std::string(info.param.mode == failalloc::Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
+                     std::to_string(info.param.call);
+  if (info.param.slices > 1) name += "_slice" + std::to_string(info.param.slice);
+  return name;
 }
-#define SWEEP_TABLE(table, calls)      \
-  using table = AllocationSweep;       \
-  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(TableParts(calls)), PartName)
+#define SWEEP_TABLE(table, ...)  \
+  using table = AllocationSweep; \
+  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(TableParts(__VA_ARGS__)), PartName)
 
 void CleanUp() { QZMID_Cleanup(); }
 void Start() { ASSERT_EQ(QZMID_Startup(guidejnitest::kCityBase), 0); }
@@ -506,7 +518,9 @@ TEST_F(SweepFixture, PoiSearchWhoseCallbackThrowsAnswersNoMemory) {
 // A frame on the GL ES path: the configuration's GL flag on an 800 x 480
 // screen, the program's Mesa pbuffer current. Every frame sets the drawing
 // engine's texture set (its parameter 0), which loads the textures.
-SWEEP_TABLE(GlFrame, 4);
+// The GL view's creation costs most (about 25 s of CPU under the sanitizers
+// in each mode): two slices.
+SWEEP_TABLE(GlFrame, 4, {2});
 TEST_P(GlFrame, Call) {
   constexpr int kWidth = 800, kHeight = 480;
   constexpr uint32_t kTextureSet = 0;
