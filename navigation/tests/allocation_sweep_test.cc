@@ -156,33 +156,45 @@ class SweepFixture : public ::testing::Test {
 };
 guidejnitest::CityRoot* SweepFixture::city_ = nullptr;
 
-// One call of a table in one mode a test, so that no test runs long.
+// One call of a table in one mode a test, so that no test runs long; a call
+// whose attempts are costly is split further into slices of its refusals
+// (slice, slice + slices, ...).
 struct TablePart {
   failalloc::Mode mode;
   size_t call;
+  long slice = 0;
+  long slices = 1;
 };
 class AllocationSweep : public SweepFixture, public ::testing::WithParamInterface<TablePart> {
  protected:
   void SweepPart(const std::vector<ExportCall>& calls) {
     const TablePart part = GetParam();
     ASSERT_LT(part.call, calls.size());
-    Report(calls[part.call].name, part.mode, Sweep(calls[part.call], part.mode));
+    std::string name = calls[part.call].name;
+    if (part.slices > 1) name += " slice " + std::to_string(part.slice);
+    Report(name, part.mode, Sweep(calls[part.call], part.mode, part.slice, part.slices));
   }
 };
-std::vector<TablePart> TableParts(size_t calls) {
+// `sliced`: how many slices each call takes (1 for a call not listed).
+std::vector<TablePart> TableParts(size_t calls, std::vector<long> sliced = {}) {
+  sliced.resize(calls, 1);
   std::vector<TablePart> parts;
   for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
-    for (size_t call = 0; call < calls; ++call) parts.push_back({mode, call});
+    for (size_t call = 0; call < calls; ++call) {
+      for (long slice = 0; slice < sliced[call]; ++slice) parts.push_back({mode, call, slice, sliced[call]});
+    }
   }
   return parts;
 }
 std::string PartName(const ::testing::TestParamInfo<TablePart>& info) {
-  return std::string(info.param.mode == failalloc::Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
-         std::to_string(info.param.call);
+  std::string name = std::string(info.param.mode == failalloc::Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
+                     std::to_string(info.param.call);
+  if (info.param.slices > 1) name += "_slice" + std::to_string(info.param.slice);
+  return name;
 }
-#define SWEEP_TABLE(table, calls)      \
-  using table = AllocationSweep;       \
-  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(TableParts(calls)), PartName)
+#define SWEEP_TABLE(table, ...)  \
+  using table = AllocationSweep; \
+  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(TableParts(__VA_ARGS__)), PartName)
 
 void CleanUp() { QZMID_Cleanup(); }
 void Start() { ASSERT_EQ(QZMID_Startup(guidejnitest::kCityBase), 0); }
@@ -373,6 +385,44 @@ TEST_P(HostRecords, Call) {
   SweepPart(calls);
 }
 
+// Saved routes loaded one after another and not kept: the list of the routes
+// the middleware frees later grows with each. Each load runs with its k-th
+// block refused, k = 0, 1, ..., so that some refusal falls on the growth of
+// that list: a load never answers success with a route no one frees (found by
+// the leak check after the clean-up), and a failed load leaves no route.
+TEST_F(SweepFixture, LoadedRoutesAreFreedWhileTheirListGrowsShortOfMemory) {
+  const std::string saved = city_->device.path() + guidejnitest::kCityBase + "grown_list.sav";
+  StartGuiding();
+  ASSERT_EQ(QZMID_SaveGuideRoute(g_guidedRoute, saved.c_str(), 1), 0);
+  CleanUp();
+  StartWithView();
+  constexpr int kLoads = 12;  // past the list's room for the routes of a plan
+  int granted = 0;
+  for (int load = 0; load < kLoads && !HasFailure(); ++load) {
+    for (long k = 0;; ++k) {
+      int route = 0;
+      failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+      const int answer = QZMID_LoadGuideRoute(saved.c_str(), &route);
+      const bool refused = failalloc::Stop() != 0;
+      if (answer == 0) {
+        EXPECT_NE(route, 0) << "load " << load << " with block " << k << " refused";
+        ++granted;
+      } else {
+        EXPECT_TRUE(answer == kMidNoMemory || answer == kMidRouteFileFailed)
+            << "load " << load << " with block " << k << " refused answered " << answer;
+      }
+      if (!refused) {
+        EXPECT_EQ(answer, 0) << "load " << load << " with every block granted";
+        break;
+      }
+      if (HasFailure()) break;
+    }
+  }
+  EXPECT_GE(granted, kLoads);
+  CleanUp();
+  ExpectNothingLeft("QZMID_LoadGuideRoute while the list of routes to free grows");
+}
+
 // The calls with many allocations: start-up, a route plan and a POI search
 // around the writer's POIs. Each one's refusals are split over a few tests
 // (refusal slice, slice + slices, ...), so that no test runs long.
@@ -468,7 +518,9 @@ TEST_F(SweepFixture, PoiSearchWhoseCallbackThrowsAnswersNoMemory) {
 // A frame on the GL ES path: the configuration's GL flag on an 800 x 480
 // screen, the program's Mesa pbuffer current. Every frame sets the drawing
 // engine's texture set (its parameter 0), which loads the textures.
-SWEEP_TABLE(GlFrame, 4);
+// The GL view's creation costs most (about 25 s of CPU under the sanitizers
+// in each mode): two slices.
+SWEEP_TABLE(GlFrame, 4, {2});
 TEST_P(GlFrame, Call) {
   constexpr int kWidth = 800, kHeight = 480;
   constexpr uint32_t kTextureSet = 0;

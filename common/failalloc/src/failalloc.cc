@@ -29,20 +29,64 @@ FAILALLOC_TLS unsigned t_allocators = 0;
 FAILALLOC_TLS long t_refused = 0;
 FAILALLOC_TLS bool t_resolving = false;
 
+FAILALLOC_TLS bool t_filtering = false;  // inside the caller filter
+
 std::atomic<long> g_blocks[kKinds];
 std::atomic<long> g_refused[kKinds];
 
-bool Refused(Kind kind) {
-  g_blocks[kind].fetch_add(1, std::memory_order_relaxed);
-  if ((t_allocators & kBit[kind]) == 0) return false;
+// The plan counted over every thread.
+std::atomic<unsigned> g_everyAllocators{0};
+std::atomic<long> g_everyBefore{-1};
+std::atomic<bool> g_everyFromThenOn{false};
+std::atomic<bool> g_everyRefusing{false};
+std::atomic<long> g_everyRefused{0};
+
+// Blocks from a size on.
+std::atomic<unsigned> g_largeAllocators{0};
+std::atomic<size_t> g_largeFrom{0};
+
+std::atomic<failalloc::CallerFilter> g_spared{nullptr};
+
+bool ThreadTurn() {
   if (!t_refusing) {
     if (t_before < 0) return false;
     if (t_before-- > 0) return false;
     t_refusing = t_fromThenOn;
   }
   ++t_refused;
-  g_refused[kind].fetch_add(1, std::memory_order_relaxed);
   return true;
+}
+
+bool EveryThreadTurn() {
+  if (!g_everyRefusing.load(std::memory_order_relaxed)) {
+    if (g_everyBefore.fetch_sub(1, std::memory_order_relaxed) != 0) return false;  // not yet, or past
+    g_everyRefusing.store(g_everyFromThenOn.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  }
+  g_everyRefused.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+bool Spared(const void* caller) {
+  const failalloc::CallerFilter spared = g_spared.load(std::memory_order_relaxed);
+  if (spared == nullptr) return false;
+  t_filtering = true;
+  const bool answer = spared(caller);
+  t_filtering = false;
+  return answer;
+}
+
+bool Refused(Kind kind, size_t size, const void* caller) {
+  g_blocks[kind].fetch_add(1, std::memory_order_relaxed);
+  if (t_filtering) return false;
+  const bool thread = (t_allocators & kBit[kind]) != 0;
+  const bool every = (g_everyAllocators.load(std::memory_order_relaxed) & kBit[kind]) != 0;
+  const bool large = (g_largeAllocators.load(std::memory_order_relaxed) & kBit[kind]) != 0 &&
+                     size >= g_largeFrom.load(std::memory_order_relaxed);
+  if (!thread && !every && !large) return false;
+  if (Spared(caller)) return false;
+  const bool refused = large || (thread && ThreadTurn()) || (every && EveryThreadTurn());
+  if (refused) g_refused[kind].fetch_add(1, std::memory_order_relaxed);
+  return refused;
 }
 
 // What dlsym asks for while it finds the next allocator.
@@ -83,8 +127,8 @@ Fn Next(std::atomic<Fn>& slot) {
   return fn;
 }
 
-void* NewBlock(size_t size) {
-  if (Refused(kNew)) return nullptr;
+void* NewBlock(size_t size, const void* caller) {
+  if (Refused(kNew, size, caller)) return nullptr;
   return Next(g_malloc)(size ? size : 1);
 }
 void FreeBlock(void* p) {
@@ -104,12 +148,30 @@ void Refuse(long k, Mode mode, unsigned allocators) {
   t_allocators = allocators;
 }
 
+void RefuseOnEveryThread(long k, Mode mode, unsigned allocators) {
+  g_everyAllocators.store(0);
+  g_everyBefore.store(k < 0 ? 0 : k);
+  g_everyFromThenOn.store(mode == Mode::kFromThenOn);
+  g_everyRefusing.store(false);
+  g_everyRefused.store(0);
+  g_everyAllocators.store(allocators);
+}
+
 long Stop() {
   t_allocators = 0;
   t_before = -1;
   t_refusing = false;
-  return t_refused;
+  const unsigned every = g_everyAllocators.exchange(0);
+  return t_refused + (every != 0 ? g_everyRefused.exchange(0) : 0);
 }
+
+void RefuseFromSize(size_t size, unsigned allocators) {
+  g_largeAllocators.store(0);
+  g_largeFrom.store(size);
+  if (size != 0) g_largeAllocators.store(allocators);
+}
+
+void SpareCallers(CallerFilter spared) { g_spared.store(spared); }
 
 long AllocationCount(unsigned allocators) {
   long count = 0;
@@ -133,13 +195,13 @@ extern "C" {
 
 void* malloc(size_t size) {
   if (t_resolving) return EarlyBlock(size);
-  if (Refused(kC)) return nullptr;
+  if (Refused(kC, size, __builtin_return_address(0))) return nullptr;
   return Next(g_malloc)(size);
 }
 
 void* calloc(size_t count, size_t size) {
   if (t_resolving) return EarlyBlock(count * size);
-  if (Refused(kC)) return nullptr;
+  if (Refused(kC, count * size, __builtin_return_address(0))) return nullptr;
   return Next(g_calloc)(count, size);
 }
 
@@ -149,7 +211,7 @@ void* realloc(void* p, size_t size) {
     return nullptr;
   }
   if (t_resolving) return EarlyBlock(size);
-  if (Refused(kC)) return nullptr;
+  if (Refused(kC, size, __builtin_return_address(0))) return nullptr;
   if (IsEarly(p)) {
     void* moved = Next(g_malloc)(size);
     const size_t left = static_cast<size_t>(g_early + sizeof g_early - static_cast<char*>(p));
@@ -169,12 +231,19 @@ const char* __lsan_default_suppressions() { return "leak:add_to_global_resize\n"
 }  // extern "C"
 
 void* operator new(size_t size) {
-  if (void* p = NewBlock(size)) return p;
+  if (void* p = NewBlock(size, __builtin_return_address(0))) return p;
   throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return NewBlock(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return NewBlock(size); }
+void* operator new[](size_t size) {
+  if (void* p = NewBlock(size, __builtin_return_address(0))) return p;
+  throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return NewBlock(size, __builtin_return_address(0));
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return NewBlock(size, __builtin_return_address(0));
+}
 // gcc, optimising, pairs the library's own new with these deletes and takes
 // the free() for a mismatch; both sides are the malloc family above.
 #if defined(__GNUC__) && !defined(__clang__)

@@ -79,6 +79,55 @@ TEST(FailAlloc, OtherThreadsAreNeverRefused) {
   EXPECT_EQ(granted, 0b1111u);
 }
 
+TEST(FailAlloc, RefusesTheKthBlockCountedOverEveryThread) {
+  std::atomic<bool> ready{false}, go{false};
+  unsigned granted = 0;
+  std::thread other([&] {
+    ready = true;  // the thread's start (which allocates) is over
+    while (!go) std::this_thread::yield();
+    granted = AskFourBlocks();  // its malloc is the first C block, calloc the second
+  });
+  while (!ready) std::this_thread::yield();
+  failalloc::RefuseOnEveryThread(1, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+  go = true;
+  other.join();
+  EXPECT_EQ(failalloc::Stop(), 1);
+  EXPECT_EQ(granted, 0b1011u);
+  EXPECT_EQ(AskFourBlocks(), 0b1111u) << "after the refusals stopped";
+}
+
+TEST(FailAlloc, RefusesLargeBlocksOnEveryThreadWhileShort) {
+  unsigned granted = 0;
+  {
+    failalloc::ShortMemory shortMemory(1024, failalloc::kEveryAllocator);
+    std::thread other([&] {
+      std::unique_ptr<char[]> small(new (std::nothrow) char[1023]);
+      std::unique_ptr<char[]> large(new (std::nothrow) char[1024]);
+      void* block = std::malloc(4096);
+      granted = (small != nullptr ? 1u : 0u) | (large != nullptr ? 2u : 0u) | (block != nullptr ? 4u : 0u);
+      std::free(block);
+    });
+    other.join();
+    EXPECT_THROW(std::make_unique<char[]>(2048), std::bad_alloc);
+  }
+  EXPECT_EQ(granted, 0b001u);
+  EXPECT_NE(std::make_unique<char[]>(2048), nullptr) << "memory no longer short";
+}
+
+bool SparesEveryCaller(const void*) {
+  delete new int(0);  // the filter's own blocks are never refused
+  return true;
+}
+
+TEST(FailAlloc, SparedCallersAreNeitherRefusedNorCounted) {
+  failalloc::SpareCallers(SparesEveryCaller);
+  failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kEveryAllocator);
+  const unsigned granted = AskFourBlocks();
+  EXPECT_EQ(failalloc::Stop(), 0);
+  failalloc::SpareCallers(nullptr);
+  EXPECT_EQ(granted, 0b1111u);
+}
+
 TEST(FailAlloc, CountsBlocksAndRefusalsOfEachAllocator) {
   const long newBefore = failalloc::AllocationCount(failalloc::kOperatorNew);
   const long cBefore = failalloc::AllocationCount(failalloc::kCAllocator);

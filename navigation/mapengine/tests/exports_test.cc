@@ -9,6 +9,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dynsyms/dynsyms.h"
@@ -163,6 +164,64 @@ TEST_F(ExportsTest, RoadQueriesThroughTheShippedLibrary) {
   EXPECT_EQ(std::string(roads[0].name), mapwriter::Gbk("南京路"));
   tagMEKBINDROADINFO infos[8];
   EXPECT_EQ(MEK_GetBindRoadInfoEx(infos, 8), 1);  // the others lie 1 km and more away
+  MEK_Release();
+}
+
+// A thread's first road searches with the C allocator refusing every block
+// from the k-th on, k = 0, 1, ... until a search asks for no more: the room a
+// search keeps between calls takes nothing from the C library on a new thread
+// (a thread-local object with a destructor would have it register that
+// destructor, and the C library ends the process when it cannot). Each search
+// answers its road or its failure answer, and the thread's next search, with
+// the memory back, the road.
+TEST_F(ExportsTest, AThreadsFirstRoadSearchesShortOfMemoryAnswerAndTheProcessGoesOn) {
+  mapwriter::DataRoot root;
+  const mapwriter::SyntheticCity city = mapwriter::MakeSyntheticCity();
+  mapwriter::WriteCityRoot(root, city, mapwriter::MakeCityMaps(city));
+  ASSERT_EQ(MEK_Initialize(root.path().c_str(), root.path().c_str(), (root / "user/").c_str()), 1);
+  struct Answer {
+    int answer = -1;
+    std::string road;
+  };
+  const auto nearest = [] {
+    tagMEKBINDROAD* roads = nullptr;
+    Answer a{MEK_GetNearestRoad(500, &roads, 116310000, 39850200, 1), ""};
+    if (a.answer > 0 && roads != nullptr) a.road = roads[0].name;
+    return a;
+  };
+  const auto bound = [] {
+    tagMEKBINDROAD* roads = nullptr;
+    Answer a{MEK_GetBindRoad(&roads, 116310000, 39850200, -1), ""};
+    if (a.answer > 0 && roads != nullptr) a.road = roads[0].name;
+    return a;
+  };
+  constexpr int kOneRoad = 1, kBoundRoads = 4, kFailed = 0;
+  const std::string road = mapwriter::Gbk("南京路");
+  ASSERT_EQ(nearest().answer, kOneRoad) << "the first thread's search, a room made";
+  ASSERT_EQ(bound().answer, kBoundRoads);
+  // Each attempt on a thread of its own, so that each search is its thread's first.
+  for (const auto& [search, answered] : {std::pair{+nearest, kOneRoad}, std::pair{+bound, kBoundRoads}}) {
+    for (long k = 0;; ++k) {
+      SCOPED_TRACE(answered == kOneRoad ? "nearest road" : "bound road");
+      SCOPED_TRACE(k);
+      Answer shortOfMemory, next;
+      long refused = 0;
+      std::thread thread([&, search = search] {
+        failalloc::Refuse(k, failalloc::Mode::kFromThenOn, failalloc::kCAllocator);
+        shortOfMemory = search();
+        refused = Stop();
+        next = search();
+      });
+      thread.join();
+      if (shortOfMemory.answer != kFailed) {
+        EXPECT_EQ(shortOfMemory.answer, answered);
+        EXPECT_EQ(shortOfMemory.road, road);
+      }
+      EXPECT_EQ(next.answer, answered);
+      EXPECT_EQ(next.road, road);
+      if (refused == 0 || HasFailure()) break;
+    }
+  }
   MEK_Release();
 }
 

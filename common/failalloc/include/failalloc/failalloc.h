@@ -4,7 +4,11 @@
 // never linked into a deliverable.
 //
 // Refusals are armed per thread: the other threads of the process (a GL
-// driver's, a worker's) never see a refusal meant for the test's calls.
+// driver's, a worker's) never see a refusal meant for the test's calls. Two
+// plans cover the whole process instead: the k-th block counted over every
+// thread (for calls that hand their work to threads of their own), and every
+// block from a size on (a device short of memory refuses the large blocks
+// first).
 //
 // How the C allocator is reached: the program itself defines malloc, calloc,
 // realloc and free. An executable comes first in the dynamic linker's search
@@ -20,6 +24,8 @@
 // same underlying allocator, so mixed frees stay matched.
 #pragma once
 
+#include <cstddef>
+
 namespace failalloc {
 
 enum class Mode {
@@ -33,9 +39,34 @@ enum Allocators : unsigned { kOperatorNew = 1u, kCAllocator = 2u, kEveryAllocato
 // The calling thread's k-th block from now (0: the next) of the chosen
 // allocators is refused, and with kFromThenOn every later one too, until Stop.
 void Refuse(long k, Mode mode = Mode::kOneBlock, unsigned allocators = kOperatorNew);
-// Ends the refusals; answers how many blocks were refused since Refuse (0:
-// the armed block was never reached).
+// The k-th block from now (0: the next) of the chosen allocators, counted
+// over every thread of the process, is refused, and with kFromThenOn every
+// later one too, until Stop.
+void RefuseOnEveryThread(long k, Mode mode = Mode::kOneBlock, unsigned allocators = kOperatorNew);
+// Ends the calling thread's refusals and those on every thread; answers how
+// many blocks were refused since Refuse or RefuseOnEveryThread (0: the armed
+// block was never reached).
 long Stop();
+
+// Every block of `size` bytes or more of the chosen allocators, on every
+// thread, is refused from now on; 0: none is. Not ended by Stop.
+void RefuseFromSize(size_t size, unsigned allocators = kOperatorNew);
+
+// Refuses blocks from a size on while it lives.
+class ShortMemory {
+ public:
+  explicit ShortMemory(size_t size, unsigned allocators = kOperatorNew) { RefuseFromSize(size, allocators); }
+  ~ShortMemory() { RefuseFromSize(0); }
+  ShortMemory(const ShortMemory&) = delete;
+  ShortMemory& operator=(const ShortMemory&) = delete;
+};
+
+// Blocks whose caller (the return address of the operator new or malloc
+// call) `spared` answers true for are never refused nor counted toward k:
+// a library whose own handling of a refusal is not under test. nullptr:
+// none is spared. The filter itself may allocate; nothing is refused then.
+using CallerFilter = bool (*)(const void* caller);
+void SpareCallers(CallerFilter spared);
 
 // Blocks of the chosen allocators the program (all its threads) has asked
 // for so far.

@@ -25,7 +25,7 @@
 #include "mapwriter/gbk_table.h"
 #include "mapwriter/model_buffer.h"
 #include "mapwriter/respack.h"
-#include "refusing_allocator.h"
+#include "failalloc/failalloc.h"
 
 namespace draw3d {
 namespace {
@@ -48,14 +48,14 @@ class InitMemory : public EngineTest {
   }
   int32_t InitRefusingFrom(size_t size) {
     gl.calls.reserve(size_t{1} << 16);  // the recorder's own list never grows meanwhile
-    RefuseBlocksFrom(size);
+    failalloc::RefuseFromSize(size);
     int32_t result = -1;
     try {
       result = QRE_InitGLES(0, 320, 240);
     } catch (const std::bad_alloc&) {
       ADD_FAILURE() << "std::bad_alloc left QRE_InitGLES";
     }
-    RefuseBlocksFrom(0);
+    failalloc::RefuseFromSize(0);
     return result;
   }
   bool Has(const std::string& text) const {
@@ -107,14 +107,14 @@ class LowMemory : public EngineTest {
     std::vector<uint8_t> buffer(kMaxModelBufferBytes);
     std::copy(model.begin(), model.end(), buffer.begin());
     gl.calls.reserve(size_t{1} << 16);
-    RefuseBlocksFrom(size);
+    failalloc::RefuseFromSize(size);
     int32_t result = 0;
     try {
       result = QRE_LoadModelFronBuf_ES(buffer.data(), 0, key);
     } catch (const std::bad_alloc&) {
       ADD_FAILURE() << "std::bad_alloc left QRE_LoadModelFronBuf_ES";
     }
-    RefuseBlocksFrom(0);
+    failalloc::RefuseFromSize(0);
     return result;
   }
 };
@@ -146,14 +146,14 @@ TEST_F(LowMemory, RectanglesWhoseVerticesCannotBeHadAreNotDrawn) {
   const uint16_t redRun[] = {0xF800, 4};
   const std::vector<ScreenRect> rects(200, ScreenRect{0, 0, 2, 2});
   gl.calls.reserve(size_t{1} << 16);
-  RefuseBlocksFrom(1024);
+  failalloc::RefuseFromSize(1024);
   int32_t refused = -1;
   try {
     refused = QRE_Draw2DTexEx(1, rects.data(), nullptr, int32_t(rects.size()), redRun, nullptr, 4, 0, 2, 2);
   } catch (const std::bad_alloc&) {
     ADD_FAILURE() << "std::bad_alloc left QRE_Draw2DTexEx";
   }
-  RefuseBlocksFrom(0);
+  failalloc::RefuseFromSize(0);
   EXPECT_EQ(refused, 0);
   EXPECT_TRUE(gl.Named("glDrawArrays").empty());
   EXPECT_EQ(QRE_Draw2DTexEx(1, rects.data(), nullptr, int32_t(rects.size()), redRun, nullptr, 4, 0, 2, 2), 1);
@@ -175,7 +175,7 @@ class ShortMemoryEntries : public EngineTest {
   }
   int32_t CallRefusingFrom(size_t size, const std::function<int32_t()>& call) {
     int32_t answer = -1;
-    ShortMemory shortMemory(size);
+    failalloc::ShortMemory shortMemory(size);
     try {
       answer = call();
     } catch (const std::bad_alloc&) {
@@ -291,7 +291,7 @@ TEST_F(TextureSetMemory, ASetWhoseRecordsCannotBeListedKeepsTheSetHeld) {
   const size_t deletes = gl.Named("glDeleteTextures").size();
   int32_t answer = -1;
   {
-    ShortMemory shortMemory(3 * kKiB);
+    failalloc::ShortMemory shortMemory(3 * kKiB);
     try {
       answer = QRE_SetParam(kParamTextureSet, 2);
     } catch (const std::bad_alloc&) {

@@ -42,7 +42,8 @@ void TrackPlannedRoute(tagMEKROUTE* route);
 void RouteKept(tagMEKROUTE* route);
 void FreeUnkeptRoutes();
 // A route the engine refused to keep: freed now where a slot can be lent
-// for it, else with the other unkept routes.
+// for it, else with the other unkept routes (tracked within the room
+// reserved before the route was made).
 void DropRoute(tagMEKROUTE* route);
 
 }  // namespace midguide

@@ -13,7 +13,7 @@
 #include "navi/bridge_requests.h"
 #include "navi/bus_records.h"
 #include "overlay_fixture.h"
-#include "refusing_allocator.h"
+#include "failalloc/failalloc.h"
 
 // The shown scheme's start and end points, as the bus module reports them.
 tagQCOORD g_busStart{};
@@ -241,7 +241,7 @@ TEST_F(BusScheme, ASegmentWithoutMemoryForItsCopyEndsTheLayer) {
     SetParam(0x1105, 2);
     int32_t result = -1;
     {
-      draw3d::ShortMemory shortMemory(kRefusedFrom);
+      failalloc::ShortMemory shortMemory(kRefusedFrom);
       result = MidCanvas_DrawBusScheme(nullptr);
     }
     EXPECT_EQ(result, 0);

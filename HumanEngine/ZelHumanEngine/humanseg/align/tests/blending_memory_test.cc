@@ -1,16 +1,17 @@
 // The colour blending and the whole fusion under memory failure: every
-// allocation of operator new, one at a time, is made to throw
-// std::bad_alloc; whatever they had taken by then is given back. The leak check proves it under the
-// sanitizers; elsewhere the runs still prove that no failure crashes.
+// allocation of operator new, one at a time and counted over the workers'
+// threads too, is made to throw std::bad_alloc (the shared failing
+// allocator); whatever they had taken by then is given back. The leak check
+// proves it under the sanitizers; elsewhere the runs still prove that no
+// failure crashes.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
 #include <cstring>
 #include <new>
 
 #include "align_fixture.h"
+#include "failalloc/failalloc.h"
 #include "humanseg/align/CImageAlign.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,18 +27,6 @@
 
 namespace {
 
-// Allocations still to pass before one fails; negative: none fails.
-std::atomic<long> g_allocationsBeforeFailure{-1};
-
-using OperatorNew = void* (*)(std::size_t);
-
-// The operator new this program would have had (the sanitizer's or the
-// standard library's), so the sanitizers keep pairing new with delete.
-OperatorNew NextOperatorNew() {
-  static const OperatorNew next = reinterpret_cast<OperatorNew>(dlsym(RTLD_NEXT, "_Znwm"));
-  return next;
-}
-
 // OpenCV's own allocations are never failed: its matrix allocator loses the
 // pixel buffer when the record that follows it cannot be made, which is not
 // this library's to mend.
@@ -45,17 +34,6 @@ bool MadeByOpenCV(const void* caller) {
   Dl_info info;
   return dladdr(caller, &info) && info.dli_fname && std::strstr(info.dli_fname, "libopencv_");
 }
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_allocationsBeforeFailure.load() >= 0 && !MadeByOpenCV(__builtin_return_address(0)) &&
-      g_allocationsBeforeFailure.fetch_sub(1) == 0)
-    throw std::bad_alloc();
-  return NextOperatorNew()(size);
-}
-
-namespace {
 
 // A front with a two-level mask on a brighter main photo: boundary, quadtree,
 // weights and workers all run.
@@ -81,12 +59,15 @@ int RunWithEachAllocationFailing(Blend blend) {
     SmallScene small;
     CImageAlign align;
     EXPECT_TRUE(align.SetImageAlignInfo(&small.scene.in));
-    g_allocationsBeforeFailure = n;
+    failalloc::SpareCallers(MadeByOpenCV);
+    failalloc::RefuseOnEveryThread(n);
     try {
       blend(align, small.scene.in);
     } catch (const std::bad_alloc&) {
     }
-    if (g_allocationsBeforeFailure.exchange(-1) >= 0) return static_cast<int>(n);
+    const long refused = failalloc::Stop();
+    failalloc::SpareCallers(nullptr);
+    if (refused == 0) return static_cast<int>(n);
   }
 }
 

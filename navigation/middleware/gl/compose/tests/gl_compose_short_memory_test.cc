@@ -11,7 +11,7 @@
 
 #include "frametest/compose_traffic.h"
 #include "gl_compose_city_fixture.h"
-#include "refusing_allocator.h"
+#include "failalloc/failalloc.h"
 
 namespace gltest {
 namespace {
@@ -38,7 +38,7 @@ class GlComposeShortMemoryTest : public GlComposeCityTest {
   // One main-map frame with blocks from `refusedFrom` on refused (0: none);
   // false when an exception left the frame exports.
   bool DrawRefusingFrom(size_t refusedFrom) {
-    draw3d::ShortMemory shortMemory(refusedFrom);
+    failalloc::ShortMemory shortMemory(refusedFrom);
     try {
       EXPECT_EQ(QZMID_PreDrawMap(0), 0);
       EXPECT_EQ(QZMID_DrawMap(0), 0);
