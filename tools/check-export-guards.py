@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Checks that every function a navigation library exports is guarded.
+"""Checks that every function a library exports is guarded.
 
 Each name a library's export list gives must be defined exactly once in the
 library's sources (tests, fuzz targets, benchmarks and test tooling aside) as
 a function-try-block closed by EXPORT_GUARD or EXPORT_GUARD_VOID
-(common/exportguard), so that no exception leaves it.
+(common/exportguard), so that no exception leaves it. A version script's
+pattern (Java_pi_*) stands for every function of the sources that matches it;
+entries a library hands out through a record instead of a name (the sensors
+module's open and poll functions, natives registered at load, a program's
+main) are listed here with the library.
 
 Usage: check-export-guards.py [source-root]   (exit 1 and a line per fault)
 """
@@ -29,7 +33,28 @@ def library_exports(root):
     for path in sorted((nav / "mapengine").glob("*/exports.txt")):
         mapengine += listed(path)
     guidenet = re.findall(r"^\s+([A-Za-z_]\w*);", (nav / "netcodec/libguidenet.map").read_text(), re.M)
-    return [
+    def script(path):
+        """The global names of a version script, data symbols of C++ type information left out."""
+        text = re.sub(r"#.*", "", path.read_text())
+        names = []
+        for block in re.findall(r"global:(.*?)(?:local:|\})", text, re.S):
+            names += [n for n in re.findall(r"([A-Za-z_][\w*]*)\s*;", block) if not n.startswith("_Z")]
+        return names
+
+    libs, device = root / "libs", root / "device"
+    runtime = [] if not libs.is_dir() else [
+        ("liblogreport", libs / "log/android", script(libs / "log/android/liblogreport.map")),
+        ("libportable", libs / "portable-interface/android/bindings",
+         script(libs / "portable-interface/android/libportable.map")
+         + ["piVarCreateFromObject", "piRefObjectIsSameObject"]),
+        ("libvoxprint", root / "voiceprint", script(root / "voiceprint/jni/libvoxprint.map")),
+        ("libpacketsdk", root / "packetsdk/src", script(root / "packetsdk/libpacketsdk.map")),
+        ("sensorhal.so", device / "sensorhal/src",
+         ["open_sensors", "sensors__get_sensors_list", "device_close", "device_activate", "device_setDelay",
+          "device_poll"]),
+        ("miscprov", device / "miscprov/src", ["main"]),
+    ]
+    return runtime + [
         ("libdraw3d", nav / "draw3d", listed(nav / "draw3d/exports.txt")),
         ("libmapengine", nav / "mapengine", mapengine),
         ("libguidemid", nav / "middleware", listed(nav / "middleware/api/exports.txt")),
@@ -125,6 +150,25 @@ def is_data(name, sources):
     return False
 
 
+def expand_patterns(names, sources):
+    """The names, each pattern (a name with *) replaced by the functions of the sources it matches."""
+    out = []
+    for name in names:
+        if "*" not in name:
+            out.append(name)
+            continue
+        pattern = re.compile(r"(?<![\w.>:])(" + re.escape(name).replace(r"\*", r"\w*") + r")\s*\(")
+        found = set()
+        for _, _, clean in sources:
+            for m in pattern.finditer(clean):
+                if definitions(clean[m.start():], r"\A" + re.escape(m.group(1)) + r"\s*\("):
+                    found.add(m.group(1))
+        if not found:
+            out.append(name)  # reported as defined 0 times
+        out += sorted(found)
+    return out
+
+
 def main():
     root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
     faults = []
@@ -135,6 +179,7 @@ def main():
             if path.suffix in SOURCE_SUFFIXES and not SKIPPED_FOLDERS & set(path.relative_to(folder).parts[:-1]):
                 text = path.read_text()
                 sources.append((path, text, blank_comments_and_literals(text)))
+        names = expand_patterns(names, sources)
         for name in names:
             total += 1
             where = []

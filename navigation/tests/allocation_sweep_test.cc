@@ -57,83 +57,16 @@
 #include "mapengine/mapengine_guide.h"
 #include "mapwriter/respack.h"
 #include "failalloc/failalloc.h"
+#include "failalloc/sweep.h"
 #include "platform/root_testing.h"
 #include "rt_encoder.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define SWEEP_LEAK_CHECK 1
-#endif
-#endif
-
 namespace {
 
-// An export call and what it may answer.
-struct ExportCall {
-  std::string name;
-  std::function<void()> arrange;  // before each attempt, with all the memory it asks
-  std::function<int64_t()> call;  // the call whose allocations are refused
-  int64_t success = 0;
-  std::set<int64_t> failures;
-  std::function<void()> restore = [] {};  // after each attempt
-  std::function<bool()> holds = [] { return true; };  // after an answer of success: what it promised is there
-  unsigned allocators = failalloc::kEveryAllocator;  // whose blocks are refused
-};
-
-struct SweepFigures {
-  long calls = 0;       // export calls with blocks refused
-  long refusedNew = 0;  // blocks refused through operator new
-  long refusedC = 0;    // blocks refused through the C allocator
-};
-
-// What a refused block may leave behind shows once the libraries were
-// cleaned up and started again; checked after each call's sweep, so that a
-// leak names its call.
-void ExpectNothingLeft(const std::string& name) {
-#ifdef SWEEP_LEAK_CHECK
-  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << name << " left blocks behind (see the report above)";
-#else
-  (void)name;
-#endif
-}
-
-// Refuses block first, first + step, ... of the call (a long sweep is split
-// over tests by its first refusal), and with kFromThenOn every later one too.
-SweepFigures Sweep(const ExportCall& c, failalloc::Mode mode, long first = 0, long step = 1) {
-  SweepFigures figures;
-  for (long k = first;; k += step) {
-    c.arrange();
-    const long refusedNew = failalloc::RefusedCount(failalloc::kOperatorNew);
-    const long refusedC = failalloc::RefusedCount(failalloc::kCAllocator);
-    failalloc::Refuse(k, mode, c.allocators);
-    const int64_t answer = c.call();
-    const bool refused = failalloc::Stop() != 0;
-    const bool holds = answer != c.success || c.holds();
-    figures.refusedNew += failalloc::RefusedCount(failalloc::kOperatorNew) - refusedNew;
-    figures.refusedC += failalloc::RefusedCount(failalloc::kCAllocator) - refusedC;
-    c.restore();
-    if (!refused) {
-      EXPECT_EQ(answer, c.success) << c.name << " with every allocation granted";
-      break;
-    }
-    ++figures.calls;
-    EXPECT_TRUE(holds) << c.name << " with block " << k << " refused answered success without its result";
-    EXPECT_TRUE(answer == c.success || c.failures.count(answer) != 0)
-        << c.name << " with block " << k << (mode == failalloc::Mode::kFromThenOn ? " on" : "") << " refused answered "
-        << answer;
-    c.arrange();
-    EXPECT_EQ(c.call(), c.success) << c.name << " after block " << k << " was refused";
-    c.restore();
-    if (::testing::Test::HasFailure()) break;
-  }
-  ExpectNothingLeft(c.name);
-  return figures;
-}
-
-const char* ModeName(failalloc::Mode mode) {
-  return mode == failalloc::Mode::kOneBlock ? "one block" : "from then on";
-}
+using ExportCall = failalloc::SweepCall;
+using failalloc::ExpectNothingLeft;
+using failalloc::Sweep;
+using failalloc::SweepFigures;
 
 class SweepFixture : public ::testing::Test {
  protected:
@@ -146,10 +79,8 @@ class SweepFixture : public ::testing::Test {
     delete city_;
     city_ = nullptr;
   }
-  // One line a call and mode, summed for the figures of the whole sweep.
   static void Report(const std::string& name, failalloc::Mode mode, const SweepFigures& figures) {
-    std::printf("sweep figures: %s (%s): %ld calls, %ld new, %ld C refused\n", name.c_str(), ModeName(mode),
-                figures.calls, figures.refusedNew, figures.refusedC);
+    failalloc::ReportSweep(name, mode, figures);
   }
 
   static guidejnitest::CityRoot* city_;
@@ -157,44 +88,15 @@ class SweepFixture : public ::testing::Test {
 guidejnitest::CityRoot* SweepFixture::city_ = nullptr;
 
 // One call of a table in one mode a test, so that no test runs long; a call
-// whose attempts are costly is split further into slices of its refusals
-// (slice, slice + slices, ...).
-struct TablePart {
-  failalloc::Mode mode;
-  size_t call;
-  long slice = 0;
-  long slices = 1;
-};
-class AllocationSweep : public SweepFixture, public ::testing::WithParamInterface<TablePart> {
+// whose attempts are costly is split further into slices of its refusals.
+class AllocationSweep : public SweepFixture, public ::testing::WithParamInterface<failalloc::SweepPart> {
  protected:
-  void SweepPart(const std::vector<ExportCall>& calls) {
-    const TablePart part = GetParam();
-    ASSERT_LT(part.call, calls.size());
-    std::string name = calls[part.call].name;
-    if (part.slices > 1) name += " slice " + std::to_string(part.slice);
-    Report(name, part.mode, Sweep(calls[part.call], part.mode, part.slice, part.slices));
-  }
+  void SweepPart(const std::vector<ExportCall>& calls) { failalloc::SweepTablePart(calls, GetParam()); }
 };
-// `sliced`: how many slices each call takes (1 for a call not listed).
-std::vector<TablePart> TableParts(size_t calls, std::vector<long> sliced = {}) {
-  sliced.resize(calls, 1);
-  std::vector<TablePart> parts;
-  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
-    for (size_t call = 0; call < calls; ++call) {
-      for (long slice = 0; slice < sliced[call]; ++slice) parts.push_back({mode, call, slice, sliced[call]});
-    }
-  }
-  return parts;
-}
-std::string PartName(const ::testing::TestParamInfo<TablePart>& info) {
-  std::string name = std::string(info.param.mode == failalloc::Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
-                     std::to_string(info.param.call);
-  if (info.param.slices > 1) name += "_slice" + std::to_string(info.param.slice);
-  return name;
-}
 #define SWEEP_TABLE(table, ...)  \
   using table = AllocationSweep; \
-  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(TableParts(__VA_ARGS__)), PartName)
+  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(failalloc::SweepParts(__VA_ARGS__)), \
+                           failalloc::SweepPartName)
 
 void CleanUp() { QZMID_Cleanup(); }
 void Start() { ASSERT_EQ(QZMID_Startup(guidejnitest::kCityBase), 0); }

@@ -1,3 +1,4 @@
+#include "exportguard/export_guard.h"
 #include "packetsdk/packet.h"
 
-int getByteRet(int value) { return value & 0xFF; }
+int getByteRet(int value) try { return value & 0xFF; } EXPORT_GUARD(0)

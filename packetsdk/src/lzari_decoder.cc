@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "exportguard/export_guard.h"
 #include "lzari_symbol_model.h"
 #include "packetsdk/lzari.h"
 
@@ -17,7 +18,7 @@ using lzari::kQ1;
 using lzari::kQ2;
 using lzari::kQ3;
 
-int GetBit(LzariBitReader* bits) {
+int GetBit(LzariBitReader* bits) try {
   bits->mask >>= 1;
   if (bits->mask == 0) {
     bits->byte = bits->index < bits->size ? bits->in[bits->index] : 0;
@@ -25,16 +26,16 @@ int GetBit(LzariBitReader* bits) {
     bits->mask = 128;
   }
   return (bits->byte & bits->mask) != 0;
-}
+} EXPORT_GUARD(0)
 
-void StartDecode(LzariDecoder* d) {
+void StartDecode(LzariDecoder* d) try {
   d->low = 0;
   d->high = lzari::kTop;
   d->value = 0;
   for (unsigned i = 0; i < lzari::kPrecisionBits + 2; ++i) {
     d->value = 2 * d->value + static_cast<uint32_t>(GetBit(&d->bits));
   }
-}
+} EXPORT_GUARD_VOID()
 
 namespace {
 
@@ -68,7 +69,7 @@ uint32_t Scaled(const LzariDecoder* d, uint32_t range, uint32_t total) {
 
 }  // namespace
 
-int DecodeChar(LzariDecoder* d) {
+int DecodeChar(LzariDecoder* d) try {
   LzariModel* m = &d->model;
   const uint32_t range = d->high - d->low;
   const int sym = BinarySearchSym(Scaled(d, range, m->sym_cum[0]), m->sym_cum);
@@ -76,15 +77,15 @@ int DecodeChar(LzariDecoder* d) {
   const int ch = m->sym_to_char[sym];
   UpdateModel(sym, m);
   return ch;
-}
+} EXPORT_GUARD(0)
 
-int DecodePosition(LzariDecoder* d) {
+int DecodePosition(LzariDecoder* d) try {
   const uint32_t* cum = d->model.position_cum;
   const uint32_t range = d->high - d->low;
   const int position = BinarySearchPos(Scaled(d, range, cum[0]), cum);
   Narrow(d, range, cum[position], cum[position + 1], cum[0]);
   return position;
-}
+} EXPORT_GUARD(0)
 
 namespace {
 
@@ -276,6 +277,6 @@ void DecodeLzari(const uint8_t* in, size_t in_size, uint32_t length, uint8_t* ou
 
 }  // namespace packetsdk
 
-void Decode(const char* in, unsigned length, char* out) {
+void Decode(const char* in, unsigned length, char* out) try {
   DecodeStream<false>(reinterpret_cast<const uint8_t*>(in), SIZE_MAX, length, reinterpret_cast<uint8_t*>(out));
-}
+} EXPORT_GUARD_VOID()

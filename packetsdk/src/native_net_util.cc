@@ -1,10 +1,14 @@
 // Natives of com.brisket.http.NativeNetUtil, bound by their exported names.
 // They only move bytes between Java and the packet functions of packet.h.
+// Each is a function-try-block closed by EXPORT_GUARD: no C++ exception
+// reaches the VM, and the guard's failure path only logs, so no JNI call is
+// made with an exception pending.
 #include <jni.h>
 
 #include <cstring>
 #include <new>
 
+#include "exportguard/export_guard.h"
 #include "packetsdk/packet.h"
 
 namespace {
@@ -95,27 +99,23 @@ extern "C" {
 
 JNIEXPORT jbyteArray JNICALL Java_com_brisket_http_NativeNetUtil_PackDataPacket(JNIEnv* env, jclass, jint kind,
                                                                                jbyteArray a, jbyteArray b,
-                                                                               jbyteArray c, jstring d) {
-  try {
-    // A failed Get leaves an OutOfMemoryError pending: return at once.
-    ByteArray a_bytes(env, a);
-    if (!a_bytes.ok()) return nullptr;
-    ByteArray b_bytes(env, b);
-    if (!b_bytes.ok()) return nullptr;
-    ByteArray c_bytes(env, c);
-    if (!c_bytes.ok()) return nullptr;
-    StringChars d_chars(env, d);
-    if (!d_chars.ok()) return nullptr;
-    const auto packet =
-        packetsdk::PackRequest(kind, a_bytes.field(), b_bytes.field(), c_bytes.field(), d_chars.field());
-    return packet ? NewByteArray(env, *packet) : nullptr;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
+                                                                               jbyteArray c, jstring d) try {
+  // A failed Get leaves an OutOfMemoryError pending: return at once.
+  ByteArray a_bytes(env, a);
+  if (!a_bytes.ok()) return nullptr;
+  ByteArray b_bytes(env, b);
+  if (!b_bytes.ok()) return nullptr;
+  ByteArray c_bytes(env, c);
+  if (!c_bytes.ok()) return nullptr;
+  StringChars d_chars(env, d);
+  if (!d_chars.ok()) return nullptr;
+  const auto packet =
+      packetsdk::PackRequest(kind, a_bytes.field(), b_bytes.field(), c_bytes.field(), d_chars.field());
+  return packet ? NewByteArray(env, *packet) : nullptr;
+} EXPORT_GUARD(nullptr)
 
 JNIEXPORT jstring JNICALL Java_com_brisket_http_NativeNetUtil_UnPackDataPacket(JNIEnv* env, jclass,
-                                                                              jbyteArray packet) {
+                                                                              jbyteArray packet) try {
   std::string text;
   try {
     if (!packet) {
@@ -130,6 +130,6 @@ JNIEXPORT jstring JNICALL Java_com_brisket_http_NativeNetUtil_UnPackDataPacket(J
     text = packetsdk::kReplyNoMemory;
   }
   return NewUtf8String(env, text);
-}
+} EXPORT_GUARD(nullptr)
 
 }  // extern "C"

@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "exportguard/export_guard.h"
 #include "provision.h"
 
 // Memory running short ends the run with -1 and a line instead of an
 // uncaught exception: the run sets no read-only property before everything
-// it needs is made, so a later run can still finish.
-int main() {
+// it needs is made, so a later run can still finish. Whatever else would
+// leave main is logged by the boundary guard, and the run answers -1.
+int main() try {
   signal(SIGCHLD, SIG_IGN);
   int status = -1;
   try {
@@ -17,4 +19,4 @@ int main() {
   }
   fflush(stdout);
   return status;
-}
+} EXPORT_GUARD(-1)

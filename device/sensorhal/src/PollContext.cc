@@ -5,8 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <exception>
-
+#include "exportguard/export_guard.h"
 #include "sensor_log.h"
 
 namespace {
@@ -18,40 +17,28 @@ int device_activate(sensors_poll_device_t* dev, int handle, int enabled);
 int device_setDelay(sensors_poll_device_t* dev, int handle, int64_t ns);
 int device_poll(sensors_poll_device_t* dev, sensors_event_t* data, int count);
 
-// No exception leaves an entry the platform calls: it is logged and answered
-// with an error.
-template <class Call>
-int Guarded(const char* entry, Call&& call) noexcept {
-  try {
-    return call();
-  } catch (const std::exception& e) {
-    ALOGE("%s: %s", entry, e.what());
-  } catch (...) {
-    ALOGE("%s: unknown exception", entry);
-  }
-  return -EIO;
-}
-
-int device_close(hw_device_t* dev) {
+// No exception leaves an entry the platform calls: each is a
+// function-try-block closed by EXPORT_GUARD, which logs it and answers -EIO.
+int device_close(hw_device_t* dev) try {
   delete PollContext::FromDevice(reinterpret_cast<sensors_poll_device_t*>(dev));
   return 0;
-}
+} EXPORT_GUARD(-EIO)
 
-int device_activate(sensors_poll_device_t* dev, int handle, int enabled) {
-  return Guarded("activate", [&] { return PollContext::FromDevice(dev)->activate(handle, enabled); });
-}
+int device_activate(sensors_poll_device_t* dev, int handle, int enabled) try {
+  return PollContext::FromDevice(dev)->activate(handle, enabled);
+} EXPORT_GUARD(-EIO)
 
-int device_setDelay(sensors_poll_device_t* dev, int handle, int64_t ns) {
-  return Guarded("setDelay", [&] { return PollContext::FromDevice(dev)->setDelay(handle, ns); });
-}
+int device_setDelay(sensors_poll_device_t* dev, int handle, int64_t ns) try {
+  return PollContext::FromDevice(dev)->setDelay(handle, ns);
+} EXPORT_GUARD(-EIO)
 
 // A negative count would never be met by the events read (the poll would
 // spin for ever), and a positive one needs a buffer: both are refused before
 // any variant's loop.
-int device_poll(sensors_poll_device_t* dev, sensors_event_t* data, int count) {
+int device_poll(sensors_poll_device_t* dev, sensors_event_t* data, int count) try {
   if (count < 0 || (count > 0 && !data)) return -EINVAL;
-  return Guarded("poll", [&] { return PollContext::FromDevice(dev)->pollEvents(data, count); });
-}
+  return PollContext::FromDevice(dev)->pollEvents(data, count);
+} EXPORT_GUARD(-EIO)
 
 }  // namespace
 

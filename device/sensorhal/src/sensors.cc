@@ -6,14 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <exception>
 #include <iterator>
-#include <new>
 
 #include "AkmPollContext.h"
 #include "HubPollContext.h"
 #include "YamahaPollContext.h"
 #include "cutils/properties.h"
+#include "exportguard/export_guard.h"
 #include "platform/root_path.h"
 #include "sensor_lists.h"
 #include "sensor_log.h"
@@ -87,39 +86,38 @@ int open_withpl_sensors(const hw_module_t* module, const char*, hw_device_t** de
   return 0;
 }
 
-int open_sensors(const hw_module_t* module, const char* id, hw_device_t** device) noexcept {
-  try {
-    switch (DetectVariant()) {
-      case Variant::SensorHub:
-        ALOGI("Dynamic using sensor_hub sensorhal");
-        property_set(kAkmdProperty, "false");
-        return open_withpl_sensors(module, id, device);
-      case Variant::Yamaha:
-        ALOGI("Dynamic using yamaha sensorhal");
-        property_set(kAkmdProperty, "false");
-        return open_sensors_yamaha(module, id, device);
-      case Variant::BmaAkm:
-        ALOGI("Dynamic using bma_akm sensorhal");
-        property_set(kAkmdProperty, "true");
-        return open_sensors_bma_akm(module, id, device);
-    }
-  } catch (const std::exception& e) {
-    ALOGE("open_sensors: %s", e.what());
-  } catch (...) {
-    ALOGE("open_sensors: unknown exception");
-  }
+// The module's two entries are function-try-blocks closed by EXPORT_GUARD: an
+// exception (memory running short while the variant is found or the context
+// made) is logged; open then answers -ENOMEM with no device, the list no
+// sensors.
+int open_sensors(const hw_module_t* module, const char* id, hw_device_t** device) try {
   *device = nullptr;
+  switch (DetectVariant()) {
+    case Variant::SensorHub:
+      ALOGI("Dynamic using sensor_hub sensorhal");
+      property_set(kAkmdProperty, "false");
+      return open_withpl_sensors(module, id, device);
+    case Variant::Yamaha:
+      ALOGI("Dynamic using yamaha sensorhal");
+      property_set(kAkmdProperty, "false");
+      return open_sensors_yamaha(module, id, device);
+    case Variant::BmaAkm:
+      ALOGI("Dynamic using bma_akm sensorhal");
+      property_set(kAkmdProperty, "true");
+      return open_sensors_bma_akm(module, id, device);
+  }
   return -ENOMEM;
-}
+} EXPORT_GUARD(-ENOMEM)
 
-int sensors__get_sensors_list(sensors_module_t* module, sensor_t const** list) noexcept {
+int sensors__get_sensors_list(sensors_module_t* module, sensor_t const** list) try {
+  *list = nullptr;
   switch (DetectVariant()) {
     case Variant::SensorHub: return sensors__get_sensors_list_sensor_hub(module, list);
     case Variant::Yamaha: return sensors__get_sensors_list_yamaha(module, list);
     case Variant::BmaAkm: break;
   }
   return sensors__get_sensors_list_bma_akm(module, list);
-}
+} EXPORT_GUARD(0)
 
 hw_module_methods_t sensors_module_methods = {open_sensors};
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "feature_params.h"
 #include "voxprint/feature.h"
 
@@ -222,9 +223,9 @@ int32_t scFTRSetParam(ScFtrInstance* instance, const char* key, const char* valu
   return wasStarted ? scFTRStart(instance) : kVxOk;
 }
 
-int32_t FtrInstSetParm(ScFtrInstance* instance, const char* key, const char* value) {
+int32_t FtrInstSetParm(ScFtrInstance* instance, const char* key, const char* value) try {
   return scFTRSetParam(instance, key, value);
-}
+} EXPORT_GUARD(kVxNoMemory)
 
 int32_t scFTRStart(ScFtrInstance* instance) {
   if (!instance || instance->magic != kScFtrInstanceMagic) return kVxBadArgument;

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "exportguard/export_guard.h"
 #include "fft16.h"
 #include "voxprint/feature.h"
 #include "voxprint/feature_tables.h"
@@ -323,7 +324,7 @@ void FtrStaticFeatures(const FtrKernel* k, const FtrParams* p, const int16_t* x,
   }
 }
 
-int32_t FtrKerSetParam(FtrKernel* k, const FtrParams* p) {
+int32_t FtrKerSetParam(FtrKernel* k, const FtrParams* p) try {
   if (!k || !p) return kVxBadArgument;
   if ((p->rate != 8000 && p->rate != 16000) || FtrBandRate(p->band) != p->rate) return kVxBadArgument;
   if (FtrBuildWindow(p->windowLength, p->isVornak != 0, k->window) != kVxOk) return kVxBadArgument;
@@ -343,4 +344,4 @@ int32_t FtrKerSetParam(FtrKernel* k, const FtrParams* p) {
   }
   FtrBuildStageTwiddles(k);
   return kVxOk;
-}
+} EXPORT_GUARD(kVxNoMemory)

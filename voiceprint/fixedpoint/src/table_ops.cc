@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "exportguard/export_guard.h"
 #include "fixed_tables.h"
 #include "voxprint/fixedpoint.h"
 
@@ -24,16 +25,16 @@ int32_t ScaleSaturated(int64_t v, int32_t shift) {
 
 }  // namespace
 
-int32_t LMul_Q13(int32_t a, int32_t b) {
+int32_t LMul_Q13(int32_t a, int32_t b) try {
   const uint32_t ma = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
   const uint32_t mb = b < 0 ? 0u - static_cast<uint32_t>(b) : static_cast<uint32_t>(b);
   const uint32_t ah = ma >> 16, al = ma & 0xFFFF, bh = mb >> 16, bl = mb & 0xFFFF;
   // The halves of the 64-bit product, shifted by 13, without a 64-bit product.
   const uint32_t magnitude = ((ah * bl) << 3) + ((al * bl) >> 13) + ((al * bh) << 3) + ((ah * bh) << 19);
   return static_cast<int32_t>((a < 0) != (b < 0) ? 0u - magnitude : magnitude);
-}
+} EXPORT_GUARD(0)
 
-int32_t CalcExp(int32_t q, int32_t x) {
+int32_t CalcExp(int32_t q, int32_t x) try {
   q = q < 0 ? 0 : (q > 16 ? 16 : q);
   if (x == INT32_MIN) return 1;  // its negation would wrap to a huge exponent
   const int32_t negated = WrapTo32(-int64_t{x});
@@ -48,9 +49,9 @@ int32_t CalcExp(int32_t q, int32_t x) {
   if (k == 0) return static_cast<int32_t>(m >> (16 - q));
   if (k < 0) return static_cast<int32_t>((uint64_t{m} * e + 32767) >> (32 - q));  // q = 0: a shift by 32
   return static_cast<int32_t>((((m * (e & 0xFFFF) + 32767) >> 16) + m * (e >> 16)) >> (16 - q));
-}
+} EXPORT_GUARD(0)
 
-int32_t CalcSqrt(uint32_t x) {
+int32_t CalcSqrt(uint32_t x) try {
   // x + 1 must not wrap to 0: the top input is answered as its neighbour.
   uint32_t y = x == UINT32_MAX ? x : x + 1;
   int s = 0;
@@ -60,9 +61,9 @@ int32_t CalcSqrt(uint32_t x) {
   if (y < (1u << 30)) y <<= 2, s += 1;
   const uint32_t i = (y + 0xC01FFFFFu) >> 22;  // round((y - 2^30) / 2^22), halves down
   return (int32_t{g_s16Table_FB_sqrt[i]} << 15) >> s;
-}
+} EXPORT_GUARD(0)
 
-int32_t TableSqrt(int32_t x, int32_t q) {
+int32_t TableSqrt(int32_t x, int32_t q) try {
   if (x < 0) return -1;
   if (x == 0) return 0;
   uint32_t v = static_cast<uint32_t>(x);
@@ -77,9 +78,9 @@ int32_t TableSqrt(int32_t x, int32_t q) {
   const int64_t root = kVxSqrtBase[i] + ((int64_t{kVxSqrtSlope[i]} * f) >> 12);
   const int64_t half = e / 2;
   return ScaleSaturated(root, static_cast<int32_t>(half < -64 ? -64 : (half > 64 ? 64 : half)));
-}
+} EXPORT_GUARD(0)
 
-int32_t TableReciprocal(int32_t x, int32_t q) {
+int32_t TableReciprocal(int32_t x, int32_t q) try {
   constexpr int32_t kLargest = (1 << 24) - 1;
   if (x < 1) return kTableMax32;
   uint32_t v = static_cast<uint32_t>(x > kLargest ? kLargest : x);
@@ -90,9 +91,9 @@ int32_t TableReciprocal(int32_t x, int32_t q) {
   const uint32_t c = ((1u << 25) - (v >> 12) * y0) >> 12;
   const int64_t y1 = int64_t{y0} * c;  // one Newton-Raphson step, Q25
   return ScaleSaturated(y1, static_cast<int32_t>(e > 64 ? -64 : (e < -64 ? 64 : -e)));
-}
+} EXPORT_GUARD(0)
 
-int32_t vxDiv32(int32_t num, int16_t hi, int16_t lo) {
+int32_t vxDiv32(int32_t num, int16_t hi, int16_t lo) try {
   const int32_t approx = hi > 16384 ? static_cast<int16_t>((1 << 29) / hi) : 32767;
   const int32_t t = WrapTo32(int64_t{0x7FFFFFFF} - 2 * int64_t{hi} * approx - 2 * ((2 * int64_t{lo} * approx) >> 16));
   const int16_t th = static_cast<int16_t>(static_cast<uint32_t>(t) >> 16);
@@ -103,17 +104,17 @@ int32_t vxDiv32(int32_t num, int16_t hi, int16_t lo) {
   const int32_t nh = num >> 16;
   const int32_t nl = (num >> 1) - static_cast<int32_t>((static_cast<uint32_t>(num) >> 16) << 15);
   return WrapTo32(8 * (int64_t{nh} * yh + ((2 * int64_t{nl} * yh) >> 16) + ((2 * int64_t{nh} * yl) >> 16)));
-}
+} EXPORT_GUARD(0)
 
-int16_t vxCos(uint16_t phase) {
+int16_t vxCos(uint16_t phase) try {
   int32_t r = phase & 0x7F;
   int32_t i = phase >> 7;
   if (phase & 0x8000) r = 128 - r, i = 511 - i;  // the second half mirrors the first
   const int64_t blend = int64_t{vxCosTable[i]} * (128 - r) + int64_t{vxCosTable[i + 1]} * r;
   return static_cast<int16_t>(WrapTo32((blend * 512) >> 16));
-}
+} EXPORT_GUARD(0)
 
-int32_t vxLn(uint32_t x, int16_t q) {
+int32_t vxLn(uint32_t x, int16_t q) try {
   if (x == 0) x = 1;
   int32_t s = 0;
   for (int step : {16, 8, 4, 2, 1})
@@ -123,4 +124,4 @@ int32_t vxLn(uint32_t x, int16_t q) {
   if (result > kTableMax32) return kTableMax32;
   if (result < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(result);
-}
+} EXPORT_GUARD(0)

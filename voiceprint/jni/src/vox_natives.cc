@@ -1,6 +1,9 @@
 // The natives of com.vocrest.vox.Vox: one engine and one instance for the
 // process, driven with fixed settings, the user files under the working
 // folder and timing lines in its logs. Meant to be called from one thread.
+// Every export is a function-try-block closed by EXPORT_GUARD: no C++
+// exception reaches the VM, and the guard's failure path only logs, so no JNI
+// call is made with an exception pending.
 #include <android/log.h>
 #include <jni.h>
 #include <sys/time.h>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "exportguard/export_guard.h"
 #include "host_callbacks.h"
 #include "user_files.h"
 #include "voxprint/audio_front.h"
@@ -40,11 +44,11 @@ __attribute__((visibility("default"))) char g_pTempDir[256];
 __attribute__((visibility("default"))) char g_Time[30];
 
 // "<tag> <text> act=<a> ret=<b>" at debug priority under "<VOXjni>".
-__attribute__((visibility("default"))) void JniLog(const char* tag, const char* text, int32_t a, int32_t b) {
+__attribute__((visibility("default"))) void JniLog(const char* tag, const char* text, int32_t a, int32_t b) try {
   char line[256];
   std::snprintf(line, sizeof line, "%s %s act=%d ret=%d", tag ? tag : "", text ? text : "", a, b);
   __android_log_write(ANDROID_LOG_DEBUG, "<VOXjni>", line);
-}
+} EXPORT_GUARD_VOID()
 }
 
 namespace {
@@ -240,352 +244,302 @@ int32_t ReleaseEngine() {
   return code;
 }
 
-// Runs a native's body so that no exception (only allocation can throw here)
-// leaves it for the JVM.
-template <typename Result, typename Body>
-Result NoThrow(Result failed, Body body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "out of memory");
-    return failed;
-  }
-}
-
 }  // namespace
 
-VOX_EXPORT jint JNI_OnLoad(JavaVM*, void*) { return JNI_VERSION_1_4; }
-VOX_EXPORT void JNI_OnUnload(JavaVM*, void*) {}
+VOX_EXPORT jint JNI_OnLoad(JavaVM*, void*) try { return JNI_VERSION_1_4; } EXPORT_GUARD(JNI_ERR)
+VOX_EXPORT void JNI_OnUnload(JavaVM*, void*) try {} EXPORT_GUARD_VOID()
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxReadResCopy(JNIEnv* env, jobject, jbyteArray ubm, jint ubmLength,
-                                                        jbyteArray hmm, jint hmmLength) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    auto copy = [env](jbyteArray array, jint length) {
-      std::vector<uint8_t> out;
-      if (!array || length <= 0) return out;
-      out.resize(static_cast<size_t>(std::min(length, env->GetArrayLength(array))));
-      env->GetByteArrayRegion(array, 0, static_cast<jsize>(out.size()), reinterpret_cast<jbyte*>(out.data()));
-      return out;
-    };
-    std::vector<uint8_t> background = copy(ubm, ubmLength), phrase = copy(hmm, hmmLength);
-    __android_log_print(ANDROID_LOG_INFO, "Java_com_vocrest_vox_Vox_VoxReadResCopy", "buff1 buff2 len=%zu %zu",
-                        background.size(), phrase.size());
-    voxhost::SetResources(std::move(background), std::move(phrase));
-    return 0;
-  });
-}
+                                                        jbyteArray hmm, jint hmmLength) try {
+  auto copy = [env](jbyteArray array, jint length) {
+    std::vector<uint8_t> out;
+    if (!array || length <= 0) return out;
+    out.resize(static_cast<size_t>(std::min(length, env->GetArrayLength(array))));
+    env->GetByteArrayRegion(array, 0, static_cast<jsize>(out.size()), reinterpret_cast<jbyte*>(out.data()));
+    return out;
+  };
+  std::vector<uint8_t> background = copy(ubm, ubmLength), phrase = copy(hmm, hmmLength);
+  __android_log_print(ANDROID_LOG_INFO, "Java_com_vocrest_vox_Vox_VoxReadResCopy", "buff1 buff2 len=%zu %zu",
+                      background.size(), phrase.size());
+  voxhost::SetResources(std::move(background), std::move(phrase));
+  return 0;
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxInit(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    VxInitRecord init{};
-    init.recordSize = sizeof init;
-    init.checksumSwitch = -1;
-    init.alloc = CBRealloc;
-    init.free = CBFree;
-    init.open = CBOpenFile;
-    init.close = CBCloseFile;
-    init.read = CBReadFile;
-    init.write = CBWriteFile;
-    init.message = CBMsgProc;
-    if (g_pLogRoot[0]) {
-      Work().Prepare();
-      voxhost::SetLogRoot(g_pLogRoot);
-    }
-    __android_log_print(ANDROID_LOG_INFO, "<VOX:in->Init>", "<>");
-    if (g_pVoxEngine) ReleaseEngine();  // a second init replaces the engine
-    const std::vector<int32_t> params = NativeParams();
-    Begin();
-    const int32_t code = VoxInit(&g_pVoxEngine, &init, params.data());
-    InitLine("VoxInit", Finish());
-    if (code != kVxOk) Error("<Vox:Init>", code);
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxInit(JNIEnv*, jobject) try {
+  VxInitRecord init{};
+  init.recordSize = sizeof init;
+  init.checksumSwitch = -1;
+  init.alloc = CBRealloc;
+  init.free = CBFree;
+  init.open = CBOpenFile;
+  init.close = CBCloseFile;
+  init.read = CBReadFile;
+  init.write = CBWriteFile;
+  init.message = CBMsgProc;
+  if (g_pLogRoot[0]) {
+    Work().Prepare();
+    voxhost::SetLogRoot(g_pLogRoot);
+  }
+  __android_log_print(ANDROID_LOG_INFO, "<VOX:in->Init>", "<>");
+  if (g_pVoxEngine) ReleaseEngine();  // a second init replaces the engine
+  const std::vector<int32_t> params = NativeParams();
+  Begin();
+  const int32_t code = VoxInit(&g_pVoxEngine, &init, params.data());
+  InitLine("VoxInit", Finish());
+  if (code != kVxOk) Error("<Vox:Init>", code);
+  return code;
+} EXPORT_GUARD(kVxNoMemory)
+
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxUninit(JNIEnv*, jobject) try {
+  __android_log_print(ANDROID_LOG_INFO, "<VOX:in-Uninit>", "<>");
+  const int32_t code = ReleaseEngine();
+  if (code != kVxOk) Error("<VOX:Uninit>", code);
+  return 0;
+} EXPORT_GUARD(kVxNoMemory)
+
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxCreate(JNIEnv*, jobject) try {
+  __android_log_print(ANDROID_LOG_INFO, "<VOX:in-create>", "<>");
+  if (g_hVoxInst) ReleaseInstance();  // a second create replaces the instance
+  Begin();
+  int32_t code = VoxCreate(g_pVoxEngine, &g_hVoxInst, nullptr, 0, nullptr);
+  InitLine("VoxCreate", Finish());
+  if (code != kVxOk) {
+    Error("<VOX:Create>", code);
     return code;
-  });
-}
+  }
+  return VoxSetParam(g_hVoxInst, kGateParamId, 0);
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxUninit(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    __android_log_print(ANDROID_LOG_INFO, "<VOX:in-Uninit>", "<>");
-    const int32_t code = ReleaseEngine();
-    if (code != kVxOk) Error("<VOX:Uninit>", code);
-    return 0;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxDestroy(JNIEnv*, jobject) try {
+  const int32_t code = ReleaseInstance();
+  if (code != kVxOk) Error("<VOX:Destroy>", code);
+  return code;
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxCreate(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    __android_log_print(ANDROID_LOG_INFO, "<VOX:in-create>", "<>");
-    if (g_hVoxInst) ReleaseInstance();  // a second create replaces the instance
-    Begin();
-    int32_t code = VoxCreate(g_pVoxEngine, &g_hVoxInst, nullptr, 0, nullptr);
-    InitLine("VoxCreate", Finish());
-    if (code != kVxOk) {
-      Error("<VOX:Create>", code);
-      return code;
-    }
-    return VoxSetParam(g_hVoxInst, kGateParamId, 0);
-  });
-}
-
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxDestroy(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    const int32_t code = ReleaseInstance();
-    if (code != kVxOk) Error("<VOX:Destroy>", code);
-    return code;
-  });
-}
-
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetParam(JNIEnv*, jobject, jint id, jint value) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    if (id == kSetUserCount) {
-      if (value == 0 && Work().ResetUsers()) g_nSpkrSize = 0;
-    } else if (id == kSetPassPhrase) {
-      g_pwdID = value;
-    } else {
-      VoxSetParam(g_hVoxInst, id, value);
-    }
-    return 0;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetParam(JNIEnv*, jobject, jint id, jint value) try {
+  if (id == kSetUserCount) {
+    if (value == 0 && Work().ResetUsers()) g_nSpkrSize = 0;
+  } else if (id == kSetPassPhrase) {
+    g_pwdID = value;
+  } else {
+    VoxSetParam(g_hVoxInst, id, value);
+  }
+  return 0;
+} EXPORT_GUARD(kVxNoMemory)
 
 // Texts longer than their buffers, a root that is no absolute path and pass
 // phrases with control bytes are refused (3) and leave the buffer empty.
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetParamStr(JNIEnv* env, jobject, jint id, jstring value) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    if (id == kSetRoot) {
-      const bool ok = CopyJavaText(env, value, g_pLogRoot, sizeof g_pLogRoot) && g_pLogRoot[0] == '/';
-      if (!ok) g_pLogRoot[0] = '\0';
-      __android_log_print(ANDROID_LOG_INFO, "VOXjni", "SetSdcardRoot %s", g_pLogRoot);
-      return ok ? 0 : kVxBadArgument;
-    }
-    if (id == kSetPassPhrase) {
-      const bool ok = CopyJavaText(env, value, g_PassWord, sizeof g_PassWord) && voxfiles::ValidPassPhrase(g_PassWord);
-      if (!ok) std::memset(g_PassWord, 0, sizeof g_PassWord);
-      return ok ? 0 : kVxBadArgument;
-    }
-    return 0;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetParamStr(JNIEnv* env, jobject, jint id, jstring value) try {
+  if (id == kSetRoot) {
+    const bool ok = CopyJavaText(env, value, g_pLogRoot, sizeof g_pLogRoot) && g_pLogRoot[0] == '/';
+    if (!ok) g_pLogRoot[0] = '\0';
+    __android_log_print(ANDROID_LOG_INFO, "VOXjni", "SetSdcardRoot %s", g_pLogRoot);
+    return ok ? 0 : kVxBadArgument;
+  }
+  if (id == kSetPassPhrase) {
+    const bool ok = CopyJavaText(env, value, g_PassWord, sizeof g_PassWord) && voxfiles::ValidPassPhrase(g_PassWord);
+    if (!ok) std::memset(g_PassWord, 0, sizeof g_PassWord);
+    return ok ? 0 : kVxBadArgument;
+  }
+  return 0;
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_GetParamValue(JNIEnv* env, jobject, jint id, jintArray out) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    int32_t value = 0;
-    if (VoxGetParam(g_hVoxInst, id, &value) == kVxOk && out && env->GetArrayLength(out) > 0) {
-      const jint v = value;
-      env->SetIntArrayRegion(out, 0, 1, &v);
-    }
-    return 0;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_GetParamValue(JNIEnv* env, jobject, jint id, jintArray out) try {
+  int32_t value = 0;
+  if (VoxGetParam(g_hVoxInst, id, &value) == kVxOk && out && env->GetArrayLength(out) > 0) {
+    const jint v = value;
+    env->SetIntArrayRegion(out, 0, 1, &v);
+  }
+  return 0;
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxStart(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    g_timing.accumulated = 0;
-    Begin();
-    const int32_t code = VoxStart(g_hVoxInst);
-    const int64_t us = Finish();
-    if (code != kVxOk) Error("<VOX:Start>", code);
-    char line[1400];
-    std::snprintf(line, sizeof line, "VoxStart ret=%d start: %s end: %s time elapse: %lld us  user name:%s\n", code,
-                  TimeText(g_timing.start).c_str(), TimeText(g_timing.end).c_str(), static_cast<long long>(us), g_Name);
-    Work().AppendText("use_time.log", line);
-    return code;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxStart(JNIEnv*, jobject) try {
+  g_timing.accumulated = 0;
+  Begin();
+  const int32_t code = VoxStart(g_hVoxInst);
+  const int64_t us = Finish();
+  if (code != kVxOk) Error("<VOX:Start>", code);
+  char line[1400];
+  std::snprintf(line, sizeof line, "VoxStart ret=%d start: %s end: %s time elapse: %lld us  user name:%s\n", code,
+                TimeText(g_timing.start).c_str(), TimeText(g_timing.end).c_str(), static_cast<long long>(us), g_Name);
+  Work().AppendText("use_time.log", line);
+  return code;
+} EXPORT_GUARD(kVxNoMemory)
 
 // `count` samples, at most half the array's bytes, little-endian.
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxAppendData(JNIEnv* env, jobject, jbyteArray data, jint count,
-                                                       jintArray status) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    if (!data || !status || env->GetArrayLength(status) < 1 || count < 0) return kVxBadArgument;
-    const jsize bytes = env->GetArrayLength(data);
-    const jint samples = std::min(count, bytes / 2);
-    std::vector<uint8_t> raw(static_cast<size_t>(samples) * 2);
-    env->GetByteArrayRegion(data, 0, static_cast<jsize>(raw.size()), reinterpret_cast<jbyte*>(raw.data()));
-    std::vector<int16_t> pcm(static_cast<size_t>(samples));
-    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-    jint word = 0;
-    env->GetIntArrayRegion(status, 0, 1, &word);
-    int32_t statusWord = word;
-    const int32_t code = VoxAppendData(g_hVoxInst, pcm.data(), samples, &statusWord);
-    word = statusWord;
-    env->SetIntArrayRegion(status, 0, 1, &word);
-    if (statusWord == kEvpSpeechEnded) __android_log_print(ANDROID_LOG_INFO, "VOX_Jni", "Notify Send Audio End!");
-    if (code != kVxOk) Error("<VOXjni:AppendData>", code);
-    return code;
-  });
-}
+                                                       jintArray status) try {
+  if (!data || !status || env->GetArrayLength(status) < 1 || count < 0) return kVxBadArgument;
+  const jsize bytes = env->GetArrayLength(data);
+  const jint samples = std::min(count, bytes / 2);
+  std::vector<uint8_t> raw(static_cast<size_t>(samples) * 2);
+  env->GetByteArrayRegion(data, 0, static_cast<jsize>(raw.size()), reinterpret_cast<jbyte*>(raw.data()));
+  std::vector<int16_t> pcm(static_cast<size_t>(samples));
+  for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+  jint word = 0;
+  env->GetIntArrayRegion(status, 0, 1, &word);
+  int32_t statusWord = word;
+  const int32_t code = VoxAppendData(g_hVoxInst, pcm.data(), samples, &statusWord);
+  word = statusWord;
+  env->SetIntArrayRegion(status, 0, 1, &word);
+  if (statusWord == kEvpSpeechEnded) __android_log_print(ANDROID_LOG_INFO, "VOX_Jni", "Notify Send Audio End!");
+  if (code != kVxOk) Error("<VOXjni:AppendData>", code);
+  return code;
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEnrollStep(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    g_RunStatus = kRanEnrol;
-    Begin();
-    const int32_t code = VoxEnrollStep(g_hVoxInst, g_PassWord, kPhraseLength, &g_pSpkrModel, &g_nModelSize);
-    const int64_t us = Finish();
-    if (code == kEvpModelDone || code == kEvpNeedMore || code == kEvpSetComplete) {
-      g_timing.accumulated += us;
-      StepLine("enrollstep", code, us);
-    } else if (code != kVxOk) {
-      Error("<VOXjni:EnrollStep>", code);
-    }
-    return code;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEnrollStep(JNIEnv*, jobject) try {
+  g_RunStatus = kRanEnrol;
+  Begin();
+  const int32_t code = VoxEnrollStep(g_hVoxInst, g_PassWord, kPhraseLength, &g_pSpkrModel, &g_nModelSize);
+  const int64_t us = Finish();
+  if (code == kEvpModelDone || code == kEvpNeedMore || code == kEvpSetComplete) {
+    g_timing.accumulated += us;
+    StepLine("enrollstep", code, us);
+  } else if (code != kVxOk) {
+    Error("<VOXjni:EnrollStep>", code);
+  }
+  return code;
+} EXPORT_GUARD(kVxNoMemory)
 
 // The verify step with a label in place of a model: it processes audio while
 // the data runs and answers 6 once it has ended (scoring is VoxGetResult's).
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxIdentifyStep(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    g_RunStatus = kRanIdentify;
-    uint8_t label[sizeof kNoModelLabel];
-    std::memcpy(label, kNoModelLabel, sizeof label);
-    Begin();
-    const int32_t code = EvpVerifyStep(g_hVoxInst, g_PassWord, kPhraseLength, label, sizeof label, &g_tVoxResult);
-    const int64_t us = Finish();
-    if (code == kEvpModelDone || code == kEvpNeedMore || code == kEvpSetComplete) {
-      g_timing.accumulated += us;
-      StepLine("identifystep", code, us);
-    }
-    return g_hVoxInst ? code : kVxBadArgument;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxIdentifyStep(JNIEnv*, jobject) try {
+  g_RunStatus = kRanIdentify;
+  uint8_t label[sizeof kNoModelLabel];
+  std::memcpy(label, kNoModelLabel, sizeof label);
+  Begin();
+  const int32_t code = EvpVerifyStep(g_hVoxInst, g_PassWord, kPhraseLength, label, sizeof label, &g_tVoxResult);
+  const int64_t us = Finish();
+  if (code == kEvpModelDone || code == kEvpNeedMore || code == kEvpSetComplete) {
+    g_timing.accumulated += us;
+    StepLine("identifystep", code, us);
+  }
+  return g_hVoxInst ? code : kVxBadArgument;
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEndData(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    Begin();
-    const int32_t code = VoxEndData(g_hVoxInst);
-    const int64_t us = Finish();
-    if (code != kVxOk) {
-      Error("<VOXjni:EndData>", code);
-      return code;
-    }
-    char line[512];
-    if (g_RunStatus == kRanEnrol) {
-      std::snprintf(line, sizeof line, "enrollstep over time elapse: %lld us  avg: %lld\n\n",
-                    static_cast<long long>(g_timing.accumulated), static_cast<long long>(g_timing.accumulated / 5));
-    } else {
-      std::snprintf(line, sizeof line, "identify step over time elapse: %lld us\n\n",
-                    static_cast<long long>(g_timing.accumulated));
-    }
-    Work().AppendText("use_time.log", line);
-    ClosingLine(Closing::kDataEnded, code, us);
-    g_timing.accumulated = 0;
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEndData(JNIEnv*, jobject) try {
+  Begin();
+  const int32_t code = VoxEndData(g_hVoxInst);
+  const int64_t us = Finish();
+  if (code != kVxOk) {
+    Error("<VOXjni:EndData>", code);
     return code;
-  });
-}
+  }
+  char line[512];
+  if (g_RunStatus == kRanEnrol) {
+    std::snprintf(line, sizeof line, "enrollstep over time elapse: %lld us  avg: %lld\n\n",
+                  static_cast<long long>(g_timing.accumulated), static_cast<long long>(g_timing.accumulated / 5));
+  } else {
+    std::snprintf(line, sizeof line, "identify step over time elapse: %lld us\n\n",
+                  static_cast<long long>(g_timing.accumulated));
+  }
+  Work().AppendText("use_time.log", line);
+  ClosingLine(Closing::kDataEnded, code, us);
+  g_timing.accumulated = 0;
+  return code;
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetCurName(JNIEnv* env, jobject, jstring name) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    const bool ok = CopyJavaText(env, name, g_Name, sizeof g_Name) && voxfiles::ValidUserName(g_Name);
-    if (!ok) std::memset(g_Name, 0, sizeof g_Name);
-    __android_log_print(ANDROID_LOG_INFO, "VOXjni", "SetCurName pName: %s %zu", g_Name, std::strlen(g_Name));
-    return ok ? 0 : kVxBadArgument;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetCurName(JNIEnv* env, jobject, jstring name) try {
+  const bool ok = CopyJavaText(env, name, g_Name, sizeof g_Name) && voxfiles::ValidUserName(g_Name);
+  if (!ok) std::memset(g_Name, 0, sizeof g_Name);
+  __android_log_print(ANDROID_LOG_INFO, "VOXjni", "SetCurName pName: %s %zu", g_Name, std::strlen(g_Name));
+  return ok ? 0 : kVxBadArgument;
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jstring Java_com_vocrest_vox_Vox_GetPassWord(JNIEnv* env, jobject) {
-  return NoThrow<jstring>(nullptr, [&]() -> jstring {
-    std::memset(g_PassWord, 0, sizeof g_PassWord);
-    voxfiles::UserRecord user;
-    if (!ReadCurrentUser(&user)) return nullptr;
-    SetCurrentName(user.name);
-    std::memcpy(g_PassWord, user.passPhrase.data(), user.passPhrase.size());
-    return NewJavaString(env, user.passPhrase);
-  });
-}
+VOX_EXPORT jstring Java_com_vocrest_vox_Vox_GetPassWord(JNIEnv* env, jobject) try {
+  std::memset(g_PassWord, 0, sizeof g_PassWord);
+  voxfiles::UserRecord user;
+  if (!ReadCurrentUser(&user)) return nullptr;
+  SetCurrentName(user.name);
+  std::memcpy(g_PassWord, user.passPhrase.data(), user.passPhrase.size());
+  return NewJavaString(env, user.passPhrase);
+} EXPORT_GUARD(nullptr)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxGetSpkCnt(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    if (g_nSpkrSize != -1) return g_nSpkrSize;
-    const int32_t count = Work().ReadCount();
-    if (count < 0) {
-      __android_log_print(ANDROID_LOG_ERROR, "getSpkCnt", "err: %s", Work().File("usernum.cfg").c_str());
-      return -1;
-    }
-    g_nSpkrSize = count;
-    JniLog("getSpkCnt", "Count:", 0, count);
-    return count;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxGetSpkCnt(JNIEnv*, jobject) try {
+  if (g_nSpkrSize != -1) return g_nSpkrSize;
+  const int32_t count = Work().ReadCount();
+  if (count < 0) {
+    __android_log_print(ANDROID_LOG_ERROR, "getSpkCnt", "err: %s", Work().File("usernum.cfg").c_str());
+    return -1;
+  }
+  g_nSpkrSize = count;
+  JniLog("getSpkCnt", "Count:", 0, count);
+  return count;
+} EXPORT_GUARD(kVxNoMemory)
 
 // Builds the model, then writes it and the user's records; nothing is
 // written unless the model was built and the user's name can be a file name.
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    if (!voxfiles::ValidUserName(g_Name) || !g_pLogRoot[0]) return kVxBadArgument;
-    Begin();
-    const int32_t code = BuildModel();
-    const int64_t us = Finish();
-    if (code != kEvpModelDone) return code;
-    ClosingLine(Closing::kModelBuilt, code, us);
-    const voxfiles::WorkFolder work = Work();
-    const std::string path =
-        KeepPath(work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize)));
-    if (path.empty()) {
-      // The model is built; only the file is missing. Nothing else is written.
-      __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "Save model --- create model file error!");
-      return kEvpModelDone;
-    }
-    __android_log_print(ANDROID_LOG_INFO, "VOXjni", "save model over!");
-    const voxfiles::UserRecord user{path, g_Name, g_PassWord};
-    if (g_nSpkrSize == -1) g_nSpkrSize = std::max(0, work.ReadCount());
-    if (!work.WriteUser(user) || !work.AppendUser(user) || !work.WriteCount(g_nSpkrSize + 1)) return kWriteFailed;
-    ++g_nSpkrSize;
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) try {
+  if (!voxfiles::ValidUserName(g_Name) || !g_pLogRoot[0]) return kVxBadArgument;
+  Begin();
+  const int32_t code = BuildModel();
+  const int64_t us = Finish();
+  if (code != kEvpModelDone) return code;
+  ClosingLine(Closing::kModelBuilt, code, us);
+  const voxfiles::WorkFolder work = Work();
+  const std::string path =
+      KeepPath(work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize)));
+  if (path.empty()) {
+    // The model is built; only the file is missing. Nothing else is written.
+    __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "Save model --- create model file error!");
     return kEvpModelDone;
-  });
-}
+  }
+  __android_log_print(ANDROID_LOG_INFO, "VOXjni", "save model over!");
+  const voxfiles::UserRecord user{path, g_Name, g_PassWord};
+  if (g_nSpkrSize == -1) g_nSpkrSize = std::max(0, work.ReadCount());
+  if (!work.WriteUser(user) || !work.AppendUser(user) || !work.WriteCount(g_nSpkrSize + 1)) return kWriteFailed;
+  ++g_nSpkrSize;
+  return kEvpModelDone;
+} EXPORT_GUARD(kVxNoMemory)
 
-VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) {
-  return NoThrow<jobject>(nullptr, [&]() -> jobject {
-    jclass resultClass = env->FindClass(kResultClass);
-    if (!resultClass) return nullptr;
-    jmethodID make = env->GetMethodID(resultClass, "<init>", "(ILjava/lang/String;)V");
-    if (!make) return nullptr;
-    g_nMaxScore = kUnscored;
-    voxfiles::UserRecord user;
-    const voxfiles::WorkFolder work = Work();
-    if (ReadCurrentUser(&user)) {
-      std::memset(g_PassWord, 0, sizeof g_PassWord);
-      std::memcpy(g_PassWord, user.passPhrase.data(), user.passPhrase.size());
-      std::vector<uint8_t> model;
-      if (!work.ReadModel(user.modelPath, &model)) {
-        __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "Read spk Model err! pData = vxNull");
+VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) try {
+  jclass resultClass = env->FindClass(kResultClass);
+  if (!resultClass) return nullptr;
+  jmethodID make = env->GetMethodID(resultClass, "<init>", "(ILjava/lang/String;)V");
+  if (!make) return nullptr;
+  g_nMaxScore = kUnscored;
+  voxfiles::UserRecord user;
+  const voxfiles::WorkFolder work = Work();
+  if (ReadCurrentUser(&user)) {
+    std::memset(g_PassWord, 0, sizeof g_PassWord);
+    std::memcpy(g_PassWord, user.passPhrase.data(), user.passPhrase.size());
+    std::vector<uint8_t> model;
+    if (!work.ReadModel(user.modelPath, &model)) {
+      __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "Read spk Model err! pData = vxNull");
+    } else {
+      Begin();
+      const int32_t code =
+          EvpVerifyStep(g_hVoxInst, g_PassWord, kPhraseLength, model.data(), model.size(), &g_tVoxResult);
+      const int64_t us = Finish();
+      if (code != kEvpModelDone) {
+        __android_log_print(ANDROID_LOG_INFO, "VOXjni", "VOXIdentify not ok! %d", code);
       } else {
-        Begin();
-        const int32_t code =
-            EvpVerifyStep(g_hVoxInst, g_PassWord, kPhraseLength, model.data(), model.size(), &g_tVoxResult);
-        const int64_t us = Finish();
-        if (code != kEvpModelDone) {
-          __android_log_print(ANDROID_LOG_INFO, "VOXjni", "VOXIdentify not ok! %d", code);
-        } else {
-          ClosingLine(Closing::kScored, code, us);
-          const EvpResultEntry& entry = g_tVoxResult.entry[0];
-          __android_log_print(ANDROID_LOG_INFO, "voxjni", " decision: %d Score: %d", entry.decision, entry.score);
-          if (entry.score > g_nMaxScore) {
-            g_nMaxScore = entry.score;
-            SetCurrentName(user.name);
-          }
+        ClosingLine(Closing::kScored, code, us);
+        const EvpResultEntry& entry = g_tVoxResult.entry[0];
+        __android_log_print(ANDROID_LOG_INFO, "voxjni", " decision: %d Score: %d", entry.decision, entry.score);
+        if (entry.score > g_nMaxScore) {
+          g_nMaxScore = entry.score;
+          SetCurrentName(user.name);
         }
       }
     }
-    jstring name = NewJavaString(env, g_Name);
-    jobject result = name ? env->NewObject(resultClass, make, static_cast<jint>(g_nMaxScore), name) : nullptr;
-    __android_log_print(ANDROID_LOG_INFO, "VOX_Jni", "Maxscore: %d  Name: %s", g_nMaxScore, g_Name);
-    env->DeleteLocalRef(name);
-    env->DeleteLocalRef(resultClass);
-    return result;
-  });
-}
+  }
+  jstring name = NewJavaString(env, g_Name);
+  jobject result = name ? env->NewObject(resultClass, make, static_cast<jint>(g_nMaxScore), name) : nullptr;
+  __android_log_print(ANDROID_LOG_INFO, "VOX_Jni", "Maxscore: %d  Name: %s", g_nMaxScore, g_Name);
+  env->DeleteLocalRef(name);
+  env->DeleteLocalRef(resultClass);
+  return result;
+} EXPORT_GUARD(nullptr)
 
-VOX_EXPORT jint Java_com_vocrest_vox_Vox_GetArr(JNIEnv* env, jobject, jbyteArray bytes, jintArray ints) {
-  return NoThrow<jint>(kVxNoMemory, [&]() -> jint {
-    if (bytes && env->GetArrayLength(bytes) > 5) {
-      const jbyte te[] = {'t', 'e'};
-      env->SetByteArrayRegion(bytes, 4, 2, te);
-    }
-    if (ints && env->GetArrayLength(ints) > 1) {
-      const jint five = 5;
-      env->SetIntArrayRegion(ints, 1, 1, &five);
-    }
-    return 0;
-  });
-}
+VOX_EXPORT jint Java_com_vocrest_vox_Vox_GetArr(JNIEnv* env, jobject, jbyteArray bytes, jintArray ints) try {
+  if (bytes && env->GetArrayLength(bytes) > 5) {
+    const jbyte te[] = {'t', 'e'};
+    env->SetByteArrayRegion(bytes, 4, 2, te);
+  }
+  if (ints && env->GetArrayLength(ints) > 1) {
+    const jint five = 5;
+    env->SetIntArrayRegion(ints, 1, 1, &five);
+  }
+  return 0;
+} EXPORT_GUARD(kVxNoMemory)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -173,20 +174,22 @@ int32_t EvpHmmAdapt(EvpAdaptContext* context, const uint8_t** modelOut, size_t* 
   return Adapt(context, modelOut, sizeOut, meanRelevance);
 }
 
-int32_t EvpGmmAdaptInit(EvpAdaptContext** out, VxCommonObject* object) { return Init(out, object); }
-int32_t EvpGmmAdaptReset(EvpAdaptContext* context) { return Reset(context); }
-int32_t EvpGmmAdaptUninit(EvpAdaptContext* context) { return Uninit(context); }
+int32_t EvpGmmAdaptInit(EvpAdaptContext** out, VxCommonObject* object) try {
+  return Init(out, object);
+} EXPORT_GUARD(kVxNoMemory)
+int32_t EvpGmmAdaptReset(EvpAdaptContext* context) try { return Reset(context); } EXPORT_GUARD(kVxNoMemory)
+int32_t EvpGmmAdaptUninit(EvpAdaptContext* context) try { return Uninit(context); } EXPORT_GUARD(kVxNoMemory)
 
 int32_t EvpGmmAdaptStat(EvpAdaptContext* context, const uint8_t* mixture, size_t mixtureSize, const int16_t* frames,
-                        int32_t T, int32_t) {
+                        int32_t T, int32_t) try {
   if (!context || !mixture || !frames || T < 0) return kVxBadArgument;
   const int32_t code = Bind(context, mixture, mixtureSize, Kind::kGmm);
   if (code != kVxOk) return code;
   Accumulate(context, 0, frames, 0, T);
   return kVxOk;
-}
+} EXPORT_GUARD(kVxNoMemory)
 
 int32_t EvpGmmAdapt(EvpAdaptContext* context, const uint8_t** mixtureOut, size_t* sizeOut, float meanRelevance, float,
-                    float) {
+                    float) try {
   return Adapt(context, mixtureOut, sizeOut, meanRelevance);
-}
+} EXPORT_GUARD(kVxNoMemory)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "exportguard/export_guard.h"
 #include "voxprint/engine_params.h"
 
 int32_t EvpIdentifyInit(EvpIdentifyModule** out, VxCommonObject* object, EvpResMngr* manager, int32_t /*capacity*/,
@@ -46,7 +47,7 @@ int32_t EvpIdentifyOne(EvpIdentifyModule* m, const EvpUtterance* features, const
 }
 
 int32_t EvpIdentify(EvpIdentifyModule* m, const EvpUtterance* features, const EvpModelBlock* models, int32_t count,
-                    EvpResultRecord* result) {
+                    EvpResultRecord* result) try {
   if (!m || !features || !models || !result || count > m->params[kEvpIdentifyListWord] || count > kEvpResultEntries)
     return kVxBadArgument;
   result->recordSize = kEvpResultRecordSize;
@@ -70,4 +71,4 @@ int32_t EvpIdentify(EvpIdentifyModule* m, const EvpUtterance* features, const Ev
     }
   }
   return kVxOk;
-}
+} EXPORT_GUARD(kVxNoMemory)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -303,8 +304,8 @@ int32_t EvpNewVadEnd(EvpEndpointRecord* record, const uint8_t** flags, int32_t* 
   return kVxOk;
 }
 
-int32_t EvpNewVADSetParam(EvpEndpointRecord*, int32_t, int32_t) { return kVxOk; }
-int32_t EvpNewVADReset(EvpEndpointRecord*) { return kVxOk; }
+int32_t EvpNewVADSetParam(EvpEndpointRecord*, int32_t, int32_t) try { return kVxOk; } EXPORT_GUARD(kVxNoMemory)
+int32_t EvpNewVADReset(EvpEndpointRecord*) try { return kVxOk; } EXPORT_GUARD(kVxNoMemory)
 
 int32_t EvpNewVADUninit(EvpEndpointRecord* record) {
   if (!record) return kVxBadArgument;

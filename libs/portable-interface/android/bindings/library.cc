@@ -16,18 +16,16 @@ void RegisterOne(JNIEnv* env, const char* className, const char* name, const cha
 
 }  // namespace
 
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* pJVM, void*) {
-  return pibind::Guard<jint>(-1, [&]() -> jint {
-    piAssert(nspi::piJniInit(pJVM), -1);
-    nspi::piSetLogLevel(nspi::eLogLevel_Debug);
-    if (JNIEnv* env = nspi::piAttachJVM()) {
-      RegisterOne(env, "pi/Var", "create", "(Lpi/IRefObject;)Lpi/Var;", reinterpret_cast<void*>(piVarCreateFromObject));
-      RegisterOne(env, "pi/IRefObject", "isSameObject", "(JJ)Z", reinterpret_cast<void*>(piRefObjectIsSameObject));
-    }
-    return nspi::kPiJniVersion;
-  });
-}
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* pJVM, void*) try {
+  piAssert(nspi::piJniInit(pJVM), -1);
+  nspi::piSetLogLevel(nspi::eLogLevel_Debug);
+  if (JNIEnv* env = nspi::piAttachJVM()) {
+    RegisterOne(env, "pi/Var", "create", "(Lpi/IRefObject;)Lpi/Var;", reinterpret_cast<void*>(piVarCreateFromObject));
+    RegisterOne(env, "pi/IRefObject", "isSameObject", "(JJ)Z", reinterpret_cast<void*>(piRefObjectIsSameObject));
+  }
+  return nspi::kPiJniVersion;
+} EXPORT_GUARD(-1)
 
-extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* pJVM, void*) {
-  pibind::GuardVoid([&] { nspi::piJniTerm(pJVM); });
-}
+extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* pJVM, void*) try {
+  nspi::piJniTerm(pJVM);
+} EXPORT_GUARD_VOID()

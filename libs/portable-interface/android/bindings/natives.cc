@@ -18,8 +18,4 @@ jobject WrapNew(JNIEnv* pEnv, jclass klass, nspi::iRefObject* created) {
 
 jstring ToJava(JNIEnv* pEnv, const nspi::cStringUTF8& text) { return nspi::piStringToJavaString(pEnv, text); }
 
-void ReportEscapedException() {
-  piPrintConsole(nspi::eLogLevel_Error, "an exception reached a native of package pi; the call failed");
-}
-
 }  // namespace pibind

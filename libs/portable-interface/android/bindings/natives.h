@@ -1,12 +1,14 @@
 // What every native of the package pi does the same way: find the native
 // object of a Java object with a checked down-cast, wrap results in new Java
-// objects, and keep C++ exceptions from reaching the Java VM.
+// objects. Every native is a function-try-block closed by EXPORT_GUARD
+// (common/exportguard): no C++ exception reaches the Java VM, and the guard's
+// failure path only logs, so it makes no JNI call while a Java exception may
+// be pending.
 #pragma once
 
 #include <jni.h>
 
-#include <utility>
-
+#include "exportguard/export_guard.h"
 #include "pi/Jni.h"
 
 namespace pibind {
@@ -41,28 +43,6 @@ jobject WrapNew(JNIEnv* pEnv, jclass klass, nspi::iRefObject* created);
 jstring ToJava(JNIEnv* pEnv, const nspi::cStringUTF8& text);
 
 inline jboolean ToJava(bool value) { return value ? JNI_TRUE : JNI_FALSE; }
-
-void ReportEscapedException();
-
-// Runs a native's body; an exception becomes the native's failure result.
-template <class R, class Body>
-R Guard(R failure, Body&& body) noexcept {
-  try {
-    return std::forward<Body>(body)();
-  } catch (...) {
-    ReportEscapedException();
-    return failure;
-  }
-}
-
-template <class Body>
-void GuardVoid(Body&& body) noexcept {
-  try {
-    std::forward<Body>(body)();
-  } catch (...) {
-    ReportEscapedException();
-  }
-}
 
 }  // namespace pibind
 

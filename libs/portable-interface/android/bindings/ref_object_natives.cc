@@ -6,8 +6,6 @@
 
 using nspi::cSmartPtr;
 using nspi::iRefObject;
-using pibind::Guard;
-using pibind::GuardVoid;
 
 namespace {
 
@@ -55,36 +53,30 @@ class cDummy : public nspi::cRefObject {
 
 // Registered at load (see library.cc): its exported name never followed the
 // JNI naming rules.
-jboolean piRefObjectIsSameObject(JNIEnv*, jclass, jlong a, jlong b) {
+jboolean piRefObjectIsSameObject(JNIEnv*, jclass, jlong a, jlong b) try {
   return nspi::piPointerFromJava(a) == nspi::piPointerFromJava(b) ? JNI_TRUE : JNI_FALSE;
-}
+} EXPORT_GUARD(JNI_FALSE)
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_pi_IRefObject_retain(JNIEnv* env, jobject self) {
-  GuardVoid([&] {
-    if (iRefObject* object = nspi::piGetNativePtr(env, self)) object->Retain();
-  });
-}
+JNIEXPORT void JNICALL Java_pi_IRefObject_retain(JNIEnv* env, jobject self) try {
+  if (iRefObject* object = nspi::piGetNativePtr(env, self)) object->Retain();
+} EXPORT_GUARD_VOID()
 
-JNIEXPORT void JNICALL Java_pi_IRefObject_release(JNIEnv* env, jobject self) {
-  GuardVoid([&] {
-    if (iRefObject* object = nspi::piGetNativePtr(env, self)) object->Release();
-  });
-}
+JNIEXPORT void JNICALL Java_pi_IRefObject_release(JNIEnv* env, jobject self) try {
+  if (iRefObject* object = nspi::piGetNativePtr(env, self)) object->Release();
+} EXPORT_GUARD_VOID()
 
-JNIEXPORT void JNICALL Java_pi_IRefObject_finalize(JNIEnv* env, jobject self) {
+JNIEXPORT void JNICALL Java_pi_IRefObject_finalize(JNIEnv* env, jobject self) try {
   Java_pi_IRefObject_release(env, self);
-}
+} EXPORT_GUARD_VOID()
 
-JNIEXPORT void JNICALL Java_pi_IRefObject_freeNativePtr(JNIEnv*, jclass, jlong pointer) {
-  GuardVoid([&] {
-    if (iRefObject* object = nspi::piPointerFromJava(pointer)) object->Release();
-  });
-}
+JNIEXPORT void JNICALL Java_pi_IRefObject_freeNativePtr(JNIEnv*, jclass, jlong pointer) try {
+  if (iRefObject* object = nspi::piPointerFromJava(pointer)) object->Release();
+} EXPORT_GUARD_VOID()
 
-JNIEXPORT jobject JNICALL Java_pi_IDummy_create(JNIEnv* env, jclass klass, jobject callback) {
-  return Guard<jobject>(nullptr, [&] { return pibind::WrapNew(env, klass, new (std::nothrow) cDummy(env, callback)); });
-}
+JNIEXPORT jobject JNICALL Java_pi_IDummy_create(JNIEnv* env, jclass klass, jobject callback) try {
+  return pibind::WrapNew(env, klass, new (std::nothrow) cDummy(env, callback));
+} EXPORT_GUARD(nullptr)
 
 }  // extern "C"

@@ -1,0 +1,88 @@
+#include "failalloc/sweep.h"
+
+#include <cstdio>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define SWEEP_LEAK_CHECK 1
+#endif
+#endif
+
+namespace failalloc {
+
+// What a refused block may leave behind shows once the libraries were
+// cleaned up and started again; checked after each call's sweep, so that a
+// leak names its call.
+void ExpectNothingLeft(const std::string& name) {
+#ifdef SWEEP_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << name << " left blocks behind (see the report above)";
+#else
+  (void)name;
+#endif
+}
+
+SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step) {
+  SweepFigures figures;
+  for (long k = first;; k += step) {
+    c.arrange();
+    const long refusedNew = RefusedCount(kOperatorNew);
+    const long refusedC = RefusedCount(kCAllocator);
+    Refuse(k, mode, c.allocators);
+    const int64_t answer = c.call();
+    const bool refused = Stop() != 0;
+    const bool holds = answer != c.success || c.holds();
+    figures.refusedNew += RefusedCount(kOperatorNew) - refusedNew;
+    figures.refusedC += RefusedCount(kCAllocator) - refusedC;
+    c.restore();
+    if (!refused) {
+      EXPECT_EQ(answer, c.success) << c.name << " with every allocation granted";
+      break;
+    }
+    ++figures.calls;
+    EXPECT_TRUE(holds) << c.name << " with block " << k << " refused answered success without its result";
+    EXPECT_TRUE(answer == c.success || c.failures.count(answer) != 0)
+        << c.name << " with block " << k << (mode == Mode::kFromThenOn ? " on" : "") << " refused answered "
+        << answer;
+    c.arrange();
+    EXPECT_EQ(c.call(), c.success) << c.name << " after block " << k << " was refused";
+    c.restore();
+    if (::testing::Test::HasFailure()) break;
+  }
+  ExpectNothingLeft(c.name);
+  return figures;
+}
+
+const char* ModeName(Mode mode) { return mode == Mode::kOneBlock ? "one block" : "from then on"; }
+
+void ReportSweep(const std::string& name, Mode mode, const SweepFigures& figures) {
+  std::printf("sweep figures: %s (%s): %ld calls, %ld new, %ld C refused\n", name.c_str(), ModeName(mode),
+              figures.calls, figures.refusedNew, figures.refusedC);
+}
+
+std::vector<SweepPart> SweepParts(size_t calls, std::vector<long> sliced) {
+  sliced.resize(calls, 1);
+  std::vector<SweepPart> parts;
+  for (const Mode mode : {Mode::kOneBlock, Mode::kFromThenOn}) {
+    for (size_t call = 0; call < calls; ++call) {
+      for (long slice = 0; slice < sliced[call]; ++slice) parts.push_back({mode, call, slice, sliced[call]});
+    }
+  }
+  return parts;
+}
+
+std::string SweepPartName(const ::testing::TestParamInfo<SweepPart>& info) {
+  std::string name = std::string(info.param.mode == Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
+                     std::to_string(info.param.call);
+  if (info.param.slices > 1) name += "_slice" + std::to_string(info.param.slice);
+  return name;
+}
+
+void SweepTablePart(const std::vector<SweepCall>& calls, const SweepPart& part) {
+  ASSERT_LT(part.call, calls.size());
+  std::string name = calls[part.call].name;
+  if (part.slices > 1) name += " slice " + std::to_string(part.slice);
+  ReportSweep(name, part.mode, Sweep(calls[part.call], part.mode, part.slice, part.slices));
+}
+
+}  // namespace failalloc
