@@ -60,6 +60,7 @@
 #include "failalloc/sweep.h"
 #include "platform/root_testing.h"
 #include "rt_encoder.h"
+#include "whole_stack_city.h"
 
 namespace {
 
@@ -68,24 +69,12 @@ using failalloc::ExpectNothingLeft;
 using failalloc::Sweep;
 using failalloc::SweepFigures;
 
-class SweepFixture : public ::testing::Test {
+class SweepFixture : public navtest::WholeStackCity<::testing::Test> {
  protected:
-  static void SetUpTestSuite() {
-    setenv("GALLIUM_DRIVER", "softpipe", 1);
-    setenv("DRAW_USE_LLVM", "0", 1);
-    city_ = guidejnitest::WriteCityRoot("127.0.0.1:9").release();
-  }
-  static void TearDownTestSuite() {
-    delete city_;
-    city_ = nullptr;
-  }
   static void Report(const std::string& name, failalloc::Mode mode, const SweepFigures& figures) {
     failalloc::ReportSweep(name, mode, figures);
   }
-
-  static guidejnitest::CityRoot* city_;
 };
-guidejnitest::CityRoot* SweepFixture::city_ = nullptr;
 
 // One call of a table in one mode a test, so that no test runs long; a call
 // whose attempts are costly is split further into slices of its refusals.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "city_root.h"
+#include "whole_stack_city.h"
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
 #include "draw3d/qre.h"
@@ -604,21 +605,7 @@ const std::vector<Export>& Exports() {
 
 constexpr int kGlWidth = 800, kGlHeight = 480;
 
-class BoundaryNumbers : public ::testing::TestWithParam<size_t> {
- protected:
-  static void SetUpTestSuite() {
-    // The GL driver without LLVM, as the other tests over the whole stack.
-    setenv("GALLIUM_DRIVER", "softpipe", 1);
-    setenv("DRAW_USE_LLVM", "0", 1);
-    city_ = guidejnitest::WriteCityRoot("127.0.0.1:9").release();
-  }
-  static void TearDownTestSuite() {
-    delete city_;
-    city_ = nullptr;
-  }
-  static guidejnitest::CityRoot* city_;
-};
-guidejnitest::CityRoot* BoundaryNumbers::city_ = nullptr;
+using BoundaryNumbers = navtest::WholeStackCity<::testing::TestWithParam<size_t>>;
 
 TEST_P(BoundaryNumbers, ThroughTheExport) {
   const Export& e = Exports()[GetParam()];
