@@ -14,6 +14,9 @@ const callfuzz::HeldExport kHeldBack[] = {
     // overflow their sums.
     {"QRE_DrawGuideArrow2D", callfuzz::kHoldIntEnds},
     {"QRE_DrawCarMarkES3D", callfuzz::kHoldIntEnds},
+    // The 3D arrow's head turned by 270 - its heading from the ends of int
+    // overflows.
+    {"QRE_Arrow", callfuzz::kHoldIntEnds},
     // A label's place from far coordinates becomes a pixel past int.
     {"QRE_DrawStringES", callfuzz::kHoldIntEnds | callfuzz::kHoldRealEnds},
 };
