@@ -94,10 +94,16 @@ Engine& TheEngine() {
 // pick in this many: making them again after the input costs as much as a few
 // dozen other inputs.
 constexpr size_t kRestartOdds = 16;
+// Putting the engine itself down and up again (the glyph tables, the font,
+// the GL state and its textures all made again) costs several times a GL
+// restart, and the fuzzer favours the inputs that reach it: let through on one
+// pick in 256, so the target keeps its rate.
+constexpr size_t kEngineRestartOdds = 16 * kRestartOdds;
 bool Restart(Input& c, bool Engine::*part) {
+  const size_t odds = part == &Engine::engineDropped ? kEngineRestartOdds : kRestartOdds;
   // The last pick, not the first: an input that ends here (every choice past
   // its end is the first) does not restart.
-  if (c.Pick(kRestartOdds) != kRestartOdds - 1) return false;
+  if (c.Pick(odds) != odds - 1) return false;
   TheEngine().*part = true;
   return true;
 }
