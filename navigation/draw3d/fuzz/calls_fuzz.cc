@@ -8,20 +8,25 @@
 // the engine started once (see LLVMFuzzerTestOneInput for the clean-up).
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "calls_table.h"
 #include "callfuzz/callfuzz.h"
 #include "draw3d/engine.h"
+#include "draw3d/model_slots.h"
 #include "draw3d/params.h"
 #include "draw3d/qre.h"
 #include "draw3d_testing/gl_recorder.h"
 #include "held_back.h"
 #include "mapwriter/data_root.h"
 #include "mapwriter/gbk_table.h"
+#include "mapwriter/model_buffer.h"
 #include "mapwriter/respack.h"
 
 namespace {
@@ -48,9 +53,17 @@ struct Engine {
   mapwriter::DataRoot root;
   draw3d_testing::GlRecorder gl;
   DrawInitInfo info{};
-  // The input made or dropped the GL state, or dropped the fonts.
+  // The input made or dropped the GL state, dropped the fonts, or started or
+  // put down the engine itself.
   bool glDropped = false;
   bool fontsDropped = false;
+  bool engineDropped = false;
+  // The host's model buffer: it hands no size, and the engine reads one as
+  // at most the largest the 3D data hands out, so every load gets a block of
+  // that size (kept, as zeroing 8 MB a call would cost more than the input);
+  // the writer's two sample models to start from.
+  std::unique_ptr<uint8_t[]> modelBuffer{new uint8_t[draw3d::kMaxModelBufferBytes]()};
+  const std::vector<uint8_t> models[2] = {mapwriter::SampleModelBuffer(), mapwriter::SampleModelBuffer(1)};
   Engine() {
     root.Write("fonts/gbk_uni_tb.dat", mapwriter::GbkUnicodeTable());
     std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", root / "fonts/font.ttf");
@@ -81,10 +94,16 @@ Engine& TheEngine() {
 // pick in this many: making them again after the input costs as much as a few
 // dozen other inputs.
 constexpr size_t kRestartOdds = 16;
+// Putting the engine itself down and up again (the glyph tables, the font,
+// the GL state and its textures all made again) costs several times a GL
+// restart, and the fuzzer favours the inputs that reach it: let through on one
+// pick in 256, so the target keeps its rate.
+constexpr size_t kEngineRestartOdds = 16 * kRestartOdds;
 bool Restart(Input& c, bool Engine::*part) {
+  const size_t odds = part == &Engine::engineDropped ? kEngineRestartOdds : kRestartOdds;
   // The last pick, not the first: an input that ends here (every choice past
   // its end is the first) does not restart.
-  if (c.Pick(kRestartOdds) != kRestartOdds - 1) return false;
+  if (c.Pick(odds) != odds - 1) return false;
   TheEngine().*part = true;
   return true;
 }
@@ -232,7 +251,75 @@ Picture Pixels565(Input& c) {
 }
 int32_t Side(Input& c) { return c.Int<int32_t>(0, 64); }
 
+// A BMP in memory as a host hands it: a block exactly as long as its size
+// field says, the header's fields (width, height, depth, data offset) from
+// the input or from the integer table, the rest of the bytes the input's.
+const uint8_t* Bmp(Input& c) {
+  constexpr size_t kHeader = 54, kPalette = 64, kMostPixels = 32 * 32 / 2;
+  const auto block = c.InRoom<uint8_t>(kHeader + kPalette + kMostPixels);
+  if (block.data == nullptr || !c.Flag()) return block.data;
+  uint8_t* b = block.data;
+  const auto put32 = [b](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  const size_t n = size_t(block.length);
+  if (n >= 6) {
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, uint32_t(n));
+  }
+  if (n >= 14) put32(10, c.Flag() ? uint32_t(kHeader + kPalette) : c.Int<uint32_t>());
+  if (n >= 26) {
+    const bool small = c.Flag();
+    put32(18, small ? uint32_t(8 * c.Length(4)) : c.Int<uint32_t>());
+    put32(22, small ? uint32_t(c.Length(32)) : c.Int<uint32_t>());
+  }
+  if (n >= 30) {
+    static const uint16_t kDepths[] = {4, 8, 16, 24, 32, 1};
+    const uint16_t bits = c.Flag() ? kDepths[c.Pick(sizeof kDepths / sizeof kDepths[0])] : c.Int<uint16_t>();
+    b[28] = uint8_t(bits);
+    b[29] = uint8_t(bits >> 8);
+  }
+  return b;
+}
+
+// A model buffer: one of the writer's sample models with a stretch of it
+// overwritten from the input, in the engine-sized block.
+const uint8_t* ModelBuffer(Input& c, size_t* written) {
+  Engine& engine = TheEngine();
+  const std::vector<uint8_t>& model = engine.models[c.Pick(2)];
+  uint8_t* block = engine.modelBuffer.get();
+  std::memcpy(block, model.data(), model.size());
+  const auto patch = c.InRoom<uint8_t>(64);
+  const size_t at = c.Pick(model.size());
+  if (patch.data != nullptr) std::memcpy(block + at, patch.data, size_t(patch.length));
+  *written = std::max(model.size(), at + size_t(patch.data != nullptr ? patch.length : 0));
+  return block;
+}
+
+// The init record a host hands: the engine's own, with its switches and
+// paths from the input (a path that fills its field is not terminated).
+DrawInitInfo* InitRecord(Input& c) {
+  if (c.Pick(8) == 0) return nullptr;
+  DrawInitInfo* info = c.Zeroed<DrawInitInfo>();
+  *info = TheEngine().info;
+  if (c.Flag()) info->GLEnable = c.Int<int32_t>();
+  if (c.Flag()) info->Use3DRes = c.Int<int32_t>();
+  if (c.Flag()) {
+    const std::vector<std::string> own = {info->ResPackPath, info->FontPath};
+    char (&field)[draw3d::kPathField] = c.Flag() ? info->ResPackPath : info->FontPath;
+    const char* text = c.Text(draw3d::kPathField, own);
+    std::memset(field, 0, sizeof field);
+    if (text != nullptr) std::memcpy(field, text, std::min(std::strlen(text), sizeof field));
+  }
+  return info;
+}
+
 const callfuzz::Export kExports[] = {
+    {"QRE_InitAQRE", [](Input& c) { if (!Restart(c, &Engine::engineDropped)) return; QRE_InitAQRE(InitRecord(c)); }},
+    {"QRE_CleanAQRE", [](Input& c) { if (!Restart(c, &Engine::engineDropped)) return; QRE_CleanAQRE(); }},
+    {"QRE_InitOpenGLES", [](Input&) { QRE_InitOpenGLES(); }},
+    {"QRE_GetOpenglES", [](Input&) { QRE_GetOpenglES(); }},
     {"QRE_SetParam",
      [](Input& c) {
        const uint32_t id = c.Int<uint32_t>(0, draw3d::kParamCount);
@@ -381,6 +468,7 @@ const callfuzz::Export kExports[] = {
        const int32_t* order = Order(c, &n);
        QRE_DrawPolygon25DEx(Areas3D(c, kMostRecords), order, n, c.Int<uint16_t>());
      }},
+    {"QRE_DrawPolygon2D", [](Input&) { QRE_DrawPolygon2D(); }},
     {"QRE_DrawRectangle2D",
      [](Input& c) {
        QRE_DrawRectangle2D(Coordinate(c), Coordinate(c), Coordinate(c), Coordinate(c), c.Int<uint16_t>(),
@@ -598,8 +686,20 @@ const callfuzz::Export kExports[] = {
        const size_t n = c.Length(kMostRecords);
        QRE_DrawDestinationFlag(Records(c, n), static_cast<int32_t>(n), c.Int<int32_t>(), c.Real<float>(0, 4));
      }},
+    {"QRE_Mark25D",
+     [](Input& c) {
+       const DisplayRecord* record = c.Flag() ? Records(c, 1) : nullptr;
+       QRE_Mark25D(record, Bmp(c), c.Real<float>(0, 200), c.Int<int32_t>());
+     }},
     {"QRE_DrawCompass3D",
      [](Input& c) { QRE_DrawCompass3D(Coordinate(c), Coordinate(c), Coordinate(c), Coordinate(c)); }},
+    {"QRE_LoadModelFronBuf_ES",
+     [](Input& c) {
+       size_t written = 0;
+       const uint8_t* buffer = c.Pick(8) == 0 ? nullptr : ModelBuffer(c, &written);
+       QRE_LoadModelFronBuf_ES(buffer, c.Int<int32_t>(0, 2), c.Int<int32_t>());
+       std::memset(TheEngine().modelBuffer.get(), 0, written);
+     }},
     {"QRE_HasModelLoaded", [](Input& c) { QRE_HasModelLoaded(c.Int<int32_t>()); }},
     {"QRE_SetModelPos", [](Input& c) { QRE_SetModelPos(c.Int<int32_t>(), c.In<float>(3)); }},
     {"QRE_GetModelPos", [](Input& c) { QRE_GetModelPos(c.Int<int32_t>(), c.Out<float>(3)); }},
@@ -619,6 +719,30 @@ const callfuzz::Export kExports[] = {
 
 }  // namespace
 
+std::vector<std::string> draw3d_fuzz::CalledExports() {
+  std::vector<std::string> names;
+  for (const callfuzz::Export& e : kExports) names.push_back(e.name);
+  return names;
+}
+
+std::vector<std::string> draw3d_fuzz::HeldExports() {
+  std::vector<std::string> names;
+  for (const callfuzz::HeldExport& e : kHeldBack) names.push_back(e.name);
+  return names;
+}
+
+namespace {
+
+void StartEngine(Engine& engine) {
+  DrawInitInfo info = engine.info;
+  if (QRE_InitAQRE(&info) != 1) __builtin_trap();
+  QRE_SetParam(draw3d::kParamUncompress, reinterpret_cast<intptr_t>(&ZlibUncompress));
+  QRE_InitFont();
+  QRE_InitGLES(0, 480, 272);
+}
+
+}  // namespace
+
 // The engine starts once per process: its start opens the TrueType font and
 // builds its glyph tables, some thirty times the cost of an input. After each
 // input the state is put back as a host does between two map screens: the
@@ -629,11 +753,7 @@ const callfuzz::Export kExports[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Engine& engine = TheEngine();
   static const bool started = [&engine] {
-    DrawInitInfo info = engine.info;
-    if (QRE_InitAQRE(&info) != 1) __builtin_trap();
-    QRE_SetParam(draw3d::kParamUncompress, reinterpret_cast<intptr_t>(&ZlibUncompress));
-    QRE_InitFont();
-    QRE_InitGLES(0, 480, 272);
+    StartEngine(engine);
     return true;
   }();
   (void)started;
@@ -646,15 +766,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t defaults[] = {-1, 0, 2, 0, 1, 0, 1, 0, 255, 255, 1, 0, 0, 0, 0};
   for (uint32_t id = 0; id < sizeof defaults / sizeof defaults[0]; ++id) QRE_SetParam(id, defaults[id]);
   QRE_SetParam(draw3d::kParamUncompress, reinterpret_cast<intptr_t>(&ZlibUncompress));
-  if (engine.fontsDropped) {
+  if (engine.engineDropped) {
+    // As a host's clean-up and start-up: everything put down, then made again.
+    QRE_ClearGLES();
+    QRE_CleanAQRE();
+    QRE_CleanFont();
+    StartEngine(engine);
+  } else if (engine.fontsDropped) {
     QRE_CleanFont();
     QRE_InitFont();
   }
-  if (engine.glDropped) {
+  if (engine.glDropped && !engine.engineDropped) {
     QRE_ClearGLES();
     QRE_InitGLES(0, 480, 272);
   }
-  engine.fontsDropped = engine.glDropped = false;
+  engine.fontsDropped = engine.glDropped = engine.engineDropped = false;
   engine.gl.Clear();
   return 0;
 }

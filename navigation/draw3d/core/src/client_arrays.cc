@@ -33,6 +33,8 @@ ClientArrays::~ClientArrays() {
   const GLESEntryTable& gl = Gl();
   gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   gl.glDisableClientState(GL_NORMAL_ARRAY);
+  gl.glDisableClientState(GL_VERTEX_ARRAY);
+  gl.glVertexPointer(2, GL_FLOAT, 0, nullptr);
 }
 
 }  // namespace draw3d

@@ -51,8 +51,11 @@ class GlesFrames : public ::testing::Test {
       gl.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
       gl.glTexCoordPointer(2, GL_FLOAT, 0, coords);
     }
+    // The engine leaves no client array enabled after its calls.
+    gl.glEnableClientState(GL_VERTEX_ARRAY);
     gl.glVertexPointer(2, GL_FLOAT, 0, vertices);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.glDisableClientState(GL_VERTEX_ARRAY);
     gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     gl.glDisable(GL_TEXTURE_2D);
   }
@@ -117,8 +120,10 @@ TEST_F(GlesFrames, ThreeDPointsLandWhereTheEngineProjectsThem) {
     const float x = points[i][0], y = points[i][1], z = points[i][2];
     const float square[] = {x - 0.4f, y - 0.4f, z, x + 0.4f, y - 0.4f, z, x - 0.4f, y + 0.4f, z, x + 0.4f, y + 0.4f, z};
     Gl().glColor4f(colours[i][0], colours[i][1], colours[i][2], 1);
+    Gl().glEnableClientState(GL_VERTEX_ARRAY);
     Gl().glVertexPointer(3, GL_FLOAT, 0, square);
     Gl().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    Gl().glDisableClientState(GL_VERTEX_ARRAY);
   }
   const Picture frame = draw3d_testing::ReadFrame();
   draw3d_testing::SavePng(frame, "projected_3d");

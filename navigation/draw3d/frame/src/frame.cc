@@ -4,6 +4,7 @@
 #include <new>
 
 #include "clamp/clamp.h"
+#include "draw3d/client_arrays.h"
 #include "draw3d/destination_models.h"
 #include "draw3d/draw_math.h"
 #include "draw3d/engine.h"
@@ -45,7 +46,7 @@ void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t co
   // Three floats a vertex in a 20-byte stride, as the textured strips lay them.
   const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
   const float strip[4][5] = {{fx, fy, 0, 0, 0}, {fx + fw, fy, 0, 0, 0}, {fx, fy + fh, 0, 0, 0}, {fx + fw, fy + fh, 0, 0, 0}};
-  Gl().glVertexPointer(3, GL_FLOAT, kFillVertexStride, strip);
+  const ClientArrays arrays({3, GL_FLOAT, kFillVertexStride, strip});
   Gl().glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 

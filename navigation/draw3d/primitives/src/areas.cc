@@ -188,7 +188,7 @@ void Outlines2D(const MapArea2D* areas, int32_t count, const std::vector<int>& g
   for (int32_t cls = kOutlineFirstClass; cls <= kOutlineLastClass; ++cls) {
     if (arrays.Filled(cls) == 0) continue;
     SetColour565(StrAreaInfo(cls)->OutlineColour);
-    Gl().glVertexPointer(2, GL_SHORT, 0, arrays.Data(cls));
+    const ClientArrays pointers({2, GL_SHORT, 0, arrays.Data(cls)});
     Gl().glDrawArrays(GL_LINES, 0, arrays.Filled(cls));
   }
 }

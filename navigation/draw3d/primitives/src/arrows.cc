@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw3d/client_arrays.h"
 #include "draw3d/engine.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
@@ -46,7 +47,7 @@ void DrawHead(const void* corners, GLint size, GLenum type, uint16_t fill, uint1
   const GLESEntryTable& gl = Gl();
   SetPlainFillState();
   SetColour565(fill);
-  gl.glVertexPointer(size, type, 0, corners);
+  const ClientArrays arrays({size, type, 0, corners});
   gl.glDrawArrays(GL_TRIANGLES, 0, 3);
   SetColour565(outline);
   if (lineWidth > 0) gl.glLineWidth(lineWidth);

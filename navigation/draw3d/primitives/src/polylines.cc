@@ -67,7 +67,7 @@ void DrawThinBatch(const void* vertices, GLint size, GLenum type, int32_t count,
   if (count == 0) return;
   SetColour565(colour);
   Gl().glLineWidth(float(width));
-  Gl().glVertexPointer(size, type, 0, vertices);
+  const ClientArrays arrays({size, type, 0, vertices});
   Gl().glDrawArrays(GL_LINES, 0, count);
 }
 
@@ -297,7 +297,7 @@ QRE_API int32_t QRE_DrawLineES2(const MapLine3D* lines, int32_t count) try {
     const DrawLineStyle* style = LineStyle(cls);
     gl.glLineWidth(style->Width);
     SetColourBytes(style->FillColour);
-    gl.glVertexPointer(3, GL_FLOAT, 0, arrays.Data(cls));
+    const ClientArrays pointers({3, GL_FLOAT, 0, arrays.Data(cls)});
     gl.glDrawArrays(GL_LINES, 0, arrays.Filled(cls));
   }
   // The wide pass: without a view scale there is no screen width.

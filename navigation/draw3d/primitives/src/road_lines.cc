@@ -79,8 +79,10 @@ void DrawLines(int b) {
   const GLESEntryTable& gl = Gl();
   gl.glLineWidth(float(g_pool.batches[b].width));
   SetColour565(g_pool.batches[b].colour);
-  gl.glVertexPointer(2, GL_SHORT, 0, g_pool.slots[b]);
-  gl.glDrawArrays(GL_LINES, 0, g_pool.counts[b]);
+  {
+    const ClientArrays arrays({2, GL_SHORT, 0, g_pool.slots[b]});
+    gl.glDrawArrays(GL_LINES, 0, g_pool.counts[b]);
+  }
   g_pool.counts[b] = 0;
 }
 
@@ -206,7 +208,7 @@ QRE_API int32_t QRE_DrawOnePixelStrLine2D(const MapLine2D* lines, int32_t count)
     gl.glLineWidth(info->Width);
     gl.glEnable(GL_LINE_SMOOTH);
     SetColour565(info->Colour);
-    gl.glVertexPointer(2, GL_SHORT, 0, arrays.Data(cls));
+    const ClientArrays pointers({2, GL_SHORT, 0, arrays.Data(cls)});
     gl.glDrawArrays(GL_LINES, 0, arrays.Filled(cls));
   }
   return 1;

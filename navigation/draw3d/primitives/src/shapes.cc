@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clamp/clamp.h"
+#include "draw3d/client_arrays.h"
 #include "draw3d/gl.h"
 #include "draw3d/gl_state.h"
 #include "draw3d/qre.h"
@@ -40,7 +41,7 @@ PolygonBatch MakeBatch(int32_t vertexArea, size_t vertexBytes, int32_t limit) {
 
 void DrawBatch(PolygonBatch* b, GLint size, GLenum mode) {
   if (b->indexCount > 0) {
-    Gl().glVertexPointer(size, GL_FLOAT, GLsizei(b->vertexBytes), b->vertices);
+    const ClientArrays arrays({size, GL_FLOAT, GLsizei(b->vertexBytes), b->vertices});
     Gl().glDrawElements(mode, b->indexCount, GL_UNSIGNED_SHORT, b->indices);
   }
   b->vertexCount = 0;
@@ -110,7 +111,7 @@ void CircleFan(float* fan, float cx, float cy, float cz, float radius, bool grou
 void DrawCircle(const float* fan, int32_t outlineWidth, DrawColour fill, DrawColour outline) {
   const GLESEntryTable& gl = Gl();
   SetColourBytes(fill);
-  gl.glVertexPointer(3, GL_FLOAT, 0, fan);
+  const ClientArrays arrays({3, GL_FLOAT, 0, fan});
   gl.glDrawArrays(GL_TRIANGLE_FAN, 0, kCircleVertices);
   gl.glLineWidth(float(outlineWidth));
   gl.glEnable(GL_LINE_SMOOTH);
@@ -215,7 +216,7 @@ QRE_API int32_t QRE_DrawRectangle2D(int32_t x, int32_t y, int32_t w, int32_t h, 
   GLState_SetBlend(false);
   gl.glEnableClientState(GL_VERTEX_ARRAY);
   SetColour565(fill);
-  gl.glVertexPointer(2, GL_SHORT, 0, corners);
+  const ClientArrays arrays({2, GL_SHORT, 0, corners});
   gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   if (withBorder != 0) {
     GLState_SetBlend(true);

@@ -1,9 +1,9 @@
-// The client arrays of one draw, set and cleared in this one place: the
-// texture-coordinate and normal arrays are enabled only together with their
-// pointers (and disabled before a draw that gives none) and disabled again
-// when the draw's scope ends, so neither stays enabled over memory its caller
-// frees on return for a later draw to read. The vertex array stays enabled:
-// every draw points it at its own vertices first.
+// The client arrays of one draw, set and cleared in this one place: each
+// array is enabled only together with its pointer (the texture-coordinate and
+// normal arrays are disabled before a draw that gives none) and disabled again
+// when the draw's scope ends, the vertex pointer pointed at nothing, so no
+// array stays enabled over memory its caller frees on return (a stack array,
+// the scratch buffer a clean-up frees) for a later draw to read.
 #pragma once
 
 #include <GLES/gl.h>
