@@ -727,7 +727,9 @@ std::vector<std::string> draw3d_fuzz::CalledExports() {
 
 std::vector<std::string> draw3d_fuzz::HeldExports() {
   std::vector<std::string> names;
-  for (const callfuzz::HeldExport& e : kHeldBack) names.push_back(e.name);
+  for (const callfuzz::HeldExport& e : kHeldBack) {
+    if (e.held != callfuzz::kHoldNothing) names.push_back(e.name);
+  }
   return names;
 }
 
