@@ -217,6 +217,9 @@ int Guidance::GetNavigateInfo(tagMEKGUIDEINFO* info, tagMEKVOICEPROMPT* prompt, 
   if (info != nullptr) *info = info_;
   if (prompt != nullptr) *prompt = tagMEKVOICEPROMPT{};
   if (progress_.voiceText[0] != 0) {
+    // A buffer too short for the text drops it, and its prompt stays empty:
+    // kept for the next fix's call the text would be spoken late, and the
+    // prompt describes that text only.
     const int length = static_cast<int>(std::strlen(progress_.voiceText));
     if (text != nullptr && length + 2 < textSize) {
       std::memcpy(text, progress_.voiceText, static_cast<size_t>(length) + 1);

@@ -219,7 +219,8 @@ class WorldAreaBuilder {
     return BoxCode::kInView;
   }
 
-  // False when the output is full.
+  // False when the output is full (the getter then stops, keeping every
+  // object it finished: see the README's notes).
   bool Take(const CacheEntry& e, const Hit& hit) {
     if (!ReadArea(e.decoded, hit.offset, &record_)) return true;
     AreaRecord& r = record_;
@@ -274,7 +275,9 @@ class WorldAreaBuilder {
     box[5] = float((int64_t(t.bottom) - o_.centerY) / uy);
   }
 
-  // The model placement of a record; false when the output is full.
+  // The model placement of a record; false when the output is full (the
+  // getter then stops, keeping every object it finished: see the README's
+  // notes).
   bool Place(const CacheEntry& e, const AreaRecord& r, const WorldBox& box, tagMEK3DWORLDAREA* a) {
     tagMEK3DMODELPOS placement{};
     if (r.hasModel) {

@@ -32,7 +32,9 @@ class LineOutput {
     capacity_ = hits + kSpareLineHeaders;
   }
   bool ok() const { return headers_ != nullptr; }
-  // A new object with room for `values` values of type T; null when full.
+  // A new object with room for `values` values of type T; null when full
+  // (the getter then stops, keeping every object it finished: see the
+  // README's notes).
   template <class T>
   tagMEKLINEOBJECT* Add(size_t values, T** data) {
     if (full_ || count_ == capacity_) return nullptr;

@@ -115,6 +115,7 @@ TEST_F(M3dLineRecordTest, GroundLinesReadAsTheSceneReadsThem) {
   tagMEKMAPOBJECT o = View(kMekView3D);
   ASSERT_EQ(o.mode, kMekView3D);
   ASSERT_LE(VIEW_GetScaleLevel(&o), 10);
+  *VIEW_GetMainMapObject() = o;  // the world getters' layout follows the main view's 3D data
   // Below level 11 only raw classes above 99: 101 (kind 1), 105 as 5 and
   // 100, both kind 0.
   const std::vector<Expected> plan = {

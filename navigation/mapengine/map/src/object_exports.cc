@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint32_t kM3DLineSetting = 67;
+constexpr uint32_t kM3DMainViewDataSetting = 65;
 constexpr intptr_t kFlatLinesSetting = 2;
 
 template <class Build>
@@ -31,6 +32,12 @@ mapdata::ObjectList* Head(mapdata::ObjectList mapdata::ViewObjects::*member) {
   mapdata::ViewObjects* v = mapdata::ViewObjectState();
   return v ? &(v->*member) : nullptr;
 }
+
+// The world getters hand out the 3D module's records or the map module's,
+// whose area records differ in layout. A caller can tell which only by
+// parameter 65 (the main map object's 3D data), so that is what chooses,
+// for any map object: a side view's lists are laid out as the main view's.
+bool WorldObjectsFrom3D() { return M3D_GetParam(kM3DMainViewDataSetting) == 1; }
 
 }  // namespace
 
@@ -88,14 +95,14 @@ int MEK_GetLineObject(const void** list, tagMEKMAPOBJECT* o) try {
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetWorldAreaObj(const void** list, tagMEKMAPOBJECT* o) try {
   if (list == nullptr) return 0;  // no list can be handed over: not a count
-  if (M3D_HasViewData(o) != 0) {
+  if (WorldObjectsFrom3D()) {
     return M3D_GetWorldAreaObj(reinterpret_cast<tagMEK3DWORLDAREA**>(const_cast<void**>(list)), o);
   }
   return MAP_GetWorldAreaObj(list, o);
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kMapMemory, 0))
 int MEK_GetWorldLineObj(const void** list, tagMEKMAPOBJECT* o) try {
   if (list == nullptr) return 0;  // no list can be handed over: not a count
-  if (M3D_HasViewData(o) != 0) {
+  if (WorldObjectsFrom3D()) {
     return M3D_GetWorldLineObj(reinterpret_cast<tagMEKLINEOBJECT**>(const_cast<void**>(list)), o);
   }
   return MAP_GetWorldLineObj(list, o);

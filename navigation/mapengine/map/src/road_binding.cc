@@ -34,6 +34,9 @@ constexpr int32_t kCloseCandidate = 119;
 bool OneWay(int direction) { return direction == kInPointOrder || direction == kAgainstPointOrder; }
 
 // The segment that starts at the index (the last one at the last point).
+// The road has two points or more: its callers take only roads with a
+// shape hit (segment 0 or more), which a shape of one point never gives,
+// the bind shapes being the roads' own points.
 void SegmentAt(const Road& road, int index, RoadPoint* a, RoadPoint* b) {
   const size_t start = std::min(size_t(index), road.points.size() - 2);
   *a = road.points[start];

@@ -173,6 +173,40 @@ TEST_F(ViewObjects3DTest, NoObjectsOnceTheMapModuleStopped) {
   ASSERT_EQ(MAP_Init(root_.path().c_str()), 1);  // for the fixture's tear-down
 }
 
+// World areas come in the layout parameter 65 names (the main map object's
+// 3D data), whatever map object they are asked for: a side view over the 3D
+// city while the main view shows none gets the map module's areas, the
+// park's corners on the ground as the writer placed them.
+TEST_F(ViewObjects3DTest, WorldAreasOfASideViewAreLaidOutAsTheMainViewSays) {
+  const mapwriter::CityAreaPlan& park = objects_.areas[0];
+  tagMEKMAPOBJECT side = View(Deg(116.35), Deg(39.925), 9, 2);
+  ASSERT_EQ(M3D_HasViewData(&side), 1);
+  *MEK_GetMainMapObject() = View(Deg(116.45), Deg(39.97), 10, 2);
+  ASSERT_EQ(MEK_GetParam(65), 0);
+
+  const void* list = nullptr;
+  const int n = MEK_GetWorldAreaObj(&list, &side);
+  const auto* areas = static_cast<const tagMEKWORLDAREAOBJ*>(list);
+  const tagMEKWORLDAREAOBJ* found = nullptr;
+  for (int i = 0; i < n; ++i) {
+    if (areas[i].areaClass == park.areaClass && areas[i].pointCount >= int(park.points.size())) found = &areas[i];
+  }
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->zero, 0.0f);
+  ASSERT_NE(found->points, nullptr);
+  std::vector<int32_t> corners;
+  for (const mapwriter::Point& p : park.points) corners.insert(corners.end(), {p.x, p.y});
+  float* ground = nullptr;
+  int32_t count = 0;
+  VIEW_ProjectPointsF(corners.data(), int(park.points.size()), &ground, &count, &side);
+  ASSERT_EQ(count, int(park.points.size()));
+  for (int k = 0; k < count; ++k) {
+    EXPECT_FLOAT_EQ(found->points[3 * k], ground[3 * k]) << "point " << k;
+    EXPECT_FLOAT_EQ(found->points[3 * k + 1], ground[3 * k + 2]) << "point " << k;
+    EXPECT_EQ(found->points[3 * k + 2], 0.0f) << "point " << k;
+  }
+}
+
 // On a screen taller than wide a 3D camera below 40 degrees sees far along
 // the ground: the line objects end a fifth (below 25 degrees a third) of the
 // way nearer than the ground's far edge. The caller's map object stays as

@@ -137,6 +137,9 @@ bool RouteSearch::LocateEnd(const SearchEnd& end, EndInfo* info) {
 // node at its end, or nothing (the search proceeds). -1: the set-up fails.
 int RouteSearch::SameMeshPath(uint16_t meshIndex, const SearchEnd& start, const SearchEnd& end, SearchResult* out) {
   const RouteMesh& m = Mesh(meshIndex);
+  // A path found here is answered before any link is seeded: the link it
+  // drives adds its used-avoid flags itself, as a searched path's links do.
+  auto drive = [&](uint32_t position) { LinkCost(request_.costs, LinkRef{&m, position}, level_, &out->usedAvoid); };
   if (start.kind == SearchEnd::kOnLink && end.kind == SearchEnd::kOnLink && start.link == end.link) {
     const Link& link = m.LinkAt(start.link);
     const uint64_t startAlong = TenthsFromFromNode(link, start), endAlong = TenthsFromFromNode(link, end);
@@ -153,6 +156,7 @@ int RouteSearch::SameMeshPath(uint16_t meshIndex, const SearchEnd& start, const 
       out->path.push_back(DirectNode(link, static_cast<uint8_t>(start.travel)));
     }
     out->path.push_back(DirectNode(link, travel));
+    drive(start.link);
     return 1;
   }
   const bool startOnLink = start.kind == SearchEnd::kOnLink;
@@ -166,6 +170,7 @@ int RouteSearch::SameMeshPath(uint16_t meshIndex, const SearchEnd& start, const 
                                          : (travel == 0 ? link.fromNode : link.toNode);
     if (IsEndNode(m, onNode, reached)) {
       out->path.push_back(DirectNode(link, travel));
+      drive(onLink.link);
       return 1;
     }
     return 0;

@@ -300,6 +300,41 @@ TEST_F(PlanEntry, AvoidRecordsMarkTheirLinks) {
   EXPECT_EQ(MEK_HasAvoidRoad(3), 0);
 }
 
+// A path the set-up finds on its own (both ends on one road, or a road and
+// the node it reaches) drives an avoided road all the same: the used-avoid
+// word tells it, as for any searched path.
+TEST_F(PlanEntry, ADirectPathOnAnAvoidedRoadReportsIt) {
+  Write();
+  const NodeCorner corner = CornerAtNode();
+  const CityRoad& south = Road(116.29, 39.85, 116.29, 39.88);
+  struct Case {
+    const char* name;
+    const CityRoad& avoided;
+    std::vector<tagMEKBINDROAD> journey;
+  };
+  const Case cases[] = {
+      {"along one road", south, {Bound(south, 0, 100), Bound(south, 0, 2000)}},
+      {"road to the node it reaches", south, {Bound(south, 0, 100), corner.atNode}},
+      {"node to the road leaving it", corner.north, {corner.atNode, Bound(corner.north, 0, 1000)}},
+  };
+  for (const Case& c : cases) {
+    tagMEKAVOIDINFO avoid{};
+    avoid.meshNo = c.avoided.mesh;
+    avoid.roadNo = c.avoided.roadId;
+    ROUTE_SetParam(route::kParamPlanKind, 3);
+    std::vector<tagMEKBINDROAD> journey = c.journey;
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = 2;
+    request.journey = journey.data();
+    request.avoid = &avoid;
+    request.avoidCount = 1;
+    RoutePtr route(reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request)));
+    ASSERT_NE(route, nullptr) << c.name;
+    EXPECT_EQ(Ids(*route), std::set<uint32_t>{uint32_t(c.avoided.countryId)}) << c.name;
+    EXPECT_EQ(MEK_HasAvoidRoad(3) & route::kUsedMarkedLink, route::kUsedMarkedLink) << c.name;
+  }
+}
+
 // Ends the set-up cannot use: the plan's result code and the reason left in
 // the last error. The one-way street at 116.31 runs south to north.
 TEST_F(PlanEntry, EndsTheSetUpRefuses) {

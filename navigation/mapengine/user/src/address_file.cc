@@ -1,5 +1,6 @@
 #include "user/address_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bytes/bytes.h"
@@ -211,12 +212,12 @@ AddressRead ReadWithLayout(const std::vector<uint8_t>& file, uint32_t category, 
 }
 
 // Read under the wrong slot size, every slot but the first starts 4 bytes
-// per slot off, so its coordinates read other words.
-bool EntriesPlausible(const AddressFile& file) {
-  for (const FavoriteEntry& e : file.entries) {
-    if (!ValidFavoriteCoordinates(e.record.x, e.record.y)) return false;
-  }
-  return true;
+// per slot off, so its coordinates read other words: the count of entries
+// whose coordinates are sound tells the right size.
+size_t PlausibleEntries(const AddressFile& file) {
+  return size_t(std::count_if(file.entries.begin(), file.entries.end(), [](const FavoriteEntry& e) {
+    return ValidFavoriteCoordinates(e.record.x, e.record.y);
+  }));
 }
 
 }  // namespace
@@ -234,11 +235,13 @@ AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category,
   if (result.version != "V 6.00") return ReadWithLayout(file, category, currentCapacity, layout, result, out);
   // "V 6.00": the size's guess first, then the other slot size. A layout
   // that reads and whose entries all lie where entries may wins; when
-  // neither holds, the first that reads at all (its stray entries are
-  // dropped on upgrade, the rest kept): a file that reads under either size
-  // is never reset.
+  // neither holds, the one with more such entries (the first on a tie): one
+  // unsound entry of the right size must not lose every entry to the wrong
+  // size. Its stray entries are dropped on upgrade, the rest kept: a file
+  // that reads under either size is never reset.
   const SlotLayout other = layout == SlotLayout::k632 ? SlotLayout::k628 : SlotLayout::k632;
-  AddressFile firstGood;
+  AddressFile best;
+  size_t bestPlausible = 0;
   bool haveGood = false;
   for (const SlotLayout candidate : {layout, other}) {
     AddressFile read;
@@ -248,17 +251,19 @@ AddressRead ReadAddressFile(const std::vector<uint8_t>& file, uint32_t category,
       return r;
     }
     if (r != AddressRead::kGood) continue;
-    if (EntriesPlausible(read)) {
+    const size_t plausible = PlausibleEntries(read);
+    if (plausible == read.entries.size()) {
       *out = std::move(read);
       return r;
     }
-    if (!haveGood) {
-      firstGood = std::move(read);
+    if (!haveGood || plausible > bestPlausible) {
+      best = std::move(read);
+      bestPlausible = plausible;
       haveGood = true;
     }
   }
   if (!haveGood) return AddressRead::kDamaged;
-  *out = std::move(firstGood);
+  *out = std::move(best);
   return AddressRead::kGood;
 }
 

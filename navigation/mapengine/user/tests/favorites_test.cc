@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -292,6 +293,23 @@ TEST_F(FavoriteTest, V600FilesOfEverySlotCountAreUpgraded) {
       USER_Release();
     }
   }
+}
+
+// A file of 158 narrow slots (as long as 157 wide ones) whose header
+// names no capacity, so that every slot the file holds is read, with one
+// entry whose coordinates lie outside the country: it reads under both
+// slot sizes and fits neither soundly. The narrow size, under which all
+// the other entries are sound, is taken, and only that entry is lost.
+TEST_F(FavoriteTest, ANarrowFileWithOneUnsoundEntryLosesThatEntryOnly) {
+  constexpr int kSlots = 158, kUnsound = 80;
+  std::vector<AddressEntryPlan> stored;
+  for (int i = 1; i <= kSlots; ++i) stored.push_back(Stored(i, 2));
+  stored[kUnsound - 1].x = 1000;  // far west of any place
+  WriteAddress(2, mapwriter::BuildNarrowV600AddressFile("OFTEN_SIGHT", 0, stored));
+  ASSERT_EQ(Start(), 1);
+  std::vector<int> expected = Range(kSlots, 1);
+  expected.erase(std::find(expected.begin(), expected.end(), kUnsound));
+  EXPECT_EQ(Listed(2), expected);
 }
 
 TEST_F(FavoriteTest, ADamagedFileComesBackFromItsBackupOrEmpty) {
