@@ -12,10 +12,14 @@ int MEK_WRN_SetUserDataPath(const char* path, int32_t, int32_t, int32_t) try {
   return WRN_SetUserDataPath(path);
 } EXPORT_GUARD(0)
 int MEK_WRN_GetUserData(int32_t* count, tagMEKUSERSAFEPOINT** points, int32_t reload) try {
-  // Both outs or nothing: a count without its records (or records without
-  // their count) cannot be walked, so success would mislead the caller.
-  if (count == nullptr || points == nullptr) return 0;
-  return WRN_GetUserData(count, points, reload);
+  // A reload is done whatever the outs (a host reloads the file this way);
+  // without both outs nothing is handed out, and success would mislead the
+  // caller: a count without its records cannot be walked.
+  const bool handedOut = count != nullptr && points != nullptr;
+  int32_t unusedCount = 0;
+  tagMEKUSERSAFEPOINT* unusedPoints = nullptr;
+  const int answer = WRN_GetUserData(handedOut ? count : &unusedCount, handedOut ? points : &unusedPoints, reload);
+  return handedOut ? answer : 0;
 } EXPORT_GUARD(0)
 int MEK_WRN_ClearUserData(int32_t type, int32_t* remaining) try {
   return WRN_ClearUserData(type, remaining);
