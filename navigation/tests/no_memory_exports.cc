@@ -5,6 +5,7 @@
 // stack and written with write(2). Run by no_memory_test.cc, which reads the
 // answers; a process that ended (std::terminate from a guard's report, an
 // abort in the C library) writes no "end" line.
+#include <jni.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,24 +19,52 @@
 #include "guidenet/qznet.h"
 #include "mapengine/mapengine.h"
 
+// A bridge native that takes no JNI environment: it runs without a JVM. The
+// bridge's natives that make blocks of their own all read Java arguments
+// through the environment first, so its own guard is not reached here; this
+// one shows the bridge passing the middleware's answer on.
+extern "C" jint
+Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_native_1QZMID_1DrawMap(
+    JNIEnv *, jclass, jint);
+
 namespace {
 
-// Before every other constructor of the program: the process has not logged,
-// and the log has made nothing, when the refusals begin.
-__attribute__((constructor(101))) void RefuseFromTheStart() {
-  failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kEveryAllocator);
+// operator new from the process's first block: an entry of the program's
+// .preinit_array runs before any shared library's initialiser, so not even
+// the libraries' own start (the log's, a static table's) is granted one. The
+// C allocator follows once those initialisers are done (the program's first
+// constructor): a system library's initialiser (the 2D graphics library the
+// middleware draws with) writes through a null malloc, and the C++ runtime
+// takes its emergency exception area from malloc there, without which no
+// exception could be thrown at all; a process is never short of memory that
+// early.
+void RefuseNewFromTheStart(int, char **, char **) {
+  failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kOperatorNew);
+}
+__attribute__((section(".preinit_array"),
+               used)) void (*const g_refuseNewFromTheStart)(int, char **,
+                                                            char **) =
+    &RefuseNewFromTheStart;
+
+__attribute__((constructor(101))) void RefuseEveryAllocatorNext() {
+  failalloc::Refuse(0, failalloc::Mode::kFromThenOn,
+                    failalloc::kEveryAllocator);
 }
 
-void Say(const char* what, long long answer) {
+void Say(const char *what, long long answer) {
   char line[160];
   const int n = std::snprintf(line, sizeof line, "%s %lld\n", what, answer);
-  if (n > 0) (void)!write(STDOUT_FILENO, line, static_cast<size_t>(n) < sizeof line ? size_t(n) : sizeof line - 1);
+  if (n > 0)
+    (void)!write(STDOUT_FILENO, line,
+                 static_cast<size_t>(n) < sizeof line ? size_t(n)
+                                                      : sizeof line - 1);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  const char* folder = argc > 1 ? argv[1] : "/tmp/";  // a folder the process may write in
+int main(int argc, char **argv) {
+  const char *folder =
+      argc > 1 ? argv[1] : "/tmp/"; // a folder the process may write in
   char trace[256];
   std::snprintf(trace, sizeof trace, "%s/no_memory_trace.txt", folder);
   tagMEKVERSION version{};
@@ -50,6 +79,16 @@ int main(int argc, char** argv) {
   DrawInitInfo info{};
   info.GLEnable = 1;
   Say("QRE_InitAQRE", QRE_InitAQRE(&info));
+  // No GL context can be current here: making one needs memory, and the
+  // refusals begin before the GL libraries' own initialisers. The engine's
+  // table holds the GL library's entries all the same, and with no context
+  // current those do nothing; the circle's vertex buffer is then the first
+  // block the call asks for.
+  MapCircle2D circle{0.0f, 0.0f, 10.0f, 1, {}, {}};
+  Say("QRE_Draw2DCircle", QRE_Draw2DCircle(&circle, 1));
+  Say("native_QZMID_DrawMap",
+      Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_native_1QZMID_1DrawMap(
+          nullptr, nullptr, 0));
   const long refused = failalloc::Stop();
   QZMID_Cleanup();
   QRE_CleanAQRE();

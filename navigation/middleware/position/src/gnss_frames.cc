@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
+#include <list>
 
 namespace midloc {
 namespace {
@@ -29,8 +29,10 @@ constexpr Known kKnown[] = {
 
 uint8_t g_buffer[kBufferBytes];
 size_t g_fill = 0;
-// The messages in arrival order; each kind's queue is its share of it.
-std::deque<GnssQueued> g_queue;
+// The messages in arrival order; each kind's queue is its share of it. A
+// list, which takes no block until a message comes: a deque takes one as the
+// library loads, and one refused there would end the process.
+std::list<GnssQueued> g_queue;
 
 // A checked and unescaped stretch is queued when its identifier and length
 // name a message; true when the stretch was a whole frame.
