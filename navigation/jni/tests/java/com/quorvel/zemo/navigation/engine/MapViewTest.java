@@ -18,6 +18,8 @@ final class MapViewTest {
     private static final int OVERVIEW_LAYER = 9;
     private static final int JOURNEY_OVERVIEW_FRAME = 12;
     private static final int NO_OVERVIEW_OBJECT = 3;
+    /** The journey overview's draw with no journey to show (a plain city without a route). */
+    private static final int NOTHING_DRAWN = 3;
     // A crossing of the city's streets, and one to the north-east.
     private static final int X = 116300000;
     private static final int Y = 39960000;
@@ -41,7 +43,8 @@ final class MapViewTest {
     }
 
     /**
-     * The journey overview is pre-drawn and drawn only once the application showed its area; an empty area and one
+     * The journey overview is pre-drawn only once the application showed its area, and its draw says when there was no
+     * journey to show; an empty area and one
      * whose bottom passes the int range (saturated: as high as its top) are refused, another layer is ignored.
      */
     private static void overviewArea() {
@@ -52,7 +55,7 @@ final class MapViewTest {
         Expect.equal(NO_OVERVIEW_OBJECT, native_QZMID_PreDrawMap(JOURNEY_OVERVIEW_FRAME), "still no overview area");
         Expect.equal(0, native_QZMID_ShowMapView(OVERVIEW_LAYER, 480, 800, 48), "the overview's area");
         Expect.equal(0, native_QZMID_PreDrawMap(JOURNEY_OVERVIEW_FRAME), "the overview pre-drawn in its area");
-        Expect.equal(0, native_QZMID_DrawMap(JOURNEY_OVERVIEW_FRAME), "and drawn");
+        Expect.equal(NOTHING_DRAWN, native_QZMID_DrawMap(JOURNEY_OVERVIEW_FRAME), "drawn: no journey to show");
     }
 
     /** The main view's handle and the journey overview's; an empty out array is left alone, a view type without a view stores nothing. */
