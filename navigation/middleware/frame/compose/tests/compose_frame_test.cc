@@ -29,6 +29,7 @@
 #include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
+#include "mapengine/mapengine_guide.h"
 #include "navi/bus_records.h"
 #include "road_style_fixture.h"
 
@@ -439,6 +440,40 @@ TEST_F(ComposeFrameTest, JourneyOverviewPaintsTheMapUnderItsFlag) {
   int32_t x = to.x, y = to.y;
   ASSERT_EQ(MEK_ConvertCoord(1, &flagX, &flagY, &x, &y, overview->mapObject), 1);
   EXPECT_EQ(Box(flagX - 2 + 4, flagY - 4, 3, kFlag), 49) << flagX << "," << flagY;  // anchored a quarter in, bottom on it
+}
+
+// The journey overview at a host size larger than the frame: the frame shows
+// only its own size, so the overview is made as for the frame's size (the
+// same scale level) and the engine is asked only for what that shows.
+TEST_F(ComposeFrameTest, JourneyOverviewSizeHeldToTheFrame) {
+  const mapwriter::Point from = objects_.spokes[2].points[1], to = objects_.spokes[0].points[1];
+  struct Made {
+    int32_t level, lines, areas, points;
+  };
+  auto make = [&](int32_t width, int32_t height, Made* out) {
+    ChooseJourney(from.x, from.y, to.x, to.y, width, height);
+    ASSERT_EQ(QZMID_PreDrawMap(12), 0);
+    const MidJourneyOverview* overview = MidView_GetJourneyOverview();
+    ASSERT_EQ(overview->valid, 1);
+    tagMEKMAPOBJECTINFO info{};
+    ASSERT_NE(MEK_GetMapObjectInfo(overview->mapObject, &info), 0);
+    *out = {info.scaleLevel, view_->lineCount, view_->areaCount, view_->pointCount};
+  };
+  Made framed{};
+  ASSERT_NO_FATAL_FAILURE(make(kWidth, kHeight, &framed));
+  ASSERT_GT(framed.lines, 0);
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{4096, kHeight}, {kWidth, 4096}, {65535, 65535}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    Made made{};
+    ASSERT_NO_FATAL_FAILURE(make(size.width, size.height, &made));
+    EXPECT_EQ(made.level, framed.level);
+    EXPECT_EQ(made.lines, framed.lines);
+    EXPECT_EQ(made.areas, framed.areas);
+    EXPECT_EQ(made.points, framed.points);
+  }
 }
 
 // The journey overview answers 3 when it drew nothing of its own: without
