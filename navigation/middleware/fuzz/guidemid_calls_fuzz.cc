@@ -14,19 +14,24 @@
 //   guidance    demonstrations, track replay and guidance stopped, the
 //               guided routes, journey points and detours cleared, the host
 //               callbacks taken back;
-//   search      the running search aborted, favourites and user POIs cleared;
+//   search      the running search aborted, the bus schemes freed (the shown
+//               one taken off the view), favourites and user POIs cleared;
 //   position    the user safety points cleared, the GPS state and the probe
 //               buffer reset;
 //   settings    every registry id set back to the value read at start;
 //   view        the map views reset, the view mode, scale and centre set back.
-// An input that starts, cleans up, makes or destroys the view, starts or ends
+// A call that starts, cleans up, makes or destroys the view, starts or ends
 // the POI search alone, or moves the user data, texture data or file
-// operations elsewhere gets a full clean-up (the view destroyed, then the
-// middleware) and start-up after it; those exports are offered only to inputs
-// whose first byte is kLifecycleMark (then skipped), so the fuzzer reaches
-// them without paying a start-up on most inputs. Calls that draw a
-// frame, search, plan, demonstrate, save or write the log (QLOG opens and
-// closes its file each line) are limited to kExpensiveCalls an input. The exports run without the value classes held_back.h names.
+// operations elsewhere forces a full clean-up (the view destroyed, then the
+// middleware) and start-up after the input. A restart costs some eighty
+// milliseconds, as much as a thousand other inputs, so such a call is let
+// through on one pick in kRestartOdds, the pick read from the input (the case
+// stays reproducible). No seed restarts: the start-up's coverage is rare, so
+// the fuzzer would pick such a seed over and over and its variants would
+// restart on a good share of the inputs. Calls that draw a frame, search, plan, demonstrate,
+// save or write the log (QLOG opens and closes its file each line) are limited
+// to kExpensiveCalls an input. The exports run without the value classes
+// held_back.h names.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -93,8 +98,12 @@ constexpr size_t kRecordRoom = 4;
 constexpr int kExpensiveCalls = 2;
 // The host's favourite groups.
 constexpr int kFavoriteGroups = 8;
-// The first byte of an input that may start and clean up the middleware.
-constexpr uint8_t kLifecycleMark = 0xa5;
+// A call that starts or stops the middleware, its view or a module (or points
+// it at other folders) is let through on one pick in this many.
+constexpr size_t kRestartOdds = 1024;
+// The pick that lets it through: neither 0 (every choice past an input's end)
+// nor the runs of 0xff bytes the fuzzer's mutations favour.
+constexpr size_t kRestartPick = 613;
 // The frame the city's configuration is written for.
 constexpr guidejnitest::CityScreen kScreen{96, 64, false};
 
@@ -117,6 +126,16 @@ unsigned g_touched = 0;
 int g_expensive = 0;
 void Touch(unsigned family) { g_touched |= family; }
 bool Spend() { return g_expensive-- > 0; }
+// Not traced for the fuzzer's comparisons: it would feed the chosen pick into
+// its inputs and make the restart the rule.
+#if defined(__clang__)
+__attribute__((no_sanitize("coverage")))
+#endif
+bool Restart(callfuzz::Input& c) {
+  if (c.Pick(kRestartOdds) != kRestartPick) return false;
+  Touch(kLifecycle);
+  return true;
+}
 
 // The registry's ids (api/src/midparam_fields.cc and midparam.cc).
 constexpr uint16_t kParamIds[] = {0x0, 0x1, 0x2, 0x3, 0x4, 0x5, 0x6, 0x400, 0x401, 0x402, 0x403, 0x404, 0x405, 0x406, 0x407, 0x408, 0x409, 0x40a, 0x40b, 0x40c, 0x40d, 0x40e, 0x40f, 0x410, 0x412, 0x413, 0x414, 0x415, 0x416, 0x417, 0x418, 0x419, 0x420, 0x421, 0x500, 0x501, 0x502, 0x503, 0x504, 0x505, 0x600, 0x601, 0x602, 0x603, 0x604, 0x605, 0x606, 0x607, 0x608, 0x609, 0x610, 0x611, 0x612, 0x700, 0x701, 0x702, 0x800, 0x801, 0x802, 0x900, 0x901, 0x902, 0x903, 0x904, 0x905, 0xa00, 0xa01, 0xa02, 0xa03, 0xa04, 0xa05, 0xa06, 0xa07, 0xa08, 0xa09, 0xa0a, 0xa0b, 0xa0c, 0xa0d, 0xa0e, 0xb00, 0xb01, 0xb02, 0xb03, 0xb04, 0xc00, 0xd00, 0xd01, 0xd02, 0xe00, 0xe01, 0xe02, 0xe03, 0xe04, 0xe05, 0xf00, 0xf01, 0xf02, 0xf03, 0xf04, 0xf05, 0xf06, 0xf07, 0xf08, 0xf09, 0xf0a, 0xf0b, 0xf0c, 0x1000, 0x1100, 0x1101, 0x1102, 0x1103, 0x1104, 0x1105, 0x1106, 0x1107, 0x1108, 0x1109, 0x1110, 0x1111, 0x1112, 0x1113, 0x1114, 0x1115, 0x1116, 0x4000, 0x4001, 0x4002, 0x4003};
@@ -217,15 +236,15 @@ const callfuzz::Export kExports[] = {
     {"QZMID_GetParam", [](callfuzz::Input& c) { QZMID_GetParam(ParamId(c), c.Out<uint8_t>(kTextRoom)); }},
     {"QZMID_SetParam", [](callfuzz::Input& c) { QZMID_SetParam(SetId(c), ParamValue(c)); }},
     {"QZMID_SaveUserConfig", [](callfuzz::Input& c) { if (!Spend()) return; Touch(kSettings); QZMID_SaveUserConfig(); }},
-    {"QZMID_RegisterUserFileOP", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_RegisterUserFileOP(c.Out<MidUserFileOps>()); }},
+    {"QZMID_RegisterUserFileOP", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_RegisterUserFileOP(c.Out<MidUserFileOps>()); }},
     {"QZMID_GetResPath", [](callfuzz::Input& c) { Touch(kSettings); QZMID_GetResPath(c.Out<char*>()); }},
     {"QZMID_GetOriginCCP", [](callfuzz::Input& c) { Touch(kSettings); QZMID_GetOriginCCP(c.Out<int32_t>(kListRoom), c.Out<int32_t>(kListRoom)); }},
     {"QZMID_SetOriginCCP", [](callfuzz::Input& c) { Touch(kSettings); QZMID_SetOriginCCP(c.Int<int>(kCityLow, kCityHigh), c.Int<int>(kCityLow, kCityHigh), c.Int<int>()); }},
     {"QZMID_GetCommBaudRate", [](callfuzz::Input& c) { Touch(kSettings); QZMID_GetCommBaudRate(c.Out<char>(kTextRoom), c.Out<int32_t>(kListRoom)); }},
-    {"QZMID_Startup", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_Startup(c.Text(kTextRoom, Texts())); }},
-    {"QZMID_Cleanup", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_Cleanup(); }},
-    {"QZMID_CreateView", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_CreateView(c.Int<int>()); }},
-    {"QZMID_DestroyView", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_DestroyView(); }},
+    {"QZMID_Startup", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_Startup(c.Text(kTextRoom, Texts())); }},
+    {"QZMID_Cleanup", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_Cleanup(); }},
+    {"QZMID_CreateView", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_CreateView(c.Int<int>()); }},
+    {"QZMID_DestroyView", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_DestroyView(); }},
     {"QZMID_SetGpsInfo", [](callfuzz::Input& c) { Touch(kPosition); QZMID_SetGpsInfo(c.In<tagQGPSDATA>()); }},
     {"QZMID_GetGpsInfo", [](callfuzz::Input& c) { Touch(kPosition); QZMID_GetGpsInfo(c.Out<tagQGPSINFO>(kRecordRoom)); }},
     {"QZMID_LocResetGpsInfo", [](callfuzz::Input& c) { Touch(kPosition); QZMID_LocResetGpsInfo(); }},
@@ -249,7 +268,7 @@ const callfuzz::Export kExports[] = {
     {"QZMID_SetPriorityCategory", [](callfuzz::Input& c) { Touch(kPosition); const auto r0 = c.InRoom<int>(kListRoom); QZMID_SetPriorityCategory(r0.data, r0.length); }},
     {"QZMID_GetPriorityCategoryList", [](callfuzz::Input& c) { Touch(kPosition); QZMID_GetPriorityCategoryList(c.Out<tagQPRIORITYCATEGORYLIST*>()); }},
     {"QZMID_SetSafeInfoCallback", [](callfuzz::Input& c) { Touch(kPosition); QZMID_SetSafeInfoCallback(c.Out<MidSafeCallbackRecord>()); }},
-    {"QZMID_SetUserSafePath", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_SetUserSafePath(c.Text(kTextRoom, Texts()), c.Int<int>(), c.Int<int>()); }},
+    {"QZMID_SetUserSafePath", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_SetUserSafePath(c.Text(kTextRoom, Texts()), c.Int<int>(), c.Int<int>()); }},
     {"QZMID_AddUserSafeInfo", [](callfuzz::Input& c) { Touch(kPosition | kSafePoints); QZMID_AddUserSafeInfo(c.In<tagQUSERSAFEINFO>()); }},
     {"QZMID_EditUserSafeInfo", [](callfuzz::Input& c) { Touch(kPosition | kSafePoints); QZMID_EditUserSafeInfo(c.In<tagQUSERSAFEINFO>()); }},
     {"QZMID_DelUserSafeInfo", [](callfuzz::Input& c) { Touch(kPosition); const auto r0 = c.InRoom<int>(kListRoom); QZMID_DelUserSafeInfo(r0.data, r0.length); }},
@@ -312,7 +331,7 @@ const callfuzz::Export kExports[] = {
     {"QZMID_GetNearestPOI", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetNearestPOI(c.Out<tagQPOI>(kRecordRoom)); }},
     {"QZMID_Search4SDealer", [](callfuzz::Input& c) { if (!Spend()) return; Touch(kSearch); QZMID_Search4SDealer(c.Out<tagQDEALERCONDITION>(kRecordRoom), c.Out<tagQDEALERLIST*>()); }},
     {"QZMID_GetUgcDataVerion", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetUgcDataVerion(c.Out<char>(kTextRoom), c.Int<int>(), c.Int<int>(), c.Int<int>()); }},
-    {"QZMID_SetUgcDataVerion", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_SetUgcDataVerion(c.Text(kTextRoom, Texts()), c.Int<int>(), c.Int<int>()); }},
+    {"QZMID_SetUgcDataVerion", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_SetUgcDataVerion(c.Text(kTextRoom, Texts()), c.Int<int>(), c.Int<int>()); }},
     {"QZMID_ShowMapView", [](callfuzz::Input& c) { Touch(kView); QZMID_ShowMapView(c.Int<int>(), c.In<tagQRECT>()); }},
     {"QZMID_ResetMapView", [](callfuzz::Input& c) { Touch(kView); QZMID_ResetMapView(c.Int<int>()); }},
     {"QZMID_GetMapViewHandle", [](callfuzz::Input& c) { Touch(kView); QZMID_GetMapViewHandle(c.Int<int>(), c.Out<int>(kListRoom)); }},
@@ -378,7 +397,7 @@ const callfuzz::Export kExports[] = {
     {"QZMID_GetPoiIndexVersion", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetPoiIndexVersion(c.Text(kTextRoom, Texts()), c.Out<tagMEKVERSION>(kRecordRoom)); }},
     {"QZMID_GetDataVerByAdaCode", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetDataVerByAdaCode(c.Int<int>(), c.Out<tagMEKVERSION>(kRecordRoom)); }},
     {"QZMID_GetUserPOIVersion", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetUserPOIVersion(c.Out<tagMEKVERSION>(kRecordRoom)); }},
-    {"QZMID_SetUserPOIPath", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_SetUserPOIPath(c.Text(kTextRoom, Texts())); }},
+    {"QZMID_SetUserPOIPath", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_SetUserPOIPath(c.Text(kTextRoom, Texts())); }},
     {"QZMID_GetSuggestArea", [](callfuzz::Input& c) { Touch(kSearch); const auto r0 = c.InRoom<PoiSuggestion>(kListRoom); QZMID_GetSuggestArea(r0.data, r0.length); }},
     {"QZMID_GetNetCandidateAdareaList", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetNetCandidateAdareaList(c.Out<tagQADAREALIST*>()); }},
     {"QZMID_GetResetUPOI", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetResetUPOI(); }},
@@ -400,7 +419,7 @@ const callfuzz::Export kExports[] = {
     {"QZMID_ViewNearBusStation", [](callfuzz::Input& c) { Touch(kSearch); QZMID_ViewNearBusStation(c.Int<int>(kCityLow, kCityHigh), c.Int<int>(kCityLow, kCityHigh)); }},
     {"QZMID_ByBusRequestNet", [](callfuzz::Input& c) { Touch(kSearch); QZMID_ByBusRequestNet(c.In<tagQBUSREQUEST>(), c.Out<BusPlanRequest>(kRecordRoom)); }},
     {"QZMID_GetTDataVersion", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetTDataVersion(c.Int<int>(), c.Out<tagMEKVERSION>(kRecordRoom)); }},
-    {"QZMID_SetTDataPath", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_SetTDataPath(c.Text(kTextRoom, Texts()), c.Int<int>(), c.Int<int>(), c.Int<int>()); }},
+    {"QZMID_SetTDataPath", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_SetTDataPath(c.Text(kTextRoom, Texts()), c.Int<int>(), c.Int<int>(), c.Int<int>()); }},
     {"QZMID_GetTAdareaList", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetTAdareaList(c.Int<int>(), c.Out<tagQADAREALIST*>()); }},
     {"QZMID_GetTPOILevelList", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetTPOILevelList(c.Int<int>(), c.Out<tagQPOICATEGORYLIST*>()); }},
     {"QZMID_GetTPOICategoryList", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetTPOICategoryList(c.Int<int>(), c.Out<tagQPOICATEGORYLIST*>()); }},
@@ -410,8 +429,8 @@ const callfuzz::Export kExports[] = {
     {"QZMID_GetTPicture", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetTPicture(c.Int<int>(), c.Out<tagQTOURPICTURE*>()); }},
     {"QZMID_FreePicture", [](callfuzz::Input& c) { Touch(kSearch); QZMID_FreePicture(c.Out<tagQTOURPICTURE*>()); }},
     {"QZMID_RegisterPOIHeartbeat", [](callfuzz::Input& c) { Touch(kSearch); QZMID_RegisterPOIHeartbeat(Callback<MidPoiHeartbeat>(c)); }},
-    {"QZMID_InitPOI", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_InitPOI(c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts())); }},
-    {"QZMID_UninitPOI", [](callfuzz::Input& c) { Touch(kLifecycle); QZMID_UninitPOI(); }},
+    {"QZMID_InitPOI", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_InitPOI(c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts()), c.Text(kTextRoom, Texts())); }},
+    {"QZMID_UninitPOI", [](callfuzz::Input& c) { if (!Restart(c)) return; QZMID_UninitPOI(); }},
     {"QZMID_GetRelationshipPOI", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetRelationshipPOI(c.In<tagQPOI>(), c.Out<tagQRELATIONSHIPLIST*>()); }},
     {"QZMID_FreeRelationshipPOI", [](callfuzz::Input& c) { Touch(kSearch); QZMID_FreeRelationshipPOI(c.Out<tagQRELATIONSHIPLIST*>()); }},
     {"QZMID_GetSettAreaInfo", [](callfuzz::Input& c) { Touch(kSearch); QZMID_GetSettAreaInfo(c.In<tagQPOI>(), c.Out<tagQSETTAREAINFO*>()); }},
@@ -519,20 +538,6 @@ const callfuzz::Export kExports[] = {
     {"QZMID_SetGuideRouteJNYPoints", [](callfuzz::Input& c) { Touch(kGuide); QZMID_SetGuideRouteJNYPoints(c.Int<int>()); }},
 };
 
-// The held table of an input: held_back.h, and the lifecycle exports unless
-// the input opens with kLifecycleMark.
-std::vector<callfuzz::HeldExport> HeldTable(bool lifecycle) {
-  std::vector<callfuzz::HeldExport> held(std::begin(kHeldBack), std::end(kHeldBack));
-  if (!lifecycle) {
-    for (const char* name : {"QZMID_Startup", "QZMID_Cleanup", "QZMID_CreateView", "QZMID_DestroyView", "QZMID_InitPOI",
-                             "QZMID_UninitPOI", "QZMID_RegisterUserFileOP", "QZMID_SetUserSafePath", "QZMID_SetUserPOIPath",
-                             "QZMID_SetTDataPath", "QZMID_SetUgcDataVerion"}) {
-      held.push_back({name, callfuzz::kHoldCall});
-    }
-  }
-  return held;
-}
-
 void ReadRegistry(City& city) {
   for (uint16_t id : kParamIds) {
     std::vector<uint8_t> value(kTextRoom);
@@ -568,6 +573,7 @@ void PutBack(unsigned touched) {
   }
   if ((touched & kSearch) != 0) {
     QZMID_AbortSearchPOI();
+    QZMID_BusImportData(nullptr, 0);  // the schemes freed, the shown one taken off the view
     QZMID_RegisterPOIHeartbeat(nullptr);
     QZMID_SetCallbackFun(nullptr);
   }
@@ -611,14 +617,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)started;
-  static const std::vector<callfuzz::HeldExport> plain = HeldTable(false), lifecycle = HeldTable(true);
-  const bool marked = size > 0 && data[0] == kLifecycleMark;
   g_touched = 0;
   g_setIds.clear();
   g_expensive = kExpensiveCalls;
-  callfuzz::Input in(data + (marked ? 1 : 0), size - (marked ? 1 : 0));
-  const std::vector<callfuzz::HeldExport>& held = marked ? lifecycle : plain;
-  callfuzz::Run(in, kExports, sizeof kExports / sizeof kExports[0], held.data(), held.size(), 24);
+  callfuzz::Input in(data, size);
+  callfuzz::Run(in, kExports, kHeldBack, 24);
   PutBack(g_touched);
   return 0;
 }

@@ -491,15 +491,25 @@ void Build(callfuzz::Input& c, SetPublicRequest* r, size_t room) {
   r->buffer = c.Zeroed<char>(room);
 }
 
+// Stock codes as the host hands them: a block of exactly codeCount codes of
+// STOCK_CODE_SIZE bytes filled from the input, or null with any count.
+struct StockCode {
+  char bytes[STOCK_CODE_SIZE];
+};
+template <typename Request>
+void FillCodes(callfuzz::Input& c, Request* r) {
+  const callfuzz::Input::Room<StockCode> codes = c.InRoom<StockCode>(kListRoom);
+  r->codeCount = codes.length;
+  r->codes = codes.data != nullptr ? codes.data->bytes : nullptr;
+}
+
 void Build(callfuzz::Input& c, StockIndexRequest* r, size_t room) {
-  r->codeCount = c.Int<int>();
-  r->codes = c.Text(kTextRoom);
+  FillCodes(c, r);
   Build(c, &r->common, room);
 }
 
 void Build(callfuzz::Input& c, StockInfoRequest* r, size_t room) {
-  r->codeCount = c.Int<int>();
-  r->codes = c.Text(kTextRoom);
+  FillCodes(c, r);
   FillText(c, r->name, sizeof r->name);
   FillText(c, r->pyname, sizeof r->pyname);
   Build(c, &r->common, room);
@@ -510,8 +520,7 @@ void Build(callfuzz::Input& c, StockListRequest* r, size_t room) {
   r->exchange = c.Int<int>();
   r->pagesize = c.Int<int>();
   r->pageindex = c.Int<int>();
-  r->codeCount = c.Int<int>();
-  r->codes = c.Text(kTextRoom);
+  FillCodes(c, r);
   FillText(c, r->name, sizeof r->name);
   FillText(c, r->pyname, sizeof r->pyname);
   Build(c, &r->common, room);

@@ -86,7 +86,11 @@ int32_t MidView_PreDrawJourneyOverview(tagMEKMAPOBJECT* mapObject) {
   } else {
     MidView_ReleaseJourneyOverview();
     WidenBox(o.box);
-    g_made = MEK_CreateMapObject(kJourneyKind, view->host.overviewWidth, view->host.overviewHeight, 0, o.box);
+    // The host's overview size is held to the frame the overview is drawn in.
+    int32_t width = view->host.overviewWidth;
+    int32_t height = view->host.overviewHeight;
+    MidView_ClipToFrame(&width, &height);
+    g_made = MEK_CreateMapObject(kJourneyKind, width, height, 0, o.box);
     o.mapObject = g_made;
   }
   int32_t result = kNoObject;

@@ -14,6 +14,7 @@
 #include "guidemid/midview_route_paths.h"
 #include "guidemid/midview_services.h"
 #include "guidemid/midview_settings.h"
+#include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapengine/mapengine_map.h"
@@ -93,6 +94,10 @@ tagMEKMAPOBJECT* OverviewObject(int32_t kind, int32_t firstKey, int32_t secondKe
     request.secondKey = secondKey;
     MidParam_Get(0x101, request.screen);
     MidParam_Get(kParamOverviewRect, request.screen2);
+    // The engine fits the overview in these rectangles: held to the frame,
+    // which shows no more.
+    MidView_ClipRectToFrame(request.screen);
+    MidView_ClipRectToFrame(request.screen2);
   }
   return MEK_GetOverviewMapObject(&request);
 }
@@ -149,7 +154,13 @@ int32_t PreDrawBusScheme(MidViewState* view) {
   // The host's scheme record: a text pointer, then the rectangle's four words.
   const auto* words = reinterpret_cast<const int32_t*>(static_cast<const uint8_t*>(view->busScheme) + sizeof(void*));
   const int32_t rect[4] = {words[0], words[3], words[2], words[1]};
-  frame.busMapObject = MEK_CreateMapObject(kBusSchemeKind, view->busFirstSegment, view->busLastSegment, 0, rect);
+  // The host's screen size for the scheme is held to the frame: the object
+  // is drawn into the frame, and a larger size only makes the engine fetch
+  // what the frame never shows.
+  int32_t width = view->busFirstSegment;
+  int32_t height = view->busLastSegment;
+  MidView_ClipToFrame(&width, &height);
+  frame.busMapObject = MEK_CreateMapObject(kBusSchemeKind, width, height, 0, rect);
   if (frame.busMapObject == nullptr) return kNotDrawn;
   MidView_FetchFrameObjects(frame.busMapObject);
   MEK_GetMapObjectInfo(frame.busMapObject, &frame.busMapInfo);

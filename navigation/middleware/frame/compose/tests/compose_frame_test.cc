@@ -10,8 +10,10 @@
 // world order's one-way arrows, and the view left idle by a draw an exception
 // ended.
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "frametest/compose_frame_fixture.h"
 #include "frametest/compose_layout.h"
@@ -27,6 +29,7 @@
 #include "guidemid/midview_journey_overview.h"
 #include "guidemid/midview_modes.h"
 #include "guidemid/midview_startup.h"
+#include "mapengine/mapengine_guide.h"
 #include "navi/bus_records.h"
 #include "road_style_fixture.h"
 
@@ -234,6 +237,51 @@ TEST_F(ComposeFrameTest, BusSchemeFrameOverTheSchemesRectangle) {
   EXPECT_EQ(QZMID_DrawMap(8), 3);
 }
 
+// A host may hand the scheme a screen larger than the frame: the frame shows
+// only its own size, so the scheme is drawn as for a screen of the frame's
+// size (the same pixels), and the engine is asked only for what that shows
+// (the same roads, areas and points fetched), however large the size given.
+TEST_F(ComposeFrameTest, BusSchemeScreenHeldToTheFrame) {
+  const mapwriter::Point centre = objects_.spokes[0].points[0];
+  constexpr int32_t kHalf = 4000;  // 1e-6 degree
+  struct HostScheme {
+    const char* text;
+    int32_t words[4];
+  } scheme{"bus", {centre.x - kHalf, centre.y + kHalf, centre.x + kHalf, centre.y - kHalf}};
+  SetParam(0x403, 8);
+  struct Drawn {
+    std::vector<uint16_t> pixels;
+    int32_t lines, areas, points;
+  };
+  auto draw = [&](int32_t width, int32_t height, Drawn* out) {
+    ASSERT_EQ(MidView_SetBusSchemeOverview(&scheme, width, height), 1);
+    Fill(0x1234);
+    ASSERT_EQ(QZMID_PreDrawMap(8), 0);
+    ASSERT_EQ(view_->frame.busMapValid, 1);
+    *out = {{}, view_->lineCount, view_->areaCount, view_->pointCount};
+    ASSERT_EQ(QZMID_DrawMap(8), 0);
+    const auto* first = reinterpret_cast<const uint16_t*>(frame_.pixels());
+    out->pixels.assign(first, first + size_t(kWidth) * kHeight);
+  };
+  Drawn framed;
+  ASSERT_NO_FATAL_FAILURE(draw(kWidth, kHeight, &framed));
+  ASSERT_GT(framed.lines, 0);
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{4096, kHeight}, {kWidth, 4096}, {65535, 65535}, {INT32_MAX, INT32_MAX}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    Drawn drawn;
+    ASSERT_NO_FATAL_FAILURE(draw(size.width, size.height, &drawn));
+    EXPECT_EQ(drawn.lines, framed.lines);
+    EXPECT_EQ(drawn.areas, framed.areas);
+    EXPECT_EQ(drawn.points, framed.points);
+    EXPECT_TRUE(drawn.pixels == framed.pixels);
+  }
+  MidView_SetBusSchemeOverview(nullptr, 0, 0);
+  ASSERT_EQ(QZMID_PreDrawMap(8), 0);  // the scheme's object destroyed
+}
+
 // With the bus view shown (parameter 0x1105 at 2) the main map lays the bus
 // scheme's lines over its roads, in the scheme's blue; while the overlays
 // are hidden (parameter 0x417 at 1) and in the map view they stay off.
@@ -392,6 +440,40 @@ TEST_F(ComposeFrameTest, JourneyOverviewPaintsTheMapUnderItsFlag) {
   int32_t x = to.x, y = to.y;
   ASSERT_EQ(MEK_ConvertCoord(1, &flagX, &flagY, &x, &y, overview->mapObject), 1);
   EXPECT_EQ(Box(flagX - 2 + 4, flagY - 4, 3, kFlag), 49) << flagX << "," << flagY;  // anchored a quarter in, bottom on it
+}
+
+// The journey overview at a host size larger than the frame: the frame shows
+// only its own size, so the overview is made as for the frame's size (the
+// same scale level) and the engine is asked only for what that shows.
+TEST_F(ComposeFrameTest, JourneyOverviewSizeHeldToTheFrame) {
+  const mapwriter::Point from = objects_.spokes[2].points[1], to = objects_.spokes[0].points[1];
+  struct Made {
+    int32_t level, lines, areas, points;
+  };
+  auto make = [&](int32_t width, int32_t height, Made* out) {
+    ChooseJourney(from.x, from.y, to.x, to.y, width, height);
+    ASSERT_EQ(QZMID_PreDrawMap(12), 0);
+    const MidJourneyOverview* overview = MidView_GetJourneyOverview();
+    ASSERT_EQ(overview->valid, 1);
+    tagMEKMAPOBJECTINFO info{};
+    ASSERT_NE(MEK_GetMapObjectInfo(overview->mapObject, &info), 0);
+    *out = {info.scaleLevel, view_->lineCount, view_->areaCount, view_->pointCount};
+  };
+  Made framed{};
+  ASSERT_NO_FATAL_FAILURE(make(kWidth, kHeight, &framed));
+  ASSERT_GT(framed.lines, 0);
+  const struct {
+    int32_t width, height;
+  } sizes[] = {{4096, kHeight}, {kWidth, 4096}, {65535, 65535}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    Made made{};
+    ASSERT_NO_FATAL_FAILURE(make(size.width, size.height, &made));
+    EXPECT_EQ(made.level, framed.level);
+    EXPECT_EQ(made.lines, framed.lines);
+    EXPECT_EQ(made.areas, framed.areas);
+    EXPECT_EQ(made.points, framed.points);
+  }
 }
 
 // The journey overview answers 3 when it drew nothing of its own: without
