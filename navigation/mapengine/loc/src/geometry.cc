@@ -79,6 +79,10 @@ Point Move(Point p, double d, int32_t angle) {
 Point MoveCarrying(Point p, double metres, int32_t angle, double* fractionX, double* fractionY) {
   constexpr double kMillion = 1e6;
   constexpr double kRadiansPerHundredthDegree = kPi / kHalfTurn;
+  // The car may have been put anywhere by the host; the scale is measured,
+  // and the move made, from the nearest point on the map (where the move
+  // ends anyway).
+  p = {std::clamp(p.x, 0, kMaxLongitude), std::clamp(p.y, 0, kMaxLatitude)};
   const double eastPerMillion = DistanceReal(p, {p.x + 1000000, p.y});
   const double northPerMillion = DistanceReal(p, {p.x, p.y + 1000000});
   if (eastPerMillion <= 0 || northPerMillion <= 0) return p;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "loc/geometry.h"
 
@@ -56,6 +57,20 @@ TEST(LocGeometry, MoveGoesTheDistanceInTheDirection) {
     const Point to = loc::Move(kBeijing, 100, angle);
     EXPECT_NEAR(loc::Distance(kBeijing, to), 100, 1) << angle;
     EXPECT_LE(std::abs(loc::Turn(loc::Bearing(kBeijing, to), angle)), 100) << angle;
+  }
+}
+
+// A car the host put past the map's edge (any int) moves from the edge: a
+// move to the north-east ends on the edge it was past.
+TEST(LocGeometry, MovesFromFarOffTheMapEndOnItsEdge) {
+  const int32_t far = std::numeric_limits<int32_t>::max();
+  for (const Point from : {Point{far, 39900000}, Point{116400000, far}, Point{far, far}}) {
+    double fractionX = 0, fractionY = 0;
+    const Point to = loc::MoveCarrying(from, 100, 4500, &fractionX, &fractionY);
+    if (from.x == far) EXPECT_EQ(to.x, loc::kMaxLongitude);
+    if (from.y == far) EXPECT_EQ(to.y, loc::kMaxLatitude);
+    EXPECT_GE(to.x, 0);
+    EXPECT_GE(to.y, 0);
   }
 }
 
