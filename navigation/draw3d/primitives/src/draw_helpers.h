@@ -24,10 +24,6 @@ uint16_t BgrTo565(const uint8_t* bgr);
 
 // The upper end of GL's aliased line width range.
 float MaxAliasedLineWidth();
-// The half width a 2D tessellator takes for a caller's line width in
-// pixels: a screen line is as wide as the thin GL line of the same width
-// and as the software frame's line of that theme width.
-inline float HalfWidth(int32_t width) { return static_cast<float>(width) * 0.5f; }
 // The integer scale of the current view record; 0 before any 3D frame.
 int32_t ViewScale();
 

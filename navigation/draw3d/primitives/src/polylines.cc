@@ -121,7 +121,7 @@ void TexturedPolylines2D(const MapPolyline* lines, const int32_t* order, int32_t
       DrawJointBatch(strip.vertices, count, colour);
       count = 0;
     }
-    count = Tess_JointPolyline2D(static_cast<const MapPoint2D*>(line->Points), line->PointCount, HalfWidth(width),
+    count = Tess_JointPolyline2D(static_cast<const MapPoint2D*>(line->Points), line->PointCount, float(width),
                                  texture != 0, strip, count);
   }
   DrawJointBatch(strip.vertices, count, colour);
@@ -218,7 +218,7 @@ QRE_API int32_t QRE_DrawPolygonLine2D(const MapPoint2D* points, int32_t count, i
   if (points == nullptr || count < 1 || !ScratchReady()) return 0;
   if (!FitsSingleLine<LaneVertex2D>(count)) return 0;
   IndexedMesh2D mesh = SingleLineMesh<LaneVertex2D>();
-  Tess_IndexedPolyline2D(points, count, HalfWidth(width), false, &mesh);
+  Tess_IndexedPolyline2D(points, count, float(width), false, &mesh);
   DrawIndexedLine(mesh.vertices, GL_SHORT, 2, sizeof(LaneVertex2D), &mesh.vertices[0].u, mesh.indices,
                   mesh.triangleCount, colour, texture);
   return 1;

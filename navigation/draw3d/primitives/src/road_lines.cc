@@ -114,7 +114,7 @@ void QueueStrip(int b, const MapLine2D& road, int32_t width, uint16_t colour, in
     g_pool.counts[b] = 0;
   }
   if (needed >= g_pool.texturedCapacity) Diagnose("Type = %d,", b);
-  g_pool.counts[b] = Tess_StripPolyline2D(road.Points, road.PointCount, HalfWidth(width), texture != 0,
+  g_pool.counts[b] = Tess_StripPolyline2D(road.Points, road.PointCount, float(width), texture != 0,
                                           {StripSlot(b), g_pool.texturedCapacity}, g_pool.counts[b]);
 }
 

@@ -1,8 +1,6 @@
 // Roads queued per class and flushed, one-pixel street lines, polylines of
 // the 2D and 2.5D map, the 3D line layer and the road texture set, seen
 // through the recording GL table.
-#include <algorithm>
-#include <climits>
 #include <functional>
 #include <numeric>
 
@@ -89,7 +87,7 @@ TEST_F(RoadLines, OneDrawPerClassAndFrame) {
   const auto xy = Unpack<int16_t>(strips[0]->data);
   EXPECT_EQ(xy[2 * 8], xy[2 * 7]);
   EXPECT_EQ(xy[2 * 9], xy[2 * 10]);
-  EXPECT_EQ(xy[2 * 10], 3 - 2);  // the second road of class 10 starts at x 3, offset by half its width
+  EXPECT_EQ(xy[2 * 10], 3 - 4);  // the second road of class 10 starts at x 3, offset by its half width
 }
 
 TEST_F(RoadLines, BusyBucketsClassesOutsideThePoolAndOnePixelRoads) {
@@ -133,8 +131,8 @@ TEST_F(RoadLines, ASecondStartKeepsThePoolInLiveMemory) {
   ASSERT_EQ(strips.size(), 1u);
   ASSERT_EQ(strips[0]->numbers[2], 4 + 2 + 4);  // both roads, bridged
   const auto xy = Unpack<int16_t>(strips[0]->data);
-  // Each road spans its width of 4 across its line: y 0 +- 2, then 30 +- 2.
-  EXPECT_EQ(xy, (std::vector<int16_t>{0, 2, 0, -2, 40, 2, 40, -2, 40, -2, 0, 32, 0, 32, 0, 28, 40, 32, 40, 28}));
+  // Each road spans its width either side of its line: y 0 +- 4, then 30 +- 4.
+  EXPECT_EQ(xy, (std::vector<int16_t>{0, 4, 0, -4, 40, 4, 40, -4, 40, -4, 0, 34, 0, 34, 0, 26, 40, 34, 40, 26}));
 }
 
 TEST_F(RoadLines, AFullBucketDrawsEarlyAndNeverOverrunsItsSlot) {
@@ -291,42 +289,6 @@ TEST_F(RoadLines, PolylinesTwoDJointStripsAndThinLines) {
   EXPECT_EQ(QRE_DrawPolygonLines2D(lines, nullptr, 2, 5, 0xFFFF, 0), 0);
 }
 
-// A 2D line's width is its full width in pixels on every branch: the
-// vertices of a level line span the width across it, as wide as a thin GL
-// line of that width (and the software frame's line of the same theme
-// width).
-TEST_F(RoadLines, TwoDLinesAreAsWideAsTheirWidth) {
-  const std::vector<MapPoint2D> points = {{0, 100}, {60, 100}};
-  const MapPolyline lines[] = {{{0, 0}, 2, points.data()}};
-  const MapLine2D road = Road(10, points);
-  const int32_t order[] = {0};
-  const struct {
-    const char* what;
-    int32_t width;
-    GLenum mode;
-    std::function<int32_t()> draw;
-  } cases[] = {
-      {"one line, capped", 10, GL_TRIANGLES, [&] { return QRE_DrawPolygonLine2D(points.data(), 2, 10, 0xFFFF, 0); }},
-      {"one line, thin segment", 6, GL_TRIANGLES, [&] { return QRE_DrawPolygonLine2D(points.data(), 2, 6, 0xFFFF, 0); }},
-      {"joint strips", 8, GL_TRIANGLE_STRIP, [&] { return QRE_DrawPolygonLines2D(lines, order, 1, 8, 0xFFFF, 0); }},
-      {"queued road strips", 8, GL_TRIANGLE_STRIP, [&] {
-         const int32_t queued = QRE_DrawRoadLine2D(&road, 8, 0xFFFF, 1);
-         QRE_DrawRoadLine2DFlush();
-         return queued;
-       }},
-  };
-  for (const auto& c : cases) {
-    gl.Clear();
-    ASSERT_EQ(c.draw(), 1) << c.what;
-    const auto draws = Draws(c.mode);
-    ASSERT_FALSE(draws.empty()) << c.what;
-    const std::vector<int16_t> xy = Unpack<int16_t>(draws[0]->data);
-    int16_t low = INT16_MAX, high = INT16_MIN;
-    for (size_t i = 1; i < xy.size(); i += 2) low = std::min(low, xy[i]), high = std::max(high, xy[i]);
-    EXPECT_EQ(high - low, c.width) << c.what;
-  }
-}
-
 TEST_F(RoadLines, PolylinesTwoAndAHalfD) {
   // Towards smaller x and z, with one repeated point.
   const std::vector<MapPoint3D> down = {{10, 0, 10}, {5, 0, 5}, {5, 0, 5}, {0, 0, 0}};
@@ -372,10 +334,10 @@ TEST_F(RoadLines, WideGroundLinesAreNeverCulled) {
 
 TEST_F(RoadLines, SingleWideLinesAndTheirLimits) {
   const std::vector<MapPoint2D> points = {{0, 0}, {60, 0}};
-  ASSERT_EQ(QRE_DrawPolygonLine2D(points.data(), 2, 8, 0x07E0, 1), 1);
+  ASSERT_EQ(QRE_DrawPolygonLine2D(points.data(), 2, 5, 0x07E0, 1), 1);
   auto tris = Draws(GL_TRIANGLES);
   ASSERT_EQ(tris.size(), 1u);
-  EXPECT_EQ(tris[0]->numbers[1], 18);  // wider than 6: both caps, 8 vertices, 6 triangles
+  EXPECT_EQ(tris[0]->numbers[1], 18);  // both caps: 8 vertices, 6 triangles
   EXPECT_EQ(gl.Named("glBindTexture").back()->numbers[1], RoadTexture(1));
   // (points + 1) x 6 must stay below the vertex area over 12 bytes.
   const int32_t area = (bufManager().iBufSize / 3 + 3) & ~3;

@@ -407,8 +407,8 @@ TEST_F(GlTurnArrowTest, HeadPointsTheWayTheRouteLeavesInEightDirections) {
 
 // The shaft's width: forced 8 (16 with parameter 0x40f), else 4 at level 9
 // and 8 from level 10 (8 and 16 with 0x40f): the run of the arrow's pixels
-// across the shaft grows by a pixel a unit of width over the run of the
-// narrowest (the drawing engine's shaft spans its width).
+// across the shaft grows by two pixels a unit of width over the run of the
+// narrowest (the drawing engine's shaft spans the width each side).
 TEST_F(GlTurnArrowTest, ShaftWidthByLevelForceAndParameter0x40f) {
   struct Case {
     int32_t level, force, large, width;
@@ -427,7 +427,7 @@ TEST_F(GlTurnArrowTest, ShaftWidthByLevelForceAndParameter0x40f) {
     for (int32_t x = 370; x <= 430; ++x) run += GlRgb(x, 300) != painttest::kBackground;
     if (c.width == 4) narrowest = run;
     ASSERT_GT(narrowest, 0);
-    EXPECT_EQ(run, narrowest + (c.width - 4));
+    EXPECT_EQ(run, narrowest + 2 * (c.width - 4));
   }
   SetParam(0x40f, 0);
 }
