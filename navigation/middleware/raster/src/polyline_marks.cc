@@ -10,10 +10,11 @@
 //
 // A dash reaches as far along the walk as its radius, so the walk near the
 // target is as long as the radius is wide. Radii are held within the
-// target's width and height plus twice the longest run: dashes that wide
-// already cover the whole target wherever the polyline passes through it;
-// wider ones come only from caller numbers no mark takes, and drawn at their
-// width they would cost a walk of the whole radius (seconds at ten million).
+// target's width and height plus twice the longest run: a dash that wide
+// already reaches across the whole target, and wider ones add only far-off
+// dashes that a short run's whole-degree slant tilts onto it. Such radii come
+// only from caller numbers no mark takes, and drawn at their width they would
+// cost a walk of the whole radius (seconds at ten million).
 #include <stdint.h>
 
 #include <algorithm>
