@@ -1,6 +1,8 @@
 // The numbers hosts and files really send (0, -1, the ends of the type, NaN,
 // the infinities, 1e300) through every export of the engine, the drawing
-// engine and the middleware that takes a number, on the writer's city with a
+// engine and the middleware that takes a number, and every export of the
+// codec whose number is not the length of what the caller hands in (a
+// length bounds the caller's own block), on the writer's city with a
 // view made: each number alone and all of a call's numbers at once, the other
 // arguments zero and their records zeroed. The view then draws a frame, so a
 // number the call only stored is used. No call may end the process or reach
