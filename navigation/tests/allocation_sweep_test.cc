@@ -138,8 +138,10 @@ tagQSEARCHCONDITION AroundThePois() {
 SWEEP_TABLE(ViewAndSoftwareFrame, 4);
 TEST_P(ViewAndSoftwareFrame, Call) {
   const std::vector<ExportCall> calls = {
-      {"QZMID_CreateView", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp},
-      {"QZMID_PreDrawMap", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp},
+      {"QZMID_CreateView", Start, [] { return QZMID_CreateView(0); }, 0, {3}, CleanUp,
+       [] { return QZMID_PreDrawMap(0) == 0 && QZMID_DrawMap(0) == 0; }},
+      {"QZMID_PreDrawMap", StartWithView, [] { return QZMID_PreDrawMap(0); }, 0, {3}, CleanUp,
+       [] { return QZMID_DrawMap(0) == 0; }},
       {"QZMID_DrawMap",
        [] {
          StartWithView();
@@ -242,7 +244,11 @@ TEST_P(HostRecords, Call) {
        },
        0, {-1, 1, 2}, CleanUp},
       {"QZMID_SaveGuideRoute", StartGuiding,
-       [again = saved + ".2"] { return QZMID_SaveGuideRoute(g_guidedRoute, again.c_str(), 1); }, 0, {2, 6}, CleanUp},
+       [again = saved + ".2"] { return QZMID_SaveGuideRoute(g_guidedRoute, again.c_str(), 1); }, 0, {2, 6}, CleanUp,
+       [again = saved + ".2"] {
+         int route = 0;
+         return QZMID_LoadGuideRoute(again.c_str(), &route) == 0 && route != 0;
+       }},
       {"QZMID_LoadGuideRoute", StartWithView, [saved] { return QZMID_LoadGuideRoute(saved.c_str(), nullptr); }, 0, {2, 4},
        CleanUp, [] { return MEK_GetCurrentGuideRoute() != 0; }},
       {"QZMID_LoadGuideRoute (handle)", StartWithView,
@@ -332,12 +338,15 @@ ExportCall LongCall(const std::string& name) {
             }};
   }
   if (name == "QZMID_StartRouteCalculation") {
+    static int route = 0, count = 0;
     return {name, StartWithJourney,
             [] {
-              int route = 0, count = 0;
+              route = count = 0;
               return QZMID_StartRouteCalculation(0, &route, &count, 0);
             },
-            0, {-1, 3, 6}, CleanUp};
+            0, {-1, 3, 6}, CleanUp,
+            // The planned route is handed out and can be guided.
+            [] { return route != 0 && count >= 1 && QZMID_AddGuideRoute(route) == 0; }};
   }
   const tagQSEARCHCONDITION search = AroundThePois();
   return {name,
@@ -345,7 +354,14 @@ ExportCall LongCall(const std::string& name) {
             Start();
             ASSERT_EQ(QZMID_InitSearchCondition(&search), 0);
           },
-          [search] { return QZMID_StartSearchPOI(&search); }, 0, {2, 3}, CleanUp};
+          [search] { return QZMID_StartSearchPOI(&search); }, 0, {2, 3}, CleanUp,
+          // The writer's POIs lie around the centre: a search that answers
+          // success has found them.
+          [] {
+            const tagQPOIREQUEST window{0, 10};
+            tagQPOIRESULT* page = nullptr;
+            return QZMID_GetPOIResult(&window, &page) == 0 && page != nullptr && page->total > 0 && page->count > 0;
+          }};
 }
 
 struct Slice {
@@ -478,6 +494,9 @@ TEST_P(CodecCalls, Call) {
   const char* const kTrace = "/data/codec_trace.txt";
   static const int kOn = 1;
   const auto none = [] {};
+  // What a parse that answered success read: the records of the answer.
+  static long read = 0;
+  const auto readAll = [](long records) { return [records] { return read == records; }; };
   const std::vector<ExportCall> calls = {
       {"PRB_LogonParse", none, [&] { return PRB_LogonParse(logon.data(), static_cast<int>(logon.size())); }, 1, {0},
        none},
@@ -485,22 +504,28 @@ TEST_P(CodecCalls, Call) {
        [&] {
          EvrEventList list{};
          const int answer = EVR_GetTraffic_Event_Parse(events.c_str(), 1, &list);
+         read = list.count > 0 ? 1 : 0;
          if (answer == 1) EVR_FreeGetTraffic(&list);
          return answer;
        },
-       1, {0, 4}, none},
+       1, {0, 4}, none, readAll(1)},
       {"MLY_MapLayerSearchParse", [] { MLY_Parse_Init(); },
        [&] {
          char message[QZ_MESSAGE_TEXT_SIZE];
          MlyLayer* layer = nullptr;
          const int answer = MLY_MapLayerSearchParse(layers.c_str(), static_cast<int>(layers.size()), &layer, message);
+         read = layer != nullptr ? layer->idCount : 0;
          if (answer == 1) MLY_RealeaseMayLayerUpdata(layer);
          return answer;
        },
-       1, {0}, [] { MLY_Parse_Release(); }},
+       1, {0}, [] { MLY_Parse_Release(); }, readAll(2)},  // "1,2"
       {"RT_HttpRoadInfo_Parse", [] { RT_HttpParse_Init(); },
        [&] { return RT_HttpRoadInfo_Parse(roadInfo.data(), static_cast<uint32_t>(roadInfo.size())); }, 1, {0},
-       [] { RT_HttpParse_Release(); }},
+       [] { RT_HttpParse_Release(); },
+       [] {
+         TrafficContent* flows = nullptr;
+         return RT_HttpGetRoadInfo(&flows) == 2 && flows != nullptr;  // the two flows encoded
+       }},
       {"Arch_MyspaceXml_Parse", none,
        [&] {
          ArchSpaceItem* items = nullptr;
@@ -509,20 +534,22 @@ TEST_P(CodecCalls, Call) {
          char message[QZ_MESSAGE_TEXT_SIZE];
          const int answer =
              Arch_MyspaceXml_Parse(space.c_str(), static_cast<int>(space.size()), &items, &count, totals, message);
+         read = items != nullptr ? count : 0;
          if (answer == QZ_OK) Arch_FreeMSITEMInfo(items);
          return answer;
        },
-       QZ_OK, {QZ_NOT_WELL_FORMED}, none},
+       QZ_OK, {QZ_NOT_WELL_FORMED}, none, readAll(1)},
       {"QZ_ParkInfo_Parse", none,
        [&] {
          ParkingLot* lots = nullptr;
          int count = 0;
          char message[QZ_MESSAGE_TEXT_SIZE];
          const int answer = QZ_ParkInfo_Parse(parking.c_str(), static_cast<int>(parking.size()), &lots, &count, message);
+         read = lots != nullptr ? count : 0;
          if (answer == QZ_OK) QZ_FreeParkInfo(lots, count);
          return answer;
        },
-       QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, none},
+       QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, none, readAll(2)},
       {"T_NaviLog", none, [&] { return T_NaviLog("sweep", kTrace); }, 1, {0}, none},
       {"QZNetParseSetParam (trace path)", none, [&] { return QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, kTrace); }, 1,
        {0}, none},

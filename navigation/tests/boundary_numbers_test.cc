@@ -1,6 +1,8 @@
 // The numbers hosts and files really send (0, -1, the ends of the type, NaN,
 // the infinities, 1e300) through every export of the engine, the drawing
-// engine and the middleware that takes a number, on the writer's city with a
+// engine and the middleware that takes a number, and every export of the
+// codec whose number is not the length of what the caller hands in (a
+// length bounds the caller's own block), on the writer's city with a
 // view made: each number alone and all of a call's numbers at once, the other
 // arguments zero and their records zeroed. The view then draws a frame, so a
 // number the call only stored is used. No call may end the process or reach
@@ -28,6 +30,18 @@
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
 #include "draw3d/qre.h"
+#include "guidenet/evr_event.h"
+#include "guidenet/mly_layer.h"
+#include "guidenet/probe_encode.h"
+#include "guidenet/ptx.h"
+#include "guidenet/qz_common.h"
+#include "guidenet/qznet.h"
+#include "guidenet/rt_traffic.h"
+#include "guidenet/t_facade.h"
+#include "guidenet/user_sns.h"
+#include "guidenet/vas_calendar_news.h"
+#include "guidenet/vas_stock.h"
+#include "guidenet/vas_weather.h"
 #include "guidemid/midarea.h"
 #include "guidemid/midbus.h"
 #include "guidemid/midcategory.h"
@@ -599,6 +613,45 @@ const std::vector<Export>& Exports() {
     EXPORT(QZMID_ZoomIn),
     EXPORT(QZMID_ZoomOut),
     EXPORT(QZMID_ZoomTo),
+    // The codec's exports that take a number other than the length of a text
+    // or block the caller hands in (those bound themselves).
+    EXPORT(EVR_GetTraffic_Event_Parse),
+    EXPORT(EVR_UserTrafficUpload_Parse),
+    EXPORT(GetPMover),
+    EXPORT(GetPixCenter),
+    EXPORT(GetPixMover),
+    EXPORT(GetgetTileid),
+    EXPORT(LatLongToPixels),
+    EXPORT(LogoDebug),
+    EXPORT(MD5Func, {{1, 64}}),
+    EXPORT(MLY_LoginCombStr),
+    EXPORT(MLY_MapLayerPoiDetailCombStr),
+    EXPORT(Myitoa64),
+    EXPORT(PixelsToLatLong),
+    EXPORT(PixelsToPixels),
+    EXPORT(PixelsToTile),
+    EXPORT(ProbeEncode_ConvertErr),
+    EXPORT(ProbeEncode_setCarIsEmpty),
+    EXPORT(ProbeEncode_setCarriage),
+    EXPORT(ProbeEncode_setIsHaveID),
+    EXPORT(ProbeEncode_setIsHaveLastDir),
+    EXPORT(ProbeEncode_setIsHaveRoute),
+    EXPORT(ProbeEncode_setIsReliable),
+    EXPORT(ProbeEncode_setIsTfcLgt),
+    EXPORT(ProbeEncode_setVersion),
+    EXPORT(PtxCountLinesAndColumns),
+    EXPORT(PtxGetError),
+    EXPORT(QZNetParseSetParam),
+    EXPORT(QZ_News_Parse, {{1, 0}}),
+    EXPORT(QZ_SNSParse, {{1, 0}}),
+    EXPORT(QZ_TServiceStock_Parse, {{1, 0}}),
+    EXPORT(QZ_Weather_Parse, {{1, 0}}),
+    EXPORT(RT_HttpBatchInfo_CombURL),
+    EXPORT(RT_HttpGetRTData_CombURL),
+    EXPORT(RT_UdpSetup_CityCode),
+    EXPORT(RT_isLeapYear),
+    EXPORT(TileToQuadKey),
+    EXPORT(T_CheckResult),
   };
   return table;
 }

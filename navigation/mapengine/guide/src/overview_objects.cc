@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "clamp/clamp.h"
 #include "comm/geometry.h"
 #include "guide/guidance.h"
 #include "guide/map_views.h"
@@ -71,9 +72,12 @@ struct Screen {
   int32_t width, height;
 };
 
+// A side from one end of int to the other is held at INT_MAX.
+int32_t Side(int32_t from, int32_t to) { return clamp::Saturate<int32_t>(int64_t{to} - from); }
+
 Screen ScreenOf(const tagMEKOVERVIEWREQUEST& q) {
-  Screen s{q.screen[2] - q.screen[0], q.screen[3] - q.screen[1]};
-  if (s.width <= 0 || s.height <= 0) s = {q.screen2[2] - q.screen2[0], q.screen2[3] - q.screen2[1]};
+  Screen s{Side(q.screen[0], q.screen[2]), Side(q.screen[1], q.screen[3])};
+  if (s.width <= 0 || s.height <= 0) s = {Side(q.screen2[0], q.screen2[2]), Side(q.screen2[1], q.screen2[3])};
   return s;
 }
 

@@ -6,7 +6,9 @@
 // routes held through the exports part.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "path_frame.h"
 #include "views_fixture.h"
@@ -213,6 +215,28 @@ TEST_F(Overview, StretchAndSlots) {
   MEK_FreeMapViewObject(&data);
   q = Request(kMekOverviewDiffer);
   EXPECT_EQ(MEK_GetOverviewMapObject(&q), nullptr) << "a single route differs from nothing";
+}
+
+// A rectangle from one end of int to the other, as the first or as the
+// second of the request: its sides are held at INT_MAX, and the overview is
+// framed on that screen.
+TEST_F(Overview, RectanglesAcrossTheWholeIntRangeHoldTheirSides) {
+  guidetest::RoutePtr r = ThreeLegs();
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(guide::State()->StartGuide(r.get()), 1);
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "second rectangle" : "first rectangle");
+    tagMEKOVERVIEWREQUEST q{};
+    q.kind = kMekOverviewRoute;
+    q.flag = 1;
+    int32_t* rect = second ? q.screen2 : q.screen;
+    rect[0] = rect[1] = INT32_MIN;
+    rect[2] = rect[3] = INT32_MAX;
+    const tagMEKMAPOBJECT* o = MEK_GetOverviewMapObject(&q);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(int64_t{o->screenRight} - o->screenLeft, INT32_MAX);
+    EXPECT_EQ(int64_t{o->screenBottom} - o->screenTop, INT32_MAX);
+  }
 }
 
 TEST_F(Overview, RefusedRequestsAndHarmlessFrees) {

@@ -154,7 +154,8 @@ void EngineB::Calibrate(Positioning& m, int32_t type, const tagMEKSIGNDATA& s) {
       readingTime_ = 0;
       phase_ = 0;
     } else if (phase_ == 0) {
-      stillTime_ += s.pulse.value;
+      // Times a host hands in are held within int's range.
+      stillTime_ = clamp::Saturate<int32_t>(int64_t{stillTime_} + s.pulse.value);
       if (stillTime_ > kStillBeforeCalibration) phase_ = 1;
     }
     return;
@@ -163,7 +164,7 @@ void EngineB::Calibrate(Positioning& m, int32_t type, const tagMEKSIGNDATA& s) {
   const tagMEKSIGNGYRO& g = s.gyro;
   if (phase_ == 1 && g.count > 0) {
     for (int i = 0; i < std::min(g.count, 10); ++i) readingSum_ += g.kind == 2 ? g.readings[i] / 100 : g.readings[i];
-    readingTime_ += g.count * g.interval;
+    readingTime_ = clamp::Saturate<int32_t>(int64_t{readingTime_} + int64_t{g.count} * g.interval);
     if (readingTime_ >= kCalibrationReadings) {
       phase_ = 2;
       gyroKind_ = g.kind;

@@ -367,10 +367,13 @@ int MAP_BindRoadById(tagMEKBINDROAD* out, int32_t x, int32_t y, int32_t heading,
 int MAP_GetBindRoadInfoEx(tagMEKBINDROADINFO* out, int32_t count) {
   const MapModule* m = MapState();
   if (out == nullptr || count <= 0) return 0;
-  std::memset(out, 0, sizeof(tagMEKBINDROADINFO) * size_t(count));
+  // Only the records a bind can fill are cleared: a caller's count past the
+  // four candidates (INT_MAX cleared gigabytes for minutes, past any array
+  // a caller holds) leaves the records after them as they were.
+  const int looked = std::min(count, kBindCandidates);
+  std::memset(out, 0, sizeof(tagMEKBINDROADINFO) * size_t(looked));
   if (m == nullptr) return 0;
   const int32_t guideRoad = GUIDE_GetCurGuideRoadId();
-  const int looked = std::min(count, kBindCandidates);
   int filled = 0;
   for (int i = 0; i < looked; ++i) {
     const tagMEKBINDROAD& c = m->roads.bindStore[i];

@@ -432,7 +432,8 @@ class GuidedRoad {
 };
 
 // Type texts and route flags: candidate 0 when bound, the others within 119
-// m, and never more than four looked at.
+// m, and never more than four looked at; only those four records are cleared
+// whatever count the caller gives.
 TEST_F(RoadQueriesTest, BindRoadInfoLooksAtFourCandidatesAtMost) {
   const int32_t x = Deg(116.33), y = Deg(39.88);  // a crossing where the shortcut starts: five roads
   tagMEKBINDROAD* out = nullptr;
@@ -454,8 +455,12 @@ TEST_F(RoadQueriesTest, BindRoadInfoLooksAtFourCandidatesAtMost) {
   EXPECT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 8), 4);
   EXPECT_EQ(infos[0].onRoute, 0);
   EXPECT_EQ(infos[1].onRoute, 1);
-  EXPECT_EQ(infos[4].onRoute, 0);  // cleared
-  EXPECT_EQ(infos[7].typeText[199], 0);
+  EXPECT_EQ(infos[3].typeText[199], 0);  // cleared
+  EXPECT_EQ(infos[4].onRoute, 0x55555555);  // past the four: left as they were
+  EXPECT_EQ(infos[7].typeText[199], 0x55);
+  std::memset(infos, 0x55, sizeof infos);
+  EXPECT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, INT32_MAX), 4);  // within the eight records given
+  EXPECT_EQ(infos[4].onRoute, 0x55555555);
   EXPECT_EQ(mapdata::MAP_GetBindRoadInfoEx(infos, 1), 1);
   // A far first candidate is not taken; nor are the others beyond 119 m.
   ASSERT_EQ(mapdata::MAP_BindRoad(&out, x, y + 5000, -1), 4);

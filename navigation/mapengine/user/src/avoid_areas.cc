@@ -28,9 +28,11 @@ bool SameRoad(const tagMEKAVOIDINFO& a, const tagMEKAVOIDINFO& b) {
 uint32_t TypeOf(const tagMEKAVOIDINFO& r) { return static_cast<uint32_t>(r.exclusion); }
 
 // The record holds the road's id (from 1, its level-0 link position); the
-// route module takes the id less one.
+// route module takes the id less one. An id below 1 names no road (the
+// module answers none for a negative index; INT_MIN less one would wrap).
 void FillRouteIds(tagMEKAVOIDINFO* record) {
-  ROUTE_GetRouteRoadId(record->meshNo, record->roadNo - 1, &record->routeLinkId[0], &record->routeLinkId[1]);
+  const int32_t index = record->roadNo > 0 ? record->roadNo - 1 : -1;
+  ROUTE_GetRouteRoadId(record->meshNo, index, &record->routeLinkId[0], &record->routeLinkId[1]);
 }
 
 bool InDailyWindow(const tagMEKAVOIDINFO& r, const GpsTime& now) {

@@ -9,11 +9,14 @@
 
 #include "draw3d/engine.h"
 #include "draw3d_testing/gl_recorder.h"
+#include "failalloc/failalloc.h"
 #include "guidemid/midcfg.h"
 #include "guidemid/midloc.h"
 #include "guidemid/midgl.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midpriority_category.h"
+#include "guidemid/midprobe.h"
+#include "guidemid/midsafe_draw_services.h"
 #include "guidemid/midstartup.h"
 #include "guidemid/midtmc.h"
 #include "guidemid/midtext_phrases.h"
@@ -293,6 +296,52 @@ TEST_F(MidStartupTest, TheDrawingEngineGetsItsFilesFromTheResourceFolder) {
     EXPECT_EQ(QZMID_DestroyView(), 0);
     QZMID_Cleanup();
   }
+}
+
+// Memory running out late in the start-up, and staying short: the
+// modules the chain had started by then (the alerts, the probe's list) stop
+// again with everything else, as at a clean-up, so that nothing a host reads
+// before the next start-up comes from a half-started session.
+TEST_F(MidStartupTest, AStartupCutShortByMemoryLeavesNoModuleRunning) {
+  constexpr size_t kProbeCollection = 7620;  // the configuration's word
+  constexpr int kNoProbeList = 9;
+  const auto running = [] {
+    MidSafeDrawState alerts{};
+    MidProbeGpsItem items[kMidProbeSelectionMax] = {};
+    int count = 0, word = 0;
+    std::string modules;
+    if (MidSafe_GetDrawState(&alerts) != 0) modules += "alerts ";
+    if (QZMID_GetComboStrUpload(items, kMidProbeSelectionMax, &count, 1, 0, &word) != kNoProbeList) modules += "probe";
+    return modules;
+  };
+  // The probe's list starts with its configuration word on.
+  mapwriter::QconfigDat dat = Dat(data_.path());
+  dat.values.SetI32(kProbeCollection, 1);
+  files_.WriteDat(dat);
+  const long before = failalloc::AllocationCount(failalloc::kEveryAllocator);
+  ASSERT_EQ(QZMID_Startup(kBase), 0);
+  const long blocks = failalloc::AllocationCount(failalloc::kEveryAllocator) - before;
+  ASSERT_EQ(running(), "alerts probe");
+  ASSERT_EQ(QZMID_Cleanup(), 0);
+  ASSERT_EQ(running(), "");
+  // The start-up's blocks refused from each on, walking back from its last:
+  // the first start-ups that fail are cut short in the chain's last steps,
+  // and forty failed ones reach back past the map's start.
+  constexpr int kFailedStartups = 40;
+  int failed = 0;
+  for (long k = blocks - 1; k >= 0 && failed < kFailedStartups; --k) {
+    failalloc::Refuse(k, failalloc::Mode::kFromThenOn, failalloc::kEveryAllocator);
+    const int32_t answer = QZMID_Startup(kBase);
+    failalloc::Stop();
+    if (answer == 0) {
+      ASSERT_EQ(QZMID_Cleanup(), 0);
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(MidStartup_IsStarted(), 0) << "every block from " << k << " refused";
+    EXPECT_EQ(running(), "") << "every block from " << k << " refused";
+  }
+  EXPECT_EQ(failed, kFailedStartups);
 }
 
 }  // namespace

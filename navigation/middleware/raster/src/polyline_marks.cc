@@ -7,6 +7,14 @@
 // fills up the walk ends there. The pen repeats itself every dash + gap
 // points, so where whole periods of a segment lie too far from the target
 // for their dashes to reach it they are stepped over at once.
+//
+// A dash reaches as far along the walk as its radius, so the walk near the
+// target is as long as the radius is wide. Radii are held within the
+// target's width and height plus twice the longest run: a dash that wide
+// already reaches across the whole target, and wider ones add only far-off
+// dashes that a short run's whole-degree slant tilts onto it. Such radii come
+// only from caller numbers no mark takes, and drawn at their width they would
+// cost a walk of the whole radius (seconds at ten million).
 #include <stdint.h>
 
 #include <algorithm>
@@ -15,10 +23,18 @@
 
 namespace {
 
+// The radius held within the target's widest mark; a target of nonsense
+// sizes still bounds it.
+int32_t BoundedRadius(const MidBitmap& target, int32_t radius) {
+  const int64_t widest = int64_t{std::clamp(target.width, 0, kMidRasterColumns)} +
+                         std::clamp(target.height, 0, kMidRasterColumns) + 2 * int64_t{kMidRasterMarkRunPoints};
+  return static_cast<int32_t>(std::clamp<int64_t>(radius, -widest, widest));
+}
+
 class MarkPen {
  public:
   MarkPen(MidRasterContext* context, int32_t dash, int32_t gap, int32_t radius, uint16_t colour)
-      : context_(context), dash_(dash), gap_(gap), radius_(radius), colour_(colour) {}
+      : context_(context), dash_(dash), gap_(gap), radius_(BoundedRadius(*context->target, radius)), colour_(colour) {}
 
   // Records one walked point; false once the run is full.
   bool Record(int32_t x, int32_t y) {
@@ -49,13 +65,8 @@ class MarkPen {
   bool AtPeriodStart() const { return down_ && held_ == 0; }
   // How far beyond its segment a dash may paint.
   int64_t Reach() const { return int64_t{radius_ < 0 ? -int64_t{radius_} : radius_} + 2; }
-  // The target's extent along one axis, or false without a target.
-  bool Extent(bool xAxis, int64_t* size) const {
-    const MidBitmap* target = context_->target;
-    if (target == nullptr || target->pixels == nullptr) return false;
-    *size = xAxis ? target->width : target->height;
-    return true;
-  }
+  // The target's extent along one axis.
+  int64_t Extent(bool xAxis) const { return xAxis ? context_->target->width : context_->target->height; }
 
   // The last, partial dash.
   void Finish() {
@@ -144,8 +155,8 @@ class SegmentWalk {
 // along the major axis.
 int64_t SkippablePoints(const MarkPen& pen, const SegmentWalk& walk, int64_t i) {
   const int64_t period = pen.Period();
-  int64_t size = 0;
-  if (period == 0 || !pen.AtPeriodStart() || !pen.Extent(walk.xMajor(), &size)) return 0;
+  if (period == 0 || !pen.AtPeriodStart()) return 0;
+  const int64_t size = pen.Extent(walk.xMajor());
   const int64_t reach = pen.Reach();
   const int64_t major = walk.Major();
   const int64_t left = walk.Steps() - i;
@@ -184,7 +195,11 @@ extern "C" {
 void MidRaster_DrawPolylineMarks(MidRasterContext* context, const void* /*reserved*/, const MidRasterPoint* points,
                                  int32_t count, int32_t dashLength, int32_t gapLength, int32_t radius,
                                  uint16_t colour) {
-  if (context == nullptr || points == nullptr || count < 2) return;
+  // Without a target nothing can be drawn, so nothing is walked.
+  if (context == nullptr || context->target == nullptr || context->target->pixels == nullptr || points == nullptr ||
+      count < 2) {
+    return;
+  }
   MarkPen pen(context, dashLength, gapLength, radius, colour);
   for (int32_t i = 0; i + 1 < count; ++i) {
     if (!WalkSegment(pen, points[i], points[i + 1])) break;

@@ -3,6 +3,7 @@
 // guards never answer: nothing in these bodies allocates or throws.
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "exportguard/export_guard.h"
 #include "guidemid/midguide_services.h"
 #include "guidemid/midtext_bounded.h"
@@ -156,8 +157,11 @@ int QZMID_ShowMapView(int viewType, const tagQRECT* rect) try {
   if (rect == nullptr || host == nullptr || rect->left >= rect->right || rect->top >= rect->bottom) {
     return kBadArgument;
   }
-  host->overviewWidth = rect->right - rect->left;
-  host->overviewHeight = rect->bottom - rect->top;
+  // A rectangle from one end of int to the other is wider than int holds:
+  // its size is held at INT_MAX (the overview is drawn at the frame's size
+  // at most).
+  host->overviewWidth = clamp::Saturate<int32_t>(int64_t{rect->right} - rect->left);
+  host->overviewHeight = clamp::Saturate<int32_t>(int64_t{rect->bottom} - rect->top);
   host->overviewX = rect->left;
   host->overviewY = rect->top;
   return kDone;

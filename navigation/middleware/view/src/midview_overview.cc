@@ -7,6 +7,7 @@
 #include "guidemid/midguide_services.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midview.h"
+#include "guidemid/midview_utils.h"
 #include "mapengine/mapengine_guide.h"
 
 namespace {
@@ -49,6 +50,10 @@ int32_t FetchOverview(int32_t requestKind, tagMEKOVERVIEWDATA** slot, tagMEKMAPO
     request.flag = 1;
     MidParam_Get(kParamMainRect, request.screen);
     MidParam_Get(kParamSecondRect, request.screen2);
+    // The engine fits the overview in these rectangles: held to the frame,
+    // which shows no more.
+    MidView_ClipRectToFrame(request.screen);
+    MidView_ClipRectToFrame(request.screen2);
     mapObject = MEK_GetOverviewMapObject(&request);
   }
   MEK_FreeMapViewObject(slot);

@@ -265,6 +265,18 @@ TEST_F(ViewModeTest, SwitchesKeepWhatTheHostGaveOrRefuseIt) {
   EXPECT_EQ(record().host.overviewHeight, 50);
   EXPECT_EQ(record().host.overviewX, 10);
   EXPECT_EQ(record().host.overviewY, 20);
+  // Rectangles wider or taller than int holds keep INT_MAX as their size.
+  struct Wide {
+    tagQRECT rect;
+    int32_t width, height;
+  };
+  for (const Wide& w : {Wide{{INT32_MIN, 0, INT32_MAX, 1}, INT32_MAX, 1}, Wide{{-1, INT32_MIN, 1, INT32_MAX}, 2, INT32_MAX},
+                        Wide{{INT32_MIN, INT32_MIN, 0, 0}, INT32_MAX, INT32_MAX}}) {
+    EXPECT_EQ(QZMID_ShowMapView(9, &w.rect), 0);
+    EXPECT_EQ(record().host.overviewWidth, w.width);
+    EXPECT_EQ(record().host.overviewHeight, w.height);
+    EXPECT_EQ(record().host.overviewX, w.rect.left);
+  }
   EXPECT_EQ(QZMID_ShowMapView(3, nullptr), 0);
 
   EXPECT_EQ(QZMID_SetDynamicFrameMax(4, 2), 0);

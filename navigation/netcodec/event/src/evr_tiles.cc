@@ -131,12 +131,14 @@ void PixelsToTile(int pixelX, int pixelY, int* tileX, int* tileY) try {
 void PixelsToPixels(int pixelX, int pixelY, int toLevel, int fromLevel, int* outX, int* outY) try {
   int64_t x = pixelX;
   int64_t y = pixelY;
-  if (fromLevel > toLevel) {
-    const int shift = std::min(fromLevel - toLevel, kMaxShift);
+  // Levels from the two ends of int differ by more than int holds.
+  const int64_t levels = int64_t{toLevel} - fromLevel;
+  if (levels < 0) {
+    const int shift = static_cast<int>(std::min<int64_t>(-levels, kMaxShift));
     x >>= shift;
     y >>= shift;
-  } else if (toLevel > fromLevel) {
-    const int shift = std::min(toLevel - fromLevel, kMaxShift);
+  } else if (levels > 0) {
+    const int shift = static_cast<int>(std::min<int64_t>(levels, kMaxShift));
     x *= int64_t{1} << shift;
     y *= int64_t{1} << shift;
   }

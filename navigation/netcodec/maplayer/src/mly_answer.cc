@@ -112,10 +112,11 @@ void ReadPoi(PtxElement* item, MlyPoi* poi) {
 }
 
 // One POI per entry of "pois"; POI i from entry i when it is an "item".
-void ReadPois(PtxElement* pois, MlyLayer* layer) {
-  if (pois->nodeCount <= 0) return;
+// False when the POIs' array could not be had.
+bool ReadPois(PtxElement* pois, MlyLayer* layer) {
+  if (pois->nodeCount <= 0) return true;
   auto* array = static_cast<MlyPoi*>(qznet_calloc(static_cast<size_t>(pois->nodeCount), sizeof(MlyPoi)));
-  if (array == nullptr) return;
+  if (array == nullptr) return false;
   qznet_free(layer->pois);
   layer->pois = array;
   layer->poiCount = pois->nodeCount;
@@ -125,6 +126,7 @@ void ReadPois(PtxElement* pois, MlyLayer* layer) {
     auto* item = static_cast<PtxElement*>(node.data);
     if (item->name != nullptr && std::strcmp(item->name, "item") == 0) ReadPoi(item, &array[i]);
   }
+  return true;
 }
 
 bool Named(const PtxElement* e, const char* name) { return e->name != nullptr && std::strcmp(e->name, name) == 0; }
@@ -147,22 +149,30 @@ int ReadLayerAnswer(const char* answer, int length, MlyLayer** out, char* messag
     return 0;
   }
   PtxElement* element = Child(root, "layer");
+  // A block the layer needs that cannot be had fails the parse: no layer
+  // without its POIs is answered as read.
+  bool whole = true;
   if (element != nullptr && element->nodeCount > 0) {
     auto* layer = static_cast<MlyLayer*>(qznet_calloc(1, sizeof(MlyLayer)));
-    *out = layer;
+    whole = layer != nullptr;
     int index = 0;
-    while (PtxElement* e = layer != nullptr ? PtxEnumElements(element, &index) : nullptr) {
+    while (PtxElement* e = whole ? PtxEnumElements(element, &index) : nullptr) {
       if (Named(e, "allid")) ReadIdList(e, layer);
-      else if (Named(e, "pois")) ReadPois(e, layer);
+      else if (Named(e, "pois")) whole = ReadPois(e, layer);
       else if (!withEdges) continue;
       else if (Named(e, "top")) layer->top = Number(e, kEdgeTextMax);
       else if (Named(e, "left")) layer->left = Number(e, kEdgeTextMax);
       else if (Named(e, "bottom")) layer->bottom = Number(e, kEdgeTextMax);
       else if (Named(e, "right")) layer->right = Number(e, kEdgeTextMax);
     }
+    if (whole) {
+      *out = layer;
+    } else {
+      MLY_RealeaseMayLayerUpdata(layer);
+    }
   }
   MlyReleaseXmlFileAccessor(&g_XmlData);
-  return 1;
+  return whole ? 1 : 0;
 }
 
 // "YYMMDDhhmmss" (the year less 2000) into the last server time.
@@ -179,9 +189,11 @@ void ReadTimeStamp(PtxElement* root) {
   g_serverTime.second = static_cast<int8_t>(TwoDigits(text + 10));
 }
 
-void ReadUpdatedLayer(PtxElement* item, MlyLayer* layer) {
+// False when a block of the layer could not be had.
+bool ReadUpdatedLayer(PtxElement* item, MlyLayer* layer) {
   int index = 0;
-  while (PtxElement* e = PtxEnumElements(item, &index)) {
+  bool whole = true;
+  while (PtxElement* e = whole ? PtxEnumElements(item, &index) : nullptr) {
     if (Named(e, "id")) Text(e, layer->id);
     else if (Named(e, "updatetime")) {
       ReadTime(e, &layer->lasttime);
@@ -189,9 +201,10 @@ void ReadUpdatedLayer(PtxElement* item, MlyLayer* layer) {
     } else if (Named(e, "name")) Text(e, layer->name);
     else if (Named(e, "pic")) Text(e, layer->pic);
     else if (Named(e, "note")) Text(e, layer->note);
-    else if (Named(e, "pois")) ReadPois(e, layer);
+    else if (Named(e, "pois")) whole = ReadPois(e, layer);
     else if (Named(e, "idarray")) ReadIdList(e, layer);
   }
+  return whole;
 }
 
 }  // namespace
@@ -224,24 +237,32 @@ int MLY_MapLayerPoiUpdateParse(const char* answer, int length, MlyLayer** layers
     return 0;
   }
   PtxElement* list = Child(root, "layers");
+  // As for one layer: a block the list needs that cannot be had fails it.
+  bool whole = true;
   if (list != nullptr && list->nodeCount > 0) {
     auto* array = static_cast<MlyLayer*>(qznet_calloc(static_cast<size_t>(list->nodeCount), sizeof(MlyLayer)));
-    *layers = array;
+    whole = array != nullptr;
     int filled = 0;
     int index = 0;
-    while (PtxElement* item = array != nullptr ? PtxEnumElements(list, &index) : nullptr) {
-      ReadUpdatedLayer(item, &array[filled++]);
+    while (PtxElement* item = whole ? PtxEnumElements(list, &index) : nullptr) {
+      whole = ReadUpdatedLayer(item, &array[filled++]);
     }
-    // The release function frees nothing for a count of 0: a list without a
-    // layer element hands out no array.
-    if (filled == 0) {
+    if (!whole) {
+      MLY_ReleaseMapLayerPoiUpdate(array, filled);
+      *layers = nullptr;
+    } else if (filled == 0) {
+      // The release function frees nothing for a count of 0: a list without
+      // a layer element hands out no array.
       qznet_free(array);
       *layers = nullptr;
+      *count = 0;
+    } else {
+      *layers = array;
+      *count = filled;
     }
-    if (array != nullptr) *count = filled;
   }
   MlyReleaseXmlFileAccessor(&g_XmlData);
-  return 1;
+  return whole ? 1 : 0;
 } EXPORT_GUARD(0)
 
 void MLY_GetLastServerTime(MlyTime* time) try {

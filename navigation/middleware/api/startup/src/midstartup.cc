@@ -46,6 +46,7 @@
 namespace {
 
 constexpr int32_t kStartupFailed = 1;
+constexpr int32_t kStartupNoMemory = 2;
 constexpr int32_t kViewFailed = 3;
 constexpr int32_t kTrafficOn = 1;
 constexpr int32_t kMapViewCreated = 1;
@@ -61,15 +62,45 @@ bool IsFolder(const char* path) {
   return path != nullptr && path[0] != '\0' && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// What a failed start-up had started, released in reverse, the configuration
-// without a save.
-void ReleaseStarted(bool engine, bool viewParts) {
-  if (viewParts) {
-    MidView_FreeSettings();
-    MidMap_Cleanup();
+// Everything a session holds, in the clean-up's order: the configuration
+// (saved at a clean-up, dropped unsaved after a failed start-up), the POI
+// module with its network, area and category lists, the journey and its
+// routes, guidance, the favourites, the view and every module the start-up
+// chain runs, then the engine. Each step is a no-op for a module that never
+// started, so a start-up that failed part way releases with the same list
+// and the next start-up begins from nothing.
+void ReleaseSession(bool saveConfiguration) {
+  if (saveConfiguration) {
+    MidCfg_Cleanup();
+  } else {
+    MidCfg_Unload();
   }
-  if (engine) MEK_Release();
-  MidCfg_Unload();
+  MidPoi_Cleanup();
+  MidPoiNet_Cleanup();
+  MidArea_Cleanup();
+  MidCategory_Cleanup();
+  MidJourney_Cleanup();
+  MidGuide_Cleanup();
+  MidFavorite_Cleanup();
+  MidView_FreeSettings();
+  MidMap_Cleanup();
+  MidSafe_Cleanup();
+  MidTrack_Reset();
+  MidDetour_Reset();
+  MidDemo_Cleanup();
+  MidDealer_Cleanup();
+  MidTour_Cleanup();
+  MidLoc_ResetState();
+  MidBus_Cleanup();  // only with the bus flag
+  MidProbe_Cleanup();
+  MidPriority_ResetList();
+  MidSafe_FreeUserList();
+  MidTmc_Cleanup();
+  MidUgc_Cleanup();
+  MidTmcPrompt_Cleanup();
+  MEK_Release();
+  g_started = 0;
+  MidImg_ClosePack();
 }
 
 // The chain after the engine: a failing view settings table or map part
@@ -97,27 +128,32 @@ bool RunModuleChain(int32_t* result) {
   MidPriority_ResetList();
   MidTmc_Cleanup();
   MidTmcPrompt_Reset();
-  *result = QZMID_SetFreeCamera(0);
+  // The free camera fails only when memory runs out (its guard's -1): a
+  // start-up answering that with every module running would leave a host
+  // that takes the answer as failure a half-started session, so the chain
+  // ends there as out of memory and releases like any other failure.
+  if ((*result = QZMID_SetFreeCamera(0)) != 0) {
+    *result = kStartupNoMemory;
+    return false;
+  }
   return true;
 }
 
 int32_t Start(const char* basePath) {
   if (MidCfg_Load(basePath) != 0) return kStartupFailed;
-  bool engine = false;
   try {
     MidLoc_Startup();
     if (!IsFolder(MidCfg_GetDataPath()) ||
         MEK_Initialize(MidCfg_GetDataPath(), MidCfg_GetPoiPath(), MidCfg_GetUserPath()) == 0) {
-      ReleaseStarted(false, false);
+      ReleaseSession(false);
       return kStartupFailed;
     }
-    engine = true;
     if (MidCfg_GetTmcFlag() != kTrafficOn) MEK_TrafficFinal();
     reportMemoryStatus("After MEK_Initialize");
     MidCfg_PushToEngine();
     int32_t result = 0;
     if (!RunModuleChain(&result)) {
-      ReleaseStarted(true, true);
+      ReleaseSession(false);
       return result;
     }
     g_started = 1;
@@ -125,7 +161,7 @@ int32_t Start(const char* basePath) {
   } catch (...) {
     // Memory ran short part way (the guard answers it): what was made so far
     // goes first, so that the next start-up begins from nothing.
-    ReleaseStarted(engine, engine);
+    ReleaseSession(false);
     throw;
   }
 }
@@ -157,35 +193,7 @@ int32_t QZMID_Startup(const char* basePath) try {
 
 int32_t QZMID_Cleanup(void) try {
   reportMemoryStatus("QZMID_Cleanup Enter");
-  MidCfg_Cleanup();
-  // The POI module with its network, area and category lists, the journey
-  // and its routes, guidance, the favourites.
-  MidPoi_Cleanup();
-  MidPoiNet_Cleanup();
-  MidArea_Cleanup();
-  MidCategory_Cleanup();
-  MidJourney_Cleanup();
-  MidGuide_Cleanup();
-  MidFavorite_Cleanup();
-  MidView_FreeSettings();
-  MidMap_Cleanup();
-  MidSafe_Cleanup();
-  MidTrack_Reset();
-  MidDetour_Reset();
-  MidDemo_Cleanup();
-  MidDealer_Cleanup();
-  MidTour_Cleanup();
-  MidLoc_ResetState();
-  MidBus_Cleanup();  // only with the bus flag
-  MidProbe_Cleanup();
-  MidPriority_ResetList();
-  MidSafe_FreeUserList();
-  MidTmc_Cleanup();
-  MidUgc_Cleanup();
-  MidTmcPrompt_Cleanup();
-  MEK_Release();
-  g_started = 0;
-  MidImg_ClosePack();
+  ReleaseSession(true);
   return 0;
 } EXPORT_GUARD(-1)
 

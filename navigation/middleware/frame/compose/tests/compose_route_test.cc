@@ -510,6 +510,53 @@ TEST_F(ComposeRouteTest, RouteDifferPreDrawFetchesWhereTheRoutesPart) {
   ExpectHostZoomKept(MEK_GetCurOverviewMapObject(kMekOverviewDiffer), &MidViewState::overview10);
 }
 
+// The overviews are framed in the rectangles of parameters 0x101 and 0x107
+// (the first unless it is empty): a rectangle reaching past the frame, up
+// to int's ends, frames the route overview (kind 2) and the differ overview
+// (kind 10) as the frame's own rectangle does, since the frame shows no
+// more; the engine is never handed a size past the frame.
+TEST_F(ComposeRouteTest, OverviewRectanglesHeldToTheFrame) {
+  const tagMEKBINDROAD start = Bound(Deg(116.2901), Deg(39.86)), end = Bound(Deg(116.3301), Deg(39.90));
+  for (std::vector<tagMEKBINDROAD> journey :
+       {std::vector<tagMEKBINDROAD>{start, end}, std::vector<tagMEKBINDROAD>{start, Bound(Deg(116.2901), Deg(39.895)), end}}) {
+    tagMEKROUTEREQUEST request{};
+    request.journeyCount = int32_t(journey.size());
+    request.journey = journey.data();
+    auto* route = reinterpret_cast<tagMEKROUTE*>(MEK_GetRoutePlan(&request));
+    ASSERT_NE(route, nullptr) << "last error " << std::hex << MEK_GetLastError();
+    ASSERT_EQ(MEK_AddGuideRoute(route), 1);
+    if (route_ == nullptr) route_ = route;
+  }
+  ASSERT_EQ(MEK_StartGuide(route_), 1);
+  struct Framed {
+    int32_t level, scaleLabel, carX, carY;
+    bool operator==(const Framed& o) const {
+      return level == o.level && scaleLabel == o.scaleLabel && carX == o.carX && carY == o.carY;
+    }
+  };
+  const auto framed = [&](int32_t kind, const int32_t (&main)[4], const int32_t (&second)[4]) {
+    EXPECT_EQ(MidParam_Set(0x101, main), kMidParamDone);
+    EXPECT_EQ(MidParam_Set(0x107, second), kMidParamDone);
+    EXPECT_EQ(QZMID_PreDrawMap(kind), 0);
+    const tagMEKOVERVIEWDATA* o = kind == 2 ? view_->routeOverview : view_->overview10;
+    EXPECT_NE(o, nullptr);
+    return o == nullptr ? Framed{} : Framed{o->level, o->scaleLabel, o->car.screenX, o->car.screenY};
+  };
+  const int32_t none[4] = {}, frame[4] = {0, 0, kWidth, kHeight};
+  const int32_t past[][4] = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {-kWidth, -kHeight, 2 * kWidth, 2 * kHeight},
+                             {0, 0, INT32_MAX, INT32_MAX}};
+  for (const int32_t kind : {2, 10}) {
+    SCOPED_TRACE(kind);
+    const Framed inFrame = framed(kind, frame, none);
+    EXPECT_EQ(framed(kind, none, frame), inFrame);
+    for (const auto& rect : past) {
+      SCOPED_TRACE(testing::Message() << rect[0] << "," << rect[1] << " - " << rect[2] << "," << rect[3]);
+      EXPECT_EQ(framed(kind, rect, none), inFrame) << "as parameter 0x101";
+      EXPECT_EQ(framed(kind, none, rect), inFrame) << "as parameter 0x107";
+    }
+  }
+}
+
 // The route choice (kind 6) over the slot overview of two guide routes of
 // plan kinds 1 and 2 (the city route and one along the traffic street): the
 // route whose plan kind is parameter 0xb01 in its route-choice class's
