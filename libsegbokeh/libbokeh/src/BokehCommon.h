@@ -30,6 +30,10 @@ inline int ScaleCoordinate(int v, int to, int from) {
   return static_cast<int>(std::clamp<long long>(scaled, INT_MIN, INT_MAX));
 }
 
+// The working size of a depth map mode (856 x 480 is worked at 640 x 360
+// unless the caller keeps the full size); false for an unknown mode.
+bool WorkingSize(DM_MODE_t mode, bool keepFull, CvSize* size);
+
 inline bool IsMacro(float macroRatio) { return macroRatio > kMacroRatioLimit; }
 
 using depthhist::Percent;

@@ -101,7 +101,13 @@ void CObjectBokeh::Bokeh_ReStrength(bokeh_input_data_t* in, char* path1, char* p
   mLandscape = in->bLandscape;
   bool cached = mCachedDepthImg && mCachedSrcImg && !(mDrawCurve && !mCachedCurveImg) && mLayerCount >= 2 &&
                 mLayerCount <= kBokehMaxLayers;
-  for (int i = 0; cached && i < mLayerCount; ++i) cached = mLayers[i] != nullptr;
+  // Everything the fast path blends must be of the cached depth's size: a
+  // member left from a render at another size is not reused.
+  const auto sameSize = [this](const IplImage* image) {
+    return image->width == mCachedDepthImg->width && image->height == mCachedDepthImg->height;
+  };
+  cached = cached && sameSize(mCachedSrcImg) && !(mDrawCurve && !sameSize(mCachedCurveImg));
+  for (int i = 0; cached && i < mLayerCount; ++i) cached = mLayers[i] != nullptr && sameSize(mLayers[i]);
   if (!cached) {
     Bokeh_StrengthByPixel(in, path1, path2, dmMode, out);
     return;

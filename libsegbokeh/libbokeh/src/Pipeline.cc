@@ -24,21 +24,6 @@ double Milliseconds(const timeval& from, const timeval& to) {
   return (to.tv_sec - from.tv_sec) * 1000.0 + (to.tv_usec - from.tv_usec) / 1000.0;
 }
 
-bool WorkingSize(DM_MODE_t mode, bool keepFull, CvSize* size) {
-  switch (mode) {
-    case DM_MODE_1280X720:
-      *size = cvSize(1280, 720);
-      return true;
-    case DM_MODE_640X360:
-      *size = cvSize(640, 360);
-      return true;
-    case DM_MODE_856X480:
-      *size = keepFull ? cvSize(856, 480) : cvSize(640, 360);
-      return true;
-  }
-  return false;
-}
-
 int SmoothingAperture(int height) {
   if (height == 360) return 5;
   if (height == 480) return 7;
@@ -106,7 +91,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   ReleaseMemoryCommon(rel);
   gettimeofday(&mTimers[kStampStart], nullptr);
   CvSize size;
-  if (!WorkingSize(dmMode, keepFull, &size)) {
+  if (!bokeh::WorkingSize(dmMode, keepFull, &size)) {
     ZLOGE(bokeh::Log(), "[Dual][Bokeh] Error: dm_mode=%d is an unknown mode.", static_cast<int>(dmMode));
     return;
   }
@@ -231,15 +216,14 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
     std::lock_guard<std::mutex> lock(mSyncLock);
     bokeh::ReleaseImage(mStrengthMapImg);
     mStrengthMapImg = cvCloneImage(work.depth);
-    const cv::Mat strength = bokeh::Pixels(mStrengthMapImg);
-    double low = 0, high = 0;
-    cv::minMaxLoc(strength, &low, &high);
     map->width = mStrengthMapImg->width;
     map->height = mStrengthMapImg->height;
     map->data = reinterpret_cast<uchar*>(mStrengthMapImg->imageData);
-    map->max = static_cast<int>(high);
-    map->min = static_cast<int>(low);
-    map->avg = static_cast<int>(cv::mean(strength)[0]);
+    // The statistics describe the focus object (its raw disparities from the
+    // object range), not the strength map's own pixels.
+    map->max = max;
+    map->min = min;
+    map->avg = avg;
     ZLOGI(bokeh::Log(),
           "[Dual][Bokeh] -GetStrengthMap: strengthMapData!=NULL, width=%d, >height=%d, avg=%d, max=%d, min=%d\n",
           map->width, map->height, map->avg, map->max, map->min);
