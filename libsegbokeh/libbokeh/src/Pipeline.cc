@@ -116,8 +116,9 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   if (autoFocus) {
     if (haveFaces) {
       const face_rect_t& face = faces->faces[0];
-      x = face.x + face.width / 2;
-      y = face.y + face.height / 2;
+      const CvPoint centre = bokeh::FaceCentre(face);
+      x = centre.x;
+      y = centre.y;
       ZLOGE(bokeh::Log(), "[Dual][Bokeh]faceInfo = %d %d %d %d %d", face.x, face.y, face.width, face.height,
             face.depth);
     } else {
@@ -126,9 +127,12 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
     }
     // Face rectangles come on the 856 x 480 depth grid.
     if (!keepFull) {
-      x = x * 640 / 856;
-      y = y * 360 / 480;
+      x = bokeh::ScaleCoordinate(x, 640, 856);
+      y = bokeh::ScaleCoordinate(y, 360, 480);
     }
+    // A face centre off the depth map focuses on the nearest point of it.
+    x = std::clamp(x, 0, size.width - 1);
+    y = std::clamp(y, 0, size.height - 1);
   } else {
     x = bokeh::ScaleCoordinate(focusX, size.width, dispW);
     y = bokeh::ScaleCoordinate(focusY, size.height, dispH);
