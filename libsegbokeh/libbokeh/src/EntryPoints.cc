@@ -4,6 +4,7 @@
 
 #include "BokehCommon.h"
 #include "ImageUtil.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void LogEntry(const char* name, const bokeh_input_data_t* in, bool inited, DM_MO
               (in)->mDisplayY, nMode, out, dmMode, buildLayers, rel, map, keepFull, curveType)
 
 void CObjectBokeh::Bokeh_StrengthByPixel(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                         IplImage* out) {
+                                         IplImage* out) try {
   if (!in) return;
   LogEntry("Bokeh_StrengthByPixel", in, mInited, dmMode);
   mLandscape = in->bLandscape;
@@ -36,18 +37,18 @@ void CObjectBokeh::Bokeh_StrengthByPixel(bokeh_input_data_t* in, char* path1, ch
   in->nBokehCurveType = mDetectedBokehType;
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] feedback the detected bokeh type:%d\n", mDetectedBokehType);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_StrengthByPixel\n");
-}
+} EXPORT_GUARD_VOID()
 
 void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                           IplImage* out) {
+                                           IplImage* out) try {
   if (!in) return;
   LogEntry("Bokeh_GetSaveQualityImg", in, mInited, dmMode);
   BOKEH_RUN(in, path1, path2, in->nMode, out, dmMode, true, MEMREL_ALL, nullptr, true, in->nBokehCurveType);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_GetSaveQualityImg\n");
-}
+} EXPORT_GUARD_VOID()
 
 void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                           IplImage** outs) {
+                                           IplImage** outs) try {
   if (!in) return;
   LogEntry("Bokeh_GetSaveQualityImgv2", in, mInited, dmMode);
   BOKEH_RUN(in, path1, path2, in->nMode, outs ? outs[0] : nullptr, dmMode, true, MEMREL_ALL, nullptr, true,
@@ -59,10 +60,10 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, 
     ZLOGI(bokeh::Log(), "[Dual][Bokeh]GetSingleBokeh = %f ms\n", spent.count());
   }
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_GetSaveQualityImgv2\n");
-}
+} EXPORT_GUARD_VOID()
 
 void CObjectBokeh::Bokeh_Refocus(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                 IplImage* out) {
+                                 IplImage* out) try {
   if (!in) return;
   if (!mInited) {
     Bokeh_StrengthByPixel(in, path1, path2, dmMode, out);
@@ -73,10 +74,10 @@ void CObjectBokeh::Bokeh_Refocus(bokeh_input_data_t* in, char* path1, char* path
   const int nMode = in->nMode == kRefocusShowPhoto ? kModeShowPhoto : in->nMode;
   BOKEH_RUN(in, path1, path2, nMode, out, dmMode, true, MEMREL_LAYERS, nullptr, false, in->nBokehCurveType);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_Refocus\n");
-}
+} EXPORT_GUARD_VOID()
 
 bool CObjectBokeh::Bokeh_GetStrengthMap(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                        strength_map_data_t* map) {
+                                        strength_map_data_t* map) try {
   if (!map || !in) {
     ZLOGI(bokeh::Log(), "[Dual][Bokeh] -GetStrengthMap\n");
     return false;
@@ -92,10 +93,10 @@ bool CObjectBokeh::Bokeh_GetStrengthMap(bokeh_input_data_t* in, char* path1, cha
   }
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -GetStrengthMap\n");
   return true;
-}
+} EXPORT_GUARD(false)
 
 void CObjectBokeh::Bokeh_ReStrength(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                    IplImage* out) {
+                                    IplImage* out) try {
   if (!in) return;
   LogEntry("Bokeh_ReStrength", in, mInited, dmMode);
   mLandscape = in->bLandscape;
@@ -129,4 +130,4 @@ void CObjectBokeh::Bokeh_ReStrength(bokeh_input_data_t* in, char* path1, char* p
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
   ZLOGI(bokeh::Log(), "[Dual][Bokeh]Bokeh_ReStrength total time = %f ms\n", spent.count());
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_ReStrength\n");
-}
+} EXPORT_GUARD_VOID()

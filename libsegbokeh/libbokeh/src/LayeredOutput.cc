@@ -8,6 +8,7 @@
 #include "BokehCommon.h"
 #include "ImageUtil.h"
 #include "cvext/BandedCv.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ void CObjectBokeh::GetBokehResultByRange(IplImage* src, IplImage* depth, uchar* 
 }
 
 void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1*/, char* path2, DM_MODE_t dmMode,
-                                           cloud_bokeh_output_data_t* out) {
+                                           cloud_bokeh_output_data_t* out) try {
   ZLOGI(bokeh::Log(), "[Dual][Deepblur] Bokeh_GetSaveQualityImg()\n");
   if (!in || !out) return;
   const auto started = std::chrono::steady_clock::now();
@@ -326,4 +327,4 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1
   QuantizeLayerImg(out->layerImg);
   bokeh::ReleaseImage(layerImage);
   ZLOGE(bokeh::Log(), "[Dual][Deepblur]Bokeh_GetSaveQualityImg() time: %8.2f ms\n", Since(started));
-}
+} EXPORT_GUARD_VOID()

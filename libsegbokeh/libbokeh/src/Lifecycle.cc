@@ -6,6 +6,7 @@
 
 #include "BokehCommon.h"
 #include "RenderThreads.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -111,11 +112,11 @@ CObjectBokeh::~CObjectBokeh() {
   Bokeh_ReleaseMemory();
 }
 
-void CObjectBokeh::Bokeh_ReleaseMemory() {
+void CObjectBokeh::Bokeh_ReleaseMemory() try {
   ZLOGE(bokeh::Log(), "[Dual][Bokeh] +Bokeh_ReleaseMemory \n");
   ReleaseMemoryCommon(MEMREL_ALL);
   ZLOGE(bokeh::Log(), "[Dual][Bokeh] -Bokeh_ReleaseMemory \n");
-}
+} EXPORT_GUARD_VOID()
 
 void CObjectBokeh::ReleaseMemoryCommon(MEMREL_MODE_t mode) {
   ZLOGE(bokeh::Log(), "[Dual][Bokeh] +ReleaseMemoryCommon: relMode=%d \n", static_cast<int>(mode));

@@ -11,6 +11,7 @@
 
 #include "SegCommon.h"
 #include "segface/FaceInfoFile.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void CObjectSegment::DrawFaceLines(IplImage* image, CFaceMask* masks) {
 
 // The face list beside a photo: "<photo name up to its last '_'>_FaceInfo.raw"
 // holding the face count and that many records.
-SEG_EXPORT void SaveFaceInfo(face_frame_metadata_t* faces, uint8_t* imagePath) {
+SEG_EXPORT void SaveFaceInfo(face_frame_metadata_t* faces, uint8_t* imagePath) try {
   if (!faces || !imagePath) return;
   std::string name(reinterpret_cast<const char*>(imagePath));
   const size_t slash = name.rfind('/');
@@ -243,4 +244,4 @@ SEG_EXPORT void SaveFaceInfo(face_frame_metadata_t* faces, uint8_t* imagePath) {
   }
   if (!debugfile::WriteAll(fd, out.data().data(), out.size())) ZLOGI(Log(), "Error in data write");
   close(fd);
-}
+} EXPORT_GUARD_VOID()
