@@ -100,6 +100,13 @@ void CObjectBokeh::Bokeh_ReStrength(bokeh_input_data_t* in, char* path1, char* p
   if (!in) return;
   LogEntry("Bokeh_ReStrength", in, mInited, dmMode);
   mLandscape = in->bLandscape;
+  // The fast path composites onto the caller's photo as the full render does,
+  // and refuses what the full render refuses.
+  const IplImage* src = in->pSrcImg;
+  if (!src || src->nChannels != 3 || src->depth != IPL_DEPTH_8U) {
+    ZLOGE(bokeh::Log(), "[Dual][Bokeh] Bokeh_ReStrength: missing photo\n");
+    return;
+  }
   bool cached = mCachedDepthImg && mCachedSrcImg && !(mDrawCurve && !mCachedCurveImg) && mLayerCount >= 2 &&
                 mLayerCount <= kBokehMaxLayers;
   // Everything the fast path blends must be of the cached depth's size: a

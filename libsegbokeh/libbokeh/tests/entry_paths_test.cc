@@ -101,6 +101,19 @@ TEST(BokehReStrength, ReusesTheRenderAndFollowsTheCurve) {
   const Kept strong = SharpnessKept(rendered, scene.photo), weak = SharpnessKept(weaker, scene.photo);
   EXPECT_GT(weak.object, 0.7);
   EXPECT_GT(weak.plane, strong.plane * 1.5) << "strong " << strong.plane << " weak " << weak.plane;
+
+  // Without a photo of 8-bit BGR, as the full render, it leaves the output
+  // alone (the cached render stays for the next call).
+  cv::Mat grey(bokehscene::kPhotoHeight, bokehscene::kPhotoWidth, CV_8UC1, cv::Scalar(9));
+  IplImage greyHeader = cvIplImage(grey);
+  for (IplImage* photo : {static_cast<IplImage*>(nullptr), &greyHeader}) {
+    cv::Mat untouched = Blank();
+    IplImage hu = cvIplImage(untouched);
+    scene.input.pSrcImg = photo;
+    engine.Bokeh_ReStrength(&scene.input, nullptr, nullptr, DM_MODE_856X480, &hu);
+    EXPECT_EQ(cv::countNonZero(untouched.reshape(1) != kSentinel), 0);
+    EXPECT_EQ(engine.mLayers[0], layer0);
+  }
 }
 
 TEST(BokehSaveQuality, TwoOutputsGiveTheRenderAndTheSmallBlur) {
