@@ -50,6 +50,12 @@ void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* in
     return;
   }
   CFaceMask* masks = FaceMasksOf(input);
+  // The humans are built from this engine's faces before the face check, as
+  // the depth hole filling builds them: without them a first pass on an
+  // engine finds no human under the touch point (the check answers 1, the
+  // first face, with the face flow off), so a touch on another person's face
+  // would cut out the first person. Like the hole filling, this rebuilds the
+  // face masks (the caller's, when it gives them).
   SetHumanInfo(masks);
 
   ZLOGE(Log(), "[Dual][seg]  Init ROI\n");
