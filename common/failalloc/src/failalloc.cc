@@ -2,6 +2,8 @@
 // how the C allocator's next definition is found).
 #include "failalloc/failalloc.h"
 
+#include <cerrno>
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -191,17 +193,25 @@ long RefusedCount(unsigned allocators) {
 
 }  // namespace failalloc
 
+// A refused C block answers as the C allocator does when memory runs out:
+// null with errno ENOMEM (glibc's own callers, its thread start among them,
+// assert on it).
+static void* NoMemory() {
+  errno = ENOMEM;
+  return nullptr;
+}
+
 extern "C" {
 
 void* malloc(size_t size) {
   if (t_resolving) return EarlyBlock(size);
-  if (Refused(kC, size, __builtin_return_address(0))) return nullptr;
+  if (Refused(kC, size, __builtin_return_address(0))) return NoMemory();
   return Next(g_malloc)(size);
 }
 
 void* calloc(size_t count, size_t size) {
   if (t_resolving) return EarlyBlock(count * size);
-  if (Refused(kC, count * size, __builtin_return_address(0))) return nullptr;
+  if (Refused(kC, count * size, __builtin_return_address(0))) return NoMemory();
   return Next(g_calloc)(count, size);
 }
 
@@ -211,7 +221,7 @@ void* realloc(void* p, size_t size) {
     return nullptr;
   }
   if (t_resolving) return EarlyBlock(size);
-  if (Refused(kC, size, __builtin_return_address(0))) return nullptr;
+  if (Refused(kC, size, __builtin_return_address(0))) return NoMemory();
   if (IsEarly(p)) {
     void* moved = Next(g_malloc)(size);
     const size_t left = static_cast<size_t>(g_early + sizeof g_early - static_cast<char*>(p));

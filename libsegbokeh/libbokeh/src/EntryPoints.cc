@@ -123,15 +123,27 @@ void CObjectBokeh::Bokeh_ReStrength(bokeh_input_data_t* in, char* path1, char* p
   const auto started = std::chrono::steady_clock::now();
   int type = static_cast<unsigned>(in->nBokehCurveType) > kMaxCurveType ? kMaxCurveType : in->nBokehCurveType;
   ZLOGI(bokeh::Log(), "nBokehCurveType=%d\n", type);
-  IplImage* strength = cvCloneImage(mCachedDepthImg);
+  // The working images, released on every way out until they are handed
+  // over to the composite.
+  struct Working {
+    IplImage* images[4] = {};  // strength, blended, photo, curve
+    ~Working() {
+      for (IplImage*& image : images) bokeh::ReleaseImage(image);
+    }
+  } work;
+  IplImage*& strength = work.images[0];
+  strength = cvCloneImage(mCachedDepthImg);
   int strongest = 0;
   TuneStrengthSlope(strength, mObjectDepth, mRange, 100, type, &strongest);
-  IplImage* blended = cvCreateImage(cvGetSize(strength), IPL_DEPTH_8U, 3);
-  DoProgressiveBokeh(mLayers, mLayerCount, strength, &strongest, blended);
+  work.images[1] = cvCreateImage(cvGetSize(strength), IPL_DEPTH_8U, 3);
+  DoProgressiveBokeh(mLayers, mLayerCount, strength, &strongest, work.images[1]);
+  work.images[2] = cvCloneImage(mCachedSrcImg);
+  if (mDrawCurve) work.images[3] = cvCloneImage(mCachedCurveImg);
+  IplImage* const handed[4] = {work.images[0], work.images[1], work.images[2], work.images[3]};
+  for (IplImage*& image : work.images) image = nullptr;
   // The cached render is taken to have run at 640 x 360.
   CvSize size = kReStrengthSize;
-  DoBoundaryProcessAndUpscale(in->pSrcImg, cvCloneImage(mCachedSrcImg), blended, strength,
-                              mDrawCurve ? cvCloneImage(mCachedCurveImg) : nullptr, in->pFaceData,
+  DoBoundaryProcessAndUpscale(in->pSrcImg, handed[2], handed[1], handed[0], handed[3], in->pFaceData,
                               in->mIsDebugMode, size, DM_MODE_640X360, false, mObjectDepth, mRange, path2, type, out,
                               nullptr);
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;

@@ -255,9 +255,11 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   DoProgressiveBokeh(mLayers, mLayerCount, work.depth, &strongest, work.result);
 
   CvSize outputSize = size;
-  DoBoundaryProcessAndUpscale(src, work.photo, work.result, work.depth, work.curve, faces, debug, outputSize, mode,
+  // Handed over before the call: it releases them on every way out.
+  IplImage* const handed[4] = {work.photo, work.result, work.depth, work.curve};
+  work.photo = work.result = work.depth = work.curve = nullptr;
+  DoBoundaryProcessAndUpscale(src, handed[0], handed[1], handed[2], handed[3], faces, debug, outputSize, mode,
                               keepFull, objectDepth, range, path2, curveType, out, nullptr);
-  work.photo = work.result = work.depth = work.curve = nullptr;  // handed over
 
   if (keepFull) mInited = false;
   gettimeofday(&mTimers[kStampDone], nullptr);
