@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "BokehCommon.h"
 #include "RenderThreads.h"
@@ -179,13 +180,14 @@ IplImage* CObjectBokeh::InitBokehEngine(face_rect_data_t* faces, uchar* depth, u
   *size = working;
   gettimeofday(&mTimers[kTimerSize], nullptr);
 
-  IplImage* result = nullptr;
+  // The caller's image, released here when a step on the way throws.
+  std::unique_ptr<IplImage, void (*)(IplImage*)> result(nullptr, [](IplImage* image) { cvReleaseImage(&image); });
   if (mDepthImg) {
-    result = cvCloneImage(mDepthImg);
+    result.reset(cvCloneImage(mDepthImg));
   } else {
-    result = cvCreateImage(working, IPL_DEPTH_8U, 1);
-    ProcessDepthMap(depth, working.width, working.height, result, &nLongest, &nNearest);
-    mDepthImg = cvCloneImage(result);
+    result.reset(cvCreateImage(working, IPL_DEPTH_8U, 1));
+    ProcessDepthMap(depth, working.width, working.height, result.get(), &nLongest, &nNearest);
+    mDepthImg = cvCloneImage(result.get());
     if (!maskDepth) {
       ZLOGE(bokeh::Log(), "[Dual][Mask]Warning! Input for creating obj mask is hole-filling result!\n");
       maskDepth = depth;
@@ -201,7 +203,7 @@ IplImage* CObjectBokeh::InitBokehEngine(face_rect_data_t* faces, uchar* depth, u
         static_cast<unsigned>(reinterpret_cast<uintptr_t>(maskDepth)), working.width, working.height);
   ZLOGI(bokeh::Log(), "[Dual][Deepblur]InitBokehEngine(): %g ms\n",
         Milliseconds(mTimers[kTimerStart], mTimers[kTimerDone]));
-  return result;
+  return result.release();
 }
 
 namespace bokeh {

@@ -37,8 +37,13 @@ struct WorkingImages {
   IplImage* mask = nullptr;
   IplImage* depth = nullptr;
   IplImage* curve = nullptr;
+  IplImage* scratch = nullptr;  // the median filter's source
+  IplImage* range = nullptr;    // the range mask
+  IplImage* layerSource = nullptr;
   ~WorkingImages() {
-    for (IplImage** image : {&photo, &result, &mask, &depth, &curve}) bokeh::ReleaseImage(*image);
+    for (IplImage** image : {&photo, &result, &mask, &depth, &curve, &scratch, &range, &layerSource}) {
+      bokeh::ReleaseImage(*image);
+    }
   }
 };
 
@@ -195,9 +200,9 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   if (buildLayers) {
     const int aperture = SmoothingAperture(work.depth->height);
     DFT_Image_Retangle_BoxFilter_1Channel_Speed(work.depth, aperture, objectDepth, range);
-    IplImage* copy = cvCloneImage(work.depth);
-    cvSmooth(copy, work.depth, CV_MEDIAN, aperture, 0, 0, 0);
-    bokeh::ReleaseImage(copy);
+    work.scratch = cvCloneImage(work.depth);
+    cvSmooth(work.scratch, work.depth, CV_MEDIAN, aperture, 0, 0, 0);
+    bokeh::ReleaseImage(work.scratch);
   }
 
   if (mDrawCurve) {
@@ -205,7 +210,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
     bokeh::ReleaseImage(mCachedCurveImg);
     mCachedCurveImg = cvCloneImage(work.depth);
   }
-  IplImage* rangeMask = cvCloneImage(work.depth);
+  work.range = cvCloneImage(work.depth);
   if (!mCachedDepthImg) mCachedDepthImg = cvCloneImage(work.depth);
   mObjectDepth = objectDepth;
   mRange = range;
@@ -216,7 +221,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   if (photoOk && !mCachedSrcImg && resize) mCachedSrcImg = cvCloneImage(work.photo);
 
   if (map) {
-    bokeh::ReleaseImage(rangeMask);
+    bokeh::ReleaseImage(work.range);
     std::lock_guard<std::mutex> lock(mSyncLock);
     bokeh::ReleaseImage(mStrengthMapImg);
     mStrengthMapImg = cvCloneImage(work.depth);
@@ -234,23 +239,23 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
     return;
   }
   if (!photoOk) {
-    bokeh::ReleaseImage(rangeMask);
+    bokeh::ReleaseImage(work.range);
     return;
   }
 
   if (buildLayers) {
-    GetMaskByRange(rangeMask, objectDepth, range);
-    IplImage* layerSource = cvCloneImage(work.photo);
-    InsertMaskByRange(layerSource, rangeMask);
-    const bool built = GenerateBokehLayers(layerSource, work.depth, work.photo, 100);
-    bokeh::ReleaseImage(layerSource);
+    GetMaskByRange(work.range, objectDepth, range);
+    work.layerSource = cvCloneImage(work.photo);
+    InsertMaskByRange(work.layerSource, work.range);
+    const bool built = GenerateBokehLayers(work.layerSource, work.depth, work.photo, 100);
+    bokeh::ReleaseImage(work.layerSource);
     if (!built) {
-      bokeh::ReleaseImage(rangeMask);
+      bokeh::ReleaseImage(work.range);
       return;
     }
     mInited = true;
   }
-  bokeh::ReleaseImage(rangeMask);
+  bokeh::ReleaseImage(work.range);
   gettimeofday(&mTimers[kStampLayers], nullptr);
   DoProgressiveBokeh(mLayers, mLayerCount, work.depth, &strongest, work.result);
 
