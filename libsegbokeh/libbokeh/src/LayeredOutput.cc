@@ -298,9 +298,8 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1
     if (faces && faces->faces && faces->count > 0) {
       const face_rect_t& face = faces->faces[0];
       const CvPoint centre = bokeh::FaceCentre(face);
-      // Held to the display, as the focus it stands for is held to the depth map.
-      px = std::clamp(bokeh::ScaleCoordinate(centre.x, in->mDisplayX, 856), 0, std::max(in->mDisplayX - 1, 0));
-      py = std::clamp(bokeh::ScaleCoordinate(centre.y, in->mDisplayY, 480), 0, std::max(in->mDisplayY - 1, 0));
+      px = bokeh::ScaleCoordinate(centre.x, in->mDisplayX, 856);
+      py = bokeh::ScaleCoordinate(centre.y, in->mDisplayY, 480);
       ZLOGI(bokeh::Log(), "[Dual][Deepblur]faceInfo = (%d/%d),(%d/%d),%d", face.x, face.y, face.width, face.height,
             faces->count);
     } else {

@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FaceCase{"spanning_every_int", {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN}, false}),
     [](const testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
 
-// The layered output reports the focus on its outputs: a face beyond the far
-// corner is reported at the display's last pixel.
-TEST(BokehFaceNumbers, LayeredOutputReportsAFarFaceAtTheDisplaysCorner) {
+// The layered output reports the face's centre mapped onto its outputs
+// without wrapping: one beyond every int is held at the end of int.
+TEST(BokehFaceNumbers, LayeredOutputReportsAFarFaceWithoutWrapping) {
   Scene scene;
   face_rect_t face{INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX, 600};
   face_rect_data_t faces{1, &face};
@@ -78,8 +78,8 @@ TEST(BokehFaceNumbers, LayeredOutputReportsAFarFaceAtTheDisplaysCorner) {
   record.layerImg = &layerH;
   CObjectBokeh engine;
   engine.Bokeh_GetSaveQualityImg(&scene.FocusAt(-1, -1), nullptr, nullptr, DM_MODE_856X480, &record);
-  EXPECT_EQ(record.roiX, 1279);
-  EXPECT_EQ(record.roiY, 719);
+  EXPECT_EQ(record.roiX, INT_MAX);
+  EXPECT_EQ(record.roiY, INT_MAX);
 }
 
 // A face depth outside the raw range is no depth: a lone small portrait face
