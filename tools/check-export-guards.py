@@ -54,13 +54,35 @@ def library_exports(root):
           "device_poll"]),
         ("miscprov", device / "miscprov/src", ["main"]),
     ]
-    return runtime + [
+    return runtime + segbokeh_exports(root) + [
         ("libdraw3d", nav / "draw3d", listed(nav / "draw3d/exports.txt")),
         ("libmapengine", nav / "mapengine", mapengine),
         ("libguidemid", nav / "middleware", listed(nav / "middleware/api/exports.txt")),
         ("libguidenet", nav / "netcodec", guidenet),
         ("libguidejni", nav / "jni", listed(nav / "jni/exports.txt")),
     ]
+
+
+def segbokeh_exports(root):
+    """libsegbokeh: its C functions, and the engine entries a caller is told fail with an answer.
+
+    The library exports whole classes (CObjectBokeh::* and the like): every
+    member is visible, most of them steps of the entries below that a caller
+    outside the system does not run alone. The guarded entries are the bokeh
+    renders and release, the segmentation's two passes and the C functions of
+    its version script (its data symbols aside). A name listed twice or more is
+    an overload defined that many times, each definition guarded.
+    """
+    folder = root / "libsegbokeh"
+    if not folder.is_dir():
+        return []
+    bokeh = ["CObjectBokeh::Bokeh_" + entry for entry in
+             ("StrengthByPixel", "GetSaveQualityImg", "GetSaveQualityImg", "GetSaveQualityImg", "Refocus",
+              "GetStrengthMap", "ReStrength", "ReleaseMemory")]
+    segmentation = ["CObjectSegment::SegmentationProcess", "CObjectSegment::DepthMapHoleFilling"]
+    c_functions = ["cvResize", "cvSmooth", "cvResizeOrg", "cvSmoothOrg", "cvLoadImageFromMem", "cvSaveImageToMem",
+                   "cvResizeCalculateShift", "cvResize_th_func", "cvSmooth_th_func", "SaveFaceInfo", "SaveDataToBMP"]
+    return [("libsegbokeh", folder, bokeh + segmentation + c_functions)]
 
 
 def blank_comments_and_literals(text):
@@ -180,8 +202,9 @@ def main():
                 text = path.read_text()
                 sources.append((path, text, blank_comments_and_literals(text)))
         names = expand_patterns(names, sources)
-        for name in names:
-            total += 1
+        for name in dict.fromkeys(names):
+            overloads = names.count(name)
+            total += overloads
             where = []
             key = name[len(JNI_PREFIX) :] if name.startswith(JNI_PREFIX) else name
             for path, text, clean in sources:
@@ -190,16 +213,16 @@ def main():
                 for start, end in definitions(clean, name_pattern(name)):
                     where.append((path, text, clean, start, end))
             if not where and is_data(name, sources):
-                total -= 1
+                total -= overloads
                 continue
-            if len(where) != 1:
+            if len(where) != overloads:
                 faults.append(f"{library}: {name} is defined {len(where)} times")
                 continue
-            path, text, clean, start, end = where[0]
-            line = text.count("\n", 0, start) + 1
-            guarded = clean.startswith("try", start) and re.match(r"\s*EXPORT_GUARD(_VOID)?\s*\(", clean[end:])
-            if not guarded:
-                faults.append(f"{path.relative_to(root)}:{line}: {name} is not a guarded function-try-block")
+            for path, text, clean, start, end in where:
+                line = text.count("\n", 0, start) + 1
+                guarded = clean.startswith("try", start) and re.match(r"\s*EXPORT_GUARD(_VOID)?\s*\(", clean[end:])
+                if not guarded:
+                    faults.append(f"{path.relative_to(root)}:{line}: {name} is not a guarded function-try-block")
     for fault in faults:
         print(fault)
     print(f"export guards: {total - len(faults)} of {total} exported functions guarded")

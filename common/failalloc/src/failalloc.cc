@@ -2,6 +2,8 @@
 // how the C allocator's next definition is found).
 #include "failalloc/failalloc.h"
 
+#include <cerrno>
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -191,17 +193,25 @@ long RefusedCount(unsigned allocators) {
 
 }  // namespace failalloc
 
+// A refused C block answers as the C allocator does when memory runs out:
+// null with errno ENOMEM (glibc's own callers, its thread start among them,
+// assert on it).
+static void* NoMemory() {
+  errno = ENOMEM;
+  return nullptr;
+}
+
 extern "C" {
 
 void* malloc(size_t size) {
   if (t_resolving) return EarlyBlock(size);
-  if (Refused(kC, size, __builtin_return_address(0))) return nullptr;
+  if (Refused(kC, size, __builtin_return_address(0))) return NoMemory();
   return Next(g_malloc)(size);
 }
 
 void* calloc(size_t count, size_t size) {
   if (t_resolving) return EarlyBlock(count * size);
-  if (Refused(kC, count * size, __builtin_return_address(0))) return nullptr;
+  if (Refused(kC, count * size, __builtin_return_address(0))) return NoMemory();
   return Next(g_calloc)(count, size);
 }
 
@@ -211,7 +221,7 @@ void* realloc(void* p, size_t size) {
     return nullptr;
   }
   if (t_resolving) return EarlyBlock(size);
-  if (Refused(kC, size, __builtin_return_address(0))) return nullptr;
+  if (Refused(kC, size, __builtin_return_address(0))) return NoMemory();
   if (IsEarly(p)) {
     void* moved = Next(g_malloc)(size);
     const size_t left = static_cast<size_t>(g_early + sizeof g_early - static_cast<char*>(p));
@@ -224,9 +234,10 @@ void* realloc(void* p, size_t size) {
 void free(void* p) { FreeBlock(p); }
 
 // The dynamic loader keeps its old global scope arrays on purpose (another
-// thread may still read one). LeakSanitizer knows the loader's blocks by
-// their caller, which is now this file's malloc: name the loader's function.
-const char* __lsan_default_suppressions() { return "leak:add_to_global_resize\n"; }
+// thread may still read one), and the dependency list of an object it opened
+// for the process's life. LeakSanitizer knows the loader's blocks by their
+// caller, which is now this file's malloc: name the loader's functions.
+const char* __lsan_default_suppressions() { return "leak:add_to_global_resize\nleak:_dl_map_object_deps\n"; }
 
 }  // extern "C"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -63,6 +64,22 @@ TEST(FailAlloc, ThrowsBadAllocFromPlainNew) {
   failalloc::Refuse(0);
   EXPECT_THROW(std::make_unique<int>(3), std::bad_alloc);
   EXPECT_EQ(failalloc::Stop(), 1);
+}
+
+// As the C allocator answers when memory runs out: null and errno ENOMEM
+// (glibc's thread start asserts on it).
+TEST(FailAlloc, RefusedCBlocksSetNoMemory) {
+  for (int allocator = 0; allocator < 3; ++allocator) {
+    errno = 0;
+    failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+    volatile size_t size = 64;
+    void* block = allocator == 0 ? std::malloc(size) : allocator == 1 ? std::calloc(1, size) : std::realloc(nullptr, size);
+    const int error = errno;
+    EXPECT_EQ(failalloc::Stop(), 1) << allocator;
+    EXPECT_EQ(block, nullptr) << allocator;
+    EXPECT_EQ(error, ENOMEM) << allocator;
+    std::free(block);
+  }
 }
 
 TEST(FailAlloc, OtherThreadsAreNeverRefused) {

@@ -9,6 +9,7 @@
 #include "ErrorReport.h"
 #include "MatView.h"
 #include "PlainRoutines.h"
+#include "exportguard/export_guard.h"
 
 namespace cvext {
 namespace {
@@ -98,7 +99,7 @@ void BandedResize(const CvArr* srcArr, CvArr* dstArr, int interpolation) {
 }  // namespace
 }  // namespace cvext
 
-int cvResizeCalculateShift(int srcHeight, int dstHeight, int, int, int, int& srcShift, int& dstShift) {
+int cvResizeCalculateShift(int srcHeight, int dstHeight, int, int, int, int& srcShift, int& dstShift) try {
   const bool srcIsLarger = srcHeight >= dstHeight;
   const long long larger = srcIsLarger ? srcHeight : dstHeight;
   const long long smaller = srcIsLarger ? dstHeight : srcHeight;
@@ -111,9 +112,9 @@ int cvResizeCalculateShift(int srcHeight, int dstHeight, int, int, int, int& src
     return 0;
   }
   return 1;
-}
+} EXPORT_GUARD(1)
 
-void* cvResize_th_func(void* task) {
+void* cvResize_th_func(void* task) try {
   auto* band = static_cast<ResizeBandTask*>(task);
   try {
     cvext::RunResizeBand(*band);
@@ -121,8 +122,8 @@ void* cvResize_th_func(void* task) {
     band->error = std::current_exception();
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-extern "C" void cvResize(const CvArr* src, CvArr* dst, int interpolation) {
+extern "C" void cvResize(const CvArr* src, CvArr* dst, int interpolation) try {
   CVEXT_CATCH_ALL("cvResize", cvext::BandedResize(src, dst, interpolation))
-}
+} EXPORT_GUARD_VOID()

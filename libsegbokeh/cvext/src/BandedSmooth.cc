@@ -10,6 +10,7 @@
 #include "ErrorReport.h"
 #include "MatView.h"
 #include "PlainRoutines.h"
+#include "exportguard/export_guard.h"
 
 namespace cvext {
 namespace {
@@ -94,7 +95,7 @@ void BandedSmooth(const CvArr* srcArr, CvArr* dstArr, int smoothType, int param1
 }  // namespace
 }  // namespace cvext
 
-void* cvSmooth_th_func(void* task) {
+void* cvSmooth_th_func(void* task) try {
   auto* band = static_cast<SmoothBandTask*>(task);
   try {
     cvext::RunSmoothBand(*band);
@@ -102,9 +103,9 @@ void* cvSmooth_th_func(void* task) {
     band->error = std::current_exception();
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
 extern "C" void cvSmooth(const CvArr* src, CvArr* dst, int smoothType, int param1, int param2, double param3,
-                         double param4) {
+                         double param4) try {
   CVEXT_CATCH_ALL("cvSmooth", cvext::BandedSmooth(src, dst, smoothType, param1, param2, param3, param4))
-}
+} EXPORT_GUARD_VOID()

@@ -8,6 +8,7 @@
 
 #include "ErrorReport.h"
 #include "cvext/GrFmt.h"
+#include "exportguard/export_guard.h"
 
 namespace cvext {
 namespace {
@@ -99,12 +100,12 @@ int SaveToMem(void* buffer, int size, const char* extension, const CvArr* image)
 }  // namespace
 }  // namespace cvext
 
-extern "C" IplImage* cvLoadImageFromMem(const void* buffer, int size, int flags) {
+extern "C" IplImage* cvLoadImageFromMem(const void* buffer, int size, int flags) try {
   CVEXT_CATCH_ALL("cvLoadImage -- MEM", return cvext::LoadFromMem(buffer, size, flags))
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-extern "C" int cvSaveImageToMem(void* buffer, int size, const char* extension, const CvArr* image) {
+extern "C" int cvSaveImageToMem(void* buffer, int size, const char* extension, const CvArr* image) try {
   CVEXT_CATCH_ALL("cvSaveImageToMem", return cvext::SaveToMem(buffer, size, extension, image))
   return 0;
-}
+} EXPORT_GUARD(0)

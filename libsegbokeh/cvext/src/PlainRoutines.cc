@@ -6,6 +6,7 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include "ErrorReport.h"
+#include "exportguard/export_guard.h"
 
 namespace cvext {
 namespace {
@@ -47,11 +48,11 @@ void PlainSmooth(const CvArr* src, CvArr* dst, int smoothType, int param1, int p
 
 }  // namespace cvext
 
-extern "C" void cvResizeOrg(const CvArr* src, CvArr* dst, int interpolation) {
+extern "C" void cvResizeOrg(const CvArr* src, CvArr* dst, int interpolation) try {
   CVEXT_CATCH_ALL("cvResizeOrg", cvext::PlainResize(src, dst, interpolation))
-}
+} EXPORT_GUARD_VOID()
 
 extern "C" void cvSmoothOrg(const CvArr* src, CvArr* dst, int smoothType, int param1, int param2, double param3,
-                            double param4) {
+                            double param4) try {
   CVEXT_CATCH_ALL("cvSmoothOrg", cvext::PlainSmooth(src, dst, smoothType, param1, param2, param3, param4))
-}
+} EXPORT_GUARD_VOID()

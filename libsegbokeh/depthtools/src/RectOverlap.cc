@@ -11,12 +11,17 @@ float MaskedRectOverlap(const Box& a, const Box& b, const MaskView& mask) {
   const Box& walked = walkA ? a : b;
   const Box& other = walkA ? b : a;
   long long count = 0;
-  // Pixels outside the mask are never set.
-  for (int v = std::max(walked.y, 0); v < std::min(walked.y + walked.height, mask.height); ++v) {
+  // Pixels outside the mask are never set. Edges are summed in 64 bits: a
+  // caller's rectangle may lie anywhere.
+  const auto end = [](int from, int size, int limit) {
+    return static_cast<int>(std::min<long long>(static_cast<long long>(from) + size, limit));
+  };
+  const long long otherRight = static_cast<long long>(other.x) + other.width;
+  const long long otherBottom = static_cast<long long>(other.y) + other.height;
+  for (int v = std::max(walked.y, 0); v < end(walked.y, walked.height, mask.height); ++v) {
     const unsigned char* row = mask.data + static_cast<size_t>(v) * mask.step;
-    for (int u = std::max(walked.x, 0); u < std::min(walked.x + walked.width, mask.width); ++u) {
-      const bool inOther =
-          other.x <= u && u <= other.x + other.width && other.y <= v && v <= other.y + other.height;
+    for (int u = std::max(walked.x, 0); u < end(walked.x, walked.width, mask.width); ++u) {
+      const bool inOther = other.x <= u && u <= otherRight && other.y <= v && v <= otherBottom;
       if (inOther && row[u]) ++count;
     }
   }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 
+#include "clamp/clamp.h"
 #include "cvext/LibraryLog.h"
 #include "depthhist/Profile.h"
 #include "libbokeh/CObjectBokeh.h"
@@ -28,6 +29,17 @@ inline int RawDepthAt(const uchar* raw, size_t i) {
 inline int ScaleCoordinate(int v, int to, int from) {
   const long long scaled = static_cast<long long>(to) * v / from;
   return static_cast<int>(std::clamp<long long>(scaled, INT_MIN, INT_MAX));
+}
+
+// The working size of a depth map mode (856 x 480 is worked at 640 x 360
+// unless the caller keeps the full size); false for an unknown mode.
+bool WorkingSize(DM_MODE_t mode, bool keepFull, CvSize* size);
+
+// The centre of a caller's face rectangle (x + width / 2, y + height / 2),
+// summed in 64 bits and held to an int: a caller's rectangle may lie anywhere.
+inline CvPoint FaceCentre(const face_rect_t& face) {
+  return cvPoint(clamp::Saturate<int>(static_cast<long long>(face.x) + face.width / 2),
+                 clamp::Saturate<int>(static_cast<long long>(face.y) + face.height / 2));
 }
 
 inline bool IsMacro(float macroRatio) { return macroRatio > kMacroRatioLimit; }

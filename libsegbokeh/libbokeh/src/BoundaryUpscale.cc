@@ -170,20 +170,32 @@ void CObjectBokeh::DoBoundaryProcessAndUpscale(IplImage* src, IplImage* srcWork,
                                                int objDepth, int /*range*/, char* path, int curveType,
                                                IplImage* out, bokeh_range_debug_t* /*dbg*/) {
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] +DoBoundaryProcessAndUpscale\n");
+  // Every image this owns (those handed over and its own) is released on
+  // every way out, also when an allocation fails half way.
+  IplImage* marks = nullptr;
+  IplImage* final = nullptr;
+  IplImage* bigStrength = nullptr;
+  IplImage* photo = nullptr;
+  IplImage* bigMarks = nullptr;
+  struct Owned {
+    IplImage** images[9];
+    ~Owned() {
+      for (IplImage** image : images) bokeh::ReleaseImage(*image);
+    }
+  } owned{{&srcWork, &outWork, &strength, &curveImg, &marks, &final, &bigStrength, &photo, &bigMarks}};
   const float x = kBoundaryWeight[std::min(static_cast<unsigned>(curveType), 10u)];
   const bool haveFace = faces && faces->count > 0 && faces->faces;
   DoSharpBoundary(srcWork, outWork, strength, haveFace, x);
-  IplImage* marks = cvCloneImage(strength);
+  marks = cvCloneImage(strength);
   ProcessBoundary(outWork, strength, haveFace, marks, x);
 
-  IplImage* final = nullptr;
   if (dmMode != DM_MODE_1280X720 || keepFull) {
     size = (keepFull && out) ? cvSize(std::max(out->width, out->height), std::min(out->width, out->height))
                              : kDefaultOutput;
     final = cvCreateImage(size, src->depth, src->nChannels);
-    IplImage* bigStrength = cvCreateImage(size, strength->depth, strength->nChannels);
-    IplImage* photo = cvCreateImage(size, src->depth, src->nChannels);
-    IplImage* bigMarks = cvCreateImage(size, strength->depth, strength->nChannels);
+    bigStrength = cvCreateImage(size, strength->depth, strength->nChannels);
+    photo = cvCreateImage(size, src->depth, src->nChannels);
+    bigMarks = cvCreateImage(size, strength->depth, strength->nChannels);
     const std::pair<IplImage*, IplImage*> jobs[] = {{outWork, final}, {strength, bigStrength}, {src, photo},
                                                     {marks, bigMarks}};
     std::vector<bokeh::RenderTask> tasks;
@@ -208,6 +220,7 @@ void CObjectBokeh::DoBoundaryProcessAndUpscale(IplImage* src, IplImage* srcWork,
     bokeh::ReleaseImage(bigMarks);
     bokeh::ReleaseImage(marks);
     strength = bigStrength;
+    bigStrength = nullptr;
     if (mDrawCurve && curveImg && mDepthImg) {
       IplImage* curve = cvCreateImage(size, mDepthImg->depth, mDepthImg->nChannels);
       cvResize(curveImg, curve, CV_INTER_LINEAR);
@@ -216,6 +229,7 @@ void CObjectBokeh::DoBoundaryProcessAndUpscale(IplImage* src, IplImage* srcWork,
     }
   } else {
     final = outWork;
+    outWork = nullptr;
     bokeh::ReleaseImage(marks);
     if (mDrawCurve && curveImg) DrawBokehStrengthCurve(curveImg, strength, objDepth, final);
   }

@@ -142,11 +142,17 @@ void CObjectBokeh::TuneStrengthSlope(IplImage* depth, int objDepth, int range, i
 }
 
 int CObjectBokeh::GetObjectDepth(uchar* /*raw*/, IplImage* img, int x, int y) {
+  if (!img) return -1;
+  // The window's edges in 64 bits: a caller's point may lie anywhere.
+  const auto first = [](int centre) { return static_cast<int>(std::max(0LL, centre - 1LL * kObjectWindowHalf)); };
+  const auto end = [](int centre, int size) {
+    return static_cast<int>(std::min<long long>(size, centre + 1LL * kObjectWindowHalf));
+  };
   long long sum = 0;
   long long pixels = 0;
-  for (int row = std::max(0, y - kObjectWindowHalf); row < std::min(img->height, y + kObjectWindowHalf); ++row) {
+  for (int row = first(y); row < end(y, img->height); ++row) {
     const uchar* line = bokeh::PixelRow(img, row);
-    for (int col = std::max(0, x - kObjectWindowHalf); col < std::min(img->width, x + kObjectWindowHalf); ++col) {
+    for (int col = first(x); col < end(x, img->width); ++col) {
       sum += line[col];
       ++pixels;
     }
@@ -180,13 +186,16 @@ void CObjectBokeh::GetMaskByRange(IplImage* img, int depth, int range) {
 }
 
 void CObjectBokeh::ScaleDepthMapValue(IplImage* src, IplImage* dst, int num, int den) {
-  if (den == 0) return;
+  if (den == 0 || !src || !dst) return;
   const float factor = static_cast<float>(num) / den;
   for (int row = 0; row < src->height && row < dst->height; ++row) {
     const uchar* in = bokeh::PixelRow(src, row);
     uchar* out = bokeh::PixelRow(dst, row);
     for (int col = 0; col < src->width && col < dst->width; ++col) {
-      out[col] = static_cast<uchar>(static_cast<unsigned>(factor * in[col]));
+      // The low byte of the unsigned value; a negative product (a negative
+      // factor) is taken as 0 and one past the unsigned range as its top,
+      // where the bare conversion has no defined value.
+      out[col] = static_cast<uchar>(clamp::Truncate<unsigned>(factor * in[col]));
     }
   }
 }

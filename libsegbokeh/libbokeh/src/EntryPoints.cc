@@ -4,6 +4,7 @@
 
 #include "BokehCommon.h"
 #include "ImageUtil.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void LogEntry(const char* name, const bokeh_input_data_t* in, bool inited, DM_MO
               (in)->mDisplayY, nMode, out, dmMode, buildLayers, rel, map, keepFull, curveType)
 
 void CObjectBokeh::Bokeh_StrengthByPixel(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                         IplImage* out) {
+                                         IplImage* out) try {
   if (!in) return;
   LogEntry("Bokeh_StrengthByPixel", in, mInited, dmMode);
   mLandscape = in->bLandscape;
@@ -36,18 +37,18 @@ void CObjectBokeh::Bokeh_StrengthByPixel(bokeh_input_data_t* in, char* path1, ch
   in->nBokehCurveType = mDetectedBokehType;
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] feedback the detected bokeh type:%d\n", mDetectedBokehType);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_StrengthByPixel\n");
-}
+} EXPORT_GUARD_VOID()
 
 void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                           IplImage* out) {
+                                           IplImage* out) try {
   if (!in) return;
   LogEntry("Bokeh_GetSaveQualityImg", in, mInited, dmMode);
   BOKEH_RUN(in, path1, path2, in->nMode, out, dmMode, true, MEMREL_ALL, nullptr, true, in->nBokehCurveType);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_GetSaveQualityImg\n");
-}
+} EXPORT_GUARD_VOID()
 
 void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                           IplImage** outs) {
+                                           IplImage** outs) try {
   if (!in) return;
   LogEntry("Bokeh_GetSaveQualityImgv2", in, mInited, dmMode);
   BOKEH_RUN(in, path1, path2, in->nMode, outs ? outs[0] : nullptr, dmMode, true, MEMREL_ALL, nullptr, true,
@@ -59,10 +60,10 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* path1, 
     ZLOGI(bokeh::Log(), "[Dual][Bokeh]GetSingleBokeh = %f ms\n", spent.count());
   }
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_GetSaveQualityImgv2\n");
-}
+} EXPORT_GUARD_VOID()
 
 void CObjectBokeh::Bokeh_Refocus(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                 IplImage* out) {
+                                 IplImage* out) try {
   if (!in) return;
   if (!mInited) {
     Bokeh_StrengthByPixel(in, path1, path2, dmMode, out);
@@ -73,10 +74,10 @@ void CObjectBokeh::Bokeh_Refocus(bokeh_input_data_t* in, char* path1, char* path
   const int nMode = in->nMode == kRefocusShowPhoto ? kModeShowPhoto : in->nMode;
   BOKEH_RUN(in, path1, path2, nMode, out, dmMode, true, MEMREL_LAYERS, nullptr, false, in->nBokehCurveType);
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_Refocus\n");
-}
+} EXPORT_GUARD_VOID()
 
 bool CObjectBokeh::Bokeh_GetStrengthMap(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                        strength_map_data_t* map) {
+                                        strength_map_data_t* map) try {
   if (!map || !in) {
     ZLOGI(bokeh::Log(), "[Dual][Bokeh] -GetStrengthMap\n");
     return false;
@@ -92,16 +93,29 @@ bool CObjectBokeh::Bokeh_GetStrengthMap(bokeh_input_data_t* in, char* path1, cha
   }
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -GetStrengthMap\n");
   return true;
-}
+} EXPORT_GUARD(false)
 
 void CObjectBokeh::Bokeh_ReStrength(bokeh_input_data_t* in, char* path1, char* path2, DM_MODE_t dmMode,
-                                    IplImage* out) {
+                                    IplImage* out) try {
   if (!in) return;
   LogEntry("Bokeh_ReStrength", in, mInited, dmMode);
   mLandscape = in->bLandscape;
+  // The fast path composites onto the caller's photo as the full render does,
+  // and refuses what the full render refuses.
+  const IplImage* src = in->pSrcImg;
+  if (!src || src->nChannels != 3 || src->depth != IPL_DEPTH_8U) {
+    ZLOGE(bokeh::Log(), "[Dual][Bokeh] Bokeh_ReStrength: missing photo\n");
+    return;
+  }
   bool cached = mCachedDepthImg && mCachedSrcImg && !(mDrawCurve && !mCachedCurveImg) && mLayerCount >= 2 &&
                 mLayerCount <= kBokehMaxLayers;
-  for (int i = 0; cached && i < mLayerCount; ++i) cached = mLayers[i] != nullptr;
+  // Everything the fast path blends must be of the cached depth's size: a
+  // member left from a render at another size is not reused.
+  const auto sameSize = [this](const IplImage* image) {
+    return image->width == mCachedDepthImg->width && image->height == mCachedDepthImg->height;
+  };
+  cached = cached && sameSize(mCachedSrcImg) && !(mDrawCurve && !sameSize(mCachedCurveImg));
+  for (int i = 0; cached && i < mLayerCount; ++i) cached = mLayers[i] != nullptr && sameSize(mLayers[i]);
   if (!cached) {
     Bokeh_StrengthByPixel(in, path1, path2, dmMode, out);
     return;
@@ -109,18 +123,30 @@ void CObjectBokeh::Bokeh_ReStrength(bokeh_input_data_t* in, char* path1, char* p
   const auto started = std::chrono::steady_clock::now();
   int type = static_cast<unsigned>(in->nBokehCurveType) > kMaxCurveType ? kMaxCurveType : in->nBokehCurveType;
   ZLOGI(bokeh::Log(), "nBokehCurveType=%d\n", type);
-  IplImage* strength = cvCloneImage(mCachedDepthImg);
+  // The working images, released on every way out until they are handed
+  // over to the composite.
+  struct Working {
+    IplImage* images[4] = {};  // strength, blended, photo, curve
+    ~Working() {
+      for (IplImage*& image : images) bokeh::ReleaseImage(image);
+    }
+  } work;
+  IplImage*& strength = work.images[0];
+  strength = cvCloneImage(mCachedDepthImg);
   int strongest = 0;
   TuneStrengthSlope(strength, mObjectDepth, mRange, 100, type, &strongest);
-  IplImage* blended = cvCreateImage(cvGetSize(strength), IPL_DEPTH_8U, 3);
-  DoProgressiveBokeh(mLayers, mLayerCount, strength, &strongest, blended);
+  work.images[1] = cvCreateImage(cvGetSize(strength), IPL_DEPTH_8U, 3);
+  DoProgressiveBokeh(mLayers, mLayerCount, strength, &strongest, work.images[1]);
+  work.images[2] = cvCloneImage(mCachedSrcImg);
+  if (mDrawCurve) work.images[3] = cvCloneImage(mCachedCurveImg);
+  IplImage* const handed[4] = {work.images[0], work.images[1], work.images[2], work.images[3]};
+  for (IplImage*& image : work.images) image = nullptr;
   // The cached render is taken to have run at 640 x 360.
   CvSize size = kReStrengthSize;
-  DoBoundaryProcessAndUpscale(in->pSrcImg, cvCloneImage(mCachedSrcImg), blended, strength,
-                              mDrawCurve ? cvCloneImage(mCachedCurveImg) : nullptr, in->pFaceData,
+  DoBoundaryProcessAndUpscale(in->pSrcImg, handed[2], handed[1], handed[0], handed[3], in->pFaceData,
                               in->mIsDebugMode, size, DM_MODE_640X360, false, mObjectDepth, mRange, path2, type, out,
                               nullptr);
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
   ZLOGI(bokeh::Log(), "[Dual][Bokeh]Bokeh_ReStrength total time = %f ms\n", spent.count());
   ZLOGI(bokeh::Log(), "[Dual][Bokeh] -Bokeh_ReStrength\n");
-}
+} EXPORT_GUARD_VOID()

@@ -1,12 +1,14 @@
 // The layered save: three full-size renders with the foreground, the middle
 // ground or the background in focus, and a layer image telling a viewer which
 // of them to show for a tapped point.
+#include <algorithm>
 #include <chrono>
 #include <sys/time.h>
 
 #include "BokehCommon.h"
 #include "ImageUtil.h"
 #include "cvext/BandedCv.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -49,8 +51,9 @@ void CObjectBokeh::TranslateInputXY(face_rect_data_t* faces, int* x, int* y, int
   if (focusX == -1 && focusY == -1) {
     if (faces && faces->faces && faces->count > 0) {
       const face_rect_t& face = faces->faces[0];
-      *x = face.x + face.width / 2;
-      *y = face.y + face.height / 2;
+      const CvPoint centre = bokeh::FaceCentre(face);
+      *x = centre.x;
+      *y = centre.y;
       ZLOGE(bokeh::Log(), "[Dual][Bokeh]faceInfo: (x,y)=(%d,%d), (w,h)=(%d,%d), num:(%d)", face.x, face.y, face.width,
             face.height, faces->count);
     } else {
@@ -58,9 +61,12 @@ void CObjectBokeh::TranslateInputXY(face_rect_data_t* faces, int* x, int* y, int
       *y = size.height / 2;
     }
     if (!keepFull) {
-      *x = *x * 640 / 856;
-      *y = *y * 360 / 480;
+      *x = bokeh::ScaleCoordinate(*x, 640, 856);
+      *y = bokeh::ScaleCoordinate(*y, 360, 480);
     }
+    // A face centre off the depth map focuses on the nearest point of it.
+    *x = std::clamp(*x, 0, std::max(size.width - 1, 0));
+    *y = std::clamp(*y, 0, std::max(size.height - 1, 0));
   } else if (dispW > 0 && dispH > 0) {
     *x = bokeh::ScaleCoordinate(focusX, size.width, dispW);
     *y = bokeh::ScaleCoordinate(focusY, size.height, dispH);
@@ -205,7 +211,7 @@ void CObjectBokeh::GetBokehResultByRange(IplImage* src, IplImage* depth, uchar* 
 }
 
 void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1*/, char* path2, DM_MODE_t dmMode,
-                                           cloud_bokeh_output_data_t* out) {
+                                           cloud_bokeh_output_data_t* out) try {
   ZLOGI(bokeh::Log(), "[Dual][Deepblur] Bokeh_GetSaveQualityImg()\n");
   if (!in || !out) return;
   const auto started = std::chrono::steady_clock::now();
@@ -291,8 +297,9 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1
     const face_rect_data_t* faces = in->pFaceData;
     if (faces && faces->faces && faces->count > 0) {
       const face_rect_t& face = faces->faces[0];
-      px = bokeh::ScaleCoordinate(face.x + face.width / 2, in->mDisplayX, 856);
-      py = bokeh::ScaleCoordinate(face.y + face.height / 2, in->mDisplayY, 480);
+      const CvPoint centre = bokeh::FaceCentre(face);
+      px = bokeh::ScaleCoordinate(centre.x, in->mDisplayX, 856);
+      py = bokeh::ScaleCoordinate(centre.y, in->mDisplayY, 480);
       ZLOGI(bokeh::Log(), "[Dual][Deepblur]faceInfo = (%d/%d),(%d/%d),%d", face.x, face.y, face.width, face.height,
             faces->count);
     } else {
@@ -319,4 +326,4 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1
   QuantizeLayerImg(out->layerImg);
   bokeh::ReleaseImage(layerImage);
   ZLOGE(bokeh::Log(), "[Dual][Deepblur]Bokeh_GetSaveQualityImg() time: %8.2f ms\n", Since(started));
-}
+} EXPORT_GUARD_VOID()

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "BokehCommon.h"
 #include "RenderThreads.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -111,11 +113,11 @@ CObjectBokeh::~CObjectBokeh() {
   Bokeh_ReleaseMemory();
 }
 
-void CObjectBokeh::Bokeh_ReleaseMemory() {
+void CObjectBokeh::Bokeh_ReleaseMemory() try {
   ZLOGE(bokeh::Log(), "[Dual][Bokeh] +Bokeh_ReleaseMemory \n");
   ReleaseMemoryCommon(MEMREL_ALL);
   ZLOGE(bokeh::Log(), "[Dual][Bokeh] -Bokeh_ReleaseMemory \n");
-}
+} EXPORT_GUARD_VOID()
 
 void CObjectBokeh::ReleaseMemoryCommon(MEMREL_MODE_t mode) {
   ZLOGE(bokeh::Log(), "[Dual][Bokeh] +ReleaseMemoryCommon: relMode=%d \n", static_cast<int>(mode));
@@ -145,47 +147,47 @@ IplImage* CObjectBokeh::InitBokehEngine(face_rect_data_t* faces, uchar* depth, u
   ReleaseMemoryCommon(rel);
   gettimeofday(&mTimers[kTimerStart], nullptr);
   CvSize working;
-  switch (*mode) {
-    case DM_MODE_1280X720:
-      working = cvSize(1280, 720);
-      break;
-    case DM_MODE_640X360:
-      working = cvSize(kDepth360Width, kDepth360Height);
-      break;
-    case DM_MODE_856X480:
-      if (keepFull) {
-        working = cvSize(kDepth480Width, 480);
-        break;
+  if (!bokeh::WorkingSize(*mode, keepFull, &working)) {
+    ZLOGE(bokeh::Log(), "[Dual][Bokeh] Error: dm_mode=%d is an unknown mode.", static_cast<int>(*mode));
+    return nullptr;
+  }
+  // The processed depth is kept for later calls on the same photo, but only
+  // while the caller works at the size it was made for: a call at another
+  // size is another depth map, so everything made from the old one (object
+  // mask, layers, cached images, strength map, resampled copies) goes and the
+  // depth is processed again. Reusing it would hand a map of the old size to
+  // a pipeline at the new one.
+  if (mDepthImg && (mDepthImg->width != working.width || mDepthImg->height != working.height)) {
+    ZLOGE(bokeh::Log(), "[Dual][Bokeh] depth kept at %dx%d, call at %dx%d: processing it again\n", mDepthImg->width,
+          mDepthImg->height, working.width, working.height);
+    ReleaseMemoryCommon(MEMREL_ALL);
+  }
+  if (*mode == DM_MODE_856X480 && !keepFull) {
+    if (!mDepth360[0] || !mDepth360[1]) {
+      const uchar* sources[2] = {depth, maskDepth};
+      for (int k = 0; k < 2; ++k) {
+        delete[] mDepth360[k];
+        mDepth360[k] = new unsigned short[kDepth360Bytes / sizeof(unsigned short)]();
+        if (sources[k]) Resample480To360(sources[k], mDepth360[k]);
       }
-      if (!mDepth360[0] || !mDepth360[1]) {
-        const uchar* sources[2] = {depth, maskDepth};
-        for (int k = 0; k < 2; ++k) {
-          delete[] mDepth360[k];
-          mDepth360[k] = new unsigned short[kDepth360Bytes / sizeof(unsigned short)]();
-          if (sources[k]) Resample480To360(sources[k], mDepth360[k]);
-        }
-        ZLOGE(bokeh::Log(), "[Dual] change size to 360p!");
-      }
-      depth = reinterpret_cast<uchar*>(mDepth360[0]);
-      // Without a mask depth the mask is made from the depth, as at full size.
-      maskDepth = maskDepth ? reinterpret_cast<uchar*>(mDepth360[1]) : nullptr;
-      *mode = DM_MODE_640X360;
-      working = cvSize(kDepth360Width, kDepth360Height);
-      break;
-    default:
-      ZLOGE(bokeh::Log(), "[Dual][Bokeh] Error: dm_mode=%d is an unknown mode.", static_cast<int>(*mode));
-      return nullptr;
+      ZLOGE(bokeh::Log(), "[Dual] change size to 360p!");
+    }
+    depth = reinterpret_cast<uchar*>(mDepth360[0]);
+    // Without a mask depth the mask is made from the depth, as at full size.
+    maskDepth = maskDepth ? reinterpret_cast<uchar*>(mDepth360[1]) : nullptr;
+    *mode = DM_MODE_640X360;
   }
   *size = working;
   gettimeofday(&mTimers[kTimerSize], nullptr);
 
-  IplImage* result = nullptr;
+  // The caller's image, released here when a step on the way throws.
+  std::unique_ptr<IplImage, void (*)(IplImage*)> result(nullptr, [](IplImage* image) { cvReleaseImage(&image); });
   if (mDepthImg) {
-    result = cvCloneImage(mDepthImg);
+    result.reset(cvCloneImage(mDepthImg));
   } else {
-    result = cvCreateImage(working, IPL_DEPTH_8U, 1);
-    ProcessDepthMap(depth, working.width, working.height, result, &nLongest, &nNearest);
-    mDepthImg = cvCloneImage(result);
+    result.reset(cvCreateImage(working, IPL_DEPTH_8U, 1));
+    ProcessDepthMap(depth, working.width, working.height, result.get(), &nLongest, &nNearest);
+    mDepthImg = cvCloneImage(result.get());
     if (!maskDepth) {
       ZLOGE(bokeh::Log(), "[Dual][Mask]Warning! Input for creating obj mask is hole-filling result!\n");
       maskDepth = depth;
@@ -201,8 +203,27 @@ IplImage* CObjectBokeh::InitBokehEngine(face_rect_data_t* faces, uchar* depth, u
         static_cast<unsigned>(reinterpret_cast<uintptr_t>(maskDepth)), working.width, working.height);
   ZLOGI(bokeh::Log(), "[Dual][Deepblur]InitBokehEngine(): %g ms\n",
         Milliseconds(mTimers[kTimerStart], mTimers[kTimerDone]));
-  return result;
+  return result.release();
 }
+
+namespace bokeh {
+
+bool WorkingSize(DM_MODE_t mode, bool keepFull, CvSize* size) {
+  switch (mode) {
+    case DM_MODE_1280X720:
+      *size = cvSize(1280, 720);
+      return true;
+    case DM_MODE_640X360:
+      *size = cvSize(kDepth360Width, kDepth360Height);
+      return true;
+    case DM_MODE_856X480:
+      *size = keepFull ? cvSize(kDepth480Width, 480) : cvSize(kDepth360Width, kDepth360Height);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace bokeh
 
 float CObjectBokeh::getFarStrengthRatio() { return ValidStrengthRatio(mFarStrengthRatio); }
 float CObjectBokeh::getNearStrengthRatio() { return ValidStrengthRatio(mNearStrengthRatio); }

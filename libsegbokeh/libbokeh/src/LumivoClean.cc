@@ -80,6 +80,31 @@ void SmoothFarNoise(const Regions& r, cv::Mat& depth, const std::vector<uchar>& 
   }
 }
 
+// A caller's face rectangle (856 x 480 grid) on the label image (360 rows,
+// framed by kBorder), clipped to that image; `area` is the whole scaled
+// rectangle's, as the share of it that a region covers is measured against
+// all of it. Worked in 64 bits: a caller's rectangle may lie anywhere.
+struct FaceOnLabels {
+  cv::Rect inside;
+  double area;
+};
+
+FaceOnLabels ScaleFace(const face_rect_t& face, const cv::Size& labels) {
+  const auto scaled = [](int v) { return static_cast<long long>(v) * 360 / 480; };
+  const long long x0 = scaled(face.x) + kBorder;
+  const long long y0 = scaled(face.y) + kBorder;
+  const long long width = scaled(face.width);
+  const long long height = scaled(face.height);
+  if (width <= 0 || height <= 0) return {cv::Rect(), 0.0};
+  const long long left = std::clamp<long long>(x0, 0, labels.width);
+  const long long top = std::clamp<long long>(y0, 0, labels.height);
+  const long long right = std::clamp<long long>(x0 + width, 0, labels.width);
+  const long long bottom = std::clamp<long long>(y0 + height, 0, labels.height);
+  return {cv::Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                   static_cast<int>(bottom - top)),
+          static_cast<double>(width) * static_cast<double>(height)};
+}
+
 // In-range pixels of `regionImage` inside both rectangles.
 int CountInRange(const cv::Mat& regionImage, const cv::Rect& a, const cv::Rect& b) {
   const cv::Rect overlap = a & b & cv::Rect(0, 0, regionImage.cols, regionImage.rows);
@@ -132,8 +157,9 @@ void CObjectBokeh::LumivoClean(IplImage* depthImage, int objDepth, int range, fa
     cv::resize(small, neighbourhood, labels.size(), 0, 0, cv::INTER_NEAREST);
 
     scratch.setTo(0);
-    const cv::Point focusAt(focus.x + kBorder, focus.y + kBorder);
-    const bool focusInside = focusAt.x >= 0 && focusAt.y >= 0 && focusAt.x < labels.cols && focusAt.y < labels.rows;
+    const bool focusInside = focus.x >= -kBorder && focus.y >= -kBorder && focus.x < labels.cols - kBorder &&
+                             focus.y < labels.rows - kBorder;
+    const cv::Point focusAt = focusInside ? cv::Point(focus.x + kBorder, focus.y + kBorder) : cv::Point();
     long focusRegion = -1;
     for (size_t k = 0; k < n; ++k) {
       if (k == mainRegion) continue;
@@ -142,12 +168,10 @@ void CObjectBokeh::LumivoClean(IplImage* depthImage, int objDepth, int range, fa
     }
     std::vector<char> faceRegion(n, 0);
     for (int f = 0; faces && faces->faces && f < faces->count; ++f) {
-      const face_rect_t& face = faces->faces[f];
-      const cv::Rect rect(face.x * 360 / 480 + kBorder, face.y * 360 / 480 + kBorder, face.width * 360 / 480,
-                          face.height * 360 / 480);
-      if (rect.area() <= 0) continue;
+      const FaceOnLabels rect = ScaleFace(faces->faces[f], labels.size());
+      if (rect.area <= 0) continue;
       for (size_t k = 0; k < n; ++k) {
-        const double share = static_cast<double>(CountInRange(regionImage, rect, boxes[k])) / rect.area();
+        const double share = static_cast<double>(CountInRange(regionImage, rect.inside, boxes[k])) / rect.area;
         if (share > 0.5 && share <= 1.0) faceRegion[k] = 1;
       }
     }

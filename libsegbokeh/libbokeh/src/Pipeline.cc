@@ -24,21 +24,6 @@ double Milliseconds(const timeval& from, const timeval& to) {
   return (to.tv_sec - from.tv_sec) * 1000.0 + (to.tv_usec - from.tv_usec) / 1000.0;
 }
 
-bool WorkingSize(DM_MODE_t mode, bool keepFull, CvSize* size) {
-  switch (mode) {
-    case DM_MODE_1280X720:
-      *size = cvSize(1280, 720);
-      return true;
-    case DM_MODE_640X360:
-      *size = cvSize(640, 360);
-      return true;
-    case DM_MODE_856X480:
-      *size = keepFull ? cvSize(856, 480) : cvSize(640, 360);
-      return true;
-  }
-  return false;
-}
-
 int SmoothingAperture(int height) {
   if (height == 360) return 5;
   if (height == 480) return 7;
@@ -52,8 +37,13 @@ struct WorkingImages {
   IplImage* mask = nullptr;
   IplImage* depth = nullptr;
   IplImage* curve = nullptr;
+  IplImage* scratch = nullptr;  // the median filter's source
+  IplImage* range = nullptr;    // the range mask
+  IplImage* layerSource = nullptr;
   ~WorkingImages() {
-    for (IplImage** image : {&photo, &result, &mask, &depth, &curve}) bokeh::ReleaseImage(*image);
+    for (IplImage** image : {&photo, &result, &mask, &depth, &curve, &scratch, &range, &layerSource}) {
+      bokeh::ReleaseImage(*image);
+    }
   }
 };
 
@@ -106,7 +96,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   ReleaseMemoryCommon(rel);
   gettimeofday(&mTimers[kStampStart], nullptr);
   CvSize size;
-  if (!WorkingSize(dmMode, keepFull, &size)) {
+  if (!bokeh::WorkingSize(dmMode, keepFull, &size)) {
     ZLOGE(bokeh::Log(), "[Dual][Bokeh] Error: dm_mode=%d is an unknown mode.", static_cast<int>(dmMode));
     return;
   }
@@ -131,8 +121,9 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   if (autoFocus) {
     if (haveFaces) {
       const face_rect_t& face = faces->faces[0];
-      x = face.x + face.width / 2;
-      y = face.y + face.height / 2;
+      const CvPoint centre = bokeh::FaceCentre(face);
+      x = centre.x;
+      y = centre.y;
       ZLOGE(bokeh::Log(), "[Dual][Bokeh]faceInfo = %d %d %d %d %d", face.x, face.y, face.width, face.height,
             face.depth);
     } else {
@@ -141,9 +132,12 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
     }
     // Face rectangles come on the 856 x 480 depth grid.
     if (!keepFull) {
-      x = x * 640 / 856;
-      y = y * 360 / 480;
+      x = bokeh::ScaleCoordinate(x, 640, 856);
+      y = bokeh::ScaleCoordinate(y, 360, 480);
     }
+    // A face centre off the depth map focuses on the nearest point of it.
+    x = std::clamp(x, 0, size.width - 1);
+    y = std::clamp(y, 0, size.height - 1);
   } else {
     x = bokeh::ScaleCoordinate(focusX, size.width, dispW);
     y = bokeh::ScaleCoordinate(focusY, size.height, dispH);
@@ -206,9 +200,9 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   if (buildLayers) {
     const int aperture = SmoothingAperture(work.depth->height);
     DFT_Image_Retangle_BoxFilter_1Channel_Speed(work.depth, aperture, objectDepth, range);
-    IplImage* copy = cvCloneImage(work.depth);
-    cvSmooth(copy, work.depth, CV_MEDIAN, aperture, 0, 0, 0);
-    bokeh::ReleaseImage(copy);
+    work.scratch = cvCloneImage(work.depth);
+    cvSmooth(work.scratch, work.depth, CV_MEDIAN, aperture, 0, 0, 0);
+    bokeh::ReleaseImage(work.scratch);
   }
 
   if (mDrawCurve) {
@@ -216,7 +210,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
     bokeh::ReleaseImage(mCachedCurveImg);
     mCachedCurveImg = cvCloneImage(work.depth);
   }
-  IplImage* rangeMask = cvCloneImage(work.depth);
+  work.range = cvCloneImage(work.depth);
   if (!mCachedDepthImg) mCachedDepthImg = cvCloneImage(work.depth);
   mObjectDepth = objectDepth;
   mRange = range;
@@ -227,49 +221,50 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   if (photoOk && !mCachedSrcImg && resize) mCachedSrcImg = cvCloneImage(work.photo);
 
   if (map) {
-    bokeh::ReleaseImage(rangeMask);
+    bokeh::ReleaseImage(work.range);
     std::lock_guard<std::mutex> lock(mSyncLock);
     bokeh::ReleaseImage(mStrengthMapImg);
     mStrengthMapImg = cvCloneImage(work.depth);
-    const cv::Mat strength = bokeh::Pixels(mStrengthMapImg);
-    double low = 0, high = 0;
-    cv::minMaxLoc(strength, &low, &high);
     map->width = mStrengthMapImg->width;
     map->height = mStrengthMapImg->height;
     map->data = reinterpret_cast<uchar*>(mStrengthMapImg->imageData);
-    map->max = static_cast<int>(high);
-    map->min = static_cast<int>(low);
-    map->avg = static_cast<int>(cv::mean(strength)[0]);
+    // The statistics describe the focus object (its raw disparities from the
+    // object range), not the strength map's own pixels.
+    map->max = max;
+    map->min = min;
+    map->avg = avg;
     ZLOGI(bokeh::Log(),
           "[Dual][Bokeh] -GetStrengthMap: strengthMapData!=NULL, width=%d, >height=%d, avg=%d, max=%d, min=%d\n",
           map->width, map->height, map->avg, map->max, map->min);
     return;
   }
   if (!photoOk) {
-    bokeh::ReleaseImage(rangeMask);
+    bokeh::ReleaseImage(work.range);
     return;
   }
 
   if (buildLayers) {
-    GetMaskByRange(rangeMask, objectDepth, range);
-    IplImage* layerSource = cvCloneImage(work.photo);
-    InsertMaskByRange(layerSource, rangeMask);
-    const bool built = GenerateBokehLayers(layerSource, work.depth, work.photo, 100);
-    bokeh::ReleaseImage(layerSource);
+    GetMaskByRange(work.range, objectDepth, range);
+    work.layerSource = cvCloneImage(work.photo);
+    InsertMaskByRange(work.layerSource, work.range);
+    const bool built = GenerateBokehLayers(work.layerSource, work.depth, work.photo, 100);
+    bokeh::ReleaseImage(work.layerSource);
     if (!built) {
-      bokeh::ReleaseImage(rangeMask);
+      bokeh::ReleaseImage(work.range);
       return;
     }
     mInited = true;
   }
-  bokeh::ReleaseImage(rangeMask);
+  bokeh::ReleaseImage(work.range);
   gettimeofday(&mTimers[kStampLayers], nullptr);
   DoProgressiveBokeh(mLayers, mLayerCount, work.depth, &strongest, work.result);
 
   CvSize outputSize = size;
-  DoBoundaryProcessAndUpscale(src, work.photo, work.result, work.depth, work.curve, faces, debug, outputSize, mode,
+  // Handed over before the call: it releases them on every way out.
+  IplImage* const handed[4] = {work.photo, work.result, work.depth, work.curve};
+  work.photo = work.result = work.depth = work.curve = nullptr;
+  DoBoundaryProcessAndUpscale(src, handed[0], handed[1], handed[2], handed[3], faces, debug, outputSize, mode,
                               keepFull, objectDepth, range, path2, curveType, out, nullptr);
-  work.photo = work.result = work.depth = work.curve = nullptr;  // handed over
 
   if (keepFull) mInited = false;
   gettimeofday(&mTimers[kStampDone], nullptr);

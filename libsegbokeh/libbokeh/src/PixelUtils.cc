@@ -14,29 +14,71 @@ namespace {
 constexpr int kDepth480Width = 856;
 constexpr int kDepth480Height = 480;
 
-size_t ChromaOffset(int x, int y, int width, int height) {
-  return static_cast<size_t>(width) * height + static_cast<size_t>(y / 2) * width + static_cast<size_t>(x / 2) * 2;
+// Where pixel (x, y) of a width x height semi-planar buffer keeps its luma and
+// its chroma pair: the Y plane of width x height bytes, then height / 2 chroma
+// rows of width bytes. With an odd width the last column's pair would run past
+// its row, with an odd height the last row has no chroma row: such a pixel has
+// luma only (`chroma` false).
+struct PixelPlace {
+  bool inside = false;
+  bool chroma = false;
+  size_t luma = 0;
+  size_t pair = 0;
+};
+
+PixelPlace Place(const uchar* buf, int x, int y, int width, int height) {
+  PixelPlace place;
+  if (!buf || width <= 0 || height <= 0 || x < 0 || y < 0 || x >= width || y >= height) return place;
+  place.inside = true;
+  place.luma = static_cast<size_t>(y) * width + x;
+  const int pairColumn = x / 2 * 2;
+  place.chroma = y / 2 < height / 2 && pairColumn + 1 < width;
+  place.pair = static_cast<size_t>(width) * height + static_cast<size_t>(y / 2) * width + pairColumn;
+  return place;
 }
 
 uchar UpTo255(int v) { return static_cast<uchar>(std::min(v, 255)); }
 
+int ColourLevel(int v) { return std::clamp(v, 0, 255); }
+
 }  // namespace
 
 void CObjectBokeh::RGB2YUV(uchar* buf, int x, int y, int width, int height, int R, int G, int B) {
+  const PixelPlace place = Place(buf, x, y, width, height);
+  if (!place.inside) {
+    ZLOGE(bokeh::Log(), "[Dual][Bokeh] RGB2YUV: pixel (%d,%d) is not in a %dx%d buffer\n", x, y, width, height);
+    return;
+  }
+  // Colour levels outside 0..255 are held to it, so every stored byte stays
+  // within 0..255.
+  R = ColourLevel(R);
+  G = ColourLevel(G);
+  B = ColourLevel(B);
   const int Y = static_cast<int>(0.299 * R + 0.587 * G + 0.114 * B);
   const int U = static_cast<int>(-0.14713 * R - 0.28886 * G + 0.436 * B);
   const int V = static_cast<int>(0.615 * R - 0.51499 * G - 0.10001 * B);
-  buf[static_cast<size_t>(y) * width + x] = UpTo255(Y);
-  uchar* pair = buf + ChromaOffset(x, y, width, height);
+  buf[place.luma] = UpTo255(Y);
+  if (!place.chroma) return;
+  uchar* pair = buf + place.pair;
   pair[0] = UpTo255(static_cast<int>((V + 156) / 312.0 * 255));
   pair[1] = UpTo255(static_cast<int>((U + 111) / 222.0 * 255));
 }
 
 void CObjectBokeh::YUV2RGB(uchar* buf, int x, int y, int width, int height, int& R, int& G, int& B) {
-  const int Y = buf[static_cast<size_t>(y) * width + x];
-  const uchar* pair = buf + ChromaOffset(x, y, width, height);
-  const float V = static_cast<float>((pair[0] - 127.5) / 208.1 * 255);
-  const float U = static_cast<float>((pair[1] - 127.5) / 293.6 * 255);
+  const PixelPlace place = Place(buf, x, y, width, height);
+  if (!place.inside) {
+    ZLOGE(bokeh::Log(), "[Dual][Bokeh] YUV2RGB: pixel (%d,%d) is not in a %dx%d buffer\n", x, y, width, height);
+    return;
+  }
+  const int Y = buf[place.luma];
+  // A pixel without a chroma pair of its own reads as grey.
+  float V = 0.0f;
+  float U = 0.0f;
+  if (place.chroma) {
+    const uchar* pair = buf + place.pair;
+    V = static_cast<float>((pair[0] - 127.5) / 208.1 * 255);
+    U = static_cast<float>((pair[1] - 127.5) / 293.6 * 255);
+  }
   R = pixels::ClampByte(static_cast<int>(Y + 1.13983 * V));
   G = pixels::ClampByte(static_cast<int>(Y - 0.39465 * U - 0.5806 * V));
   B = pixels::ClampByte(static_cast<int>(Y + 2.03211 * U));

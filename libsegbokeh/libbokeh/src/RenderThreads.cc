@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -38,15 +39,28 @@ bool RunJoined(const std::vector<RenderTask>& tasks, const char* what) {
   } else {
     std::vector<std::thread> threads;
     threads.reserve(tasks.size());
+    // Every thread started is joined, also when a task run inline throws
+    // on its way out (a joinable thread destroyed would end the process).
+    struct Joiner {
+      std::vector<std::thread>& threads;
+      ~Joiner() {
+        for (auto& thread : threads) {
+          if (thread.joinable()) thread.join();
+        }
+      }
+    } joiner{threads};
     for (size_t i = 0; i < tasks.size(); ++i) {
       try {
         threads.emplace_back([&, i] { ok[i] = RunGuarded(tasks[i], what); });
       } catch (const std::system_error& e) {
         ZLOGE(Log(), "[err] pthread_create, rc: %d\n", e.code().value());
         ok[i] = RunGuarded(tasks[i], what);
+      } catch (const std::bad_alloc&) {
+        // No memory for the thread's own record: the task runs here.
+        ZLOGE(Log(), "[Dual][Bokeh] %s: no memory for a thread, running it inline\n", what);
+        ok[i] = RunGuarded(tasks[i], what);
       }
     }
-    for (auto& thread : threads) thread.join();
   }
   for (char good : ok) {
     if (!good) return false;
@@ -63,6 +77,9 @@ JoinedWorker::JoinedWorker(RenderTask task, const char* what) : task_(std::move(
     thread_ = std::thread([this] { failed_ = !RunGuarded(task_, what_); });
   } catch (const std::system_error& e) {
     ZLOGE(Log(), "[err] pthread_create, rc: %d\n", e.code().value());
+    failed_ = !RunGuarded(task_, what_);
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual][Bokeh] %s: no memory for a thread, running it inline\n", what_);
     failed_ = !RunGuarded(task_, what_);
   }
 }

@@ -161,7 +161,8 @@ int CObjectBokeh::AnalyzeCrossSectionDepths(uchar* raw, int w, int h, int x, int
 void CObjectBokeh::CheckMidRangeFaceInfo(face_rect_data_t* faces) {
   if (mLandscape || !faces || faces->count != 1 || !faces->faces) return;
   const face_rect_t& face = faces->faces[0];
-  if (face.width > kSmallFaceWidth || face.depth == 0 || face.depth == bokeh::kHole) return;
+  // 0 and 1023 mean no depth; a word outside them is no raw depth either.
+  if (face.width > kSmallFaceWidth || face.depth <= 0 || face.depth >= bokeh::kHole) return;
   const int d = bokeh::kHole - face.depth;
   if (!(d > 0.25 * mDepthMaxIdx && d <= 0.72 * mDepthMaxIdx)) return;
   mDetectedBokehType = kProgressiveType;

@@ -101,6 +101,19 @@ TEST(BokehReStrength, ReusesTheRenderAndFollowsTheCurve) {
   const Kept strong = SharpnessKept(rendered, scene.photo), weak = SharpnessKept(weaker, scene.photo);
   EXPECT_GT(weak.object, 0.7);
   EXPECT_GT(weak.plane, strong.plane * 1.5) << "strong " << strong.plane << " weak " << weak.plane;
+
+  // Without a photo of 8-bit BGR, as the full render, it leaves the output
+  // alone (the cached render stays for the next call).
+  cv::Mat grey(bokehscene::kPhotoHeight, bokehscene::kPhotoWidth, CV_8UC1, cv::Scalar(9));
+  IplImage greyHeader = cvIplImage(grey);
+  for (IplImage* photo : {static_cast<IplImage*>(nullptr), &greyHeader}) {
+    cv::Mat untouched = Blank();
+    IplImage hu = cvIplImage(untouched);
+    scene.input.pSrcImg = photo;
+    engine.Bokeh_ReStrength(&scene.input, nullptr, nullptr, DM_MODE_856X480, &hu);
+    EXPECT_EQ(cv::countNonZero(untouched.reshape(1) != kSentinel), 0);
+    EXPECT_EQ(engine.mLayers[0], layer0);
+  }
 }
 
 TEST(BokehSaveQuality, TwoOutputsGiveTheRenderAndTheSmallBlur) {
@@ -237,6 +250,72 @@ TEST(BokehDepthModes, FullAndSmallDepthGiveTheSameFocus) {
     EXPECT_GT(plane.plane, 0.7);
     EXPECT_LT(plane.object, 0.3);
   }
+}
+
+// One engine asked at one depth size and then at another: the depth kept
+// from the first size is not the second call's depth, so the second call
+// works on its own depth (sharp object, blurred plane at full size) and a
+// strength map after it has the second size.
+TEST(BokehDepthModes, ACallAtAnotherSizeWorksOnItsOwnDepth) {
+  const auto scaledDepth = [](depthfixtures::Size size) {
+    const depthfixtures::Rect o = bokehscene::kDepthObject;
+    return depthfixtures::TwoPlanes(size, bokehscene::kFarRaw, bokehscene::kNearRaw,
+                                    {o.x * size.width / 856, o.y * size.height / 480, o.width * size.width / 856,
+                                     o.height * size.height / 480},
+                                    4);
+  };
+  depthfixtures::RawDepth small = scaledDepth(depthfixtures::k360);
+  depthfixtures::RawDepth full = scaledDepth(depthfixtures::k720);
+  Scene scene;
+  CObjectBokeh engine;
+  cv::Mat first = Blank(), second = Blank();
+  IplImage h1 = cvIplImage(first), h2 = cvIplImage(second);
+  const cv::Point object = ObjectCentre();
+  scene.input.pDepth = small.data();
+  engine.Bokeh_StrengthByPixel(&scene.FocusAt(object.x, object.y), nullptr, nullptr, DM_MODE_640X360, &h1);
+  ASSERT_TRUE(engine.mInited);
+
+  scene.input.pDepth = full.data();
+  engine.Bokeh_Refocus(&scene.FocusAt(object.x, object.y), nullptr, nullptr, DM_MODE_1280X720, &h2);
+  const Kept kept = SharpnessKept(second, scene.photo);
+  EXPECT_GT(kept.object, 0.7);
+  EXPECT_LT(kept.plane, 0.3);
+
+  strength_map_data_t map{};
+  ASSERT_TRUE(engine.Bokeh_GetStrengthMap(&scene.FocusAt(object.x, object.y), nullptr, nullptr, DM_MODE_1280X720,
+                                          &map));
+  ASSERT_NE(map.data, nullptr);
+  EXPECT_EQ(map.width, 1280);
+  EXPECT_EQ(map.height, 720);
+  EXPECT_EQ(map.data[static_cast<size_t>(object.y) * 1280 + object.x], 0) << "the object is sharp";
+  EXPECT_GT(map.data[100 * 1280 + 100], 100) << "the far plane is blurred";
+
+  // Back at the first size, the fast re-strength does not blend the full-size
+  // layers into a small render: its output is the sharp object again.
+  cv::Mat third = Blank();
+  IplImage h3 = cvIplImage(third);
+  scene.input.pDepth = small.data();
+  engine.Bokeh_Refocus(&scene.FocusAt(object.x, object.y), nullptr, nullptr, DM_MODE_640X360, &h3);
+  engine.Bokeh_ReStrength(&scene.FocusAt(object.x, object.y), nullptr, nullptr, DM_MODE_640X360, &h3);
+  EXPECT_GT(SharpnessKept(third, scene.photo).object, 0.7);
+}
+
+// The strength map's statistics are the focus object's raw disparities: on
+// a flat near plane of raw 600 in front of a far plane of 200, the window
+// under the focus holds 600 only, so its average, upper and lower bound are
+// all 600 (the map's own pixels run from 0 to well above 100).
+TEST(BokehStrengthMap, StatisticsAreTheFocusObjectsDisparities) {
+  const depthfixtures::Rect o{200, 90, 240, 180};
+  depthfixtures::RawDepth depth = depthfixtures::TwoPlanes(depthfixtures::k360, 200, 600, o);
+  Scene scene;
+  scene.input.pDepth = depth.data();
+  strength_map_data_t map{};
+  CObjectBokeh engine;
+  ASSERT_TRUE(engine.Bokeh_GetStrengthMap(&scene.FocusAt(640, 360), nullptr, nullptr, DM_MODE_640X360, &map));
+  ASSERT_NE(map.data, nullptr);
+  EXPECT_EQ(map.max, 600);
+  EXPECT_EQ(map.min, 600);
+  EXPECT_EQ(map.avg, 600);
 }
 
 // The strength-curve overlay: red axes from (50, 150) to (305, 150) and up to

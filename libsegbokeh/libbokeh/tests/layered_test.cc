@@ -278,6 +278,63 @@ TEST(PixelUtils, ConversionsResamplingOverlap) {
   EXPECT_FLOAT_EQ(engine.CheckOverlapByRect(cvRect(0, 0, 0, 5), cvRect(0, 0, 5, 5), &m), 0.0f);
 }
 
+// Odd sizes laid out as a width x height Y plane and height / 2 chroma rows of
+// width bytes: 6 x 5 is 30 + 12 bytes, 5 x 4 is 20 + 10. White stores luma 255
+// and chroma 127, 127 (0.615·255 - 0.51499·255 - 0.10001·255 = 0 for V:
+// (0 + 156) / 312 · 255 = 127.5 -> 127; U likewise (111 / 222 · 255)). The
+// last row of an odd height and the last column of an odd width have no pair
+// of their own: they keep luma only and read back as grey.
+TEST(PixelUtils, OddSizesStayInsideTheirBuffer) {
+  struct Case {
+    int width;
+    int height;
+    size_t bytes;
+  };
+  CObjectBokeh engine;
+  for (const Case& c : {Case{6, 5, 42}, Case{5, 4, 30}, Case{1, 1, 1}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    std::vector<uchar> yuv(c.bytes, 0);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) engine.RGB2YUV(yuv.data(), x, y, c.width, c.height, 255, 255, 255);
+    }
+    const size_t luma = static_cast<size_t>(c.width) * c.height;
+    for (size_t i = 0; i < luma; ++i) EXPECT_EQ(yuv[i], 255) << i;
+    // Every byte of each pair written; with an odd width the row's last byte
+    // belongs to no pair.
+    for (size_t i = luma; i < c.bytes; ++i) {
+      const bool inPair = static_cast<int>((i - luma) % c.width) < c.width / 2 * 2;
+      EXPECT_EQ(yuv[i], inPair ? 127 : 0) << i;
+    }
+    // Reading back: 127 - 127.5 gives V'' = -0.6127, U'' = -0.4342, so
+    // R = int(255 - 0.698) = 254, G = int(255 + 0.171 + 0.356) = 255,
+    // B = int(255 - 0.882) = 254; a pixel without a pair is grey (255).
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        int r = -1, g = -1, b = -1;
+        engine.YUV2RGB(yuv.data(), x, y, c.width, c.height, r, g, b);
+        const bool paired = y / 2 < c.height / 2 && x / 2 * 2 + 1 < c.width;
+        EXPECT_EQ(r, paired ? 254 : 255) << x << "," << y;
+        EXPECT_EQ(g, 255) << x << "," << y;
+        EXPECT_EQ(b, paired ? 254 : 255) << x << "," << y;
+      }
+    }
+    // A pixel outside the buffer is refused: nothing written, nothing read.
+    const std::vector<uchar> before = yuv;
+    for (const cv::Point p : {cv::Point(-1, 0), cv::Point(0, -1), cv::Point(c.width, 0), cv::Point(0, c.height)}) {
+      engine.RGB2YUV(yuv.data(), p.x, p.y, c.width, c.height, 0, 0, 0);
+      int r = -1, g = -1, b = -1;
+      engine.YUV2RGB(yuv.data(), p.x, p.y, c.width, c.height, r, g, b);
+      EXPECT_EQ(r, -1);
+    }
+    EXPECT_EQ(yuv, before);
+  }
+  // Colour levels beyond 0..255 are held to it: 1000 is stored as 255 is.
+  std::vector<uchar> bright(6, 0), white(6, 0);
+  engine.RGB2YUV(bright.data(), 0, 0, 2, 2, 1000, 1000, 1000);
+  engine.RGB2YUV(white.data(), 0, 0, 2, 2, 255, 255, 255);
+  EXPECT_EQ(bright, white);
+}
+
 TEST(ForegroundMask, RuleChainMakesTheObjectMask) {
   // A near plane whose depths spread widely: its histogram has valleys of its
   // own, and the first-priority rule walks down to the plane's far side.

@@ -138,8 +138,15 @@ TEST(BokehEntry, OwnCases) {
   EXPECT_EQ(map.height, 360);
   EXPECT_EQ(map.data[180 * 640 + 320], 0);
   EXPECT_GT(map.data[20 * 640 + 20], 100);
-  EXPECT_EQ(map.min, 0);
-  EXPECT_GT(map.max, 100);
+  // Its statistics are the focused object's raw disparities: the near plane
+  // is written at kNearRaw +- 4 (the lower bound may reach down the foot of
+  // the object's histogram hill, but never to the far plane).
+  EXPECT_GE(map.avg, bokehscene::kNearRaw - 4);
+  EXPECT_LE(map.avg, bokehscene::kNearRaw + 4);
+  EXPECT_LE(map.min, map.avg);
+  EXPECT_GT(map.min, bokehscene::kFarRaw + 4);
+  EXPECT_GE(map.max, map.avg);
+  EXPECT_LE(map.max, bokehscene::kNearRaw + 4);
 }
 
 TEST(BokehEntry, StrengthMapWithoutObjectIsEmpty) {

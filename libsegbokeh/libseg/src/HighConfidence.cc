@@ -15,6 +15,7 @@
 
 #include "SegCommon.h"
 #include "face/morphology/IntegralMorphology.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -206,11 +207,11 @@ int CObjectSegment::ResizeBuffer(uint8_t* src, int srcWidth, int srcHeight, uint
 }
 
 // A debug image "<name>_.bmp", written owner-only under the root.
-SEG_EXPORT void SaveDataToBMP(IplImage* image, uint8_t* name) {
+SEG_EXPORT void SaveDataToBMP(IplImage* image, uint8_t* name) try {
   if (!image || !name) return;
   CvMat* encoded = cvEncodeImage(".bmp", image, nullptr);
   if (!encoded || !debugfile::Write(std::string(reinterpret_cast<const char*>(name)) + "_.bmp", encoded->data.ptr,
                                     static_cast<size_t>(encoded->cols) * encoded->rows))
     ZLOGE(Log(), "[Dual] save %s_.bmp failed\n", reinterpret_cast<const char*>(name));
   cvReleaseMat(&encoded);
-}
+} EXPORT_GUARD_VOID()

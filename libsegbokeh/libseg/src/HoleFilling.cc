@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "SegCommon.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int CObjectSegment::HoleFillingMode() const {
 }
 
 int CObjectSegment::DepthMapHoleFilling(seg_input_data_t* input, uint8_t* debugPath, int a, int b, int c, int d,
-                                        bool e) {
+                                        bool e) try {
   if (!input) return HoleFillingMode();
   if (!m_inited) {
     ZLOGE(Log(), "[Dual][seg]  Allocate buffer\n");
@@ -36,7 +37,7 @@ int CObjectSegment::DepthMapHoleFilling(seg_input_data_t* input, uint8_t* debugP
   }
   if (m_faces.faceNum > 0 && input->validMap) return DepthMapHoleFillingForFace(input, debugPath, a, b, c, d, e);
   return DepthMapHoleFillingForNonFace(input, debugPath, a, b, c, d, e);
-}
+} EXPORT_GUARD(HoleFillingMode())
 
 // Touch point, humans, the face check and, without a face to go by, the ROI
 // centre.

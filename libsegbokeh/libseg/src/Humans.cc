@@ -11,6 +11,7 @@
 
 #include "SegCommon.h"
 #include "segface/FaceInfoFile.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -129,8 +130,11 @@ int CObjectSegment::CheckROInFaceReg(CFaceMask*, int x, int y) {
 int CObjectSegment::RectangleDepth(int x, int y, int w, int h) const {
   if (!m_raw_depth_SDE2) return 0;
   long long sum = 0, n = 0;
-  for (int r = std::max(y, 0); r < std::min(y + h, m_height); ++r)
-    for (int c = std::max(x, 0); c < std::min(x + w, m_width); ++c) {
+  // Far edges in 64 bits: a caller's rectangle (GetFaceDepth) may lie anywhere.
+  const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(y) + h, m_height));
+  const int right = static_cast<int>(std::min<long long>(static_cast<long long>(x) + w, m_width));
+  for (int r = std::max(y, 0); r < bottom; ++r)
+    for (int c = std::max(x, 0); c < right; ++c) {
       const int v = m_raw_depth_SDE2[static_cast<size_t>(r) * m_width + c];
       if (v) {
         sum += v;
@@ -222,7 +226,7 @@ void CObjectSegment::DrawFaceLines(IplImage* image, CFaceMask* masks) {
 
 // The face list beside a photo: "<photo name up to its last '_'>_FaceInfo.raw"
 // holding the face count and that many records.
-SEG_EXPORT void SaveFaceInfo(face_frame_metadata_t* faces, uint8_t* imagePath) {
+SEG_EXPORT void SaveFaceInfo(face_frame_metadata_t* faces, uint8_t* imagePath) try {
   if (!faces || !imagePath) return;
   std::string name(reinterpret_cast<const char*>(imagePath));
   const size_t slash = name.rfind('/');
@@ -240,4 +244,4 @@ SEG_EXPORT void SaveFaceInfo(face_frame_metadata_t* faces, uint8_t* imagePath) {
   }
   if (!debugfile::WriteAll(fd, out.data().data(), out.size())) ZLOGI(Log(), "Error in data write");
   close(fd);
-}
+} EXPORT_GUARD_VOID()

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include "SegCommon.h"
+#include "exportguard/export_guard.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ CFaceMask* CObjectSegment::FaceMasksOf(seg_input_data_t* input) {
   return m_ownFaceMasks.get();
 }
 
-void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* input, uint8_t*, uint8_t*) {
+void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* input, uint8_t*, uint8_t*) try {
   const double start = seg::NowMs();
   ZLOGE(Log(), "[Dual][seg]  SegmentationProcess E\n");
   if (!input) return;
@@ -49,6 +50,12 @@ void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* in
     return;
   }
   CFaceMask* masks = FaceMasksOf(input);
+  // The humans are built from this engine's faces before the face check, as
+  // the depth hole filling builds them: without them a first pass on an
+  // engine finds no human under the touch point (the check answers 1, the
+  // first face, with the face flow off), so a touch on another person's face
+  // would cut out the first person. Like the hole filling, this rebuilds the
+  // face masks (the caller's, when it gives them).
   SetHumanInfo(masks);
 
   ZLOGE(Log(), "[Dual][seg]  Init ROI\n");
@@ -85,7 +92,7 @@ void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* in
       cvResize(images.b, outMask, CV_INTER_AREA);
   }
   ZLOGE(Log(), "[Dual][seg] SegmentationProcess seg %f\n", seg::NowMs() - start);
-}
+} EXPORT_GUARD_VOID()
 
 // The filled working map goes back into the caller's raw buffer, which holds
 // m_rawWidth x m_rawHeight samples: only when W x H of them fit.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <random>
 #include <vector>
 
@@ -18,6 +19,36 @@ class Engine : public CObjectSegment {
   explicit Engine(DM_MODE_t dm = DM_MODE_1280X720) : CObjectSegment(856, 480, dm, SEG_MODE_856X480, 0) {}
   using CObjectSegment::m_raw_depth_SDE2;
 };
+
+// A caller's face rectangles may lie anywhere: their depth is the average of
+// the non-zero working samples inside the image (0 without any). Samples: 40
+// over the 4 x 4 corner at the origin, 80 at the last pixel, 0 elsewhere.
+TEST(SegFaceDepth, RectanglesAnywhere) {
+  Engine engine;
+  std::vector<uint16_t> working(856 * 480, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) working[y * 856 + x] = 40;
+  working.back() = 80;
+  engine.m_raw_depth_SDE2 = working.data();
+  struct Case {
+    face_rect_t rect;
+    int depth;
+  };
+  const Case cases[] = {
+      {{0, 0, INT_MAX, INT_MAX, 0}, (16 * 40 + 80) / 17},
+      {{-5, -5, 7, 7, 0}, 40},
+      {{850, 470, INT_MAX, INT_MAX, 0}, 80},
+      {{INT_MAX - 1, 0, 10, 10, 0}, 0},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    face_rect_t rect = c.rect;
+    face_rect_data_t rects{1, &rect};
+    engine.GetFaceDepth(&rects);
+    EXPECT_EQ(rect.depth, c.depth) << c.rect.x << "," << c.rect.y;
+  }
+  engine.m_raw_depth_SDE2 = nullptr;  // the test's buffer, not the engine's
+}
 
 TEST(SegEqualisation, CountedSamplesAndTheirMapping) {
   Engine engine;
