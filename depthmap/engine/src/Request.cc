@@ -56,6 +56,12 @@ String8 FileStem(const char* path) {
   return String8(name.c_str());
 }
 
+// Releases, at the end of its scope, a mutex taken with tryLock.
+struct TakenLock {
+  Mutex& mutex;
+  ~TakenLock() { mutex.unlock(); }
+};
+
 template <typename T>
 MallocPtr<T> Alloc(size_t size, const char* label) {
   return MallocPtr<T>(static_cast<T*>(M_32bitAlignedMalloc(size, kAllocFlags, label)));
@@ -90,9 +96,18 @@ int LightDualLens::post(int code) {
 int LightDualLens::InitData() { return _init() > 0 ? 1 : -1; }
 
 int LightDualLens::_init() {
+  // A request of this engine reads the buffers a preparation makes anew: a
+  // preparation while one runs is refused rather than freeing them under it.
+  if (mLock.tryLock() != OK) {
+    ZLOGE(ServiceLog(), "DualLens is busy with a request, photo not prepared");
+    return -1;
+  }
+  const TakenLock held{mLock};
   // The buffers are made anew: no worker of an earlier request may still read them.
   joinWorkers();
   Mutex::Autolock lock(mInitLock);
+  // Until this preparation succeeds no request may run on what an earlier photo left.
+  mInitDone = false;
   mVcm = 0;
   mFocusCenterX = mFocusCenterY = -1;
   for (int32_t& v : mFocusArea) v = -1;
@@ -120,6 +135,11 @@ int LightDualLens::init() {
   mWidth = kWorkingWidth;
   mHeight = kWorkingHeight;
   mCaliSize = -1;
+  // Words of the earlier photo's preparation say nothing of this one.
+  mDecodeFailed = mMainColorReady = mResolutionUnsupported = false;
+  mCaliData.reset();
+  mOtpData.reset();
+  mOtpSize = 0;
   mFileStem = FileStem(mImagePath.string());
 
   const size_t pixels = size_t(mWidth) * mHeight;

@@ -563,6 +563,78 @@ TEST_F(RequestTest, WorkerHandlesGrowAndBadHandlesAreIgnored) {
   EXPECT_FALSE(engine->mThreads[1].alive);
 }
 
+// A preparation that fails leaves the engine unprepared: the earlier photo is
+// neither parsed again nor requested into the file that failed, and the
+// request answers 0x10000001.
+TEST_F(RequestTest, AFailedPreparationLeavesNothingOfTheEarlierPhoto) {
+  struct Case {
+    const char* name;
+    const char* path;
+    Bytes content;  // empty: no file
+  };
+  const Case cases[] = {
+      {"missing file", "/sdcard/DCIM/Camera/IMG_0002.jpg", {}},
+      {"not a photo", "/sdcard/DCIM/Camera/notes.jpg", Bytes(300, 0x42)},
+  };
+  const Bytes photo = StereoPhoto(0);
+  // The device's own calibration file: a request never lacks calibration data.
+  WriteFile("/data/iaf_calibration_dataV1.dat", CalibrationBlock());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = Fresh(photo);
+    ASSERT_EQ(engine->InitData(), 1);
+    if (!c.content.empty()) WriteFile(c.path, c.content);
+    engine->mImagePath = c.path;
+    EXPECT_EQ(engine->InitData(), -1);
+    EXPECT_EQ(engine->start(), 1);
+    EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+    EXPECT_EQ(ReadPhoto(), photo);
+    const std::string other = DevicePath(c.path);
+    if (c.content.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(other));
+    } else {
+      std::ifstream in(other, std::ios::binary);
+      EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), c.content);
+    }
+  }
+}
+
+// A preparation asked for while a request of the same engine computes is
+// refused and frees nothing the request reads; the request ends as usual.
+TEST_F(RequestTest, APreparationDuringARequestIsRefused) {
+  const Bytes photo = StereoPhoto(0);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  WriteFile("/sdcard/DCIM/Camera/IMG_0002.jpg", StereoPhoto(1));
+  stereodepth::HoldNextComputation();
+  std::thread request([&] { engine->start(); });
+  while (!stereodepth::Computing()) std::this_thread::yield();
+  engine->mImagePath = "/sdcard/DCIM/Camera/IMG_0002.jpg";
+  EXPECT_EQ(engine->InitData(), -1);
+  engine->mImagePath = kPhotoPath;
+  stereodepth::Release();
+  request.join();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  EXPECT_EQ(ReadBlock(ReadPhoto()).start, photo.size());
+}
+
+// The write-back never replaces a photo marked read-only; a writable one is
+// replaced as before.
+TEST_F(RequestTest, AReadOnlyPhotoIsNotWritten) {
+  const Bytes photo = StereoPhoto(0);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  const std::string path = DevicePath(kPhotoPath);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  EXPECT_EQ(ReadPhoto(), photo);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                std::filesystem::perms::others_read);
+}
+
 // Variance of the Laplacian of the grey bokeh image inside `area`.
 double Sharpness(const hybridjpeg::RgbImage& image, const cv::Rect& area) {
   cv::Mat rgb(image.height, image.width, CV_8UC3, const_cast<uint8_t*>(image.rgb.data())), grey, lap;

@@ -289,8 +289,12 @@ jboolean nativeSaveJointImage(JNIEnv* env, jobject, jlong handle, jstring jFileP
   }
   // The photo is replaced whole in the folder the caller names, never
   // written through a link standing in its place.
+  // A file already there is overwritten only where its caller could have opened it for writing.
   const ownedpath::Place target = ownedpath::CallerFilePlace(platform::RootPath(path));
-  if (target.folder.empty() || !ownedpath::Replace(target, rawData, static_cast<size_t>(length), kPhotoMode, false)) {
+  std::string name;
+  const ownedpath::Fd folder = ownedpath::OpenParent(target, false, &name);
+  if (!ownedpath::MayOverwriteAt(folder.get(), name) ||
+      !ownedpath::ReplaceAt(folder.get(), name, rawData, static_cast<size_t>(length), kPhotoMode)) {
     ZLOGD(g_log, "fopen failed");
     return JNI_FALSE;
   }

@@ -111,6 +111,16 @@ public final class JointEngineTest {
         Expect.isTrue(size != null, "saved joint image decodes");
         Expect.equal(160, size[0], "joint width");
         Expect.equal(120, size[1], "joint height");
+
+        // A photo marked read-only is left as it is; saving over a writable one still works.
+        String readOnly = "/sdcard/Pictures/read_only.jpg";
+        PhotoFixture.writePhoto(readOnly, 8, 8);
+        java.io.File file = new java.io.File(System.getenv("HANDSET_ROOT") + readOnly);
+        Expect.isTrue(file.setReadOnly(), "marked read-only");
+        Expect.isTrue(!engine.nativeSaveJointImage(handle, readOnly, 80, 60, 240, 180), "read-only photo refused");
+        int[] kept = PhotoFixture.decodeJpeg(readOnly);
+        Expect.equal(8, kept[0], "read-only photo width kept");
+        Expect.isTrue(engine.nativeSaveJointImage(handle, out, 80, 60, 240, 180), "saved over a writable photo");
     }
 
     /**
