@@ -3,6 +3,7 @@
 // with its context current; a mutex keeps two callers from meeting in it.
 #include <jni.h>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -180,11 +181,13 @@ MIENBLEND_NATIVE(void, setScalePivot)(JNIEnv*, jobject, jfloat x, jfloat y) {
 
 MIENBLEND_NATIVE(void, setZoomBoundMax)(JNIEnv*, jobject, jfloat bound) {
   std::lock_guard<std::mutex> lock(g_rendererMutex);
+  if (!std::isfinite(bound)) return;  // a bound that is no number would poison every later zoom
   if (auto* r = Ready("setZoomBoundMax", Readiness::kRenderer)) r->zoomBoundMax = bound;
 }
 
 MIENBLEND_NATIVE(void, setZoomBoundMin)(JNIEnv*, jobject, jfloat bound) {
   std::lock_guard<std::mutex> lock(g_rendererMutex);
+  if (!std::isfinite(bound)) return;  // a bound that is no number would poison every later zoom
   if (auto* r = Ready("setZoomBoundMin", Readiness::kRenderer)) r->zoomBoundMin = bound;
 }
 
