@@ -1,5 +1,6 @@
 // The engine's two flows: preparation (split and decode) and one request
 // (condition check, calibration, depth, write-back, one event), and the abort.
+#include <clamp/clamp.h>
 #include <cutils/properties.h>
 #include <cutilsplus/Alloc.h>
 #include <stereodepth/alDE_SDE_TWO.h>
@@ -170,8 +171,9 @@ int LightDualLens::init() {
   int result = 1;
   if (!mResolutionUnsupported) result = decodeBoth();
   if (result == 1 && mFocusCenterX != -1 && mFocusCenterY != -1) {
-    mFocusCenterX = int(float(mFocusCenterX) * float(mMainWidth) / kFocusFrameWidth);
-    mFocusCenterY = int(float(mFocusCenterY) * float(mMainHeight) / kFocusFrameHeight);
+    // The point comes from the photo's maker block: held within int's range.
+    mFocusCenterX = clamp::Truncate<int32_t>(float(mFocusCenterX) * float(mMainWidth) / kFocusFrameWidth);
+    mFocusCenterY = clamp::Truncate<int32_t>(float(mFocusCenterY) * float(mMainHeight) / kFocusFrameHeight);
     ZLOGE(ServiceLog(), "Focus ReAdjustment (%d, %d)", mFocusCenterX, mFocusCenterY);
   }
   return result;

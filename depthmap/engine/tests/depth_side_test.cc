@@ -716,6 +716,21 @@ TEST_F(RequestTest, AFocusAreaSteersTheWarpZoneAndTheBokehFocus) {
   EXPECT_GT(nearSharpness[0], 3 * nearSharpness[1]) << nearSharpness[0] << " vs " << nearSharpness[1];
 }
 
+// A focus area no camera writes (negative, or past the zone's 16-bit range)
+// reaches the warp as a zone held within 0..65535.
+TEST_F(RequestTest, AFarFocusAreaIsHeldWithinTheZoneRange) {
+  stereodepth::Reset();
+  auto engine = Fresh(StereoPhoto(0, {MakerRecord::FocusArea(-600, 3000000, 2000000000, 180)}));
+  ASSERT_EQ(engine->InitData(), 1);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  const stereodepth::FocusZone zone = stereodepth::LastFocusZone();
+  EXPECT_EQ(zone.x, 0);
+  EXPECT_EQ(zone.y, 65535);
+  EXPECT_EQ(zone.width, 65535);
+  EXPECT_EQ(zone.height, 120);  // 180 x 2 / 3
+}
+
 TEST(DepthBlockRules, ResampleCornerAndStoredBokehType) {
   std::vector<uint16_t> source(size_t(kW) * kH);
   for (size_t i = 0; i < source.size(); ++i) source[i] = uint16_t(i % 65521);
