@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,26 @@ TEST(HairMask, HeadRegionAtTheTopStartsAtRowZero) {
   ASSERT_TRUE(HairMaskGenerator::headROIGeneration(points.data(), 320, 300, &roi));
   EXPECT_TRUE(roi.left >= 0 && roi.right < 320 && roi.top >= 0 && roi.bottom < 300);
   HairMaskOf(Head{head.bgr, points, head.hairBand});
+}
+
+// Points at the ends of int are taken a picture's size off the picture: the
+// mask is the one of points placed there.
+TEST(HairMask, PointsAtTheEndsOfIntAreHeldNearThePicture) {
+  const Head head = MakeHead(320, 300, 160, 150, 80, 104);
+  struct Case {
+    int x, y;           // the caller's first point
+    int heldX, heldY;   // where it counts
+  };
+  for (const Case c : {Case{INT_MIN, INT_MIN, -320, -300}, Case{INT_MAX, INT_MAX, 640, 600},
+                       Case{INT_MIN, INT_MAX, -320, 600}}) {
+    SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+    Head far = head, held = head;
+    far.points[0] = c.x;
+    far.points[1] = c.y;
+    held.points[0] = c.heldX;
+    held.points[1] = c.heldY;
+    EXPECT_EQ(HairMaskOf(held), HairMaskOf(far));
+  }
 }
 
 TEST(HairMask, UniformRegionGivesNoThreshold) {
