@@ -72,6 +72,12 @@ def library_exports(root):
          + ["nativeInitalize", "nativeFinalize", "nativeGetImageWidth", "nativeGetImageHeight", "nativeGetImage",
             "nativeGetImageRawData", "nativeGetSubImageRect", "nativeSaveJointImage"]),
     ]
+    # libdepthmapjni's cv* names are libsegbokeh's sources, checked with that library.
+    if depthmap.is_dir():
+        camera.append(("libdepthmapjni", depthmap,
+                       [n for n in script(depthmap / "libdepthmapjni.map") if not n.startswith("cv")]
+                       + ["native_init", "native_setup", "native_setImagePath", "native_finalize", "native_start",
+                          "native_abort", "native_forceWarp"]))
     return runtime + camera + [
         ("libdraw3d", nav / "draw3d", listed(nav / "draw3d/exports.txt")),
         ("libmapengine", nav / "mapengine", mapengine),
