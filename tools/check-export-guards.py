@@ -72,6 +72,8 @@ def library_exports(root):
          + ["nativeInitalize", "nativeFinalize", "nativeGetImageWidth", "nativeGetImageHeight", "nativeGetImage",
             "nativeGetImageRawData", "nativeGetSubImageRect", "nativeSaveJointImage"]),
     ]
+    if gallery.is_dir():
+        camera.append(("libbivoshare", gallery / "bivoshare/src", script(gallery / "bivoshare/libbivoshare.map")))
     # libdepthmapjni's cv* names are libsegbokeh's sources, checked with that library.
     if depthmap.is_dir():
         camera.append(("libdepthmapjni", depthmap,
