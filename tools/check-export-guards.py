@@ -74,6 +74,9 @@ def library_exports(root):
     ]
     if gallery.is_dir():
         camera.append(("libbivoshare", gallery / "bivoshare/src", script(gallery / "bivoshare/libbivoshare.map")))
+        # ETCHeader's constructor (a constructor cannot answer a failure
+        # value) reads fixed header bytes through the byte reader and is noexcept.
+        camera.append(("libfaceblend", gallery / "faceblend/jni", script(gallery / "faceblend/libfaceblend.map")))
     # libdepthmapjni's cv* names are libsegbokeh's sources, checked with that library.
     if depthmap.is_dir():
         camera.append(("libdepthmapjni", depthmap,
