@@ -77,6 +77,8 @@ def library_exports(root):
         # ETCHeader's constructor (a constructor cannot answer a failure
         # value) reads fixed header bytes through the byte reader and is noexcept.
         camera.append(("libfaceblend", gallery / "faceblend/jni", script(gallery / "faceblend/libfaceblend.map")))
+        camera.append(("libfacedetection", gallery / "facedetection/src",
+                       script(gallery / "facedetection/libfacedetection.map") + ["initialize", "destroy"]))
     # libdepthmapjni's cv* names are libsegbokeh's sources, checked with that library.
     if depthmap.is_dir():
         camera.append(("libdepthmapjni", depthmap,
