@@ -77,6 +77,9 @@ def library_exports(root):
         # ETCHeader's constructor (a constructor cannot answer a failure
         # value) reads fixed header bytes through the byte reader and is noexcept.
         camera.append(("libfaceblend", gallery / "faceblend/jni", script(gallery / "faceblend/libfaceblend.map")))
+        camera.append(("libcutilsplus", gallery / "cutilsplus/src",
+                       ["cutils_fmemopen", "cutils_open_memstream", "cutils_fopencookie", "cutils_aligned_malloc",
+                        "encMaskPattern", "decMaskPattern", "readJpegSections"]))
         camera.append(("libfacedetection", gallery / "facedetection/src",
                        script(gallery / "facedetection/libfacedetection.map") + ["initialize", "destroy"]))
     # libdepthmapjni's cv* names are libsegbokeh's sources, checked with that library.

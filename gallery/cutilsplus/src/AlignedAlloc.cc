@@ -1,9 +1,11 @@
 #include "cutilsplus/AlignedAlloc.h"
 
+#include <exportguard/export_guard.h>
+
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" void* cutils_aligned_malloc(size_t size, unsigned int flags, const char* label) {
+extern "C" void* cutils_aligned_malloc(size_t size, unsigned int flags, const char* label) try {
   if (size == 0 || size > SIZE_MAX - 3) return nullptr;
   return std::malloc((size + 3) & ~size_t{3});
-}
+} EXPORT_GUARD(nullptr)

@@ -16,6 +16,7 @@
 // Every read stays inside the caller's buffer; the buffer is never written.
 #include "cutilsplus/JpegSections.h"
 
+#include <exportguard/export_guard.h>
 #include <zellog/zellog.h>
 
 #include <cstddef>
@@ -149,7 +150,7 @@ bool ReadRecord(bytes::Reader& in, tagEXIF_Data& record, bool* stop) {
 
 }  // namespace
 
-int readJpegSections(uint8_t* buffer, uint32_t length, tagEXIF_Data& record) {
+int readJpegSections(uint8_t* buffer, uint32_t length, tagEXIF_Data& record) try {
   if (buffer == nullptr || length < 3) {
     ZLOGE(kLog, "No valid data array");
     return 0;
@@ -202,4 +203,4 @@ int readJpegSections(uint8_t* buffer, uint32_t length, tagEXIF_Data& record) {
     if (stop) break;
   }
   return 1;
-}
+} EXPORT_GUARD(0)
