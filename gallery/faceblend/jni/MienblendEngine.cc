@@ -120,7 +120,7 @@ MIENBLEND_NATIVE(void, setMixRatio)(JNIEnv*, jobject, jfloat ratio) try {
 
 MIENBLEND_NATIVE(jfloat, getMixRatio)(JNIEnv*, jobject) try {
   return ReadSetting("getMixRatio", Readiness::kMienblend, &MienblendRenderer::mixRatio);
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(-1.0f)
 
 MIENBLEND_NATIVE(void, Destroy)(JNIEnv*, jobject) try {
   std::lock_guard<std::mutex> lock(g_rendererMutex);
@@ -194,11 +194,11 @@ MIENBLEND_NATIVE(void, setZoomBoundMin)(JNIEnv*, jobject, jfloat bound) try {
 
 MIENBLEND_NATIVE(jfloat, getZoomBoundMax)(JNIEnv*, jobject) try {
   return ReadSetting("getZoomBoundMax", Readiness::kRenderer, &MienblendRenderer::zoomBoundMax);
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(-1.0f)
 
 MIENBLEND_NATIVE(jfloat, getZoomBoundMin)(JNIEnv*, jobject) try {
   return ReadSetting("getZoomBoundMin", Readiness::kRenderer, &MienblendRenderer::zoomBoundMin);
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(-1.0f)
 
 MIENBLEND_NATIVE(void, setFaceConstrains)(JNIEnv*, jobject, jfloat yaw0, jfloat yaw1, jfloat c3, jfloat c4,
                                           jfloat faceLight) try {
@@ -208,12 +208,12 @@ MIENBLEND_NATIVE(void, setFaceConstrains)(JNIEnv*, jobject, jfloat yaw0, jfloat 
 
 MIENBLEND_NATIVE(jfloat, getAngleBound)(JNIEnv*, jobject) try {
   return ReadSetting("getAngleBound", Readiness::kRenderer, &MienblendRenderer::angleBound);
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(-1.0f)
 
 MIENBLEND_NATIVE(jfloat, getEyebrowBound)(JNIEnv*, jobject) try {
   return ReadSetting("getEyebrowBound", Readiness::kRenderer, &MienblendRenderer::eyebrowBound);
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(-1.0f)
 
 MIENBLEND_NATIVE(jfloat, getFaceLightBound)(JNIEnv*, jobject) try {
   return ReadSetting("getFaceLightBound", Readiness::kRenderer, &MienblendRenderer::faceLightBound);
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(-1.0f)

@@ -171,6 +171,19 @@ TEST(HairMask, PointsAtTheEndsOfIntAreHeldNearThePicture) {
   }
 }
 
+// Points that leave nothing of the head region inside the picture give no
+// mask: all of them on the row just below the picture make ymin = ymax = 300,
+// so top = 300 - 0.55 x 0 = 300 lies below bottom = 299, and the call answers false.
+TEST(HairMask, AHeadRegionOutsideThePictureGivesNoMask) {
+  Head head = MakeHead(320, 300, 160, 150, 80, 104);
+  for (size_t k = 0; k < head.points.size(); k += 2) head.points[k + 1] = 300;
+  std::vector<uint8_t> mask(head.bgr.total(), 0);
+  uint8_t* out = mask.data();
+  EXPECT_FALSE(HairMaskGenerator().generateHairMask(&out, head.bgr.data, head.bgr.cols, head.bgr.rows,
+                                                    head.points.data()));
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), std::ptrdiff_t(mask.size()));
+}
+
 TEST(HairMask, UniformRegionGivesNoThreshold) {
   const std::vector<uint8_t> plane(400, 93);
   EXPECT_EQ(0, HairMaskGenerator::getThreshValOtsu(plane));
