@@ -716,6 +716,28 @@ TEST_F(RequestTest, AFocusAreaSteersTheWarpZoneAndTheBokehFocus) {
   EXPECT_GT(nearSharpness[0], 3 * nearSharpness[1]) << nearSharpness[0] << " vs " << nearSharpness[1];
 }
 
+// A main image whose size the camera's table does not hold: the preparation
+// answers 1 without decoding, and the request's condition check writes 108
+// into the photo's condition record and fails the request.
+TEST_F(RequestTest, AnUnsupportedMainSizeIsReportedAsCondition108) {
+  const auto pair = StereoPair(0);
+  HybridJpegBuilder b;
+  b.mainPixels = PhotoPixels(1000, 560);
+  b.secondary = hybridjpeg::JpegFromRgb(pair.second);
+  b.records = {MakerRecord::Condition(0), MakerRecord::Calibration(CalibrationBlock()), MakerRecord::Tag3D(0)};
+  Layout layout;
+  const Bytes photo = b.Build(&layout);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  EXPECT_TRUE(engine->mResolutionUnsupported);
+  EXPECT_FALSE(engine->mMainImage);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  const Bytes after = ReadPhoto();
+  ASSERT_EQ(after.size(), photo.size());
+  EXPECT_EQ(Le32(&after[layout.records[0] + 12]), 108u);
+}
+
 // A focus area no camera writes (negative, or past the zone's 16-bit range)
 // reaches the warp as a zone held within 0..65535.
 TEST_F(RequestTest, AFarFocusAreaIsHeldWithinTheZoneRange) {
