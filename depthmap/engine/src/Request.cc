@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <new>
 
 #include "convert/ImageOps.h"
 #include "engine/LightDualLens.h"
@@ -94,7 +95,16 @@ int LightDualLens::post(int code) {
   return listener->notify(kDualLensEvent, code, 0, path);
 }
 
-int LightDualLens::InitData() { return _init() > 0 ? 1 : -1; }
+int LightDualLens::InitData() {
+  // Memory running short fails the preparation like any other failure: the
+  // engine stays unprepared and its caller gets -1.
+  try {
+    return _init() > 0 ? 1 : -1;
+  } catch (const std::bad_alloc&) {
+    ZLOGE(ServiceLog(), "Failed to allocate necessary buffer");
+    return -1;
+  }
+}
 
 int LightDualLens::_init() {
   // A request of this engine reads the buffers a preparation makes anew: a
