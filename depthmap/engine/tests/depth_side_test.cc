@@ -716,6 +716,23 @@ TEST_F(RequestTest, AFocusAreaSteersTheWarpZoneAndTheBokehFocus) {
   EXPECT_GT(nearSharpness[0], 3 * nearSharpness[1]) << nearSharpness[0] << " vs " << nearSharpness[1];
 }
 
+// A secondary image that does not decode fails the preparation, and the
+// request then answers 0x10000001 and leaves the photo as it was.
+TEST_F(RequestTest, ASecondaryImageThatDoesNotDecodeFailsThePreparation) {
+  const auto pair = StereoPair(0);
+  HybridJpegBuilder b;
+  b.mainPixels = pair.first;
+  b.secondary = Bytes(500, 0x42);
+  b.records = {MakerRecord::Condition(0), MakerRecord::Calibration(CalibrationBlock()), MakerRecord::Tag3D(0)};
+  const Bytes photo = b.Build();
+  auto engine = Fresh(photo);
+  EXPECT_EQ(engine->InitData(), -1);
+  EXPECT_TRUE(engine->mMainColorReady) << "the main image decoded";
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  EXPECT_EQ(ReadPhoto(), photo);
+}
+
 // A main image whose size the camera's table does not hold: the preparation
 // answers 1 without decoding, and the request's condition check writes 108
 // into the photo's condition record and fails the request.
