@@ -15,6 +15,7 @@
 
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "engine/LightDualLens.h"
 
@@ -158,7 +159,13 @@ jint native_setImagePath(JNIEnv* env, jobject thiz, jstring path) try {
   if (path) {
     const char* chars = env->GetStringUTFChars(path, nullptr);
     if (!chars) return -1;
-    photo.setTo(chars);
+    // The characters go back to the JVM however the copy ends.
+    try {
+      photo.setTo(chars);
+    } catch (const std::bad_alloc&) {
+      env->ReleaseStringUTFChars(path, chars);
+      throw;
+    }
     env->ReleaseStringUTFChars(path, chars);
   }
   sp<LightDualLens> engine = getDepthMapEngine(env, thiz);

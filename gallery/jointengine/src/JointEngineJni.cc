@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,9 +55,16 @@ DualLens* Find(jlong handle) {
 
 std::string JavaString(JNIEnv* env, jstring text) {
   const char* chars = env->GetStringUTFChars(text, nullptr);
-  std::string value = chars ? chars : "";
-  if (chars) env->ReleaseStringUTFChars(text, chars);
-  return value;
+  if (!chars) return std::string();
+  // The characters go back to the JVM however the copy ends.
+  try {
+    std::string value(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return value;
+  } catch (const std::bad_alloc&) {
+    env->ReleaseStringUTFChars(text, chars);
+    throw;
+  }
 }
 
 // A scale that is a ratio: above 0 and finite (NaN is neither); logged when not.
