@@ -163,6 +163,7 @@ TEST(ReadJpegSections, RefusesFilesWithoutAUsableHead) {
       {"no maker block", noBlock, 0, "Error happens"},
       {"cut inside the SOI segment marker", {0xFF, 0xD8, 0xFF}, 0, "No valid header 37\n"},
       {"cut inside the APP1 length", {0xFF, 0xD8, 0xFF, 0xE1, 0x01}, 0, "Error happens"},
+      {"cut inside the APP0 length", {0xFF, 0xD8, 0xFF, 0xE0, 0x00}, 0, "Error happens"},
       {"APP0 pointing past the end", {0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xF0, 0, 0}, 0, "Error happens"},
   };
   for (const Outcome& c : cases) {
