@@ -14,7 +14,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -633,6 +636,87 @@ TEST_F(RequestTest, AReadOnlyPhotoIsNotWritten) {
   EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                 std::filesystem::perms::others_read);
+}
+
+// A request whose stereo set-up or write-back fails answers 0x10000001; the
+// photo keeps what it had and no temporary is left beside it.
+TEST_F(RequestTest, ARequestThatCannotFinishLeavesThePhotoAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool emptied;  // the photo was emptied under the engine and stays so
+    const char* log;
+  };
+  const Bytes photo = StereoPhoto(0);
+  const Case cases[] = {
+      {"stereo set-up refused", [] { stereodepth::ScriptInitResult(1); }, false, nullptr},
+      {"photo emptied before the write-back", [this] { WriteFile(kPhotoPath, {}); }, true, "write back failed [0]"},
+      {"no room for the photo with its depth",
+       [&photo] {
+         // Files may grow no further than the photo itself: the new photo cannot be written.
+         rlimit limit{};
+         getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = photo.size();
+         setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       false, "] != ["},
+  };
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stereodepth::Reset();
+    auto engine = Fresh(photo);
+    ASSERT_EQ(engine->InitData(), 1);
+    platform::LogCapture log;
+    c.arrange();
+    engine->start();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+    EXPECT_EQ(ReadPhoto(), c.emptied ? Bytes{} : photo);
+    if (c.log) EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "LightDualLens", c.log));
+    int entries = 0;
+    const std::filesystem::path folder = std::filesystem::path(DevicePath(kPhotoPath)).parent_path();
+    for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it)
+      ++entries;
+    EXPECT_EQ(entries, 1) << "nothing but the photo in its folder";
+    // What failed was this request's: the next one on a new engine writes.
+    stereodepth::Reset();
+    auto again = Fresh(photo);
+    ASSERT_EQ(again->InitData(), 1);
+    again->start();
+    EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  }
+  std::signal(SIGXFSZ, oldHandler);
+}
+
+// A file of no bytes is no photo: the preparation fails and the file is left.
+TEST_F(RequestTest, AnEmptyFileIsNoPhoto) {
+  auto engine = Fresh(Bytes{});
+  platform::LogCapture log;
+  EXPECT_EQ(engine->InitData(), -1);
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "LightDualLens", "File size invalid_ [0]"));
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  EXPECT_EQ(ReadPhoto(), Bytes{});
+}
+
+// A 3D tag offset that does not lie in the maker block is not patched: the
+// photo's own bytes stay and the depth block is still appended.
+TEST_F(RequestTest, ATagOffsetOutsideTheMakerBlockIsNotPatched) {
+  const Bytes photo = StereoPhoto(0);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  engine->mTag3DOffset = 2;  // the first segment's marker
+  platform::LogCapture log;
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "LightDualLens", "3D tag offset 2 lies outside the maker block"));
+  const Bytes after = ReadPhoto();
+  ASSERT_GT(after.size(), photo.size());
+  EXPECT_EQ(Bytes(after.begin(), after.begin() + long(photo.size())), photo);
+  EXPECT_EQ(ReadBlock(after).start, photo.size());
 }
 
 // Variance of the Laplacian of the grey bokeh image inside `area`.
