@@ -17,6 +17,13 @@ import sys
 from pathlib import Path
 
 JNI_PREFIX = "Java_com_quorvel_zemo_navigation_engine_NativeGuideJni_"
+# JNI names the gallery libraries define through a macro of their own:
+# MACRO(return type, name suffix).
+MACRO_NATIVES = {
+    "Java_com_zel_mienblend_MienblendEngine_": "MIENBLEND_NATIVE",
+    "Java_com_zel_mienblend_FaceDetectionLib_": "FACEDETECTION_NATIVE",
+    "Java_com_zel_bivoexporter_bokeh_BokehEngine_": "BOKEH_NATIVE",
+}
 SKIPPED_FOLDERS = {"tests", "fuzz", "bench", "testing"}
 SOURCE_SUFFIXES = {".cc", ".c", ".cpp"}
 
@@ -54,7 +61,34 @@ def library_exports(root):
           "device_poll"]),
         ("miscprov", device / "miscprov/src", ["main"]),
     ]
-    return runtime + segbokeh_exports(root) + [
+    # The depth service and the gallery libraries. Natives registered at load
+    # are named with their library; the C stream and allocator names of
+    # libcutilsplus forward to the C++ entries named here (C code throws
+    # nothing), and its LZ4 and XXH32 names are the C library's own code.
+    gallery, depthmap = root / "gallery", root / "depthmap"
+    camera = [] if not gallery.is_dir() else [
+        ("libjointengine", gallery / "jointengine/src",
+         script(gallery / "jointengine/libjointengine.map")
+         + ["nativeInitalize", "nativeFinalize", "nativeGetImageWidth", "nativeGetImageHeight", "nativeGetImage",
+            "nativeGetImageRawData", "nativeGetSubImageRect", "nativeSaveJointImage"]),
+    ]
+    if gallery.is_dir():
+        camera.append(("libbivoshare", gallery / "bivoshare/src", script(gallery / "bivoshare/libbivoshare.map")))
+        # ETCHeader's constructor (a constructor cannot answer a failure
+        # value) reads fixed header bytes through the byte reader and is noexcept.
+        camera.append(("libfaceblend", gallery / "faceblend/jni", script(gallery / "faceblend/libfaceblend.map")))
+        camera.append(("libcutilsplus", gallery / "cutilsplus/src",
+                       ["cutils_fmemopen", "cutils_open_memstream", "cutils_fopencookie", "cutils_aligned_malloc",
+                        "encMaskPattern", "decMaskPattern", "readJpegSections"]))
+        camera.append(("libfacedetection", gallery / "facedetection/src",
+                       script(gallery / "facedetection/libfacedetection.map") + ["initialize", "destroy"]))
+    # libdepthmapjni's cv* names are libsegbokeh's sources, checked with that library.
+    if depthmap.is_dir():
+        camera.append(("libdepthmapjni", depthmap,
+                       [n for n in script(depthmap / "libdepthmapjni.map") if not n.startswith("cv")]
+                       + ["native_init", "native_setup", "native_setImagePath", "native_finalize", "native_start",
+                          "native_abort", "native_forceWarp"]))
+    return runtime + segbokeh_exports(root) + camera + [
         ("libdraw3d", nav / "draw3d", listed(nav / "draw3d/exports.txt")),
         ("libmapengine", nav / "mapengine", mapengine),
         ("libguidemid", nav / "middleware", listed(nav / "middleware/api/exports.txt")),
@@ -147,8 +181,20 @@ def definitions(clean, pattern):
     return found
 
 
+def macro_of(name):
+    """(JNI prefix, macro) that defines the name, or None."""
+    for prefix, macro in MACRO_NATIVES.items():
+        if name.startswith(prefix):
+            return prefix, macro
+    return None
+
+
 def name_pattern(name):
     plain = r"(?<![\w.>:])" + re.escape(name) + r"\s*\("
+    if macro_of(name):
+        prefix, macro = macro_of(name)
+        suffix = re.escape(name[len(prefix) :])
+        return macro + r"\(\s*[^,()]+,\s*" + suffix + r"\s*\)\s*\(|" + plain
     if name.startswith(JNI_PREFIX):
         suffix = re.escape(name[len(JNI_PREFIX) :])
         return r"GUIDEJNI_(?:BOOLEAN_)?NATIVE\(\s*" + suffix + r"\s*\)\s*\(|" + plain
@@ -181,6 +227,11 @@ def expand_patterns(names, sources):
             continue
         pattern = re.compile(r"(?<![\w.>:])(" + re.escape(name).replace(r"\*", r"\w*") + r")\s*\(")
         found = set()
+        if macro_of(name):
+            prefix, macro = macro_of(name)
+            for _, _, clean in sources:
+                for m in re.finditer(macro + r"\(\s*[^,()]+,\s*(\w+)\s*\)\s*\(", clean):
+                    found.add(prefix + m.group(1))
         for _, _, clean in sources:
             for m in pattern.finditer(clean):
                 if definitions(clean[m.start():], r"\A" + re.escape(m.group(1)) + r"\s*\("):
@@ -207,6 +258,8 @@ def main():
             total += overloads
             where = []
             key = name[len(JNI_PREFIX) :] if name.startswith(JNI_PREFIX) else name
+            if macro_of(name):
+                key = name[len(macro_of(name)[0]) :]
             for path, text, clean in sources:
                 if key not in clean:
                     continue

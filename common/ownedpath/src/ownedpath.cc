@@ -216,6 +216,17 @@ bool ReplaceAt(int folder, const std::string& name, const void* data, size_t siz
   return fsync(folder) == 0;
 }
 
+bool MayOverwriteAt(int folder, const std::string& name) {
+  if (folder < 0 || !IsPlainComponent(name)) return false;
+  struct stat st;
+  if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  // Only a file is written; a link standing in its place is replaced itself.
+  if (!S_ISREG(st.st_mode)) return true;
+  // The write bits are the owner's word even to a caller the system lets write anything.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 bool Replace(const Place& place, const void* data, size_t size, mode_t mode, bool createFolders) {
   std::string name;
   const Fd folder = OpenParent(place, createFolders, &name);

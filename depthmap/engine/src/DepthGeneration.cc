@@ -1,5 +1,6 @@
 // The disparity computation of a request through the stereo depth engine,
 // the validity map, and the hand-over to the write-back.
+#include <clamp/clamp.h>
 #include <cutilsplus/Alloc.h>
 #include <stereodepth/alDE_SDE_TWO.h>
 
@@ -94,7 +95,8 @@ int LightDualLens::computeDepth(int option) {
   alDE_UseDynamicWarping_SDE_TWO(mWarpOption);
   uint16_t zone[4] = {kDefaultZone[0], kDefaultZone[1], kDefaultZone[2], kDefaultZone[3]};
   if (mFocusArea[2] != -1 && mFocusArea[3] != -1) {
-    for (int i = 0; i < 4; ++i) zone[i] = uint16_t(float(mFocusArea[i]) * kFocusZoneScale);
+    // The area comes from the photo's maker block: held within the zone's range.
+    for (int i = 0; i < 4; ++i) zone[i] = clamp::Truncate<uint16_t>(float(mFocusArea[i]) * kFocusZoneScale);
     ZLOGE(ServiceLog(), "Warp-Touch mFocusArea = %d %d %d %d", zone[0], zone[1], zone[2], zone[3]);
   }
   if (mVcm == 0) mVcm = kDefaultVcm;

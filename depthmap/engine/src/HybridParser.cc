@@ -49,6 +49,9 @@ int32_t Middle(int32_t start, int32_t length) {
 }  // namespace
 
 bool LightDualLens::checkIfdepthMapAttached(bool force) {
+  // A photo that cannot be read leaves nothing of the earlier one to parse.
+  mFileBuffer.reset();
+  mFileSize = mHybridSize = 0;
   const std::string path = photoPath();
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) return false;

@@ -1,11 +1,13 @@
 // The engine's two flows: preparation (split and decode) and one request
 // (condition check, calibration, depth, write-back, one event), and the abort.
+#include <clamp/clamp.h>
 #include <cutils/properties.h>
 #include <cutilsplus/Alloc.h>
 #include <stereodepth/alDE_SDE_TWO.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <new>
 
 #include "convert/ImageOps.h"
 #include "engine/LightDualLens.h"
@@ -56,6 +58,12 @@ String8 FileStem(const char* path) {
   return String8(name.c_str());
 }
 
+// Releases, at the end of its scope, a mutex taken with tryLock.
+struct TakenLock {
+  Mutex& mutex;
+  ~TakenLock() { mutex.unlock(); }
+};
+
 template <typename T>
 MallocPtr<T> Alloc(size_t size, const char* label) {
   return MallocPtr<T>(static_cast<T*>(M_32bitAlignedMalloc(size, kAllocFlags, label)));
@@ -87,12 +95,30 @@ int LightDualLens::post(int code) {
   return listener->notify(kDualLensEvent, code, 0, path);
 }
 
-int LightDualLens::InitData() { return _init() > 0 ? 1 : -1; }
+int LightDualLens::InitData() {
+  // Memory running short fails the preparation like any other failure: the
+  // engine stays unprepared and its caller gets -1.
+  try {
+    return _init() > 0 ? 1 : -1;
+  } catch (const std::bad_alloc&) {
+    ZLOGE(ServiceLog(), "Failed to allocate necessary buffer");
+    return -1;
+  }
+}
 
 int LightDualLens::_init() {
+  // A request of this engine reads the buffers a preparation makes anew: a
+  // preparation while one runs is refused rather than freeing them under it.
+  if (mLock.tryLock() != OK) {
+    ZLOGE(ServiceLog(), "DualLens is busy with a request, photo not prepared");
+    return -1;
+  }
+  const TakenLock held{mLock};
   // The buffers are made anew: no worker of an earlier request may still read them.
   joinWorkers();
   Mutex::Autolock lock(mInitLock);
+  // Until this preparation succeeds no request may run on what an earlier photo left.
+  mInitDone = false;
   mVcm = 0;
   mFocusCenterX = mFocusCenterY = -1;
   for (int32_t& v : mFocusArea) v = -1;
@@ -120,6 +146,11 @@ int LightDualLens::init() {
   mWidth = kWorkingWidth;
   mHeight = kWorkingHeight;
   mCaliSize = -1;
+  // Words of the earlier photo's preparation say nothing of this one.
+  mDecodeFailed = mMainColorReady = mResolutionUnsupported = false;
+  mCaliData.reset();
+  mOtpData.reset();
+  mOtpSize = 0;
   mFileStem = FileStem(mImagePath.string());
 
   const size_t pixels = size_t(mWidth) * mHeight;
@@ -150,8 +181,9 @@ int LightDualLens::init() {
   int result = 1;
   if (!mResolutionUnsupported) result = decodeBoth();
   if (result == 1 && mFocusCenterX != -1 && mFocusCenterY != -1) {
-    mFocusCenterX = int(float(mFocusCenterX) * float(mMainWidth) / kFocusFrameWidth);
-    mFocusCenterY = int(float(mFocusCenterY) * float(mMainHeight) / kFocusFrameHeight);
+    // The point comes from the photo's maker block: held within int's range.
+    mFocusCenterX = clamp::Truncate<int32_t>(float(mFocusCenterX) * float(mMainWidth) / kFocusFrameWidth);
+    mFocusCenterY = clamp::Truncate<int32_t>(float(mFocusCenterY) * float(mMainHeight) / kFocusFrameHeight);
     ZLOGE(ServiceLog(), "Focus ReAdjustment (%d, %d)", mFocusCenterX, mFocusCenterY);
   }
   return result;

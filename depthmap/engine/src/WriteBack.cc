@@ -88,6 +88,11 @@ bool LightDualLens::replacePhoto(const std::vector<uint8_t>& block, uint32_t tag
     return false;
   }
   sizes[0] = st.st_size;
+  // The photo is replaced whole, but only where its caller could have written it.
+  if (!ownedpath::MayOverwriteAt(folder.get(), name)) {
+    ZLOGE(ServiceLog(), "write back refused: the photo is read-only");
+    return false;
+  }
   std::vector<uint8_t> photo;
   if (!ReadAll(in.get(), &photo) || photo.empty()) {
     ZLOGE(ServiceLog(), "write back failed [%d]", int(photo.size()));

@@ -2,12 +2,16 @@
 // shots gets, where it is written, and which calibration blocks pass.
 #include <android/log.h>
 #include <platform/log_capture.h>
+#include <stereodepth/stereodepth_testing.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "PhotoFixture.h"
 #include "TexturedPhoto.h"
@@ -108,6 +112,27 @@ TEST_F(CaptureCheckTest, AConditionOffsetOutsideTheMakerBlockIsNotWritten) {
   engine->threadFuncCase3(nullptr);
   EXPECT_FALSE(engine->mConditionSet);
   EXPECT_EQ(ReadPhoto(), photo_);
+}
+
+// A condition found while the stereo engine computes aborts the computation;
+// found before or after it, there is nothing to abort.
+TEST_F(CaptureCheckTest, AConditionFoundWhileTheEngineComputesAbortsIt) {
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "engine computing" : "engine idle");
+    stereodepth::Reset();
+    auto engine = PreparedEngine(100, 141, 100);  // exposure score 41: condition 102
+    engine->mEngineRunning = running;
+    platform::LogCapture logs;
+    engine->threadFuncCase3(nullptr);
+    EXPECT_TRUE(engine->mConditionSet);
+    EXPECT_EQ(WordAt(ReadPhoto(), size_t(engine->mConditionOffset)), 102);
+    const std::vector<std::string> calls = stereodepth::Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "alDE_Abort_SDE_TWO"), running ? 1 : 0);
+    EXPECT_EQ(logs.Contains(ANDROID_LOG_WARN, "LightDualLens",
+                            "abort depth calculation for AE/frame unsync or something else"),
+              running);
+    engine->mEngineRunning = false;
+  }
 }
 
 TEST_F(CaptureCheckTest, ExposureScoreEdges) {

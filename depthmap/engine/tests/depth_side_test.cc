@@ -14,7 +14,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -563,6 +566,159 @@ TEST_F(RequestTest, WorkerHandlesGrowAndBadHandlesAreIgnored) {
   EXPECT_FALSE(engine->mThreads[1].alive);
 }
 
+// A preparation that fails leaves the engine unprepared: the earlier photo is
+// neither parsed again nor requested into the file that failed, and the
+// request answers 0x10000001.
+TEST_F(RequestTest, AFailedPreparationLeavesNothingOfTheEarlierPhoto) {
+  struct Case {
+    const char* name;
+    const char* path;
+    Bytes content;  // empty: no file
+  };
+  const Case cases[] = {
+      {"missing file", "/sdcard/DCIM/Camera/IMG_0002.jpg", {}},
+      {"not a photo", "/sdcard/DCIM/Camera/notes.jpg", Bytes(300, 0x42)},
+  };
+  const Bytes photo = StereoPhoto(0);
+  // The device's own calibration file: a request never lacks calibration data.
+  WriteFile("/data/iaf_calibration_dataV1.dat", CalibrationBlock());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = Fresh(photo);
+    ASSERT_EQ(engine->InitData(), 1);
+    if (!c.content.empty()) WriteFile(c.path, c.content);
+    engine->mImagePath = c.path;
+    EXPECT_EQ(engine->InitData(), -1);
+    EXPECT_EQ(engine->start(), 1);
+    EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+    EXPECT_EQ(ReadPhoto(), photo);
+    const std::string other = DevicePath(c.path);
+    if (c.content.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(other));
+    } else {
+      std::ifstream in(other, std::ios::binary);
+      EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), c.content);
+    }
+  }
+}
+
+// A preparation asked for while a request of the same engine computes is
+// refused and frees nothing the request reads; the request ends as usual.
+TEST_F(RequestTest, APreparationDuringARequestIsRefused) {
+  const Bytes photo = StereoPhoto(0);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  WriteFile("/sdcard/DCIM/Camera/IMG_0002.jpg", StereoPhoto(1));
+  stereodepth::HoldNextComputation();
+  std::thread request([&] { engine->start(); });
+  while (!stereodepth::Computing()) std::this_thread::yield();
+  engine->mImagePath = "/sdcard/DCIM/Camera/IMG_0002.jpg";
+  EXPECT_EQ(engine->InitData(), -1);
+  engine->mImagePath = kPhotoPath;
+  stereodepth::Release();
+  request.join();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  EXPECT_EQ(ReadBlock(ReadPhoto()).start, photo.size());
+}
+
+// The write-back never replaces a photo marked read-only; a writable one is
+// replaced as before.
+TEST_F(RequestTest, AReadOnlyPhotoIsNotWritten) {
+  const Bytes photo = StereoPhoto(0);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  const std::string path = DevicePath(kPhotoPath);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  EXPECT_EQ(ReadPhoto(), photo);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                std::filesystem::perms::others_read);
+}
+
+// A request whose stereo set-up or write-back fails answers 0x10000001; the
+// photo keeps what it had and no temporary is left beside it.
+TEST_F(RequestTest, ARequestThatCannotFinishLeavesThePhotoAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    bool emptied;  // the photo was emptied under the engine and stays so
+    const char* log;
+  };
+  const Bytes photo = StereoPhoto(0);
+  const Case cases[] = {
+      {"stereo set-up refused", [] { stereodepth::ScriptInitResult(1); }, false, nullptr},
+      {"photo emptied before the write-back", [this] { WriteFile(kPhotoPath, {}); }, true, "write back failed [0]"},
+      {"no room for the photo with its depth",
+       [&photo] {
+         // Files may grow no further than the photo itself: the new photo cannot be written.
+         rlimit limit{};
+         getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = photo.size();
+         setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       false, "] != ["},
+  };
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stereodepth::Reset();
+    auto engine = Fresh(photo);
+    ASSERT_EQ(engine->InitData(), 1);
+    platform::LogCapture log;
+    c.arrange();
+    engine->start();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+    EXPECT_EQ(ReadPhoto(), c.emptied ? Bytes{} : photo);
+    if (c.log) EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "LightDualLens", c.log));
+    int entries = 0;
+    const std::filesystem::path folder = std::filesystem::path(DevicePath(kPhotoPath)).parent_path();
+    for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it)
+      ++entries;
+    EXPECT_EQ(entries, 1) << "nothing but the photo in its folder";
+    // What failed was this request's: the next one on a new engine writes.
+    stereodepth::Reset();
+    auto again = Fresh(photo);
+    ASSERT_EQ(again->InitData(), 1);
+    again->start();
+    EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  }
+  std::signal(SIGXFSZ, oldHandler);
+}
+
+// A file of no bytes is no photo: the preparation fails and the file is left.
+TEST_F(RequestTest, AnEmptyFileIsNoPhoto) {
+  auto engine = Fresh(Bytes{});
+  platform::LogCapture log;
+  EXPECT_EQ(engine->InitData(), -1);
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "LightDualLens", "File size invalid_ [0]"));
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  EXPECT_EQ(ReadPhoto(), Bytes{});
+}
+
+// A 3D tag offset that does not lie in the maker block is not patched: the
+// photo's own bytes stay and the depth block is still appended.
+TEST_F(RequestTest, ATagOffsetOutsideTheMakerBlockIsNotPatched) {
+  const Bytes photo = StereoPhoto(0);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  engine->mTag3DOffset = 2;  // the first segment's marker
+  platform::LogCapture log;
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "LightDualLens", "3D tag offset 2 lies outside the maker block"));
+  const Bytes after = ReadPhoto();
+  ASSERT_GT(after.size(), photo.size());
+  EXPECT_EQ(Bytes(after.begin(), after.begin() + long(photo.size())), photo);
+  EXPECT_EQ(ReadBlock(after).start, photo.size());
+}
+
 // Variance of the Laplacian of the grey bokeh image inside `area`.
 double Sharpness(const hybridjpeg::RgbImage& image, const cv::Rect& area) {
   cv::Mat rgb(image.height, image.width, CV_8UC3, const_cast<uint8_t*>(image.rgb.data())), grey, lap;
@@ -642,6 +798,60 @@ TEST_F(RequestTest, AFocusAreaSteersTheWarpZoneAndTheBokehFocus) {
     nearSharpness[index++] = Sharpness(bokeh, nearCore);
   }
   EXPECT_GT(nearSharpness[0], 3 * nearSharpness[1]) << nearSharpness[0] << " vs " << nearSharpness[1];
+}
+
+// A secondary image that does not decode fails the preparation, and the
+// request then answers 0x10000001 and leaves the photo as it was.
+TEST_F(RequestTest, ASecondaryImageThatDoesNotDecodeFailsThePreparation) {
+  const auto pair = StereoPair(0);
+  HybridJpegBuilder b;
+  b.mainPixels = pair.first;
+  b.secondary = Bytes(500, 0x42);
+  b.records = {MakerRecord::Condition(0), MakerRecord::Calibration(CalibrationBlock()), MakerRecord::Tag3D(0)};
+  const Bytes photo = b.Build();
+  auto engine = Fresh(photo);
+  EXPECT_EQ(engine->InitData(), -1);
+  EXPECT_TRUE(engine->mMainColorReady) << "the main image decoded";
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  EXPECT_EQ(ReadPhoto(), photo);
+}
+
+// A main image whose size the camera's table does not hold: the preparation
+// answers 1 without decoding, and the request's condition check writes 108
+// into the photo's condition record and fails the request.
+TEST_F(RequestTest, AnUnsupportedMainSizeIsReportedAsCondition108) {
+  const auto pair = StereoPair(0);
+  HybridJpegBuilder b;
+  b.mainPixels = PhotoPixels(1000, 560);
+  b.secondary = hybridjpeg::JpegFromRgb(pair.second);
+  b.records = {MakerRecord::Condition(0), MakerRecord::Calibration(CalibrationBlock()), MakerRecord::Tag3D(0)};
+  Layout layout;
+  const Bytes photo = b.Build(&layout);
+  auto engine = Fresh(photo);
+  ASSERT_EQ(engine->InitData(), 1);
+  EXPECT_TRUE(engine->mResolutionUnsupported);
+  EXPECT_FALSE(engine->mMainImage);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  const Bytes after = ReadPhoto();
+  ASSERT_EQ(after.size(), photo.size());
+  EXPECT_EQ(Le32(&after[layout.records[0] + 12]), 108u);
+}
+
+// A focus area no camera writes (negative, or past the zone's 16-bit range)
+// reaches the warp as a zone held within 0..65535.
+TEST_F(RequestTest, AFarFocusAreaIsHeldWithinTheZoneRange) {
+  stereodepth::Reset();
+  auto engine = Fresh(StereoPhoto(0, {MakerRecord::FocusArea(-600, 3000000, 2000000000, 180)}));
+  ASSERT_EQ(engine->InitData(), 1);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  const stereodepth::FocusZone zone = stereodepth::LastFocusZone();
+  EXPECT_EQ(zone.x, 0);
+  EXPECT_EQ(zone.y, 65535);
+  EXPECT_EQ(zone.width, 65535);
+  EXPECT_EQ(zone.height, 120);  // 180 x 2 / 3
 }
 
 TEST(DepthBlockRules, ResampleCornerAndStoredBokehType) {

@@ -1,5 +1,7 @@
 #include "hwdecode/HwJpegDecoder.h"
 
+#include <exportguard/export_guard.h>
+
 extern "C" const dec_color_format_t kDecColorFormats[kDecColorFormatCount] = {
     {"YCRCBLP_H2V2", 0x7F000300u}, {"YCBCRLP_H2V2", 21u},          {"YCRCBLP_H2V1", 0x7F000301u},
     {"YCBCRLP_H2V1", 24u},         {"YCRCBLP_H1V2", 0x7F000302u},  {"YCBCRLP_H1V2", 0x7F000303u},
@@ -10,7 +12,7 @@ extern "C" const dec_color_format_t kDecColorFormats[kDecColorFormatCount] = {
 };
 
 extern "C" void omx_dec_get_subsampling_factor(uint32_t format, float* chromaWidth, float* chromaHeight,
-                                               float* bytesPerPixel) {
+                                               float* bytesPerPixel) try {
   float w = 1.0f, h = 1.0f, bpp = 1.0f;
   switch (format) {
     case 19u: case 21u: case 0x7F000300u: case 0x7F000306u:
@@ -31,4 +33,4 @@ extern "C" void omx_dec_get_subsampling_factor(uint32_t format, float* chromaWid
   if (chromaWidth) *chromaWidth = w;
   if (chromaHeight) *chromaHeight = h;
   if (bytesPerPixel) *bytesPerPixel = bpp;
-}
+} EXPORT_GUARD_VOID()

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <exportguard/export_guard.h>
+
 #include "HwDecodeLog.h"
 #include "hwdecode/HwJpegDecoder.h"
 
@@ -28,7 +30,7 @@ void Clear(dec_buffer_t* buffer) {
 
 }  // namespace
 
-extern "C" void* buffer_allocate(dec_buffer_t* buffer) {
+extern "C" void* buffer_allocate(dec_buffer_t* buffer) try {
   if (buffer == nullptr || buffer->size <= 0 || uint32_t(buffer->size) > 0x7FFFFFFFu - kIonAlignment) {
     HWDEC_LOGE("%s :invalid buffer size", __func__);
     return nullptr;
@@ -77,9 +79,9 @@ extern "C" void* buffer_allocate(dec_buffer_t* buffer) {
   buffer->vaddr = address;
   HWDEC_LOGE("%s:%d] fd %d", __func__, __LINE__, buffer->fd);
   return address;
-}
+} EXPORT_GUARD(nullptr)
 
-extern "C" void buffer_deallocate(dec_buffer_t* buffer) {
+extern "C" void buffer_deallocate(dec_buffer_t* buffer) try {
   if (buffer == nullptr || buffer->vaddr == nullptr) return;
   munmap(buffer->vaddr, PageRounded(uint32_t(buffer->size)));
   close(buffer->shareFd);
@@ -87,4 +89,4 @@ extern "C" void buffer_deallocate(dec_buffer_t* buffer) {
   ion_ioctl(buffer->ionFd, ION_IOC_FREE, &release);
   close(buffer->ionFd);
   Clear(buffer);
-}
+} EXPORT_GUARD_VOID()

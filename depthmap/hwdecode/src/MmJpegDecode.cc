@@ -8,6 +8,8 @@
 
 #include <mmjpeg/mm_jpeg_interface.h>
 
+#include <exportguard/export_guard.h>
+
 #include "HwDecodeLog.h"
 #include "hwdecode/HwJpegDecoder.h"
 
@@ -118,11 +120,11 @@ int Decode(dec_request_t* request) {
 
 }  // namespace
 
-extern "C" int zELdecode2(dec_request_t* request) {
+extern "C" int zELdecode2(dec_request_t* request) try {
   try {
     return Decode(request);
   } catch (const std::exception& e) {
     HWDEC_LOGE("%s: %s", __func__, e.what());
     return -1;
   }
-}
+} EXPORT_GUARD(-1)

@@ -9,6 +9,8 @@
 #include <exception>
 #include <memory>
 
+#include <exportguard/export_guard.h>
+
 #include "HwDecodeLog.h"
 #include "hwdecode/OmxDecoder.h"
 
@@ -125,14 +127,14 @@ OMX_ERRORTYPE Decode(omx_dec_ctx_t* ctx) {
 
 }  // namespace
 
-extern "C" void omx_dec_init_args(omx_dec_args_t* args) {
+extern "C" void omx_dec_init_args(omx_dec_args_t* args) try {
   std::memset(args, 0, sizeof *args);
   args->colorFormat = kDefaultColorFormat;
   args->useIon = 1;
   args->instances = 1;
-}
+} EXPORT_GUARD_VOID()
 
-extern "C" int omx_dec_get_input(omx_dec_args_t* args, const dec_request_t* request) {
+extern "C" int omx_dec_get_input(omx_dec_args_t* args, const dec_request_t* request) try {
   if (args == nullptr || request == nullptr || request->input == nullptr || request->output == nullptr) return -1;
   if (request->formatIndex < 0 || request->formatIndex >= kDecColorFormatCount) return -1;
   if (request->width < 0 || request->height < 0) return -1;
@@ -144,9 +146,9 @@ extern "C" int omx_dec_get_input(omx_dec_args_t* args, const dec_request_t* requ
   args->input = request->input;
   args->output = request->output;
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-extern "C" void omx_dec_init(omx_dec_ctx_t* ctx, const omx_dec_args_t* args) {
+extern "C" void omx_dec_init(omx_dec_ctx_t* ctx, const omx_dec_args_t* args) try {
   ctx->colorFormat = args->colorFormat;
   ctx->width = args->width;
   ctx->height = args->height;
@@ -159,9 +161,9 @@ extern "C" void omx_dec_init(omx_dec_ctx_t* ctx, const omx_dec_args_t* args) {
   ctx->state = OMX_DEC_IDLE;
   ctx->componentState = OMX_StateLoaded;
   ctx->errorCode = OMX_ErrorNone;
-}
+} EXPORT_GUARD_VOID()
 
-extern "C" void* omx_dec_decode(void* raw) {
+extern "C" void* omx_dec_decode(void* raw) try {
   auto* ctx = static_cast<omx_dec_ctx_t*>(raw);
   OMX_ERRORTYPE ret;
   try {
@@ -173,9 +175,9 @@ extern "C" void* omx_dec_decode(void* raw) {
   const OMX_ERRORTYPE released = omx_dec_deinit(ctx);
   ctx->errorCode = ret != OMX_ErrorNone ? ret : released;
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-extern "C" OMX_ERRORTYPE omx_dec_set_io_ports(omx_dec_ctx_t* ctx) {
+extern "C" OMX_ERRORTYPE omx_dec_set_io_ports(omx_dec_ctx_t* ctx) try {
   ctx->inputPort = NewPortDefinition(kInputPort);
   ctx->outputPort = NewPortDefinition(kOutputPort);
   if (ctx->inputPort == nullptr || ctx->outputPort == nullptr) return OMX_ErrorInsufficientResources;
@@ -196,9 +198,9 @@ extern "C" OMX_ERRORTYPE omx_dec_set_io_ports(omx_dec_ctx_t* ctx) {
   ret = OMX_SetParameter(ctx->component, OMX_IndexParamPortDefinition, ctx->inputPort);
   if (ret != OMX_ErrorNone) HWDEC_LOGE("%s: SetParameter failed: 0x%x", __func__, unsigned(ret));
   return ret;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" OMX_ERRORTYPE omx_dec_change_state(omx_dec_ctx_t* ctx, OMX_STATETYPE state, omx_dec_action_t action) {
+extern "C" OMX_ERRORTYPE omx_dec_change_state(omx_dec_ctx_t* ctx, OMX_STATETYPE state, omx_dec_action_t action) try {
   {
     std::lock_guard<std::mutex> hold(ctx->lock);
     ctx->pendingCommand = OMX_CommandStateSet;
@@ -215,9 +217,9 @@ extern "C" OMX_ERRORTYPE omx_dec_change_state(omx_dec_ctx_t* ctx, OMX_STATETYPE 
   ret = ErrorOrTimeout(ctx, answered, "state change");
   if (ret == OMX_ErrorNone) ctx->componentState = state;
   return ret;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" OMX_ERRORTYPE omx_dec_send_buffers(omx_dec_ctx_t* ctx) {
+extern "C" OMX_ERRORTYPE omx_dec_send_buffers(omx_dec_ctx_t* ctx) try {
   ctx->inputInfo = OMX_PLATFORM_BUFFER_INFO{ctx->input->fd, 0};
   const OMX_ERRORTYPE ret = OMX_UseBuffer(ctx->component, &ctx->inputHeader, kInputPort, &ctx->inputInfo,
                                           OMX_U32(ctx->input->size), static_cast<OMX_U8*>(ctx->input->vaddr));
@@ -226,9 +228,9 @@ extern "C" OMX_ERRORTYPE omx_dec_send_buffers(omx_dec_ctx_t* ctx) {
     ctx->inputHeader = nullptr;
   }
   return ret;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" OMX_ERRORTYPE omx_dec_allocate_buffer(dec_buffer_t* buffer, int32_t bytes, int32_t useIon) {
+extern "C" OMX_ERRORTYPE omx_dec_allocate_buffer(dec_buffer_t* buffer, int32_t bytes, int32_t useIon) try {
   if (buffer == nullptr || bytes <= 0) return OMX_ErrorBadParameter;
   std::memset(buffer, 0, sizeof *buffer);
   buffer->size = bytes;
@@ -236,9 +238,9 @@ extern "C" OMX_ERRORTYPE omx_dec_allocate_buffer(dec_buffer_t* buffer, int32_t b
   buffer->fd = buffer->shareFd = buffer->ionFd = -1;
   buffer->vaddr = std::malloc(size_t(bytes));
   return buffer->vaddr ? OMX_ErrorNone : OMX_ErrorUndefined;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" void omx_dec_deallocate_buffer(dec_buffer_t* buffer) {
+extern "C" void omx_dec_deallocate_buffer(dec_buffer_t* buffer) try {
   if (buffer == nullptr || buffer->vaddr == nullptr) return;
   if (buffer->fd >= 0) {
     buffer_deallocate(buffer);
@@ -249,9 +251,9 @@ extern "C" void omx_dec_deallocate_buffer(dec_buffer_t* buffer) {
   std::memset(buffer, 0, sizeof *buffer);
   buffer->size = size;
   buffer->fd = buffer->shareFd = buffer->ionFd = -1;
-}
+} EXPORT_GUARD_VOID()
 
-extern "C" OMX_ERRORTYPE omx_dec_enable_output_port(omx_dec_ctx_t* ctx) {
+extern "C" OMX_ERRORTYPE omx_dec_enable_output_port(omx_dec_ctx_t* ctx) try {
   OMX_PARAM_PORTDEFINITIONTYPE* def = ctx->outputPort;
   OMX_ERRORTYPE ret = OMX_GetParameter(ctx->component, OMX_IndexParamPortDefinition, def);
   if (ret != OMX_ErrorNone) return ret;
@@ -307,13 +309,13 @@ extern "C" OMX_ERRORTYPE omx_dec_enable_output_port(omx_dec_ctx_t* ctx) {
   if (ctx->error) return OMX_ErrorIncorrectStateTransition;
   const bool answered = WaitForCallback(ctx, hold, [&] { return ctx->eventPending == 0; });
   return ErrorOrTimeout(ctx, answered, "port enable");
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" OMX_ERRORTYPE omx_dec_disable_output_port(omx_dec_ctx_t* ctx) {
+extern "C" OMX_ERRORTYPE omx_dec_disable_output_port(omx_dec_ctx_t* ctx) try {
   return PortCommand(ctx, OMX_CommandPortDisable);
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" OMX_ERRORTYPE omx_dec_reconfig_output_port(omx_dec_ctx_t* ctx) {
+extern "C" OMX_ERRORTYPE omx_dec_reconfig_output_port(omx_dec_ctx_t* ctx) try {
   OMX_ERRORTYPE ret = omx_dec_disable_output_port(ctx);
   if (ret == OMX_ErrorNone) ret = omx_dec_enable_output_port(ctx);
   if (ret != OMX_ErrorNone) return ret;
@@ -331,20 +333,20 @@ extern "C" OMX_ERRORTYPE omx_dec_reconfig_output_port(omx_dec_ctx_t* ctx) {
     return OMX_ErrorTimeout;
   }
   return OMX_ErrorNone;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" int omx_dec_check_for_completion(const omx_dec_ctx_t* ctx) {
+extern "C" int omx_dec_check_for_completion(const omx_dec_ctx_t* ctx) try {
   return ctx->emptied == ctx->bufferCount && ctx->filled == ctx->emptied;
-}
+} EXPORT_GUARD(0)
 
-extern "C" OMX_ERRORTYPE omx_dec_set_rotation_angle(omx_dec_ctx_t* ctx) {
+extern "C" OMX_ERRORTYPE omx_dec_set_rotation_angle(omx_dec_ctx_t* ctx) try {
   OMX_CONFIG_ROTATIONTYPE rotation{sizeof(OMX_CONFIG_ROTATIONTYPE), kOutputPort, ctx->rotation};
   const OMX_ERRORTYPE ret = OMX_SetConfig(ctx->component, OMX_IndexConfigCommonRotate, &rotation);
   if (ret != OMX_ErrorNone) HWDEC_LOGE("%s: rotation %d refused: 0x%x", __func__, int(ctx->rotation), unsigned(ret));
   return ret;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" OMX_ERRORTYPE omx_dec_set_scaling_params(omx_dec_ctx_t* ctx) {
+extern "C" OMX_ERRORTYPE omx_dec_set_scaling_params(omx_dec_ctx_t* ctx) try {
   if (!ctx->scaling) {
     HWDEC_LOGE("%s: no scaling asked for", __func__);
     return OMX_ErrorNone;
@@ -354,9 +356,9 @@ extern "C" OMX_ERRORTYPE omx_dec_set_scaling_params(omx_dec_ctx_t* ctx) {
   const OMX_ERRORTYPE ret = OMX_SetConfig(ctx->component, OMX_IndexConfigCommonOutputCrop, &crop);
   if (ret != OMX_ErrorNone) HWDEC_LOGE("%s: crop refused: 0x%x", __func__, unsigned(ret));
   return ret;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" OMX_ERRORTYPE omx_dec_free_buffers(omx_dec_ctx_t* ctx) {
+extern "C" OMX_ERRORTYPE omx_dec_free_buffers(omx_dec_ctx_t* ctx) try {
   OMX_ERRORTYPE ret = OMX_ErrorNone;
   if (ctx->inputHeader && (ret = OMX_FreeBuffer(ctx->component, kInputPort, ctx->inputHeader)) != OMX_ErrorNone)
     HWDEC_LOGE("%s: FreeBuffer of the input failed: 0x%x", __func__, unsigned(ret));
@@ -366,11 +368,11 @@ extern "C" OMX_ERRORTYPE omx_dec_free_buffers(omx_dec_ctx_t* ctx) {
     HWDEC_LOGE("%s: FreeBuffer of the output failed: 0x%x", __func__, unsigned(out));
   ctx->outputHeader = nullptr;
   return ret != OMX_ErrorNone ? ret : out;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
 // Goes back through Idle to Loaded from wherever the component got to, so
 // that every buffer is given back, then frees the component.
-extern "C" OMX_ERRORTYPE omx_dec_deinit(omx_dec_ctx_t* ctx) {
+extern "C" OMX_ERRORTYPE omx_dec_deinit(omx_dec_ctx_t* ctx) try {
   OMX_ERRORTYPE ret = OMX_ErrorNone;
   if (ctx->component != nullptr) {
     {
@@ -394,10 +396,10 @@ extern "C" OMX_ERRORTYPE omx_dec_deinit(omx_dec_ctx_t* ctx) {
   std::free(ctx->outputPort);
   ctx->inputPort = ctx->outputPort = nullptr;
   return ret;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
 extern "C" OMX_ERRORTYPE omx_dec_event_handler(OMX_HANDLETYPE, OMX_PTR appData, OMX_EVENTTYPE event, OMX_U32 data1,
-                                              OMX_U32 data2, OMX_PTR) {
+                                              OMX_U32 data2, OMX_PTR) try {
   auto* ctx = static_cast<omx_dec_ctx_t*>(appData);
   std::lock_guard<std::mutex> hold(ctx->lock);
   switch (event) {
@@ -424,25 +426,25 @@ extern "C" OMX_ERRORTYPE omx_dec_event_handler(OMX_HANDLETYPE, OMX_PTR appData, 
       break;
   }
   return OMX_ErrorNone;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" OMX_ERRORTYPE omx_dec_ebd(OMX_HANDLETYPE, OMX_PTR appData, OMX_BUFFERHEADERTYPE*) {
+extern "C" OMX_ERRORTYPE omx_dec_ebd(OMX_HANDLETYPE, OMX_PTR appData, OMX_BUFFERHEADERTYPE*) try {
   auto* ctx = static_cast<omx_dec_ctx_t*>(appData);
   std::lock_guard<std::mutex> hold(ctx->lock);
   ++ctx->emptied;
   if (omx_dec_check_for_completion(ctx)) ctx->cond.notify_all();
   return OMX_ErrorNone;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" OMX_ERRORTYPE omx_dec_fbd(OMX_HANDLETYPE, OMX_PTR appData, OMX_BUFFERHEADERTYPE*) {
+extern "C" OMX_ERRORTYPE omx_dec_fbd(OMX_HANDLETYPE, OMX_PTR appData, OMX_BUFFERHEADERTYPE*) try {
   auto* ctx = static_cast<omx_dec_ctx_t*>(appData);
   std::lock_guard<std::mutex> hold(ctx->lock);
   if (ctx->state == OMX_DEC_DECODING) ++ctx->filled;
   if (omx_dec_check_for_completion(ctx)) ctx->cond.notify_all();
   return OMX_ErrorNone;
-}
+} EXPORT_GUARD(OMX_ErrorInsufficientResources)
 
-extern "C" int zELdecode(dec_request_t* request) {
+extern "C" int zELdecode(dec_request_t* request) try {
   try {
     if (OMX_Init() != OMX_ErrorNone) {
       HWDEC_LOGE("%s: OMX_Init failed", __func__);
@@ -475,4 +477,4 @@ extern "C" int zELdecode(dec_request_t* request) {
     HWDEC_LOGE("%s: %s", __func__, e.what());
     return -1;
   }
-}
+} EXPORT_GUARD(-1)

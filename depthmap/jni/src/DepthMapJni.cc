@@ -5,15 +5,17 @@
 // The Java int field mNativeContext holds a handle into a table of engines,
 // not an address (an address does not fit 32 bits here); every native looks
 // its engine up under the table's lock, and a handle no table entry has means
-// no engine.
+// no engine. Every native and C entry is a function-try-block closed by the
+// export guard: no C++ exception reaches the JVM or a C caller.
 #include <android_runtime/AndroidRuntime.h>
+#include <exportguard/export_guard.h>
 #include <jni.h>
 #include <nativehelper/JNIHelp.h>
 #include <zellog/zellog.h>
 
-#include <exception>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "engine/LightDualLens.h"
 
@@ -125,19 +127,7 @@ sp<LightDualLens> setDepthMapEngine(JNIEnv* env, jobject thiz, const sp<LightDua
 
 void ThrowRuntime(JNIEnv* env, const char* message) { jniThrowException(env, kRuntimeException, message); }
 
-// Runs a native's body; nothing thrown in C++ reaches the JVM.
-template <typename Result, typename Body>
-Result Guarded(JNIEnv* env, Result failed, Body body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    ZLOGE(kLog, "native failed: %s", e.what());
-    if (!env->ExceptionCheck()) ThrowRuntime(env, e.what());
-    return failed;
-  }
-}
-
-void native_init(JNIEnv* env, jclass) {
+void native_init(JNIEnv* env, jclass) try {
   jclass clazz = env->FindClass(kClassName);
   if (!clazz) return;
   Fields fields;
@@ -149,85 +139,82 @@ void native_init(JNIEnv* env, jclass) {
   if (!fields.context) return;
   std::lock_guard<std::mutex> lock(TableLock());
   JavaFields() = fields;
-}
+} EXPORT_GUARD_VOID()
 
-void native_setup(JNIEnv* env, jobject thiz, jobject object) {
-  Guarded<int>(env, 0, [&] {
-    ZLOGE(kLog, "setup");
-    sp<LightDualLens> engine = LightDualLens::Create();
-    if (!engine) {
-      ThrowRuntime(env, "Out of memory");
-      return 0;
-    }
-    sp<android::LightDualLensListener> listener = new JNIDepthMapListener(env, thiz, object);
-    if (env->ExceptionCheck()) return 0;
-    engine->setListener(listener);
-    setDepthMapEngine(env, thiz, engine);
-    return 0;
-  });
-}
+void native_setup(JNIEnv* env, jobject thiz, jobject object) try {
+  ZLOGE(kLog, "setup");
+  sp<LightDualLens> engine = LightDualLens::Create();
+  if (!engine) {
+    ThrowRuntime(env, "Out of memory");
+    return;
+  }
+  sp<android::LightDualLensListener> listener = new JNIDepthMapListener(env, thiz, object);
+  if (env->ExceptionCheck()) return;
+  engine->setListener(listener);
+  setDepthMapEngine(env, thiz, engine);
+} EXPORT_GUARD_VOID()
 
-jint native_setImagePath(JNIEnv* env, jobject thiz, jstring path) {
-  return Guarded<jint>(env, -1, [&]() -> jint {
-    String8 photo;
-    if (path) {
-      const char* chars = env->GetStringUTFChars(path, nullptr);
-      if (!chars) return -1;
+jint native_setImagePath(JNIEnv* env, jobject thiz, jstring path) try {
+  String8 photo;
+  if (path) {
+    const char* chars = env->GetStringUTFChars(path, nullptr);
+    if (!chars) return -1;
+    // The characters go back to the JVM however the copy ends.
+    try {
       photo.setTo(chars);
+    } catch (const std::bad_alloc&) {
       env->ReleaseStringUTFChars(path, chars);
+      throw;
     }
-    sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
-    if (!engine) {
-      ThrowRuntime(env, "LightDualLens is not exist");
-      return -1;
-    }
-    engine->mImagePath = photo;
-    if (engine->InitData() >= 1) {
-      ZLOGE(kLog, "LightDualLens start %p", static_cast<void*>(engine.get()));
-      return 0;
-    }
+    env->ReleaseStringUTFChars(path, chars);
+  }
+  sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
+  if (!engine) {
+    ThrowRuntime(env, "LightDualLens is not exist");
     return -1;
-  });
-}
+  }
+  engine->mImagePath = photo;
+  if (engine->InitData() >= 1) {
+    ZLOGE(kLog, "LightDualLens start %p", static_cast<void*>(engine.get()));
+    return 0;
+  }
+  return -1;
+} EXPORT_GUARD(-1)
 
-jboolean native_finalize(JNIEnv* env, jobject thiz) {
-  return Guarded<jboolean>(env, JNI_FALSE, [&]() -> jboolean {
-    sp<LightDualLens> previous = setDepthMapEngine(env, thiz, nullptr);
-    if (!previous) {
-      ThrowRuntime(env, "Unable to finalize! No alive depth map obj");
-      return JNI_FALSE;
-    }
-    previous->setListener(nullptr);
-    return JNI_TRUE;
-  });
-}
-
-jboolean native_start(JNIEnv* env, jobject thiz) {
-  return Guarded<jboolean>(env, JNI_FALSE, [&]() -> jboolean {
-    sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
-    if (!engine) {
-      ThrowRuntime(env, "LightDualLens is not exist");
-      return JNI_FALSE;
-    }
-    if (engine->start() >= 1) return JNI_TRUE;
-    ThrowRuntime(env, "Failed to start DepthMap engine");
+jboolean native_finalize(JNIEnv* env, jobject thiz) try {
+  sp<LightDualLens> previous = setDepthMapEngine(env, thiz, nullptr);
+  if (!previous) {
+    ThrowRuntime(env, "Unable to finalize! No alive depth map obj");
     return JNI_FALSE;
-  });
-}
+  }
+  previous->setListener(nullptr);
+  return JNI_TRUE;
+} EXPORT_GUARD(JNI_FALSE)
 
-jboolean native_abort(JNIEnv* env, jobject thiz) {
-  return Guarded<jboolean>(env, JNI_FALSE, [&]() -> jboolean {
-    sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
-    if (!engine) {
-      ThrowRuntime(env, "LightDualLens is not exist");
-      return JNI_FALSE;
-    }
-    engine->abortDepthCalculation();
-    return JNI_TRUE;
-  });
-}
+jboolean native_start(JNIEnv* env, jobject thiz) try {
+  sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
+  if (!engine) {
+    ThrowRuntime(env, "LightDualLens is not exist");
+    return JNI_FALSE;
+  }
+  if (engine->start() >= 1) return JNI_TRUE;
+  ThrowRuntime(env, "Failed to start DepthMap engine");
+  return JNI_FALSE;
+} EXPORT_GUARD(JNI_FALSE)
 
-void native_forceWarp(JNIEnv*, jclass, jint option) { LightDualLens::triggerWarpNow(option); }
+jboolean native_abort(JNIEnv* env, jobject thiz) try {
+  sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
+  if (!engine) {
+    ThrowRuntime(env, "LightDualLens is not exist");
+    return JNI_FALSE;
+  }
+  engine->abortDepthCalculation();
+  return JNI_TRUE;
+} EXPORT_GUARD(JNI_FALSE)
+
+void native_forceWarp(JNIEnv*, jclass, jint option) try {
+  LightDualLens::triggerWarpNow(option);
+} EXPORT_GUARD_VOID()
 
 const JNINativeMethod kMethods[] = {
     {const_cast<char*>("_init"), const_cast<char*>("()V"), reinterpret_cast<void*>(native_init)},
@@ -241,7 +228,7 @@ const JNINativeMethod kMethods[] = {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) jint JNI_OnLoad(JavaVM* vm, void*) {
+extern "C" __attribute__((visibility("default"))) jint JNI_OnLoad(JavaVM* vm, void*) try {
   JNIEnv* env = nullptr;
   if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK) {
     ZLOGE(kLog, "GetEnv failed!");
@@ -253,4 +240,4 @@ extern "C" __attribute__((visibility("default"))) jint JNI_OnLoad(JavaVM* vm, vo
   if (registered < 0) return registered;
   ZLOGD(kLog, "JNI_ONLOAD SUCCESSFUL");
   return JNI_VERSION_1_4;
-}
+} EXPORT_GUARD(-1)

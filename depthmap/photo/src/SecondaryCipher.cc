@@ -1,5 +1,7 @@
 #include "photo/SecondaryCipher.h"
 
+#include <exportguard/export_guard.h>
+
 #include "servicelog/ServiceLog.h"
 
 #include "aes/cbc.h"
@@ -40,6 +42,6 @@ bool DecryptSecondary(uint8_t* buffer, size_t size) {
 
 }  // namespace depthmap
 
-extern "C" void d(unsigned char* buffer, int size) {
+extern "C" void d(unsigned char* buffer, int size) try {
   if (size > 0) depthmap::DecryptSecondary(buffer, size_t(size));
-}
+} EXPORT_GUARD_VOID()

@@ -1,5 +1,6 @@
 // fopencookie: a stream over the caller's four functions, checked against
 // the mode, with appending writes moved to the end first.
+#include <exportguard/export_guard.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -48,7 +49,7 @@ int CookieClose(void* c) {
 
 }  // namespace
 
-extern "C" FILE* cutils_fopencookie(void* cookie, const char* mode, cookie_io_functions_t functions) {
+extern "C" FILE* cutils_fopencookie(void* cookie, const char* mode, cookie_io_functions_t functions) try {
   cutils::StreamMode m;
   if (!cutils::ParseStreamMode(mode, &m)) return nullptr;
   if ((m.readable && functions.read == nullptr) || (m.writable && functions.write == nullptr)) {
@@ -68,4 +69,4 @@ extern "C" FILE* cutils_fopencookie(void* cookie, const char* mode, cookie_io_fu
   FILE* f = cutils::LibcFopencookie(s, m.libcMode, ops);
   if (f == nullptr) delete s;
   return f;
-}
+} EXPORT_GUARD(nullptr)

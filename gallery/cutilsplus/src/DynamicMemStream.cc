@@ -2,6 +2,7 @@
 // caller's buffer pointer and size variable current. The buffer always reads
 // as a C string that ends at the position (inside the data the byte there is
 // parked in `saved` under a NUL) and the size variable is that position.
+#include <exportguard/export_guard.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -87,7 +88,7 @@ int DynamicClose(void* cookie) {
 
 }  // namespace
 
-extern "C" FILE* cutils_open_memstream(char** bufferPointer, size_t* sizePointer) {
+extern "C" FILE* cutils_open_memstream(char** bufferPointer, size_t* sizePointer) try {
   if (bufferPointer == nullptr || sizePointer == nullptr) {
     errno = EINVAL;
     return nullptr;
@@ -110,4 +111,4 @@ extern "C" FILE* cutils_open_memstream(char** bufferPointer, size_t* sizePointer
   *bufferPointer = buf;
   *sizePointer = 0;
   return f;
-}
+} EXPORT_GUARD(nullptr)

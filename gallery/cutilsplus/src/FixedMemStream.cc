@@ -4,6 +4,7 @@
 // position: the last byte of the buffer is reserved for a NUL, and when the
 // position lies inside the data the byte there is parked in `saved` and a NUL
 // written over it until the position moves on.
+#include <exportguard/export_guard.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -108,7 +109,7 @@ int FixedClose(void* cookie) {
 
 }  // namespace
 
-extern "C" FILE* cutils_fmemopen(void* buffer, size_t size, const char* mode) {
+extern "C" FILE* cutils_fmemopen(void* buffer, size_t size, const char* mode) try {
   cutils::StreamMode m;
   if (!cutils::ParseStreamMode(mode, &m)) return nullptr;
   if (buffer == nullptr || size == 0) {
@@ -141,4 +142,4 @@ extern "C" FILE* cutils_fmemopen(void* buffer, size_t size, const char* mode) {
   FILE* f = cutils::LibcFopencookie(s, m.libcMode, ops);
   if (f == nullptr) delete s;
   return f;
-}
+} EXPORT_GUARD(nullptr)

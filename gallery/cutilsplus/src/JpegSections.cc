@@ -16,6 +16,7 @@
 // Every read stays inside the caller's buffer; the buffer is never written.
 #include "cutilsplus/JpegSections.h"
 
+#include <exportguard/export_guard.h>
 #include <zellog/zellog.h>
 
 #include <cstddef>
@@ -68,8 +69,11 @@ bool ReadRecord(bytes::Reader& in, tagEXIF_Data& record, bool* stop) {
       ZLOGE(kLog, "[Dual]condition is %d", record.condition);
       break;
     case 2: {
+      // A record without values (count 0 or below) holds no VCM value: it
+      // takes only its head, as empty data records do, and the walk goes on.
+      if (count < 1) break;
       int32_t vcm;
-      ok = count >= 1 && in.i32le(&vcm) && in.skip(4 * (size_t(count) - 1));
+      ok = in.i32le(&vcm) && in.skip(4 * (size_t(count) - 1));
       if (ok) {
         record.vcm = vcm;
         ZLOGI(kLog, "vcm is %d, count(%d)", vcm, count);
@@ -136,7 +140,10 @@ bool ReadRecord(bytes::Reader& in, tagEXIF_Data& record, bool* stop) {
       if (!ok) break;
       record.orientation = orientation;
       record.rotation = rotation;
-      ZLOGI(kLog, "orientation/rotation is %d %d %d", count, orientation, rotation);
+      // The log leads with the word behind the record (0 where the buffer ends).
+      int32_t behind = 0;
+      if (bytes::Reader next = in; !next.i32le(&behind)) behind = 0;
+      ZLOGI(kLog, "orientation/rotation is %d %d %d", behind, orientation, rotation);
       break;
     }
     default:
@@ -149,7 +156,7 @@ bool ReadRecord(bytes::Reader& in, tagEXIF_Data& record, bool* stop) {
 
 }  // namespace
 
-int readJpegSections(uint8_t* buffer, uint32_t length, tagEXIF_Data& record) {
+int readJpegSections(uint8_t* buffer, uint32_t length, tagEXIF_Data& record) try {
   if (buffer == nullptr || length < 3) {
     ZLOGE(kLog, "No valid data array");
     return 0;
@@ -202,4 +209,4 @@ int readJpegSections(uint8_t* buffer, uint32_t length, tagEXIF_Data& record) {
     if (stop) break;
   }
   return 1;
-}
+} EXPORT_GUARD(0)

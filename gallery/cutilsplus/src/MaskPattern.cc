@@ -10,6 +10,7 @@
 // An all-zero mask has R = 0 and LZ4's one-byte empty block.
 #include "cutilsplus/MaskPattern.h"
 
+#include <exportguard/export_guard.h>
 #include <lz4.h>
 #include <lz4hc.h>
 #include <zellog/zellog.h>
@@ -154,7 +155,7 @@ bool DrawRuns(const uint8_t* runs, size_t length, uint8_t* mask, int width, int 
 
 }  // namespace
 
-extern "C" int encMaskPattern(unsigned char* mask, short width, short height) {
+extern "C" int encMaskPattern(unsigned char* mask, short width, short height) try {
   if (mask == nullptr || width <= 0 || height <= 0) {
     ZLOGE(kLog, "Can't encode this pattern w/o correct w/h or valid input buffer");
     return -1;
@@ -189,10 +190,10 @@ extern "C" int encMaskPattern(unsigned char* mask, short width, short height) {
   ZLOGI(kLog, "LZ = %d, lastSize (%d)", result, int(std::min<size_t>(raw, INT_MAX)));
   std::free(scratch);
   return result;
-}
+} EXPORT_GUARD(-1)
 
 extern "C" int decMaskPattern(unsigned char* stream, int streamLength, unsigned char* mask,
-                              short width, short height) {
+                              short width, short height) try {
   if (stream == nullptr || streamLength < 4 || mask == nullptr || width <= 0 || height <= 0) {
     ZLOGE(kLog, "Can't decode this pattern w/o correct w/h or valid input buffer");
     return -1;
@@ -230,4 +231,4 @@ extern "C" int decMaskPattern(unsigned char* stream, int streamLength, unsigned 
   const bool drawn = DrawRuns(runs, raw, mask, width, height);
   std::free(runs);
   return drawn ? 1 : -1;
-}
+} EXPORT_GUARD(-1)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,7 +21,9 @@ TEST(M32bitAlignedMalloc, RoundsUpToFourBytesAndGivesNothingForZero) {
     std::memset(p, 0xAB, rounded);  // the whole rounded block is the caller's (the sanitizer checks)
     std::free(p);
   }
-  EXPECT_EQ(M_32bitAlignedMalloc(~size_t{0}, 0, nullptr), nullptr);
+  // Sizes past the largest object size are refused before any allocator sees them.
+  for (size_t size : {~size_t{0}, ~size_t{0} - 3, size_t(PTRDIFF_MAX) - 2, size_t(PTRDIFF_MAX) + 1})
+    EXPECT_EQ(M_32bitAlignedMalloc(size, 0, nullptr), nullptr) << size;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <link.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -64,6 +65,38 @@ TEST(CutilsplusInterpose, LibraryDefinesTheStreamNamesOnlyUnderItsOwnVersion) {
   fputs("abc", f);
   fclose(f);
   EXPECT_STREQ(buffer, "abc");
+
+  // The other two names under the library's version: a growing stream hands
+  // its text and size back at the close, a cookie stream writes through the
+  // caller's function.
+  using MemstreamFn = FILE* (*)(char**, size_t*);
+  auto memstream = reinterpret_cast<MemstreamFn>(dlvsym(lib, "open_memstream", "CUTILSPLUS_1.0"));
+  ASSERT_NE(memstream, nullptr);
+  char* grown = nullptr;
+  size_t size = 0;
+  f = memstream(&grown, &size);
+  ASSERT_NE(f, nullptr);
+  fputs("hello", f);
+  fclose(f);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(size, 5u);
+  EXPECT_STREQ(grown, "hello");
+  free(grown);
+
+  using CookieFn = FILE* (*)(void*, const char*, cookie_io_functions_t);
+  auto cookie = reinterpret_cast<CookieFn>(dlvsym(lib, "fopencookie", "CUTILSPLUS_1.0"));
+  ASSERT_NE(cookie, nullptr);
+  std::string written;
+  cookie_io_functions_t io{};
+  io.write = [](void* c, const char* in, size_t n) -> ssize_t {
+    static_cast<std::string*>(c)->append(in, n);
+    return ssize_t(n);
+  };
+  f = cookie(&written, "w", io);
+  ASSERT_NE(f, nullptr);
+  fputs("through the cookie", f);
+  fclose(f);
+  EXPECT_EQ(written, "through the cookie");
   dlclose(lib);
 }
 

@@ -163,6 +163,7 @@ TEST(ReadJpegSections, RefusesFilesWithoutAUsableHead) {
       {"no maker block", noBlock, 0, "Error happens"},
       {"cut inside the SOI segment marker", {0xFF, 0xD8, 0xFF}, 0, "No valid header 37\n"},
       {"cut inside the APP1 length", {0xFF, 0xD8, 0xFF, 0xE1, 0x01}, 0, "Error happens"},
+      {"cut inside the APP0 length", {0xFF, 0xD8, 0xFF, 0xE0, 0x00}, 0, "Error happens"},
       {"APP0 pointing past the end", {0xFF, 0xD8, 0xFF, 0xE0, 0xFF, 0xF0, 0, 0}, 0, "Error happens"},
   };
   for (const Outcome& c : cases) {
@@ -237,13 +238,26 @@ TEST(ReadJpegSections, RecordWalkEdgeCases) {
   EXPECT_EQ(r.OTPcalData, nullptr);
   EXPECT_EQ(r.focusDistance, 5);
 
+  // VCM records without values take only their head and hold no VCM value.
+  for (int32_t count : {0, -3}) {
+    SCOPED_TRACE(count);
+    b = EveryRecordKind();
+    b.records = {MakerRecord::Raw(2, count, {}), MakerRecord::FocusDistance(6)};
+    file = b.Build();
+    ASSERT_EQ(Read(file, &r), 1);
+    EXPECT_EQ(r.vcm, 0);
+    EXPECT_EQ(r.focusDistance, 6);
+  }
+
+  // The orientation log leads with the word behind the record: here the
+  // next record's type, 5.
   platform::LogCapture log;
   b = EveryRecordKind();
-  b.records = {MakerRecord::Raw(8, 2, Le({90, 3}))};
+  b.records = {MakerRecord::Raw(8, 2, Le({90, 3})), MakerRecord::FocusDistance(6)};
   file = b.Build();
   ASSERT_EQ(Read(file, &r), 1);
   EXPECT_EQ(r.orientation, 90);
-  EXPECT_TRUE(log.Contains(ANDROID_LOG_INFO, kTag, "orientation/rotation is 2 90 3"));
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_INFO, kTag, "orientation/rotation is 5 90 3"));
 }
 
 TEST(ReadJpegSections, LaterSizeTagWinsAndScanStopsAtTheBlock) {
@@ -274,8 +288,9 @@ TEST(ReadJpegSections, LengthsAndCountsThatLieStayInsideTheBuffer) {
   check("calibration size past the end", HandJpeg(tail), 0);
   check("OTP size past the end", HandJpeg(Block(0, {Le({9, 0, 0x7FFFFFFF})})), 0);
   check("VCM count past the end", HandJpeg(Block(0, {Le({2, 0, 0x40000000, 5})})), 0);
-  check("VCM count of zero", HandJpeg(Block(0, {Le({2, 0, 0})})), 0);
-  check("VCM count negative", HandJpeg(Block(0, {Le({2, 0, -3, 5})})), 0);
+  // A VCM record without values is its 12-byte head: the one record is read.
+  check("VCM count of zero", HandJpeg(Block(0, {Le({2, 0, 0})})), 1);
+  check("VCM count negative", HandJpeg(Block(0, {Le({2, 0, -3, 5})})), 1);
   check("more records than bytes", HandJpeg(Block(0, {Le({5, 0, 1, 7})}, 1000)), 0);
   check("block head cut off", [] {
     Bytes f = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x30, 'z', 'e', 'l', 'I', 0, 0, 0, 0, 1};

@@ -242,6 +242,29 @@ TEST(DynamicMemStream, SeekPastTheEndFillsTheGapOnTheNextWrite) {
   free(p);
 }
 
+TEST(DynamicMemStream, AWriteEndingPastTheLargestIntFailsAndKeepsTheData) {
+  char* p = nullptr;
+  size_t n = 0;
+  FILE* f = cutils_open_memstream(&p, &n);
+  ASSERT_NE(f, nullptr);
+  fputs("abc", f);
+  ASSERT_EQ(fflush(f), 0);
+  // Two bytes at 2^31 - 2 would end at 2^31, one past what a signed 32-bit size holds;
+  // the stream refuses them before asking for any memory.
+  ASSERT_EQ(fseeko(f, off_t(INT32_MAX) - 1, SEEK_SET), 0);
+  EXPECT_EQ(fwrite("de", 1, 2, f), 2u);  // buffered
+  errno = 0;
+  EXPECT_EQ(fflush(f), EOF);
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_TRUE(ferror(f));
+  EXPECT_EQ(n, 3u);
+  EXPECT_STREQ(p, "abc");
+  fclose(f);
+  EXPECT_EQ(n, 3u);
+  EXPECT_STREQ(p, "abc");
+  free(p);
+}
+
 TEST(DynamicMemStream, SeekInsideTheDataShowsAPrefixAndRestoresIt) {
   char* p = nullptr;
   size_t n = 0;

@@ -292,6 +292,18 @@ TEST_F(RendererTest, ZoomAndPanLimits) {
   r->setZoomPivot(0.5f, 0);
   EXPECT_FALSE(r->zoomImage(2));
   EXPECT_FLOAT_EQ(0.5f, r->translateX) << "2 x 0 + (2 - 1) x pivot";
+
+  // With a lower bound under 1, a zoom below 1 takes the translation to 0 and
+  // a pan there keeps it at 0; both answer false.
+  r->zoomBoundMin = 0.25f;
+  EXPECT_FALSE(r->zoomImage(0.25f));
+  EXPECT_FLOAT_EQ(0.5f, r->zoom);
+  EXPECT_FLOAT_EQ(0, r->translateX);
+  EXPECT_FALSE(r->moveImage(0.3f, -0.2f));
+  EXPECT_FLOAT_EQ(0, r->translateX);
+  EXPECT_FLOAT_EQ(0, r->translateY);
+  EXPECT_FLOAT_EQ(0.5f, r->matZoom[0]);
+  EXPECT_FLOAT_EQ(0, r->matZoom[12]);
 }
 
 TEST_F(RendererTest, FaceConstraintsBoundTheMixRatio) {

@@ -1,5 +1,7 @@
 #include "FaceDetection.h"
 
+#include <exportguard/export_guard.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -63,7 +65,7 @@ std::mutex& DetectionLock() {
 
 }  // namespace facedetection
 
-bool initialize() {
+bool initialize() try {
   const bool created = Create(&mHDT, &OKAO_CreateDetection, "OKAO_CreateDetection") &&
                        Create(&mHDtResult, &CreateDtResult, "OKAO_CreateDtResult") &&
                        Create(&mHPT, &OKAO_PT_CreateHandle, "OKAO_PT_CreateHandle") &&
@@ -72,9 +74,9 @@ bool initialize() {
                        Create(&mHCtResult, &OKAO_CT_CreateResultHandle, "OKAO_CT_CreateResultHandle");
   if (!created) KIT_LOGE("Error during create Omron instance");
   return created;
-}
+} EXPORT_GUARD(false)
 
-void destroy() {
+void destroy() try {
   delete[] mBuffer;
   mBuffer = nullptr;
   if (mHCT) OKAO_CT_DeleteHandle(mHCT);
@@ -89,9 +91,9 @@ void destroy() {
   mHPtResult = nullptr;
   mHDT = nullptr;
   mHDtResult = nullptr;
-}
+} EXPORT_GUARD_VOID()
 
-int SetDtParameters(HDETECTION handle, int mode) {
+int SetDtParameters(HDETECTION handle, int mode) try {
   int rc = OKAO_SetDtMode(handle, mode);
   if (rc != OKAO_NORMAL) {
     KIT_LOGE("OKAO_SetDtMode() Error : %d\n", rc);
@@ -117,9 +119,9 @@ int SetDtParameters(HDETECTION handle, int mode) {
   FD_LOGI("FD: mSnapSearchDensity=%d, mFdConfidence=%d, FaceSize(%d,%d)", mSnapSearchDensity, mFdConfidence,
           kMinFaceSize, kMaxFaceSize);
   return 1;
-}
+} EXPORT_GUARD(0)
 
-int faceDetection(const unsigned char* grey, int width, int height, int** rectanglesOut, int* countOut) {
+int faceDetection(const unsigned char* grey, int width, int height, int** rectanglesOut, int* countOut) try {
   if (!grey || !rectanglesOut || !countOut || width <= 0 || height <= 0) {
     KIT_LOGE("NULL buffer error");
     return FD_NULL_BUFFER;
@@ -182,9 +184,9 @@ int faceDetection(const unsigned char* grey, int width, int height, int** rectan
   *rectanglesOut = rectangles;
   *countOut = count;
   return FD_SUCCESS;
-}
+} EXPORT_GUARD(FD_DETECTION_FAIL)
 
-int contourDetection(int face, int* pointsOut) {
+int contourDetection(int face, int* pointsOut) try {
   std::fill_n(pointsOut, 2 * facedetection::kFeaturePoints, 0);
   int rc = OKAO_PT_SetPositionFromHandle(mHPT, mHDtResult, face);
   if (rc != OKAO_NORMAL) {
@@ -226,4 +228,4 @@ int contourDetection(int face, int* pointsOut) {
     return FD_POINT_LOSS;
   }
   return FD_SUCCESS;
-}
+} EXPORT_GUARD(FD_CONTOUR_NOT_FOUND)

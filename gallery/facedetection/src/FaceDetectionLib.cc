@@ -1,5 +1,6 @@
 // Natives of com.zel.mienblend.FaceDetectionLib, bound by their exported
 // names. One picture at a time: every native holds the detection lock.
+#include <exportguard/export_guard.h>
 #include <jni.h>
 
 #include <memory>
@@ -77,7 +78,7 @@ JArray TakeFaceArray(JNIEnv* env, T** values, JArray (JNIEnv::*make)(jsize),
 #define FACEDETECTION_NATIVE(ret, name) \
   extern "C" JNIEXPORT ret JNICALL Java_com_zel_mienblend_FaceDetectionLib_##name
 
-FACEDETECTION_NATIVE(jintArray, getFaceInfo)(JNIEnv* env, jclass, jintArray pixels, jint width, jint height) {
+FACEDETECTION_NATIVE(jintArray, getFaceInfo)(JNIEnv* env, jclass, jintArray pixels, jint width, jint height) try {
   std::lock_guard<std::mutex> lock(facedetection::DetectionLock());
   FD_LOGI("getFaceInfo ++");
   if (!pixels) {
@@ -115,9 +116,9 @@ FACEDETECTION_NATIVE(jintArray, getFaceInfo)(JNIEnv* env, jclass, jintArray pixe
   mROINumber = faces;
   FD_LOGI("getFaceInfo --");
   return NewIntArray(env, rectangles, size_t(faces) * 4);
-}
+} EXPORT_GUARD(nullptr)
 
-FACEDETECTION_NATIVE(jintArray, getFeaturePoints)(JNIEnv* env, jclass) {
+FACEDETECTION_NATIVE(jintArray, getFeaturePoints)(JNIEnv* env, jclass) try {
   std::lock_guard<std::mutex> lock(facedetection::DetectionLock());
   FD_LOGI("getFeaturePoints ++");
   delete[] mErrorCode;
@@ -153,37 +154,37 @@ FACEDETECTION_NATIVE(jintArray, getFeaturePoints)(JNIEnv* env, jclass) {
   destroy();
   FD_LOGI("getFeaturePoints --");
   return NewIntArray(env, points.data(), points.size());
-}
+} EXPORT_GUARD(nullptr)
 
-FACEDETECTION_NATIVE(jintArray, getFaceErrors)(JNIEnv* env, jclass) {
+FACEDETECTION_NATIVE(jintArray, getFaceErrors)(JNIEnv* env, jclass) try {
   std::lock_guard<std::mutex> lock(facedetection::DetectionLock());
   return TakeFaceArray<jint, jintArray>(env, &mErrorCode, &JNIEnv::NewIntArray, &JNIEnv::SetIntArrayRegion);
-}
+} EXPORT_GUARD(nullptr)
 
-FACEDETECTION_NATIVE(jint, getGlobalError)(JNIEnv*, jclass) {
+FACEDETECTION_NATIVE(jint, getGlobalError)(JNIEnv*, jclass) try {
   std::lock_guard<std::mutex> lock(facedetection::DetectionLock());
   return mGlobalErrorCode;
-}
+} EXPORT_GUARD(0)
 
-FACEDETECTION_NATIVE(jint, getFaceNumber)(JNIEnv*, jclass) {
+FACEDETECTION_NATIVE(jint, getFaceNumber)(JNIEnv*, jclass) try {
   std::lock_guard<std::mutex> lock(facedetection::DetectionLock());
   return mValidFaceNumber;
-}
+} EXPORT_GUARD(0)
 
-FACEDETECTION_NATIVE(jfloatArray, getFaceAngleYaw)(JNIEnv* env, jclass) {
+FACEDETECTION_NATIVE(jfloatArray, getFaceAngleYaw)(JNIEnv* env, jclass) try {
   std::lock_guard<std::mutex> lock(facedetection::DetectionLock());
   return TakeFaceArray<jfloat, jfloatArray>(env, &mFaceAnglesYaw, &JNIEnv::NewFloatArray,
                                             &JNIEnv::SetFloatArrayRegion);
-}
+} EXPORT_GUARD(nullptr)
 
-FACEDETECTION_NATIVE(jfloatArray, getFaceAnglePitch)(JNIEnv* env, jclass) {
+FACEDETECTION_NATIVE(jfloatArray, getFaceAnglePitch)(JNIEnv* env, jclass) try {
   std::lock_guard<std::mutex> lock(facedetection::DetectionLock());
   return TakeFaceArray<jfloat, jfloatArray>(env, &mFaceAnglesPitch, &JNIEnv::NewFloatArray,
                                             &JNIEnv::SetFloatArrayRegion);
-}
+} EXPORT_GUARD(nullptr)
 
 FACEDETECTION_NATIVE(jbyteArray, getHairMask)(JNIEnv* env, jclass, jintArray pixels, jint width, jint height,
-                                              jintArray features) {
+                                              jintArray features) try {
   std::lock_guard<std::mutex> lock(facedetection::DetectionLock());
   FD_LOGI("getHairMask ++");
   if (!pixels) {
@@ -228,4 +229,4 @@ FACEDETECTION_NATIVE(jbyteArray, getHairMask)(JNIEnv* env, jclass, jintArray pix
     FD_LOGE("Create array error!");
     return nullptr;
   }
-}
+} EXPORT_GUARD(nullptr)

@@ -1,5 +1,8 @@
 #include "FaceFeatures.h"
 
+#include <clamp/clamp.h>
+#include <exportguard/export_guard.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,7 +95,7 @@ bool EstimateFaceAngles(const int* p, FaceAngles* angles) {
 
 }  // namespace facedetection
 
-double findSlant(int a, int b, double r, double theta) {
+double findSlant(int a, int b, double r, double theta) try {
   FD_LOGD("findSlant: a %d b %d r %f theta %f", a, b, r, theta);
   if (a == 0 || b == 0) return 0;
   const double m1 = static_cast<double>(a) * a / (static_cast<double>(b) * b);
@@ -107,6 +110,9 @@ double findSlant(int a, int b, double r, double theta) {
     x = t >= 0 ? std::sqrt(t) : 0;
   }
   return std::acos(x);
-}
+} EXPORT_GUARD(0)
 
-int extraPoint(int a, int b, float f) { return static_cast<int>(static_cast<float>(b) + f * static_cast<float>(b - a) + 0.5f); }
+int extraPoint(int a, int b, float f) try {
+  // In float throughout: the difference of two far points leaves int, the result is held within it.
+  return clamp::Truncate<int>(static_cast<float>(b) + f * (static_cast<float>(b) - static_cast<float>(a)) + 0.5f);
+} EXPORT_GUARD(0)

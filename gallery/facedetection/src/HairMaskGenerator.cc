@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 #include "Log.h"
@@ -20,6 +21,12 @@ constexpr double kSameMasksShare = 0.08;
 constexpr double kWeightEpsilon = 1.0 / (1 << 23);
 // The face polygon, through the kit's eye corners and tops and the mouth.
 constexpr int kFacePolygon[] = {2, 19, 22, 20, 7, 8, 3, 2};
+
+// Sides of a picture the generator takes: four times one still fits int.
+constexpr int kLargestSide = std::numeric_limits<int>::max() / 4;
+
+// A coordinate held within [-extent, 2 x extent].
+int HeldNear(int value, int extent) { return std::clamp(value, -extent, 2 * extent); }
 
 uint8_t ToByte(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
 
@@ -178,10 +185,19 @@ void HairMaskGenerator::dilation(const uint8_t* source, uint8_t* out, int width,
 }
 
 bool HairMaskGenerator::generateHairMask(uint8_t** maskOut, const uint8_t* bgr, int width, int height,
-                                         const int* points) {
-  if (!maskOut || !bgr || !points || width <= 0 || height <= 0) return false;
+                                         const int* callerPoints) {
+  if (!maskOut || !bgr || !callerPoints || width <= 0 || height <= 0) return false;
+  // No picture is this large; below it every sum of held points stays inside int.
+  if (width > kLargestSide || height > kLargestSide) return false;
   if (!*maskOut) *maskOut = new (std::nothrow) uint8_t[size_t(width) * height]();
   if (!*maskOut) return false;
+  // The caller's points are held within a picture's size around the picture, so
+  // that no sum or difference of them leaves int.
+  int points[2 * kPoints];
+  for (int k = 0; k < kPoints; ++k) {
+    points[2 * k] = HeldNear(callerPoints[2 * k], width);
+    points[2 * k + 1] = HeldNear(callerPoints[2 * k + 1], height);
+  }
   HeadROI roi;
   if (!headROIGeneration(points, width, height, &roi)) {
     FD_LOGI("hair mask: the head region is empty");

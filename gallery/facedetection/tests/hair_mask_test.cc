@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,39 @@ TEST(HairMask, HeadRegionAtTheTopStartsAtRowZero) {
   ASSERT_TRUE(HairMaskGenerator::headROIGeneration(points.data(), 320, 300, &roi));
   EXPECT_TRUE(roi.left >= 0 && roi.right < 320 && roi.top >= 0 && roi.bottom < 300);
   HairMaskOf(Head{head.bgr, points, head.hairBand});
+}
+
+// Points at the ends of int are taken a picture's size off the picture: the
+// mask is the one of points placed there.
+TEST(HairMask, PointsAtTheEndsOfIntAreHeldNearThePicture) {
+  const Head head = MakeHead(320, 300, 160, 150, 80, 104);
+  struct Case {
+    int x, y;           // the caller's first point
+    int heldX, heldY;   // where it counts
+  };
+  for (const Case c : {Case{INT_MIN, INT_MIN, -320, -300}, Case{INT_MAX, INT_MAX, 640, 600},
+                       Case{INT_MIN, INT_MAX, -320, 600}}) {
+    SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+    Head far = head, held = head;
+    far.points[0] = c.x;
+    far.points[1] = c.y;
+    held.points[0] = c.heldX;
+    held.points[1] = c.heldY;
+    EXPECT_EQ(HairMaskOf(held), HairMaskOf(far));
+  }
+}
+
+// Points that leave nothing of the head region inside the picture give no
+// mask: all of them on the row just below the picture make ymin = ymax = 300,
+// so top = 300 - 0.55 x 0 = 300 lies below bottom = 299, and the call answers false.
+TEST(HairMask, AHeadRegionOutsideThePictureGivesNoMask) {
+  Head head = MakeHead(320, 300, 160, 150, 80, 104);
+  for (size_t k = 0; k < head.points.size(); k += 2) head.points[k + 1] = 300;
+  std::vector<uint8_t> mask(head.bgr.total(), 0);
+  uint8_t* out = mask.data();
+  EXPECT_FALSE(HairMaskGenerator().generateHairMask(&out, head.bgr.data, head.bgr.cols, head.bgr.rows,
+                                                    head.points.data()));
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), std::ptrdiff_t(mask.size()));
 }
 
 TEST(HairMask, UniformRegionGivesNoThreshold) {

@@ -3,7 +3,8 @@
 // its DualLens; a handle this library did not hand out, or one already
 // finalized, counts as 0. One lock covers every native from the handle
 // lookup to its last use of the object, so a finalize on another thread
-// never frees an object in use.
+// never frees an object in use. Every native is a function-try-block closed
+// by the export guard: no exception reaches the JVM.
 #include <jni.h>
 
 #include <android/bitmap.h>
@@ -14,13 +15,16 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <debugfile/debugfile.h>
 #include <duallens/DualLens.h>
+#include <exportguard/export_guard.h>
 #include <ownedpath/ownedpath.h>
 #include <zellog/zellog.h>
 
@@ -51,9 +55,16 @@ DualLens* Find(jlong handle) {
 
 std::string JavaString(JNIEnv* env, jstring text) {
   const char* chars = env->GetStringUTFChars(text, nullptr);
-  std::string value = chars ? chars : "";
-  if (chars) env->ReleaseStringUTFChars(text, chars);
-  return value;
+  if (!chars) return std::string();
+  // The characters go back to the JVM however the copy ends.
+  try {
+    std::string value(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return value;
+  } catch (const std::bad_alloc&) {
+    env->ReleaseStringUTFChars(text, chars);
+    throw;
+  }
 }
 
 // A scale that is a ratio: above 0 and finite (NaN is neither); logged when not.
@@ -159,7 +170,7 @@ jobject NewBitmap(JNIEnv* env, const ScaledImage& image) {
   return bitmap;
 }
 
-jlong nativeInitalize(JNIEnv* env, jobject, jstring jFilePath) {
+jlong nativeInitalize(JNIEnv* env, jobject, jstring jFilePath) try {
   if (!jFilePath) {
     ZLOGD(g_log, "jFilePath is null");
     return 0;
@@ -167,26 +178,24 @@ jlong nativeInitalize(JNIEnv* env, jobject, jstring jFilePath) {
   const std::string path = JavaString(env, jFilePath);
   ZLOGD(g_log, "initalize filePath: %s", path.c_str());
   ZLOGD(g_log, "initalize strFilePath = %s", path.c_str());
-  DualLens* lens = DualLens::Create_JointImg(android::String8(path.c_str()));
+  // Owned here until the handle table holds it: a table that cannot grow loses nothing.
+  std::unique_ptr<DualLens> lens(DualLens::Create_JointImg(android::String8(path.c_str())));
   if (!lens) return 0;
   ZLOGD(g_log, "Joint start");
-  if (lens->InitData() <= 0 || lens->start() <= 0) {
-    delete lens;
-    return 0;
-  }
+  if (lens->InitData() <= 0 || lens->start() <= 0) return 0;
   std::lock_guard<std::mutex> lock(g_lock);
-  g_handles.insert(lens);
-  return static_cast<jlong>(reinterpret_cast<intptr_t>(lens));
-}
+  g_handles.insert(lens.get());
+  return static_cast<jlong>(reinterpret_cast<intptr_t>(lens.release()));
+} EXPORT_GUARD(0)
 
-jboolean nativeFinalize(JNIEnv*, jobject, jlong handle) {
+jboolean nativeFinalize(JNIEnv*, jobject, jlong handle) try {
   std::lock_guard<std::mutex> lock(g_lock);
   DualLens* lens = Find(handle);
   if (!lens) return JNI_FALSE;
   g_handles.erase(lens);
   delete lens;
   return JNI_TRUE;
-}
+} EXPORT_GUARD(JNI_FALSE)
 
 jint ScaledSize(jlong handle, jboolean isMainImg, jfloat scale, bool width) {
   if (!ValidScale(scale)) return -1;
@@ -198,13 +207,13 @@ jint ScaledSize(jlong handle, jboolean isMainImg, jfloat scale, bool width) {
   return ScaleSize(size, scale, &scaled) ? scaled : -1;
 }
 
-jint nativeGetImageWidth(JNIEnv*, jobject, jlong handle, jboolean isMainImg, jfloat scale) {
+jint nativeGetImageWidth(JNIEnv*, jobject, jlong handle, jboolean isMainImg, jfloat scale) try {
   return ScaledSize(handle, isMainImg, scale, true);
-}
+} EXPORT_GUARD(-1)
 
-jint nativeGetImageHeight(JNIEnv*, jobject, jlong handle, jboolean isMainImg, jfloat scale) {
+jint nativeGetImageHeight(JNIEnv*, jobject, jlong handle, jboolean isMainImg, jfloat scale) try {
   return ScaledSize(handle, isMainImg, scale, false);
-}
+} EXPORT_GUARD(-1)
 
 // Hands use the scaled image of the photo under handle while the lock keeps
 // the photo (its pixels may be the photo's own); null for a scale that is no
@@ -219,12 +228,12 @@ R WithScaledImage(jlong handle, jboolean isMainImg, jfloat scale, bool rawData, 
   return use(image);
 }
 
-jobject nativeGetImage(JNIEnv* env, jobject, jlong handle, jboolean isMainImg, jfloat scale) {
+jobject nativeGetImage(JNIEnv* env, jobject, jlong handle, jboolean isMainImg, jfloat scale) try {
   return WithScaledImage<jobject>(handle, isMainImg, scale, false,
                                   [env](const ScaledImage& image) { return NewBitmap(env, image); });
-}
+} EXPORT_GUARD(nullptr)
 
-jbyteArray nativeGetImageRawData(JNIEnv* env, jobject, jlong handle, jboolean isMainImg, jfloat scale) {
+jbyteArray nativeGetImageRawData(JNIEnv* env, jobject, jlong handle, jboolean isMainImg, jfloat scale) try {
   return WithScaledImage<jbyteArray>(handle, isMainImg, scale, true, [env](const ScaledImage& image) -> jbyteArray {
     const jsize bytes = image.width * image.height * kBytesPerPixel;
     jbyteArray array = env->NewByteArray(bytes);
@@ -236,9 +245,9 @@ jbyteArray nativeGetImageRawData(JNIEnv* env, jobject, jlong handle, jboolean is
     }
     return array;
   });
-}
+} EXPORT_GUARD(nullptr)
 
-jobject nativeGetSubImageRect(JNIEnv* env, jobject, jlong handle, jfloat scale, jint index) {
+jobject nativeGetSubImageRect(JNIEnv* env, jobject, jlong handle, jfloat scale, jint index) try {
   if (!ValidScale(scale)) return nullptr;
   int left = 0;
   int top = 0;
@@ -264,10 +273,10 @@ jobject nativeGetSubImageRect(JNIEnv* env, jobject, jlong handle, jfloat scale, 
   }
   if (rectClass) env->DeleteLocalRef(rectClass);
   return rect;
-}
+} EXPORT_GUARD(nullptr)
 
 jboolean nativeSaveJointImage(JNIEnv* env, jobject, jlong handle, jstring jFilePath, jint left, jint top, jint right,
-                              jint bottom) {
+                              jint bottom) try {
   if (!jFilePath) {
     ZLOGD(g_log, "jFilePath is null");
     return JNI_FALSE;
@@ -289,14 +298,18 @@ jboolean nativeSaveJointImage(JNIEnv* env, jobject, jlong handle, jstring jFileP
   }
   // The photo is replaced whole in the folder the caller names, never
   // written through a link standing in its place.
+  // A file already there is overwritten only where its caller could have opened it for writing.
   const ownedpath::Place target = ownedpath::CallerFilePlace(platform::RootPath(path));
-  if (target.folder.empty() || !ownedpath::Replace(target, rawData, static_cast<size_t>(length), kPhotoMode, false)) {
+  std::string name;
+  const ownedpath::Fd folder = ownedpath::OpenParent(target, false, &name);
+  if (!ownedpath::MayOverwriteAt(folder.get(), name) ||
+      !ownedpath::ReplaceAt(folder.get(), name, rawData, static_cast<size_t>(length), kPhotoMode)) {
     ZLOGD(g_log, "fopen failed");
     return JNI_FALSE;
   }
   ZLOGD(g_log, "saveJointImage filepath = %s, length = %d", path.c_str(), length);
   return JNI_TRUE;
-}
+} EXPORT_GUARD(JNI_FALSE)
 
 // jni.h declares the names as char*; the JVM never writes to them.
 JNINativeMethod Native(const char* name, const char* signature, void* function) {
@@ -316,7 +329,7 @@ const JNINativeMethod kMethods[] = {
 
 }  // namespace
 
-extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) try {
   JNIEnv* env = nullptr;
   if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK) {
     ZLOGE(g_log, "GetEnv failed!");
@@ -328,4 +341,4 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   if (registered < 0) return registered;
   ZLOGD(g_log, "JNI_ONLOAD SUCCESSFUL");
   return JNI_VERSION_1_4;
-}
+} EXPORT_GUARD(-1)

@@ -1,6 +1,7 @@
 #include "duallens/BokehEngine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -49,7 +50,8 @@ int BokehEngine::start() {
   cv::Mat distance;
   cv::absdiff(grey, cv::Scalar(focusGrey), distance);
 
-  const int strength = 1 + std::abs(mCurve) % 8;
+  // The curve is the caller's: its magnitude in 64 bits, where INT_MIN has one.
+  const int strength = 1 + static_cast<int>(std::abs(static_cast<int64_t>(mCurve)) % 8);
   for (int i = 0; i < 3; ++i) {
     if (mMode == 2) {
       mImages[i].resize(static_cast<size_t>(kImageWidth) * kImageHeight);

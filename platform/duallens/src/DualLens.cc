@@ -12,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/root_path.h"
+#include "JpegFrameSize.h"
 
 namespace android {
 namespace {
@@ -61,6 +62,9 @@ int DualLens::InitData() {
   if (!mMain.empty()) return 1;
   // The decoder stops at the main JPEG's end: what follows it is the rest
   // of the hybrid file.
+  // A frame header past the budget is refused before the decoder sees it.
+  const int64_t pixels = JpegFramePixels(mFile.data(), mFile.size());
+  if (pixels <= 0 || pixels > kMaxPhotoPixels) return -1;
   const cv::Mat bgr = cv::imdecode(cv::Mat(1, static_cast<int>(mFile.size()), CV_8UC1, mFile.data()), cv::IMREAD_COLOR);
   if (bgr.empty() || bgr.total() > static_cast<size_t>(kMaxPhotoPixels)) return -1;
   mMainWidth = bgr.cols;
@@ -104,8 +108,10 @@ int* DualLens::getObjectBottom(int index) { return index == 0 && !mSecondary.emp
 unsigned char* DualLens::getJointImage(Point_t topLeft, Point_t bottomRight, int* length) {
   if (length) *length = 0;
   if (mMain.empty() || !length) return nullptr;
-  const cv::Rect wanted(cv::Point(topLeft.x, topLeft.y), cv::Point(bottomRight.x, bottomRight.y));
-  const cv::Rect inside = wanted & cv::Rect(0, 0, mMainWidth, mMainHeight);
+  // The corners come from the caller: cut to the photo before any sum of them.
+  const auto x = [this](int v) { return std::clamp(v, 0, mMainWidth); };
+  const auto y = [this](int v) { return std::clamp(v, 0, mMainHeight); };
+  const cv::Rect inside(cv::Point(x(topLeft.x), y(topLeft.y)), cv::Point(x(bottomRight.x), y(bottomRight.y)));
   if (inside.empty()) return nullptr;
   cv::Mat bgr;
   cv::cvtColor(Wrap(mMain, mMainWidth, mMainHeight)(inside), bgr, cv::COLOR_RGBA2BGR);

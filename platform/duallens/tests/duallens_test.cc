@@ -1,3 +1,4 @@
+#include <climits>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -61,6 +62,63 @@ TEST_F(DualLensTest, PhotoImagesObjectsAndJointImage) {
   int bytes = 0;
   ASSERT_NE(lens->getHoleFilledDepthMapInternal(&width, &height, &bytes), nullptr);
   EXPECT_EQ(width * height * bytes, 856 * 480);
+}
+
+// A photo whose frame header claims 40000 x 40000 pixels is refused before
+// any decoding; a joint rectangle at the ends of int is cut to the photo.
+TEST_F(DualLensTest, HugeFrameHeadersAndFarRectanglesAreRefusedOrCut) {
+  hybridjpeg::HybridJpegBuilder builder;
+  builder.width = 320;
+  builder.height = 240;
+  hybridjpeg::Bytes photo = builder.Build();
+  // The first frame header (FF C0) after the maker block: height and width at
+  // bytes 5..8 of the marker, big-endian.
+  size_t sof = 0;
+  for (size_t i = 2; i + 9 < photo.size(); ++i) {
+    if (photo[i] == 0xFF && photo[i + 1] == 0xC0) {
+      sof = i;
+      break;
+    }
+  }
+  ASSERT_NE(sof, 0u);
+  for (size_t k : {sof + 5, sof + 7}) {
+    photo[k] = 40000 >> 8;
+    photo[k + 1] = 40000 & 0xFF;
+  }
+  std::ofstream(root_.path() + "/huge.jpg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
+  std::unique_ptr<DualLens> huge(DualLens::Create_JointImg(String8("/huge.jpg")));
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge->InitData(), -1);
+  EXPECT_EQ(huge->getImage(true, RETURN_TYPE_RGBA), nullptr);
+
+  std::unique_ptr<DualLens> lens(DualLens::Create_JointImg(String8("/photo.jpg")));
+  ASSERT_GT(lens->InitData(), 0);
+  struct Case {
+    Point_t topLeft, bottomRight;
+    int width, height;  // of the joint image; 0: none
+  };
+  const Case cases[] = {
+      {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 320, 240},
+      {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, 320, 240},
+      {{300, 200}, {INT_MAX, INT_MAX}, 20, 40},
+      {{INT_MIN, 0}, {10, 10}, 10, 10},
+      {{INT_MAX, 0}, {INT_MAX, 10}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.topLeft.x << "," << c.topLeft.y << " " << c.bottomRight.x << ","
+                                      << c.bottomRight.y);
+    int length = -1;
+    unsigned char* joint = lens->getJointImage(c.topLeft, c.bottomRight, &length);
+    if (c.width == 0) {
+      EXPECT_EQ(joint, nullptr);
+      continue;
+    }
+    ASSERT_NE(joint, nullptr);
+    const cv::Mat decoded = cv::imdecode(cv::Mat(1, length, CV_8UC1, joint), cv::IMREAD_COLOR);
+    EXPECT_EQ(decoded.cols, c.width);
+    EXPECT_EQ(decoded.rows, c.height);
+  }
 }
 
 TEST_F(DualLensTest, BokehEngineRendersBothShowModes) {

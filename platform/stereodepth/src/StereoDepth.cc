@@ -52,6 +52,7 @@ struct Engine {
   bool hold = false;
   std::vector<std::string> calls;
   int scriptedResult = 0;
+  int scriptedInit = 0;
   int deformCause = 0;
   bool warped = false;
   stereodepth::FocusZone zone{};
@@ -181,6 +182,12 @@ int alDE_DisparityBase_Set_SDE_TWO(int) {
 
 int alDE_Init_SDE_TWO(const uint8_t* calibration, int calibrationSize, int width, int height, int, const uint8_t*) {
   Record("alDE_Init_SDE_TWO");
+  if (State().scriptedInit != 0) {
+    const int result = State().scriptedInit;
+    State().scriptedInit = 0;
+    session.ready = false;
+    return result;
+  }
   session.ready = calibration && calibrationSize > 0 && width > 0 && height > 0;
   session.width = width;
   session.height = height;
@@ -301,6 +308,8 @@ namespace stereodepth {
 
 void ScriptResult(int result) { State().scriptedResult = result; }
 
+void ScriptInitResult(int result) { State().scriptedInit = result; }
+
 void HoldNextComputation() {
   std::lock_guard<std::mutex> guard(State().lock);
   State().hold = true;
@@ -335,6 +344,7 @@ void Reset() {
   e.calls.clear();
   e.hold = false;
   e.scriptedResult = 0;
+  e.scriptedInit = 0;
   e.deformCause = 0;
   e.warped = false;
   e.abort = false;

@@ -98,6 +98,13 @@ constexpr size_t kTemporaryNameExtra = 9;
 bool Replace(const Place& place, const void* data, size_t size, mode_t mode, bool createFolders);
 bool ReplaceAt(int folder, const std::string& name, const void* data, size_t size, mode_t mode);
 
+// Whether the caller may overwrite the file `name` in `folder` as if it
+// opened it for writing: a regular file there has a mode that grants a writer
+// and the caller may write it (no file, or a link, is replaced itself). Replace renames over a file
+// whatever its mode, so a writer that must not change a read-only file (a
+// user's photo marked read-only) asks this first.
+bool MayOverwriteAt(int folder, const std::string& name);
+
 // Removes the temporaries ".<name>.~XXXXXX" that a killed Replace left in the folder.
 void RemoveStrayTemporaries(int folder, const std::string& name);
 

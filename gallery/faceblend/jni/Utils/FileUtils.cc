@@ -1,5 +1,7 @@
 #include "FileUtils.h"
 
+#include <exportguard/export_guard.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,32 +16,32 @@ FileHolder OpenForReading(const char* path) {
 
 }  // namespace
 
-int File_Open(const char* path, int mode, FILE** fileOut) {
+int File_Open(const char* path, int mode, FILE** fileOut) try {
   static const char* const kModes[] = {"rb", "wb", "rb+"};
   if (!path || !fileOut || mode < 0 || mode > 2) return 0;
   *fileOut = std::fopen(path, kModes[mode]);
   return *fileOut != nullptr;
-}
+} EXPORT_GUARD(0)
 
-void File_Close(FILE* file) {
+void File_Close(FILE* file) try {
   if (file) std::fclose(file);
-}
+} EXPORT_GUARD_VOID()
 
-size_t File_Read(FILE* file, void* buffer, size_t size) {
+size_t File_Read(FILE* file, void* buffer, size_t size) try {
   if (!file || !buffer) return 0;
   return std::fread(buffer, 1, size, file);
-}
+} EXPORT_GUARD(0)
 
-long File_GetSize(FILE* file) {
+long File_GetSize(FILE* file) try {
   if (!file) return -1;
   const long position = std::ftell(file);
   if (position < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
   const long size = std::ftell(file);
   std::fseek(file, position, SEEK_SET);
   return size;
-}
+} EXPORT_GUARD(-1)
 
-int LoadFile(const char* path, char** bufferOut) {
+int LoadFile(const char* path, char** bufferOut) try {
   if (bufferOut) *bufferOut = nullptr;
   FileHolder file = OpenForReading(path);
   if (!file) return 0;
@@ -55,11 +57,11 @@ int LoadFile(const char* path, char** bufferOut) {
   buffer[size] = '\0';
   *bufferOut = buffer;
   return 1;
-}
+} EXPORT_GUARD(0)
 
-void UnloadFile(char* buffer) { std::free(buffer); }
+void UnloadFile(char* buffer) try { std::free(buffer); } EXPORT_GUARD_VOID()
 
-long loadData(const char* path, unsigned char** bufferOut) {
+long loadData(const char* path, unsigned char** bufferOut) try {
   if (!bufferOut) return -1;
   *bufferOut = nullptr;
   FileHolder file = OpenForReading(path);
@@ -81,4 +83,4 @@ long loadData(const char* path, unsigned char** bufferOut) {
   }
   *bufferOut = buffer;
   return size;
-}
+} EXPORT_GUARD(-1)

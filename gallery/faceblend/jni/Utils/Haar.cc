@@ -1,5 +1,7 @@
 #include "Haar.h"
 
+#include <exportguard/export_guard.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -15,7 +17,7 @@ double* NewScratch(const double* samples, int power) {
 
 }  // namespace
 
-double* Harr_1D(double* samples, int power) {
+double* Harr_1D(double* samples, int power) try {
   double* scratch = NewScratch(samples, power);
   if (!scratch) return nullptr;
   for (size_t n = (size_t(1) << power) / 2; n >= 1; n /= 2) {
@@ -30,9 +32,9 @@ double* Harr_1D(double* samples, int power) {
     std::memcpy(samples, scratch, 2 * n * kComponents * sizeof(double));
   }
   return scratch;
-}
+} EXPORT_GUARD(nullptr)
 
-double* Harr_1D_invert(double* samples, int power) {
+double* Harr_1D_invert(double* samples, int power) try {
   double* scratch = NewScratch(samples, power);
   if (!scratch) return nullptr;
   const size_t count = size_t(1) << power;
@@ -48,4 +50,4 @@ double* Harr_1D_invert(double* samples, int power) {
     std::memcpy(samples, scratch, 2 * a * kComponents * sizeof(double));
   }
   return scratch;
-}
+} EXPORT_GUARD(nullptr)

@@ -1,5 +1,7 @@
 #include "ShaderUtils.h"
 
+#include <exportguard/export_guard.h>
+
 #include "FileUtils.h"
 
 namespace {
@@ -30,7 +32,7 @@ class LoadedText {
 
 }  // namespace
 
-int CompileShaderFromString(const char* source, GLuint shader) {
+int CompileShaderFromString(const char* source, GLuint shader) try {
   if (!source) return 0;
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
@@ -40,24 +42,24 @@ int CompileShaderFromString(const char* source, GLuint shader) {
   char log[kInfoLogBytes];
   glGetShaderInfoLog(shader, kInfoLogBytes, nullptr, log);
   return 0;
-}
+} EXPORT_GUARD(0)
 
-int LoadShaderObjectFromFile(const char* path, GLuint shader) {
+int LoadShaderObjectFromFile(const char* path, GLuint shader) try {
   LoadedText text(path);
   if (!text.get()) return 0;
   return CompileShaderFromString(text.get(), shader);
-}
+} EXPORT_GUARD(0)
 
-void BindShaderAttributes(GLuint program, const SHADER_ATTRIBUTE* attributes, unsigned count) {
+void BindShaderAttributes(GLuint program, const SHADER_ATTRIBUTE* attributes, unsigned count) try {
   if (count == 0) {
     for (const SHADER_ATTRIBUTE& a : kDefaultAttributes) glBindAttribLocation(program, a.location, a.name);
     return;
   }
   if (!attributes) return;
   for (unsigned i = 0; i < count; ++i) glBindAttribLocation(program, attributes[i].location, attributes[i].name);
-}
+} EXPORT_GUARD_VOID()
 
-int LinkShaderProgram(GLuint program) {
+int LinkShaderProgram(GLuint program) try {
   glLinkProgram(program);
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -65,10 +67,10 @@ int LinkShaderProgram(GLuint program) {
   char log[kInfoLogBytes];
   glGetProgramInfoLog(program, kInfoLogBytes, nullptr, log);
   return 0;
-}
+} EXPORT_GUARD(0)
 
 int CompileShaderProgram(const char* vertexSource, const char* fragmentSource, GLuint* programOut,
-                         const SHADER_ATTRIBUTE* attributes, unsigned count) {
+                         const SHADER_ATTRIBUTE* attributes, unsigned count) try {
   if (!programOut) return 0;
   GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
   GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
@@ -91,13 +93,13 @@ int CompileShaderProgram(const char* vertexSource, const char* fragmentSource, G
   }
   *programOut = program;
   return 1;
-}
+} EXPORT_GUARD(0)
 
 int CompileShaderProgramFromFile(const char* vertexPath, const char* fragmentPath,
                                  GLuint* programOut, const SHADER_ATTRIBUTE* attributes,
-                                 unsigned count) {
+                                 unsigned count) try {
   LoadedText vertex(vertexPath);
   LoadedText fragment(fragmentPath);
   if (!vertex.get() || !fragment.get()) return 0;
   return CompileShaderProgram(vertex.get(), fragment.get(), programOut, attributes, count);
-}
+} EXPORT_GUARD(0)

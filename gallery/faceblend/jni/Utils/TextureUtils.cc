@@ -1,5 +1,7 @@
 #include "TextureUtils.h"
 
+#include <exportguard/export_guard.h>
+
 #include <GLES2/gl2ext.h>
 #include <bytes/bytes.h>
 #include <lodepng.h>
@@ -46,7 +48,7 @@ int RoundUpTo16(int v) { return (v + 15) & ~15; }
 
 }  // namespace
 
-ETCHeader::ETCHeader(const unsigned char* data, long size) {
+ETCHeader::ETCHeader(const unsigned char* data, long size) noexcept {
   bytes::Reader in(data, size > 0 ? static_cast<size_t>(size) : 0);
   if (!in.skip(8)) return;
   uint16_t fields[4];
@@ -59,16 +61,16 @@ ETCHeader::ETCHeader(const unsigned char* data, long size) {
   height_ = fields[3];
 }
 
-int invertPixels(int rows, unsigned char* data, int rowBytes) {
+int invertPixels(int rows, unsigned char* data, int rowBytes) try {
   if (rows <= 0 || !data || rowBytes <= 0) return rows > 0 ? rows / 2 : 0;
   const size_t row = static_cast<size_t>(rowBytes);
   for (int i = 0; i < rows / 2; ++i) {
     std::swap_ranges(data + row * i, data + row * (i + 1), data + row * (rows - 1 - i));
   }
   return rows / 2;
-}
+} EXPORT_GUARD(0)
 
-GLuint createTextureFromFile(const char* path, int* widthOut, int* heightOut, bool repeat) {
+GLuint createTextureFromFile(const char* path, int* widthOut, int* heightOut, bool repeat) try {
   if (widthOut) *widthOut = 0;
   if (heightOut) *heightOut = 0;
   unsigned char* decoded = nullptr;
@@ -82,9 +84,9 @@ GLuint createTextureFromFile(const char* path, int* widthOut, int* heightOut, bo
   if (widthOut) *widthOut = static_cast<int>(width);
   if (heightOut) *heightOut = static_cast<int>(height);
   return texture;
-}
+} EXPORT_GUARD(0)
 
-GLuint createTextureFromRaw(const char* path, int width, int height, bool repeat) {
+GLuint createTextureFromRaw(const char* path, int width, int height, bool repeat) try {
   if (!SizeIsSane(width, height)) return 0;
   FILE* opened = nullptr;
   if (!File_Open(path, 0, &opened)) return 0;
@@ -96,18 +98,18 @@ GLuint createTextureFromRaw(const char* path, int width, int height, bool repeat
   GLuint texture = NewBoundTexture(repeat, GL_LINEAR);
   UploadRgba(pixels.data(), width, height);
   return texture;
-}
+} EXPORT_GUARD(0)
 
-GLuint createTextureFromBuffer(unsigned char* pixels, int width, int height, bool repeat) {
+GLuint createTextureFromBuffer(unsigned char* pixels, int width, int height, bool repeat) try {
   if (!pixels || !SizeIsSane(width, height)) return 0;
   invertPixels(width * height, pixels, 4);
   GLuint texture = NewBoundTexture(repeat, GL_LINEAR);
   UploadRgba(pixels, width, height);
   return texture;
-}
+} EXPORT_GUARD(0)
 
 GLuint createLuminanceTextureFromBuffer(unsigned char* pixels, int width, int height, bool repeat,
-                                        bool flip) {
+                                        bool flip) try {
   if (!pixels || !SizeIsSane(width, height)) return 0;
   if (flip) invertPixels(width * height, pixels, 1);
   GLuint texture = NewBoundTexture(repeat, GL_LINEAR);
@@ -118,9 +120,9 @@ GLuint createLuminanceTextureFromBuffer(unsigned char* pixels, int width, int he
   glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
   return texture;
-}
+} EXPORT_GUARD(0)
 
-int createTextureFromETC(const char* path, GLuint* textureOut) {
+int createTextureFromETC(const char* path, GLuint* textureOut) try {
   if (!textureOut) return 0;
   unsigned char* loaded = nullptr;
   const long size = loadData(path, &loaded);
@@ -143,4 +145,4 @@ int createTextureFromETC(const char* path, GLuint* textureOut) {
   }
   *textureOut = texture;
   return 1;
-}
+} EXPORT_GUARD(0)

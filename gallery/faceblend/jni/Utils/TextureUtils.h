@@ -17,7 +17,7 @@ class FACEBLEND_API ETCHeader {
  public:
   static constexpr int kSize = 16;
   // Reads the header from the first kSize bytes; a shorter input reads as zeros.
-  ETCHeader(const unsigned char* data, long size);
+  ETCHeader(const unsigned char* data, long size) noexcept;
   unsigned short getPaddedWidth() const { return paddedWidth_; }
   unsigned short getPaddedHeight() const { return paddedHeight_; }
   unsigned short getWidth() const { return width_; }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "Log.h"
 #include "MienblendRenderer.h"
@@ -20,6 +21,12 @@ bool ClampTranslation(float* value, float limit) {
   return met;
 }
 
+// Whether every value is a finite number: one NaN or infinity taken into the
+// view's state would answer every later zoom and move wrongly for good.
+bool Finite(std::initializer_list<float> values) {
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
 float Distance(FacePoint a, FacePoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
@@ -32,6 +39,10 @@ void MienblendRenderer::setViewSize(int width, int height) {
 }
 
 void MienblendRenderer::setMixRatio(float value) {
+  if (!Finite({value})) {
+    MB_LOGE("Mienblend mix ratio %f refused", value);
+    return;
+  }
   mixRatio = faceUsable ? value * mixRatioScaler : 0;
   MB_LOGI("Mienblend mix ratio after eyeMoveRatio : %2.4f", mixRatio);
   updateVertex();
@@ -48,6 +59,7 @@ void MienblendRenderer::rebuildMatZoom() {
 }
 
 bool MienblendRenderer::moveImage(float dx, float dy) {
+  if (!Finite({dx, dy, translateX + dx, translateY + dy})) return false;
   translateX += dx;
   translateY += dy;
   bool met = false;
@@ -64,7 +76,8 @@ bool MienblendRenderer::moveImage(float dx, float dy) {
 
 bool MienblendRenderer::zoomImage(float factor) {
   const float wanted = zoom * factor;
-  zoom = std::clamp(wanted, zoomBoundMin, zoomBoundMax);
+  if (!Finite({factor, wanted})) return false;
+  zoom = std::clamp(wanted, std::min(zoomBoundMin, zoomBoundMax), zoomBoundMax);
   if (zoom != wanted) factor = 1;
   bool met = false;
   if (zoom >= 1) {
@@ -82,12 +95,14 @@ bool MienblendRenderer::zoomImage(float factor) {
 
 void MienblendRenderer::setZoomPivot(float x, float y) {
   MB_LOGI("Mienblend setZoomPivot +++");
+  if (!Finite({x, y})) return;
   zoomPivotX = x;
   zoomPivotY = y;
   MB_LOGI("Mienblend setZoomPivot ---");
 }
 
 void MienblendRenderer::setFaceConstrains(float y0, float y1, float c3, float c4, float light) {
+  if (!Finite({y0, y1, c3, c4, light})) return;
   yaw0 = y0;
   yaw1 = y1;
   constraint3 = c3;

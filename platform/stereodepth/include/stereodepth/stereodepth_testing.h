@@ -9,6 +9,9 @@ namespace stereodepth {
 // The next DisparityGen returns `result` without computing (1 or 5 for the
 // failure paths; 0 computes as usual).
 void ScriptResult(int result);
+// The next set-up (alDE_Init_SDE_TWO) returns `result` (non-zero) and leaves
+// the engine unready.
+void ScriptInitResult(int result);
 // The next DisparityGen waits before its first band until Release() or an
 // abort, so that a test can abort a computation that is surely running.
 void HoldNextComputation();

@@ -161,6 +161,24 @@ public final class MienblendEngineTest {
         e.setZoomBoundMax(4);
         Expect.equal(4.0f, e.getZoomBoundMax(), "set upper zoom bound");
         e.setZoomBoundMax(3);
+
+        // Numbers that are no numbers are refused and leave the view as it was:
+        // the steps above give the same answers again.
+        e.setScalePivot(0, 0);
+        for (float bad : new float[] {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY}) {
+            Expect.equal(false, e.scaleImage(bad), "scaleImage(" + bad + ")");
+            Expect.equal(false, e.translateImage(bad, 0), "translateImage(" + bad + ", 0)");
+            Expect.equal(false, e.translateImage(0, bad), "translateImage(0, " + bad + ")");
+            e.setScalePivot(bad, bad);
+            e.setZoomBoundMax(bad);
+            e.setZoomBoundMin(bad);
+        }
+        Expect.equal(false, e.translateImage(Float.MAX_VALUE, 0), "a move past the float range");
+        Expect.equal(3.0f, e.getZoomBoundMax(), "upper zoom bound kept");
+        Expect.equal(1.0f, e.getZoomBoundMin(), "lower zoom bound kept");
+        Expect.equal(false, e.scaleImage(2), "zoom 2 after the refused numbers");
+        Expect.equal(true, e.translateImage(0.6f, 0), "and the move meets the limit as before");
+        Expect.equal(true, e.scaleImage(0.5f), "zoom 1 pulls the translation in again");
     }
 
     private static void faceConstraints() {
@@ -171,6 +189,10 @@ public final class MienblendEngineTest {
         Expect.equal(1.0f, e.getFaceLightBound(), "face light bound");
         e.setMixRatio(1);
         Expect.equal(0.7f, e.getMixRatio(), "the mix ratio scaled by the lowest allowed scaler");
+        e.setMixRatio(Float.NaN);
+        Expect.equal(0.7f, e.getMixRatio(), "a mix ratio that is no number is refused");
+        e.setFaceConstrains(Float.NaN, 20, 0, 0, 1);
+        Expect.equal(0.0f, e.getAngleBound(), "constraints that are no numbers are refused");
         e.setFaceConstrains(0, 0, 0, 0, 2);
         Expect.equal(0.7f, e.getMixRatio(), "the ratio in use is not rescaled at once");
         e.setMixRatio(1);

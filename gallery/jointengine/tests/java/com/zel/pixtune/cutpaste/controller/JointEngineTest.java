@@ -23,6 +23,26 @@ public final class JointEngineTest {
         Expect.equal(0L, engine.nativeInitalize(null), "null path");
         Expect.isTrue(PhotoFixture.logContains("jFilePath is null"), "null path logged");
         Expect.equal(0L, engine.nativeInitalize("/sdcard/none.jpg"), "missing photo");
+        // A file that is no photo: the photo object is made, its decode fails, no handle.
+        java.nio.file.Path notes = java.nio.file.Paths.get(System.getenv("HANDSET_ROOT"), "sdcard/notes.jpg");
+        java.nio.file.Files.createDirectories(notes.getParent());
+        java.nio.file.Files.write(notes, new byte[] {'n', 'o', 't', 'e', 's'});
+        Expect.equal(0L, engine.nativeInitalize("/sdcard/notes.jpg"), "a file that is no photo");
+        // A photo whose frame header claims 40000 x 40000 pixels is refused before decoding.
+        Expect.isTrue(PhotoFixture.writePhoto("/sdcard/huge.jpg", 64, 48), "photo to enlarge written");
+        java.nio.file.Path huge = java.nio.file.Paths.get(System.getenv("HANDSET_ROOT"), "sdcard/huge.jpg");
+        byte[] bytes = java.nio.file.Files.readAllBytes(huge);
+        for (int i = 2; i + 9 < bytes.length; i++) {
+            if ((bytes[i] & 0xFF) == 0xFF && (bytes[i + 1] & 0xFF) == 0xC0) {
+                for (int k : new int[] {i + 5, i + 7}) {
+                    bytes[k] = (byte) (40000 >> 8);
+                    bytes[k + 1] = (byte) (40000 & 0xFF);
+                }
+                break;
+            }
+        }
+        java.nio.file.Files.write(huge, bytes);
+        Expect.equal(0L, engine.nativeInitalize("/sdcard/huge.jpg"), "a frame header past the pixel budget");
         long handle = engine.nativeInitalize(PHOTO);
         Expect.isTrue(handle != 0, "handle");
 
@@ -111,6 +131,16 @@ public final class JointEngineTest {
         Expect.isTrue(size != null, "saved joint image decodes");
         Expect.equal(160, size[0], "joint width");
         Expect.equal(120, size[1], "joint height");
+
+        // A photo marked read-only is left as it is; saving over a writable one still works.
+        String readOnly = "/sdcard/Pictures/read_only.jpg";
+        PhotoFixture.writePhoto(readOnly, 8, 8);
+        java.io.File file = new java.io.File(System.getenv("HANDSET_ROOT") + readOnly);
+        Expect.isTrue(file.setReadOnly(), "marked read-only");
+        Expect.isTrue(!engine.nativeSaveJointImage(handle, readOnly, 80, 60, 240, 180), "read-only photo refused");
+        int[] kept = PhotoFixture.decodeJpeg(readOnly);
+        Expect.equal(8, kept[0], "read-only photo width kept");
+        Expect.isTrue(engine.nativeSaveJointImage(handle, out, 80, 60, 240, 180), "saved over a writable photo");
     }
 
     /**

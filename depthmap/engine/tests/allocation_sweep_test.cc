@@ -1,0 +1,86 @@
+// Memory running short while the depth service prepares a photo: a host's
+// preparation of a photo that already carries its depth, of a dual-camera
+// photo whose split fails, and of a file that is no photo, each with its k-th
+// block refused, one block and every block from the k-th on, through operator
+// new and the C allocator. A refusal answers -1 (the engine stays
+// unprepared), never an exception or a leak, and the next preparation with the
+// memory back answers as it always does.
+#include <gtest/gtest.h>
+#include <platform/root_testing.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/LightDualLens.h"
+#include "failalloc/sweep.h"
+#include "StereoPhoto.h"
+
+namespace depthmap::testing {
+namespace {
+
+using Bytes = hybridjpeg::Bytes;
+
+constexpr int64_t kPrepared = 1, kRefused = -1;
+
+platform::ScopedRoot& Root() {
+  static platform::ScopedRoot root;
+  return root;
+}
+
+void Write(const std::string& devicePath, const Bytes& bytes) {
+  std::ofstream(Root().path() + devicePath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The photos, written once before any refusal.
+void Photos() {
+  static const bool written = [] {
+    const Bytes photo = StereoPhoto(0);
+    // The head of a depth block ("zelI" F1 F2 F3 F4) behind the photo: it carries its depth.
+    Bytes attached = photo;
+    for (int b : {0x7A, 0x65, 0x6C, 0x49, 0xF1, 0xF2, 0xF3, 0xF4, 0x10, 0, 0, 0}) attached.push_back(uint8_t(b));
+    Write("/attached.jpg", attached);
+    // Both 3D tag bits set: the split refuses it after loading and reading the maker block.
+    Write("/both_bits.jpg", StereoPhoto(0, {hybridjpeg::MakerRecord::Tag3D(0x10020000u)}));
+    Write("/notes.jpg", Bytes(300, 0x42));
+    return true;
+  }();
+  (void)written;
+}
+
+android::sp<android::LightDualLens>& Engine() {
+  static android::sp<android::LightDualLens> engine;
+  return engine;
+}
+
+failalloc::SweepCall Prepare(const char* name, const char* path, int64_t answer) {
+  return {name,
+          [path] {
+            Photos();
+            Engine() = android::LightDualLens::Create();
+            Engine()->mImagePath = path;
+          },
+          [] { return int64_t(Engine()->InitData()); },
+          answer,
+          {kRefused},
+          [] { Engine().clear(); },
+          [answer] { return Engine()->mInitDone == (answer == kPrepared); }};
+}
+
+const std::vector<failalloc::SweepCall>& Calls() {
+  static const std::vector<failalloc::SweepCall> calls = {
+      Prepare("InitData (depth attached)", "/attached.jpg", kPrepared),
+      Prepare("InitData (split refused)", "/both_bits.jpg", kRefused),
+      Prepare("InitData (no photo)", "/notes.jpg", kRefused),
+  };
+  return calls;
+}
+
+class DepthSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
+TEST_P(DepthSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Parts, DepthSweep, ::testing::ValuesIn(failalloc::SweepParts(3)), failalloc::SweepPartName);
+
+}  // namespace
+}  // namespace depthmap::testing
