@@ -158,6 +158,8 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
   if (packed) {
     for (int r = 0; r < rows; ++r)
       std::memcpy(frame + size_t(r) * stride, work + size_t(r) * width, size_t(width));
+    // The packed frame dies here: a later call on the current frame finds none.
+    m_pFrame = nullptr;
   }
   return 0;
 }
@@ -172,6 +174,7 @@ void ZelFaceEngine::glowtalkImage_YUV(unsigned char* frame, int width, int heigh
   m_nWidth = width;
   m_nHeight = height;
   m_nFd = fd;
+  DropWhatDoesNotFit();
   ZLOGI(kLog, "fd = %d m_beautyShotEffect = %d, m_strength = %d", fd, int(m_beautyShotEffect),
         m_nStrength);
   if (m_beautyShotEffect == BEAUTYSHOT_EFFECT_FRAME_SMOOTHING) {
@@ -186,7 +189,11 @@ void ZelFaceEngine::glowtalkImage_YUV(unsigned char* frame, int width, int heigh
 
 void ZelFaceEngine::HumanSegment(int, int, camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t effect,
                                  int orientation) {
-  if (!m_pHumanSegment) m_pHumanSegment = std::make_unique<CHumanSegment>(m_nWidth, m_nHeight);
+  if (!m_pHumanSegment) {
+    m_pHumanSegment = std::make_unique<CHumanSegment>(m_nWidth, m_nHeight);
+    m_nSegmentWidth = m_nWidth;
+    m_nSegmentHeight = m_nHeight;
+  }
   ConvertFaceInfo(meta, &faces, true);
   m_pHumanSegment->ExecHumanSegment(m_pFrame, m_nWidth, m_nHeight, &faces, effect, m_nSelector,
                                     orientation);
@@ -198,7 +205,33 @@ int ZelFaceEngine::ConvertFaceInfo(camera_frame_metadata* meta, face_frame_metad
 }
 
 void ZelFaceEngine::EnsureFaceBeauty() {
-  if (!m_pFaceBeauty) m_pFaceBeauty = std::make_unique<CFaceBeauty>(m_nWidth, m_nHeight);
+  if (m_pFaceBeauty) return;
+  m_pFaceBeauty = std::make_unique<CFaceBeauty>(m_nWidth, m_nHeight);
+  m_nBeautyWidth = m_nWidth;
+  m_nBeautyHeight = m_nHeight;
+}
+
+void ZelFaceEngine::NewGPUBeauty() {
+  m_pGPUBeauty.reset();
+  m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
+  m_nGPUWidth = m_nWidth;
+  m_nGPUHeight = m_nHeight;
+}
+
+// The GPU beautifier reads and writes whole frames of the size it was set up
+// for, and the filter set holds its working images: a frame of another size
+// gets new ones (the older face path keeps them across frames).
+void ZelFaceEngine::DropWhatDoesNotFit() {
+  if (m_pGPUBeauty && (m_nGPUWidth != m_nWidth || m_nGPUHeight != m_nHeight)) {
+    m_pGPUBeauty.reset();
+    m_pRGBImage = m_pHSIImage = nullptr;
+    m_nStride = 0;
+    m_pFaceBeauty.reset();
+  }
+  if (m_pFaceBeauty && (m_nBeautyWidth != m_nWidth || m_nBeautyHeight != m_nHeight))
+    m_pFaceBeauty.reset();
+  if (m_pHumanSegment && (m_nSegmentWidth != m_nWidth || m_nSegmentHeight != m_nHeight))
+    m_pHumanSegment.reset();
 }
 
 void ZelFaceEngine::FaceSmooth(int faceCount, int selector) {
@@ -244,7 +277,7 @@ void ZelFaceEngine::EyeBrightening() {
 void ZelFaceEngine::WriteBack() {
   if (m_pGPUBeauty && m_bUseGPUProcess && m_beautyShotEffect != BEAUTYSHOT_EFFECT_NONE) {
     unsigned char* Y = m_pFrame;
-    unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
+    unsigned char* UV = ChromaPlane();
     if (m_bLargeCapture) {
       m_pGPUBeauty->CopyMemYUVfromSrcTextureLarge(Y, UV, m_nFd, faces.number_of_faces);
       m_pGPUBeauty->DeInitCapture();
@@ -268,7 +301,7 @@ void ZelFaceEngine::EndOfFrame() {
       const int e = m_beautyShotEffect;
       if (e != BEAUTYSHOT_EFFECT_FULL_MAKEUP && e != BEAUTYSHOT_EFFECT_SLIM_CHEEK &&
           e != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING)
-        m_pGPUBeauty->CopyMemYUVfromSrcTexture(m_pFrame, m_pFrame + size_t(m_nWidth) * m_nHeight,
+        m_pGPUBeauty->CopyMemYUVfromSrcTexture(m_pFrame, ChromaPlane(),
                                                m_nFd);
       m_pGPUBeauty->DeInit();
     }
@@ -289,6 +322,7 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
   m_nWidth = width;
   m_nHeight = height;
   m_nFd = fd;
+  DropWhatDoesNotFit();
   faces.number_of_faces = 0;
   if (metaFaces > 0)
     m_pFaceProcess->GetFaceInfo(frame, width, height, &faces, meta, m_bRefine, true);
@@ -313,7 +347,7 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
         if (effect == BEAUTYSHOT_EFFECT_SLIM_CHEEK) {
           m_bLargeCapture = true;
         } else {
-          m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
+          NewGPUBeauty();
           m_pGPUBeauty->InitCapture(Y, UV, width, height, &m_nStride, true);
           m_pGPUBeauty->DoFaceWhiteningLarge(Y, UV, faces.faces, faces.number_of_faces,
                                              m_nWhiteOffsetA, m_nWhiteOffsetB,
@@ -325,7 +359,7 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
           m_bLargeCapture = true;
         }
       } else {
-        m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
+        NewGPUBeauty();
         m_pGPUBeauty->Init(width, height, width, height, &m_nStride, true);
         m_pGPUBeauty->LoadPreviewFrameBuffer(frame);
         m_pGPUBeauty->ConvertYUV();
@@ -413,7 +447,7 @@ void ZelFaceEngine::Rectify() {
   }
   if (!m_bUndistort) return;
   unsigned char* Y = m_pFrame;
-  unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
+  unsigned char* UV = ChromaPlane();
   GPUBeautyFace rectifier;
   GPUBeautyFace* g = &rectifier;
   g->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
@@ -431,12 +465,10 @@ void ZelFaceEngine::Rectify() {
 
 void ZelFaceEngine::CheekSlimmerProcessLarge() {
   unsigned char* Y = m_pFrame;
-  unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
-  if (!m_bUseGPUProcess) {
-    m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
-  }
+  unsigned char* UV = ChromaPlane();
+  if (!m_bUseGPUProcess) NewGPUBeauty();
   if (IsLarge(m_nWidth, m_nHeight)) {
-    if (!m_pGPUBeauty) m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
+    if (!m_pGPUBeauty) NewGPUBeauty();
     m_pGPUBeauty->InitCapture(Y, UV, m_nWidth, m_nHeight, nullptr, false);
     m_pGPUBeauty->FaceProcessLarge(Y, UV, m_nWidth, m_nHeight, m_nFd, faces.faces,
                                    faces.number_of_faces, m_nGPUFaceMode);
@@ -447,7 +479,7 @@ void ZelFaceEngine::CheekSlimmerProcessLarge() {
     return;
   }
   if (!m_bUseGPUProcess) m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
-  if (!m_pGPUBeauty) m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
+  if (!m_pGPUBeauty) NewGPUBeauty();
   m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
                                      m_nFd);
   if (!m_bUseGPUProcess) {
@@ -458,13 +490,13 @@ void ZelFaceEngine::CheekSlimmerProcessLarge() {
 
 void ZelFaceEngine::CheekSlimmer() {
   unsigned char* Y = m_pFrame;
-  unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
+  unsigned char* UV = ChromaPlane();
   if (m_pGPUBeauty) {
     m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
                                        m_nFd);
     return;
   }
-  m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
+  NewGPUBeauty();
   m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
 }
 
@@ -481,6 +513,7 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   m_nWidth = width;
   m_nHeight = height;
   m_nFd = fd;
+  DropWhatDoesNotFit();
   m_pFaceProcess->GetFaceInfo(frame, width, height, &faces, meta, m_bRefine, true);
   if (meta && meta->number_of_faces > 0 && m_pSavedFaces) {
     m_nSavedFaceCount = faces.number_of_faces;
@@ -492,7 +525,7 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   unsigned char* UV = frame + size_t(width) * height;
   if (m_bUseGPUProcess && effect != BEAUTYSHOT_EFFECT_NONE && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING) {
     if (!m_pGPUBeauty) {
-      m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
+      NewGPUBeauty();
       m_pGPUBeauty->Init(width, height, width, height, &m_nStride, m_bUseGPUProcess);
     }
     m_pGPUBeauty->LoadPreviewFrameBuffer(frame);
@@ -511,7 +544,7 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
     if (m_pGPUBeauty) {
       m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, count, fd);
     } else {
-      m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
+      NewGPUBeauty();
       m_pGPUBeauty->Init(width, height, width, height, nullptr, false);
     }
   };

@@ -129,6 +129,15 @@ class ZelFaceEngine : public FaceEngine {
 
  private:
   void EnsureFaceBeauty();
+  // A new GPU beautifier for the current frame size (set up by the caller).
+  void NewGPUBeauty();
+  // Drops the kept GPU beautifier, filter set and segmenter when they were
+  // made for a frame of another size than the current one.
+  void DropWhatDoesNotFit();
+  // The current frame's chroma plane; null without a frame.
+  unsigned char* ChromaPlane() const {
+    return m_pFrame ? m_pFrame + size_t(m_nWidth) * m_nHeight : nullptr;
+  }
   void Whiten(int effect);
   void WriteBack();
   void EndOfFrame();
@@ -177,6 +186,10 @@ class ZelFaceEngine : public FaceEngine {
   int m_nPrevWidth = 0;
   int m_nPrevHeight = 0;
   bool m_bSizeChanged = false;
+  // The frame size each kept companion was made for.
+  int m_nGPUWidth = 0, m_nGPUHeight = 0;
+  int m_nBeautyWidth = 0, m_nBeautyHeight = 0;
+  int m_nSegmentWidth = 0, m_nSegmentHeight = 0;
 
   unsigned char* m_pRGBImage = nullptr;
   unsigned char* m_pHSIImage = nullptr;
