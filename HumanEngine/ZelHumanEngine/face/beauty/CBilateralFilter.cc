@@ -1,5 +1,7 @@
 #include "face/beauty/CBilateralFilter.h"
 
+#include <exportguard/export_guard.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -183,7 +185,7 @@ struct CBilateralFilter::Prepared {
   const unsigned char* regionOrigin = nullptr;
 };
 
-void* thread_func_sumtable(void* arg) {
+void* thread_func_sumtable(void* arg) try {
   const SumTableArgs& a = *static_cast<const SumTableArgs*>(arg);
   for (unsigned k = 0; k < a.levelCount; ++k) {
     const double* range = a.levelRange[k];
@@ -203,9 +205,9 @@ void* thread_func_sumtable(void* arg) {
     }
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-void* thread_func_bicompute(void* arg) {
+void* thread_func_bicompute(void* arg) try {
   const BiComputeArgs& a = *static_cast<const BiComputeArgs*>(arg);
   for (unsigned k = 0; k < a.levelCount; ++k) {
     double** W = a.weight[k];
@@ -223,9 +225,9 @@ void* thread_func_bicompute(void* arg) {
     }
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-void* thread_func_genoutput(void* arg) {
+void* thread_func_genoutput(void* arg) try {
   const GenOutputArgs& a = *static_cast<const GenOutputArgs*>(arg);
   for (unsigned Y = a.q.y0; Y < a.q.y1; ++Y) {
     const unsigned char* src = a.source + static_cast<size_t>(Y) * a.stride;
@@ -239,9 +241,9 @@ void* thread_func_genoutput(void* arg) {
     }
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-void* thread_func_genoutput_QC(void* arg) {
+void* thread_func_genoutput_QC(void* arg) try {
   const GenOutputQCArgs& a = *static_cast<const GenOutputQCArgs*>(arg);
   for (unsigned Y = a.q.y0; Y < a.q.y1; ++Y) {
     const unsigned char* src = a.source + static_cast<size_t>(Y) * a.stride;
@@ -256,7 +258,7 @@ void* thread_func_genoutput_QC(void* arg) {
     }
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
 CBilateralFilter::CBilateralFilter()
     : m_nGridRows(0),

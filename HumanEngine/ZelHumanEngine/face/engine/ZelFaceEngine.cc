@@ -1,5 +1,6 @@
 #include "face/engine/ZelFaceEngine.h"
 
+#include <exportguard/export_guard.h>
 #include <glowtalk/GPUBeautyFace.h>
 #include <platform/root_path.h>
 #include <zellog/zellog.h>
@@ -96,7 +97,7 @@ void ZelFaceEngine::setBeautyEvent(BEAUTYSHOT_SCENARIO_t scenario, BEAUTYSHOT_EF
   ZLOGI(kLog, "setBeautyEvent -");
 }
 
-void ZelFaceEngine::GetSystemProperty() {
+void ZelFaceEngine::GetSystemProperty() try {
   const int v = base::PropertyInt("persist.debug.camera.glowtalk").value_or(0);
   const bool debugEffect =
       v >= BEAUTYSHOT_EFFECT_FULL_MAKEUP && v <= BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION_2;
@@ -105,18 +106,18 @@ void ZelFaceEngine::GetSystemProperty() {
   m_beautyShotEffect = debugEffect ? static_cast<BEAUTYSHOT_EFFECT_t>(v) : BEAUTYSHOT_EFFECT_NONE;
   m_nGPUFaceMode = debugEffect ? 5 : 0;
   m_bUseGPUProcess = gpu.value_or(0) > 0;
-}
+} EXPORT_GUARD_VOID()
 
 int ZelFaceEngine::processPreview(unsigned char* frame, int stride, int height, int fd,
                                   camera_frame_metadata* meta, int selector, int padding,
-                                  int orientation) {
+                                  int orientation) try {
   return ProcessFrame(frame, stride, height, fd, meta, selector, padding, orientation, false);
-}
+} EXPORT_GUARD(-1)
 
 int ZelFaceEngine::glowtalkImage(unsigned char* frame, int stride, int height, int fd,
-                                 camera_frame_metadata* meta, int selector, int padding) {
+                                 camera_frame_metadata* meta, int selector, int padding) try {
   return ProcessFrame(frame, stride, height, fd, meta, selector, padding, 0, true);
-}
+} EXPORT_GUARD(-1)
 
 int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, int fd,
                                 camera_frame_metadata* meta, int selector, int padding,
@@ -152,9 +153,9 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
       std::memcpy(work + size_t(r) * width, frame + size_t(r) * stride, size_t(width));
   }
   if (m_beautyShotEffect >= BEAUTYSHOT_EFFECT_FRAME_SMOOTHING)
-    glowtalkImage_YUV(work, width, height, fd, meta, capture ? 0 : orientation);
+    RunYuvPath(work, width, height, fd, meta, capture ? 0 : orientation);
   else
-    glowtalkImage_HSI(work, width, height, fd, meta);
+    RunFacePath(work, width, height, fd, meta);
   if (packed) {
     for (int r = 0; r < rows; ++r)
       std::memcpy(frame + size_t(r) * stride, work + size_t(r) * width, size_t(width));
@@ -165,7 +166,12 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
 }
 
 void ZelFaceEngine::glowtalkImage_YUV(unsigned char* frame, int width, int height, int fd,
-                                      camera_frame_metadata* meta, int orientation) {
+                                      camera_frame_metadata* meta, int orientation) try {
+  RunYuvPath(frame, width, height, fd, meta, orientation);
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::RunYuvPath(unsigned char* frame, int width, int height, int fd,
+                               camera_frame_metadata* meta, int orientation) {
   ZLOGI(kLog, "glowtalkImage_YUV + ");
   const int start = CFaceProcess::GetTickCount();
   const int metaFaces = meta ? meta->number_of_faces : 0;
@@ -178,17 +184,21 @@ void ZelFaceEngine::glowtalkImage_YUV(unsigned char* frame, int width, int heigh
   ZLOGI(kLog, "fd = %d m_beautyShotEffect = %d, m_strength = %d", fd, int(m_beautyShotEffect),
         m_nStrength);
   if (m_beautyShotEffect == BEAUTYSHOT_EFFECT_FRAME_SMOOTHING) {
-    FaceSmooth(metaFaces, m_nSelector);
+    Smooth(metaFaces, m_nSelector);
   } else if (m_beautyShotEffect == BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION ||
              m_beautyShotEffect == BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION_2) {
-    HumanSegment(0, 0, meta, m_beautyShotEffect, orientation);
+    Segment(meta, m_beautyShotEffect, orientation);
   }
   ZLOGI(kLog, "Total Auto Make-Up Process Time = %d", CFaceProcess::GetTickCount() - start);
   ZLOGI(kLog, "glowtalkImage_YUV - ");
 }
 
 void ZelFaceEngine::HumanSegment(int, int, camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t effect,
-                                 int orientation) {
+                                 int orientation) try {
+  Segment(meta, effect, orientation);
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::Segment(camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t effect, int orientation) {
   if (!m_pHumanSegment) {
     m_pHumanSegment = std::make_unique<CHumanSegment>(m_nWidth, m_nHeight);
     m_nSegmentWidth = m_nWidth;
@@ -234,7 +244,11 @@ void ZelFaceEngine::DropWhatDoesNotFit() {
     m_pHumanSegment.reset();
 }
 
-void ZelFaceEngine::FaceSmooth(int faceCount, int selector) {
+void ZelFaceEngine::FaceSmooth(int faceCount, int selector) try {
+  Smooth(faceCount, selector);
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::Smooth(int faceCount, int selector) {
   EnsureFaceBeauty();
   if (!(selector == 1 || (selector == 0 && faceCount != 0))) return;
   ZLOGE(kLog, "FaceSmooth!");
@@ -251,25 +265,37 @@ void ZelFaceEngine::Whiten(int effect) {
                                  m_nWhiteOffsetA, m_nWhiteOffsetB);
 }
 
-void ZelFaceEngine::FaceBrightening(BEAUTYSHOT_EFFECT_t effect, bool flag) {
+void ZelFaceEngine::FaceBrightening(BEAUTYSHOT_EFFECT_t effect, bool flag) try {
   if (m_pGPUBeauty) return;
   EnsureFaceBeauty();
   m_pFaceBeauty->DoFaceWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, effect, flag,
                                  m_nWhiteOffsetA, m_nWhiteOffsetB);
-}
+} EXPORT_GUARD_VOID()
 
-void ZelFaceEngine::ToothWhitening() {
+void ZelFaceEngine::ToothWhitening() try {
+  WhitenTeeth();
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::WhitenTeeth() {
   EnsureFaceBeauty();
   m_pFaceBeauty->DoTeethWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, 30);
 }
 
-void ZelFaceEngine::AntiShine() {
+void ZelFaceEngine::AntiShine() try {
+  RemoveShine();
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::RemoveShine() {
   EnsureFaceBeauty();
   m_pFaceBeauty->DoAntiShining(m_pFrame, m_nWidth, m_nHeight, &faces, 40, 1.1f,
                                static_cast<ANTI_SHINE_MODE_t>(2));
 }
 
-void ZelFaceEngine::EyeBrightening() {
+void ZelFaceEngine::EyeBrightening() try {
+  BrightenEyes();
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::BrightenEyes() {
   EnsureFaceBeauty();
   m_pFaceBeauty->DoEyeBrightening(m_pFrame, m_nWidth, m_nHeight, &faces);
 }
@@ -291,7 +317,9 @@ void ZelFaceEngine::WriteBack() {
   m_pFaceBeauty->ConvertBackUpHSI2YUV(m_pFrame, m_nWidth, m_nHeight);
 }
 
-void ZelFaceEngine::ZelConvertImage_HSI2YUV() { WriteBack(); }
+void ZelFaceEngine::ZelConvertImage_HSI2YUV() try {
+  WriteBack();
+} EXPORT_GUARD_VOID()
 
 void ZelFaceEngine::EndOfFrame() {
   if (m_pGPUBeauty && m_bUseGPUProcess && m_beautyShotEffect != BEAUTYSHOT_EFFECT_NONE) {
@@ -311,7 +339,12 @@ void ZelFaceEngine::EndOfFrame() {
 }
 
 void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int height, int fd,
-                                      camera_frame_metadata* meta) {
+                                      camera_frame_metadata* meta) try {
+  RunFacePath(frame, width, height, fd, meta);
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::RunFacePath(unsigned char* frame, int width, int height, int fd,
+                                camera_frame_metadata* meta) {
   ZLOGI(kLog, "glowtalkImage_HSI + ");
   const int start = CFaceProcess::GetTickCount();
   { base::ScopedLock settled(m_SettingsLock); }
@@ -379,15 +412,15 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
     switch (effect) {
       case BEAUTYSHOT_EFFECT_FULL_MAKEUP:
         Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
-        ToothWhitening();
-        EyeBrightening();
-        FaceSmooth(count, m_nSelector);
-        AntiShine();
+        WhitenTeeth();
+        BrightenEyes();
+        Smooth(count, m_nSelector);
+        RemoveShine();
         WriteBack();
-        CheekSlimmerProcessLarge();
+        SlimCheeks();
         break;
       case BEAUTYSHOT_EFFECT_SLIM_CHEEK:
-      case BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING: CheekSlimmerProcessLarge(); break;
+      case BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING: SlimCheeks(); break;
       case BEAUTYSHOT_EFFECT_WHITENING_V3:
         Whiten(BEAUTYSHOT_EFFECT_WHITENING_V3);
         WriteBack();
@@ -397,33 +430,33 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_TEETH_WHITENING:
-        ToothWhitening();
+        WhitenTeeth();
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_ANTI_SHINE:
-        AntiShine();
+        RemoveShine();
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_EYE_BRIGHTENING:
-        EyeBrightening();
+        BrightenEyes();
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING:
       case BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING_2:
         Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
-        FaceSmooth(count, m_nSelector);
+        Smooth(count, m_nSelector);
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_SMOOTHING:
       case BEAUTYSHOT_EFFECT_FRAME_SMOOTHING:
-        FaceSmooth(count, m_nSelector);
+        Smooth(count, m_nSelector);
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_WHITENING_EYE_SMOOTHING_ANTI_SHINE:
         Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
-        EyeBrightening();
-        FaceSmooth(count, m_nSelector);
-        AntiShine();
+        BrightenEyes();
+        Smooth(count, m_nSelector);
+        RemoveShine();
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_WHITENING_13:
@@ -463,7 +496,11 @@ void ZelFaceEngine::Rectify() {
   g->DeInit();
 }
 
-void ZelFaceEngine::CheekSlimmerProcessLarge() {
+void ZelFaceEngine::CheekSlimmerProcessLarge() try {
+  SlimCheeks();
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::SlimCheeks() {
   unsigned char* Y = m_pFrame;
   unsigned char* UV = ChromaPlane();
   if (!m_bUseGPUProcess) NewGPUBeauty();
@@ -488,7 +525,7 @@ void ZelFaceEngine::CheekSlimmerProcessLarge() {
   }
 }
 
-void ZelFaceEngine::CheekSlimmer() {
+void ZelFaceEngine::CheekSlimmer() try {
   unsigned char* Y = m_pFrame;
   unsigned char* UV = ChromaPlane();
   if (m_pGPUBeauty) {
@@ -498,10 +535,10 @@ void ZelFaceEngine::CheekSlimmer() {
   }
   NewGPUBeauty();
   m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
-}
+} EXPORT_GUARD_VOID()
 
 void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, int width,
-                             int height, int fd) {
+                             int height, int fd) try {
   if (!frame || width <= 0 || height <= 0 || (width & 1) || (height & 1)) {
     ZLOGE(kLog, "glowtalk: frame %dx%d refused (NV21 needs even sizes)", width, height);
     return;
@@ -550,11 +587,11 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   };
   switch (effect) {
     case BEAUTYSHOT_EFFECT_FULL_MAKEUP:
-      AntiShine();
+      RemoveShine();
       Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
-      ToothWhitening();
-      EyeBrightening();
-      FaceSmooth(count, m_nSelector);
+      WhitenTeeth();
+      BrightenEyes();
+      Smooth(count, m_nSelector);
       WriteBack();
       slim();
       break;
@@ -565,19 +602,19 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
       WriteBack();
       break;
     case BEAUTYSHOT_EFFECT_TEETH_WHITENING:
-      ToothWhitening();
+      WhitenTeeth();
       WriteBack();
       break;
     case BEAUTYSHOT_EFFECT_ANTI_SHINE:
-      AntiShine();
+      RemoveShine();
       WriteBack();
       break;
     case BEAUTYSHOT_EFFECT_EYE_BRIGHTENING:
-      EyeBrightening();
+      BrightenEyes();
       WriteBack();
       break;
     case BEAUTYSHOT_EFFECT_SMOOTHING:
-      FaceSmooth(count, m_nSelector);
+      Smooth(count, m_nSelector);
       WriteBack();
       break;
     default:
@@ -589,19 +626,19 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   if (m_pGPUBeauty && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING &&
       effect != BEAUTYSHOT_EFFECT_FULL_MAKEUP && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK)
     m_pGPUBeauty->CopyMemYUVfromSrcTexture(Y, UV, fd);
-}
+} EXPORT_GUARD_VOID()
 
 int ZelFaceEngine::calFaceLumAverage(unsigned char* frame, camera_frame_metadata* meta, int index,
-                                     int width, int height, int* out) {
+                                     int width, int height, int* out) try {
   if (!m_pFaceProcess) m_pFaceProcess = std::make_unique<CFaceProcess>();
   return m_pFaceProcess->calFaceLumAverage(frame, meta, index, width, height, out);
-}
+} EXPORT_GUARD(0)
 
 const fpf_rect* ZelFaceEngine::getStableArea() const {
   return m_pHumanSegment ? m_pHumanSegment->getStableArea() : nullptr;
 }
 
-int ZelFaceEngine::checkSensorDistortion(int camera) {
+int ZelFaceEngine::checkSensorDistortion(int camera) try {
   const std::string path =
       platform::RootPath(camera == 1 ? "/sys/android_camera2/sensor" : "/sys/android_camera/sensor");
   std::FILE* f = std::fopen(path.c_str(), "r");
@@ -621,7 +658,7 @@ int ZelFaceEngine::checkSensorDistortion(int camera) {
   char name[12] = {};
   std::sscanf(p, "%11s", name);
   return (std::strcmp(name, "ar0260") == 0 || std::strcmp(name, "ov2722") == 0) ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
 void ZelFaceEngine::setUndistortEvent(int degree, int radial, int parameter, bool enable) {
   m_nUndistortDegree = (degree >= -15 && degree <= 15) ? degree : 0;

@@ -128,6 +128,18 @@ class ZelFaceEngine : public FaceEngine {
   const face_frame_metadata_t& faceRecords() const { return faces; }
 
  private:
+  // The steps behind the public methods, for the engine's own paths: what they
+  // throw reaches the guard of the method the caller called, so a frame that
+  // failed half-way is never answered as done.
+  void RunFacePath(unsigned char* frame, int width, int height, int fd, camera_frame_metadata* meta);
+  void RunYuvPath(unsigned char* frame, int width, int height, int fd, camera_frame_metadata* meta,
+                  int orientation);
+  void Segment(camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t effect, int orientation);
+  void Smooth(int faceCount, int selector);
+  void WhitenTeeth();
+  void RemoveShine();
+  void BrightenEyes();
+  void SlimCheeks();
   void EnsureFaceBeauty();
   // A new GPU beautifier for the current frame size (set up by the caller).
   void NewGPUBeauty();
@@ -142,8 +154,6 @@ class ZelFaceEngine : public FaceEngine {
   void WriteBack();
   void EndOfFrame();
   void Rectify();
-  void RunPath(unsigned char* frame, int width, int height, int fd, camera_frame_metadata* meta,
-               int orientation, bool capture);
   int ProcessFrame(unsigned char* frame, int stride, int height, int fd,
                    camera_frame_metadata* meta, int selector, int padding, int orientation,
                    bool capture);

@@ -54,9 +54,10 @@ TEST(SetBeautyEventTest, PresetsAndGivenEffects) {
   EXPECT_EQ(engine.radialValue(), 360);
 }
 
-// A frame that throws half-way (here the GPU library cannot be made for the
-// lens rectification that ends every face-path frame) must leave the engine
-// mutex free: the next frame runs to its end instead of waiting forever.
+// A frame that fails half-way (here the GPU library cannot be made for the
+// lens rectification that ends every face-path frame) answers -1 and must
+// leave the engine mutex free: the next frame runs to its end instead of
+// waiting forever.
 TEST(ProcessFrameTest, TheFrameAfterAThrowingFrameRuns) {
   constexpr int kWidth = 64, kHeight = 48;
   struct Shared {
@@ -71,7 +72,7 @@ TEST(ProcessFrameTest, TheFrameAfterAThrowingFrameRuns) {
   };
 
   glowtalk::testing::FailNextConstruction();
-  EXPECT_THROW(runFrame(*shared), std::bad_alloc);
+  EXPECT_EQ(runFrame(*shared), -1);  // the frame's failure answer; nothing is thrown
 
   std::promise<int> finished;
   std::future<int> result = finished.get_future();
