@@ -31,6 +31,14 @@ constexpr int kKeepEffect = -1;
 // A frame above 1280 x 720 takes the GPU library's capture set-up.
 bool IsLarge(int w, int h) { return h > 720 || w > 1280; }
 
+// An NV21 frame the paths can take: chroma pairs cover two columns and two
+// rows, so both sides are even.
+bool AcceptFrame(const unsigned char* frame, int width, int height, const char* entry) {
+  if (frame && width > 0 && height > 0 && !(width & 1) && !(height & 1)) return true;
+  ZLOGE(kLog, "%s: frame %dx%d refused (NV21 needs even sizes)", entry, width, height);
+  return false;
+}
+
 }  // namespace
 
 ZelFaceEngine::ZelFaceEngine()
@@ -129,18 +137,22 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
     ZLOGI(kLog, "ZelFaceEngine::processPreview + %d", orientation);
   m_nSelector = selector;
   m_execMode = BEAUTYSHOT_EXEC_MODE_QC;
-  const int width = stride - padding;
-  // NV21 chroma pairs cover two columns: an odd width has no agreed chroma row.
-  if (!frame || height <= 0 || padding < 0 || width <= 0 || (width & 1) || (height & 1)) {
+  // The padding is refused before it is taken from the stride, so that no
+  // caller's pair of numbers can overflow the working width. NV21 chroma
+  // pairs cover two columns and two rows: an odd width or height has no
+  // agreed chroma row.
+  if (!frame || height <= 0 || stride <= 0 || padding < 0 || padding >= stride ||
+      ((stride - padding) & 1) || (height & 1)) {
     ZLOGE(kLog, "frame refused: stride %d, padding %d, height %d (NV21 needs even sizes)", stride,
           padding, height);
     return -1;
   }
+  const int width = stride - padding;
   if (capture && stride == 1920 && height == 1088) return 0;
   // A padded frame is worked on packed and copied back row by row.
   std::unique_ptr<unsigned char[]> packed;
   unsigned char* work = frame;
-  const int rows = height + height / 2;
+  const size_t rows = size_t(height) + height / 2;
   if (padding != 0) {
     ZLOGI(kLog, "Image = (%d, %d), Padding = %d", stride, height, padding);
     packed.reset(new (std::nothrow) unsigned char[size_t(width) * rows]);
@@ -149,16 +161,14 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
       return -1;
     }
     work = packed.get();
-    for (int r = 0; r < rows; ++r)
-      std::memcpy(work + size_t(r) * width, frame + size_t(r) * stride, size_t(width));
+    for (size_t r = 0; r < rows; ++r) std::memcpy(work + r * width, frame + r * stride, size_t(width));
   }
   if (m_beautyShotEffect >= BEAUTYSHOT_EFFECT_FRAME_SMOOTHING)
     RunYuvPath(work, width, height, fd, meta, capture ? 0 : orientation);
   else
     RunFacePath(work, width, height, fd, meta);
   if (packed) {
-    for (int r = 0; r < rows; ++r)
-      std::memcpy(frame + size_t(r) * stride, work + size_t(r) * width, size_t(width));
+    for (size_t r = 0; r < rows; ++r) std::memcpy(frame + r * stride, work + r * width, size_t(width));
     // The packed frame dies here: a later call on the current frame finds none.
     m_pFrame = nullptr;
   }
@@ -167,6 +177,7 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
 
 void ZelFaceEngine::glowtalkImage_YUV(unsigned char* frame, int width, int height, int fd,
                                       camera_frame_metadata* meta, int orientation) try {
+  if (!AcceptFrame(frame, width, height, "glowtalkImage_YUV")) return;
   RunYuvPath(frame, width, height, fd, meta, orientation);
 } EXPORT_GUARD_VOID()
 
@@ -340,6 +351,7 @@ void ZelFaceEngine::EndOfFrame() {
 
 void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int height, int fd,
                                       camera_frame_metadata* meta) try {
+  if (!AcceptFrame(frame, width, height, "glowtalkImage_HSI")) return;
   RunFacePath(frame, width, height, fd, meta);
 } EXPORT_GUARD_VOID()
 
@@ -539,10 +551,7 @@ void ZelFaceEngine::CheekSlimmer() try {
 
 void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, int width,
                              int height, int fd) try {
-  if (!frame || width <= 0 || height <= 0 || (width & 1) || (height & 1)) {
-    ZLOGE(kLog, "glowtalk: frame %dx%d refused (NV21 needs even sizes)", width, height);
-    return;
-  }
+  if (!AcceptFrame(frame, width, height, "glowtalk")) return;
   m_bSizeChanged = width != m_nPrevWidth || height != m_nPrevHeight;
   m_nPrevWidth = width;
   m_nPrevHeight = height;

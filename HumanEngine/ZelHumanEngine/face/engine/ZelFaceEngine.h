@@ -76,8 +76,10 @@ class ZelFaceEngine : public FaceEngine {
 
   void setBeautyEvent(BEAUTYSHOT_SCENARIO_t scenario, BEAUTYSHOT_EFFECT_t effect, int strength);
   void GetSystemProperty();
-  // 0; -1 for a frame the engine cannot take (null, odd working width,
-  // padding outside 0..stride-1, non-positive size).
+  // 0; -1 for a frame the engine cannot take (null, odd working width or
+  // height, padding outside 0..stride-1, non-positive size) or one that failed
+  // half-way (no memory: nothing is thrown to the camera stack, where the
+  // frame's answer is its only error).
   int processPreview(unsigned char* frame, int stride, int height, int fd,
                      camera_frame_metadata* meta, int selector, int padding, int orientation);
   int glowtalkImage(unsigned char* frame, int stride, int height, int fd,

@@ -54,6 +54,33 @@ TEST(SetBeautyEventTest, PresetsAndGivenEffects) {
   EXPECT_EQ(engine.radialValue(), 360);
 }
 
+// Sizes and paddings as a caller may give them: each refused with -1 before
+// any arithmetic on them (UndefinedBehaviorSanitizer), the frame untouched.
+TEST(ProcessFrameTest, ExtremeSizesAndPaddingsAreRefused) {
+  android::ZelFaceEngine engine;
+  engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_SMOOTHING, 40);
+  struct Case {
+    int stride, height, padding;
+  } cases[] = {
+      {INT_MIN, 48, 1},  {64, 48, INT_MIN}, {INT_MAX, 48, -1}, {64, 48, -2},     {64, 48, 64},
+      {64, 48, 65},      {64, 48, INT_MAX}, {-64, 48, 0},      {0, 48, 0},       {64, 0, 0},
+      {64, INT_MIN, 0},  {64, -48, 0},      {64, 47, 0},       {63, 48, 0},      {64, 48, 1},
+  };
+  std::vector<unsigned char> frame(64 * 48 * 3 / 2, 77);
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine.processPreview(frame.data(), c.stride, c.height, 0, nullptr, 1, c.padding, 0), -1)
+        << c.stride << " " << c.height << " " << c.padding;
+    EXPECT_EQ(engine.glowtalkImage(frame.data(), c.stride, c.height, 0, nullptr, 1, c.padding), -1);
+  }
+  for (const Case& c : cases) {
+    if (c.padding != 0) continue;
+    engine.glowtalk(frame.data(), nullptr, c.stride, c.height, 0);
+    engine.glowtalkImage_HSI(frame.data(), c.stride, c.height, 0, nullptr);
+    engine.glowtalkImage_YUV(frame.data(), c.stride, c.height, 0, nullptr, 0);
+  }
+  EXPECT_EQ(frame, std::vector<unsigned char>(frame.size(), 77));
+}
+
 // A frame that fails half-way (here the GPU library cannot be made for the
 // lens rectification that ends every face-path frame) answers -1 and must
 // leave the engine mutex free: the next frame runs to its end instead of
