@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -623,14 +624,15 @@ int CBilateralFilter::PerformFilter_QC(unsigned char** outRows, unsigned char* s
       up[v] = 0.0f;
     }
   }
-  unsigned* rowCell = new (std::nothrow) unsigned[extentH + 1];
-  unsigned* colCell = new (std::nothrow) unsigned[extentW + 1];
-  if (rowCell == nullptr || colCell == nullptr) {
-    delete[] rowCell;
-    delete[] colCell;
+  // Owned here: the workers' start-up can throw (no memory for a thread).
+  std::unique_ptr<unsigned[]> rowCells(new (std::nothrow) unsigned[extentH + 1]);
+  std::unique_ptr<unsigned[]> colCells(new (std::nothrow) unsigned[extentW + 1]);
+  if (!rowCells || !colCells) {
     ZLOGE(kLog, "CBilateralFilter QC out of memory");
     return -1;
   }
+  unsigned* rowCell = rowCells.get();
+  unsigned* colCell = colCells.get();
   for (unsigned Y = 0; Y < extentH; ++Y) rowCell[Y] = Y / step;
   for (unsigned X = 0; X < extentW; ++X) colCell[X] = X / step;
 
@@ -644,7 +646,5 @@ int CBilateralFilter::PerformFilter_QC(unsigned char** outRows, unsigned char* s
     ptrs[j] = &args[j];
   }
   beauty::ForkJoin(thread_func_genoutput_QC, ptrs, kWorkers);
-  delete[] rowCell;
-  delete[] colCell;
   return 0;
 }

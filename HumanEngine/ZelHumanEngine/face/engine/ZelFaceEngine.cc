@@ -137,6 +137,7 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
     ZLOGI(kLog, "ZelFaceEngine::processPreview + %d", orientation);
   m_nSelector = selector;
   m_execMode = BEAUTYSHOT_EXEC_MODE_QC;
+  m_bStepFailed = false;
   // The padding is refused before it is taken from the stride, so that no
   // caller's pair of numbers can overflow the working width. NV21 chroma
   // pairs cover two columns and two rows: an odd width or height has no
@@ -171,6 +172,10 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
     for (size_t r = 0; r < rows; ++r) std::memcpy(frame + r * stride, work + r * width, size_t(width));
     // The packed frame dies here: a later call on the current frame finds none.
     m_pFrame = nullptr;
+  }
+  if (m_bStepFailed) {
+    ZLOGE(kLog, "a step of the frame failed");
+    return -1;
   }
   return 0;
 }
@@ -263,24 +268,24 @@ void ZelFaceEngine::Smooth(int faceCount, int selector) {
   EnsureFaceBeauty();
   if (!(selector == 1 || (selector == 0 && faceCount != 0))) return;
   ZLOGE(kLog, "FaceSmooth!");
-  m_pFaceBeauty->DoFaceSmoothingJoinSnapshot(m_pFrame, m_nWidth, m_nHeight, &faces,
-                                             m_beautyShotEffect, m_nStrength, 15,
-                                             FACE_SMOOTH_MODE_BILATERAL, selector, m_execMode);
+  Note(m_pFaceBeauty->DoFaceSmoothingJoinSnapshot(m_pFrame, m_nWidth, m_nHeight, &faces,
+                                                  m_beautyShotEffect, m_nStrength, 15,
+                                                  FACE_SMOOTH_MODE_BILATERAL, selector, m_execMode));
 }
 
 void ZelFaceEngine::Whiten(int effect) {
   if (m_pGPUBeauty) return;
   EnsureFaceBeauty();
-  m_pFaceBeauty->DoFaceWhitening(m_pFrame, m_nWidth, m_nHeight, &faces,
-                                 static_cast<BEAUTYSHOT_EFFECT_t>(effect), m_bWhitening,
-                                 m_nWhiteOffsetA, m_nWhiteOffsetB);
+  Note(m_pFaceBeauty->DoFaceWhitening(m_pFrame, m_nWidth, m_nHeight, &faces,
+                                      static_cast<BEAUTYSHOT_EFFECT_t>(effect), m_bWhitening,
+                                      m_nWhiteOffsetA, m_nWhiteOffsetB));
 }
 
 void ZelFaceEngine::FaceBrightening(BEAUTYSHOT_EFFECT_t effect, bool flag) try {
   if (m_pGPUBeauty) return;
   EnsureFaceBeauty();
-  m_pFaceBeauty->DoFaceWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, effect, flag,
-                                 m_nWhiteOffsetA, m_nWhiteOffsetB);
+  Note(m_pFaceBeauty->DoFaceWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, effect, flag,
+                                      m_nWhiteOffsetA, m_nWhiteOffsetB));
 } EXPORT_GUARD_VOID()
 
 void ZelFaceEngine::ToothWhitening() try {
@@ -289,7 +294,7 @@ void ZelFaceEngine::ToothWhitening() try {
 
 void ZelFaceEngine::WhitenTeeth() {
   EnsureFaceBeauty();
-  m_pFaceBeauty->DoTeethWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, 30);
+  Note(m_pFaceBeauty->DoTeethWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, 30));
 }
 
 void ZelFaceEngine::AntiShine() try {
@@ -298,8 +303,8 @@ void ZelFaceEngine::AntiShine() try {
 
 void ZelFaceEngine::RemoveShine() {
   EnsureFaceBeauty();
-  m_pFaceBeauty->DoAntiShining(m_pFrame, m_nWidth, m_nHeight, &faces, 40, 1.1f,
-                               static_cast<ANTI_SHINE_MODE_t>(2));
+  Note(m_pFaceBeauty->DoAntiShining(m_pFrame, m_nWidth, m_nHeight, &faces, 40, 1.1f,
+                                    static_cast<ANTI_SHINE_MODE_t>(2)));
 }
 
 void ZelFaceEngine::EyeBrightening() try {
@@ -308,7 +313,7 @@ void ZelFaceEngine::EyeBrightening() try {
 
 void ZelFaceEngine::BrightenEyes() {
   EnsureFaceBeauty();
-  m_pFaceBeauty->DoEyeBrightening(m_pFrame, m_nWidth, m_nHeight, &faces);
+  Note(m_pFaceBeauty->DoEyeBrightening(m_pFrame, m_nWidth, m_nHeight, &faces));
 }
 
 void ZelFaceEngine::WriteBack() {
@@ -316,16 +321,16 @@ void ZelFaceEngine::WriteBack() {
     unsigned char* Y = m_pFrame;
     unsigned char* UV = ChromaPlane();
     if (m_bLargeCapture) {
-      m_pGPUBeauty->CopyMemYUVfromSrcTextureLarge(Y, UV, m_nFd, faces.number_of_faces);
+      Note(m_pGPUBeauty->CopyMemYUVfromSrcTextureLarge(Y, UV, m_nFd, faces.number_of_faces));
       m_pGPUBeauty->DeInitCapture();
       m_pGPUBeauty.reset();
     } else {
-      m_pGPUBeauty->ConvertHSItoYUV();
+      Note(m_pGPUBeauty->ConvertHSItoYUV());
     }
     return;
   }
   EnsureFaceBeauty();
-  m_pFaceBeauty->ConvertBackUpHSI2YUV(m_pFrame, m_nWidth, m_nHeight);
+  Note(m_pFaceBeauty->ConvertBackUpHSI2YUV(m_pFrame, m_nWidth, m_nHeight));
 }
 
 void ZelFaceEngine::ZelConvertImage_HSI2YUV() try {
@@ -340,8 +345,8 @@ void ZelFaceEngine::EndOfFrame() {
       const int e = m_beautyShotEffect;
       if (e != BEAUTYSHOT_EFFECT_FULL_MAKEUP && e != BEAUTYSHOT_EFFECT_SLIM_CHEEK &&
           e != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING)
-        m_pGPUBeauty->CopyMemYUVfromSrcTexture(m_pFrame, ChromaPlane(),
-                                               m_nFd);
+        Note(m_pGPUBeauty->CopyMemYUVfromSrcTexture(m_pFrame, ChromaPlane(),
+                                                    m_nFd));
       m_pGPUBeauty->DeInit();
     }
     m_pGPUBeauty.reset();
@@ -393,10 +398,10 @@ void ZelFaceEngine::RunFacePath(unsigned char* frame, int width, int height, int
           m_bLargeCapture = true;
         } else {
           NewGPUBeauty();
-          m_pGPUBeauty->InitCapture(Y, UV, width, height, &m_nStride, true);
-          m_pGPUBeauty->DoFaceWhiteningLarge(Y, UV, faces.faces, faces.number_of_faces,
-                                             m_nWhiteOffsetA, m_nWhiteOffsetB,
-                                             static_cast<BEAUTYSHOT_EFFECT_t>(e));
+          Note(m_pGPUBeauty->InitCapture(Y, UV, width, height, &m_nStride, true));
+          Note(m_pGPUBeauty->DoFaceWhiteningLarge(Y, UV, faces.faces, faces.number_of_faces,
+                                                  m_nWhiteOffsetA, m_nWhiteOffsetB,
+                                                  static_cast<BEAUTYSHOT_EFFECT_t>(e)));
           m_pRGBImage = nullptr;
           m_pHSIImage = m_pGPUBeauty->GetCurrentImage()->GetData();
           EnsureFaceBeauty();
@@ -405,11 +410,11 @@ void ZelFaceEngine::RunFacePath(unsigned char* frame, int width, int height, int
         }
       } else {
         NewGPUBeauty();
-        m_pGPUBeauty->Init(width, height, width, height, &m_nStride, true);
-        m_pGPUBeauty->LoadPreviewFrameBuffer(frame);
-        m_pGPUBeauty->ConvertYUV();
-        m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
-                                      m_nWhiteOffsetB, static_cast<BEAUTYSHOT_EFFECT_t>(e));
+        Note(m_pGPUBeauty->Init(width, height, width, height, &m_nStride, true));
+        Note(m_pGPUBeauty->LoadPreviewFrameBuffer(frame));
+        Note(m_pGPUBeauty->ConvertYUV());
+        Note(m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
+                                           m_nWhiteOffsetB, static_cast<BEAUTYSHOT_EFFECT_t>(e)));
         m_pRGBImage = m_pGPUBeauty->GetSrcImage()->GetData();
         m_pHSIImage = m_pGPUBeauty->GetCurrentImage()->GetData();
         EnsureFaceBeauty();
@@ -495,15 +500,15 @@ void ZelFaceEngine::Rectify() {
   unsigned char* UV = ChromaPlane();
   GPUBeautyFace rectifier;
   GPUBeautyFace* g = &rectifier;
-  g->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
+  Note(g->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false));
   if (m_nRadial != 0) {
-    g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam);
+    Note(g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam));
   } else {
     const int camera = base::PropertyInt("persist.debug.undistort.camera").value_or(0);
     const int degree = camera != 0 ? camera : m_nUndistortDegree;
     ZLOGD(kLog, "undistort degree %d", degree);
-    g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam);
-    if (degree != 0) g->Rectification(Y, UV, degree, m_nFd);
+    Note(g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam));
+    if (degree != 0) Note(g->Rectification(Y, UV, degree, m_nFd));
   }
   g->DeInit();
 }
@@ -518,19 +523,19 @@ void ZelFaceEngine::SlimCheeks() {
   if (!m_bUseGPUProcess) NewGPUBeauty();
   if (IsLarge(m_nWidth, m_nHeight)) {
     if (!m_pGPUBeauty) NewGPUBeauty();
-    m_pGPUBeauty->InitCapture(Y, UV, m_nWidth, m_nHeight, nullptr, false);
-    m_pGPUBeauty->FaceProcessLarge(Y, UV, m_nWidth, m_nHeight, m_nFd, faces.faces,
-                                   faces.number_of_faces, m_nGPUFaceMode);
+    Note(m_pGPUBeauty->InitCapture(Y, UV, m_nWidth, m_nHeight, nullptr, false));
+    Note(m_pGPUBeauty->FaceProcessLarge(Y, UV, m_nWidth, m_nHeight, m_nFd, faces.faces,
+                                        faces.number_of_faces, m_nGPUFaceMode));
     if (!m_bUseGPUProcess) {
       m_pGPUBeauty->DeInitCapture();
       m_pGPUBeauty.reset();
     }
     return;
   }
-  if (!m_bUseGPUProcess) m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
+  if (!m_bUseGPUProcess) Note(m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false));
   if (!m_pGPUBeauty) NewGPUBeauty();
-  m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
-                                     m_nFd);
+  Note(m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
+                                          m_nFd));
   if (!m_bUseGPUProcess) {
     m_pGPUBeauty->DeInit();
     m_pGPUBeauty.reset();
@@ -541,12 +546,12 @@ void ZelFaceEngine::CheekSlimmer() try {
   unsigned char* Y = m_pFrame;
   unsigned char* UV = ChromaPlane();
   if (m_pGPUBeauty) {
-    m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
-                                       m_nFd);
+    Note(m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
+                                            m_nFd));
     return;
   }
   NewGPUBeauty();
-  m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
+  Note(m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false));
 } EXPORT_GUARD_VOID()
 
 void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, int width,
@@ -572,13 +577,13 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   if (m_bUseGPUProcess && effect != BEAUTYSHOT_EFFECT_NONE && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING) {
     if (!m_pGPUBeauty) {
       NewGPUBeauty();
-      m_pGPUBeauty->Init(width, height, width, height, &m_nStride, m_bUseGPUProcess);
+      Note(m_pGPUBeauty->Init(width, height, width, height, &m_nStride, m_bUseGPUProcess));
     }
-    m_pGPUBeauty->LoadPreviewFrameBuffer(frame);
-    m_pGPUBeauty->ConvertYUV();
-    m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
-                                  m_nWhiteOffsetB,
-                                  static_cast<BEAUTYSHOT_EFFECT_t>(effect == BEAUTYSHOT_EFFECT_FULL_MAKEUP ? BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING : effect));
+    Note(m_pGPUBeauty->LoadPreviewFrameBuffer(frame));
+    Note(m_pGPUBeauty->ConvertYUV());
+    Note(m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
+                                       m_nWhiteOffsetB,
+                                       static_cast<BEAUTYSHOT_EFFECT_t>(effect == BEAUTYSHOT_EFFECT_FULL_MAKEUP ? BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING : effect)));
     m_pRGBImage = m_pGPUBeauty->GetSrcImage()->GetData();
     m_pHSIImage = m_pGPUBeauty->GetCurrentImage()->GetData();
     EnsureFaceBeauty();
@@ -588,10 +593,10 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   const int count = faces.number_of_faces;
   auto slim = [&] {
     if (m_pGPUBeauty) {
-      m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, count, fd);
+      Note(m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, count, fd));
     } else {
       NewGPUBeauty();
-      m_pGPUBeauty->Init(width, height, width, height, nullptr, false);
+      Note(m_pGPUBeauty->Init(width, height, width, height, nullptr, false));
     }
   };
   switch (effect) {
@@ -634,7 +639,7 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   }
   if (m_pGPUBeauty && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING &&
       effect != BEAUTYSHOT_EFFECT_FULL_MAKEUP && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK)
-    m_pGPUBeauty->CopyMemYUVfromSrcTexture(Y, UV, fd);
+    Note(m_pGPUBeauty->CopyMemYUVfromSrcTexture(Y, UV, fd));
 } EXPORT_GUARD_VOID()
 
 int ZelFaceEngine::calFaceLumAverage(unsigned char* frame, camera_frame_metadata* meta, int index,

@@ -152,6 +152,11 @@ class ZelFaceEngine : public FaceEngine {
   unsigned char* ChromaPlane() const {
     return m_pFrame ? m_pFrame + size_t(m_nWidth) * m_nHeight : nullptr;
   }
+  // A step's answer: a filter or GPU call that failed (its memory refused)
+  // makes the frame's answer -1 instead of a frame answered as done.
+  void Note(int answer) {
+    if (answer < 0) m_bStepFailed = true;
+  }
   void Whiten(int effect);
   void WriteBack();
   void EndOfFrame();
@@ -190,6 +195,7 @@ class ZelFaceEngine : public FaceEngine {
   int m_nHeight = 0;
   int m_nFd = 0;
   bool m_bLargeCapture = false;
+  bool m_bStepFailed = false;
 
   std::unique_ptr<FACE_INFO_t[]> m_faceStore;  // what faces.faces points at
   face_frame_metadata_t faces{};
