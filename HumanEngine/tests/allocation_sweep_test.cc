@@ -204,9 +204,10 @@ const std::vector<SweepCall>& Calls() {
 
 class HumanProcessSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(HumanProcessSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
-// The preview entry's whole-frame smoothing is the costly call: its refusals
-// are split over eight slices.
-INSTANTIATE_TEST_SUITE_P(Parts, HumanProcessSweep, ::testing::ValuesIn(failalloc::SweepParts(Calls().size(), {8})),
+// The costly calls' refusals are split over slices: the preview entry's
+// whole-frame smoothing over eight, the face detector's over three.
+INSTANTIATE_TEST_SUITE_P(Parts, HumanProcessSweep,
+                         ::testing::ValuesIn(failalloc::SweepParts(Calls().size(), {8, 1, 1, 1, 1, 1, 1, 3})),
                          failalloc::SweepPartName);
 
 }  // namespace

@@ -216,8 +216,12 @@ TEST_P(ExtremeFaceRecords, EveryFilterTakesThemWithoutOverflow) {
     SpoiltScene scene(spoil);
     const int answer = filter.run(scene);
     EXPECT_TRUE(answer == 0 || answer == -1) << answer;
-    if (spoil.frameUntouched) EXPECT_TRUE(scene.Untouched());
-    if (spoil.noMask) EXPECT_EQ(scene.maskPixels, 0);
+    if (spoil.frameUntouched) {
+      EXPECT_TRUE(scene.Untouched());
+    }
+    if (spoil.noMask) {
+      EXPECT_EQ(scene.maskPixels, 0);
+    }
   }
 }
 
