@@ -26,6 +26,21 @@ namespace {
 const TemplateGeometry kLandscapeGeometry = {1485, 1920, 1088, 440, 440, 960, 560, 217, 1702, 135};
 const TemplateGeometry kPortraitGeometry = {1017, 1088, 1920, 300, 300, 544, 1000, 37, 1052, 710};
 
+// Frames the preview takes: sides up to 65536 and up to 2^26 pixels (64
+// megapixels, the merge's limit), so that every buffer size stays in range.
+constexpr int kMaxSide = 1 << 16;
+constexpr size_t kMaxPixels = size_t(1) << 26;
+
+bool FrameFits(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+         size_t(width) * size_t(height) <= kMaxPixels;
+}
+
+// Face records come from the caller: their coordinates are held within this
+// reach (16 times the largest frame side), so that the sums, midpoints,
+// scalings and rotations made of them stay in int.
+constexpr int kFaceReach = 1 << 20;
+
 // Rotation code of a preview orientation: code 1 and 3 are portrait.
 int CodeOf(int orientation) { return ((orientation / 90) % 4 + 5) % 4; }
 
@@ -43,10 +58,29 @@ libyuv::RotationMode BackToSensor(int code) {
 
 }  // namespace
 
+void CPreviewHumanSegment::KeepFacesInReach(face_frame_metadata_t* faces) {
+  if (!faces || !faces->faces) return;
+  const int count = std::clamp(faces->number_of_faces, 0, MAX_FACE_NUM);
+  const auto hold = [](int32_t& v) { v = std::clamp(v, -kFaceReach, kFaceReach); };
+  for (int i = 0; i < count; ++i) {
+    FACE_INFO_t& f = faces->faces[i];
+    hold(f.faceRect.x);
+    hold(f.faceRect.y);
+    hold(f.faceRect.width);
+    hold(f.faceRect.height);
+    for (fpf_point& p : f.landmarks) {
+      hold(p.x);
+      hold(p.y);
+    }
+  }
+}
+
 bool comparePtY(fpf_point a, fpf_point b) { return a.y < b.y; }
 
 CPreviewHumanSegment::CPreviewHumanSegment(int width, int height, int mode, int orientation)
-    : m_nWidth(width), m_nHeight(height) {
+    // A frame too large is kept as 0 x 0: every frame is then refused.
+    : m_nWidth(FrameFits(width, height) ? width : 0), m_nHeight(FrameFits(width, height) ? height : 0) {
+  if (!FrameFits(width, height)) ZLOGE(Log(), "CPreviewHumanSegment: frame %dx%d not supported", width, height);
   const fpf_rect unset = {-1, -1, -1, -1, 0.0f};
   m_StableArea = m_TrackedFace = m_HeadCut = unset;
   int code;
@@ -89,8 +123,8 @@ CPreviewHumanSegment::CPreviewHumanSegment(int width, int height, int mode, int 
   m_nStableChangeCount = 0;
   m_nNoFaceCount = 0;
   m_HeadCut = fpf_rect{};
-  if (width > 0 && height > 0) {
-    const unsigned size = unsigned(width) * unsigned(height);
+  if (m_nWidth > 0 && m_nHeight > 0) {
+    const unsigned size = unsigned(m_nWidth) * unsigned(m_nHeight);
     m_pRotateBuffer = static_cast<unsigned char*>(
         M_32bitAlignedMalloc(size * 3 / 2, 257, const_cast<char*>("TempBuf For rotate")));
     m_pChromaScratch = static_cast<unsigned char*>(
@@ -358,6 +392,7 @@ void CPreviewHumanSegment::ExecPreviewHumanSegment(unsigned char* frame,
                                                    face_frame_metadata_t* faces, int, unsigned char* mask,
                                                    bool stabilize, float, int orientation) {
   if (!frame || !mask || !FrameSupported("ExecPreviewHumanSegment")) return;
+  KeepFacesInReach(faces);
   const int code = CodeOf(orientation);
   SelectAxis(code, code & 1, true);
   ZLOGI(Log(), "New orientation A(%d O(%d", code, int(m_bPortrait));
