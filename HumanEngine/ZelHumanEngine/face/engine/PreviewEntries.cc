@@ -1,6 +1,14 @@
 // The camera stack's C entry points of the preview engine.
+//
+// The engine is shared: each call holds a share of it for its whole length,
+// so MergeHumanProcessPreview_destroy during a running call only gives up the
+// entries' share, and the engine is deleted when that call ends. `mzELFE`
+// shows the engine the entries hold, as before.
+#include <exportguard/export_guard.h>
 #include <zellog/zellog.h>
 
+#include <memory>
+#include <mutex>
 #include <new>
 
 #include <opencv2/core.hpp>
@@ -10,67 +18,93 @@
 
 namespace {
 zellog::Gate& kEntryLog = hplog::NullTag();
+
+std::mutex& EngineLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed: entries may run during exit
+  return *lock;
+}
+
+std::shared_ptr<android::ZelFaceEngine>& HeldEngine() {
+  static auto* engine = new std::shared_ptr<android::ZelFaceEngine>;
+  return *engine;
+}
+
+std::shared_ptr<android::ZelFaceEngine> ShareEngine() {
+  std::lock_guard<std::mutex> hold(EngineLock());
+  return HeldEngine();
+}
 }  // namespace
 
 extern "C" {
 
 android::ZelFaceEngine* mzELFE = nullptr;
 
-void MergeHumanProcessPreview_create() {
+void MergeHumanProcessPreview_create() try {
   ZLOGE(kEntryLog, "<HumanMerge>MergeHumanProcessPreview_create!");
-  if (mzELFE) return;
+  std::lock_guard<std::mutex> hold(EngineLock());
+  if (HeldEngine()) return;
   try {
-    mzELFE = new android::ZelFaceEngine();
+    HeldEngine() = std::make_shared<android::ZelFaceEngine>();
+    mzELFE = HeldEngine().get();
   } catch (const std::bad_alloc&) {
     ZLOGE(kEntryLog, "<HumanMerge>no memory for the engine");
   }
-}
+} EXPORT_GUARD_VOID()
 
-void MergeHumanProcessPreview_destroy() {
+void MergeHumanProcessPreview_destroy() try {
   ZLOGE(kEntryLog, "<HumanMerge>MergeHumanProcessPreview_destroy!");
-  if (!mzELFE) return;
-  delete mzELFE;
-  mzELFE = nullptr;
+  std::shared_ptr<android::ZelFaceEngine> last;
+  {
+    std::lock_guard<std::mutex> hold(EngineLock());
+    if (!HeldEngine()) return;
+    last.swap(HeldEngine());
+    mzELFE = nullptr;
+  }
+  // Deleted here unless a call still holds it (then when that call ends),
+  // outside the lock so that other entries do not wait for it.
+  last.reset();
   ZLOGE(kEntryLog, "<HumanMerge>mzELFE = NULL!");
-}
+} EXPORT_GUARD_VOID()
 
 int MergeHumanProcessPreviewWrapper(unsigned char* frame, int width, int height, int fd,
                                     camera_frame_metadata* meta,
-                                    human_preview_input_data_t* settings) {
-  if (!mzELFE) return -1;
+                                    human_preview_input_data_t* settings) try {
+  const std::shared_ptr<android::ZelFaceEngine> engine = ShareEngine();
+  if (!engine) return -1;
   if (!settings) {
     ZLOGE(kEntryLog, "<HumanMerge>no settings record");
     return -1;
   }
   const int* w = settings->word;
   if (w[6] == 2) {
-    mzELFE->setBeautyEvent(BEAUTYSHOT_SCENARIO_7,
+    engine->setBeautyEvent(BEAUTYSHOT_SCENARIO_7,
                            w[0] == 1 ? BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION
                                      : BEAUTYSHOT_EFFECT_FRAME_SMOOTHING,
                            w[7]);
   } else if (w[6] == 1 && w[0] == 1 && w[8] == 1) {
-    mzELFE->setBeautyEvent(BEAUTYSHOT_SCENARIO_2, BEAUTYSHOT_EFFECT_NONE, w[7]);
+    engine->setBeautyEvent(BEAUTYSHOT_SCENARIO_2, BEAUTYSHOT_EFFECT_NONE, w[7]);
   } else {
-    mzELFE->setBeautyEvent(BEAUTYSHOT_SCENARIO_7, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, w[7]);
+    engine->setBeautyEvent(BEAUTYSHOT_SCENARIO_7, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, w[7]);
   }
   try {
-    return mzELFE->processPreview(frame, width, height, fd, meta, w[0], w[3], w[5]);
+    return engine->processPreview(frame, width, height, fd, meta, w[0], w[3], w[5]);
   } catch (const cv::Exception&) {
     ZLOGE(kEntryLog, "<HumanMerge>OpenCV error in the preview frame");
   } catch (const std::bad_alloc&) {
     ZLOGE(kEntryLog, "<HumanMerge>no memory for the preview frame");
   }
   return -1;
-}
+} EXPORT_GUARD(-1)
 
-void GetPreviewFrontStableFace(fpf_rect* out) {
+void GetPreviewFrontStableFace(fpf_rect* out) try {
   if (!out) {
     ZLOGE(kEntryLog, "Invalid input FSF");
     return;
   }
-  const fpf_rect* stable = mzELFE ? mzELFE->getStableArea() : nullptr;
+  const std::shared_ptr<android::ZelFaceEngine> engine = ShareEngine();
+  const fpf_rect* stable = engine ? engine->getStableArea() : nullptr;
   // Before any segmentation frame there is no stable face: report none.
   *out = stable ? *stable : fpf_rect{0, 0, 0, 0, 0.0f};
-}
+} EXPORT_GUARD_VOID()
 
 }  // extern "C"
