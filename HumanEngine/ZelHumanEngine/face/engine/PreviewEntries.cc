@@ -1,37 +1,26 @@
-// The camera stack's C entry points of the preview engine.
-//
-// The engine is shared: each call holds a share of it for its whole length,
-// so MergeHumanProcessPreview_destroy during a running call only gives up the
-// entries' share, and the engine is deleted when that call ends. `mzELFE`
-// shows the engine the entries hold, as before.
+// The camera stack's C entry points of the preview engine. Each call holds a
+// share of the engine (base/SharedEngine.h): MergeHumanProcessPreview_destroy
+// during a running call lets that call finish on it.
 #include <exportguard/export_guard.h>
 #include <zellog/zellog.h>
 
-#include <memory>
-#include <mutex>
 #include <new>
 
 #include <opencv2/core.hpp>
 
 #include "base/LogGates.h"
+#include "base/SharedEngine.h"
 #include "face/engine/ZelFaceEngine.h"
+
+extern "C" android::ZelFaceEngine* mzELFE;
 
 namespace {
 zellog::Gate& kEntryLog = hplog::NullTag();
 
-std::mutex& EngineLock() {
-  static std::mutex* lock = new std::mutex;  // never destroyed: entries may run during exit
-  return *lock;
-}
-
-std::shared_ptr<android::ZelFaceEngine>& HeldEngine() {
-  static auto* engine = new std::shared_ptr<android::ZelFaceEngine>;
+base::SharedEngine<android::ZelFaceEngine>& Engine() {
+  // Never destroyed: entries may still run while the process exits.
+  static auto* engine = new base::SharedEngine<android::ZelFaceEngine>(&mzELFE);
   return *engine;
-}
-
-std::shared_ptr<android::ZelFaceEngine> ShareEngine() {
-  std::lock_guard<std::mutex> hold(EngineLock());
-  return HeldEngine();
 }
 }  // namespace
 
@@ -41,11 +30,8 @@ android::ZelFaceEngine* mzELFE = nullptr;
 
 void MergeHumanProcessPreview_create() try {
   ZLOGE(kEntryLog, "<HumanMerge>MergeHumanProcessPreview_create!");
-  std::lock_guard<std::mutex> hold(EngineLock());
-  if (HeldEngine()) return;
   try {
-    HeldEngine() = std::make_shared<android::ZelFaceEngine>();
-    mzELFE = HeldEngine().get();
+    Engine().Create([] { return new android::ZelFaceEngine(); });
   } catch (const std::bad_alloc&) {
     ZLOGE(kEntryLog, "<HumanMerge>no memory for the engine");
   }
@@ -53,23 +39,13 @@ void MergeHumanProcessPreview_create() try {
 
 void MergeHumanProcessPreview_destroy() try {
   ZLOGE(kEntryLog, "<HumanMerge>MergeHumanProcessPreview_destroy!");
-  std::shared_ptr<android::ZelFaceEngine> last;
-  {
-    std::lock_guard<std::mutex> hold(EngineLock());
-    if (!HeldEngine()) return;
-    last.swap(HeldEngine());
-    mzELFE = nullptr;
-  }
-  // Deleted here unless a call still holds it (then when that call ends),
-  // outside the lock so that other entries do not wait for it.
-  last.reset();
-  ZLOGE(kEntryLog, "<HumanMerge>mzELFE = NULL!");
+  if (Engine().Destroy()) ZLOGE(kEntryLog, "<HumanMerge>mzELFE = NULL!");
 } EXPORT_GUARD_VOID()
 
 int MergeHumanProcessPreviewWrapper(unsigned char* frame, int width, int height, int fd,
                                     camera_frame_metadata* meta,
                                     human_preview_input_data_t* settings) try {
-  const std::shared_ptr<android::ZelFaceEngine> engine = ShareEngine();
+  const std::shared_ptr<android::ZelFaceEngine> engine = Engine().Share();
   if (!engine) return -1;
   if (!settings) {
     ZLOGE(kEntryLog, "<HumanMerge>no settings record");
@@ -101,7 +77,7 @@ void GetPreviewFrontStableFace(fpf_rect* out) try {
     ZLOGE(kEntryLog, "Invalid input FSF");
     return;
   }
-  const std::shared_ptr<android::ZelFaceEngine> engine = ShareEngine();
+  const std::shared_ptr<android::ZelFaceEngine> engine = Engine().Share();
   const fpf_rect* stable = engine ? engine->getStableArea() : nullptr;
   // Before any segmentation frame there is no stable face: report none.
   *out = stable ? *stable : fpf_rect{0, 0, 0, 0, 0.0f};
