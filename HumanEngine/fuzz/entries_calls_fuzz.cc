@@ -13,9 +13,10 @@
 // An engine costs a GL context when it is made (a quarter of a second on
 // Mesa under the sanitizers), so the engines live from case to case: each
 // case starts with both made, and a destroy is carried out one pick in
-// kDestroyOneIn (two bytes of one value), never by an input's end (the
-// calls after it, in that case, find no engine; the next case makes the
-// engines again).
+// kDestroyOneIn: two bytes of one value, which no input's end gives and the
+// fuzzer is not shown (destroy_gate.cc), so that it does not turn every case
+// into a new engine. The calls after it, in that case, find no engine; the
+// next case makes the engines again. The seed corpus holds such cases.
 #include <opencv2/core/core_c.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "callfuzz/callfuzz.h"
+#include "destroy_gate.h"
 #include "held_back.h"
 #include "face/engine/ZelFaceEngine.h"
 #include "humanseg/frontend/CHumanSegment.h"
@@ -42,7 +44,6 @@ constexpr size_t kMostJpegBytes = 4096;
 constexpr size_t kMostResultBytes = 8192;
 constexpr size_t kMostCalls = 16;
 constexpr size_t kDestroyOneIn = 65536;
-constexpr size_t kDestroyPick = 0x2b61;  // no value an input's end or a mutation's favourites give
 
 // Sides of the frames: small ones (a segmenter is made for every new size),
 // plus the boundary values of the table.
@@ -85,7 +86,7 @@ human_preview_input_data_t* Settings(Input& in, int padding) {
 
 void PreviewCreate(Input&) { MergeHumanProcessPreview_create(); }
 void PreviewDestroy(Input& in) {
-  if (in.Pick(kDestroyOneIn) == kDestroyPick) MergeHumanProcessPreview_destroy();
+  if (DestroyCarriedOut(in.Pick(kDestroyOneIn))) MergeHumanProcessPreview_destroy();
 }
 
 void PreviewWrapper(Input& in) {
@@ -100,7 +101,7 @@ void StableFace(Input& in) { GetPreviewFrontStableFace(in.Out<fpf_rect>()); }
 
 void MergeCreate(Input&) { MergeMainFrontImageWrapper_create(); }
 void MergeDestroy(Input& in) {
-  if (in.Pick(kDestroyOneIn) == kDestroyPick) MergeMainFrontImageWrapper_destroy();
+  if (DestroyCarriedOut(in.Pick(kDestroyOneIn))) MergeMainFrontImageWrapper_destroy();
 }
 
 // The small real photo, a cut of it, or (one pick in kJunkJpegOneIn) the

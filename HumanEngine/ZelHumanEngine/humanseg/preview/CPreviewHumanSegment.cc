@@ -4,8 +4,12 @@
 #include <libyuv.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "base/HumanSegAlloc.h"
 #include "base/LogGates.h"
@@ -40,6 +44,27 @@ bool FrameFits(int width, int height) {
 // reach (16 times the largest frame side), so that the sums, midpoints,
 // scalings and rotations made of them stay in int.
 constexpr int kFaceReach = 1 << 20;
+
+// The decoded template of a slot (empty for an unused slot), decoded once for
+// the process: a segmenter is made for every new frame size, and decoding
+// costs far more than a copy. Each segmenter copies it into a buffer of its
+// own (the snapshot mirrors its copy in place). An allocation failure throws
+// and leaves the next call to decode again.
+const std::vector<unsigned char>& DecodedTemplate(int slot) {
+  static const auto* decoded = [] {
+    auto all = std::make_unique<std::array<std::vector<unsigned char>, kTemplateSlots>>();
+    for (int s = 0; s < kTemplateSlots; ++s) {
+      const auto stream = preview_templates::Stream(s);
+      if (!stream.data) continue;
+      std::vector<unsigned char> pixels(kTemplateBytes);
+      if (decMaskPattern(const_cast<unsigned char*>(stream.data), stream.length, pixels.data(), short(stream.width),
+                         short(stream.height)) == 1)
+        (*all)[s].swap(pixels);
+    }
+    return all.release();
+  }();
+  return (*decoded)[slot];
+}
 
 // Rotation code of a preview orientation: code 1 and 3 are portrait.
 int CodeOf(int orientation) { return ((orientation / 90) % 4 + 5) % 4; }
@@ -97,15 +122,17 @@ CPreviewHumanSegment::CPreviewHumanSegment(int width, int height, int mode, int 
         orientation, code, portrait);
 
   for (int slot = 0; slot < kTemplateSlots; ++slot) {
-    const auto stream = preview_templates::Stream(slot);
-    if (!stream.data) continue;
+    const std::vector<unsigned char>* decoded = nullptr;
+    try {
+      decoded = &DecodedTemplate(slot);
+    } catch (const std::bad_alloc&) {
+      break;  // no templates: every frame is refused
+    }
+    if (decoded->empty()) continue;
     auto* pixels = static_cast<unsigned char*>(std::malloc(kTemplateBytes));
     if (!pixels) continue;
-    if (decMaskPattern(const_cast<unsigned char*>(stream.data), stream.length, pixels,
-                       short(stream.width), short(stream.height)) != 1) {
-      std::free(pixels);
-      continue;
-    }
+    std::memcpy(pixels, decoded->data(), kTemplateBytes);
+    const auto stream = preview_templates::Stream(slot);
     IplImage* image = cvCreateImageHeader(cvSize(stream.width, stream.height), IPL_DEPTH_8U, 1);
     cvSetData(image, pixels, stream.width);
     m_pTemplates[slot] = image;
