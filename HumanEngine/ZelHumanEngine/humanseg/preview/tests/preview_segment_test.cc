@@ -218,13 +218,15 @@ TEST_F(PreviewSegmentTest, FacesAtTheEndsOfIntAreTakenWithoutOverflow) {
 
       CPreviewHumanSegment seg(W, H, 0, orientation);
       SetFaces({c.rect});
-      if (c.landmark)
+      if (c.landmark) {
         for (fpf_point& p : records[0].landmarks) p = {c.landmark, c.landmark, 1.0f};
+      }
       Run(seg, frame.data(), orientation);
-      if (c.empty_mask)
+      if (c.empty_mask) {
         EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), long(mask.size()));
-      else if (c.rect.width == 160)
+      } else if (c.rect.width == 160) {
         EXPECT_EQ(mask, unset_landmarks);
+      }
     }
   }
 }
