@@ -221,8 +221,11 @@ void ZelFaceEngine::Segment(camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t eff
     m_nSegmentHeight = m_nHeight;
   }
   ConvertFaceInfo(meta, &faces, true);
-  m_pHumanSegment->ExecHumanSegment(m_pFrame, m_nWidth, m_nHeight, &faces, effect, m_nSelector,
-                                    orientation);
+  // A frame the segmenter refused or the GPU converter could not render is
+  // left as the camera gave it: the frame's answer says so.
+  if (!m_pHumanSegment->ExecHumanSegment(m_pFrame, m_nWidth, m_nHeight, &faces, effect,
+                                         m_nSelector, orientation))
+    m_bStepFailed = true;
 }
 
 int ZelFaceEngine::ConvertFaceInfo(camera_frame_metadata* meta, face_frame_metadata_t* out,

@@ -111,4 +111,23 @@ TEST(ProcessFrameTest, TheFrameAfterAThrowingFrameRuns) {
   EXPECT_EQ(result.get(), 0);
 }
 
+// Effect 16 renders the frame through the GPU converter. Mesa takes textures
+// up to 16384 wide: a 16448 x 2 frame cannot be rendered, so the frame is left
+// as the camera gave it and its answer is -1; a frame within the limit is done.
+TEST(ProcessFrameTest, AFrameTheGPUCannotRenderAnswersFailure) {
+  android::ZelFaceEngine engine;
+  engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION, 40);
+  struct Case {
+    int width, height, want;
+  } cases[] = {{16448, 2, -1}, {64, 48, 0}};
+  for (const Case& c : cases) {
+    std::vector<unsigned char> frame(size_t(c.width) * c.height * 3 / 2);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<unsigned char>(i % 251);
+    const auto before = frame;
+    EXPECT_EQ(engine.processPreview(frame.data(), c.width, c.height, 0, nullptr, 1, 0, 0), c.want)
+        << c.width << " x " << c.height;
+    if (c.want < 0) EXPECT_EQ(frame, before);
+  }
+}
+
 }  // namespace
