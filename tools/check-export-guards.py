@@ -88,7 +88,7 @@ def library_exports(root):
                        [n for n in script(depthmap / "libdepthmapjni.map") if not n.startswith("cv")]
                        + ["native_init", "native_setup", "native_setImagePath", "native_finalize", "native_start",
                           "native_abort", "native_forceWarp"]))
-    return runtime + segbokeh_exports(root) + camera + [
+    return runtime + humanprocess_exports(root) + segbokeh_exports(root) + camera + [
         ("libdraw3d", nav / "draw3d", listed(nav / "draw3d/exports.txt")),
         ("libmapengine", nav / "mapengine", mapengine),
         ("libguidemid", nav / "middleware", listed(nav / "middleware/api/exports.txt")),
@@ -117,6 +117,28 @@ def segbokeh_exports(root):
     c_functions = ["cvResize", "cvSmooth", "cvResizeOrg", "cvSmoothOrg", "cvLoadImageFromMem", "cvSaveImageToMem",
                    "cvResizeCalculateShift", "cvResize_th_func", "cvSmooth_th_func", "SaveFaceInfo", "SaveDataToBMP"]
     return [("libsegbokeh", folder, bokeh + segmentation + c_functions)]
+
+
+def humanprocess_exports(root):
+    """libhumanprocess: the face engine's methods a camera stack calls and the functions its map exports.
+
+    A method is named with its class (`ZelFaceEngine::glowtalk`); the engine's
+    constructor, destructor and methods that only store or read a setting
+    cannot throw and are left out.
+    """
+    folder = root / "HumanEngine/ZelHumanEngine"
+    if not folder.is_dir():
+        return []
+    engine = ["ZelFaceEngine::" + name for name in (
+        "GetSystemProperty", "processPreview", "glowtalkImage", "glowtalkImage_HSI", "glowtalkImage_YUV",
+        "glowtalk", "HumanSegment", "FaceSmooth", "CheekSlimmer", "CheekSlimmerProcessLarge",
+        "FaceBrightening", "ToothWhitening", "AntiShine", "EyeBrightening", "ZelConvertImage_HSI2YUV",
+        "calFaceLumAverage", "checkSensorDistortion")]
+    functions = [
+        "startSensorListener", "stopSensorListener", "start_sensor_listener_callback", "M_32bitAlignedMalloc",
+        "check_value", "test_cv", "thread_func_sumtable", "thread_func_bicompute", "thread_func_genoutput",
+        "thread_func_genoutput_QC", "thread_func_bright", "thread_func_blend"]
+    return [("libhumanprocess", folder, engine + functions)]
 
 
 def blank_comments_and_literals(text):

@@ -1,6 +1,7 @@
 // Face detection over dlib's HOG frontal face detector.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -83,9 +84,10 @@ HDETECTION OKAO_CreateDetection(void) {
   int status;
   if (facekit::InjectedFailure("OKAO_CreateDetection", &status)) return nullptr;
   try {
-    auto* handle = new OkaoDetection;
+    // Owned until it is whole: the detector's building can throw.
+    auto handle = std::make_unique<OkaoDetection>();
     handle->detector = BuiltDetector();
-    return handle;
+    return handle.release();
   } catch (const std::exception&) {
     return nullptr;
   }

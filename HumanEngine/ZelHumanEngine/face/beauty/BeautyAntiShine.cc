@@ -22,6 +22,7 @@ int CFaceBeauty::DoAntiShining(unsigned char* frame, int width, int height,
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
   int result = 0;
   for (int i = 0; i < beauty::FaceCount(faces); ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     if (TwoPassAntiShine(frame, faces->faces[i], mode) != 0) result = -1;
   }
   return result;
@@ -33,6 +34,7 @@ int CFaceBeauty::DoAntiShiningByOnePassMethod(unsigned char* frame, int width, i
   StoreSize(width, height);
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
   for (int i = 0; i < beauty::FaceCount(faces); ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     if (!OnePassAntiShine(faces->faces[i], i)) break;
   }
   return 0;

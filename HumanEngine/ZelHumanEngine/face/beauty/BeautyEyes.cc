@@ -35,6 +35,7 @@ int CFaceBeauty::DoEyeBrightening(unsigned char* frame, int width, int height,
   StoreSize(width, height);
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
   for (int i = 0; i < beauty::FaceCount(faces); ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     int meanSat = 0, meanIntensity = 0;
     if (GetFaceAve_SI(frame, faces, i, meanSat, meanIntensity) < 81) continue;
     fpf_point p1, p2, p3, p4, p5;
@@ -51,7 +52,7 @@ int CFaceBeauty::DoEyeBrightening(unsigned char* frame, int width, int height,
 int CFaceBeauty::GetFaceAve_SI(unsigned char*, face_frame_metadata_t* faces, int slot,
                                int& meanSat, int& meanIntensity) {
   meanSat = meanIntensity = 0;
-  if (!HasHSI() || slot < 0 || slot >= beauty::FaceCount(faces)) return 0;
+  if (!HasHSI() || !beauty::UsableFace(faces, slot, m_nWidth, m_nHeight)) return 0;
   const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(faces->faces[slot]);
   const double degrees = std::atan2(static_cast<double>(e.A.y - e.B.y),
                                     static_cast<double>(e.B.x - e.A.x)) * 180 / 3.14;
@@ -86,7 +87,7 @@ int CFaceBeauty::GetFaceAve_SI(unsigned char*, face_frame_metadata_t* faces, int
 
 void CFaceBeauty::GetEyePoints(face_frame_metadata_t* faces, int slot, int which, fpf_point& p1,
                                fpf_point& p2, fpf_point& p3, fpf_point& p4, fpf_point& p5) {
-  if (slot < 0 || slot >= beauty::FaceCount(faces)) {
+  if (!beauty::UsableFace(faces, slot, m_nWidth, m_nHeight)) {
     p1 = p2 = p3 = p4 = p5 = fpf_point{-1, -1, 0.0f};
     return;
   }
@@ -136,7 +137,7 @@ int CFaceBeauty::OtsuAlgorithm(const int* histogram, int total, int first, int l
 
 void CFaceBeauty::DoHistogramEqualizationForEye(unsigned char*, face_frame_metadata_t* faces,
                                                 int slot, int which) {
-  if (!HasHSI() || slot < 0 || slot >= beauty::FaceCount(faces)) return;
+  if (!HasHSI() || !beauty::UsableFace(faces, slot, m_nWidth, m_nHeight)) return;
   fpf_point p1, p2, p3, p4, p5;
   GetEyePoints(faces, slot, which, p1, p2, p3, p4, p5);
   const int e = static_cast<int>(beauty::Distance(p3, p2)) / 2;

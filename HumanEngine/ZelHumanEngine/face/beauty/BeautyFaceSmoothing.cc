@@ -156,6 +156,7 @@ int CFaceBeauty::DoFaceSmoothing_YUV_BF(unsigned char* frame, int width, int hei
   // Masks exist for the first ten face slots only.
   const int count = beauty::FaceCount(faces);
   for (int i = 0; i < count; ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     if (SmoothFaceBilateral(frame, faces->faces[i], i, strength, lightening) != 0) result = -1;
   }
   ZLOGD(beauty::FaceProcessLog(), "DoFaceSmoothing -");
@@ -298,6 +299,7 @@ int CFaceBeauty::DoFaceSmoothing_YUV_Box(unsigned char* frame, int width, int he
   int result = 0;
   const int count = beauty::FaceCount(faces);
   for (int i = 0; i < count; ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     if (SmoothFaceBox(frame, faces->faces[i], i, strength) != 0) result = -1;
   }
   ZLOGD(beauty::FaceProcessLog(), "DoFaceSmoothing_YUV -");
@@ -388,6 +390,7 @@ int CFaceBeauty::DoFaceSmoothing_HSI(unsigned char* frame, int width, int height
   bool stop = false;
   int result = 0;
   for (int i = 0; i < beauty::FaceCount(faces) && !stop; ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     if (!SmoothFaceHSI(faces->faces[i], strength, &stop)) result = -1;
   }
   if (!stop) ZLOGD(beauty::FaceProcessLog(), "DoFaceSmoothing_HSI -");

@@ -27,6 +27,7 @@ int CFaceBeauty::DoTeethWhiteningUsingYOnly(unsigned char*, face_frame_metadata_
                                             int strength) {
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
   for (int i = 0; i < beauty::FaceCount(faces); ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     if (!WhitenTeeth(faces->faces[i], i, strength)) break;
   }
   return 0;
@@ -80,7 +81,7 @@ bool CFaceBeauty::WhitenTeeth(FACE_INFO_t& face, int slot, int strength) {
 int CFaceBeauty::OtsuAlgorithmForTeethWhitening(unsigned char* frame, face_frame_metadata_t* faces,
                                                 int slot) {
   constexpr int kDefaultThreshold = 70;
-  if (frame == nullptr || slot < 0 || slot >= beauty::FaceCount(faces)) return kDefaultThreshold;
+  if (frame == nullptr || !beauty::UsableFace(faces, slot, m_nWidth, m_nHeight)) return kDefaultThreshold;
   const FACE_INFO_t& face = faces->faces[slot];
   const fpf_point c1 = face.landmarks[landmark::kLeftMouth], c2 = face.landmarks[landmark::kRightMouth];
   const fpf_point u = face.landmarks[landmark::kUpperMouthOpening], d = face.landmarks[landmark::kLowerMouthOpening];
@@ -116,6 +117,7 @@ int CFaceBeauty::DoTeethWhiteningbyRemoveColor(unsigned char* frame, face_frame_
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
   const size_t area = static_cast<size_t>(m_nWidth) * m_nHeight;
   for (int i = 0; i < beauty::FaceCount(faces); ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     const FACE_INFO_t& face = faces->faces[i];
     const int t = OtsuAlgorithmForTeethWhitening(frame, faces, i);
     const int s = m_nAddTeethW >= 0 && m_nAddTeethW <= 255 ? m_nAddTeethW : strength;

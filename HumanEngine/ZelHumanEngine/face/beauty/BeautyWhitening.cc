@@ -88,6 +88,7 @@ int CFaceBeauty::DoFaceWhiteningUsingEllipse(unsigned char*, face_frame_metadata
   if (!whiten && !redden) return 0;
   bool stop = false;
   for (int i = 0; i < beauty::FaceCount(faces) && !stop; ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     WhitenFaceEllipse(faces->faces[i], i, whiteningStrength, redStrength, whiten, redden, &stop);
   }
   return 0;
@@ -149,6 +150,7 @@ int CFaceBeauty::DoFaceWhiteningUsingCircle(unsigned char*, face_frame_metadata_
   if (!whiten && !redden) return 0;
   bool stop = false;
   for (int i = 0; i < beauty::FaceCount(faces) && !stop; ++i) {
+    if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     WhitenFaceCircle(faces->faces[i], whiteningStrength, redStrength, scale, whiten, redden, &stop);
   }
   return 0;

@@ -1,6 +1,8 @@
 // Whole-frame lightening and bilateral smoothing of the luma plane.
 #include <emmintrin.h>
 
+#include <exportguard/export_guard.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -48,7 +50,7 @@ int BlendFactor(double share) {
 
 }  // namespace
 
-void* thread_func_bright(void* arg) {
+void* thread_func_bright(void* arg) try {
   const BrightRecord& r = *static_cast<const BrightRecord*>(arg);
   const int rows = QuarterRows(r.quarter), cols = QuarterCols(r.quarter);
   for (int y = 0; y < rows; ++y) {
@@ -56,11 +58,11 @@ void* thread_func_bright(void* arg) {
     for (int x = 0; x < cols; ++x) row[x] = r.table[row[x]];
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
 // Y' = F + T[Y - F + 256], eight pixels a step; the 16-bit sums are packed
 // with unsigned saturation, so no strength can wrap a byte.
-void* thread_func_blend(void* arg) {
+void* thread_func_blend(void* arg) try {
   const BlendRecord& r = *static_cast<const BlendRecord*>(arg);
   const int rows = QuarterRows(r.quarter), cols = QuarterCols(r.quarter);
   const __m128i zero = _mm_setzero_si128();
@@ -82,7 +84,7 @@ void* thread_func_blend(void* arg) {
     for (; x < cols; ++x) Y[x] = static_cast<unsigned char>(pixels::ClampByte(F[x] + r.blendTable[Y[x] - F[x] + 256]));
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
 int CFaceBeauty::DoLightening_WholeImage(unsigned char* luma, int width, int height, int strength) {
   strength /= 2;

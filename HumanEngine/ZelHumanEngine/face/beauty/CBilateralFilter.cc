@@ -1,8 +1,11 @@
 #include "face/beauty/CBilateralFilter.h"
 
+#include <exportguard/export_guard.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -183,7 +186,7 @@ struct CBilateralFilter::Prepared {
   const unsigned char* regionOrigin = nullptr;
 };
 
-void* thread_func_sumtable(void* arg) {
+void* thread_func_sumtable(void* arg) try {
   const SumTableArgs& a = *static_cast<const SumTableArgs*>(arg);
   for (unsigned k = 0; k < a.levelCount; ++k) {
     const double* range = a.levelRange[k];
@@ -203,9 +206,9 @@ void* thread_func_sumtable(void* arg) {
     }
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-void* thread_func_bicompute(void* arg) {
+void* thread_func_bicompute(void* arg) try {
   const BiComputeArgs& a = *static_cast<const BiComputeArgs*>(arg);
   for (unsigned k = 0; k < a.levelCount; ++k) {
     double** W = a.weight[k];
@@ -223,9 +226,9 @@ void* thread_func_bicompute(void* arg) {
     }
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-void* thread_func_genoutput(void* arg) {
+void* thread_func_genoutput(void* arg) try {
   const GenOutputArgs& a = *static_cast<const GenOutputArgs*>(arg);
   for (unsigned Y = a.q.y0; Y < a.q.y1; ++Y) {
     const unsigned char* src = a.source + static_cast<size_t>(Y) * a.stride;
@@ -239,9 +242,9 @@ void* thread_func_genoutput(void* arg) {
     }
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-void* thread_func_genoutput_QC(void* arg) {
+void* thread_func_genoutput_QC(void* arg) try {
   const GenOutputQCArgs& a = *static_cast<const GenOutputQCArgs*>(arg);
   for (unsigned Y = a.q.y0; Y < a.q.y1; ++Y) {
     const unsigned char* src = a.source + static_cast<size_t>(Y) * a.stride;
@@ -256,7 +259,7 @@ void* thread_func_genoutput_QC(void* arg) {
     }
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
 CBilateralFilter::CBilateralFilter()
     : m_nGridRows(0),
@@ -621,14 +624,15 @@ int CBilateralFilter::PerformFilter_QC(unsigned char** outRows, unsigned char* s
       up[v] = 0.0f;
     }
   }
-  unsigned* rowCell = new (std::nothrow) unsigned[extentH + 1];
-  unsigned* colCell = new (std::nothrow) unsigned[extentW + 1];
-  if (rowCell == nullptr || colCell == nullptr) {
-    delete[] rowCell;
-    delete[] colCell;
+  // Owned here: the workers' start-up can throw (no memory for a thread).
+  std::unique_ptr<unsigned[]> rowCells(new (std::nothrow) unsigned[extentH + 1]);
+  std::unique_ptr<unsigned[]> colCells(new (std::nothrow) unsigned[extentW + 1]);
+  if (!rowCells || !colCells) {
     ZLOGE(kLog, "CBilateralFilter QC out of memory");
     return -1;
   }
+  unsigned* rowCell = rowCells.get();
+  unsigned* colCell = colCells.get();
   for (unsigned Y = 0; Y < extentH; ++Y) rowCell[Y] = Y / step;
   for (unsigned X = 0; X < extentW; ++X) colCell[X] = X / step;
 
@@ -642,7 +646,5 @@ int CBilateralFilter::PerformFilter_QC(unsigned char** outRows, unsigned char* s
     ptrs[j] = &args[j];
   }
   beauty::ForkJoin(thread_func_genoutput_QC, ptrs, kWorkers);
-  delete[] rowCell;
-  delete[] colCell;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "face/records/FaceReach.h"
 #include "face/records/FaceRecords.h"
 
 namespace beauty {
@@ -14,6 +15,14 @@ namespace beauty {
 inline int FaceCount(const face_frame_metadata_t* faces) {
   if (faces == nullptr || faces->faces == nullptr || faces->number_of_faces <= 0) return 0;
   return faces->number_of_faces < MAX_FACE_NUM ? faces->number_of_faces : MAX_FACE_NUM;
+}
+
+// Whether a filter on a width x height frame works on the record in `slot`:
+// one of the visited faces, with its points within the frame's reach (a
+// record beyond it is left out, as no face: its arithmetic could overflow
+// and its walks would cover far more than the frame).
+inline bool UsableFace(const face_frame_metadata_t* faces, int slot, int width, int height) {
+  return slot >= 0 && slot < FaceCount(faces) && facereach::WithinFrameReach(faces->faces[slot], width, height);
 }
 
 // An axis through two points counts as horizontal when its angle lies within

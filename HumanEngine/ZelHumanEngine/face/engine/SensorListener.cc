@@ -1,5 +1,7 @@
 #include "face/engine/SensorListener.h"
 
+#include <exportguard/export_guard.h>
+
 #include <android/sensor.h>
 #include <zellog/zellog.h>
 
@@ -145,9 +147,9 @@ int SensorListener::sensor_events_listener(int, int, void* data) {
 
 using android::kNullTagLog;
 
-void start_sensor_listener_callback(int orientation, int tilt) {
+void start_sensor_listener_callback(int orientation, int tilt) try {
   ZLOGE(kNullTagLog, "orientation=%d, tilt=%d", orientation, tilt);
-}
+} EXPORT_GUARD_VOID()
 
 namespace {
 
@@ -158,19 +160,33 @@ void ForwardToLogCallback(unsigned int orientation, unsigned int tilt, void*) {
 
 }  // namespace
 
-void startSensorListener() {
-  mSensorListener = new android::SensorListener();
-  if (mSensorListener->initialize() == 0) {
-    mSensorListener->setCallbacks(ForwardToLogCallback, nullptr);
-    mSensorListener->enableSensor(android::SENSOR_ORIENTATION);
+namespace {
+
+// Start and stop may come from two threads of the camera stack: one at a time
+// replaces or drops the process-wide listener.
+std::mutex& ListenerLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace
+
+void startSensorListener() try {
+  android::sp<android::SensorListener> listener = new android::SensorListener();
+  std::lock_guard<std::mutex> hold(ListenerLock());
+  mSensorListener = listener;
+  if (listener->initialize() == 0) {
+    listener->setCallbacks(ForwardToLogCallback, nullptr);
+    listener->enableSensor(android::SENSOR_ORIENTATION);
   } else {
     ZLOGD(kNullTagLog, "Error initializing SensorListener. not fatal, continuing");
     mSensorListener.clear();
   }
-}
+} EXPORT_GUARD_VOID()
 
-void stopSensorListener() {
+void stopSensorListener() try {
+  std::lock_guard<std::mutex> hold(ListenerLock());
   if (!mSensorListener) return;
   mSensorListener->disableSensor(android::SENSOR_ORIENTATION);
   mSensorListener.clear();
-}
+} EXPORT_GUARD_VOID()

@@ -1,5 +1,6 @@
 #include "face/engine/ZelFaceEngine.h"
 
+#include <exportguard/export_guard.h>
 #include <glowtalk/GPUBeautyFace.h>
 #include <platform/root_path.h>
 #include <zellog/zellog.h>
@@ -29,6 +30,14 @@ constexpr int kKeepEffect = -1;
 
 // A frame above 1280 x 720 takes the GPU library's capture set-up.
 bool IsLarge(int w, int h) { return h > 720 || w > 1280; }
+
+// An NV21 frame the paths can take: chroma pairs cover two columns and two
+// rows, so both sides are even.
+bool AcceptFrame(const unsigned char* frame, int width, int height, const char* entry) {
+  if (frame && width > 0 && height > 0 && !(width & 1) && !(height & 1)) return true;
+  ZLOGE(kLog, "%s: frame %dx%d refused (NV21 needs even sizes)", entry, width, height);
+  return false;
+}
 
 }  // namespace
 
@@ -96,7 +105,7 @@ void ZelFaceEngine::setBeautyEvent(BEAUTYSHOT_SCENARIO_t scenario, BEAUTYSHOT_EF
   ZLOGI(kLog, "setBeautyEvent -");
 }
 
-void ZelFaceEngine::GetSystemProperty() {
+void ZelFaceEngine::GetSystemProperty() try {
   const int v = base::PropertyInt("persist.debug.camera.glowtalk").value_or(0);
   const bool debugEffect =
       v >= BEAUTYSHOT_EFFECT_FULL_MAKEUP && v <= BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION_2;
@@ -105,18 +114,18 @@ void ZelFaceEngine::GetSystemProperty() {
   m_beautyShotEffect = debugEffect ? static_cast<BEAUTYSHOT_EFFECT_t>(v) : BEAUTYSHOT_EFFECT_NONE;
   m_nGPUFaceMode = debugEffect ? 5 : 0;
   m_bUseGPUProcess = gpu.value_or(0) > 0;
-}
+} EXPORT_GUARD_VOID()
 
 int ZelFaceEngine::processPreview(unsigned char* frame, int stride, int height, int fd,
                                   camera_frame_metadata* meta, int selector, int padding,
-                                  int orientation) {
+                                  int orientation) try {
   return ProcessFrame(frame, stride, height, fd, meta, selector, padding, orientation, false);
-}
+} EXPORT_GUARD(-1)
 
 int ZelFaceEngine::glowtalkImage(unsigned char* frame, int stride, int height, int fd,
-                                 camera_frame_metadata* meta, int selector, int padding) {
+                                 camera_frame_metadata* meta, int selector, int padding) try {
   return ProcessFrame(frame, stride, height, fd, meta, selector, padding, 0, true);
-}
+} EXPORT_GUARD(-1)
 
 int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, int fd,
                                 camera_frame_metadata* meta, int selector, int padding,
@@ -128,18 +137,23 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
     ZLOGI(kLog, "ZelFaceEngine::processPreview + %d", orientation);
   m_nSelector = selector;
   m_execMode = BEAUTYSHOT_EXEC_MODE_QC;
-  const int width = stride - padding;
-  // NV21 chroma pairs cover two columns: an odd width has no agreed chroma row.
-  if (!frame || height <= 0 || padding < 0 || width <= 0 || (width & 1) || (height & 1)) {
+  m_bStepFailed = false;
+  // The padding is refused before it is taken from the stride, so that no
+  // caller's pair of numbers can overflow the working width. NV21 chroma
+  // pairs cover two columns and two rows: an odd width or height has no
+  // agreed chroma row.
+  if (!frame || height <= 0 || stride <= 0 || padding < 0 || padding >= stride ||
+      ((stride - padding) & 1) || (height & 1)) {
     ZLOGE(kLog, "frame refused: stride %d, padding %d, height %d (NV21 needs even sizes)", stride,
           padding, height);
     return -1;
   }
+  const int width = stride - padding;
   if (capture && stride == 1920 && height == 1088) return 0;
   // A padded frame is worked on packed and copied back row by row.
   std::unique_ptr<unsigned char[]> packed;
   unsigned char* work = frame;
-  const int rows = height + height / 2;
+  const size_t rows = size_t(height) + height / 2;
   if (padding != 0) {
     ZLOGI(kLog, "Image = (%d, %d), Padding = %d", stride, height, padding);
     packed.reset(new (std::nothrow) unsigned char[size_t(width) * rows]);
@@ -148,22 +162,32 @@ int ZelFaceEngine::ProcessFrame(unsigned char* frame, int stride, int height, in
       return -1;
     }
     work = packed.get();
-    for (int r = 0; r < rows; ++r)
-      std::memcpy(work + size_t(r) * width, frame + size_t(r) * stride, size_t(width));
+    for (size_t r = 0; r < rows; ++r) std::memcpy(work + r * width, frame + r * stride, size_t(width));
   }
   if (m_beautyShotEffect >= BEAUTYSHOT_EFFECT_FRAME_SMOOTHING)
-    glowtalkImage_YUV(work, width, height, fd, meta, capture ? 0 : orientation);
+    RunYuvPath(work, width, height, fd, meta, capture ? 0 : orientation);
   else
-    glowtalkImage_HSI(work, width, height, fd, meta);
+    RunFacePath(work, width, height, fd, meta);
   if (packed) {
-    for (int r = 0; r < rows; ++r)
-      std::memcpy(frame + size_t(r) * stride, work + size_t(r) * width, size_t(width));
+    for (size_t r = 0; r < rows; ++r) std::memcpy(frame + r * stride, work + r * width, size_t(width));
+    // The packed frame dies here: a later call on the current frame finds none.
+    m_pFrame = nullptr;
+  }
+  if (m_bStepFailed) {
+    ZLOGE(kLog, "a step of the frame failed");
+    return -1;
   }
   return 0;
 }
 
 void ZelFaceEngine::glowtalkImage_YUV(unsigned char* frame, int width, int height, int fd,
-                                      camera_frame_metadata* meta, int orientation) {
+                                      camera_frame_metadata* meta, int orientation) try {
+  if (!AcceptFrame(frame, width, height, "glowtalkImage_YUV")) return;
+  RunYuvPath(frame, width, height, fd, meta, orientation);
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::RunYuvPath(unsigned char* frame, int width, int height, int fd,
+                               camera_frame_metadata* meta, int orientation) {
   ZLOGI(kLog, "glowtalkImage_YUV + ");
   const int start = CFaceProcess::GetTickCount();
   const int metaFaces = meta ? meta->number_of_faces : 0;
@@ -172,24 +196,36 @@ void ZelFaceEngine::glowtalkImage_YUV(unsigned char* frame, int width, int heigh
   m_nWidth = width;
   m_nHeight = height;
   m_nFd = fd;
+  DropWhatDoesNotFit();
   ZLOGI(kLog, "fd = %d m_beautyShotEffect = %d, m_strength = %d", fd, int(m_beautyShotEffect),
         m_nStrength);
   if (m_beautyShotEffect == BEAUTYSHOT_EFFECT_FRAME_SMOOTHING) {
-    FaceSmooth(metaFaces, m_nSelector);
+    Smooth(metaFaces, m_nSelector);
   } else if (m_beautyShotEffect == BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION ||
              m_beautyShotEffect == BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION_2) {
-    HumanSegment(0, 0, meta, m_beautyShotEffect, orientation);
+    Segment(meta, m_beautyShotEffect, orientation);
   }
   ZLOGI(kLog, "Total Auto Make-Up Process Time = %d", CFaceProcess::GetTickCount() - start);
   ZLOGI(kLog, "glowtalkImage_YUV - ");
 }
 
 void ZelFaceEngine::HumanSegment(int, int, camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t effect,
-                                 int orientation) {
-  if (!m_pHumanSegment) m_pHumanSegment = std::make_unique<CHumanSegment>(m_nWidth, m_nHeight);
+                                 int orientation) try {
+  Segment(meta, effect, orientation);
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::Segment(camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t effect, int orientation) {
+  if (!m_pHumanSegment) {
+    m_pHumanSegment = std::make_unique<CHumanSegment>(m_nWidth, m_nHeight);
+    m_nSegmentWidth = m_nWidth;
+    m_nSegmentHeight = m_nHeight;
+  }
   ConvertFaceInfo(meta, &faces, true);
-  m_pHumanSegment->ExecHumanSegment(m_pFrame, m_nWidth, m_nHeight, &faces, effect, m_nSelector,
-                                    orientation);
+  // A frame the segmenter refused or the GPU converter could not render is
+  // left as the camera gave it: the frame's answer says so.
+  if (!m_pHumanSegment->ExecHumanSegment(m_pFrame, m_nWidth, m_nHeight, &faces, effect,
+                                         m_nSelector, orientation))
+    m_bStepFailed = true;
 }
 
 int ZelFaceEngine::ConvertFaceInfo(camera_frame_metadata* meta, face_frame_metadata_t* out,
@@ -198,67 +234,111 @@ int ZelFaceEngine::ConvertFaceInfo(camera_frame_metadata* meta, face_frame_metad
 }
 
 void ZelFaceEngine::EnsureFaceBeauty() {
-  if (!m_pFaceBeauty) m_pFaceBeauty = std::make_unique<CFaceBeauty>(m_nWidth, m_nHeight);
+  if (m_pFaceBeauty) return;
+  m_pFaceBeauty = std::make_unique<CFaceBeauty>(m_nWidth, m_nHeight);
+  m_nBeautyWidth = m_nWidth;
+  m_nBeautyHeight = m_nHeight;
 }
 
-void ZelFaceEngine::FaceSmooth(int faceCount, int selector) {
+void ZelFaceEngine::NewGPUBeauty() {
+  m_pGPUBeauty.reset();
+  m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
+  m_nGPUWidth = m_nWidth;
+  m_nGPUHeight = m_nHeight;
+}
+
+// The GPU beautifier reads and writes whole frames of the size it was set up
+// for, and the filter set holds its working images: a frame of another size
+// gets new ones (the older face path keeps them across frames).
+void ZelFaceEngine::DropWhatDoesNotFit() {
+  if (m_pGPUBeauty && (m_nGPUWidth != m_nWidth || m_nGPUHeight != m_nHeight)) {
+    m_pGPUBeauty.reset();
+    m_pRGBImage = m_pHSIImage = nullptr;
+    m_nStride = 0;
+    m_pFaceBeauty.reset();
+  }
+  if (m_pFaceBeauty && (m_nBeautyWidth != m_nWidth || m_nBeautyHeight != m_nHeight))
+    m_pFaceBeauty.reset();
+  if (m_pHumanSegment && (m_nSegmentWidth != m_nWidth || m_nSegmentHeight != m_nHeight))
+    m_pHumanSegment.reset();
+}
+
+void ZelFaceEngine::FaceSmooth(int faceCount, int selector) try {
+  Smooth(faceCount, selector);
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::Smooth(int faceCount, int selector) {
   EnsureFaceBeauty();
   if (!(selector == 1 || (selector == 0 && faceCount != 0))) return;
   ZLOGE(kLog, "FaceSmooth!");
-  m_pFaceBeauty->DoFaceSmoothingJoinSnapshot(m_pFrame, m_nWidth, m_nHeight, &faces,
-                                             m_beautyShotEffect, m_nStrength, 15,
-                                             FACE_SMOOTH_MODE_BILATERAL, selector, m_execMode);
+  Note(m_pFaceBeauty->DoFaceSmoothingJoinSnapshot(m_pFrame, m_nWidth, m_nHeight, &faces,
+                                                  m_beautyShotEffect, m_nStrength, 15,
+                                                  FACE_SMOOTH_MODE_BILATERAL, selector, m_execMode));
 }
 
 void ZelFaceEngine::Whiten(int effect) {
   if (m_pGPUBeauty) return;
   EnsureFaceBeauty();
-  m_pFaceBeauty->DoFaceWhitening(m_pFrame, m_nWidth, m_nHeight, &faces,
-                                 static_cast<BEAUTYSHOT_EFFECT_t>(effect), m_bWhitening,
-                                 m_nWhiteOffsetA, m_nWhiteOffsetB);
+  Note(m_pFaceBeauty->DoFaceWhitening(m_pFrame, m_nWidth, m_nHeight, &faces,
+                                      static_cast<BEAUTYSHOT_EFFECT_t>(effect), m_bWhitening,
+                                      m_nWhiteOffsetA, m_nWhiteOffsetB));
 }
 
-void ZelFaceEngine::FaceBrightening(BEAUTYSHOT_EFFECT_t effect, bool flag) {
+void ZelFaceEngine::FaceBrightening(BEAUTYSHOT_EFFECT_t effect, bool flag) try {
   if (m_pGPUBeauty) return;
   EnsureFaceBeauty();
-  m_pFaceBeauty->DoFaceWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, effect, flag,
-                                 m_nWhiteOffsetA, m_nWhiteOffsetB);
+  Note(m_pFaceBeauty->DoFaceWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, effect, flag,
+                                      m_nWhiteOffsetA, m_nWhiteOffsetB));
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::ToothWhitening() try {
+  WhitenTeeth();
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::WhitenTeeth() {
+  EnsureFaceBeauty();
+  Note(m_pFaceBeauty->DoTeethWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, 30));
 }
 
-void ZelFaceEngine::ToothWhitening() {
+void ZelFaceEngine::AntiShine() try {
+  RemoveShine();
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::RemoveShine() {
   EnsureFaceBeauty();
-  m_pFaceBeauty->DoTeethWhitening(m_pFrame, m_nWidth, m_nHeight, &faces, 30);
+  Note(m_pFaceBeauty->DoAntiShining(m_pFrame, m_nWidth, m_nHeight, &faces, 40, 1.1f,
+                                    static_cast<ANTI_SHINE_MODE_t>(2)));
 }
 
-void ZelFaceEngine::AntiShine() {
-  EnsureFaceBeauty();
-  m_pFaceBeauty->DoAntiShining(m_pFrame, m_nWidth, m_nHeight, &faces, 40, 1.1f,
-                               static_cast<ANTI_SHINE_MODE_t>(2));
-}
+void ZelFaceEngine::EyeBrightening() try {
+  BrightenEyes();
+} EXPORT_GUARD_VOID()
 
-void ZelFaceEngine::EyeBrightening() {
+void ZelFaceEngine::BrightenEyes() {
   EnsureFaceBeauty();
-  m_pFaceBeauty->DoEyeBrightening(m_pFrame, m_nWidth, m_nHeight, &faces);
+  Note(m_pFaceBeauty->DoEyeBrightening(m_pFrame, m_nWidth, m_nHeight, &faces));
 }
 
 void ZelFaceEngine::WriteBack() {
   if (m_pGPUBeauty && m_bUseGPUProcess && m_beautyShotEffect != BEAUTYSHOT_EFFECT_NONE) {
     unsigned char* Y = m_pFrame;
-    unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
+    unsigned char* UV = ChromaPlane();
     if (m_bLargeCapture) {
-      m_pGPUBeauty->CopyMemYUVfromSrcTextureLarge(Y, UV, m_nFd, faces.number_of_faces);
+      Note(m_pGPUBeauty->CopyMemYUVfromSrcTextureLarge(Y, UV, m_nFd, faces.number_of_faces));
       m_pGPUBeauty->DeInitCapture();
       m_pGPUBeauty.reset();
     } else {
-      m_pGPUBeauty->ConvertHSItoYUV();
+      Note(m_pGPUBeauty->ConvertHSItoYUV());
     }
     return;
   }
   EnsureFaceBeauty();
-  m_pFaceBeauty->ConvertBackUpHSI2YUV(m_pFrame, m_nWidth, m_nHeight);
+  Note(m_pFaceBeauty->ConvertBackUpHSI2YUV(m_pFrame, m_nWidth, m_nHeight));
 }
 
-void ZelFaceEngine::ZelConvertImage_HSI2YUV() { WriteBack(); }
+void ZelFaceEngine::ZelConvertImage_HSI2YUV() try {
+  WriteBack();
+} EXPORT_GUARD_VOID()
 
 void ZelFaceEngine::EndOfFrame() {
   if (m_pGPUBeauty && m_bUseGPUProcess && m_beautyShotEffect != BEAUTYSHOT_EFFECT_NONE) {
@@ -268,8 +348,8 @@ void ZelFaceEngine::EndOfFrame() {
       const int e = m_beautyShotEffect;
       if (e != BEAUTYSHOT_EFFECT_FULL_MAKEUP && e != BEAUTYSHOT_EFFECT_SLIM_CHEEK &&
           e != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING)
-        m_pGPUBeauty->CopyMemYUVfromSrcTexture(m_pFrame, m_pFrame + size_t(m_nWidth) * m_nHeight,
-                                               m_nFd);
+        Note(m_pGPUBeauty->CopyMemYUVfromSrcTexture(m_pFrame, ChromaPlane(),
+                                                    m_nFd));
       m_pGPUBeauty->DeInit();
     }
     m_pGPUBeauty.reset();
@@ -278,7 +358,13 @@ void ZelFaceEngine::EndOfFrame() {
 }
 
 void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int height, int fd,
-                                      camera_frame_metadata* meta) {
+                                      camera_frame_metadata* meta) try {
+  if (!AcceptFrame(frame, width, height, "glowtalkImage_HSI")) return;
+  RunFacePath(frame, width, height, fd, meta);
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::RunFacePath(unsigned char* frame, int width, int height, int fd,
+                                camera_frame_metadata* meta) {
   ZLOGI(kLog, "glowtalkImage_HSI + ");
   const int start = CFaceProcess::GetTickCount();
   { base::ScopedLock settled(m_SettingsLock); }
@@ -289,6 +375,7 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
   m_nWidth = width;
   m_nHeight = height;
   m_nFd = fd;
+  DropWhatDoesNotFit();
   faces.number_of_faces = 0;
   if (metaFaces > 0)
     m_pFaceProcess->GetFaceInfo(frame, width, height, &faces, meta, m_bRefine, true);
@@ -313,11 +400,11 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
         if (effect == BEAUTYSHOT_EFFECT_SLIM_CHEEK) {
           m_bLargeCapture = true;
         } else {
-          m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
-          m_pGPUBeauty->InitCapture(Y, UV, width, height, &m_nStride, true);
-          m_pGPUBeauty->DoFaceWhiteningLarge(Y, UV, faces.faces, faces.number_of_faces,
-                                             m_nWhiteOffsetA, m_nWhiteOffsetB,
-                                             static_cast<BEAUTYSHOT_EFFECT_t>(e));
+          NewGPUBeauty();
+          Note(m_pGPUBeauty->InitCapture(Y, UV, width, height, &m_nStride, true));
+          Note(m_pGPUBeauty->DoFaceWhiteningLarge(Y, UV, faces.faces, faces.number_of_faces,
+                                                  m_nWhiteOffsetA, m_nWhiteOffsetB,
+                                                  static_cast<BEAUTYSHOT_EFFECT_t>(e)));
           m_pRGBImage = nullptr;
           m_pHSIImage = m_pGPUBeauty->GetCurrentImage()->GetData();
           EnsureFaceBeauty();
@@ -325,12 +412,12 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
           m_bLargeCapture = true;
         }
       } else {
-        m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
-        m_pGPUBeauty->Init(width, height, width, height, &m_nStride, true);
-        m_pGPUBeauty->LoadPreviewFrameBuffer(frame);
-        m_pGPUBeauty->ConvertYUV();
-        m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
-                                      m_nWhiteOffsetB, static_cast<BEAUTYSHOT_EFFECT_t>(e));
+        NewGPUBeauty();
+        Note(m_pGPUBeauty->Init(width, height, width, height, &m_nStride, true));
+        Note(m_pGPUBeauty->LoadPreviewFrameBuffer(frame));
+        Note(m_pGPUBeauty->ConvertYUV());
+        Note(m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
+                                           m_nWhiteOffsetB, static_cast<BEAUTYSHOT_EFFECT_t>(e)));
         m_pRGBImage = m_pGPUBeauty->GetSrcImage()->GetData();
         m_pHSIImage = m_pGPUBeauty->GetCurrentImage()->GetData();
         EnsureFaceBeauty();
@@ -345,15 +432,15 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
     switch (effect) {
       case BEAUTYSHOT_EFFECT_FULL_MAKEUP:
         Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
-        ToothWhitening();
-        EyeBrightening();
-        FaceSmooth(count, m_nSelector);
-        AntiShine();
+        WhitenTeeth();
+        BrightenEyes();
+        Smooth(count, m_nSelector);
+        RemoveShine();
         WriteBack();
-        CheekSlimmerProcessLarge();
+        SlimCheeks();
         break;
       case BEAUTYSHOT_EFFECT_SLIM_CHEEK:
-      case BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING: CheekSlimmerProcessLarge(); break;
+      case BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING: SlimCheeks(); break;
       case BEAUTYSHOT_EFFECT_WHITENING_V3:
         Whiten(BEAUTYSHOT_EFFECT_WHITENING_V3);
         WriteBack();
@@ -363,33 +450,33 @@ void ZelFaceEngine::glowtalkImage_HSI(unsigned char* frame, int width, int heigh
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_TEETH_WHITENING:
-        ToothWhitening();
+        WhitenTeeth();
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_ANTI_SHINE:
-        AntiShine();
+        RemoveShine();
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_EYE_BRIGHTENING:
-        EyeBrightening();
+        BrightenEyes();
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING:
       case BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING_2:
         Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
-        FaceSmooth(count, m_nSelector);
+        Smooth(count, m_nSelector);
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_SMOOTHING:
       case BEAUTYSHOT_EFFECT_FRAME_SMOOTHING:
-        FaceSmooth(count, m_nSelector);
+        Smooth(count, m_nSelector);
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_WHITENING_EYE_SMOOTHING_ANTI_SHINE:
         Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
-        EyeBrightening();
-        FaceSmooth(count, m_nSelector);
-        AntiShine();
+        BrightenEyes();
+        Smooth(count, m_nSelector);
+        RemoveShine();
         WriteBack();
         break;
       case BEAUTYSHOT_EFFECT_WHITENING_13:
@@ -413,67 +500,66 @@ void ZelFaceEngine::Rectify() {
   }
   if (!m_bUndistort) return;
   unsigned char* Y = m_pFrame;
-  unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
+  unsigned char* UV = ChromaPlane();
   GPUBeautyFace rectifier;
   GPUBeautyFace* g = &rectifier;
-  g->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
+  Note(g->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false));
   if (m_nRadial != 0) {
-    g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam);
+    Note(g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam));
   } else {
     const int camera = base::PropertyInt("persist.debug.undistort.camera").value_or(0);
     const int degree = camera != 0 ? camera : m_nUndistortDegree;
     ZLOGD(kLog, "undistort degree %d", degree);
-    g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam);
-    if (degree != 0) g->Rectification(Y, UV, degree, m_nFd);
+    Note(g->RadialRectification(Y, UV, m_nFd, m_nUndistortParam));
+    if (degree != 0) Note(g->Rectification(Y, UV, degree, m_nFd));
   }
   g->DeInit();
 }
 
-void ZelFaceEngine::CheekSlimmerProcessLarge() {
+void ZelFaceEngine::CheekSlimmerProcessLarge() try {
+  SlimCheeks();
+} EXPORT_GUARD_VOID()
+
+void ZelFaceEngine::SlimCheeks() {
   unsigned char* Y = m_pFrame;
-  unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
-  if (!m_bUseGPUProcess) {
-    m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
-  }
+  unsigned char* UV = ChromaPlane();
+  if (!m_bUseGPUProcess) NewGPUBeauty();
   if (IsLarge(m_nWidth, m_nHeight)) {
-    if (!m_pGPUBeauty) m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
-    m_pGPUBeauty->InitCapture(Y, UV, m_nWidth, m_nHeight, nullptr, false);
-    m_pGPUBeauty->FaceProcessLarge(Y, UV, m_nWidth, m_nHeight, m_nFd, faces.faces,
-                                   faces.number_of_faces, m_nGPUFaceMode);
+    if (!m_pGPUBeauty) NewGPUBeauty();
+    Note(m_pGPUBeauty->InitCapture(Y, UV, m_nWidth, m_nHeight, nullptr, false));
+    Note(m_pGPUBeauty->FaceProcessLarge(Y, UV, m_nWidth, m_nHeight, m_nFd, faces.faces,
+                                        faces.number_of_faces, m_nGPUFaceMode));
     if (!m_bUseGPUProcess) {
       m_pGPUBeauty->DeInitCapture();
       m_pGPUBeauty.reset();
     }
     return;
   }
-  if (!m_bUseGPUProcess) m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
-  if (!m_pGPUBeauty) m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
-  m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
-                                     m_nFd);
+  if (!m_bUseGPUProcess) Note(m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false));
+  if (!m_pGPUBeauty) NewGPUBeauty();
+  Note(m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
+                                          m_nFd));
   if (!m_bUseGPUProcess) {
     m_pGPUBeauty->DeInit();
     m_pGPUBeauty.reset();
   }
 }
 
-void ZelFaceEngine::CheekSlimmer() {
+void ZelFaceEngine::CheekSlimmer() try {
   unsigned char* Y = m_pFrame;
-  unsigned char* UV = m_pFrame + size_t(m_nWidth) * m_nHeight;
+  unsigned char* UV = ChromaPlane();
   if (m_pGPUBeauty) {
-    m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
-                                       m_nFd);
+    Note(m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, faces.number_of_faces,
+                                            m_nFd));
     return;
   }
-  m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
-  m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false);
-}
+  NewGPUBeauty();
+  Note(m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false));
+} EXPORT_GUARD_VOID()
 
 void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, int width,
-                             int height, int fd) {
-  if (!frame || width <= 0 || height <= 0 || (width & 1) || (height & 1)) {
-    ZLOGE(kLog, "glowtalk: frame %dx%d refused (NV21 needs even sizes)", width, height);
-    return;
-  }
+                             int height, int fd) try {
+  if (!AcceptFrame(frame, width, height, "glowtalk")) return;
   m_bSizeChanged = width != m_nPrevWidth || height != m_nPrevHeight;
   m_nPrevWidth = width;
   m_nPrevHeight = height;
@@ -481,6 +567,7 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   m_nWidth = width;
   m_nHeight = height;
   m_nFd = fd;
+  DropWhatDoesNotFit();
   m_pFaceProcess->GetFaceInfo(frame, width, height, &faces, meta, m_bRefine, true);
   if (meta && meta->number_of_faces > 0 && m_pSavedFaces) {
     m_nSavedFaceCount = faces.number_of_faces;
@@ -492,14 +579,14 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   unsigned char* UV = frame + size_t(width) * height;
   if (m_bUseGPUProcess && effect != BEAUTYSHOT_EFFECT_NONE && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING) {
     if (!m_pGPUBeauty) {
-      m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
-      m_pGPUBeauty->Init(width, height, width, height, &m_nStride, m_bUseGPUProcess);
+      NewGPUBeauty();
+      Note(m_pGPUBeauty->Init(width, height, width, height, &m_nStride, m_bUseGPUProcess));
     }
-    m_pGPUBeauty->LoadPreviewFrameBuffer(frame);
-    m_pGPUBeauty->ConvertYUV();
-    m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
-                                  m_nWhiteOffsetB,
-                                  static_cast<BEAUTYSHOT_EFFECT_t>(effect == BEAUTYSHOT_EFFECT_FULL_MAKEUP ? BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING : effect));
+    Note(m_pGPUBeauty->LoadPreviewFrameBuffer(frame));
+    Note(m_pGPUBeauty->ConvertYUV());
+    Note(m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
+                                       m_nWhiteOffsetB,
+                                       static_cast<BEAUTYSHOT_EFFECT_t>(effect == BEAUTYSHOT_EFFECT_FULL_MAKEUP ? BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING : effect)));
     m_pRGBImage = m_pGPUBeauty->GetSrcImage()->GetData();
     m_pHSIImage = m_pGPUBeauty->GetCurrentImage()->GetData();
     EnsureFaceBeauty();
@@ -509,19 +596,19 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   const int count = faces.number_of_faces;
   auto slim = [&] {
     if (m_pGPUBeauty) {
-      m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, count, fd);
+      Note(m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, count, fd));
     } else {
-      m_pGPUBeauty = std::make_unique<GPUBeautyFace>();
-      m_pGPUBeauty->Init(width, height, width, height, nullptr, false);
+      NewGPUBeauty();
+      Note(m_pGPUBeauty->Init(width, height, width, height, nullptr, false));
     }
   };
   switch (effect) {
     case BEAUTYSHOT_EFFECT_FULL_MAKEUP:
-      AntiShine();
+      RemoveShine();
       Whiten(BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING);
-      ToothWhitening();
-      EyeBrightening();
-      FaceSmooth(count, m_nSelector);
+      WhitenTeeth();
+      BrightenEyes();
+      Smooth(count, m_nSelector);
       WriteBack();
       slim();
       break;
@@ -532,19 +619,19 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
       WriteBack();
       break;
     case BEAUTYSHOT_EFFECT_TEETH_WHITENING:
-      ToothWhitening();
+      WhitenTeeth();
       WriteBack();
       break;
     case BEAUTYSHOT_EFFECT_ANTI_SHINE:
-      AntiShine();
+      RemoveShine();
       WriteBack();
       break;
     case BEAUTYSHOT_EFFECT_EYE_BRIGHTENING:
-      EyeBrightening();
+      BrightenEyes();
       WriteBack();
       break;
     case BEAUTYSHOT_EFFECT_SMOOTHING:
-      FaceSmooth(count, m_nSelector);
+      Smooth(count, m_nSelector);
       WriteBack();
       break;
     default:
@@ -555,20 +642,20 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   }
   if (m_pGPUBeauty && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING &&
       effect != BEAUTYSHOT_EFFECT_FULL_MAKEUP && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK)
-    m_pGPUBeauty->CopyMemYUVfromSrcTexture(Y, UV, fd);
-}
+    Note(m_pGPUBeauty->CopyMemYUVfromSrcTexture(Y, UV, fd));
+} EXPORT_GUARD_VOID()
 
 int ZelFaceEngine::calFaceLumAverage(unsigned char* frame, camera_frame_metadata* meta, int index,
-                                     int width, int height, int* out) {
+                                     int width, int height, int* out) try {
   if (!m_pFaceProcess) m_pFaceProcess = std::make_unique<CFaceProcess>();
   return m_pFaceProcess->calFaceLumAverage(frame, meta, index, width, height, out);
-}
+} EXPORT_GUARD(0)
 
 const fpf_rect* ZelFaceEngine::getStableArea() const {
   return m_pHumanSegment ? m_pHumanSegment->getStableArea() : nullptr;
 }
 
-int ZelFaceEngine::checkSensorDistortion(int camera) {
+int ZelFaceEngine::checkSensorDistortion(int camera) try {
   const std::string path =
       platform::RootPath(camera == 1 ? "/sys/android_camera2/sensor" : "/sys/android_camera/sensor");
   std::FILE* f = std::fopen(path.c_str(), "r");
@@ -588,7 +675,7 @@ int ZelFaceEngine::checkSensorDistortion(int camera) {
   char name[12] = {};
   std::sscanf(p, "%11s", name);
   return (std::strcmp(name, "ar0260") == 0 || std::strcmp(name, "ov2722") == 0) ? 1 : 0;
-}
+} EXPORT_GUARD(0)
 
 void ZelFaceEngine::setUndistortEvent(int degree, int radial, int parameter, bool enable) {
   m_nUndistortDegree = (degree >= -15 && degree <= 15) ? degree : 0;

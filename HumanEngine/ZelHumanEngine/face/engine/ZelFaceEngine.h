@@ -76,8 +76,10 @@ class ZelFaceEngine : public FaceEngine {
 
   void setBeautyEvent(BEAUTYSHOT_SCENARIO_t scenario, BEAUTYSHOT_EFFECT_t effect, int strength);
   void GetSystemProperty();
-  // 0; -1 for a frame the engine cannot take (null, odd working width,
-  // padding outside 0..stride-1, non-positive size).
+  // 0; -1 for a frame the engine cannot take (null, odd working width or
+  // height, padding outside 0..stride-1, non-positive size) or one that failed
+  // half-way (no memory: nothing is thrown to the camera stack, where the
+  // frame's answer is its only error).
   int processPreview(unsigned char* frame, int stride, int height, int fd,
                      camera_frame_metadata* meta, int selector, int padding, int orientation);
   int glowtalkImage(unsigned char* frame, int stride, int height, int fd,
@@ -128,13 +130,37 @@ class ZelFaceEngine : public FaceEngine {
   const face_frame_metadata_t& faceRecords() const { return faces; }
 
  private:
+  // The steps behind the public methods, for the engine's own paths: what they
+  // throw reaches the guard of the method the caller called, so a frame that
+  // failed half-way is never answered as done.
+  void RunFacePath(unsigned char* frame, int width, int height, int fd, camera_frame_metadata* meta);
+  void RunYuvPath(unsigned char* frame, int width, int height, int fd, camera_frame_metadata* meta,
+                  int orientation);
+  void Segment(camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t effect, int orientation);
+  void Smooth(int faceCount, int selector);
+  void WhitenTeeth();
+  void RemoveShine();
+  void BrightenEyes();
+  void SlimCheeks();
   void EnsureFaceBeauty();
+  // A new GPU beautifier for the current frame size (set up by the caller).
+  void NewGPUBeauty();
+  // Drops the kept GPU beautifier, filter set and segmenter when they were
+  // made for a frame of another size than the current one.
+  void DropWhatDoesNotFit();
+  // The current frame's chroma plane; null without a frame.
+  unsigned char* ChromaPlane() const {
+    return m_pFrame ? m_pFrame + size_t(m_nWidth) * m_nHeight : nullptr;
+  }
+  // A step's answer: a filter or GPU call that failed (its memory refused)
+  // makes the frame's answer -1 instead of a frame answered as done.
+  void Note(int answer) {
+    if (answer < 0) m_bStepFailed = true;
+  }
   void Whiten(int effect);
   void WriteBack();
   void EndOfFrame();
   void Rectify();
-  void RunPath(unsigned char* frame, int width, int height, int fd, camera_frame_metadata* meta,
-               int orientation, bool capture);
   int ProcessFrame(unsigned char* frame, int stride, int height, int fd,
                    camera_frame_metadata* meta, int selector, int padding, int orientation,
                    bool capture);
@@ -169,6 +195,7 @@ class ZelFaceEngine : public FaceEngine {
   int m_nHeight = 0;
   int m_nFd = 0;
   bool m_bLargeCapture = false;
+  bool m_bStepFailed = false;
 
   std::unique_ptr<FACE_INFO_t[]> m_faceStore;  // what faces.faces points at
   face_frame_metadata_t faces{};
@@ -177,6 +204,10 @@ class ZelFaceEngine : public FaceEngine {
   int m_nPrevWidth = 0;
   int m_nPrevHeight = 0;
   bool m_bSizeChanged = false;
+  // The frame size each kept companion was made for.
+  int m_nGPUWidth = 0, m_nGPUHeight = 0;
+  int m_nBeautyWidth = 0, m_nBeautyHeight = 0;
+  int m_nSegmentWidth = 0, m_nSegmentHeight = 0;
 
   unsigned char* m_pRGBImage = nullptr;
   unsigned char* m_pHSIImage = nullptr;

@@ -1,6 +1,8 @@
 // Rescaling a face list to another frame size, the luma mean of a camera
 // face, and the imaging build check.
 #include <algorithm>
+
+#include <exportguard/export_guard.h>
 #include <cstdint>
 #include <new>
 
@@ -112,15 +114,9 @@ int CFaceProcess::calFaceLumAverage(unsigned char* frame, camera_frame_metadata*
   return mean;
 }
 
-void test_cv() {
-  try {
-    IplImage* image = cvCreateImage(cvSize(856, 480), IPL_DEPTH_8U, 3);
-    cvSetZero(image);
-    debugimage::Write("/sdcard/data/testCV.jpg", image);
-    cvReleaseImage(&image);
-  } catch (const cv::Exception& e) {
-    ZLOGE(landmark::kLog, "test_cv: %s", e.what());
-  } catch (const std::bad_alloc&) {
-    ZLOGE(landmark::kLog, "test_cv: out of memory");
-  }
-}
+void test_cv() try {
+  IplImage* image = cvCreateImage(cvSize(856, 480), IPL_DEPTH_8U, 3);
+  cvSetZero(image);
+  debugimage::Write("/sdcard/data/testCV.jpg", image);
+  cvReleaseImage(&image);
+} EXPORT_GUARD_VOID()

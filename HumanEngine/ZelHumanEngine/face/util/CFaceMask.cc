@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "face/records/FaceReach.h"
 #include "face/records/LandmarkRoles.h"
 #include "face/util/FaceUtilLog.h"
 
@@ -42,6 +43,10 @@ void CFaceMask::Reset() {
 int CFaceMask::BuildMask(int w, int h, FACE_INFO_t& face, FACE_MASK_TYPE_t type,
                          MASK_ELLIPSE_t kind, unsigned char* data, float c, float d) {
   if (m_bInitDone) return 1;
+  if (!facereach::WithinReach(face)) {
+    ZLOGE(kFaceLog, "CFaceMask: a face point lies beyond the frame's reach");
+    return -1;
+  }
   m_nType = type;
   fpf_point p1 = Unset(), p2 = Unset(), p3 = Unset(), p4 = Unset();
   int extra = 0;
@@ -98,6 +103,12 @@ int CFaceMask::SetParameter(int w, int h, FACE_MASK_TYPE_t type, fpf_point p1, f
                             fpf_point p3, fpf_point p4, bool useTable, unsigned char*, int extra,
                             float c, float d) {
   if (m_bInitDone) return 1;
+  for (const fpf_point& p : {p1, p2, p3, p4}) {
+    if (!facereach::WithinReach(p)) {
+      ZLOGE(kFaceLog, "CFaceMask: point (%d, %d) lies beyond the frame's reach", p.x, p.y);
+      return -1;
+    }
+  }
   const int64_t d12 = Distance(p1, p2), d34 = Distance(p3, p4);
   const double a = extra + static_cast<float>(d12 / 2) * c;
   const double b = extra + static_cast<float>(d34 / 2) * d;

@@ -26,7 +26,8 @@ class CFaceMask {
   CFaceMask& operator=(const CFaceMask&) = delete;
 
   // Returns 1 when already built (nothing changes), 0 once built or when the
-  // kind is unknown (left unbuilt), -1 when the ellipse is too large to hold.
+  // kind is unknown (left unbuilt), -1 when the ellipse is too large to hold
+  // or a point lies beyond the reach of face records (face/records/FaceReach.h).
   int BuildMask(int w, int h, FACE_INFO_t& face, FACE_MASK_TYPE_t type, MASK_ELLIPSE_t kind,
                 unsigned char* data, float c, float d);
   int SetParameter(int w, int h, FACE_MASK_TYPE_t type, fpf_point p1, fpf_point p2, fpf_point p3,

@@ -8,6 +8,7 @@
 
 #include "base/LogGates.h"
 #include "base/Properties.h"
+#include "face/records/FaceReach.h"
 #include "face/records/LandmarkRoles.h"
 #include "face/util/FaceUtilLog.h"
 
@@ -146,6 +147,7 @@ bool CFaceUtil::EyesInFrame(const FACE_INFO_t& face) const {
 }
 
 bool CFaceUtil::ValidFaceInfo(const FACE_INFO_t& face) const {
+  if (!facereach::WithinReach(face)) return false;
   switch (m_nExtractMode) {
     case FACE_INFO_EXTRACT_BY_RECT:
       return RectValid(face.faceRect);
@@ -256,6 +258,10 @@ void CFaceUtil::GetFaceCenterPoint(const FACE_INFO_t& face, int& cx, int& cy) co
 
 void CFaceUtil::GetFaceBoundaryForEllipse(const FACE_INFO_t& face, fpf_point& p1, fpf_point& p2,
                                           fpf_point& p3, fpf_point& p4, float ratio) const {
+  if (!facereach::WithinReach(face)) {
+    p1 = p2 = p3 = p4 = fpf_point{-1, -1, 0.0f};
+    return;
+  }
   const fpf_point* lm = face.landmarks;
   auto inside = [&](int k) { return ValidPoint(lm[k]); };
   auto set_xy = [](fpf_point& dst, const fpf_point& src) {

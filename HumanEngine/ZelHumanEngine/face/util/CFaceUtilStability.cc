@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "face/records/FaceReach.h"
 #include "face/util/CFaceUtil.h"
 
 bool CFaceUtil::PointStaysNear(fpf_point p, fpf_point q, int t) const {
@@ -25,6 +26,7 @@ bool CFaceUtil::CheckPointPositionChanged(fpf_point a, fpf_point b, int t) const
 }
 
 bool CFaceUtil::CheckFacePositionChanged(const FACE_INFO_t& a, const FACE_INFO_t& b) const {
+  if (!facereach::WithinReach(a) || !facereach::WithinReach(b)) return true;
   switch (m_nExtractMode) {
     case FACE_INFO_EXTRACT_BY_RECT:
       if (!RectValid(a.faceRect) || !RectValid(b.faceRect)) return true;
@@ -51,6 +53,7 @@ bool CFaceUtil::CheckEyePairPositionChanged(const FACE_INFO_t& c, const FACE_INF
 }
 
 bool CFaceUtil::CheckMouthPairPositionChanged(const FACE_INFO_t& c, const FACE_INFO_t& p) const {
+  if (!facereach::WithinReach(c) || !facereach::WithinReach(p)) return true;
   if (m_nExtractMode != FACE_INFO_EXTRACT_BY_RECT || !RectValid(c.faceRect) ||
       !RectValid(p.faceRect))
     return true;

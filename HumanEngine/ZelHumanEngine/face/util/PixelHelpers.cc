@@ -1,5 +1,7 @@
 #include "face/util/PixelHelpers.h"
 
+#include <exportguard/export_guard.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -81,9 +83,9 @@ void GridMorphology(bool** in, bool** out, int rows, int cols, Rule&& rule) {
 
 }  // namespace
 
-bool check_value(int px, int py, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+bool check_value(int px, int py, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) try {
   return InsideEllipse(px, py, x1, y1, x2, y2, x3, y3, x4, y4, 0);
-}
+} EXPORT_GUARD(false)
 
 namespace facepixel {
 

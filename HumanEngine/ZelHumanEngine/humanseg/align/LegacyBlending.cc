@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/Pixels.h"
 #include "humanseg/align/AlignLog.h"
 #include "humanseg/align/CImageAlign.h"
 
@@ -93,10 +94,12 @@ void CImageAlign::processImageBlending() {
     }
     const unsigned char* front = reinterpret_cast<unsigned char*>(ycrcb->imageData) +
                                  static_cast<size_t>(p.y - oy) * ycrcb->widthStep + (p.x - ox) * 3;
-    const unsigned char* pair = main_chroma + static_cast<size_t>(p.y / 2) * m_nMainW + (p.x & ~1);
-    diffs.push_back({m_pMainNV21[static_cast<size_t>(p.y) * m_nMainW + p.x] - front[0], pair[0] - front[1],
-                     pair[1] - front[2]});
-    ZLOGE(kLog, "processImageBlending (%d,%d) (%d,%d) CrDiff %d CbDiff %d\n", front[1], front[2], pair[0], pair[1],
+    const int row = pixels::Nv21ChromaRow(p.y, m_nMainH);
+    const unsigned char* pair = row < 0 ? nullptr : main_chroma + static_cast<size_t>(row) * m_nMainW + (p.x & ~1);
+    const int cr = pair ? pair[0] : pixels::kNeutralChroma, cb = pair ? pair[1] : pixels::kNeutralChroma;
+    diffs.push_back({m_pMainNV21[static_cast<size_t>(p.y) * m_nMainW + p.x] - front[0], cr - front[1],
+                     cb - front[2]});
+    ZLOGE(kLog, "processImageBlending (%d,%d) (%d,%d) CrDiff %d CbDiff %d\n", front[1], front[2], cr, cb,
           diffs.back().dCr, diffs.back().dCb);
   }
   ZLOGI(kLog, "processImageBlending Find weight and add compensation to source + (%d,%d)\n", w, h);

@@ -137,7 +137,7 @@ void CImageAlign::OverlayFree() {
   if (m_pFaces && m_pFaces->faces)
     for (int i = 0; i < std::min(m_pFaces->number_of_faces, MAX_FACE_NUM); ++i) {
       const fpf_rect& r = m_pFaces->faces[i].faceRect;
-      s += r.x + r.width / 2 - m_nMainW / 2;
+      s += static_cast<long>(r.x) + r.width / 2 - m_nMainW / 2;  // face records may hold any int
     }
   const int final_x = s < 0 ? m_nMainW - (x2 - x1) - 1 : (s > 0 ? 0 : x1);
   ZLOGI(kLog, "merge mask to main frame nFinalPosX %d\n", final_x);

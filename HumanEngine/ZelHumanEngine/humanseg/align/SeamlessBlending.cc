@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Pixels.h"
 #include "humanseg/align/AlignLog.h"
 #include "humanseg/align/CImageAlign.h"
 #include "threadguard/threadguard.h"
@@ -358,9 +359,11 @@ void CImageAlign::processImageBlending_Speedup() {
     const unsigned char* front = reinterpret_cast<const unsigned char*>(ycrcb->imageData) +
                                  static_cast<size_t>(p.y - m_mergeCoord->y) * ycrcb->widthStep +
                                  static_cast<size_t>(p.x - m_mergeCoord->x) * 3;
-    const unsigned char* pair = main_chroma + static_cast<size_t>(p.y / 2) * m_nMainW + (p.x & ~1);
-    diffs.push_back({m_pMainNV21[static_cast<size_t>(p.y) * m_nMainW + p.x] - front[0], pair[0] - front[1],
-                     pair[1] - front[2]});
+    const int row = pixels::Nv21ChromaRow(p.y, m_nMainH);
+    const unsigned char* pair = row < 0 ? nullptr : main_chroma + static_cast<size_t>(row) * m_nMainW + (p.x & ~1);
+    const int cr = pair ? pair[0] : pixels::kNeutralChroma, cb = pair ? pair[1] : pixels::kNeutralChroma;
+    diffs.push_back({m_pMainNV21[static_cast<size_t>(p.y) * m_nMainW + p.x] - front[0], cr - front[1],
+                     cb - front[2]});
   }
   ZLOGI(kLog, "[imgAlign] color diff -\n");
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/LogGates.h"
+#include "base/Pixels.h"
 #include "humanseg/blend/BlendLog.h"
 
 namespace blend {
@@ -76,9 +77,17 @@ int CImageBlend::ExecImageBlend(unsigned char* mainNV21, int mainWidth, int main
     for (int c = 0; c < cols; ++c) {
       if (!mask_row[c]) continue;
       mainNV21[static_cast<size_t>(r) * mainWidth + c] = frontNV21[static_cast<size_t>(r) * frontWidth + c];
+      // A last odd row of the main frame has no chroma of its own to take the pair.
+      const int to_row = pixels::Nv21OwnChromaRow(r, mainHeight);
+      if (to_row < 0) continue;
       const int even = c & ~1;
-      unsigned char* to = main_chroma + static_cast<size_t>(r / 2) * mainWidth + even;
-      const unsigned char* from = front_chroma + static_cast<size_t>(r / 2) * frontWidth + even;
+      unsigned char* to = main_chroma + static_cast<size_t>(to_row) * mainWidth + even;
+      const int from_row = pixels::Nv21ChromaRow(r, frontHeight);
+      if (from_row < 0) {
+        to[0] = to[1] = pixels::kNeutralChroma;
+        continue;
+      }
+      const unsigned char* from = front_chroma + static_cast<size_t>(from_row) * frontWidth + even;
       to[0] = from[0];
       to[1] = from[1];
     }

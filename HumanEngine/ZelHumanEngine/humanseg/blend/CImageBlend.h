@@ -17,7 +17,8 @@ class CImageBlend {
   CImageBlend& operator=(const CImageBlend&) = delete;
 
   // `mask` is frontWidth x frontHeight bytes; a non-zero byte takes the front
-  // pixel's luma and its chroma pair. Frames are NV21 with even widths; a
+  // pixel's luma and its chroma pair (a last odd row of the main frame has
+  // none, so it takes the luma only). Frames are NV21 with even widths; a
   // front frame reaching past the main frame is pasted only where they
   // overlap. Returns 0, or -1 (nothing written) on a missing main frame or
   // mask, a non-positive size or an odd width. Without a front frame the

@@ -154,26 +154,26 @@ void CHumanSegment::CheckResource(int width, int height, HUMANSEG_MODE_t mode) {
   }
 }
 
-void CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height,
+bool CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height,
                                      face_frame_metadata_t* faces, BEAUTYSHOT_EFFECT_t effect,
                                      int cameraSelector, int orientation) {
   const size_t nv21 = width > 0 && height > 0 ? size_t(width) * size_t(height) * 3 / 2 : 0;
-  ExecHumanSegment(frame, width, height, faces, effect, cameraSelector, orientation, nv21);
+  return ExecHumanSegment(frame, width, height, faces, effect, cameraSelector, orientation, nv21);
 }
 
-void CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height,
+bool CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height,
                                      face_frame_metadata_t* faces, BEAUTYSHOT_EFFECT_t effect,
                                      int cameraSelector, int orientation, size_t frameCapacity) {
   base::ScopedLock hold(m_PreviewLock);
   if (effect != BEAUTYSHOT_EFFECT_FRAME_SMOOTHING && effect != BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION)
-    return;
+    return true;
   if (!frame || width <= 0 || height <= 0 || (width | height) & 1) {
     ZLOGE(Log(), "ExecHumanSegment: frame %dx%d refused (NV21 needs an even width and height)",
           width, height);
-    return;
+    return false;
   }
   CheckResource(width, height, HUMANSEG_MODE_PREVIEW);
-  if (!m_preview_Mask) return;
+  if (!m_preview_Mask) return false;
   const size_t pixels = size_t(width) * height;
   TuneFaceRectangle(faces, width, height);
   std::memset(m_preview_Mask, 0, pixels);
@@ -193,14 +193,20 @@ void CHumanSegment::ExecHumanSegment(unsigned char* frame, int width, int height
     for (int r = 0; r < height; ++r) std::memset(m_preview_Mask + size_t(r) * width + x, 255, size_t(last - x + 1));
     m_pRGBAResult = colorConverter->convertToRGBA(width, height, frame, width, height,
                                                   m_preview_Mask, WarningRegion{0, 0, 0, 0});
+    if (!m_pRGBAResult) {
+      // The frame stays as the camera gave it.
+      ZLOGE(Log(), "ExecHumanSegment: the GPU converter could not render the %dx%d frame", width, height);
+      return false;
+    }
     const size_t rgbaBytes = pixels * 4;
-    if (m_pRGBAResult && frameCapacity >= rgbaBytes) {
+    if (frameCapacity >= rgbaBytes) {
       std::memcpy(frame, m_pRGBAResult, rgbaBytes);
-    } else if (m_pRGBAResult) {
+    } else {
       ZLOGE(Log(), "ExecHumanSegment: RGBA result (%zu bytes) kept, frame holds %zu", rgbaBytes,
             frameCapacity);
     }
   }
+  return true;
 }
 
 void CHumanSegment::setDebugPath(const char* path) {

@@ -47,10 +47,13 @@ class CHumanSegment {
   // to RGBA with a 4:3 alpha window, copied over `frame` only when
   // `frameCapacity` holds width x height x 4 bytes (the 7-argument form
   // declares an NV21 frame, width x height x 3 / 2, so the RGBA then stays
-  // in getRGBAResult()); any other effect: nothing.
-  void ExecHumanSegment(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
+  // in getRGBAResult()); any other effect: nothing. False when the frame was
+  // refused (no frame, a non-positive or odd size, no memory) or, for effect
+  // 16, the GPU converter could not render it: `frame` is then untouched and
+  // getRGBAResult() is null.
+  bool ExecHumanSegment(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
                         BEAUTYSHOT_EFFECT_t effect, int cameraSelector, int orientation);
-  void ExecHumanSegment(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
+  bool ExecHumanSegment(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
                         BEAUTYSHOT_EFFECT_t effect, int cameraSelector, int orientation,
                         size_t frameCapacity);
 

@@ -17,7 +17,8 @@ void CHumanSegment::ConvertIplImage2YUV(IplImage* image, unsigned char* nv21) {
 
 void CHumanSegment::ConvertYUV2RGB2IplImage(unsigned char* nv21, int width, int height,
                                             IplImage* image) {
-  if (!nv21 || !image || image->nChannels != 3 || image->width < width || image->height < height)
+  if (!nv21 || !image || width <= 0 || height <= 0 || image->nChannels != 3 || image->depth != IPL_DEPTH_8U ||
+      image->width < width || image->height < height)
     return;
   if (width & 1) {
     ZLOGE(Log(), "ConvertYUV2RGB2IplImage: odd width %d refused", width);

@@ -163,7 +163,7 @@ GLuint YUV2RGB::_createTexture(int) {
   return id;
 }
 
-void YUV2RGB::createYUVBuffer(int width, int height, unsigned char* nv21) {
+bool YUV2RGB::createYUVBuffer(int width, int height, unsigned char* nv21) {
   if (!m_YUVBuffer || m_YUVWidth != width || m_YUVHeight != height) {
     m_YUVBuffer = new android::GraphicBuffer(width, height, HAL_PIXEL_FORMAT_YCrCb_420_SP,
                                              GRALLOC_USAGE_SW_WRITE_OFTEN | GRALLOC_USAGE_HW_TEXTURE);
@@ -177,7 +177,9 @@ void YUV2RGB::createYUVBuffer(int width, int height, unsigned char* nv21) {
     GL_LOG("egl m_YUVTextureID %d\n", m_YUVTextureID);
   }
   void* pixels = nullptr;
-  if (!nv21 || m_YUVBuffer->lock(GRALLOC_USAGE_SW_WRITE_OFTEN, &pixels) != android::OK) return;
+  if (!nv21 || m_YUVBuffer->initCheck() != android::OK ||
+      m_YUVBuffer->lock(GRALLOC_USAGE_SW_WRITE_OFTEN, &pixels) != android::OK)
+    return false;
   const size_t lumaSize = size_t(width) * height;
   std::memcpy(pixels, nv21, lumaSize * 3 / 2);
   const auto* luma = static_cast<const unsigned char*>(pixels);
@@ -192,6 +194,7 @@ void YUV2RGB::createYUVBuffer(int width, int height, unsigned char* nv21) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, width / 2, height / 2, 0, GL_LUMINANCE_ALPHA,
                GL_UNSIGNED_BYTE, luma + lumaSize);
   m_YUVBuffer->unlock();
+  return true;
 }
 
 void YUV2RGB::createFrameBuffer(int width, int height, unsigned char* rgba) {
@@ -214,7 +217,7 @@ void YUV2RGB::createFrameBuffer(int width, int height, unsigned char* rgba) {
   m_FrameBuffer->unlock();
 }
 
-void YUV2RGB::createRGBABuffer(int width, int height) {
+bool YUV2RGB::createRGBABuffer(int width, int height) {
   const bool resized = m_RGBAWidth != width || m_RGBAHeight != height;
   if (!m_RGBABuffer || resized) {
     m_RGBABuffer = new android::GraphicBuffer(width, height, HAL_PIXEL_FORMAT_RGBA_8888,
@@ -239,8 +242,13 @@ void YUV2RGB::createRGBABuffer(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, m_FBO);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_RGBATextureID, 0);
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  if (status != GL_FRAMEBUFFER_COMPLETE)
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
     GL_LOG("[SetColorAttachment] egl ERROR, FBO not complete, status %u\n", status);
+    // The texture may not have been made at this size: make it again next time.
+    m_RGBAWidth = m_RGBAHeight = 0;
+    return false;
+  }
+  return m_RGBABuffer->initCheck() == android::OK;
 }
 
 void YUV2RGB::createFrameMask(int maskWidth, int maskHeight, unsigned format, unsigned char* data) {
@@ -304,9 +312,27 @@ unsigned char* YUV2RGB::convertToRGBA(int width, int height, unsigned char* nv21
     GL_LOG("[%s] eglMakeCurrent failed.", "convertToRGBA");
     return nullptr;
   }
+  // A frame the GPU cannot hold would come back as zeros: refuse it.
+  GLint textureLimit = 0, viewportLimit[2] = {0, 0};
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureLimit);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportLimit);
+  if (width > textureLimit || height > textureLimit || width > viewportLimit[0] || height > viewportLimit[1]) {
+    GL_LOG("[%s] frame %dx%d over the GPU's limits (texture %d, viewport %dx%d)", "convertToRGBA", width, height,
+           textureLimit, viewportLimit[0], viewportLimit[1]);
+    return nullptr;
+  }
+  // Errors left by earlier calls are not this frame's (at most one flag per kind of error).
+  for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+  const auto failed = [](const char* step) -> unsigned char* {
+    GL_LOG("[%s] %s failed, no result", "convertToRGBA", step);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glUseProgram(0);
+    return nullptr;
+  };
   glUseProgram(m_Program);
-  createYUVBuffer(width, height, nv21);
-  createRGBABuffer(width, height);
+  if (!createYUVBuffer(width, height, nv21)) return failed("frame upload");
+  if (!createRGBABuffer(width, height)) return failed("frame buffer");
   if (mask && maskWidth > 0 && maskHeight > 0) {
     createFrameMask(maskWidth, maskHeight, GL_LUMINANCE, mask);
     GL_LOG("[%s] maskW = %d, maskH=%d", "convertToRGBA", maskWidth, maskHeight);
@@ -334,10 +360,15 @@ unsigned char* YUV2RGB::convertToRGBA(int width, int height, unsigned char* nv21
   // No buffer is shared with the GPU here: read the result back into the
   // RGBA graphic buffer, whose CPU address the caller gets.
   void* pixels = nullptr;
-  if (m_RGBABuffer->lock(GRALLOC_USAGE_SW_READ_OFTEN, &pixels) != android::OK) return nullptr;
+  if (m_RGBABuffer->lock(GRALLOC_USAGE_SW_READ_OFTEN, &pixels) != android::OK) return failed("result lock");
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   m_RGBABuffer->unlock();
+  const GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    GL_LOG("[%s] GL error 0x%x by the read back", "convertToRGBA", error);
+    return failed("conversion");
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glUseProgram(0);
   glFinish();

@@ -62,15 +62,19 @@ class YUV2RGB {
   int createShaderProgram();
   int createWarningShaderProgram();
 
-  void createYUVBuffer(int width, int height, unsigned char* nv21);
+  // False when the frame could not be uploaded or the frame buffer object
+  // is not complete (a size the GPU cannot render).
+  bool createYUVBuffer(int width, int height, unsigned char* nv21);
   void createFrameBuffer(int width, int height, unsigned char* rgba);
-  void createRGBABuffer(int width, int height);
+  bool createRGBABuffer(int width, int height);
   void createFrameMask(int maskWidth, int maskHeight, unsigned format, unsigned char* data);
   void render();
 
   // RGBA pixels of the frame (width x height x 4 bytes, owned by the
   // converter, valid until the next conversion), or null: no GL context, an
-  // odd or non-positive size, or a null frame.
+  // odd or non-positive size, a null frame, a side over the GPU's texture or
+  // viewport limit, an incomplete frame buffer or a GL error by the
+  // conversion (nothing is converted then).
   unsigned char* convertToRGBA(int width, int height, unsigned char* nv21, int maskWidth,
                                int maskHeight, unsigned char* mask, WarningRegion region);
 

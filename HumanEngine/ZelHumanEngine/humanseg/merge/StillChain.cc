@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/Pixels.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/CBoundaryMatting.h"
 #include "humanseg/hair/CHairDetection.h"
@@ -132,11 +133,14 @@ void CompensateSkin(const unsigned char* nv21, unsigned char* matte, const unsig
     const int first =
         std::max(0, std::min(face.landmarks[landmark::kLeftBrowTop].y, face.landmarks[landmark::kRightBrowTop].y));
     for (int y = first; y < height; ++y) {
-      const unsigned char* pairs = chroma + static_cast<size_t>(y / 2) * width;
+      const int row = pixels::Nv21ChromaRow(y, height);
+      const unsigned char* pairs = row < 0 ? nullptr : chroma + static_cast<size_t>(row) * width;
       for (int x = 0; x < width; ++x) {
         const size_t i = static_cast<size_t>(y) * width + x;
         if (matte[i] == 255 || mask[i] != 255) continue;
-        if (inside(nv21[i], Y) && inside(pairs[(x & ~1) + 1], U) && inside(pairs[x & ~1], V)) matte[i] = 255;
+        const int u = pairs ? pairs[(x & ~1) + 1] : pixels::kNeutralChroma;
+        const int v = pairs ? pairs[x & ~1] : pixels::kNeutralChroma;
+        if (inside(nv21[i], Y) && inside(u, U) && inside(v, V)) matte[i] = 255;
       }
     }
   }

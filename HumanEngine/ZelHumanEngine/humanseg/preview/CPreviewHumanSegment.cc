@@ -4,8 +4,12 @@
 #include <libyuv.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "base/HumanSegAlloc.h"
 #include "base/LogGates.h"
@@ -26,6 +30,42 @@ namespace {
 const TemplateGeometry kLandscapeGeometry = {1485, 1920, 1088, 440, 440, 960, 560, 217, 1702, 135};
 const TemplateGeometry kPortraitGeometry = {1017, 1088, 1920, 300, 300, 544, 1000, 37, 1052, 710};
 
+// Frames the preview takes: sides up to 65536 and up to 2^26 pixels (64
+// megapixels, the merge's limit), so that every buffer size stays in range.
+constexpr int kMaxSide = 1 << 16;
+constexpr size_t kMaxPixels = size_t(1) << 26;
+
+bool FrameFits(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+         size_t(width) * size_t(height) <= kMaxPixels;
+}
+
+// Face records come from the caller: their coordinates are held within this
+// reach (16 times the largest frame side), so that the sums, midpoints,
+// scalings and rotations made of them stay in int.
+constexpr int kFaceReach = 1 << 20;
+
+// The decoded template of a slot (empty for an unused slot), decoded once for
+// the process: a segmenter is made for every new frame size, and decoding
+// costs far more than a copy. Each segmenter copies it into a buffer of its
+// own (the snapshot mirrors its copy in place). An allocation failure throws
+// and leaves the next call to decode again.
+const std::vector<unsigned char>& DecodedTemplate(int slot) {
+  static const auto* decoded = [] {
+    auto all = std::make_unique<std::array<std::vector<unsigned char>, kTemplateSlots>>();
+    for (int s = 0; s < kTemplateSlots; ++s) {
+      const auto stream = preview_templates::Stream(s);
+      if (!stream.data) continue;
+      std::vector<unsigned char> pixels(kTemplateBytes);
+      if (decMaskPattern(const_cast<unsigned char*>(stream.data), stream.length, pixels.data(), short(stream.width),
+                         short(stream.height)) == 1)
+        (*all)[s].swap(pixels);
+    }
+    return all.release();
+  }();
+  return (*decoded)[slot];
+}
+
 // Rotation code of a preview orientation: code 1 and 3 are portrait.
 int CodeOf(int orientation) { return ((orientation / 90) % 4 + 5) % 4; }
 
@@ -43,10 +83,29 @@ libyuv::RotationMode BackToSensor(int code) {
 
 }  // namespace
 
+void CPreviewHumanSegment::KeepFacesInReach(face_frame_metadata_t* faces) {
+  if (!faces || !faces->faces) return;
+  const int count = std::clamp(faces->number_of_faces, 0, MAX_FACE_NUM);
+  const auto hold = [](int32_t& v) { v = std::clamp(v, -kFaceReach, kFaceReach); };
+  for (int i = 0; i < count; ++i) {
+    FACE_INFO_t& f = faces->faces[i];
+    hold(f.faceRect.x);
+    hold(f.faceRect.y);
+    hold(f.faceRect.width);
+    hold(f.faceRect.height);
+    for (fpf_point& p : f.landmarks) {
+      hold(p.x);
+      hold(p.y);
+    }
+  }
+}
+
 bool comparePtY(fpf_point a, fpf_point b) { return a.y < b.y; }
 
 CPreviewHumanSegment::CPreviewHumanSegment(int width, int height, int mode, int orientation)
-    : m_nWidth(width), m_nHeight(height) {
+    // A frame too large is kept as 0 x 0: every frame is then refused.
+    : m_nWidth(FrameFits(width, height) ? width : 0), m_nHeight(FrameFits(width, height) ? height : 0) {
+  if (!FrameFits(width, height)) ZLOGE(Log(), "CPreviewHumanSegment: frame %dx%d not supported", width, height);
   const fpf_rect unset = {-1, -1, -1, -1, 0.0f};
   m_StableArea = m_TrackedFace = m_HeadCut = unset;
   int code;
@@ -63,15 +122,17 @@ CPreviewHumanSegment::CPreviewHumanSegment(int width, int height, int mode, int 
         orientation, code, portrait);
 
   for (int slot = 0; slot < kTemplateSlots; ++slot) {
-    const auto stream = preview_templates::Stream(slot);
-    if (!stream.data) continue;
+    const std::vector<unsigned char>* decoded = nullptr;
+    try {
+      decoded = &DecodedTemplate(slot);
+    } catch (const std::bad_alloc&) {
+      break;  // no templates: every frame is refused
+    }
+    if (decoded->empty()) continue;
     auto* pixels = static_cast<unsigned char*>(std::malloc(kTemplateBytes));
     if (!pixels) continue;
-    if (decMaskPattern(const_cast<unsigned char*>(stream.data), stream.length, pixels,
-                       short(stream.width), short(stream.height)) != 1) {
-      std::free(pixels);
-      continue;
-    }
+    std::memcpy(pixels, decoded->data(), kTemplateBytes);
+    const auto stream = preview_templates::Stream(slot);
     IplImage* image = cvCreateImageHeader(cvSize(stream.width, stream.height), IPL_DEPTH_8U, 1);
     cvSetData(image, pixels, stream.width);
     m_pTemplates[slot] = image;
@@ -89,8 +150,8 @@ CPreviewHumanSegment::CPreviewHumanSegment(int width, int height, int mode, int 
   m_nStableChangeCount = 0;
   m_nNoFaceCount = 0;
   m_HeadCut = fpf_rect{};
-  if (width > 0 && height > 0) {
-    const unsigned size = unsigned(width) * unsigned(height);
+  if (m_nWidth > 0 && m_nHeight > 0) {
+    const unsigned size = unsigned(m_nWidth) * unsigned(m_nHeight);
     m_pRotateBuffer = static_cast<unsigned char*>(
         M_32bitAlignedMalloc(size * 3 / 2, 257, const_cast<char*>("TempBuf For rotate")));
     m_pChromaScratch = static_cast<unsigned char*>(
@@ -358,6 +419,7 @@ void CPreviewHumanSegment::ExecPreviewHumanSegment(unsigned char* frame,
                                                    face_frame_metadata_t* faces, int, unsigned char* mask,
                                                    bool stabilize, float, int orientation) {
   if (!frame || !mask || !FrameSupported("ExecPreviewHumanSegment")) return;
+  KeepFacesInReach(faces);
   const int code = CodeOf(orientation);
   SelectAxis(code, code & 1, true);
   ZLOGI(Log(), "New orientation A(%d O(%d", code, int(m_bPortrait));

@@ -141,6 +141,8 @@ class CPreviewHumanSegment {
   void TurnFacesUpright(face_frame_metadata_t* faces);
   void RotateMaskBack(unsigned char* mask);
   bool FrameSupported(const char* what) const;
+  // Holds the caller's face coordinates where int arithmetic on them is safe.
+  static void KeepFacesInReach(face_frame_metadata_t* faces);
 
   int m_nWidth;
   int m_nHeight;

@@ -408,6 +408,7 @@ void CPreviewHumanSegment::ExecSnapshotHumanSegment(unsigned char* frame,
     return;
   }
   if (!frame || !mask || !m_pTemplate) return;
+  KeepFacesInReach(faces);
   const int count = std::min(faces->number_of_faces, MAX_FACE_NUM);
   const int index = std::clamp(faces->reserved, 0, count - 1);
   FACE_INFO_t& face = faces->faces[index];

@@ -12,18 +12,26 @@ namespace {
 constexpr int kNeighbourDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int kNeighbourDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
-// The label a boundary pixel takes: the first positive label among its eight
-// neighbours (coordinates clamped into the image), else the south-east one.
-int RepairedLabel(const int* markers, int step, int width, int height, int x, int y) {
-  int v = markers[y * step + x];
-  if (v != -1) return v;
+// The first positive label among the eight neighbours of (x, y), each
+// neighbour's coordinates clamped into the image (a pixel outside it too;
+// its sums are taken in long so that no coordinate overflows), else the
+// south-east neighbour's label as it is.
+int NeighbourLabel(const int* markers, int step, int width, int height, int x, int y) {
+  int label = 0;
   for (int k = 0; k < 8; ++k) {
-    int nx = std::clamp(x + kNeighbourDx[k], 0, width - 1);
-    int ny = std::clamp(y + kNeighbourDy[k], 0, height - 1);
-    int label = markers[ny * step + nx];
+    const long nx = std::clamp(static_cast<long>(x) + kNeighbourDx[k], 0L, static_cast<long>(width) - 1);
+    const long ny = std::clamp(static_cast<long>(y) + kNeighbourDy[k], 0L, static_cast<long>(height) - 1);
+    label = markers[ny * step + nx];
     if (label > 0) return label;
   }
-  return markers[std::min(y + 1, height - 1) * step + std::min(x + 1, width - 1)];
+  return label;  // the south-east neighbour, last in the order
+}
+
+// The label the boundary repair gives a pixel: a boundary pixel (-1) takes
+// its neighbours' label, any other keeps its own.
+int RepairedLabel(const int* markers, int step, int width, int height, int x, int y) {
+  const int v = markers[y * step + x];
+  return v != -1 ? v : NeighbourLabel(markers, step, width, height, x, y);
 }
 
 bool IsImage(const IplImage* image, int depth, int channels) {
@@ -49,11 +57,12 @@ void CRegionToolkit::UpdateWatershedMarkers(IplImage* markers, int n) {
   }
 }
 
+// The neighbour search of the repair for any pixel, its own label not read
+// and coordinates outside the image clamped into it: the neighbour toolkit's
+// contract, which for a boundary pixel is the label the repair gives it.
 int CRegionToolkit::FindValidWatershedIdx(IplImage* markers, int x, int y) {
-  if (!IsImage(markers, IPL_DEPTH_32S, 1) || x < 0 || y < 0 || x >= markers->width || y >= markers->height) {
-    return -1;
-  }
-  return RepairedLabel(reinterpret_cast<const int*>(markers->imageData),
+  if (!IsImage(markers, IPL_DEPTH_32S, 1)) return -1;
+  return NeighbourLabel(reinterpret_cast<const int*>(markers->imageData),
                        markers->widthStep / static_cast<int>(sizeof(int)), markers->width, markers->height, x, y);
 }
 

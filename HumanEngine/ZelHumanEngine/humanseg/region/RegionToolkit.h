@@ -66,6 +66,12 @@ class CRegionToolkit {
   // (coordinates clamped), else the south-east neighbour's label. n <= 0 does
   // nothing.
   void UpdateWatershedMarkers(IplImage* markers, int n);
+  // The first positive label among the eight neighbours of (x, y) on a
+  // 32-bit label image (upper-left, upper, upper-right, left, right,
+  // lower-left, lower, lower-right; every coordinate clamped into the image,
+  // so any x and y are taken), else the lower-right neighbour's label as it
+  // is; -1 for a missing or wrong image. The pixel's own label is not read:
+  // for a boundary pixel this is the label the repair gives it.
   int FindValidWatershedIdx(IplImage* markers, int x, int y);
   // Sets to 255 the pixels of `out` (working size, 8-bit) where the mask is 255
   // and one of the eight neighbours is 0; border pixels are not visited.

@@ -54,9 +54,37 @@ TEST(SetBeautyEventTest, PresetsAndGivenEffects) {
   EXPECT_EQ(engine.radialValue(), 360);
 }
 
-// A frame that throws half-way (here the GPU library cannot be made for the
-// lens rectification that ends every face-path frame) must leave the engine
-// mutex free: the next frame runs to its end instead of waiting forever.
+// Sizes and paddings as a caller may give them: each refused with -1 before
+// any arithmetic on them (UndefinedBehaviorSanitizer), the frame untouched.
+TEST(ProcessFrameTest, ExtremeSizesAndPaddingsAreRefused) {
+  android::ZelFaceEngine engine;
+  engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_SMOOTHING, 40);
+  struct Case {
+    int stride, height, padding;
+  } cases[] = {
+      {INT_MIN, 48, 1},  {64, 48, INT_MIN}, {INT_MAX, 48, -1}, {64, 48, -2},     {64, 48, 64},
+      {64, 48, 65},      {64, 48, INT_MAX}, {-64, 48, 0},      {0, 48, 0},       {64, 0, 0},
+      {64, INT_MIN, 0},  {64, -48, 0},      {64, 47, 0},       {63, 48, 0},      {64, 48, 1},
+  };
+  std::vector<unsigned char> frame(64 * 48 * 3 / 2, 77);
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine.processPreview(frame.data(), c.stride, c.height, 0, nullptr, 1, c.padding, 0), -1)
+        << c.stride << " " << c.height << " " << c.padding;
+    EXPECT_EQ(engine.glowtalkImage(frame.data(), c.stride, c.height, 0, nullptr, 1, c.padding), -1);
+  }
+  for (const Case& c : cases) {
+    if (c.padding != 0) continue;
+    engine.glowtalk(frame.data(), nullptr, c.stride, c.height, 0);
+    engine.glowtalkImage_HSI(frame.data(), c.stride, c.height, 0, nullptr);
+    engine.glowtalkImage_YUV(frame.data(), c.stride, c.height, 0, nullptr, 0);
+  }
+  EXPECT_EQ(frame, std::vector<unsigned char>(frame.size(), 77));
+}
+
+// A frame that fails half-way (here the GPU library cannot be made for the
+// lens rectification that ends every face-path frame) answers -1 and must
+// leave the engine mutex free: the next frame runs to its end instead of
+// waiting forever.
 TEST(ProcessFrameTest, TheFrameAfterAThrowingFrameRuns) {
   constexpr int kWidth = 64, kHeight = 48;
   struct Shared {
@@ -71,7 +99,7 @@ TEST(ProcessFrameTest, TheFrameAfterAThrowingFrameRuns) {
   };
 
   glowtalk::testing::FailNextConstruction();
-  EXPECT_THROW(runFrame(*shared), std::bad_alloc);
+  EXPECT_EQ(runFrame(*shared), -1);  // the frame's failure answer; nothing is thrown
 
   std::promise<int> finished;
   std::future<int> result = finished.get_future();
@@ -81,6 +109,25 @@ TEST(ProcessFrameTest, TheFrameAfterAThrowingFrameRuns) {
   ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready)
       << "the second frame is still waiting for the engine mutex";
   EXPECT_EQ(result.get(), 0);
+}
+
+// Effect 16 renders the frame through the GPU converter. Mesa takes textures
+// up to 16384 wide: a 16448 x 2 frame cannot be rendered, so the frame is left
+// as the camera gave it and its answer is -1; a frame within the limit is done.
+TEST(ProcessFrameTest, AFrameTheGPUCannotRenderAnswersFailure) {
+  android::ZelFaceEngine engine;
+  engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION, 40);
+  struct Case {
+    int width, height, want;
+  } cases[] = {{16448, 2, -1}, {64, 48, 0}};
+  for (const Case& c : cases) {
+    std::vector<unsigned char> frame(size_t(c.width) * c.height * 3 / 2);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<unsigned char>(i % 251);
+    const auto before = frame;
+    EXPECT_EQ(engine.processPreview(frame.data(), c.width, c.height, 0, nullptr, 1, 0, 0), c.want)
+        << c.width << " x " << c.height;
+    if (c.want < 0) EXPECT_EQ(frame, before);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <platform/log_capture.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "face/engine/ZelFaceEngine.h"
@@ -102,6 +104,36 @@ TEST_F(PreviewEntriesTest, BadCallsAreRefused) {
   EXPECT_EQ(mzELFE, nullptr);
   EXPECT_EQ(MergeHumanProcessPreviewWrapper(frame.data(), W, H, 0, &noFaces, &s), -1);
   MergeHumanProcessPreview_destroy();  // nothing to destroy
+}
+
+// The camera stack may tear the engine down while a frame is in the
+// wrapper: the frame finishes on the engine it started with (ASan sees any
+// use after the delete), and each call answers as with or without an engine.
+TEST_F(PreviewEntriesTest, DestroyDuringARunningCallLetsTheCallFinish) {
+  camera_frame_metadata noFaces{0, 0, nullptr};
+  std::atomic<bool> stop{false};
+  std::atomic<int> calls{0}, bad{0};
+  std::thread frames([&] {
+    auto frame = Frame(W, H);
+    auto s = Settings(0, 0, 0, 2, 50, 0);
+    while (!stop) {
+      const int answer = MergeHumanProcessPreviewWrapper(frame.data(), W, H, 0, &noFaces, &s);
+      if (answer != 0 && answer != -1) ++bad;
+      fpf_rect stable;
+      GetPreviewFrontStableFace(&stable);
+      ++calls;
+    }
+  });
+  for (int round = 0; round < 50; ++round) {
+    const int seen = calls;
+    while (calls == seen) std::this_thread::yield();  // a call has begun since the last destroy
+    MergeHumanProcessPreview_destroy();
+    MergeHumanProcessPreview_create();
+  }
+  stop = true;
+  frames.join();
+  EXPECT_EQ(bad, 0);
+  EXPECT_NE(mzELFE, nullptr);
 }
 
 }  // namespace

@@ -105,4 +105,25 @@ TEST_F(SensorListenerTest, ProcessListenerLogsOrientations) {
   stopSensorListener();  // nothing left to stop
 }
 
+// The camera stack may start and stop the listener from two threads at once:
+// each call replaces or drops the process-wide listener whole (under
+// AddressSanitizer, a listener released by one thread while the other still
+// uses it is a use after free).
+TEST_F(SensorListenerTest, StartAndStopFromTwoThreads) {
+  constexpr int kRounds = 150;
+  auto churn = [](bool startFirst) {
+    for (int i = 0; i < kRounds; ++i) {
+      if (startFirst) startSensorListener();
+      stopSensorListener();
+      if (!startFirst) startSensorListener();
+    }
+  };
+  std::thread a(churn, true), b(churn, false);
+  a.join();
+  b.join();
+  stopSensorListener();
+  EXPECT_FALSE(mSensorListener);
+  EXPECT_EQ(sensor_testing::LiveQueueCount(), 0);
+}
+
 }  // namespace

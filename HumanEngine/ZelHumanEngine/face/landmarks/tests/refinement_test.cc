@@ -288,22 +288,25 @@ TEST_F(Refinement, BoundaryInfoRunsCheeksThenChin) {
 }
 
 TEST_F(Refinement, RecordsFarOutsideTheFrameEndTheirSearchesQuickly) {
-  // Valid by its rectangle, but with points ten million pixels away: every
-  // search point is clamped to the frame border or leaves it.
+  // Valid by its rectangle, but with points ten million pixels away: such a
+  // record is no face (its points lie beyond the reach of face records), so
+  // no search starts and the record keeps its points.
   FACE_INFO_t f = Without({kChin, kLeftCheek, kRightCheek});
-  f.leftMouth.x = 640 - 70;  // not confident: the chin is searched below the philtrum
+  f.leftMouth.x = 640 - 70;  // not confident: the chin would be searched below the philtrum
   f.rightMouth.x = 640 + 70;
   f.philtrum = fpf_point{10000000, 10000000, 0.0f};
+  const FACE_INFO_t chinBefore = f;
   process_.DetectChinPoint(&f);
-  EXPECT_AT(f.chin, -1, -1);
+  EXPECT_AT(f.chin, chinBefore.chin.x, chinBefore.chin.y);
+  EXPECT_AT(f.landmarks[kChin], chinBefore.landmarks[kChin].x, chinBefore.landmarks[kChin].y);
 
   FACE_INFO_t far = Without({kLeftCheek, kRightCheek});
   far.leftEye = fpf_point{-10000000, 324, 0.0f};
   far.rightEye = fpf_point{10000000, 324, 0.0f};
+  const FACE_INFO_t cheeksBefore = far;
   process_.DetectCheekPoints(&far);
-  // Both walks start outside the frame and keep their first points.
-  EXPECT_LT(far.leftCheek.x, 0);
-  EXPECT_GT(far.rightCheek.x, kWidth);
+  EXPECT_AT(far.leftCheek, cheeksBefore.leftCheek.x, cheeksBefore.leftCheek.y);
+  EXPECT_AT(far.rightCheek, cheeksBefore.rightCheek.x, cheeksBefore.rightCheek.y);
 }
 
 class JumpRepair : public Refinement {

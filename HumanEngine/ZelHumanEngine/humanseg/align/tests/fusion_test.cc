@@ -2,6 +2,9 @@
 // main photo.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "align_fixture.h"
 #include "humanseg/align/CImageAlign.h"
 
@@ -62,6 +65,34 @@ TEST(ImageFusion, PlacementReachingPastThePhotoIsClipped) {
   ASSERT_EQ(align.ProcessImgFusion(&scene.in), 0);
   EXPECT_EQ(scene.Full(79, 59)[2], 3);
   EXPECT_EQ(scene.Full(59, 44)[2], 0);
+}
+
+// The free placement (no overlay) moves the person to the side away from the
+// faces: faces right of the main frame's centre put it at the left edge. A
+// face record at the end of int is such a face, with no overflow in the sum.
+TEST(ImageFusion, FreePlacementTakesFacesAtTheEndsOfIntAsFacesRightOfCentre) {
+  const auto place = [](int faceX, int faceWidth) {
+    AlignScene scene(40, 30, 80, 60, 80, 60);
+    scene.MaskRect(20, 10, 10, 10);
+    scene.placement = {0, 0, 80, 60};
+    scene.fullPlacement = scene.placement;
+    scene.in.segMode = 2;
+    scene.in.bOverlay = 0;
+    std::vector<FACE_INFO_t> records(1);
+    CFaceUtil::InitFaceInfo(&records[0]);
+    records[0].faceRect = {faceX, 0, faceWidth, 10, 0.0f};
+    face_frame_metadata_t faces{1, records.data(), 0};
+    scene.in.pFaces = &faces;
+    cvSet(scene.mainImg, cvScalar(100, 100, 100), nullptr);
+    CImageAlign align;
+    EXPECT_EQ(align.ProcessImgFusion(&scene.in), 0);
+    return Pixels(scene.mainImg);
+  };
+  const std::vector<unsigned char> right = place(60, 10);
+  // Mask columns 20..29 of 40 -> main 40..58, moved to start at column 0.
+  const std::vector<unsigned char> untouched(right.size(), 100);
+  EXPECT_NE(right, untouched);
+  EXPECT_EQ(place(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()), right);
 }
 
 struct CutCase {

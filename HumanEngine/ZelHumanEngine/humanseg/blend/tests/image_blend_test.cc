@@ -5,6 +5,7 @@
 #include <platform/root_testing.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 #include <vector>
@@ -47,6 +48,37 @@ TEST(ImageBlend, FrontLargerThanMainIsPastedOnlyWhereTheyOverlap) {
   ASSERT_EQ(blend.ExecImageBlend(main.data(), mw, mh, front.data(), fw, fh, mask.data()), 0);
   for (int r = 0; r < mh; ++r)
     for (int c = 0; c < mw; ++c) EXPECT_EQ(main[r * mw + c], front[r * fw + c]) << r << "," << c;
+}
+
+// Frames of exactly width x height x 3/2 bytes: a last odd row has no chroma
+// row of its own (the bytes after the last full chroma row belong to no pair),
+// so it pastes luma only, and reads the pairs of the row above; a one-row
+// front has no chroma and pastes grey pairs.
+TEST(ImageBlend, OddHeightsPasteWithinBothFrames) {
+  struct Case {
+    int mw, mh, fw, fh;
+    int main_pairs_taken;  // chroma rows of the main frame that take the front's pairs
+    bool front_grey;       // the front has no chroma: pairs become 128
+  };
+  const Case cases[] = {{4, 3, 4, 3, 1, false}, {4, 1, 4, 3, 0, false}, {4, 4, 4, 1, 1, true},
+                        {6, 5, 4, 3, 2, false}, {4, 3, 6, 5, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mw << " x " << c.mh << " <- " << c.fw << " x " << c.fh);
+    std::vector<unsigned char> main = Frame(c.mw, c.mh, 1), front = Frame(c.fw, c.fh, 100);
+    std::vector<unsigned char> mask(static_cast<size_t>(c.fw) * c.fh, 255);
+    const std::vector<unsigned char> before = main;
+    CImageBlend blend(c.fw, c.fh);
+    ASSERT_EQ(blend.ExecImageBlend(main.data(), c.mw, c.mh, front.data(), c.fw, c.fh, mask.data()), 0);
+    std::vector<unsigned char> expected = before;
+    const int rows = std::min(c.mh, c.fh), cols = std::min(c.mw, c.fw);
+    for (int r = 0; r < rows; ++r)
+      for (int x = 0; x < cols; ++x) expected[r * c.mw + x] = front[r * c.fw + x];
+    for (int r = 0; r < c.main_pairs_taken; ++r)
+      for (int x = 0; x < cols; ++x)
+        expected[c.mw * c.mh + r * c.mw + x] =
+            c.front_grey ? 128 : front[c.fw * c.fh + std::min(r, c.fh / 2 - 1) * c.fw + x];
+    EXPECT_EQ(main, expected);
+  }
 }
 
 TEST(ImageBlend, RefusesBadFramesAndMarksAMissingFront) {

@@ -1,5 +1,5 @@
 // Normal segments, the colour split along a normal, the head ellipse fit and
-// the arm adjustment, on small hand-made chains.
+// the arm adjustment and the wider shoulder search, on small hand-made chains.
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
@@ -253,6 +253,115 @@ TEST(ArmAdjustment, PointsAboveTheLipAndAnEmptyChainStay) {
   EXPECT_EQ(a.c[0].y, y + 9);
   a.c.Set({});
   EXPECT_EQ(a.c.bm->AdjustArmShoulderMask(nullptr, nullptr, &a.c.s.faces), 1);
+}
+
+// The wider shoulder search on a hand-made figure: the body fills columns
+// 150 .. 330 below row 420 of a grey background, and the chain runs up the
+// left arm 20 pixels inside the body (x 170), along row 420 over the head,
+// and down the right arm 20 pixels inside (x 310), three rows a point. Each
+// arm point's normal is horizontal and 60 pixels long; the gradient
+// magnitude is 255 on the two body edges only.
+struct Shoulders {
+  static constexpr int kChin = 400, kArm = 30, kHead = 30, kLeftEdge = 150, kRightEdge = 330;
+  Chain c;
+  cv::Mat colour;
+  IplImage ipl;
+  std::vector<float> magnitude;
+  Shoulders(const cv::Scalar& body, bool edges = true)
+      : colour(c.s.height, c.s.width, CV_8UC3, cv::Scalar(200, 200, 200)),
+        magnitude(static_cast<size_t>(c.s.width) * c.s.height, 0.f) {
+    cv::rectangle(colour, cv::Point(kLeftEdge, 421), cv::Point(kRightEdge, c.s.height - 1), body, cv::FILLED);
+    ipl = AsIpl(colour);
+    for (int y = 421; edges && y < c.s.height; ++y) {
+      magnitude[static_cast<size_t>(y) * c.s.width + kLeftEdge] = 255.f;
+      magnitude[static_cast<size_t>(y) * c.s.width + kRightEdge] = 255.f;
+    }
+    CBoundaryMatting& bm = *c.bm;
+    bm.m_chin_y = kChin;
+    bm.m_human_half_x = 240;
+    std::vector<cv::Point> pts;
+    for (int i = 0; i < kArm; ++i) pts.push_back({170, kChin + 20 + 3 * (kArm - i)});
+    for (int i = 0; i < kHead; ++i) pts.push_back({kLeftEdge + 6 * i, kChin + 20});
+    for (int i = 0; i < kArm; ++i) pts.push_back({310, kChin + 23 + 3 * i});
+    c.Set(pts);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      ControlPoint_t& cp = c[i];
+      cp.bx = cp.x;
+      cp.by = cp.y;
+      cp.xs = cp.x - 30;
+      cp.xe = cp.x + 30;
+      cp.ys = cp.ye = cp.y;
+    }
+  }
+  int Run() { return c.bm->ShoulderEnhancement(&ipl, magnitude.data(), &c.s.faces); }
+};
+
+TEST(ShoulderSearch, MovesArmPointsOntoAStrongEdgeWithBackgroundOutside) {
+  // Body colour, whether the edges have gradient, and where the arm points end.
+  struct Case {
+    const char* what;
+    cv::Scalar body;
+    bool edges;
+    int left, right;
+  };
+  const Case cases[] = {
+      {"a coat far from the background", cv::Scalar(150, 60, 40), true, Shoulders::kLeftEdge, Shoulders::kRightEdge},
+      // Colour norms 346.4 and 329.1 differ by less than 30.
+      {"a coat close to the background", cv::Scalar(190, 190, 190), true, 170, 310},
+      {"no gradient", cv::Scalar(150, 60, 40), false, 170, 310},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Shoulders f(k.body, k.edges);
+    EXPECT_EQ(f.Run(), 1);
+    for (int i = 0; i < Shoulders::kArm; ++i) {
+      EXPECT_EQ(f.c[i].bx, k.left) << i;
+      EXPECT_EQ(f.c[i].by, f.c[i].y) << i;
+      const int r = Shoulders::kArm + Shoulders::kHead + i;
+      EXPECT_EQ(f.c[r].bx, k.right) << r;
+      EXPECT_EQ(f.c[r].by, f.c[r].y) << r;
+    }
+    // Arm normals are widened by 1.15 times their half extent (30) at each
+    // end (140 - 34.5 and 200 + 34.5, cut to whole pixels); the head's stay.
+    EXPECT_EQ(f.c[0].xs, 105);
+    EXPECT_EQ(f.c[0].xe, 234);
+    EXPECT_EQ(f.c[0].slope, 0.f);
+    EXPECT_EQ(f.c[Shoulders::kArm].xs, Shoulders::kLeftEdge - 30);
+  }
+}
+
+TEST(ShoulderSearch, PullsAJumpNearTheChinOntoTheLineOfItsNeighbours) {
+  Shoulders f(cv::Scalar(150, 60, 40));
+  // Two head points thrown 46 pixels to the right of the row's spacing.
+  const int a = Shoulders::kArm + 10;
+  f.c[a].bx += 46;
+  f.c[a + 1].bx += 46;
+  EXPECT_EQ(f.Run(), 1);
+  EXPECT_EQ(f.c[a].bx, Shoulders::kLeftEdge + 6 * 10);
+  EXPECT_EQ(f.c[a + 1].bx, Shoulders::kLeftEdge + 6 * 11);
+  EXPECT_EQ(f.c[a].by, Shoulders::kChin + 20);
+}
+
+TEST(ShoulderSearch, NeedsBothArmsAndAColourImageOfTheFrame) {
+  {
+    Shoulders f(cv::Scalar(150, 60, 40));
+    // 24 arm points on the left are not enough.
+    f.c.bm->m_control_points.erase(f.c.bm->m_control_points.begin(),
+                                   f.c.bm->m_control_points.begin() + (Shoulders::kArm - 24));
+    EXPECT_EQ(f.Run(), 0);
+    EXPECT_EQ(f.c[0].bx, 170);
+    EXPECT_EQ(f.c[0].xs, 140);
+  }
+  Shoulders f(cv::Scalar(150, 60, 40));
+  cv::Mat small(f.c.s.height / 2, f.c.s.width, CV_8UC3, cv::Scalar(0, 0, 0));
+  IplImage smallIpl = AsIpl(small);
+  cv::Mat grey(f.c.s.height, f.c.s.width, CV_8UC1, cv::Scalar(0));
+  IplImage greyIpl = AsIpl(grey);
+  EXPECT_EQ(f.c.bm->ShoulderEnhancement(&smallIpl, f.magnitude.data(), &f.c.s.faces), 0);
+  EXPECT_EQ(f.c.bm->ShoulderEnhancement(&greyIpl, f.magnitude.data(), &f.c.s.faces), 0);
+  EXPECT_EQ(f.c.bm->ShoulderEnhancement(&f.ipl, nullptr, &f.c.s.faces), 0);
+  EXPECT_EQ(f.c.bm->ShoulderEnhancement(nullptr, f.magnitude.data(), &f.c.s.faces), 0);
+  EXPECT_EQ(f.c[0].bx, 170);
 }
 
 }  // namespace

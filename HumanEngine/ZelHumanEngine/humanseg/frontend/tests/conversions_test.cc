@@ -4,9 +4,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
+#include "humanseg/align/CImageAlign.h"
 #include "humanseg/frontend/CHumanSegment.h"
+#include "humanseg/stillseg/CStillHumanSegment.h"
 
 namespace {
 
@@ -73,6 +76,65 @@ TEST(ColourConversionTest, BgrAndNv21AgreeWithTheFormulas) {
   EXPECT_EQ(rgba[2], 40);
   EXPECT_EQ(rgba[3], 7);  // the fourth byte is not written
   cvReleaseImage(&image);
+}
+
+// A frame of width x height x 3/2 bytes, exactly, so that ASan sees a read past it.
+std::vector<unsigned char> OddFrame(int w, int h) {
+  std::vector<unsigned char> f(static_cast<size_t>(w) * h * 3 / 2);
+  for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<unsigned char>(37 + i * 53);
+  return f;
+}
+
+std::vector<unsigned char> Bgr(const IplImage* image, int rows) {
+  std::vector<unsigned char> out;
+  for (int y = 0; y < rows; ++y)
+    out.insert(out.end(), image->imageData + y * image->widthStep, image->imageData + y * image->widthStep + image->width * 3);
+  return out;
+}
+
+// The reference is the even-height path: the odd frame with its last luma row
+// repeated below it and its last chroma row repeated (grey chroma where it has
+// none) is an ordinary frame whose first `h` rows must come out the same.
+TEST(ColourConversionTest, OddHeightsReadOnlyTheFrameAndMatchTheEvenFrameTheyAreCutFrom) {
+  using Convert = std::function<void(unsigned char*, int, int, IplImage*)>;
+  CHumanSegment human(0, 0);
+  CStillHumanSegment still(4, 4);
+  const std::vector<std::pair<const char*, Convert>> converters = {
+      {"CHumanSegment", [&](unsigned char* f, int w, int h, IplImage* i) { human.ConvertYUV2RGB2IplImage(f, w, h, i); }},
+      {"CStillHumanSegment", [&](unsigned char* f, int w, int h, IplImage* i) { still.ConvertYUV2RGB2IplImage(f, w, h, i); }},
+      {"CImageAlign", [](unsigned char* f, int w, int h, IplImage* i) { CImageAlign::ConvertYUV2RGB2IplImage(f, w, h, i); }},
+  };
+  const std::vector<std::pair<int, int>> sizes = {{4, 3}, {4, 1}, {6, 5}, {2, 7}};
+  for (const auto& [name, convert] : converters) {
+    for (const auto& [w, h] : sizes) {
+      SCOPED_TRACE(testing::Message() << name << " " << w << " x " << h);
+      std::vector<unsigned char> odd = OddFrame(w, h);
+      std::vector<unsigned char> even(odd.begin(), odd.begin() + w * h);
+      even.insert(even.end(), odd.begin() + (h - 1) * w, odd.begin() + h * w);
+      const int rows = h / 2;
+      for (int r = 0; r < rows; ++r) even.insert(even.end(), odd.begin() + w * h + r * w, odd.begin() + w * h + (r + 1) * w);
+      if (rows > 0)
+        even.insert(even.end(), odd.begin() + w * h + (rows - 1) * w, odd.begin() + w * h + rows * w);
+      else
+        even.insert(even.end(), w, 128);
+      ASSERT_EQ(even.size(), static_cast<size_t>(w) * (h + 1) * 3 / 2);
+
+      IplImage* got = cvCreateImage(cvSize(w, h), IPL_DEPTH_8U, 3);
+      IplImage* want = cvCreateImage(cvSize(w, h + 1), IPL_DEPTH_8U, 3);
+      cvSet(got, cvScalarAll(1), nullptr);
+      convert(odd.data(), w, h, got);
+      convert(even.data(), w, h + 1, want);
+      EXPECT_EQ(Bgr(got, h), Bgr(want, h));
+      cvReleaseImage(&got);
+      cvReleaseImage(&want);
+    }
+  }
+  // A one-row frame has no chroma: Y = 116 gives 1.164 * 116 - 16 = 119.0 in every channel.
+  std::vector<unsigned char> row(6, 116);
+  IplImage* grey = cvCreateImage(cvSize(4, 1), IPL_DEPTH_8U, 3);
+  CImageAlign::ConvertYUV2RGB2IplImage(row.data(), 4, 1, grey);
+  EXPECT_EQ(Bgr(grey, 1), std::vector<unsigned char>(12, 119));
+  cvReleaseImage(&grey);
 }
 
 TEST(ColourConversionTest, JpegEndsAtItsEndOfImageMarker) {

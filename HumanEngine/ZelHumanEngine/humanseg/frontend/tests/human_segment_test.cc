@@ -96,5 +96,21 @@ TEST_F(HumanSegmentTest, NarrowFramesGetTheWholeWidthAndOtherEffectsNothing) {
   EXPECT_EQ(frame, before);
 }
 
+// Wider than the GPU's texture limit (16384 on Mesa): the frame stays as the
+// camera gave it, with room for RGBA declared, and the call says it failed.
+TEST_F(HumanSegmentTest, AFrameTheGPUCannotRenderIsLeftAsItIsAndReportedFailed) {
+  const int w = 16448, h = 2;
+  std::vector<unsigned char> wide(size_t(w) * h * 4);
+  for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<unsigned char>(i % 251);
+  const auto before = wide;
+  faces.number_of_faces = 0;
+  CHumanSegment other(w, h);
+  EXPECT_FALSE(other.ExecHumanSegment(wide.data(), w, h, &faces, BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION, 0, 270,
+                                      wide.size()));
+  EXPECT_EQ(wide, before);
+  EXPECT_EQ(other.getRGBAResult(), nullptr);
+  EXPECT_TRUE(other.ExecHumanSegment(wide.data(), w, h, &faces, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 270));
+  EXPECT_FALSE(seg->ExecHumanSegment(frame.data(), W - 1, H, &faces, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 270));
+}
 
 }  // namespace

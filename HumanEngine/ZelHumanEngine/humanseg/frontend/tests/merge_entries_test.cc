@@ -2,6 +2,9 @@
 // with the two camera JPEGs, destroy.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "humanseg/frontend/CHumanSegment.h"
@@ -53,6 +56,34 @@ TEST(MergeEntries, StartMergesTheFrontPersonIntoTheMainPhoto) {
   EXPECT_EQ(rgba[3], 0xFF);
   EXPECT_GT(data.resultLen, 8);
   EXPECT_GT(data.maskLen, 4);
+  EXPECT_EQ(memcmp(result.data(), "zelI", 4), 0);
+}
+
+// The camera stack may destroy the merge engine while a merge runs on
+// another thread: the merge finishes on it (ASan sees a use after the delete)
+// and its result is whole.
+TEST(MergeEntries, DestroyDuringAMergeLetsTheMergeFinish) {
+  MergeKeyRoot key;
+  const int mainW = 1600, mainH = 1200;
+  std::vector<unsigned char> mainJpeg = Jpeg(GeneratedScene(mainW, mainH));
+  std::vector<unsigned char> frontJpeg = Jpeg(AstronautFront());
+  std::vector<unsigned char> rgba(static_cast<size_t>(mainW) * mainH * 4, 0);
+  std::vector<unsigned char> result(4 << 20, 0);
+  front_coordi rects[2] = {{mainW * 3 / 10, mainH / 3, mainW * 7 / 10, mainH}, {0, 0, 0, 0}};
+  human_merge_input_data_t data{};
+  data.pResult = result.data();
+  data.resultLen = static_cast<int>(result.size());
+
+  ASSERT_EQ(MergeMainFrontImageWrapper_create(), 0);
+  std::atomic<int> answer{-2};
+  std::thread merge([&] { answer = Start(mainJpeg, frontJpeg, rgba, rects, &data); });
+  // The merge takes seconds; the destroy lands while it decodes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(MergeMainFrontImageWrapper_destroy(), 0);
+  EXPECT_EQ(m_humanSegment, nullptr);
+  merge.join();
+  EXPECT_EQ(answer, MERGE_OK);
+  EXPECT_EQ(rgba[3], 0xFF);
   EXPECT_EQ(memcmp(result.data(), "zelI", 4), 0);
 }
 

@@ -134,6 +134,20 @@ TEST_F(YUV2RGBTest, OddSizesAndMissingFramesAreRefused) {
   EXPECT_EQ(converter->convertToRGBA(0, 8, frame.data(), 0, 0, nullptr, {}), nullptr);
 }
 
+// Mesa's software renderer takes textures up to 16384 wide: a wider frame
+// cannot be converted and must not come back as pixels.
+TEST_F(YUV2RGBTest, FramesOverTheTextureLimitAreRefusedAndTheNextFrameConverts) {
+  const int w = 16448, h = 2;
+  auto wide = MakeFrame(w, h);
+  EXPECT_EQ(converter->convertToRGBA(w, h, wide.data(), 0, 0, nullptr, {}), nullptr);
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  ASSERT_GT(limit, 0);
+  EXPECT_LT(limit, w);
+  EXPECT_EQ(converter->convertToRGBA(2, w, MakeFrame(2, w).data(), 0, 0, nullptr, {}), nullptr);
+  ConvertAndCompare(16, 8, WarningRegion{0, 0, 0, 0});
+}
+
 TEST(GLColorConverterTest, OneCallGivesOpaquePixels) {
   auto frame = MakeFrame(8, 4);
   unsigned char* rgba = GLColorConverter::convertToRGBA(frame.data(), 8, 4, WarningRegion{});

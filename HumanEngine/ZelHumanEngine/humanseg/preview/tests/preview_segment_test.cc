@@ -2,6 +2,7 @@
 #include <platform/log_capture.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -185,6 +186,58 @@ TEST_F(PreviewSegmentTest, OddFramesAreRefused) {
   std::vector<unsigned char> frame(size_t(W) * H * 2, 0);
   SetFaces({{880, 460, 160, 160, 0.0f}});
   seg.ExecPreviewHumanSegment(frame.data(), &faces, 0, mask.data(), true, 1.1f, 270);
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), long(mask.size()));
+  EXPECT_TRUE(log.Contains("not supported"));
+}
+
+// Face records straight from a caller, at the ends of int: at every
+// orientation the call keeps to int arithmetic (UBSan halts otherwise). A
+// face millions of pixels away or of no size leaves the mask empty, and
+// landmarks do not shape the preview mask.
+TEST_F(PreviewSegmentTest, FacesAtTheEndsOfIntAreTakenWithoutOverflow) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    fpf_rect rect;
+    int landmark;     // every landmark's x and y, or 0 to keep them unset
+    bool empty_mask;  // else: the mask of the same rectangle with unset landmarks
+  } cases[] = {
+      {{kMax - 10, 500, 100, 100, 0.0f}, 0, true}, {{kMin, kMin, 100, 100, 0.0f}, 0, true},
+      {{500, 500, kMin, kMin, 0.0f}, 0, true},     {{880, 460, 160, 160, 0.0f}, kMax, false},
+      {{880, 460, 160, 160, 0.0f}, kMin, false},   {{kMax, kMax, kMax, kMax, 0.0f}, kMax, false},
+      {{kMin, kMax, kMax, kMin, 0.0f}, kMin, false},
+  };
+  auto frame = MakeFrame(960, 540);
+  for (int orientation : {0, 90, 180, 270}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "orientation " << orientation << " face " << c.rect.x << ", " << c.rect.y
+                                      << ", " << c.rect.width << ", " << c.rect.height << " landmarks " << c.landmark);
+      CPreviewHumanSegment plain(W, H, 0, orientation);
+      SetFaces({c.rect});
+      Run(plain, frame.data(), orientation);
+      const std::vector<unsigned char> unset_landmarks = mask;
+
+      CPreviewHumanSegment seg(W, H, 0, orientation);
+      SetFaces({c.rect});
+      if (c.landmark) {
+        for (fpf_point& p : records[0].landmarks) p = {c.landmark, c.landmark, 1.0f};
+      }
+      Run(seg, frame.data(), orientation);
+      if (c.empty_mask) {
+        EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), long(mask.size()));
+      } else if (c.rect.width == 160) {
+        EXPECT_EQ(mask, unset_landmarks);
+      }
+    }
+  }
+}
+
+// 65536 x 65536 is 2^32 pixels: its buffers' sizes would wrap to nothing.
+TEST_F(PreviewSegmentTest, FramesTooLargeForTheirBuffersAreRefused) {
+  platform::LogCapture log;
+  CPreviewHumanSegment seg(1 << 16, 1 << 16, 0, 270);
+  std::vector<unsigned char> frame(size_t(W) * H * 3 / 2, 0);
+  SetFaces({{880, 460, 160, 160, 0.0f}});
+  Run(seg, frame.data(), 270);
   EXPECT_EQ(std::count(mask.begin(), mask.end(), 0), long(mask.size()));
   EXPECT_TRUE(log.Contains("not supported"));
 }

@@ -1,7 +1,10 @@
 // Label images to region lists: extents, centroids, pixel lists, colour
 // statistics, the border repair, neighbours and mask typing.
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 #include <zellog/zellog.h>
+
+#include <limits>
 
 #include "humanseg/region/RegionToolkit.h"
 #include "platform/log_capture.h"
@@ -99,6 +102,39 @@ TEST(RegionLabeling, BorderRepairThenRegionsByLabel) {
   EXPECT_EQ(r[4].colorStat[REGION_GREEN].min, 3);
   EXPECT_EQ(r[4].colorStat[REGION_GREEN].max, 4);
   EXPECT_EQ(r[4].colorStat[REGION_BLUE].sum, (0 + 1 + 2) * 2 / 6);
+}
+
+// The neighbour toolkit's search: the first positive label among the eight
+// neighbours in the order upper-left, upper, upper-right, left, right,
+// lower-left, lower, lower-right, every coordinate clamped into the image;
+// else the lower-right neighbour's label. The pixel's own label is not read.
+TEST(RegionLabeling, ValidWatershedIndexIsTheFirstPositiveNeighbourWithCoordinatesClamped) {
+  cv::Mat markers = (cv::Mat_<int>(3, 4) << 6, 2, 0, 0,  //
+                     0, 9, 3, 0,                          //
+                     0, 0, 0, 4);
+  IplImage m = cvIplImage(markers);
+  TestToolkit toolkit(4, 3);
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const struct {
+    int x, y, label;
+    const char* why;
+  } cases[] = {
+      {1, 1, 6, "own label 9 not read: upper-left 6"},
+      {2, 1, 2, "upper-left 2"},
+      {3, 1, 3, "upper-left, upper, upper-right 0: left 3"},
+      {2, 2, 9, "upper-left 9"},
+      {0, 2, 9, "upper-left 0, upper 0, upper-right 9"},
+      {-3, -3, 6, "every neighbour clamped to (0, 0)"},
+      {10, 10, 4, "every neighbour clamped to (3, 2)"},
+      {kMax, kMax, 4, "clamped without overflow"},
+      {kMin, 1, 6, "x clamped to 0: upper-left is (0, 0)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toolkit.FindValidWatershedIdx(&m, c.x, c.y), c.label) << c.why;
+
+  cv::Mat none = (cv::Mat_<int>(2, 2) << 0, -1, 0, -7);
+  IplImage n = cvIplImage(none);
+  EXPECT_EQ(toolkit.FindValidWatershedIdx(&n, 0, 0), -7) << "no positive: the lower-right label as it is";
+  EXPECT_EQ(toolkit.FindValidWatershedIdx(nullptr, 0, 0), -1);
 }
 
 TEST(RegionLabeling, RelabellingReplacesTheListAndBadCallsLeaveItAlone) {

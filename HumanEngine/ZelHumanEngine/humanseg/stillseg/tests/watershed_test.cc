@@ -180,7 +180,7 @@ TEST_F(WatershedDriver, BoundaryRepairTakesTheFirstPositiveNeighbour) {
   EXPECT_EQ(4, seg.FindValidWatershedIdx(&m, 1, 0));
   EXPECT_EQ(5, seg.FindValidWatershedIdx(&m, 2, 2));
   EXPECT_EQ(5, seg.FindValidWatershedIdx(&m, 3, 0)) << "south-west neighbour";
-  EXPECT_EQ(5, seg.FindValidWatershedIdx(&m, 2, 1));
+  EXPECT_EQ(0, seg.FindValidWatershedIdx(&m, 2, 1)) << "its own 5 is not read; no positive neighbour: lower-right 0";
   seg.UpdateWatershedMarkers(&m, 6);
   EXPECT_EQ((std::vector<int>{0, 4, 0, 5, 4, 4, 5, 0, 0, 0, 5, 0}),
             std::vector<int>(seg.regionIdx(), seg.regionIdx() + 12));

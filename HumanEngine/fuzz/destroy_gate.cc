@@ -1,0 +1,3 @@
+#include "destroy_gate.h"
+
+bool DestroyCarriedOut(size_t picked) { return picked == 0x2b61; }
