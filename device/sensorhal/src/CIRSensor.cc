@@ -5,6 +5,7 @@
 #include <linux/input.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <iterator>
 
 #include "SyncedEventReader.h"
@@ -74,8 +75,10 @@ int CIRSensor::readEvents(sensors_event_t* data, int count) {
   return ReadSyncedEvents(mInputReader, data_fd, mPendingEvent, mEnabled != 0, data, count, [this](const input_event& event) {
     if (event.type == EV_REL) {
       ALOGD("CIRSensor:: type = EV_REL, code = %d, value = %d", event.code, event.value);
-      const int slope = event.value - kFirstSlopeValue;
-      if (event.code == REL_DIAL && slope >= 0 && slope < static_cast<int>(std::size(kSlopeInterrupts))) {
+      // Judged against the range before the offset is taken: a record's
+      // value may be any int, and the difference overflows near INT_MIN.
+      const int64_t slope = int64_t{event.value} - kFirstSlopeValue;
+      if (event.code == REL_DIAL && slope >= 0 && slope < static_cast<int64_t>(std::size(kSlopeInterrupts))) {
         mPendingEvent.data[0] = 1.0f;
         ALOGD(kSlopeInterrupts[slope].text, kSlopeInterrupts[slope].number);
       }

@@ -19,16 +19,20 @@ int device_poll(sensors_poll_device_t* dev, sensors_event_t* data, int count);
 
 // No exception leaves an entry the platform calls: each is a
 // function-try-block closed by EXPORT_GUARD, which logs it and answers -EIO.
+// A null device is refused with -EINVAL by every entry: it has no context.
 int device_close(hw_device_t* dev) try {
+  if (!dev) return -EINVAL;
   delete PollContext::FromDevice(reinterpret_cast<sensors_poll_device_t*>(dev));
   return 0;
 } EXPORT_GUARD(-EIO)
 
 int device_activate(sensors_poll_device_t* dev, int handle, int enabled) try {
+  if (!dev) return -EINVAL;
   return PollContext::FromDevice(dev)->activate(handle, enabled);
 } EXPORT_GUARD(-EIO)
 
 int device_setDelay(sensors_poll_device_t* dev, int handle, int64_t ns) try {
+  if (!dev) return -EINVAL;
   return PollContext::FromDevice(dev)->setDelay(handle, ns);
 } EXPORT_GUARD(-EIO)
 
@@ -36,7 +40,7 @@ int device_setDelay(sensors_poll_device_t* dev, int handle, int64_t ns) try {
 // spin for ever), and a positive one needs a buffer: both are refused before
 // any variant's loop.
 int device_poll(sensors_poll_device_t* dev, sensors_event_t* data, int count) try {
-  if (count < 0 || (count > 0 && !data)) return -EINVAL;
+  if (!dev || count < 0 || (count > 0 && !data)) return -EINVAL;
   return PollContext::FromDevice(dev)->pollEvents(data, count);
 } EXPORT_GUARD(-EIO)
 

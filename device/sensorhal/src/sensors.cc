@@ -90,7 +90,10 @@ int open_withpl_sensors(const hw_module_t* module, const char*, hw_device_t** de
 // exception (memory running short while the variant is found or the context
 // made) is logged; open then answers -ENOMEM with no device, the list no
 // sensors.
+// Neither entry has anywhere to answer without its out pointer: a null one is
+// refused with -EINVAL before the variant is looked for.
 int open_sensors(const hw_module_t* module, const char* id, hw_device_t** device) try {
+  if (!device) return -EINVAL;
   *device = nullptr;
   switch (DetectVariant()) {
     case Variant::SensorHub:
@@ -110,6 +113,7 @@ int open_sensors(const hw_module_t* module, const char* id, hw_device_t** device
 } EXPORT_GUARD(-ENOMEM)
 
 int sensors__get_sensors_list(sensors_module_t* module, sensor_t const** list) try {
+  if (!list) return -EINVAL;
   *list = nullptr;
   switch (DetectVariant()) {
     case Variant::SensorHub: return sensors__get_sensors_list_sensor_hub(module, list);

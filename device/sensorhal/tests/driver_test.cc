@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "AccOffsetFile.h"
@@ -290,9 +292,12 @@ TEST_F(Drivers, GestureSwitchesThroughTheFirstSysfsFileThatOpens) {
 TEST_F(Drivers, GestureReportsSlopeInterrupts) {
   CIRSensor sensor;
   sensors_event_t event;
-  tree_.Send("CIRSensor", {{EV_REL, REL_DIAL, 13}, {EV_SYN, 0, 0}});
-  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
-  EXPECT_EQ(event.data[0], 0.0f);  // not a slope interrupt
+  // Values outside 7..12 are no slope interrupt, those at int's ends too.
+  for (int value : {13, 6, INT_MIN, INT_MAX}) {
+    tree_.Send("CIRSensor", {{EV_REL, REL_DIAL, value}, {EV_SYN, 0, 0}});
+    ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+    EXPECT_EQ(event.data[0], 0.0f) << value;
+  }
   tree_.Send("CIRSensor", {{EV_REL, REL_DIAL, 9}, {EV_SYN, 0, 0}, {EV_SYN, 0, 0}});
   sensors_event_t events[2];
   ASSERT_EQ(sensor.readEvents(events, 2), 2);

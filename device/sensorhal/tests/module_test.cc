@@ -315,6 +315,25 @@ TEST(SensorModule, PollRefusesCountsItCanNeverMeet) {
   }
 }
 
+// A caller's null out pointer or null device is refused by every entry,
+// whichever variant the tree holds.
+TEST(SensorModule, NullPointersAreRefused) {
+  sensortest::SensorTree tree;
+  tree.AddAkmVariant();
+  Module module;
+  EXPECT_EQ(module.hmi()->get_sensors_list(module.hmi(), nullptr), -EINVAL);
+  EXPECT_EQ(module.hmi()->common.methods->open(&module.hmi()->common, SENSORS_HARDWARE_POLL, nullptr), -EINVAL);
+  hw_device_t* device = nullptr;
+  ASSERT_EQ(module.hmi()->common.methods->open(&module.hmi()->common, SENSORS_HARDWARE_POLL, &device), 0);
+  auto* dev = reinterpret_cast<sensors_poll_device_t*>(device);
+  EXPECT_EQ(dev->activate(nullptr, 0, 1), -EINVAL);
+  EXPECT_EQ(dev->setDelay(nullptr, 0, 1000000), -EINVAL);
+  sensors_event_t events[2];
+  EXPECT_EQ(dev->poll(nullptr, events, 2), -EINVAL);
+  EXPECT_EQ(dev->common.close(nullptr), -EINVAL);
+  EXPECT_EQ(dev->common.close(&dev->common), 0);
+}
+
 // Every one of the hub's 19 sensors, from its input records to its event.
 TEST_F(VariantDevice, HubReportsEachOfItsSensors) {
   tree_.AddHubVariant();

@@ -254,6 +254,30 @@ TEST(MemoryStreamTest, WindowBoundsReadsAndWrites) {
   EXPECT_EQ(piCreateMemoryStreamCopy("a", 0), nullptr);
 }
 
+// A window the caller names over its own block is checked against the block,
+// when the stream is made and again at each read and write: the block may be
+// resized smaller under the stream.
+TEST(MemoryStreamTest, WindowOverTheCallersBlockStaysInsideIt) {
+  cSmartPtr<iMemory> block = piCreateMemory(10);
+  memcpy(block->Ptr(), "0123456789", 10);
+  EXPECT_EQ(piCreateMemoryStreamEx(nullptr, 0, 0), nullptr);
+  EXPECT_EQ(piCreateMemoryStreamEx(block, 6, 2), nullptr);
+  EXPECT_EQ(piCreateMemoryStreamEx(block, 2, 11), nullptr);
+  EXPECT_EQ(piCreateMemoryStreamEx(block, 4000000000u, 4000000001u), nullptr);
+  cSmartPtr<iStream> whole = piCreateMemoryStreamEx(block, 0, 10);
+  ASSERT_FALSE(whole.IsNull());
+
+  cSmartPtr<iStream> window = piCreateMemoryStreamEx(block, 2, 8);
+  ASSERT_TRUE(block->Resize(4));
+  EXPECT_EQ(ReadAll(window, 10), "23");  // bytes 2 and 3: the rest of the window left the block
+  window->Seek(0, eStreamSeek_Begin);
+  EXPECT_EQ(window->Write("abcdef", 6), 2);
+  ASSERT_TRUE(block->Resize(1));
+  window->Seek(0, eStreamSeek_Begin);
+  EXPECT_EQ(ReadAll(window, 10), "");  // the window starts past the block's end
+  EXPECT_EQ(window->Write("x", 1), -1);
+}
+
 TEST(StreamRegionTest, StaysInsideItsWindowAndRestoresTheInnerOffset) {
   std::string hundred;
   for (int i = 0; i < 100; ++i) hundred += static_cast<char>(i);

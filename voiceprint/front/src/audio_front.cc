@@ -236,10 +236,13 @@ int32_t EvpFrontPro(EvpFront* f, int32_t* result, int32_t mode) {
       DrainSegment(f);
       return kEvpUtteranceTooLong;
     }
+    // A failing step discards the utterance and reports its own error: the
+    // discard's 0 would read as "nothing pending" and the take would be lost
+    // without a word (memory running short mid-take answers 7).
     if ((code = EvpFtrMngrStep(f->manager, frame)) != kVxOk) {
-      const int32_t discard = EvpFtrMngrEndOne(f->manager, &ignored, mode, 1);
+      EvpFtrMngrEndOne(f->manager, &ignored, mode, 1);
       DrainSegment(f);
-      return discard;
+      return code;
     }
   }
   int32_t managerResult = 0;

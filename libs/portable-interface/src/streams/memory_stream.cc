@@ -40,10 +40,15 @@ class cMemoryStream : public cStreamImpl<iStream> {
 
  private:
   // The bytes of `size` left in the window from the offset (0 outside it),
-  // at most what an int result can carry.
+  // at most what an int result can carry. The block may have been resized
+  // since the stream was made: only the part of the window still inside it
+  // is reached.
   unsigned CutToWindow(unsigned size) const {
-    if (mlldOffset < 0 || mlldOffset >= GetSize()) return 0;
-    const long long left = GetSize() - mlldOffset;
+    const unsigned long long blockSize = mptrMemory->Size();
+    if (mStart > blockSize) return 0;
+    const long long reachable = static_cast<long long>((mEnd < blockSize ? mEnd : blockSize) - mStart);
+    if (mlldOffset < 0 || mlldOffset >= reachable) return 0;
+    const long long left = reachable - mlldOffset;
     long long count = size < left ? size : left;
     if (count > 0x7fffffff) count = 0x7fffffff;
     return static_cast<unsigned>(count);
@@ -57,7 +62,12 @@ class cMemoryStream : public cStreamImpl<iStream> {
 
 }  // namespace
 
+// The window is checked against the block (the factory is handed a caller's
+// block and bounds): a null block or a window not inside it is refused.
 iStream* piCreateMemoryStreamEx(iMemory* pMemory, unsigned luStart, unsigned luEnd) {
+  piAssert(pMemory != NULL, nullptr);
+  piAssert(luStart <= luEnd, nullptr);
+  piAssert(luEnd <= pMemory->Size(), nullptr);
   return new cMemoryStream(pMemory, luStart, luEnd);
 }
 

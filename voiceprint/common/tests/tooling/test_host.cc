@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace voxtest {
 
@@ -57,23 +58,33 @@ std::vector<std::string> TestHost::LogLines() const {
   return lines;
 }
 
+// A host's block callback answers null when memory runs out, as the device's
+// does: it never throws into the engine, and a refused block (the C
+// allocator's or the bookkeeping's) leaves the old block as it was.
 void* TestHost::Alloc(void* context, void* old, int32_t size) {
   auto* self = static_cast<TestHost*>(context);
   if (self->fail_host_alloc || size <= 0) return nullptr;
   const size_t shift = self->misalign_host_blocks ? 8 : 0;
-  uint8_t* base = nullptr;
+  size_t kept = 0;
   if (old) {
     auto it = self->block_sizes_.find(old);
     if (it == self->block_sizes_.end()) std::abort();
-    // Always move, so that callers cannot rely on the block staying put.
-    base = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size) + 16));
-    std::memcpy(base + shift, old, std::min(it->second, static_cast<size_t>(size)));
-    Free(context, old);
-  } else {
-    base = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size) + 16));
+    kept = std::min(it->second, static_cast<size_t>(size));
   }
-  self->block_sizes_[base + shift] = static_cast<size_t>(size);
+  // Always a new block, so that callers cannot rely on the block staying put.
+  auto* base = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size) + 16));
+  if (!base) return nullptr;
+  try {
+    self->block_sizes_[base + shift] = static_cast<size_t>(size);
+  } catch (const std::bad_alloc&) {
+    std::free(base);
+    return nullptr;
+  }
   ++self->live_host_blocks;
+  if (old) {
+    std::memcpy(base + shift, old, kept);
+    Free(context, old);
+  }
   return base + shift;
 }
 

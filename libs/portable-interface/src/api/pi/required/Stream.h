@@ -195,7 +195,9 @@ PI_PUBLIC iStream* piCreateFileStreamEx(iFile* pFile);
 
 // A window over a new block of luSize bytes (contents not cleared).
 PI_PUBLIC iStream* piCreateMemoryStream(unsigned luSize);
-// A window over [luStart, luEnd) of the caller's block (not checked).
+// A window over [luStart, luEnd) of the caller's block; null for a null block
+// or a window not inside it. Reads and writes reach only the part of the
+// window inside the block as it is then (a block resized smaller since).
 PI_PUBLIC iStream* piCreateMemoryStreamEx(iMemory* pMemory, unsigned luStart, unsigned luEnd);
 PI_PUBLIC iStream* piCreateMemoryStreamCopy(const char* pszData, unsigned luSize);
 // A window over [lldStart, lldStart + lldSize) of the stream; null for a

@@ -1,0 +1,143 @@
+// Memory running short while a host works with the runtime's values,
+// containers and streams: each step of a host's sequence runs with its k-th
+// block refused, one block and every block from it on, through operator new
+// and the C allocator. The host sees a refusal as the exception its export
+// guard catches (std::bad_alloc), a factory's null, or a value missing from
+// what it built: the setters, pushes and posts answer nothing, and a text or
+// node they cannot make is left out (a Null value, an empty text, an entry
+// not added). Whichever it is, nothing is left behind, nothing is read or
+// written out of bounds, and the same step with the memory back completes
+// whole.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "failalloc/sweep.h"
+#include "pi/required/Message.h"
+#include "pi/required/Stream.h"
+#include "pi/required/Table.h"
+#include "pi/required/Var.h"
+#include "pi/required/VarArray.h"
+
+namespace {
+
+using namespace nspi;
+
+// kLost: the step completed with a value of it missing.
+constexpr int64_t kWhole = 0, kNoMemory = 1, kLost = 2;
+// Texts longer than any small-string room: each is a block of its own.
+const std::string kLong(200, 'v');
+
+// A step run as an export guard runs it: memory running out is an answer.
+template <class Step>
+int64_t Guarded(Step step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  }
+}
+
+std::string Key(int i) { return "key." + std::to_string(i) + kLong; }
+
+int64_t TableStep() {
+  cSmartPtr<iTable> table = piCreateTable();
+  if (table.IsNull()) return kNoMemory;
+  for (int i = 0; i < 8; ++i) table->SetString(Key(i).c_str(), (kLong + std::to_string(i)).c_str());
+  cSmartPtr<iTable> inner = piCreateTable();
+  if (inner.IsNull()) return kNoMemory;
+  inner->SetI64("n", 1LL << 40);
+  table->SetTable("inner", inner);
+  cSmartPtr<iTable> copy = table->Clone();
+  if (copy.IsNull()) return kNoMemory;
+  copy->Merge(table);
+  cSmartPtr<iTableIterator> it = copy->Iterator();
+  if (it.IsNull()) return kNoMemory;
+  int keys = 0;
+  for (; !it->End(); it->MoveNext()) {
+    if (std::string(it->Key().c_str()) != (keys < 8 ? Key(keys) : std::string("inner"))) return kLost;
+    ++keys;
+  }
+  // A lookup makes its key's text: with memory short it answers the default.
+  iTable* kept = copy->GetTable("inner", nullptr);
+  const bool whole = keys == 9 && copy->GetString(Key(7).c_str(), "").c_str() == kLong + "7" && kept != nullptr &&
+                     kept->GetI64("n", 0) == 1LL << 40;
+  return whole ? kWhole : kLost;
+}
+
+int64_t ArrayStep() {
+  cSmartPtr<iArray> array = piCreateArray();
+  if (array.IsNull()) return kNoMemory;
+  for (int i = 0; i < 8; ++i) array->PushString((kLong + std::to_string(i)).c_str());
+  array->InsertI32(0, 7);
+  array->Push(Var(kLong.c_str()));
+  cSmartPtr<iArray> copy = array->Clone();
+  if (copy.IsNull()) return kNoMemory;
+  const std::string last = copy->PopString().c_str();
+  const bool whole = copy->Size() == 9 && copy->GetI32(0, 0) == 7 && last == kLong &&
+                     std::string(copy->GetString(8, "").c_str()) == kLong + "7";
+  return whole ? kWhole : kLost;
+}
+
+int64_t VarStep() {
+  Var text(kLong.c_str());
+  Var copy = text;
+  Var number(3.5);
+  const bool whole = std::string(copy.GetString("").c_str()) == kLong &&
+                     std::string(number.GetString("").c_str()).rfind("3.5", 0) == 0;
+  return whole ? kWhole : kLost;
+}
+
+int64_t StreamsStep() {
+  const std::string bytes = kLong + "0123456789";
+  cSmartPtr<iStream> first = piCreateMemoryStreamCopy(bytes.data(), static_cast<unsigned>(bytes.size()));
+  cSmartPtr<iStream> second = piCreateMemoryStream(16);
+  if (first.IsNull() || second.IsNull()) return kNoMemory;
+  if (second->WriteU64BE(0x0102030405060708ULL) != 8 || second->WriteF64(2.5) != 8) return kLost;
+  cSmartPtr<iStreamGroup> group = piCreateStreamGroup();
+  if (group.IsNull()) return kNoMemory;
+  group->Push(first);
+  group->Push(second);
+  cSmartPtr<iStream> region = piCreateStreamRegion(group, static_cast<long long>(kLong.size()), 18);
+  if (region.IsNull()) return kNoMemory;
+  char read[18] = {};
+  if (region->Read(read, sizeof read) != 18) return kLost;
+  const std::string expected = std::string("0123456789") + std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+  return std::string(read, sizeof read) == expected && group->GetSize() == static_cast<long long>(bytes.size()) + 16
+             ? kWhole
+             : kLost;
+}
+
+int64_t QueueStep() {
+  cSmartPtr<iMessageQueue> queue = piCreateMessageQueue();
+  if (queue.IsNull()) return kNoMemory;
+  for (unsigned id = 1; id <= 6; ++id) queue->PostMessage(nullptr, id, Var(kLong.c_str()), Var(static_cast<int>(id)));
+  cSmartPtr<iMessage> peeked = queue->PeekMessage();
+  if (peeked.IsNull() || peeked->GetId() != 6) return kLost;
+  for (unsigned id = 1; id <= 6; ++id) {
+    cSmartPtr<iMessage> popped = queue->PopMessage();
+    if (popped.IsNull() || popped->GetId() != id || std::string(popped->GetArg1().GetString("").c_str()) != kLong)
+      return kLost;
+  }
+  return queue->Empty() ? kWhole : kLost;
+}
+
+const std::vector<failalloc::SweepCall>& Calls() {
+  static const std::vector<failalloc::SweepCall> calls = {
+      {"table", [] {}, [] { return Guarded(TableStep); }, kWhole, {kNoMemory, kLost}},
+      {"array", [] {}, [] { return Guarded(ArrayStep); }, kWhole, {kNoMemory, kLost}},
+      {"var", [] {}, [] { return Guarded(VarStep); }, kWhole, {kNoMemory, kLost}},
+      {"memory streams, group and region", [] {}, [] { return Guarded(StreamsStep); }, kWhole, {kNoMemory, kLost}},
+      {"message queue", [] {}, [] { return Guarded(QueueStep); }, kWhole, {kNoMemory, kLost}},
+  };
+  return calls;
+}
+
+class RuntimeSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
+TEST_P(RuntimeSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Parts, RuntimeSweep, ::testing::ValuesIn(failalloc::SweepParts(5)), failalloc::SweepPartName);
+
+}  // namespace
