@@ -61,6 +61,30 @@ TEST(DrawMath, MultiplyAppliesFirstThenSecondAndMayAlias) {
   }
 }
 
+// The identity: 1.0 on the diagonal, 0 elsewhere and no translation; it maps
+// a point to itself and is neutral on either side of a product.
+TEST(DrawMath, IdentityKeepsPointsAndProducts) {
+  const MatrixD id = MatD_Identity();
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(id.v[i][j], i == j ? 1.0 : 0.0) << i << "," << j;
+    EXPECT_EQ(id.t[i], 0.0);
+  }
+  float out[3];
+  MatD_Apply(id, 1.5f, -2.25f, 1e6f, out);
+  EXPECT_EQ(out[0], 1.5f);
+  EXPECT_EQ(out[1], -2.25f);
+  EXPECT_EQ(out[2], 1e6f);
+  const MatrixD a = Sample(3);
+  for (bool idFirst : {true, false}) {
+    MatrixD product{};
+    MatD_Multiply(idFirst ? id : a, idFirst ? a : id, &product);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) EXPECT_EQ(product.v[i][j], a.v[i][j]);
+      EXPECT_EQ(product.t[i], a.t[i]);
+    }
+  }
+}
+
 TEST(DrawMath, PerspectiveViewportKeepsFixedAndFloatHalves) {
   EXPECT_EQ(Persp_Viewport().scaleX, 160);
   EXPECT_EQ(Persp_Viewport().offsetYf, 100.0f);

@@ -34,6 +34,58 @@ TEST(Vectors, DivisionByZeroGivesZero) {
   EXPECT_EQ(f.z, 6.0f);
 }
 
+// The whole-number pairs: out = a + b, a - b, (x k, y k), (x / k, y / k)
+// truncated towards 0 with (0, 0) for k = 0, (x, y), and the quarter turn.
+TEST(Vectors, WholeNumberPairs) {
+  struct Case {
+    const char* what;
+    void (*op)(Vec2i*);
+    Vec2i expected;
+  };
+  const Case cases[] = {
+      {"add", [](Vec2i* o) { Vec2i_Add(o, 3, -4, 10, 20); }, {13, 16}},
+      {"sub", [](Vec2i* o) { Vec2i_Sub(o, 3, -4, 10, 20); }, {-7, -24}},
+      {"scale", [](Vec2i* o) { Vec2i_Scale(o, 3, -4, -3); }, {-9, 12}},
+      {"div truncates", [](Vec2i* o) { Vec2i_Div(o, 7, -7, 2); }, {3, -3}},
+      {"div by 0", [](Vec2i* o) { Vec2i_Div(o, 7, -7, 0); }, {0, 0}},
+      {"set", [](Vec2i* o) { Vec2i_Set(o, -5, 6); }, {-5, 6}},
+      {"perp", [](Vec2i* o) { Vec2i_Perp(o, 3, 4); }, {-4, 3}},
+  };
+  for (const Case& c : cases) {
+    Vec2i out{99, 99};
+    c.op(&out);
+    EXPECT_EQ(out.x, c.expected.x) << c.what;
+    EXPECT_EQ(out.y, c.expected.y) << c.what;
+  }
+}
+
+// The float triples; a divisor below 2^-23 in size (0, 1e-8, -1e-8) gives
+// (0, 0, 0), one at 2^-22 divides.
+TEST(Vectors, FloatTriples) {
+  struct Case {
+    const char* what;
+    void (*op)(Vec3f*);
+    Vec3f expected;
+  };
+  const Case cases[] = {
+      {"set", [](Vec3f* o) { Vec3f_Set(o, 1.5f, -2, 3); }, {1.5f, -2, 3}},
+      {"add", [](Vec3f* o) { Vec3f_Add(o, Vec3f{1, 2, 3}, Vec3f{0.5f, -4, 10}); }, {1.5f, -2, 13}},
+      {"scale", [](Vec3f* o) { Vec3f_Scale(o, 1, -2, 3, -0.5f); }, {-0.5f, 1, -1.5f}},
+      {"div by 4", [](Vec3f* o) { Vec3f_Div(o, 1, -2, 3, 4); }, {0.25f, -0.5f, 0.75f}},
+      {"div by 0", [](Vec3f* o) { Vec3f_Div(o, 1, -2, 3, 0); }, {0, 0, 0}},
+      {"div by 1e-8", [](Vec3f* o) { Vec3f_Div(o, 1, -2, 3, 1e-8f); }, {0, 0, 0}},
+      {"div by -1e-8", [](Vec3f* o) { Vec3f_Div(o, 1, -2, 3, -1e-8f); }, {0, 0, 0}},
+      {"div by 2^-22", [](Vec3f* o) { Vec3f_Div(o, 1, -2, 0, 0x1p-22f); }, {0x1p22f, -0x1p23f, 0}},
+  };
+  for (const Case& c : cases) {
+    Vec3f out{99, 99, 99};
+    c.op(&out);
+    EXPECT_EQ(out.x, c.expected.x) << c.what;
+    EXPECT_EQ(out.y, c.expected.y) << c.what;
+    EXPECT_EQ(out.z, c.expected.z) << c.what;
+  }
+}
+
 TEST(Vectors, TurnsAndLengths) {
   const Vec2s perp = Vec2s_Perp(Vec2s_Pack(3, 4));
   EXPECT_EQ(Vec2s_X(perp), -4);

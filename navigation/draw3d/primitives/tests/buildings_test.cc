@@ -331,6 +331,47 @@ TEST_F(MarksTest, Mark25DChecksItsBmp) {
   EXPECT_EQ(gl.Named("glDeleteTextures").size(), 1u);
 }
 
+// Cut or impossible pictures answer 2 (not a usable BMP) and upload nothing:
+// a size field below the 54-byte header, a palette cut by the size field
+// (the pixels right after the header, inside it), pixels starting past it,
+// no width, a side over 4096. 8-, 16-, 24- and 32-bit pictures take the
+// texture without converted pixels (0).
+TEST_F(MarksTest, Mark25DRefusesCutAndImpossiblePictures) {
+  DisplayRecord record{};
+  const std::vector<uint8_t> good = FourBitBmp(8, 2, std::vector<uint8_t>(16, 1));
+  auto with = [&](size_t at, uint32_t value) {
+    std::vector<uint8_t> bmp = good;
+    std::memcpy(&bmp[at], &value, 4);
+    return bmp;
+  };
+  std::vector<uint8_t> paletteCut = with(10, 54);  // the pixels at 54
+  const uint32_t paletteCutSize = 54 + 8;
+  std::memcpy(&paletteCut[2], &paletteCutSize, 4);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bmp;
+  } refused[] = {
+      {"size below the header", with(2, 53)},
+      {"palette past the size", paletteCut},
+      {"pixels past the size", with(10, 200)},
+      {"no width", with(18, 0)},
+      {"height 4097", with(22, 4097)},
+  };
+  for (const auto& c : refused) {
+    gl.Clear();
+    EXPECT_EQ(QRE_Mark25D(&record, c.bmp.data(), 4.0f, 0), 2) << c.what;
+    EXPECT_TRUE(gl.Named("glTexImage2D").empty()) << c.what;
+  }
+  for (const uint8_t bits : {8, 16, 24, 32}) {
+    std::vector<uint8_t> bmp = good;
+    bmp[28] = bits;
+    gl.Clear();
+    EXPECT_EQ(QRE_Mark25D(&record, bmp.data(), 4.0f, 0), 0) << int(bits);
+    ASSERT_EQ(gl.Named("glTexImage2D").size(), 1u) << int(bits);
+    EXPECT_TRUE(gl.Named("glTexImage2D")[0]->data.empty()) << int(bits);
+  }
+}
+
 TEST_F(MarksTest, CompassTiltFloorAndDoubledViewport) {
   ViewRecord view = ViewCopy();
   view.pitch = 10;  // 14.06 degrees

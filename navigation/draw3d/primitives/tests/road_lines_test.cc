@@ -436,5 +436,33 @@ TEST_F(RoadLines, RoadTextureSetRefusals) {
   EXPECT_EQ(uploads[0]->numbers[6], GL_RGBA);
 }
 
+// Each header field out of its range refuses the texture (-1), the ones
+// before it kept: sides 1-4096, 1-32 bits a pixel, at most 12 mipmap levels
+// past the first and 6 surfaces.
+TEST_F(RoadLines, RoadTextureHeaderRefusals) {
+  struct Case {
+    const char* what;
+    void (*damage)(mapwriter::RoadTexture*);
+  };
+  const Case cases[] = {
+      {"width 0", [](mapwriter::RoadTexture* t) { t->width = 0; }},
+      {"width 4097", [](mapwriter::RoadTexture* t) { t->width = 4097; }},
+      {"height 0", [](mapwriter::RoadTexture* t) { t->height = 0; }},
+      {"height 4097", [](mapwriter::RoadTexture* t) { t->height = 4097; }},
+      {"0 bits", [](mapwriter::RoadTexture* t) { t->bitsPerPixel = 0; }},
+      {"33 bits", [](mapwriter::RoadTexture* t) { t->bitsPerPixel = 33; }},
+      {"13 mipmaps", [](mapwriter::RoadTexture* t) { t->mipmapCount = 13; }},
+      {"7 surfaces", [](mapwriter::RoadTexture* t) { t->surfaceCount = 7; }},
+  };
+  for (const Case& c : cases) {
+    auto textures = PlainRoadTextures();
+    c.damage(&textures[2]);
+    Restart(textures);
+    EXPECT_EQ(LoadRoadTextures(), -1) << c.what;
+    EXPECT_NE(RoadTexture(1), 0u) << c.what;
+    EXPECT_EQ(RoadTexture(2), 0u) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace draw3d

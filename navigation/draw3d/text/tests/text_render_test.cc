@@ -1,5 +1,6 @@
 // Text into RGB 5-6-5 pixel buffers through FreeType and the vector font.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "draw3d/stc_font.h"
@@ -156,6 +157,44 @@ TEST_F(TrueTypeText, ParagraphKeepsTheLinesThatFit) {
 }
 
 using StcText = FontFolder;
+
+// The configured font file that does not open as a face (missing, empty,
+// text, a TrueType file cut after its table directory) leaves FreeType out:
+// the engine falls back to its vector font and draws with it.
+TEST_F(StcText, FontFilesThatDoNotOpenFallBackToTheVectorFont) {
+  std::vector<uint8_t> cut(1024);
+  {
+    FILE* dejaVu = std::fopen(kDejaVu, "rb");
+    ASSERT_NE(dejaVu, nullptr);
+    ASSERT_EQ(std::fread(cut.data(), 1, cut.size(), dejaVu), cut.size());
+    std::fclose(dejaVu);
+  }
+  const struct {
+    const char* what;
+    bool written;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"missing", false, {}},
+      {"empty", true, {}},
+      {"text", true, Ascii("not a font at all")},
+      {"TrueType cut after 1 kB", true, cut},
+  };
+  root.Write("fonts/stht_gbk_unicode.stc", TestStcFont());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = std::string(c.what).substr(0, 4) + ".ttf";
+    if (c.written) root.Write("fonts/" + name, c.bytes);
+    ASSERT_NO_FATAL_FAILURE(Start(name));
+    ASSERT_EQ(QRE_InitFont(), 1);
+    EXPECT_EQ(CurrentFontState(), kStcFont);
+    Canvas canvas;
+    ASSERT_EQ(DrawEx(&canvas, Ascii("AA"), 10, 10, 150, 50, 0, 16), 1);
+    // Two full-em squares of the vector font, 8 pixels apart.
+    EXPECT_EQ(canvas.Ink(), (std::array<int, 4>{10, 10, 33, 25}));
+    QRE_CleanFont();
+    QRE_CleanAQRE();
+  }
+}
 
 TEST_F(StcText, FallsBackToTheVectorFont) {
   StartStc();

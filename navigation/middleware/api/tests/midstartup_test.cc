@@ -159,7 +159,10 @@ TEST_F(MidStartupTest, AFailingMapPartReleasesWhatStartedAndTheNextStartupRunsAg
   };
   std::vector<uint32_t> noLastShield = startuptest::RequiredPictures();
   noLastShield.pop_back();
+  std::vector<uint32_t> noLaneSheet = startuptest::RequiredPictures();
+  noLaneSheet.erase(noLaneSheet.begin());  // the first picture the view loads
   for (const Case& c : {Case{"no icon pack", {}, true, 2, 1}, Case{"a required picture missing", noLastShield, true, 2, 1},
+                        Case{"the lane sheet missing", noLaneSheet, true, 2, 1},
                         Case{"no theme file", startuptest::RequiredPictures(), false, 3, 2}}) {
     if (c.pictures.empty()) {
       files_.Remove("res/QResource.dat");

@@ -272,8 +272,9 @@ TEST_F(GlTrafficTest, RouteTrafficStatesInTheirListColours) {
 
 // Map mode 2 without 3D city data: the line pass draws the main path's 3D
 // segments on the ground and over them its traffic: the path's own states
-// (parameter 0x601 set) or the engine's lines (0x601 at 0); nothing of the
-// traffic with the no-traffic flag.
+// (parameter 0x601 set, with 0x1113 at 1) or the engine's lines (0x601 at
+// 0); nothing of the traffic with the no-traffic flag, with setting 35 off,
+// or with the path's states asked for while 0x1113 is 0.
 class GlGroundPassTest : public GlCityTest {
  protected:
   struct Ribbon {
@@ -328,15 +329,22 @@ TEST_F(GlGroundPassTest, RouteAndItsTrafficOnTheGroundUnlessTrafficIsOff) {
   struct Case {
     int32_t source, noTraffic;
     bool freeLeft, jammedRight, jammedLeft;
+    int32_t routeTraffic = 1, shown = 1;  // parameter 0x1113, setting 35
   };
-  for (const Case c : {Case{1, 0, true, true, false}, Case{0, 0, false, false, true}, Case{1, 1, false, false, false}}) {
+  // The path's states also need 0x1113 at 1, and any traffic setting 35.
+  for (const Case c : {Case{1, 0, true, true, false}, Case{0, 0, false, false, true}, Case{1, 1, false, false, false},
+                       Case{1, 0, false, false, false, 0, 1}, Case{1, 0, false, false, false, 1, 0},
+                       Case{0, 0, false, false, false, 1, 0}}) {
     Clear();
     ViewRecord view{};
     BeginGroundView(&view, 40, kWidth, kHeight);
     SetParam(0x601, c.source);
+    SetParam(0x1113, c.routeTraffic);
+    SetSetting(35, c.shown);
     MidGL_DrawLinePass(main_, &bitmap_, 0, c.noTraffic);
-    Read("ground_pass_" + std::to_string(c.source) + std::to_string(c.noTraffic));
-    const std::string what = std::to_string(c.source) + " " + std::to_string(c.noTraffic);
+    const std::string what = std::to_string(c.source) + std::to_string(c.noTraffic) + std::to_string(c.routeTraffic) +
+                             std::to_string(c.shown);
+    Read("ground_pass_" + what);
     EXPECT_GT(Strongest(true, 2) + Strongest(false, 2), 0) << what;  // the route's blue
     EXPECT_EQ(Strongest(true, 1) > 0, c.freeLeft) << what;
     EXPECT_EQ(Strongest(false, 0) > 0, c.jammedRight) << what;

@@ -138,7 +138,10 @@ bool DecodeLzw(bytes::Reader& reader, IndexImage* image) {
       continue;
     }
     if (previous == kNoCode) {
-      // The first code after a clear (or at the start) is a single byte.
+      // The first code after a clear (or at the start) is a single byte. The
+      // first free code would be the string being defined, the previous one
+      // and its first byte; with no previous string it names nothing, and a
+      // higher code is not defined yet: both are refused.
       if (code >= firstFree) return false;
       out.Put(static_cast<uint8_t>(code));
       previous = code;

@@ -1,7 +1,11 @@
 // The GIF decoder against giflib's reading (DGifSlurp, first image) composed
 // by the decoder's rules, on files giflib writes; and hand-made streams for
 // the code reading and the refusals.
+#include <algorithm>
+#include <cstddef>
+#include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "gif_fixture.h"
@@ -186,6 +190,10 @@ TEST(MidGif, RefusesBrokenFiles) {
   std::vector<std::pair<const char*, std::vector<uint8_t>>> bad;
   bad.push_back({"code above the next code", HandMade({0xCC, 0x0B})});  // clear, 1, 7
   bad.push_back({"first code after clear past the table", HandMade({0x3C, 0x0A})});  // clear, 7
+  // clear, 6: the first free code names the string being defined, the
+  // previous one and its first byte; right after a clear there is no
+  // previous string, so the code stands for nothing.
+  bad.push_back({"first code after clear equal to the first free code", HandMade({0x34, 0x0A})});
   bad.push_back({"code size 12", HandMade({0x8C, 0x0A}, 12)});
   std::vector<uint8_t> gif88 = good;
   gif88[4] = '8';
@@ -216,6 +224,112 @@ TEST(MidGif, RefusesBrokenFiles) {
   EXPECT_EQ(MidGif_DecodeRgb565(good.data(), 0), 0);
   EXPECT_EQ(MidGif_DecodeRgb565(nullptr, 10), 0);
   MidGif_Release();
+}
+
+// Codes for more pixels than the image has: clear, 1, 2, 3, end (three bits,
+// then four once code 7 is defined) on the 2 x 1 image; the third pixel is
+// past the last row and dropped.
+TEST(MidGif, DataPastTheLastRowIsDropped) {
+  int width = 0, height = 0;
+  std::vector<uint16_t> canvas;
+  ASSERT_TRUE(DecodeWithMidGif(HandMade({0x8C, 0x56}), &width, &height, &canvas));
+  EXPECT_EQ(canvas, (std::vector<uint16_t>{0xF800, 0x07E0}));
+}
+
+// Codes, least significant bit first, in sub-blocks of at most 255 bytes.
+class CodeWriter {
+ public:
+  void Put(int code, int bits) {
+    for (int b = 0; b < bits; ++b, ++count_) {
+      if (count_ % 8 == 0) bytes_.push_back(0);
+      bytes_.back() |= static_cast<uint8_t>((code >> b & 1) << (count_ % 8));
+    }
+  }
+  std::vector<uint8_t> SubBlocks() const {
+    std::vector<uint8_t> out;
+    for (size_t at = 0; at < bytes_.size(); at += 255) {
+      const size_t n = std::min<size_t>(255, bytes_.size() - at);
+      out.push_back(static_cast<uint8_t>(n));
+      out.insert(out.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(at),
+                 bytes_.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+    out.push_back(0);
+    return out;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  int count_ = 0;
+};
+
+int BitLength(int value) {
+  int bits = 0;
+  while (value >> bits) ++bits;
+  return bits;
+}
+
+// An LZW encoder that never clears: once the table holds its 4,096 codes it
+// goes on with the codes it has, 12 bits each (a clear is the encoder's
+// choice, never required). Code sizes follow the decoder, which defines
+// each code one code later than the encoder. `codesAfterFull` counts the
+// codes written once the table was full.
+std::vector<uint8_t> LzwWithoutClears(const std::vector<uint8_t>& indices, int minimumBits, int* codesAfterFull) {
+  constexpr int kMaxCodes = 4096;
+  const int clear = 1 << minimumBits, end = clear + 1;
+  int next = clear + 2;
+  std::map<std::pair<int, uint8_t>, int> table;
+  CodeWriter out;
+  out.Put(clear, minimumBits + 1);
+  *codesAfterFull = 0;
+  auto bits = [&] { return std::min(12, std::max(minimumBits + 1, BitLength(next - 1))); };
+  int prefix = indices[0];
+  bool first = true;
+  for (size_t i = 1; i < indices.size(); ++i) {
+    const auto found = table.find({prefix, indices[i]});
+    if (found != table.end()) {
+      prefix = found->second;
+      continue;
+    }
+    out.Put(prefix, first ? minimumBits + 1 : bits());
+    first = false;
+    if (next < kMaxCodes) {
+      table[{prefix, indices[i]}] = next++;
+    } else {
+      ++*codesAfterFull;
+    }
+    prefix = indices[i];
+  }
+  out.Put(prefix, bits());
+  if (next < kMaxCodes) ++next;  // the decoder defines a code after the last one too
+  out.Put(end, bits());
+  return out.SubBlocks();
+}
+
+// A 256 x 128 picture of the four colours in a noisy order, coded without
+// a clear: the code table fills to its 4,096 entries, and the codes after
+// that still decode against the full table.
+TEST(MidGif, CodesAfterTheTableIsFullDecodeAgainstIt) {
+  constexpr int kW = 256, kH = 128;
+  std::mt19937 random(7);
+  std::vector<uint8_t> indices;
+  for (int i = 0; i < kW * kH; ++i) indices.push_back(static_cast<uint8_t>(random() % 4));
+  int codesAfterFull = 0;
+  const std::vector<uint8_t> data = LzwWithoutClears(indices, 2, &codesAfterFull);
+  ASSERT_GT(codesAfterFull, 1000);
+  std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', kW & 0xFF, kW >> 8, kH & 0xFF, kH >> 8, 0x81, 0, 0,
+                              0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF,
+                              0x2C, 0, 0, 0, 0, kW & 0xFF, kW >> 8, kH & 0xFF, kH >> 8, 0, 2};
+  gif.insert(gif.end(), data.begin(), data.end());
+  gif.push_back(0x3B);
+  int width = 0, height = 0;
+  std::vector<uint16_t> canvas;
+  ASSERT_TRUE(DecodeWithMidGif(gif, &width, &height, &canvas));
+  ASSERT_EQ(width, kW);
+  ASSERT_EQ(height, kH);
+  const uint16_t colours[4] = {0x0000, 0xF800, 0x07E0, 0x001F};
+  std::vector<uint16_t> expected;
+  for (uint8_t index : indices) expected.push_back(colours[index]);
+  EXPECT_EQ(canvas, expected);
 }
 
 TEST(MidGif, ImageDataCutShortKeepsWhatWasDecoded) {

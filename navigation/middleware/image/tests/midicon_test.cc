@@ -1,6 +1,7 @@
 // The icon pack: packs written by the map data writer from a manifest in
 // both layouts, read back by the three loaders and blitted; the language
-// retry in group 3; the icon cache's hits, limits and clears; damaged packs.
+// retry in group 3; the icon cache's hits, limits and clears; damaged packs;
+// the heap loaders with memory running short.
 #include <filesystem>
 #include <stdexcept>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/failalloc.h"
 #include "gtest/gtest.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
@@ -322,6 +324,54 @@ TEST_F(MidIconPack, DamagedPacksAreRefused) {
   EXPECT_EQ(MidImg_OpenPack("/sdcard/navi/res/none.dat"), 0);
   EXPECT_EQ(MidImg_LoadIconImage(&image, 0x00000001), 0);
   EXPECT_EQ(MidImg_LoadIcon(nullptr, 0x00000001), 0);
+}
+
+// The two loaders that read a picture into blocks of their own, with the
+// k-th C block refused (k = 0, 1, ... until a run refuses nothing): the
+// picture with alpha and regions takes three blocks, and a refusal of any of
+// them answers 0 with nothing kept (the leak checker sees the rest freed);
+// the memory back, the same load succeeds.
+TEST_F(MidIconPack, HeapLoadersAnswerNothingWhenMemoryRunsShort) {
+  const IconPack pack = mapwriter::IconPackFromManifest(kManifest);
+  Open(pack);
+  constexpr uint32_t kWithAlphaAndRegions = 0x09010021;
+  const struct {
+    const char* name;
+    int32_t (*load)();
+    void (*release)();
+  } loaders[] = {
+      {"into a record",
+       [] {
+         MidImage image{};
+         const int32_t answer = MidImg_LoadIconImage(&image, kWithAlphaAndRegions);
+         EXPECT_EQ(image.pixels != nullptr, answer == 1);
+         MidImg_Destroy(&image);
+         return answer;
+       },
+       [] {}},
+      {"as the current picture", [] { return MidImg_LoadPackPicture(kWithAlphaAndRegions); },
+       [] { MidImg_ResetDecoded(); }},
+  };
+  for (const auto& loader : loaders) {
+    SCOPED_TRACE(loader.name);
+    long refusals = 0;
+    for (long k = 0;; ++k) {
+      failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+      const int32_t answer = loader.load();
+      const long refused = failalloc::Stop();
+      if (refused == 0) {
+        EXPECT_EQ(answer, 1);
+        loader.release();
+        break;
+      }
+      ++refusals;
+      EXPECT_EQ(answer, 0) << "block " << k;
+      EXPECT_EQ(MidImg_GetDecodedPixels(), nullptr) << "block " << k;
+      ASSERT_EQ(loader.load(), 1) << "after block " << k;
+      loader.release();
+    }
+    EXPECT_GE(refusals, 3);
+  }
 }
 
 size_t OpenDescriptors() {

@@ -127,7 +127,8 @@ void ExpectPictureAsTheReference(const std::vector<uint8_t>& jpeg) {
 
 // Photographs as their encoder wrote them (4:2:0), and re-encoded at every
 // sampling, in one scan or one per component, with and without restarts,
-// at sizes that are no multiple of the MCU; the made picture likewise.
+// at sizes that are no multiple of the MCU (luma sampled up to four across,
+// the chroma widened by 2, 3 and 4); the made picture likewise.
 TEST(MidJpegPicture, PicturesMatchTheReferenceAtEverySampling) {
   for (const char* name : {"scene_storm.jpg", "front_group.jpg", "front_beard.jpg"}) {
     SCOPED_TRACE(name);
@@ -147,7 +148,8 @@ TEST(MidJpegPicture, PicturesMatchTheReferenceAtEverySampling) {
   for (const Size& size : {Size{17, 9}, Size{64, 48}, Size{203, 131}, Size{331, 245}}) {
     const std::vector<uint8_t> crop = jpegtest::PhotoCrop(photo, size.width, size.height);
     for (const Case& k : {Case{"4:2:0", 3, 2, 2, false}, Case{"4:2:2", 3, 2, 1, false}, Case{"4:4:4", 3, 1, 1, false},
-                          Case{"grey", 1, 1, 1, false}, Case{"4:2:0 scan per component", 3, 2, 2, true}}) {
+                          Case{"grey", 1, 1, 1, false}, Case{"4:2:0 scan per component", 3, 2, 2, true},
+                          Case{"4:1:1", 3, 4, 1, false}, Case{"luma three across", 3, 3, 1, false}}) {
       for (int restartRows : {0, 1}) {
         for (const std::vector<uint8_t>* pixels : {&crop, static_cast<const std::vector<uint8_t>*>(nullptr)}) {
           SCOPED_TRACE(testing::Message() << k.name << " " << size.width << " x " << size.height << " restart rows "
@@ -282,6 +284,78 @@ TEST(MidJpegStream, RefusedAndCutStreamsFailCleanly) {
   std::vector<uint8_t> scanFirst = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0xFF, 0xD9};
   midjpeg::State state;
   EXPECT_FALSE(midjpeg::ParseStream(state, scanFirst.data(), scanFirst.size()));
+}
+
+// TEM (FF 01) and RST0-RST7 (FF D0-D7) between segments stand alone: they
+// carry no length and are passed over, the picture as without them.
+TEST(MidJpegStream, StandaloneMarkersBetweenSegmentsArePassedOver) {
+  const std::vector<uint8_t> clean = jpegtest::Encode(Options{});
+  midjpeg::State cleanState;
+  ASSERT_TRUE(midjpeg::ParseStream(cleanState, clean.data(), clean.size()));
+  for (uint8_t code : {0x01, 0xD0, 0xD7}) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(code));
+    std::vector<uint8_t> marked = clean;
+    marked.insert(marked.begin() + 2, {0xFF, code});  // right after the SOI
+    size_t scan = 0;
+    for (size_t i = 2; i + 1 < marked.size(); ++i) {
+      if (marked[i] == 0xFF && marked[i + 1] == 0xDA) scan = i;
+    }
+    ASSERT_GT(scan, 0u);
+    marked.insert(marked.begin() + static_cast<std::ptrdiff_t>(scan), {0xFF, code});  // before the scan
+    midjpeg::State state;
+    ASSERT_TRUE(midjpeg::ParseStream(state, marked.data(), marked.size()));
+    EXPECT_EQ(state.planes[0], cleanState.planes[0]);
+    EXPECT_EQ(state.planes[2], cleanState.planes[2]);
+  }
+}
+
+// An 8 x 8 baseline stream of n components sampled 1 x 1, each block coded
+// as DC difference 0 and end of block (one-bit codes of two one-code tables),
+// in one interleaved scan of at most four components and a second scan of
+// the rest.
+std::vector<uint8_t> FlatStream(int n) {
+  std::vector<uint8_t> s = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+  s.insert(s.end(), 64, 1);
+  s.insert(s.end(), {0xFF, 0xC0, 0x00, static_cast<uint8_t>(8 + 3 * n), 8, 0, 8, 0, 8, static_cast<uint8_t>(n)});
+  for (int c = 0; c < n; ++c) s.insert(s.end(), {static_cast<uint8_t>(c + 1), 0x11, 0x00});
+  for (uint8_t table : {0x00, 0x10}) {
+    s.insert(s.end(), {0xFF, 0xC4, 0x00, 0x14, table, 1});
+    s.insert(s.end(), 15, 0);
+    s.push_back(0x00);  // the one symbol: DC category 0, AC end of block
+  }
+  for (int first = 0; first < n; first += 4) {
+    const int count = std::min(4, n - first);
+    s.insert(s.end(), {0xFF, 0xDA, 0x00, static_cast<uint8_t>(6 + 2 * count), static_cast<uint8_t>(count)});
+    for (int c = first; c < first + count; ++c) s.insert(s.end(), {static_cast<uint8_t>(c + 1), 0x00});
+    s.insert(s.end(), {0x00, 0x3F, 0x00});
+    // Two zero bits a block, the last byte padded with ones.
+    const int bits = 2 * count;
+    s.push_back(static_cast<uint8_t>(0xFF >> bits));
+  }
+  s.insert(s.end(), {0xFF, 0xD9});
+  return s;
+}
+
+// Only three-component pictures are converted to colour (and grey ones, a
+// deviation written in the README); 2, 4 and 5 components decode to a
+// picture of their size that stays black.
+TEST(MidJpegPicture, OtherComponentCountsStayBlack) {
+  for (int n : {2, 4, 5}) {
+    SCOPED_TRACE(testing::Message() << n << " components");
+    const std::vector<uint8_t> jpeg = FlatStream(n);
+    ASSERT_EQ(MidJpeg_Begin(), 1);
+    ASSERT_EQ(MidJpeg_DecodeRgb565(jpeg.data(), static_cast<int32_t>(jpeg.size()), 0, 0, 0), 1);
+    ASSERT_EQ(MidJpeg_GetWidth(), 8);
+    ASSERT_EQ(MidJpeg_GetHeight(), 8);
+    EXPECT_EQ(std::vector<uint16_t>(MidJpeg_GetPixels(), MidJpeg_GetPixels() + 64), std::vector<uint16_t>(64, 0));
+    MidJpeg_Release();
+  }
+  // The same stream with three components: every sample 128, grey.
+  const std::vector<uint8_t> three = FlatStream(3);
+  ASSERT_EQ(MidJpeg_Begin(), 1);
+  ASSERT_EQ(MidJpeg_DecodeRgb565(three.data(), static_cast<int32_t>(three.size()), 0, 0, 0), 1);
+  EXPECT_EQ(MidJpeg_GetPixels()[0], Rgb565(128, 128, 128));
+  MidJpeg_Release();
 }
 
 TEST(MidJpegStream, FillBytesAndDamagedDataAreSkipped) {

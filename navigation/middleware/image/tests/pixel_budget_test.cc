@@ -3,7 +3,8 @@
 // 16,384-square picture is refused before anything is allocated for it: no
 // allocation through MidSys_Malloc/MidSys_Calloc (wrapped at link time)
 // comes near one such picture, nor does the growth of the resident peak. A
-// picture that cannot be allocated (the wrap refusing it) is a failed decode.
+// picture that cannot be allocated (the wrap refusing it) is a failed decode,
+// and so is any block of the front end's decode refused in turn.
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "guidemid/midbmp.h"
 #include "guidemid/midgif.h"
 #include "guidemid/midimage.h"
+#include "guidemid/midimgstate.h"
 #include "guidemid/midjpeg.h"
 #include "guidemid/midpng.h"
 #include "jpeg_fixture.h"
@@ -28,8 +30,18 @@
 int64_t g_largestRequest = 0;
 // Allocations of at least this many bytes fail (0: none).
 int64_t g_failFrom = 0;
+// Allocations still granted before one is refused (-1: none is); whether
+// the armed one was reached.
+int64_t g_grantedBeforeRefusal = -1;
+bool g_refusedOne = false;
 
-bool Refused(int64_t bytes) { return g_failFrom > 0 && bytes >= g_failFrom; }
+bool Refused(int64_t bytes) {
+  if (g_grantedBeforeRefusal >= 0 && g_grantedBeforeRefusal-- == 0) {
+    g_refusedOne = true;
+    return true;
+  }
+  return g_failFrom > 0 && bytes >= g_failFrom;
+}
 
 extern "C" {
 void* __real_MidSys_Malloc(int32_t size);
@@ -203,6 +215,63 @@ TEST(MidPixelBudget, TinyFilesAskingForHugePicturesAreRefusedCheaply) {
     }
     MidPng_Release();
     MidGif_Release();
+  }
+}
+
+// The front end with memory running short at each of its blocks in turn
+// (the k-th MidSys block refused, k = 0, 1, ... until one run refuses
+// nothing): the decode of each format into the current picture, and the
+// PNG whose copy the state keeps (pixels, then the alpha plane). A refused
+// run answers 0 and leaves no current picture; the run after it, with the
+// memory back, decodes the same picture as an unrefused one.
+TEST(MidImgShortMemory, EveryRefusedBlockIsAFailedDecode) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    int32_t (*load)(const std::vector<uint8_t>&);
+  };
+  std::vector<Case> cases;
+  for (DecoderCase& d : Decoders()) {
+    cases.push_back({d.name, d.file, [](const std::vector<uint8_t>& f) {
+                       MidImage out{};
+                       return MidImg_DecodeImage(f.data(), static_cast<int32_t>(f.size()), kMidBmpNoKey,
+                                                 kMidImgNoSlot, &out);
+                     }});
+  }
+  pngtest::Options withAlpha;
+  withAlpha.width = kWidth;
+  withAlpha.height = kHeight;
+  cases.push_back({"PNG copy", pngtest::Encode(withAlpha), [](const std::vector<uint8_t>& f) {
+                     return MidImg_LoadPngMemory(f.data(), static_cast<int32_t>(f.size()), 0, 0);
+                   }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(MidImg_Init(), 1);
+    ASSERT_EQ(c.load(c.file), 1);
+    const std::vector<uint16_t> whole(MidImg_GetDecodedPixels(), MidImg_GetDecodedPixels() + kWidth * kHeight);
+    int64_t refusals = 0;
+    for (int64_t k = 0;; ++k) {
+      MidImg_ReleaseDecoders();
+      MidImg_ResetDecoded();
+      g_refusedOne = false;
+      g_grantedBeforeRefusal = k;
+      const int32_t answer = c.load(c.file);
+      g_grantedBeforeRefusal = -1;
+      if (!g_refusedOne) {
+        EXPECT_EQ(answer, 1);
+        break;
+      }
+      ++refusals;
+      EXPECT_EQ(answer, 0) << "block " << k;
+      EXPECT_EQ(MidImg_GetDecodedPixels(), nullptr) << "block " << k;
+      EXPECT_EQ(MidImg_GetDecodedAlpha(), nullptr) << "block " << k;
+      ASSERT_EQ(c.load(c.file), 1) << "after block " << k;
+      EXPECT_TRUE(std::equal(whole.begin(), whole.end(), MidImg_GetDecodedPixels())) << "after block " << k;
+    }
+    EXPECT_GT(refusals, 0);
+    MidImg_ReleaseDecoders();
+    MidImg_ResetDecoded();
+    MidImg_Cleanup();
   }
 }
 

@@ -366,6 +366,40 @@ TEST_F(FrameMarks, LabelSizesAndColoursByKind) {
   MidText_GetLabelSize(nullptr, size);
 }
 
+// A label without a size pair of its own takes its size from its kind's
+// class, at the item the font-size class (0x405) picks: item 3 for 0,
+// item 0 for 1, item 2 for 2. Kinds 10-19 read classes 98-107, 20 class 67,
+// 26-60 classes 108-142 and the road shields 90-97 classes 143-150; other
+// kinds, and a class value of 0, give 20.
+TEST_F(FrameMarks, LabelSizesByKindAndFontSizeClass) {
+  // Each class's four items hold distinct sizes: 10 x item + class % 10.
+  const int32_t classes[] = {67, 98, 107, 108, 142, 143, 150};
+  for (int32_t themeClass : classes) {
+    for (int32_t item = 0; item < kMidThemeClassBytes; ++item) {
+      theme_.classTable[(themeClass * kMidThemeLevels + view_->scaleLevel) * kMidThemeClassBytes + item] =
+          static_cast<int8_t>(10 * (item + 1) + themeClass % 10);
+    }
+  }
+  struct Case {
+    int32_t kind, themeClass;  // class 0: none
+  };
+  const Case kinds[] = {{10, 98}, {19, 107}, {20, 67}, {26, 108}, {60, 142}, {90, 143}, {97, 150}, {61, 0}, {5, 0}};
+  const int32_t itemOf[3] = {3, 0, 2};
+  tagMEKLABELOBJECT label{};
+  label.display = 4;  // no size pair
+  for (int32_t sizeClass = 0; sizeClass < 3; ++sizeClass) {
+    SetParam(0x405, sizeClass);
+    for (const Case& k : kinds) {
+      label.type = k.kind;
+      int32_t size[2] = {};
+      MidText_GetLabelSize(&label, size);
+      const int32_t expected = k.themeClass == 0 ? 20 : 10 * (itemOf[sizeClass] + 1) + k.themeClass % 10;
+      EXPECT_EQ(size[0], expected) << "kind " << k.kind << ", font-size class " << sizeClass;
+      EXPECT_EQ(size[1], expected) << "kind " << k.kind << ", font-size class " << sizeClass;
+    }
+  }
+}
+
 // A logo label's kind is its logo's place in the engine's logo table with
 // the top bit set; its colours and size follow the summary type the table
 // gives for the logo's real type (10100 -> 42, an unlisted one -> 52), and a

@@ -14,6 +14,7 @@
 
 #include "cairo_reference.h"
 #include "guidemid/midpaint_road_style.h"
+#include "guidemid/midview_browse.h"
 #include "road_style_fixture.h"
 
 namespace roadstyletest {
@@ -298,6 +299,82 @@ TEST_F(RoadStyleTest, TunnelOutlineDashedFromLevelNine) {
   EXPECT_NE(At(110, edge), kBackground);  // a dash from 100 to 130
   EXPECT_EQ(At(133, edge), kBackground);  // the gap from 130 to 136
   EXPECT_NE(At(140, edge), kBackground);
+}
+
+// Tunnels below level 9 and on the tilted map: below 9 a solid
+// anti-aliased outline, its edges 6 pixels to either side of the middle as
+// for every outline 10 wide (drawn at x = 133 too, the dashed outline's gap
+// from level 9), under a body in the class colour; in map mode 2 no outline
+// at all, a rounded body in the class colour.
+TEST_F(RoadStyleTest, TunnelsBelowLevelNineAndOnTheTiltedMap) {
+  Road tunnel = MakeRoad(11, {100, 200, 700, 200}, kMekLineTunnel);
+  tunnel.record.points = tunnel.points.data();
+  struct Case {
+    const char* what;
+    int32_t level, mapMode;
+    bool outlined;
+  };
+  for (const Case& c : {Case{"level 8", 8, 0, true}, Case{"level 1", 1, 0, true}, Case{"map mode 2", 10, 2, false}}) {
+    SCOPED_TRACE(c.what);
+    std::fill(frame_.bytes().begin(), frame_.bytes().end(), 0);
+    SetParam(0x403, c.level);
+    SetParam(0x400, c.mapMode);
+    MidPaint_Roads(main_, &tunnel.record, 1, 0, 0);
+    EXPECT_EQ(At(400, 200), To565(InnerRgb(11)));
+    EXPECT_EQ(At(133, 200 - 6) != kBackground, c.outlined);
+    EXPECT_EQ(At(133, 200 + 6) != kBackground, c.outlined);
+  }
+}
+
+// The road under the car, on a browsed main map with its mark shown
+// (parameter 0x416): its body in class 82's colour, a tunnel's two pixels
+// wider; its highlight likewise. On the map that follows the car, or with
+// the mark off, the road keeps its own colour.
+TEST_F(RoadStyleTest, RoadUnderTheCarOnABrowsedMap) {
+  Road road = MakeRoad(12, {100, 300, 700, 300}, kMekLineUnderCar);
+  road.record.points = road.points.data();
+  struct Case {
+    const char* what;
+    int32_t shown, slot;
+    uint32_t rgb;
+  };
+  for (const Case& c : {Case{"browsed, shown", 1, kMidViewBrowsed, InnerRgb(82)},
+                        Case{"following the car", 1, kMidViewFollowsCar, InnerRgb(12)},
+                        Case{"not shown", 0, kMidViewBrowsed, InnerRgb(12)}}) {
+    SCOPED_TRACE(c.what);
+    std::fill(frame_.bytes().begin(), frame_.bytes().end(), 0);
+    SetParam(0x416, c.shown);
+    MidView_SetObjectSlot(main_, c.slot);
+    MidPaint_Roads(main_, &road.record, 1, 0, 0);
+    EXPECT_EQ(At(400, 300), To565(c.rgb));
+    std::fill(frame_.bytes().begin(), frame_.bytes().end(), 0);
+    ASSERT_NE(MidView_SetSetting(21, 1), -1);
+    MidPaint_RoadHighlights(main_, &bitmap_, &road.record, 1);
+    EXPECT_EQ(At(400, 300), c.rgb == InnerRgb(82) ? To565(InnerRgb(82)) : kBackground);
+    ASSERT_NE(MidView_SetSetting(21, 0), -1);
+  }
+  MidView_SetObjectSlot(main_, kMidViewFollowsCar);
+}
+
+// World lines of class 25 go under the others in class 276's colour; class
+// 74 is two thick lines one pixel to either side of each segment (class 225),
+// for 2-99 points only.
+TEST_F(RoadStyleTest, WorldUnderRoadsAndThickBorders) {
+  Road under = MakeRoad(25, {100, 120, 700, 120});
+  under.record.points = under.points.data();
+  MidPaint_WorldLines(main_, &under.record, 1);
+  EXPECT_EQ(At(400, 120), To565(InnerRgb(276)));
+  for (const int32_t n : {99, 100}) {
+    SCOPED_TRACE(n);
+    std::fill(frame_.bytes().begin(), frame_.bytes().end(), 0);
+    std::vector<int32_t> points;
+    for (int32_t k = 0; k < n; ++k) points.insert(points.end(), {100 + 6 * k, 360});
+    Road border = MakeRoad(74, points);
+    border.record.points = border.points.data();
+    MidPaint_WorldLines(main_, &border.record, 1);
+    EXPECT_EQ(At(300, 360 - 1) == To565(InnerRgb(225)), n == 99);
+    EXPECT_EQ(At(300, 360 + 1) == To565(InnerRgb(225)), n == 99);
+  }
 }
 
 TEST_F(RoadStyleTest, HighlightsOnlyWhileSettingTwentyOneIsOn) {

@@ -255,6 +255,27 @@ TEST_F(PiecesTest, ThreeDRouteWithRoundedJoints) {
   EXPECT_EQ(frame_.CountNot(rastertest::Rgb565(kBackground)), 0);
 }
 
+// Map mode 2: a secondary piece with the marks bit (0x10) first gets a body
+// as wide as the route's outline width (class 41: 10, against 6 inside) in
+// the secondary colour, so rows beyond the plain body and its outline are
+// the secondary colour only on the marked piece.
+TEST_F(PiecesTest, ThreeDMarkedSecondaryPieceWidened) {
+  for (const uint8_t flags : {uint8_t{0x10}, uint8_t{0}}) {
+    SCOPED_TRACE(testing::Message() << "flags " << int(flags));
+    frame_ = rastertest::Canvas565(kWidth, kHeight, 0, rastertest::Rgb565(kBackground));
+    bitmap_.pixels = frame_.pixels();
+    tagMEKPATHLINE pieces[1] = {Piece(lower_, flags)};
+    tagMEKPATHOBJECT path{};
+    path.lineCount = 1;
+    path.lines = pieces;
+    EXPECT_EQ(MidPaint_Route3D(&bitmap_, &path, 0, 0, 0, 0, 1), 1);
+    EXPECT_EQ(Rgb(400, 300), kSecondary);
+    // Six rows off the middle: inside the wide body, outside the inner one
+    // and its one-pixel outline.
+    for (const int32_t y : {294, 306}) EXPECT_EQ(Rgb(400, y), flags != 0 ? kSecondary : kBackground) << y;
+  }
+}
+
 TEST_F(PiecesTest, CanvasRouteIsDashedThirtyOnTenOff) {
   tagMEKPATHLINE pieces[1] = {Piece(upper_, kMekPathAhead)};
   tagMEKPATHOBJECT path{};

@@ -13,6 +13,7 @@
 #include "guidemid/midview_frame_state.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_rtic.h"
+#include "mapwriter/qconfig_files.h"
 #include "paint_fixture.h"
 
 namespace painttest {
@@ -179,6 +180,37 @@ TEST_F(PaintTest, RouteTrafficStatesByClass) {
     EXPECT_EQ(Rgb(400, y + 5), kBackground) << state;
   }
   EXPECT_EQ(MidPaint_TrafficLinks(nullptr, 0), 0);
+}
+
+// The product variant (configuration value 3 or 4) draws state 5 in its own
+// class 405, the route's pieces and the engine's traffic lines alike; state
+// 4 stays jammed.
+TEST_F(PaintTest, StateFiveOfTheProductVariantInItsOwnClass) {
+  mapwriter::QconfigDat dat;
+  dat.values.SetI32(midcfg::kProductVariant, 4);
+  root_.Write("config/TarvoRes/Qconfig.dat", mapwriter::QconfigDatBytes(dat));
+  ASSERT_EQ(MidCfg_Load((root_ / "config/").c_str()), 0);
+  ASSERT_EQ(MidCfg_IsProductVariant(), 1);
+  // The route's pieces at y = 100 and 200, the engine's lines at 300 and 400.
+  std::vector<int32_t> points[4] = {{100, 100, 700, 100}, {100, 200, 700, 200}, {100, 300, 700, 300}, {100, 400, 700, 400}};
+  tagMEKPATHLINE pieces[2] = {};
+  tagMEKTRAFFICLINE lines[2] = {};
+  for (int32_t i = 0; i < 2; ++i) {
+    pieces[i].trafficState = 4 + i;
+    pieces[i].pointCount = 2;
+    pieces[i].points = points[i].data();
+    lines[i].state = static_cast<int8_t>(4 + i);
+    lines[i].pointCount = 2;
+    lines[i].points = points[2 + i].data();
+  }
+  EXPECT_EQ(MidPaint_TrafficLinks(pieces, 2), 1);
+  EXPECT_EQ(MidPaint_TrafficInfo(lines, 2), 1);
+  Save("traffic_product_variant_state_5");
+  EXPECT_EQ(Rgb(400, 100), kJammed);
+  EXPECT_EQ(Rgb(400, 200), kBlocked);
+  EXPECT_EQ(Rgb(400, 300), kJammed);
+  EXPECT_EQ(Rgb(400, 400), kBlocked);
+  MidCfg_Unload();
 }
 
 // The engine's traffic lines by state: with setting 16 at 0 states 1-5 in

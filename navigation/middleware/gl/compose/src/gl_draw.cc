@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "draw3d/qre.h"
+#include "clamp/clamp.h"
 #include "guidemid/midframe_compose.h"
 #include "guidemid/midframe_overlay_steps.h"
 #include "guidemid/midframe_saved_view.h"
@@ -114,15 +115,47 @@ const tagMEKOVERVIEWDATA* ObjectOf(const MidViewState& view, int32_t kind) {
   }
 }
 
+// The overview objects of kinds 2, 9 and 10 keep the points of the whole
+// screen the engine framed them on, and the host's rectangle (0x107) shows
+// the part of them that lies inside it, as the software frame's move of that
+// block does. Their 2D stage is opened from the screen origin to the
+// rectangle's far corner, which shifts the rectangle's own stage by -left,
+// -top: each point lands where it lies on that screen, inside the host's
+// rectangle. The drawing engine has no clip rectangle, so what fell left of
+// or above the rectangle is covered again in the clear colour the frame
+// began with.
+class OverviewBlock {
+ public:
+  explicit OverviewBlock(StageRect rect) : rect_(rect) {}
+  StageRect Stage() const {
+    return StageRect{0, 0, clamp::Saturate<int32_t>(int64_t{rect_.x} + rect_.width),
+                     clamp::Saturate<int32_t>(int64_t{rect_.y} + rect_.height)};
+  }
+  void CoverOutside(uint16_t clear565) const {
+    const StageRect stage = Stage();
+    if (rect_.x > 0) QRE_DrawRectangle2D(0, 0, rect_.x, stage.height, clear565, clear565, 0);
+    if (rect_.y > 0) QRE_DrawRectangle2D(rect_.x, 0, rect_.width, rect_.y, clear565, clear565, 0);
+  }
+
+ private:
+  StageRect rect_;
+};
+
 // Kinds 2, 3, 9 and 10: 0 drawn, 3 without the kind's object; kind 10
 // answers -1 either way.
 int32_t DrawOverview(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKMAPOBJECT* mapObject,
-                     const std::array<uint8_t, 4>& clear) {
+                     const std::array<uint8_t, 4>& clear, uint16_t clear565) {
   GlComposeState& state = State();
   const tagMEKOVERVIEWDATA* object = ObjectOf(*view, kind);
   {
-    Stages stages(view, mapObject, clear, RectOf(kind == 3 ? kParamMapRect : kParamOverviewRect));
-    stages.Begin2D();
+    const StageRect rect = RectOf(kind == 3 ? kParamMapRect : kParamOverviewRect);
+    const OverviewBlock block(rect);
+    Stages stages(view, mapObject, clear, rect);
+    if (kind == 3) {
+      stages.Begin2D();
+    } else {
+      stages.Begin2D(block.Stage());
+    }
     state.frameDone = 0;
     if (object != nullptr) {
       const MidCarPosition car = midcompose::CarOfOverview(*object);
@@ -149,6 +182,7 @@ int32_t DrawOverview(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKM
     }
     // The maneuver's events go on with the frame's own mode and level.
     if (kind == 3 && object != nullptr) DrawFirstPathEvents(mapObject, frame, *object);
+    if (kind != 3) block.CoverOutside(clear565);
   }
   state.frameDone = 1;
   if (kind == 10) return kDifferDrawn;
@@ -212,7 +246,8 @@ int32_t DrawListKind(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKM
 }
 
 int32_t DrawKind(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKMAPOBJECT* mapObject) {
-  const std::array<uint8_t, 4> clear = Bgra(MidFrame_ClearColour(kind));
+  const uint16_t clear565 = MidFrame_ClearColour(kind);
+  const std::array<uint8_t, 4> clear = Bgra(clear565);
   switch (kind) {
     case 0:
       return DrawMain(view, frame, mapObject, clear);
@@ -223,7 +258,7 @@ int32_t DrawKind(MidViewState* view, MidBitmap* frame, int32_t kind, tagMEKMAPOB
     case 3:
     case 9:
     case 10:
-      return DrawOverview(view, frame, kind, mapObject, clear);
+      return DrawOverview(view, frame, kind, mapObject, clear, clear565);
     case 8:
       return DrawBusScheme(view, frame, mapObject, clear);
     case 5:

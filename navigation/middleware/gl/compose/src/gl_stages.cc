@@ -24,8 +24,10 @@ Stages::Stages(MidViewState* view, tagMEKMAPOBJECT* mapObject, const std::array<
   QRE_BeginDraw3D(&state.matrix, rect_.x, rect_.y, rect_.width, rect_.height);
 }
 
-void Stages::Begin2D() {
-  QRE_BeginDraw2D(rect_.x, rect_.y, rect_.width, rect_.height);
+void Stages::Begin2D() { Begin2D(rect_); }
+
+void Stages::Begin2D(StageRect rect) {
+  QRE_BeginDraw2D(rect.x, rect.y, rect.width, rect.height);
   twoD_ = true;
 }
 

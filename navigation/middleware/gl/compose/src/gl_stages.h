@@ -30,6 +30,8 @@ class Stages {
   Stages(const Stages&) = delete;
   Stages& operator=(const Stages&) = delete;
   void Begin2D();
+  // A 2D stage on another rectangle than the 3D one.
+  void Begin2D(StageRect rect);
 
  private:
   MidViewState* view_;

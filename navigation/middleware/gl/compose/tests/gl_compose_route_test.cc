@@ -65,6 +65,53 @@ TEST_F(GlComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
   EXPECT_EQ(inColour, int32_t(middles.size()));
 }
 
+// The route overview (kind 2) with the host's overview rectangle (0x107) away
+// from the frame origin: the engine frames the route on the whole screen
+// (0x101) and the host's rectangle shows the part of it that lies inside,
+// each segment where the overview object puts it; nothing of the route
+// shows outside the rectangle.
+TEST_F(GlComposeRouteTest, RouteOverviewInAnOffsetHostRectangle) {
+  constexpr int32_t kLeft = 200, kTop = 100, kRight = 599, kBottom = 339;
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
+  struct Rects {
+    std::array<int32_t, 4> main{}, overview{};
+    Rects() {
+      MidParam_Get(0x101, main.data());
+      MidParam_Get(0x107, overview.data());
+    }
+    ~Rects() {
+      MidParam_Set(0x101, main.data());
+      MidParam_Set(0x107, overview.data());
+    }
+  } saved;
+  const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
+  const int32_t rect[4] = {kLeft, kTop, kRight, kBottom};
+  ASSERT_EQ(MidParam_Set(0x101, whole), kMidParamDone);
+  ASSERT_EQ(MidParam_Set(0x107, rect), kMidParamDone);
+  ASSERT_EQ(QZMID_PreDrawMap(2), 0);
+  ASSERT_NE(view_->routeOverview, nullptr);
+  ASSERT_GT(view_->routeOverview->pathCount, 0);
+  ASSERT_EQ(QZMID_DrawMap(2), 0);
+  Read("compose_route_overview_offset");
+  constexpr int32_t kInside = 6;
+  int32_t inRect = 0, inColour = 0;
+  for (const frametest::SegmentMiddle& m : frametest::PathSegmentMiddles(view_->routeOverview->paths[0], kWidth, kHeight, 0)) {
+    if (m.length < 10 || m.x < kLeft + kInside || m.x > kRight - kInside || m.y < kTop + kInside ||
+        m.y > kBottom - kInside) {
+      continue;
+    }
+    ++inRect;
+    inColour += GlRgb(m.x, m.y) == kRouteMain;
+  }
+  ASSERT_GT(inRect, 2) << "the route crosses the host's rectangle";
+  EXPECT_EQ(inColour, inRect);
+  int64_t outside = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x)
+      outside += (x < kLeft || x > kRight || y < kTop || y > kBottom) && GlRgb(x, y) == kRouteMain;
+  EXPECT_EQ(outside, 0);
+}
+
 // The route arrows of a guided route, drawn by the line pass of the flat
 // map and by the world order (the first fetched line marked as the engine
 // marks a world object): the route-arrow icon (0x04070002 by day) at every
