@@ -19,6 +19,12 @@
 // - GuideJniSeam_StatisticNext: the next route statistics the middleware is
 //   asked for answer 0 with one record of the 21 words given, so that every
 //   word the bridge converts can differ from its neighbours.
+// - GuideJniSeam_RecordNext: the next answer of a converter whose record
+//   the writer's city only fills with equal neighbours carries the words
+//   given (and the text), so that each field the bridge converts differs
+//   from those beside it: a route's two information words, an area's status
+//   flag and data status (over the middleware's answer), or a candidate list
+//   of one entry (answered unasked: kind, total, then the entry's fields).
 // - The car position modes the natives set are logged in the order given
 //   (GuideJniSeam_Passed of "QZMID_SetCarPosition": every mode so far).
 // The JVM fixture's natives find these functions by name.
@@ -33,6 +39,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "guidejni/middleware_calls.h"
@@ -53,6 +60,10 @@ struct SeamState {
   bool statisticArmed = false;
   tagQPATHSTATISTICINFO statistic{};
   tagQPATHSTATISTICLIST statistics{};
+  std::map<std::string, std::pair<std::vector<int32_t>, std::string>> records;
+  tagQCANDIDATELIST candidates{};
+  tagQCANDIDATECHAR candidateChar{};
+  tagQCANDIDATEWORD candidateWord{};
 };
 
 SeamState& State() {
@@ -104,6 +115,20 @@ bool Armed(const char* function, int* answer) {
   return true;
 }
 
+// The words (at least `count`) and text armed for the function, taken;
+// false when none are armed.
+bool ArmedRecord(const char* function, size_t count, std::vector<int32_t>* words, std::string* text) {
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  auto found = state.records.find(function);
+  if (found == state.records.end()) return false;
+  *words = std::move(found->second.first);
+  *text = std::move(found->second.second);
+  state.records.erase(found);
+  words->resize(std::max(words->size(), count), 0);
+  return true;
+}
+
 }  // namespace
 
 #define SEAM_REAL(library, function) Real<decltype(&function)>(library, #function)
@@ -147,6 +172,13 @@ __attribute__((visibility("default"))) void GuideJniSeam_StatisticNext(const int
   std::memcpy(state.statistic.values, words,
               sizeof(int32_t) * static_cast<size_t>(std::clamp(count, 0, static_cast<int>(std::size(state.statistic.values)))));
   state.statisticArmed = true;
+}
+
+__attribute__((visibility("default"))) void GuideJniSeam_RecordNext(const char* function, const int32_t* words,
+                                                                    int count, const char* text) {
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  state.records[function] = {std::vector<int32_t>(words, words + std::max(count, 0)), text != nullptr ? text : ""};
 }
 
 // Inputs copied as they arrive.
@@ -262,6 +294,51 @@ int QZMID_GetPathStatisticInfo(int route, int update, int multiple, tagQPATHSTAT
     }
   }
   return SEAM_REAL(kMiddleware, QZMID_GetPathStatisticInfo)(route, update, multiple, list);
+}
+
+int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info) {
+  int result = SEAM_REAL(kMiddleware, QZMID_GetGuideRouteInfo)(route, info);
+  std::vector<int32_t> words;
+  std::string text;
+  if (ArmedRecord(__func__, 2, &words, &text) && result == 0 && info != nullptr) {
+    info->value1 = words[0];
+    info->value2 = words[1];
+  }
+  return result;
+}
+
+int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info) {
+  int result = SEAM_REAL(kMiddleware, QZMID_GetAdareaInfoEx)(code, info);
+  std::vector<int32_t> words;
+  std::string text;
+  if (ArmedRecord(__func__, 2, &words, &text) && result == 0 && info != nullptr) {
+    info->statusPresent = words[0];
+    info->dataStatus = words[1];
+  }
+  return result;
+}
+
+// Kind, total, then the character (code, second value) or the word
+// (length, first value, second value, the text).
+int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDATELIST** list) {
+  std::vector<int32_t> words;
+  std::string text;
+  if (!ArmedRecord(__func__, 5, &words, &text) || list == nullptr) {
+    return SEAM_REAL(kMiddleware, QZMID_GetCandidateList)(condition, list);
+  }
+  SeamState& state = State();
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  const auto kind = static_cast<uint8_t>(words[0]);
+  state.candidateChar = {static_cast<uint16_t>(words[2]), static_cast<uint16_t>(words[3]), nullptr};
+  state.candidateWord = tagQCANDIDATEWORD{};
+  state.candidateWord.length = static_cast<uint8_t>(words[2]);
+  state.candidateWord.firstValue = static_cast<uint8_t>(words[3]);
+  state.candidateWord.secondValue = static_cast<int16_t>(words[4]);
+  text.copy(state.candidateWord.text, sizeof state.candidateWord.text - 1);
+  void* entry = kind == 0 ? static_cast<void*>(&state.candidateChar) : static_cast<void*>(&state.candidateWord);
+  state.candidates = {1, static_cast<int16_t>(words[1]), entry, kind};
+  *list = &state.candidates;
+  return 0;
 }
 
 int QZMID_GetMapView(tagQMAPVIEW* view) {

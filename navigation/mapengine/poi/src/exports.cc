@@ -146,9 +146,21 @@ MEK_API int MEK_GetPoiGateInfo(int32_t cityCode, int32_t poi, const tagMEKPOIGAT
   uint8_t* blob = nullptr;
   uint32_t size = 0;
   if (n <= 0 || ICON_GetPoiGatePic(number, &blob, &size) <= 0 || !blob) return 0;
+  // The icon store's copy goes back on every way out, and a picture parsed
+  // from it unless the gates are handed over: memory running out halfway
+  // through the labels leaves the caller nothing to free.
+  struct Held {
+    uint8_t* blob;
+    tagMEKPOIGATEPIC* picture;
+    bool handed = false;
+    ~Held() {
+      ICON_FreePicBuf(&blob);
+      if (!handed) POI_FreePoiGatePicBuf(picture);
+    }
+  } held{blob, picture};
   POI_ParsePoiGatePic(blob, size, picture);
-  ICON_FreePicBuf(&blob);
   if (table) *table = gates;
+  held.handed = true;
   return n;
 } EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
 

@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "poi/dictionary.h"
@@ -181,11 +180,11 @@ int POI_ParsePoiGatePic(const uint8_t* blob, uint32_t size, tagMEKPOIGATEPIC* ou
   const int64_t b = ReadI32(blob + 1), kind = ReadI32(blob + 5);
   const int64_t start = kind == 1 ? 17 : 9, pictureBytes = b - (kind == 1 ? 12 : 4);
   if (pictureBytes >= 1 && pictureBytes <= kMaxGatePicture && start + pictureBytes <= int64_t(size)) {
-    out->data = new (std::nothrow) uint8_t[static_cast<size_t>(pictureBytes)];
-    if (out->data) {
-      std::memcpy(out->data, blob + start, static_cast<size_t>(pictureBytes));
-      out->size = static_cast<int32_t>(pictureBytes);
-    }
+    // No memory for the picture fails the whole answer rather than
+    // handing the gates over without it.
+    out->data = new uint8_t[static_cast<size_t>(pictureBytes)];
+    std::memcpy(out->data, blob + start, static_cast<size_t>(pictureBytes));
+    out->size = static_cast<int32_t>(pictureBytes);
   } else if (pictureBytes > kMaxGatePicture) {
     out->size = static_cast<int32_t>(std::min<int64_t>(pictureBytes, INT32_MAX));
   }

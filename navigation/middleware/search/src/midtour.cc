@@ -76,22 +76,25 @@ void FreeIntro() {
   }
 }
 
-// The areas below code into a new array (null when none).
-tagQADAREA* AreasBelow(int32_t code, int32_t* count) {
+// The areas below code into a new array (*out null when none); false when
+// memory ran out, so that a list is never handed out with a level missing.
+bool AreasBelow(int32_t code, tagQADAREA** out, int32_t* count) {
   tagMEKTOURADMIN* admins = nullptr;
   const int n = MEK_TUR_GetSubAdmin(code, &admins);
+  *out = nullptr;
   *count = 0;
-  if (n <= 0 || admins == nullptr) return nullptr;
+  if (n <= 0 || admins == nullptr) return true;
   std::vector<tagMEKTOURADMIN> copied(admins, admins + n);  // the next request reuses the engine's list
   auto* areas = static_cast<tagQADAREA*>(MidSys_Calloc(n, sizeof(tagQADAREA)));
-  if (areas == nullptr) return nullptr;
+  if (areas == nullptr) return false;
   for (int i = 0; i < n; ++i) {
     areas[i].code = copied[static_cast<size_t>(i)].code;
     CopyBoundedGbkText(areas[i].name, copied[static_cast<size_t>(i)].name);
     CopyBoundedText(areas[i].secondText, copied[static_cast<size_t>(i)].initials);
   }
+  *out = areas;
   *count = n;
-  return areas;
+  return true;
 }
 
 tagQPOICATEGORY* TourCategories(const tagMEKTOURCLASS* classes, int n) {
@@ -192,12 +195,16 @@ int QZMID_GetTAdareaList(int code, tagQADAREALIST** list) try {
   TourState& s = Tour();
   FreeTourAreas(&s.areas);
   int32_t count = 0;
-  tagQADAREA* areas = AreasBelow(code, &count);
-  if (areas == nullptr) return count == 0 ? kNothing : kNoMemory;
+  tagQADAREA* areas = nullptr;
+  if (!AreasBelow(code, &areas, &count)) return kNoMemory;
+  if (areas == nullptr) return kNothing;
   s.areas = {count, areas};
   for (int32_t i = 0; i < count; ++i) {
     if (areas[i].code == code) continue;
-    areas[i].subs = AreasBelow(areas[i].code, &areas[i].subCount);
+    if (!AreasBelow(areas[i].code, &areas[i].subs, &areas[i].subCount)) {
+      FreeTourAreas(&s.areas);
+      return kNoMemory;
+    }
   }
   *list = &s.areas;
   return kOk;

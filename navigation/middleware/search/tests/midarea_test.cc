@@ -290,4 +290,19 @@ TEST_F(AreaTest, SuggestedRegionsBecomeCandidateAreas) {
   EXPECT_EQ(QZMID_GetNetCandidateAdareaList(&list), 3);
 }
 
+// The data folders of an area are refused without a path, room, count or
+// with a negative room; with no room the count is 0.
+TEST_F(AreaTest, DataFolderListRefusals) {
+  tagQDATADIRINFO items[4] = {};
+  int count = -1;
+  const std::string root = data_.path();
+  EXPECT_EQ(QZMID_GetAdareaDirList(nullptr, 110101, items, 4, &count), 1);
+  EXPECT_EQ(QZMID_GetAdareaDirList(root.c_str(), 110101, nullptr, 4, &count), 1);
+  EXPECT_EQ(QZMID_GetAdareaDirList(root.c_str(), 110101, items, 4, nullptr), 1);
+  EXPECT_EQ(QZMID_GetAdareaDirList(root.c_str(), 110101, items, -1, &count), 1);
+  EXPECT_EQ(count, -1);
+  EXPECT_EQ(QZMID_GetAdareaDirList(root.c_str(), 110101, items, 0, &count), 0);
+  EXPECT_EQ(count, 0);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "mapengine/mapengine_poi.h"
 #include "mapwriter/formats.h"
 #include "mapwriter/icon_data.h"
@@ -189,5 +190,33 @@ TEST_F(PoiDetailTest, GateWithoutPictureBytesAndPoisWithoutGates) {
   EXPECT_EQ(QZMID_GetPOIGateInfo(&noGate, nullptr), 1);
   EXPECT_EQ(info, nullptr);
 }
+
+// Memory running out at each block of each detail call in turn (the C
+// allocator and operator new alike, one block and every block from it on):
+// the call hands out its whole record or answers 2 (no memory) or 3 (the
+// engine read nothing), with nothing left behind; the next call succeeds.
+class PoiDetailMemory : public PoiDetailTest, public ::testing::WithParamInterface<failalloc::SweepPart> {};
+
+TEST_P(PoiDetailMemory, Call) {
+  static const tagQPOI kHead = PoiNumber(5), kMember = PoiNumber(16), kGated = PoiNumber(3);
+  static tagQRELATIONSHIPLIST* related = nullptr;
+  static tagQSETTAREAINFO* area = nullptr;
+  static tagQPOIGATEINFO* gates = nullptr;
+  const auto none = [] {};
+  const std::vector<failalloc::SweepCall> calls = {
+      {"QZMID_GetRelationshipPOI", none, [] { return int64_t{QZMID_GetRelationshipPOI(&kHead, &related)}; }, 0, {2, 3},
+       [] { QZMID_FreeRelationshipPOI(&related); }, [] { return related != nullptr && related->count == 2; }},
+      {"QZMID_GetSettAreaInfo", none, [] { return int64_t{QZMID_GetSettAreaInfo(&kMember, &area)}; }, 0, {2, 3},
+       [] { QZMID_FreeSettAreaInfo(&area); },
+       [] { return area != nullptr && area->count == 5 && std::string(area->items[0].number, 2) == "03"; }},
+      {"QZMID_GetPOIGateInfo", none, [] { return int64_t{QZMID_GetPOIGateInfo(&kGated, &gates)}; }, 0, {2, 3},
+       [] { QZMID_FreePOIGateInfo(&gates, 0, 0); },
+       [] { return gates != nullptr && gates->count == 2 && gates->picture != nullptr && gates->picture->size == 3; }},
+  };
+  failalloc::SweepTablePart(calls, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PoiDetailMemory, ::testing::ValuesIn(failalloc::SweepParts(3)),
+                         failalloc::SweepPartName);
 
 }  // namespace

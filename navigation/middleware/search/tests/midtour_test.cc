@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "mapwriter/tour_data.h"
 #include "navi/mek_tour_records.h"
 #include "navi/mek_loc_records.h"
@@ -253,5 +254,40 @@ TEST_F(TourTest, IntroductionPiecesGoToTheirSlots) {
   ASSERT_EQ(QZMID_GetTIntroduction(&route, &intro), 0);
   EXPECT_EQ(slots(intro), (std::vector<std::string>{zhou, "-", "-", "-", scenery, "-", "-", "-", "-", "-"}));
 }
+
+// Memory running out at each block of each travel guide call in turn (the
+// C allocator and operator new alike, one block and every block from it
+// on): the call hands out its whole list or answers 2 (no memory) or 3 (the
+// engine read nothing), with nothing left behind; the next call succeeds.
+class TourMemory : public TourTest, public ::testing::WithParamInterface<failalloc::SweepPart> {};
+
+TEST_P(TourMemory, Call) {
+  static tagQADAREALIST* areas = nullptr;
+  static tagQPOICATEGORYLIST* categories = nullptr;
+  static tagQTOURPOILIST* sights = nullptr;
+  static tagQTOURROUTELIST* routes = nullptr;
+  static tagQTOURINTRO* intro = nullptr;
+  static const tagQTOURCONDITION kCity = InCity();
+  static const tagQTOURREQUEST kProvince{0, 440000};
+  const auto none = [] {};
+  const std::vector<failalloc::SweepCall> calls = {
+      // The country, Beijing and Guangdong, each with the areas below it.
+      {"QZMID_GetTAdareaList", none, [] { return int64_t{QZMID_GetTAdareaList(0, &areas)}; }, 0, {2, 3}, none,
+       [] { return areas->count == 3 && areas->items[0].subCount == 1 && areas->items[1].subCount == 2; }},
+      {"QZMID_GetTPOILevelList", none, [] { return int64_t{QZMID_GetTPOILevelList(100, &categories)}; }, 0, {2, 3},
+       none, [] { return categories->count == 7; }},
+      {"QZMID_GetTPOICategoryList", none, [] { return int64_t{QZMID_GetTPOICategoryList(0, &categories)}; }, 0,
+       {2, 3}, none, [] { return categories->count == 2 && categories->items[1].subCount == 1; }},
+      {"QZMID_SearchTPOI", none, [] { return int64_t{QZMID_SearchTPOI(&kCity, &sights)}; }, 0, {2, 3}, none,
+       [] { return sights->count == 3; }},
+      {"QZMID_SearchTRoute", none, [] { return int64_t{QZMID_SearchTRoute(&kCity, &routes)}; }, 0, {2, 3}, none,
+       [] { return routes->count == 1 && routes->items[0].poiCount == 2; }},
+      {"QZMID_GetTIntroduction", none, [] { return int64_t{QZMID_GetTIntroduction(&kProvince, &intro)}; }, 0, {2, 3},
+       none, [] { return intro->texts[0] != nullptr; }},
+  };
+  failalloc::SweepTablePart(calls, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, TourMemory, ::testing::ValuesIn(failalloc::SweepParts(6)), failalloc::SweepPartName);
 
 }  // namespace

@@ -127,6 +127,13 @@ final class BridgeFixture {
      */
     static native boolean statisticNext(int[] words);
 
+    /**
+     * The next answer of the named middleware function carries these words and this text, through the seam: a route's
+     * two information words, an area's status flag and data status, or a candidate list of one entry (kind, total, then
+     * the entry's fields and the word's text); false without the seam.
+     */
+    static native boolean recordNext(String function, int[] words, String text);
+
     /** The next car picture the middleware delivers gets this height and row size; false without the seam. */
     static native boolean nextImageSize(int height, int pitch);
 

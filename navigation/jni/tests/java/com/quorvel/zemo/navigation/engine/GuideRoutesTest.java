@@ -59,6 +59,15 @@ final class GuideRoutesTest {
         Expect.isTrue(info.startsWith("0 QGuideRouteInfo("), "the route's information: " + info);
         Expect.equal(middleware("GetGuideRouteInfo", null, route), info, "as the middleware has it");
         Expect.equal("1 ", delivered(native_QZMID_GetGuideRouteInfo(0, out), out), "no route 0");
+        // The city's route carries two equal words (plan kind 0, no avoided road): words of the test's own, through
+        // the seam, each in its own place.
+        Object[][] words = {{new int[] {3, 0}, "3,false,"}, {new int[] {0, 1}, "0,true,"}};
+        for (Object[] w : words) {
+            Expect.isTrue(BridgeFixture.recordNext("QZMID_GetGuideRouteInfo", (int[]) w[0], ""), "the seam is preloaded");
+            out[0] = "untouched";
+            String given = delivered(native_QZMID_GetGuideRouteInfo(route, out), out);
+            Expect.isTrue(given.startsWith("0 QGuideRouteInfo(" + w[1]), "words " + w[1] + " given: " + given);
+        }
 
         int[] handle = {0};
         Expect.equal(0, native_QZMID_GetMapViewHandle(MAIN_VIEW, handle), "the main view");

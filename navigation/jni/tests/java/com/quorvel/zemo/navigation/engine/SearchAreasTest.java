@@ -78,6 +78,16 @@ final class SearchAreasTest {
         boolean[] flag = {true};
         Expect.equal("0 [false]", native_QZMID_IsGlobalDataAvailable("北京", flag) + " " + Arrays.toString(flag),
                 "no global data");
+        // The city's counties answer the status flag 1 beside the data status 1: words of the test's own, through
+        // the seam, each in its own place.
+        Object[][] statuses = {{new int[] {1, 2}, ",true,2)"}, {new int[] {0, 1}, ",false,1)"}};
+        for (Object[] s : statuses) {
+            Expect.isTrue(BridgeFixture.recordNext("QZMID_GetAdareaInfoEx", (int[]) s[0], ""), "the seam is preloaded");
+            Object[] out = {"untouched"};
+            String info = Describe.delivered(native_QZMID_GetAdareaInfoEx(310104, out), out);
+            Expect.isTrue(info.startsWith("0 QAdareaInfoEx(310104,") && info.endsWith((String) s[1]),
+                    "flag and status " + s[1] + ": " + info);
+        }
     }
 
     /** The folders of the district's area and its neighbours, items and count as the middleware lists them. */
@@ -110,6 +120,20 @@ final class SearchAreasTest {
         // One next character over the matching names; 京 as GBK bytes read as a little-endian word.
         Expect.isTrue(afterSouth.startsWith("0 QCandidateList(1,")
                 && afterSouth.endsWith(",[QCandidateChar(" + (short) 0xA9BE + ",0,0)],null,0)"), "京 after 南: " + afterSouth);
+        // The middleware's entries hold zeros side by side: one entry of the test's own of each kind (kind, total,
+        // then its fields), through the seam.
+        Object[][] given = {
+            {new int[] {0, 9, 0xA9BE, 0x1234}, "",
+                "0 QCandidateList(1,9,[QCandidateChar(" + (short) 0xA9BE + ",4660,0)],null,0)"},
+            {new int[] {1, 9, 5, 6, 7}, "Gates", "0 QCandidateList(1,9,null,[QCandidateWord(5,6,7,'Gates')],1)"},
+        };
+        for (Object[] g : given) {
+            Expect.isTrue(BridgeFixture.recordNext("QZMID_GetCandidateList", (int[]) g[0], (String) g[1]),
+                    "the seam is preloaded");
+            out[0] = "untouched";
+            Expect.equal(g[2], Describe.delivered(native_QZMID_GetCandidateList(0, "南", out), out),
+                    "an entry of kind " + ((int[]) g[0])[0]);
+        }
     }
 
     /**
