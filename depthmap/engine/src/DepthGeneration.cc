@@ -81,7 +81,14 @@ int LightDualLens::generateDepthMap(int option) {
     }
     mEngineRunning = true;
   }
-  return finishDepth(computeDepth(option));
+  int result;
+  try {
+    result = computeDepth(option);
+  } catch (...) {
+    finishDepth(kDepthFailed);  // an abort must not find the engine still running
+    throw;
+  }
+  return finishDepth(result);
 }
 
 int LightDualLens::finishDepth(int result) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 #include "convert/ImageOps.h"
@@ -268,7 +269,16 @@ int LightDualLens::start() {
     ZLOGW(ServiceLog(), "DualLens is ready now. No need to perform again.");
     return post(kDepthDone);
   }
-  return post(runRequest());
+  // Memory running short fails the request like any other failure: the
+  // photo keeps what it had and the caller hears of it.
+  int result;
+  try {
+    result = runRequest();
+  } catch (const std::exception& e) {
+    ZLOGE(ServiceLog(), "Depth request failed: %s", e.what());
+    result = kDepthFailed;
+  }
+  return post(result);
 }
 
 int LightDualLens::runRequest() {
@@ -299,7 +309,13 @@ int LightDualLens::runRequest() {
     return kDepthFailed;
   ZLOGE(ServiceLog(), "AltekTimeInitCost %.3f ms", Ms(started));
 
-  const int result = generateDepthMap(kOptionSde2);
+  int result;
+  try {
+    result = generateDepthMap(kOptionSde2);
+  } catch (...) {
+    alDE_Close_SDE_TWO();
+    throw;
+  }
   alDE_Close_SDE_TWO();
   if (result == kDepthAborted) {
     // Nothing runs on after an aborted request.

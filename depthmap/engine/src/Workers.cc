@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <exception>
+#include <new>
 
 #include "engine/LightDualLens.h"
 #include "servicelog/ServiceLog.h"
@@ -29,6 +30,12 @@ void* LightDualLens::ThreadWrapper(void* param) {
 
 int LightDualLens::startThread(tagThreadParamStr* param) {
   if (!param) return -1;
+  // The entry is made before the thread: a thread nobody holds could never be joined.
+  try {
+    mThreads.reserve(mThreads.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   pthread_t id;
   if (pthread_create(&id, nullptr, ThreadWrapper, param) != 0) return -1;
   mThreads.push_back({uint8_t(param->type), id, true});

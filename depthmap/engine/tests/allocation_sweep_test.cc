@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,62 @@ const std::vector<failalloc::SweepCall>& Calls() {
       Prepare("InitData (no photo)", "/notes.jpg", kRefused),
   };
   return calls;
+}
+
+// Records the code of a request's event.
+class LastEvent : public android::LightDualLensListener {
+ public:
+  int notify(int, int code, int, android::String8&) override {
+    last = code;
+    return 0;
+  }
+  int last = 0;
+};
+
+Bytes Read(const std::string& devicePath) {
+  std::ifstream in(Root().path() + devicePath, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A request whose memory runs short. The first block it asks for is the entry
+// of its condition check's thread: refused, the check runs on the caller's
+// thread and the request writes the depth. With every block of the caller's
+// thread refused from there on, the request fails, the photo keeps what it had
+// and no exception leaves it. Blocks through operator new: the C library's
+// loader leaks what it took when a later block of a library load is refused.
+TEST(DepthRequestShortOfMemory, FailsOrGoesOnButNeverThrows) {
+  struct Case {
+    failalloc::Mode mode;
+    int event;  // 0x11000000: depth written; 0x10000001: the request failed
+  };
+  static const Bytes photo = StereoPhoto(0);
+  for (const Case c : {Case{failalloc::Mode::kOneBlock, 0x11000000}, Case{failalloc::Mode::kFromThenOn, 0x10000001}}) {
+    SCOPED_TRACE(failalloc::ModeName(c.mode));
+    Photos();
+    Write("/request.jpg", photo);
+    android::sp<android::LightDualLens> engine = android::LightDualLens::Create();
+    engine->mImagePath = "/request.jpg";
+    android::sp<LastEvent> events = new LastEvent();
+    engine->setListener(events);
+    ASSERT_EQ(engine->InitData(), kPrepared);
+    failalloc::Refuse(0, c.mode, failalloc::kOperatorNew);
+    bool threw = false;
+    try {
+      engine->start();
+    } catch (...) {
+      threw = true;
+    }
+    EXPECT_GT(failalloc::Stop(), 0);
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(events->last, c.event);
+    const Bytes after = Read("/request.jpg");
+    if (c.event == 0x10000001) {
+      EXPECT_EQ(after, photo);
+    } else {
+      EXPECT_GT(after.size(), photo.size());
+    }
+    engine.clear();
+  }
 }
 
 class DepthSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};

@@ -675,7 +675,9 @@ TEST_F(RequestTest, ARequestThatCannotFinishLeavesThePhotoAsItWas) {
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
     EXPECT_EQ(ReadPhoto(), c.emptied ? Bytes{} : photo);
-    if (c.log) EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "LightDualLens", c.log));
+    if (c.log) {
+      EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "LightDualLens", c.log));
+    }
     int entries = 0;
     const std::filesystem::path folder = std::filesystem::path(DevicePath(kPhotoPath)).parent_path();
     for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it)
