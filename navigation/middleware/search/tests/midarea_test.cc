@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "guidemid/midcategory.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_poi.h"
@@ -304,5 +305,44 @@ TEST_F(AreaTest, DataFolderListRefusals) {
   EXPECT_EQ(QZMID_GetAdareaDirList(root.c_str(), 110101, items, 0, &count), 0);
   EXPECT_EQ(count, 0);
 }
+
+// Memory running out at each block of each list call in turn (the C
+// allocator and operator new alike, one block and every block from it on),
+// in the engine as in the middleware: the call hands out its whole tree or
+// answers 2 (no memory), never a tree with a level missing nor 3 (nothing
+// found), with nothing left behind; the next call succeeds.
+class AreaMemory : public AreaTest, public ::testing::WithParamInterface<failalloc::SweepPart> {};
+
+TEST_P(AreaMemory, Call) {
+  static tagQADAREALIST* areas = nullptr;
+  static tagQPOICATEGORYLIST* categories = nullptr;
+  const auto none = [] {};
+  const auto categoryText = [] {
+    std::string text;
+    for (int i = 0; i < categories->count; ++i) {
+      text += std::to_string(categories->items[i].code) + "/" + std::to_string(categories->items[i].subCount) + " ";
+    }
+    return text;
+  };
+  const std::vector<failalloc::SweepCall> calls = {
+      {"QZMID_GetAdareaList", none, [] { return int64_t{QZMID_GetAdareaList(0, &areas)}; }, 0, {2}, none,
+       [] {
+         return Describe(areas->items, areas->count) ==
+                "110000(110100(110100)) 310000(310100(310100 310101 310104) 310101(310101) 310104(310104)) 0";
+       }},
+      {"QZMID_GetAllAdareaList", none, [] { return int64_t{QZMID_GetAllAdareaList(310000, &areas)}; }, 0, {2}, none,
+       [] {
+         return MEK_GetParam(74) == 6 && Describe(areas->items, areas->count) ==
+                                             "310100(310100 310101(310101) 310104(310104)) 310101(310101) 310104(310104)";
+       }},
+      {"QZMID_GetAdareaWithDataList", none, [] { return int64_t{QZMID_GetAdareaWithDataList(0, &areas)}; }, 0, {2},
+       none, [] { return Describe(areas->items, areas->count) == "110000(110000) 310000(310000)"; }},
+      {"QZMID_GetPOICategoryList", none, [] { return int64_t{QZMID_GetPOICategoryList(0, &categories)}; }, 0, {2},
+       none, [categoryText] { return categoryText() == "0/0 10000/2 20000/1 30000/2 "; }},
+  };
+  failalloc::SweepTablePart(calls, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, AreaMemory, ::testing::ValuesIn(failalloc::SweepParts(4)), failalloc::SweepPartName);
 
 }  // namespace
