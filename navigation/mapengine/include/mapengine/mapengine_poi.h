@@ -25,11 +25,11 @@ MEK_API int MEK_GetAdareaInfoExChn(int32_t code, tagMEKADAREA* out);
 // The parts of an area (0: the provinces), each with its name and initials,
 // and an item for the whole parent: first, or last for the country (code 0,
 // initials "QG"). The count, *out pointing at the engine's list of at most
-// 48 items, valid until the next list.
+// 48 items, valid until the next list; -1 when memory runs out.
 MEK_API int MEK_GetAdareaInfo(int32_t code, const tagMEKADAREAITEM** out);
 // Areas with POI data into items (at most capacity): type 2 the provinces,
 // else the municipalities and special provinces whole and the cities of the
-// others. The count written.
+// others. The count written; -1 when memory runs out.
 MEK_API int MEK_GetHasDBAdareaList(tagMEKADAREAITEM* items, int capacity, int type);
 // The representative point of an area (code 0: 110000); 1, or 0.
 MEK_API int MEK_GetAdareaCoordPoint(int32_t code, int32_t* x, int32_t* y);
@@ -43,7 +43,8 @@ MEK_API int32_t MEK_GetAdareaCodeByCtryCode(int32_t countryCode);
 MEK_API int MEK_GetAdareaDataStatus(int32_t code, int32_t* value);
 MEK_API int MEK_SetAdareaDataStatus(int32_t code, int32_t status);
 // Categories below a six-digit code (0: "all" and the classes); the count,
-// *out pointing at the engine's buffer, valid until the next call.
+// *out pointing at the engine's buffer, valid until the next call; -1 when
+// memory runs out.
 MEK_API int MEK_GetPoiCategoryInfo(int32_t code, const tagMEKCATEGORYITEM** out);
 MEK_API int MEK_GetPoiCategoryStatus(int32_t code);
 MEK_API int MEK_SetPoiCategoryStatus(int32_t code, int32_t status);
@@ -77,7 +78,7 @@ MEK_API int MEK_GetEnglishWordSet(tagMEKSEARCHCOND cond, int32_t* count, const t
 // Provinces and cities (and the whole country, nationwide) whose names hold
 // the keyword in order (kind 2: whose initials hold the letters), best
 // first, within the request's province: the count, *list the engine's list
-// of at most 48 items, valid until the next list.
+// of at most 48 items, valid until the next list; -1 when memory runs out.
 MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list);
 // The characters that can follow the keyword in those names, most frequent
 // first (kind 2: the letters A to Z in order): the number of matching areas.

@@ -17,7 +17,8 @@ MEK_API int MEK_TUR_SetDataPath(const char* path, int32_t resolution, int32_t va
 // Kind 1: the module's 11-character version (no terminator), answer 1;
 // otherwise the 32-byte version text of the tour files, answer 2.
 MEK_API int MEK_TUR_GetVersion(int32_t unused, int32_t kind, char* text);
-// Class groups (code < 100) or the sub-classes of group code / 100.
+// Class groups (code < 100) or the sub-classes of group code / 100. Each of
+// the three lists below answers its count, or -1 when memory runs out.
 MEK_API int MEK_TUR_GetClassInfo(int32_t code, tagMEKTOURCLASS** list);
 // The seven levels for code 100.
 MEK_API int MEK_TUR_GetLevelInfo(int32_t code, tagMEKTOURCLASS** list);

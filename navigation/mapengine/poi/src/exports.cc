@@ -1,6 +1,6 @@
 // The POI module's MEK_ forwarders. A call whose body runs out of memory
-// answers 0 with the module's memory error stored, so that a search cut short
-// is not taken for one that found nothing.
+// answers 0 (the area and category lists -1) with the module's memory error
+// stored, so that a search cut short is not taken for one that found nothing.
 #include <string>
 
 #include "comm/guarded.h"
@@ -17,6 +17,13 @@
 #include "poi/poi_state.h"
 #include "poi/search.h"
 #include "poi/user_data.h"
+
+namespace {
+// The area and category lists answer -1 when memory runs out, since their
+// 0 already means "no entries": a caller building a tree from them would
+// otherwise hand out the tree with that level missing.
+constexpr int kListNoMemory = -1;
+}  // namespace
 
 MEK_API int MEK_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len) try {
   return static_cast<int>(POI_GetTextByIndex(numbers, count, out, len));
@@ -45,11 +52,11 @@ MEK_API int MEK_GetAdareaInfo(int32_t code, const tagMEKADAREAITEM** out) try {
   constexpr int32_t kProvinceRaise = 100;
   const bool municipality = code == 110000 || code == 120000 || code == 310000 || code == 810000 || code == 820000;
   return POI_ListSubAreas(municipality ? code + kProvinceRaise : code, out);
-} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, kListNoMemory))
 
 MEK_API int MEK_GetHasDBAdareaList(tagMEKADAREAITEM* items, int capacity, int type) try {
   return POI_ListAdareasWithData(items, capacity, type);
-} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, kListNoMemory))
 
 MEK_API int MEK_GetCurAdareaInfoEx(tagMEKADAREA* out) try {
   return POI_GetCurAdareaInfoEx(out);
@@ -84,7 +91,7 @@ MEK_API int MEK_SetAdareaDataStatus(int32_t code, int32_t status) try {
 MEK_API int MEK_GetPoiCategoryInfo(int32_t code, const tagMEKCATEGORYITEM** out) try {
   if (out == nullptr) return 0;  // no list can be handed over: not a count
   return POI_GetCategoryList(code / 100, out);
-} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, kListNoMemory))
 
 MEK_API int MEK_GetPoiCategoryStatus(int32_t code) try {
   return POI_GetCategoryStatus(code / 100);
@@ -124,7 +131,7 @@ MEK_API int MEK_GetEnglishWordSet(tagMEKSEARCHCOND cond, int32_t* count, const t
 
 MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list) try {
   return POI_SearchAdareas(poi::RequestFromCondition(cond, nullptr), list);
-} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, kListNoMemory))
 
 MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
   return POI_AdareaNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);

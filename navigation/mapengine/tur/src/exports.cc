@@ -3,6 +3,12 @@
 #include "mapengine/mapengine_tur.h"
 #include "modules/tur.h"
 
+namespace {
+// The class, level and area lists answer -1 when memory runs out, since
+// their 0 already means "no entries".
+constexpr int kListNoMemory = -1;
+}  // namespace
+
 // The middleware passes two further words, which the module does not read.
 int MEK_TUR_SetDataPath(const char* path, int32_t resolution, int32_t, int32_t) try {
   return TUR_SetDataPath(path, resolution);
@@ -12,13 +18,13 @@ int MEK_TUR_GetVersion(int32_t unused, int32_t kind, char* text) try {
 } EXPORT_GUARD(0)
 int MEK_TUR_GetClassInfo(int32_t code, tagMEKTOURCLASS** list) try {
   return TUR_GetClassInfo(code, list);
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(kListNoMemory)
 int MEK_TUR_GetLevelInfo(int32_t code, tagMEKTOURCLASS** list) try {
   return TUR_GetLevelInfo(code, list);
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(kListNoMemory)
 int MEK_TUR_GetSubAdmin(int32_t code, tagMEKTOURADMIN** list) try {
   return TUR_GetSubAdmin(code, list);
-} EXPORT_GUARD(0)
+} EXPORT_GUARD(kListNoMemory)
 int MEK_TUR_GetAdminDetail(int32_t code, char** text) try {
   return TUR_GetAdminDetail(code, text);
 } EXPORT_GUARD(0)

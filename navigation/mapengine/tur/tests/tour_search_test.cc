@@ -194,19 +194,21 @@ TEST_F(TourFilesTest, NextCharactersOfAMunicipalityComeFromItsCity) {
   EXPECT_EQ(Search(Condition(0, 110000)), Names{kBeiJingJing});
 }
 
-// Each allocation of a request refused in turn: the request answers 0, and
-// asked again it answers in full.
+// Each allocation of a request refused in turn: the request answers its
+// failure value (-1 for the area, class and level lists, whose 0 means no
+// entries; 0 for the others), and asked again it answers in full.
 TEST_F(TourFilesTest, RequestsThatRunOutOfMemoryAnswerInFullNextTime) {
   StartSample(2);
   static const std::string keyword = kJingSight;
   struct Request {
     const char* name;
     int (*call)();
+    int failure = 0;
   };
   const Request requests[] = {
-      {"sub-admins", [] { tagMEKTOURADMIN* l = nullptr; return MEK_TUR_GetSubAdmin(440000, &l); }},
-      {"classes", [] { tagMEKTOURCLASS* l = nullptr; return MEK_TUR_GetClassInfo(0, &l); }},
-      {"levels", [] { tagMEKTOURCLASS* l = nullptr; return MEK_TUR_GetLevelInfo(100, &l); }},
+      {"sub-admins", [] { tagMEKTOURADMIN* l = nullptr; return MEK_TUR_GetSubAdmin(440000, &l); }, -1},
+      {"classes", [] { tagMEKTOURCLASS* l = nullptr; return MEK_TUR_GetClassInfo(0, &l); }, -1},
+      {"levels", [] { tagMEKTOURCLASS* l = nullptr; return MEK_TUR_GetLevelInfo(100, &l); }, -1},
       {"search",
        [] {
          tagMEKTOURSEARCH c = Condition(0, 0, keyword.c_str());
@@ -235,7 +237,7 @@ TEST_F(TourFilesTest, RequestsThatRunOutOfMemoryAnswerInFullNextTime) {
       failalloc::Refuse(n);
       const int answered = r.call();
       failed = failalloc::Stop();
-      EXPECT_EQ(answered, failed ? 0 : full) << r.name << ", allocation " << n;
+      EXPECT_EQ(answered, failed ? r.failure : full) << r.name << ", allocation " << n;
       EXPECT_EQ(r.call(), full) << r.name << ", allocation " << n;
     }
   }

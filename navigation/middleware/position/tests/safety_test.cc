@@ -331,6 +331,16 @@ TEST_F(SafetyTest, UserPointsAreAddedListedEditedAndDeleted) {
   tagQUSERSAFEINFO edited = list->items[0];
   std::snprintf(edited.name, sizeof edited.name, "office");
   EXPECT_EQ(QZMID_EditUserSafeInfo(&edited), 0);
+  // An edit the engine refuses (the point moved outside the country's box)
+  // answers -1; an index that names no listed entry saves nothing and
+  // answers 0.
+  tagQUSERSAFEINFO moved = list->items[1];
+  moved.x = 69999999;
+  EXPECT_EQ(QZMID_EditUserSafeInfo(&moved), -1);
+  tagQUSERSAFEINFO unknown = list->items[1];
+  unknown.index = 99;
+  std::snprintf(unknown.name, sizeof unknown.name, "nowhere");
+  EXPECT_EQ(QZMID_EditUserSafeInfo(&unknown), 0);
   const std::vector<int32_t> shown = {list->items[2].x, list->items[5].x, list->items[3].x};
   const int indexes[] = {2, 5, 3};
   EXPECT_EQ(QZMID_DelUserSafeInfo(indexes, 3), 0);
@@ -341,6 +351,10 @@ TEST_F(SafetyTest, UserPointsAreAddedListedEditedAndDeleted) {
   ASSERT_EQ(QZMID_GetUserSafeInfoList(kMidSafeAllKinds, &list), 0);
   ASSERT_EQ(list->count, 3);
   EXPECT_STREQ(list->items[0].name, "office");
+  for (int i = 0; i < list->count; ++i) {
+    EXPECT_NE(list->items[i].x, 69999999) << "the refused edit moved nothing";
+    EXPECT_STRNE(list->items[i].name, "nowhere") << "the unmatched edit saved nothing";
+  }
   EXPECT_EQ(QZMID_ClearUserSafeInfo(1), 0);
   EXPECT_EQ(QZMID_ClearUserSafeInfo(30), 1);
   ASSERT_EQ(QZMID_GetUserSafeInfoList(1, &list), 3);

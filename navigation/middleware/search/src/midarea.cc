@@ -63,7 +63,8 @@ int BuildLevel(int32_t parent, int levels, tagQADAREA** out, int32_t* count) {
   *count = 0;
   const tagMEKADAREAITEM* items = nullptr;
   const int n = MEK_GetAdareaInfo(parent, &items);
-  if (n <= 0 || items == nullptr) return kOk;
+  if (n < 0) return kNoMemory;  // the engine ran out: not a level without areas
+  if (n == 0 || items == nullptr) return kOk;
   auto* areas = static_cast<tagQADAREA*>(MidSys_Calloc(n, sizeof(tagQADAREA)));
   if (areas == nullptr) return kNoMemory;
   for (int i = 0; i < n; ++i) FillArea(items[i], &areas[i]);
@@ -109,7 +110,8 @@ int QZMID_GetAdareaWithDataList(int, tagQADAREALIST** list) try {
   FreeAreaList();
   tagMEKADAREAITEM provinces[kProvinceRoom] = {};
   const int provinceCount = MEK_GetHasDBAdareaList(provinces, kProvinceRoom, kProvincesWithData);
-  if (provinceCount <= 0) return kNothing;
+  if (provinceCount < 0) return kNoMemory;
+  if (provinceCount == 0) return kNothing;
   auto* cities = static_cast<tagMEKADAREAITEM*>(MidSys_Calloc(kCityRoom, sizeof(tagMEKADAREAITEM)));
   auto* areas = static_cast<tagQADAREA*>(MidSys_Calloc(provinceCount, sizeof(tagQADAREA)));
   if (cities == nullptr || areas == nullptr) {
@@ -118,7 +120,7 @@ int QZMID_GetAdareaWithDataList(int, tagQADAREALIST** list) try {
     return kNoMemory;
   }
   const int cityCount = MEK_GetHasDBAdareaList(cities, kCityRoom, kCitiesWithData);
-  int result = kOk;
+  int result = cityCount < 0 ? kNoMemory : kOk;  // not provinces without cities
   for (int p = 0; p < provinceCount && result == kOk; ++p) {
     FillArea(provinces[p], &areas[p]);
     int children = 0;
@@ -271,7 +273,8 @@ int QZMID_SearchAdareaInfo(const tagQSEARCHCONDITION* condition, tagQADAREAINFOL
   g_found = {0, nullptr};
   const tagMEKADAREAITEM* found = nullptr;
   const int n = MEK_SearchAdareaInfo(engine, &found);
-  if (n <= 0 || found == nullptr) return kNothing;
+  if (n < 0) return kNoMemory;
+  if (n == 0 || found == nullptr) return kNothing;
   auto* items = static_cast<tagQADAREAINFO*>(MidSys_Calloc(n + 1, sizeof(tagQADAREAINFO)));
   if (items == nullptr) return kNoMemory;
   for (int i = 0; i < n; ++i) {

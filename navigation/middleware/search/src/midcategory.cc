@@ -59,7 +59,8 @@ int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list) try {
   FreeCategories();
   const tagMEKCATEGORYITEM* items = nullptr;
   const int n = MEK_GetPoiCategoryInfo(value, &items);
-  if (n <= 0 || items == nullptr) return kNothing;
+  if (n < 0) return kNoMemory;  // the engine ran out: not a code without categories
+  if (n == 0 || items == nullptr) return kNothing;
   auto* categories = static_cast<tagQPOICATEGORY*>(MidSys_Calloc(n, sizeof(tagQPOICATEGORY)));
   if (categories == nullptr) return kNoMemory;
   for (int i = 0; i < n; ++i) FillCategory(items[i], &categories[i]);  // copied before the next engine call
@@ -68,7 +69,11 @@ int QZMID_GetPOICategoryList(int value, tagQPOICATEGORYLIST** list) try {
     if (categories[i].code == value) continue;  // the entry for the parent itself
     const tagMEKCATEGORYITEM* subs = nullptr;
     const int m = MEK_GetPoiCategoryInfo(categories[i].code, &subs);
-    if (m <= 0 || subs == nullptr) continue;
+    if (m < 0) {  // never a list with this class's level missing
+      FreeCategories();
+      return kNoMemory;
+    }
+    if (m == 0 || subs == nullptr) continue;
     categories[i].subs = static_cast<tagQPOICATEGORY*>(MidSys_Calloc(m, sizeof(tagQPOICATEGORY)));
     if (categories[i].subs == nullptr) {
       FreeCategories();

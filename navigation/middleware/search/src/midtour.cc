@@ -83,7 +83,8 @@ bool AreasBelow(int32_t code, tagQADAREA** out, int32_t* count) {
   const int n = MEK_TUR_GetSubAdmin(code, &admins);
   *out = nullptr;
   *count = 0;
-  if (n <= 0 || admins == nullptr) return true;
+  if (n < 0) return false;  // the engine ran out: not an area without parts
+  if (n == 0 || admins == nullptr) return true;
   std::vector<tagMEKTOURADMIN> copied(admins, admins + n);  // the next request reuses the engine's list
   auto* areas = static_cast<tagQADAREA*>(MidSys_Calloc(n, sizeof(tagQADAREA)));
   if (areas == nullptr) return false;
@@ -216,7 +217,8 @@ int QZMID_GetTPOILevelList(int kind, tagQPOICATEGORYLIST** list) try {
   FreeTourCategories(&s.levels);
   tagMEKTOURCLASS* levels = nullptr;
   const int n = MEK_TUR_GetLevelInfo(kind, &levels);
-  if (n <= 0 || levels == nullptr) return kNothing;
+  if (n < 0) return kNoMemory;
+  if (n == 0 || levels == nullptr) return kNothing;
   tagQPOICATEGORY* items = TourCategories(levels, n);
   if (items == nullptr) return kNoMemory;
   s.levels = {n, items};
@@ -230,7 +232,8 @@ int QZMID_GetTPOICategoryList(int code, tagQPOICATEGORYLIST** list) try {
   FreeTourCategories(&s.classes);
   tagMEKTOURCLASS* groups = nullptr;
   const int n = MEK_TUR_GetClassInfo(code, &groups);
-  if (n <= 0 || groups == nullptr) return kNothing;
+  if (n < 0) return kNoMemory;
+  if (n == 0 || groups == nullptr) return kNothing;
   std::vector<tagMEKTOURCLASS> copied(groups, groups + n);
   tagQPOICATEGORY* items = TourCategories(copied.data(), n);
   if (items == nullptr) return kNoMemory;
@@ -239,9 +242,9 @@ int QZMID_GetTPOICategoryList(int code, tagQPOICATEGORYLIST** list) try {
     if (copied[static_cast<size_t>(i)].code < 100) continue;  // sub-classes have none
     tagMEKTOURCLASS* subs = nullptr;
     const int k = MEK_TUR_GetClassInfo(copied[static_cast<size_t>(i)].code, &subs);
-    if (k <= 0 || subs == nullptr) continue;
-    items[i].subs = TourCategories(subs, k);
-    if (items[i].subs == nullptr) {
+    if (k == 0 || subs == nullptr) continue;
+    if (k > 0) items[i].subs = TourCategories(subs, k);
+    if (items[i].subs == nullptr) {  // never a list with this group's classes missing
       FreeTourCategories(&s.classes);
       return kNoMemory;
     }

@@ -3,9 +3,12 @@
 // with city 3101 and its districts 310101 and 310104).
 #include "guidemid/midarea.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "guidemid/midcategory.h"
 #include "guidemid/midparam.h"
 #include "mapengine/mapengine_poi.h"
@@ -304,5 +307,93 @@ TEST_F(AreaTest, DataFolderListRefusals) {
   EXPECT_EQ(QZMID_GetAdareaDirList(root.c_str(), 110101, items, 0, &count), 0);
   EXPECT_EQ(count, 0);
 }
+
+// Areas found by a keyword: provinces and the cities of the provinces that
+// are not held as one city, so in the writer's city (two municipalities,
+// 北京市 110000 and 上海市 310000) the provinces only; its districts
+// (黄浦区 310101, 徐汇区 310104) are never searched. Every search type asks
+// the same text search; a keyword that fills its field without an end is
+// read no further.
+TEST_F(AreaTest, AreasFoundByKeyword) {
+  struct Case {
+    int32_t type;
+    std::string keyword;
+    int answer;
+    const char* found;
+  };
+  const Case cases[] = {
+      {0, "\xC9\xCF\xBA\xA3", 0, "310000 \xC9\xCF\xBA\xA3\xCA\xD0"},              // 上海: 上海市
+      {1, "\xB1\xB1\xBE\xA9", 0, "110000 \xB1\xB1\xBE\xA9\xCA\xD0"},              // 北京: 北京市
+      {4, "\xBA\xA3\xCA\xD0", 0, "310000 \xC9\xCF\xBA\xA3\xCA\xD0"},              // 海市
+      {6, "\xC9\xCF\xBA\xA3\xCA\xD0", 0, "310000 \xC9\xCF\xBA\xA3\xCA\xD0"},    // 上海市 whole
+      {9, "\xB1\xB1\xBE\xA9", 0, "110000 \xB1\xB1\xBE\xA9\xCA\xD0"},              // a type out of range
+      {0, "\xD0\xEC\xBB\xE3", 3, ""},                                             // 徐汇: a district
+      {2, "\xBB\xC6\xC6\xD6", 3, ""},                                             // 黄浦: a district
+      {0, "\xB9\xE3\xD6\xDD", 3, ""},                                             // 广州: not in the data
+      {0, "", 3, ""},
+      {0, std::string(sizeof(tagQSEARCHCONDITION::keyword), 'x'), 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.keyword);
+    tagQSEARCHCONDITION condition{};
+    condition.searchType = c.type;
+    std::memcpy(condition.keyword, c.keyword.data(), std::min(c.keyword.size(), sizeof condition.keyword));
+    tagQADAREAINFOLIST* list = nullptr;
+    ASSERT_EQ(QZMID_SearchAdareaInfo(&condition, &list), c.answer);
+    std::string found;
+    for (int32_t i = 0; c.answer == 0 && i < list->count; ++i) {
+      found += (i > 0 ? " " : "") + std::to_string(list->items[i].code) + " " + list->items[i].name;
+    }
+    EXPECT_EQ(found, c.found);
+  }
+  tagQSEARCHCONDITION condition{};
+  tagQADAREAINFOLIST* list = nullptr;
+  EXPECT_EQ(QZMID_SearchAdareaInfo(nullptr, &list), 1);
+  EXPECT_EQ(QZMID_SearchAdareaInfo(&condition, nullptr), 1);
+}
+
+// Memory running out at each block of each list call in turn (the C
+// allocator and operator new alike, one block and every block from it on),
+// in the engine as in the middleware: the call hands out its whole list or
+// answers 2 (no memory), never a tree with a level missing nor 3 (nothing
+// found), with nothing left behind; the next call succeeds.
+class AreaMemory : public AreaTest, public ::testing::WithParamInterface<failalloc::SweepPart> {};
+
+TEST_P(AreaMemory, Call) {
+  static tagQADAREALIST* areas = nullptr;
+  static tagQPOICATEGORYLIST* categories = nullptr;
+  static tagQADAREAINFOLIST* found = nullptr;
+  static tagQSEARCHCONDITION shanghai{};
+  std::memcpy(shanghai.keyword, "\xC9\xCF\xBA\xA3", 4);  // 上海
+  const auto none = [] {};
+  const auto categoryText = [] {
+    std::string text;
+    for (int i = 0; i < categories->count; ++i) {
+      text += std::to_string(categories->items[i].code) + "/" + std::to_string(categories->items[i].subCount) + " ";
+    }
+    return text;
+  };
+  const std::vector<failalloc::SweepCall> calls = {
+      {"QZMID_GetAdareaList", none, [] { return int64_t{QZMID_GetAdareaList(0, &areas)}; }, 0, {2}, none,
+       [] {
+         return Describe(areas->items, areas->count) ==
+                "110000(110100(110100)) 310000(310100(310100 310101 310104) 310101(310101) 310104(310104)) 0";
+       }},
+      {"QZMID_GetAllAdareaList", none, [] { return int64_t{QZMID_GetAllAdareaList(310000, &areas)}; }, 0, {2}, none,
+       [] {
+         return MEK_GetParam(74) == 6 && Describe(areas->items, areas->count) ==
+                                             "310100(310100 310101(310101) 310104(310104)) 310101(310101) 310104(310104)";
+       }},
+      {"QZMID_GetAdareaWithDataList", none, [] { return int64_t{QZMID_GetAdareaWithDataList(0, &areas)}; }, 0, {2},
+       none, [] { return Describe(areas->items, areas->count) == "110000(110000) 310000(310000)"; }},
+      {"QZMID_GetPOICategoryList", none, [] { return int64_t{QZMID_GetPOICategoryList(0, &categories)}; }, 0, {2},
+       none, [categoryText] { return categoryText() == "0/0 10000/2 20000/1 30000/2 "; }},
+      {"QZMID_SearchAdareaInfo", none, [] { return int64_t{QZMID_SearchAdareaInfo(&shanghai, &found)}; }, 0, {2},
+       none, [] { return found->count == 1 && found->items[0].code == 310000; }},
+  };
+  failalloc::SweepTablePart(calls, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, AreaMemory, ::testing::ValuesIn(failalloc::SweepParts(5)), failalloc::SweepPartName);
 
 }  // namespace

@@ -257,8 +257,10 @@ TEST_F(TourTest, IntroductionPiecesGoToTheirSlots) {
 
 // Memory running out at each block of each travel guide call in turn (the
 // C allocator and operator new alike, one block and every block from it
-// on): the call hands out its whole list or answers 2 (no memory) or 3 (the
-// engine read nothing), with nothing left behind; the next call succeeds.
+// on): the call hands out its whole list or answers 2 (no memory), the
+// searches and the introduction also 3 (the engine read nothing), with
+// nothing left behind; the next call succeeds. The area and category lists
+// never answer 3 for want of memory, nor a list with a level missing.
 class TourMemory : public TourTest, public ::testing::WithParamInterface<failalloc::SweepPart> {};
 
 TEST_P(TourMemory, Call) {
@@ -272,12 +274,12 @@ TEST_P(TourMemory, Call) {
   const auto none = [] {};
   const std::vector<failalloc::SweepCall> calls = {
       // The country, Beijing and Guangdong, each with the areas below it.
-      {"QZMID_GetTAdareaList", none, [] { return int64_t{QZMID_GetTAdareaList(0, &areas)}; }, 0, {2, 3}, none,
+      {"QZMID_GetTAdareaList", none, [] { return int64_t{QZMID_GetTAdareaList(0, &areas)}; }, 0, {2}, none,
        [] { return areas->count == 3 && areas->items[0].subCount == 1 && areas->items[1].subCount == 2; }},
-      {"QZMID_GetTPOILevelList", none, [] { return int64_t{QZMID_GetTPOILevelList(100, &categories)}; }, 0, {2, 3},
+      {"QZMID_GetTPOILevelList", none, [] { return int64_t{QZMID_GetTPOILevelList(100, &categories)}; }, 0, {2},
        none, [] { return categories->count == 7; }},
       {"QZMID_GetTPOICategoryList", none, [] { return int64_t{QZMID_GetTPOICategoryList(0, &categories)}; }, 0,
-       {2, 3}, none, [] { return categories->count == 2 && categories->items[1].subCount == 1; }},
+       {2}, none, [] { return categories->count == 2 && categories->items[1].subCount == 1; }},
       {"QZMID_SearchTPOI", none, [] { return int64_t{QZMID_SearchTPOI(&kCity, &sights)}; }, 0, {2, 3}, none,
        [] { return sights->count == 3; }},
       {"QZMID_SearchTRoute", none, [] { return int64_t{QZMID_SearchTRoute(&kCity, &routes)}; }, 0, {2, 3}, none,

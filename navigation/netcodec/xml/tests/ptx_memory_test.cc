@@ -81,8 +81,9 @@ const std::vector<SweepCall>& Calls() {
        [] {
          char* text = PtxCreateXMLString(g_root, 0, nullptr);
          g_written = text != nullptr ? text : "";
+         const int answer = Answer(text);
          std::free(text);
-         return Answer(text);
+         return answer;
        },
        kAdded, {kNotAdded}, DeleteTree, [] { return g_written == kAnswerWritten; }},
       {"PtxCreateElements", [] { g_root = PtxParseXML("<a><b/></a>", nullptr); },
@@ -101,8 +102,9 @@ const std::vector<SweepCall>& Calls() {
        [] {
          char* copy = PtxStrdup("abcdef", 3);
          g_written = copy != nullptr ? copy : "";
+         const int answer = Answer(copy);
          std::free(copy);
-         return Answer(copy);
+         return answer;
        },
        kAdded, {kNotAdded}, [] {}, [] { return g_written == "abc"; }},
       {"PtxCreateRoot", [] {}, [] { return Answer(g_root = PtxCreateRoot()); }, kAdded, {kNotAdded}, DeleteTree,
