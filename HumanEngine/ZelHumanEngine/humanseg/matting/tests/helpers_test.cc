@@ -119,9 +119,10 @@ TEST(ImageHelpers, PixelCopiesAndAMaskByAnother) {
   EXPECT_EQ(p[2], 30);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x)
-      if (x != 2 || y != 1)
+      if (x != 2 || y != 1) {
         for (int c = 0; c < 3; ++c)
           EXPECT_EQ(colour->imageData[y * colour->widthStep + 3 * x + c], 1) << "no other pixel changes";
+      }
 
   unsigned char from[4] = {1, 2, 3, 4}, to[4] = {0, 0, 0, 0};
   oa.carrcopy(from, to, 0);
