@@ -170,6 +170,9 @@ void MattingOA::removeOutOfEllipsTop(unsigned char* mask, unsigned char* alpha, 
   m_firstRow = top;
 }
 
+// Past the ellipse's end (1 - q below 0) the formulas answer the end rather
+// than a root of a negative number, and an axis of 0 answers without
+// dividing by it.
 int MattingOA::getY_Ellipse(int x, int a, int b) {
   if (a == 0) return 0;
   const int q = (x * x / a) / a;

@@ -67,32 +67,64 @@ TEST(ImageFusion, PlacementReachingPastThePhotoIsClipped) {
   EXPECT_EQ(scene.Full(59, 44)[2], 0);
 }
 
-// The free placement (no overlay) moves the person to the side away from the
-// faces: faces right of the main frame's centre put it at the left edge. A
-// face record at the end of int is such a face, with no overflow in the sum.
+// The free placement (no overlay) of a 10 x 10 mask square at front
+// columns 20..29, rows 10..19 (main 40..58, 20..38: the main working image
+// is twice the front) with one face record; the lighting and colour
+// blending are skipped (segment mode 2), so the person is the black of the
+// unlit front over a main image of grey 100.
+std::vector<unsigned char> FreePlacement(int faceX, int faceWidth) {
+  AlignScene scene(40, 30, 80, 60, 80, 60);
+  scene.MaskRect(20, 10, 10, 10);
+  scene.placement = {0, 0, 80, 60};
+  scene.fullPlacement = scene.placement;
+  scene.in.segMode = 2;
+  scene.in.bOverlay = 0;
+  std::vector<FACE_INFO_t> records(1);
+  CFaceUtil::InitFaceInfo(&records[0]);
+  records[0].faceRect = {faceX, 0, faceWidth, 10, 0.0f};
+  face_frame_metadata_t faces{1, records.data(), 0};
+  scene.in.pFaces = &faces;
+  cvSet(scene.mainImg, cvScalar(100, 100, 100), nullptr);
+  CImageAlign align;
+  EXPECT_EQ(align.ProcessImgFusion(&scene.in), 0);
+  return Pixels(scene.mainImg);
+}
+
+// The person goes to the side away from the faces: faces right of the main
+// frame's centre put it at the left edge. A face record at the end of int is
+// such a face, with no overflow in the sum.
 TEST(ImageFusion, FreePlacementTakesFacesAtTheEndsOfIntAsFacesRightOfCentre) {
-  const auto place = [](int faceX, int faceWidth) {
-    AlignScene scene(40, 30, 80, 60, 80, 60);
-    scene.MaskRect(20, 10, 10, 10);
-    scene.placement = {0, 0, 80, 60};
-    scene.fullPlacement = scene.placement;
-    scene.in.segMode = 2;
-    scene.in.bOverlay = 0;
-    std::vector<FACE_INFO_t> records(1);
-    CFaceUtil::InitFaceInfo(&records[0]);
-    records[0].faceRect = {faceX, 0, faceWidth, 10, 0.0f};
-    face_frame_metadata_t faces{1, records.data(), 0};
-    scene.in.pFaces = &faces;
-    cvSet(scene.mainImg, cvScalar(100, 100, 100), nullptr);
-    CImageAlign align;
-    EXPECT_EQ(align.ProcessImgFusion(&scene.in), 0);
-    return Pixels(scene.mainImg);
-  };
-  const std::vector<unsigned char> right = place(60, 10);
-  // Mask columns 20..29 of 40 -> main 40..58, moved to start at column 0.
+  const std::vector<unsigned char> right = FreePlacement(60, 10);
   const std::vector<unsigned char> untouched(right.size(), 100);
   EXPECT_NE(right, untouched);
-  EXPECT_EQ(place(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()), right);
+  EXPECT_EQ(FreePlacement(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()), right);
+}
+
+TEST(ImageFusion, FreePlacementPutsThePersonAwayFromTheFaces) {
+  struct Case {
+    const char* what;
+    int faceX, faceWidth;
+    int first, last;  // main columns the person covers
+  };
+  // Face centre against the main frame's centre 40 (the sum of
+  // x + width / 2 - 40): right of it: from column 0; left of it: ending at
+  // the last column, 80 - 18 - 1 = 61 on; on it: where the mask puts it.
+  const Case cases[] = {
+      {"a face right of centre", 60, 10, 0, 18},
+      {"a face left of centre", 0, 10, 61, 79},
+      {"a face on the centre", 35, 10, 40, 58},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::vector<unsigned char> main = FreePlacement(k.faceX, k.faceWidth);
+    for (int y : {19, 20, 38, 39})
+      for (int x = 0; x < 80; ++x) {
+        const bool person = y >= 20 && y <= 38 && x >= k.first && x <= k.last;
+        const size_t at = (static_cast<size_t>(y) * 80 + x) * 3;
+        ASSERT_EQ(main[at], person ? 0 : 100) << x << "," << y;
+        ASSERT_EQ(main[at + 2], person ? 0 : 100) << x << "," << y;
+      }
+  }
 }
 
 struct CutCase {

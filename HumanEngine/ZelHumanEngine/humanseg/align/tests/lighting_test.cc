@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "align_fixture.h"
 #include "humanseg/align/CImageAlign.h"
@@ -100,6 +101,37 @@ TEST(ImageAlignLighting, NoSampleUnderTheMaskLeavesTheFrontAlone) {
   ASSERT_TRUE(align.SetImageAlignInfo(&scene.in));
   align.processLighting();
   EXPECT_EQ(scene.frontNV21[100], 70);
+}
+
+// Pixels of the smaller rectangle inside the larger one, the larger one's
+// far edge included, over the smaller one's area.
+TEST(ImageAlignOverlap, CountsTheSmallerRectangleInsideTheLarger) {
+  CImageAlign align;
+  struct Case {
+    const char* what;
+    RECT_t a, b;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {"a quarter", {0, 0, 10, 10}, {5, 5, 10, 10}, true},
+      {"contained", {2, 2, 3, 3}, {0, 0, 10, 10}, true},
+      {"the larger given first", {0, 0, 10, 10}, {2, 2, 3, 3}, true},
+      {"apart", {0, 0, 10, 10}, {20, 20, 10, 10}, false},
+      {"touching the smaller's far edge from outside", {0, 0, 10, 10}, {10, 0, 10, 10}, false},
+      // b (equal area, so a is the smaller) reaches column 0 with its far edge.
+      {"the larger's far edge on the smaller's first column", {0, 0, 10, 10}, {-10, 0, 10, 10}, true},
+      {"an empty smaller rectangle", {0, 0, 0, 10}, {0, 0, 10, 10}, false},
+      {"a negative height", {0, 0, 10, -3}, {0, 0, 10, 10}, false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(align.CheckOverlapByRect(k.a, k.b), k.overlap) << k.what;
+}
+
+TEST(ImageAlignBuffers, ReleasedVectorHoldsNoStorage) {
+  CImageAlign align;
+  std::vector<double> v(1000, 1.0);
+  align.Release_1DVectorMemory(v);
+  EXPECT_TRUE(v.empty());
+  EXPECT_EQ(v.capacity(), 0u);
 }
 
 }  // namespace

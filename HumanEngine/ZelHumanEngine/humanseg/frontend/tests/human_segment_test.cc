@@ -2,6 +2,7 @@
 #include <platform/log_capture.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "face/util/CFaceUtil.h"
@@ -111,6 +112,43 @@ TEST_F(HumanSegmentTest, AFrameTheGPUCannotRenderIsLeftAsItIsAndReportedFailed) 
   EXPECT_EQ(other.getRGBAResult(), nullptr);
   EXPECT_TRUE(other.ExecHumanSegment(wide.data(), w, h, &faces, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 270));
   EXPECT_FALSE(seg->ExecHumanSegment(frame.data(), W - 1, H, &faces, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 270));
+}
+
+// The snapshot buffer sets: made for a size, kept while the size stays,
+// released and made again for a new one; a mode no set belongs to does
+// nothing. The sanitizers check that every set made is released.
+TEST(HumanSegmentBuffers, SnapshotSetsAreRemadeOnlyForANewSize) {
+  CHumanSegment seg(W, H);
+  platform::LogCapture log;
+  struct Step {
+    HUMANSEG_MODE_t mode;
+    int width, height;
+    const char* sizeLine;  // null: the set is kept, nothing logged
+  };
+  const Step steps[] = {
+      {HUMANSEG_MODE_FRONT_SNAPSHOT, 100, 80, "CheckResource: m_frontSnap_Image_W = 100; m_frontSnap_Image_H = 80"},
+      {HUMANSEG_MODE_FRONT_SNAPSHOT, 100, 80, nullptr},
+      {HUMANSEG_MODE_FRONT_SNAPSHOT, 64, 48, "CheckResource: m_frontSnap_Image_W = 64; m_frontSnap_Image_H = 48"},
+      {HUMANSEG_MODE_MAIN_SNAPSHOT, 100, 80, "CheckResource: m_mainSnap_Image_W = 100; m_mainSnap_Image_H = 80"},
+      {HUMANSEG_MODE_MAIN_SNAPSHOT, 100, 80, nullptr},
+      {HUMANSEG_MODE_MAIN_SNAPSHOT, 0, 0, "CheckResource: m_mainSnap_Image_W = 0; m_mainSnap_Image_H = 0"},
+      {HUMANSEG_MODE_FRONT_SNAPSHOT, -4, 48, "CheckResource: m_frontSnap_Image_W = -4; m_frontSnap_Image_H = 48"},
+      {static_cast<HUMANSEG_MODE_t>(3), 100, 80, nullptr},
+  };
+  for (const Step& k : steps) {
+    SCOPED_TRACE(testing::Message() << int(k.mode) << ": " << k.width << " x " << k.height);
+    log.Clear();
+    seg.CheckResource(k.width, k.height, k.mode);
+    EXPECT_EQ(log.Contains("CheckResource: m_"), k.sizeLine != nullptr);
+    if (k.sizeLine) {
+      EXPECT_TRUE(log.Contains(k.sizeLine));
+      EXPECT_TRUE(log.Contains(std::string("ReleaseResource : ") + std::to_string(int(k.mode))));
+    }
+  }
+  log.Clear();
+  seg.ReleaseResource(HUMANSEG_MODE_FRONT_SNAPSHOT);
+  EXPECT_TRUE(log.Contains("ReleaseResource: m_front_rawYUVBuffer = NULL"));
+  seg.ReleaseResource(static_cast<HUMANSEG_MODE_t>(3));
 }
 
 }  // namespace

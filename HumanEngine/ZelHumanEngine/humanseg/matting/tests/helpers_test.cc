@@ -1,6 +1,7 @@
 // The image helpers on images whose rows are padded (odd widths).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "humanseg/matting/MattingOA.h"
@@ -60,6 +61,81 @@ TEST(ImageHelpers, TopOfTheWorkingMask) {
   EXPECT_EQ(x0, 200);
   EXPECT_EQ(x1, 260);
   EXPECT_EQ(cx, 230);
+}
+
+// The half-ellipse formulas of the head fit, with their integer divisions;
+// past the ellipse's end (1 - q below 0) they answer the end, not a root of
+// a negative number, and an axis of 0 answers without dividing by it.
+TEST(ImageHelpers, EllipseFormulas) {
+  TuningGuard guard;
+  FaceList faces(FaceRows{300, 150, 200, 250, 60});
+  MattingOA oa(64, 64, &faces.meta);
+  struct YCase {
+    int x, a, b, want;
+  };
+  // q = (x * x / a) / a: 0 up to x = 9 (81 / 10 / 10), 1 at x = 10.
+  const YCase ys[] = {{0, 10, 20, 20}, {9, 10, 20, 20}, {10, 10, 20, 0}, {15, 10, 20, 0}, {5, 0, 20, 0}};
+  for (const YCase& k : ys) EXPECT_EQ(oa.getY_Ellipse(k.x, k.a, k.b), k.want) << k.x << " " << k.a;
+  struct XCase {
+    int y, a, b, xc, yc, want;
+  };
+  // Centre (100, 50), a = 30, b = 20: 10 rows off q = 100 / 20 = 5, 1 - 5 / 20 = 0.75,
+  // 30 x 0.866 = 25.98.
+  const XCase xs[] = {{50, 30, 20, 100, 50, 130}, {60, 30, 20, 100, 50, 125}, {40, 30, 20, 100, 50, 125},
+                      {70, 30, 20, 100, 50, 100}, {80, 30, 20, 100, 50, 100}, {60, 30, 0, 100, 50, 100}};
+  for (const XCase& k : xs) EXPECT_EQ(oa.getX_Ellipse(k.y, k.a, k.b, k.xc, k.yc), k.want) << k.y << " " << k.b;
+  // Relative form: 30 x sqrt(1 - 100 / 400).
+  EXPECT_EQ(oa.getX_Ellipse(60, 30, 20, 50), 25);
+  EXPECT_EQ(oa.getX_Ellipse(50, 30, 20, 50), 30);
+  EXPECT_EQ(oa.getX_Ellipse(75, 30, 20, 50), 0);
+  EXPECT_EQ(oa.getX_Ellipse(60, 30, 0, 50), 0);
+}
+
+TEST(ImageHelpers, PixelCopiesAndAMaskByAnother) {
+  TuningGuard guard;
+  FaceList faces(FaceRows{300, 150, 200, 250, 60});
+  MattingOA oa(64, 64, &faces.meta);
+  IplImage* src = cvCreateImage(cvSize(5, 4), IPL_DEPTH_8U, 1);
+  IplImage* dst = cvCreateImage(cvSize(6, 4), IPL_DEPTH_8U, 1);
+  cvSet(src, cvScalar(0));
+  cvSet(dst, cvScalar(9));
+  src->imageData[2 * src->widthStep + 3] = 7;
+  src->imageData[0] = 7;
+  oa.AssiMaskValueByAnoMask(src, dst, 7, 200);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool marked = (x == 3 && y == 2) || (x == 0 && y == 0);
+      EXPECT_EQ(static_cast<unsigned char>(dst->imageData[y * dst->widthStep + x]), marked ? 200 : 9) << x << "," << y;
+    }
+
+  IplImage* colour = cvCreateImage(cvSize(5, 4), IPL_DEPTH_8U, 3);
+  cvSet(colour, cvScalar(1, 1, 1));
+  unsigned char value[3] = {10, 20, 30};
+  oa.assignImgAPixel(colour, 2, 1, value, 3);
+  oa.assignImgAPixel(colour, 5, 1, value, 3);   // right of the image
+  oa.assignImgAPixel(colour, 0, -1, value, 3);  // above it
+  const unsigned char* p = reinterpret_cast<unsigned char*>(colour->imageData) + colour->widthStep + 6;
+  EXPECT_EQ(p[0], 10);
+  EXPECT_EQ(p[2], 30);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x)
+      if (x != 2 || y != 1) {
+        for (int c = 0; c < 3; ++c)
+          EXPECT_EQ(colour->imageData[y * colour->widthStep + 3 * x + c], 1) << "no other pixel changes";
+      }
+
+  unsigned char from[4] = {1, 2, 3, 4}, to[4] = {0, 0, 0, 0};
+  oa.carrcopy(from, to, 0);
+  EXPECT_EQ(to[0], 0);
+  oa.carrcopy(from, to, 3);
+  EXPECT_EQ(to[2], 3);
+  EXPECT_EQ(to[3], 0);
+  std::vector<unsigned char> out(64 * 64, 77);
+  oa.ChangeInputMaskByAlpha(out.data());
+  EXPECT_TRUE(std::equal(out.begin(), out.end(), oa.alphaMap()));
+  cvReleaseImage(&src);
+  cvReleaseImage(&dst);
+  cvReleaseImage(&colour);
 }
 
 }  // namespace

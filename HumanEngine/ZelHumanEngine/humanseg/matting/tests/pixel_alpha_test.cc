@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "humanseg/matting/MattingOA.h"
 #include "matting_scene.h"
@@ -219,6 +220,95 @@ TEST(HairColour, AssignmentReversesTheChannelOrder) {
   oa.AssigHairColor(true, &p);
   EXPECT_EQ(oa.hairColor()[0], 80);
   EXPECT_EQ(oa.hairColor()[2], 80);
+}
+
+TEST_F(PixelDecision, AlphaEstimateAndDistanceToTheColourLine) {
+  MattingOA oa(480, 640, &faces_.meta);
+  // B (20, 20, 20) to F (220, 220, 220): d = 200 per channel, |d|^2 = 120000.
+  const unsigned char B[3] = {20, 20, 20}, F[3] = {220, 220, 220};
+  const unsigned char onLine[3] = {70, 70, 70};     // e = 50 each: a = 30000 / 120000
+  const unsigned char offLine[3] = {120, 20, 20};   // e = (100, 0, 0): a = 20000 / 120000
+  EXPECT_FLOAT_EQ(oa.calAlpha(onLine, B, F), 0.25f);
+  EXPECT_FLOAT_EQ(oa.calAlpha(offLine, B, F), 1.0f / 6);
+  const float v[3] = {200.0f / 120000, 200.0f / 120000, 200.0f / 120000};
+  EXPECT_NEAR(oa.calAlpha(onLine, B, v), 0.25f, 1e-6);
+  EXPECT_NEAR(oa.calFBDisRatio(onLine, B, F, 0.25f), 0.0f, 1e-6);
+  // Residual (66.67, -33.33, -33.33) from the line point 53.33: |R|^2 =
+  // 6666.67, over |d|^2 = 120000.
+  EXPECT_NEAR(oa.calFBDisRatio(offLine, B, F, 1.0f / 6), std::sqrt(6666.667 / 120000), 1e-5);
+  // Plain cosine: (3, 4, 0) against (4, 3, 0) is 24 / 25.
+  const unsigned char p[3] = {3, 4, 0}, q[3] = {4, 3, 0};
+  EXPECT_FLOAT_EQ(oa.calAlpha_cos(p, q), 0.96f);
+  EXPECT_FLOAT_EQ(oa.SimilarityCos(p, q, false), 0.96f);
+  // The mean-removed form: less the mean 7 / 3, (0.67, 1.67, -2.33) and
+  // (1.67, 0.67, -2.33) truncate to (0, 1, -2) and (1, 0, -2): 4 / 5.
+  EXPECT_FLOAT_EQ(oa.SimilarityCos(p, q, true), 0.8f);
+}
+
+TEST_F(PixelDecision, VectorAndPixelRoutines) {
+  MattingOA oa(480, 640, &faces_.meta);
+  const unsigned char a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
+  const int ia[3] = {-1, 2, -3}, ib[3] = {4, 5, 6};
+  EXPECT_FLOAT_EQ(oa.AdotB(a, b, 3), 32.f);
+  EXPECT_FLOAT_EQ(oa.AdotB(ia, ib, 3), -12.f);
+  EXPECT_FLOAT_EQ(oa.AdotB(a, b, 0), 0.f);
+  const unsigned char c[3] = {10, 20, 30}, d[3] = {13, 16, 30};
+  EXPECT_EQ(oa.getVecDifSquare(c, d, 3), 25);
+  EXPECT_FLOAT_EQ(oa.getVecDifMag(c, d, 3), 5.f);
+  EXPECT_EQ(oa.getVecDifSquare(c, d, -1), 0);
+  EXPECT_FLOAT_EQ(oa.getVecDifMag(c, d, 0), 0.f);
+  const unsigned char bytes[3] = {1, 2, 4};
+  EXPECT_FLOAT_EQ(oa.calAve(bytes, 3), 7.f / 3);
+
+  struct Blend {
+    float a;
+    unsigned char want[3];
+  };
+  // P (100, 200, 51) towards Q (0, 100, 250), truncated per channel.
+  const Blend blends[] = {{0.5f, {50, 150, 150}}, {0.25f, {75, 175, 100}}, {0.f, {100, 200, 51}}, {1.f, {0, 100, 250}}};
+  for (const Blend& k : blends) {
+    unsigned char P[3] = {100, 200, 51};
+    const unsigned char Q[3] = {0, 100, 250};
+    oa.UpdatePixel(P, Q, k.a);
+    EXPECT_EQ(std::memcmp(P, k.want, 3), 0) << k.a << ": " << int(P[0]) << "," << int(P[1]) << "," << int(P[2]);
+  }
+
+  // A packed 480-wide colour buffer: three pixels from (5, 2) average to
+  // (60 / 3, 120 / 3, 181 / 3) in whole numbers.
+  std::vector<unsigned char> data(size_t(480) * 640 * 3, 0);
+  const unsigned char run[9] = {10, 20, 30, 20, 40, 61, 30, 60, 90};
+  std::memcpy(&data[(size_t(2) * 480 + 5) * 3], run, 9);
+  unsigned char out[3] = {7, 7, 7};
+  oa.AveNPixel(out, data.data(), 5, 2, 3);
+  EXPECT_EQ(out[0], 20);
+  EXPECT_EQ(out[1], 40);
+  EXPECT_EQ(out[2], 60);
+  unsigned char kept[3] = {7, 7, 7};
+  oa.AveNPixel(kept, data.data(), 5, 2, 0);
+  EXPECT_EQ(kept[0], 7) << "no pixels: nothing written";
+  // The pixel at row 2, column 5 of rows 1440 bytes apart.
+  oa.GetColorPixel(data.data(), out, 2, 5, 480 * 3);
+  EXPECT_EQ(std::memcmp(out, run, 3), 0);
+}
+
+TEST_F(PixelDecision, HairSkinFilterTakesSkinAndTheHairColour) {
+  MattingOA oa(480, 640, &faces_.meta);
+  rgb_point hair{80, 80, 80};
+  oa.AssigHairColor(false, &hair);
+  struct Case {
+    const char* what;
+    unsigned char I[3];
+    int want;
+  };
+  const Case cases[] = {
+      {"skin-like: blue < green < red", {50, 100, 150}, 1},
+      {"the hair's direction, 0.75 of its length", {60, 60, 60}, 1},
+      {"the hair's direction, half its length", {40, 40, 40}, 0},
+      {"the hair's direction, twice its length", {160, 160, 160}, 0},
+      // cos = 320 / (217.3 x 1.732) = 0.85.
+      {"blue", {200, 60, 60}, 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(oa.HairSkinFilter(k.I), k.want) << k.what;
 }
 
 }  // namespace

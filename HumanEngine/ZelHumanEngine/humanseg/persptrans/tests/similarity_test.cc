@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,76 @@ TEST_F(Toolkit, EdgeEnergyShortensItsWindow) {
   EXPECT_EQ(5, left.width);
   CvRect all = cvRect(0, 0, 30, 20);
   EXPECT_FLOAT_EQ(0, ptm.EdgeEng(&e, &all, 200.0f)) << "values above the threshold only";
+}
+
+// Rectangles of 10 x 10 whose left and right halves hold two colours: a
+// reference a with means (20, 50, 90) and deviations (10, 10, 20), and
+// rectangles b beside it.
+TEST_F(Toolkit, ColourSpreadOfOneRectangleAgainstAnother) {
+  cv::Mat halves(10, 20, CV_8UC3);
+  auto paint = [&](int x, cv::Scalar left, cv::Scalar right) {
+    halves(cv::Rect(x, 0, 5, 10)).setTo(left);
+    halves(cv::Rect(x + 5, 0, 5, 10)).setTo(right);
+  };
+  paint(0, cv::Scalar(10, 40, 70), cv::Scalar(30, 60, 110));
+  IplImage img = cvIplImage(halves);
+  CvRect a = cvRect(0, 0, 10, 10), b = cvRect(10, 0, 10, 10);
+  struct Case {
+    const char* what;
+    cv::Scalar left, right;
+    float want;
+  };
+  const Case cases[] = {
+      {"the same spread", cv::Scalar(10, 40, 70), cv::Scalar(30, 60, 110), 0.0f},
+      // A shifted mean with the same spread: v = var(b) still.
+      {"shifted by 10", cv::Scalar(20, 50, 80), cv::Scalar(40, 70, 120), 0.0f},
+      // Twice the deviation: v / sd^2 = 4 in each channel, sqrt(3 x 3^2).
+      {"twice the spread", cv::Scalar(0, 30, 50), cv::Scalar(40, 70, 130), std::sqrt(27.0f)},
+      // No spread: v = 0, sqrt(3 x 1).
+      {"flat at a's mean", cv::Scalar(20, 50, 90), cv::Scalar(20, 50, 90), std::sqrt(3.0f)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    paint(10, k.left, k.right);
+    t_color_features fa{}, fb{};
+    EXPECT_NEAR(k.want, ptm.ColorSimilarity(&img, &a, &b, &fa, &fb, true, true), 1e-4);
+    EXPECT_NEAR(20.0f, fa.mean[0], 1e-4);
+    EXPECT_NEAR(20.0f, fa.sd[2], 1e-3);
+    // Features the caller already holds are taken as they are.
+    const t_color_features keptA = fa, keptB = fb;
+    EXPECT_NEAR(k.want, ptm.ColorSimilarity(&img, &a, &b, &fa, &fb, false, false), 1e-4);
+    EXPECT_EQ(0, std::memcmp(&keptA, &fa, sizeof fa));
+    EXPECT_EQ(0, std::memcmp(&keptB, &fb, sizeof fb));
+  }
+  // Stale features of a flat rectangle in place of a's: every channel of
+  // a without spread counts as a full mismatch (the ratio has no divisor).
+  paint(10, cv::Scalar(0, 30, 50), cv::Scalar(40, 70, 130));
+  t_color_features flat{}, fb{};
+  EXPECT_NEAR(std::sqrt(3.0f), ptm.ColorSimilarity(&img, &a, &b, &flat, &fb, false, true), 1e-4);
+  EXPECT_EQ(0, ptm.ColorSimilarity(nullptr, &a, &b, &flat, &fb, true, true));
+  EXPECT_EQ(0, ptm.ColorSimilarity(&img, &a, nullptr, &flat, &fb, true, true));
+  EXPECT_EQ(0, ptm.ColorSimilarity(&img, &a, &b, &flat, nullptr, true, true));
+}
+
+TEST_F(Toolkit, TextureDistanceOfPlainAndStripedRectangles) {
+  // Left: plain grey. Right: columns two black, two white, so that pairs two
+  // apart across the columns always differ (levels 0 and 7, homogeneity 1/8)
+  // and pairs down a column never do.
+  cv::Mat tex(20, 40, CV_8UC3, cv::Scalar(128, 128, 128));
+  for (int x = 20; x < 40; ++x) tex.col(x).setTo(cv::Scalar::all((x / 2) % 2 ? 255 : 0));
+  IplImage img = cvIplImage(tex);
+  CvRect plain = cvRect(0, 0, 20, 20), striped = cvRect(20, 0, 20, 20);
+  t_texture_features ta{}, tb{};
+  const float want = 0.875f * std::sqrt(2.0f);  // horizontal and diagonal differ by 1 - 1/8
+  EXPECT_NEAR(want, ptm.TextureSimilarity(&img, &plain, &striped, &ta, &tb, true, true), 1e-4);
+  EXPECT_FLOAT_EQ(1.0f, ta.dir[GLCM_DIAGONAL].homogeneity);
+  EXPECT_FLOAT_EQ(0.125f, tb.dir[GLCM_HORIZONTAL].homogeneity);
+  EXPECT_FLOAT_EQ(1.0f, tb.dir[GLCM_VERTICAL].homogeneity);
+  EXPECT_NEAR(0.0f, ptm.TextureSimilarity(&img, &plain, &plain, &ta, &ta, true, false), 1e-4)
+      << "b's features come from the caller";
+  EXPECT_NEAR(want, ptm.DistGLCM(ta.dir[0], ta.dir[1], ta.dir[2], tb.dir[0], tb.dir[1], tb.dir[2]), 1e-4);
+  EXPECT_EQ(0, ptm.TextureSimilarity(&img, &plain, &striped, nullptr, &tb, true, true));
+  EXPECT_EQ(0, ptm.TextureSimilarity(nullptr, &plain, &striped, &ta, &tb, true, true));
 }
 
 }  // namespace
