@@ -86,8 +86,10 @@ std::optional<std::string> FindMiscPartition() {
 
 // Everything the run sets and writes, made before the first read-only
 // property is set: memory running short ends the run while it has set
-// nothing that cannot be set again. From the first set on, nothing
-// allocates, so a run that sets ro.un finishes.
+// nothing that cannot be set again. From the first set on, the run itself
+// allocates nothing, and a property call short of memory answers failure
+// (-1, or the default) instead of throwing, so a run that sets ro.un
+// finishes; a key left unset then is set by the next run.
 struct Plan {
   std::string usernameField;  // shown
   std::optional<std::string> magicName;

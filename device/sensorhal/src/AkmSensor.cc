@@ -67,7 +67,9 @@ AkmSensor::AkmSensor() : SensorBase(nullptr, "compass"), mInputReader(kAkmReader
 }
 
 AkmSensor::~AkmSensor() {
-  for (int32_t handle : {0, 3, 4, 7}) setEnable(handle, 0);
+  switchOffFromDestructor("AkmSensor", [this] {
+    for (int32_t handle : {0, 3, 4, 7}) setEnable(handle, 0);
+  });
 }
 
 int AkmSensor::handle2id(int32_t handle) {

@@ -26,7 +26,9 @@ BoschSensor::BoschSensor()
     : SensorBase(nullptr, "bma250"), mInputReader(kBoschReaderRecords), mPendingEvent(MakeEvent(0, SENSOR_TYPE_ACCELEROMETER)) {}
 
 BoschSensor::~BoschSensor() {
-  if (mEnabled) setEnable(0, 0);
+  switchOffFromDestructor("BoschSensor", [this] {
+    if (mEnabled) setEnable(0, 0);
+  });
 }
 
 bool BoschSensor::hasPendingEvents() const { return false; }

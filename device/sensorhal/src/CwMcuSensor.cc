@@ -150,7 +150,9 @@ CwMcuSensor::CwMcuSensor() : SensorBase(nullptr, "CwMcuSensor"), mInputReader(kC
 }
 
 CwMcuSensor::~CwMcuSensor() {
-  if (mEnabled) setEnable(0, 0);
+  switchOffFromDestructor("CwMcuSensor", [this] {
+    if (mEnabled) setEnable(0, 0);
+  });
 }
 
 std::string CwMcuSensor::attributePath(const char* attribute) const { return std::string(mSysfsPath) + attribute; }

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "inputshim/inputshim.h"
@@ -86,9 +87,10 @@ int SensorBase::openInput(const char* inputName) {
   const std::string folder = platform::RootPath("/dev/input");
   int fd = -1;
   for (int attempt = 0; attempt < kOpenInputAttempts && fd < 0; ++attempt) {
-    DIR* dir = opendir(folder.c_str());
+    // Closed also when a path cannot be made for memory.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (dir == nullptr) return -1;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = readdir(dir.get())) {
       if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
       const std::string path = folder + "/" + entry->d_name;
       fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -104,7 +106,6 @@ int SensorBase::openInput(const char* inputName) {
       close(fd);
       fd = -1;
     }
-    closedir(dir);
     if (fd < 0) {
       ALOGE("SensorBase::openInput: couldn't find '%s' input device, fd = %d, retry = %d\n", inputName, fd,
             attempt);
@@ -113,4 +114,8 @@ int SensorBase::openInput(const char* inputName) {
     }
   }
   return fd;
+}
+
+void SensorBase::logSwitchOffFailure(const char* driver) noexcept {
+  ALOGE("%s: could not switch off while closing (memory short)", driver);
 }

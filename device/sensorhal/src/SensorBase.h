@@ -33,6 +33,19 @@ class SensorBase {
   // open, or -errno when the write fails.
   static int write_sys_attribute(const char* path, const char* value, int length);
   int openInput(const char* inputName);
+  // Switches a driver off from its destructor. The sysfs writes build their
+  // paths on the heap: memory running short there leaves the sensor on, with
+  // a log line, instead of throwing out of a destructor (which would end the
+  // sensor service).
+  template <class Off>
+  static void switchOffFromDestructor(const char* driver, Off off) noexcept {
+    try {
+      off();
+    } catch (...) {
+      logSwitchOffFailure(driver);
+    }
+  }
+  static void logSwitchOffFailure(const char* driver) noexcept;
 
   const char* dev_name;
   const char* data_name;

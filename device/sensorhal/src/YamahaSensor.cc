@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "IioAttributes.h"
@@ -83,10 +84,11 @@ int DeviceNumber(const char* entry) {
 }
 
 int FindYas53x() {
-  DIR* dir = opendir(platform::RootPath(kIioDevices).c_str());
+  // Closed also when a name cannot be made for memory.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(platform::RootPath(kIioDevices).c_str()), closedir);
   if (dir == nullptr) return 0;
   int found = 0;
-  while (const dirent* entry = readdir(dir)) {
+  while (const dirent* entry = readdir(dir.get())) {
     const int number = DeviceNumber(entry->d_name);
     if (number < 0) continue;
     std::string name;
@@ -96,7 +98,6 @@ int FindYas53x() {
       break;
     }
   }
-  closedir(dir);
   return found;
 }
 
@@ -127,8 +128,10 @@ YamahaSensor::YamahaSensor() : SensorBase(nullptr, nullptr) {
 }
 
 YamahaSensor::~YamahaSensor() {
-  for (int32_t handle : {3, 6, 4, 7})
-    if (getEnable(handle) > 0) setEnable(handle, 0);
+  switchOffFromDestructor("YamahaSensor", [this] {
+    for (int32_t handle : {3, 6, 4, 7})
+      if (getEnable(handle) > 0) setEnable(handle, 0);
+  });
 }
 
 int YamahaSensor::handleToChannel(int32_t handle) {

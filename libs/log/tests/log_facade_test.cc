@@ -1,6 +1,7 @@
 // The log facade on its own: log file names and folder cleaning with a
 // settable clock, delivery through the Log Thread, reports through an upload
 // stand-in, and a stop while an upload is still running.
+#include <errno.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -18,6 +19,8 @@
 
 #include <android/log.h>
 #include <gtest/gtest.h>
+
+#include "failcalls/failcalls.h"
 
 #include "log/LogFacade.h"
 #include "log/LogTesting.h"
@@ -210,6 +213,17 @@ TEST_F(LogFacadeTest, StartAndCallsWithoutAFacade) {
   nslog::iLogFacade* first = nslog::logGetFacade();
   EXPECT_EQ(nslog::logStart(Config(4096)), -1);
   EXPECT_EQ(nslog::logGetFacade(), first) << "the first facade keeps running";
+}
+
+// No Log Thread fails the start: no facade is left, and the next start runs.
+TEST_F(LogFacadeTest, AThreadThePlatformCannotStartFailsTheStart) {
+  {
+    failcalls::Failing failing(failcalls::kPthreadCreate, EAGAIN);
+    EXPECT_EQ(nslog::logStart(Config(4096)), -1);
+  }
+  EXPECT_EQ(nslog::logGetFacade(), nullptr);
+  ASSERT_EQ(nslog::logStart(Config(4096)), 0);
+  EXPECT_NE(nslog::logGetFacade(), nullptr);
 }
 
 TEST_F(LogFacadeTest, AFileBackEndThatCannotBeMadeLeavesTheStartStanding) {

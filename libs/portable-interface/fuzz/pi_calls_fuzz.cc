@@ -11,9 +11,10 @@
 //
 // Objects put into a container or a Var are made for that call (a table or an
 // array of one entry): a container holding one of the slots' objects could
-// hold itself, and a reference cycle is the host's own leak. For the same
-// reason a group's members are memory streams and regions over them only
-// (a region over a group could be pushed into that group).
+// hold itself, and a reference cycle is the host's own leak. Streams are
+// different: a group refuses any member that reads back through it, so the
+// host pushes groups into groups and regions over groups into groups, and a
+// loop that got through would show as a leak or a stack overflow.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ struct Host {
   cSmartPtr<nspi::iMessageQueue> queues[kSlots];
   cSmartPtr<nspi::iMessage> messages[kSlots];
   cSmartPtr<nspi::iMemory> memories[kSlots];
-  // Memory streams and regions (group members), then groups.
+  // Memory streams and regions, then groups.
   cSmartPtr<nspi::iStream> streams[kSlots];
   cSmartPtr<nspi::iStreamGroup> groups[kSlots];
 
@@ -106,7 +107,6 @@ void ReadVar(callfuzz::Input& c, const nspi::Var& v) {
   v.GetObject(nullptr);
 }
 
-nspi::iStream* Stream(callfuzz::Input& c) { return TheHost().streams[Slot(c)]; }
 // A stream of any kind the host holds (a group too), or null.
 nspi::iStream* AnyStream(callfuzz::Input& c) {
   Host& h = TheHost();
@@ -352,7 +352,7 @@ const callfuzz::Export kExports[] = {
     {"piCreateStreamRegion", [](callfuzz::Input& c) {
        Host& h = TheHost();
        const size_t slot = Slot(c);
-       h.streams[slot] = nspi::piCreateStreamRegion(Stream(c), c.Int<long long>(0, kLargestBlock),
+       h.streams[slot] = nspi::piCreateStreamRegion(AnyStream(c), c.Int<long long>(0, kLargestBlock),
                                                     c.Int<long long>(0, kLargestBlock));
      }},
     {"Stream.Release", [](callfuzz::Input& c) { TheHost().streams[Slot(c)] = nullptr; }},
@@ -364,9 +364,9 @@ const callfuzz::Export kExports[] = {
        nspi::iStreamGroup* g = h.groups[slot];
        if (g == nullptr) return;
        switch (c.Pick(5)) {
-         case 0: g->Push(Stream(c)); break;
-         case 1: g->Unshift(Stream(c)); break;
-         case 2: g->Remove(Stream(c)); break;
+         case 0: g->Push(AnyStream(c)); break;
+         case 1: g->Unshift(AnyStream(c)); break;
+         case 2: g->Remove(AnyStream(c)); break;
          case 3: g->Clear(); break;
          default: h.groups[slot] = nullptr; break;
        }

@@ -343,5 +343,57 @@ TEST(StreamGroupTest, ReadsAcrossMembersAndKeepsItsBookkeeping) {
   EXPECT_EQ(group->GetSize(), 0);
 }
 
+// A stream that reads back through the group would make every read of the
+// group recurse without end: each such member is refused and the group keeps
+// reading its own bytes. A stream held twice without a loop stays allowed.
+TEST(StreamGroupTest, RefusesEveryMemberThatReadsBackThroughIt) {
+  struct Case {
+    const char* name;
+    std::function<iStream*(iStreamGroup* group, iStreamGroup* other)> member;
+  };
+  const Case cases[] = {
+      {"the group itself", [](iStreamGroup* group, iStreamGroup*) { return group; }},
+      {"a region over the group", [](iStreamGroup* group, iStreamGroup*) { return piCreateStreamRegion(group, 1, 2); }},
+      {"a group holding the group",
+       [](iStreamGroup* group, iStreamGroup* other) {
+         other->Push(group);
+         return other;
+       }},
+      {"a region over a group holding the group",
+       [](iStreamGroup* group, iStreamGroup* other) {
+         other->Push(group);
+         return piCreateStreamRegion(other, 0, 3);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool first : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (first ? ", unshifted" : ", pushed"));
+      cSmartPtr<iStreamGroup> group = piCreateStreamGroup();
+      cSmartPtr<iStreamGroup> other = piCreateStreamGroup();
+      group->Push(cSmartPtr<iStream>(piCreateMemoryStreamCopy("xyz", 3)));
+      cSmartPtr<iStream> member = c.member(group, other);
+      if (first)
+        group->Unshift(member);
+      else
+        group->Push(member);
+      EXPECT_EQ(group->GetSize(), 3);
+      group->Seek(0, eStreamSeek_Begin);
+      EXPECT_EQ(ReadAll(group, 10), "xyz");
+      other->Clear();  // a group holding the group would keep it alive
+    }
+  }
+
+  cSmartPtr<iStream> shared = piCreateMemoryStreamCopy("ab", 2);
+  cSmartPtr<iStreamGroup> inner = piCreateStreamGroup();
+  inner->Push(shared);
+  cSmartPtr<iStreamGroup> outer = piCreateStreamGroup();
+  outer->Push(shared);
+  outer->Push(inner);
+  outer->Push(cSmartPtr<iStream>(piCreateStreamRegion(inner, 1, 1)));
+  EXPECT_EQ(outer->GetSize(), 5);
+  outer->Seek(0, eStreamSeek_Begin);
+  EXPECT_EQ(ReadAll(outer, 9), "abab" "b");
+}
+
 }  // namespace
 }  // namespace nspi

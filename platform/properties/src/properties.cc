@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "platform/root_path.h"
@@ -46,19 +47,50 @@ bool ReadValue(const std::string& path, char* value) {
   return true;
 }
 
-std::string WriteTemp(const std::string& dir, const char* value) {
+std::string TempName(const std::string& dir) {
   static std::atomic<unsigned> counter{0};
-  const std::string tmp = dir + "/.tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+  return dir + "/.tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
+}
+
+bool WriteTemp(const std::string& tmp, const char* value) {
   const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return "";
+  if (fd < 0) return false;
   const size_t len = std::strlen(value);
   const bool ok = write(fd, value, len) == static_cast<ssize_t>(len);
   close(fd);
-  if (!ok) {
-    unlink(tmp.c_str());
-    return "";
+  if (!ok) unlink(tmp.c_str());
+  return ok;
+}
+
+// The store's paths are built on the heap, but these are C calls as on the
+// device: memory running short answers the default (get) or -1 (set), and
+// nothing throws out of them.
+bool StoredValue(const char* key, char* value) noexcept {
+  try {
+    return ValidKey(key) && ReadValue(StoreDir() + "/" + key, value) && value[0] != '\0';
+  } catch (const std::bad_alloc&) {
+    value[0] = '\0';
+    return false;
   }
-  return tmp;
+}
+
+// Every path is made before the temporary is written, so a set that runs
+// out of memory leaves no temporary behind.
+int SetValue(const char* key, const char* value) {
+  const std::string dir = StoreDir();
+  const std::string path = dir + "/" + key;
+  if (!MakeDirs(dir)) return -1;
+  const std::string tmp = TempName(dir);
+  if (!WriteTemp(tmp, value)) return -1;
+  int rc;
+  if (std::strncmp(key, "ro.", 3) == 0) {
+    rc = link(tmp.c_str(), path.c_str());  // fails when the key already exists
+    unlink(tmp.c_str());
+  } else {
+    rc = rename(tmp.c_str(), path.c_str());
+    if (rc != 0) unlink(tmp.c_str());
+  }
+  return rc == 0 ? 0 : -1;
 }
 
 }  // namespace
@@ -66,9 +98,7 @@ std::string WriteTemp(const std::string& dir, const char* value) {
 extern "C" int property_get(const char* key, char* value, const char* default_value) {
   if (!value) return 0;
   value[0] = '\0';
-  if (ValidKey(key) && ReadValue(StoreDir() + "/" + key, value) && value[0] != '\0') {
-    return static_cast<int>(std::strlen(value));
-  }
+  if (StoredValue(key, value)) return static_cast<int>(std::strlen(value));
   if (!default_value) return 0;
   const size_t len = std::min(std::strlen(default_value), size_t(PROPERTY_VALUE_MAX - 1));
   std::memcpy(value, default_value, len);
@@ -80,18 +110,9 @@ extern "C" int property_set(const char* key, const char* value) {
   if (!ValidKey(key)) return -1;
   if (!value) value = "";
   if (std::strlen(value) >= PROPERTY_VALUE_MAX) return -1;
-  const std::string dir = StoreDir();
-  if (!MakeDirs(dir)) return -1;
-  const std::string tmp = WriteTemp(dir, value);
-  if (tmp.empty()) return -1;
-  const std::string path = dir + "/" + key;
-  int rc;
-  if (std::strncmp(key, "ro.", 3) == 0) {
-    rc = link(tmp.c_str(), path.c_str());  // fails when the key already exists
-    unlink(tmp.c_str());
-  } else {
-    rc = rename(tmp.c_str(), path.c_str());
-    if (rc != 0) unlink(tmp.c_str());
+  try {
+    return SetValue(key, value);
+  } catch (const std::bad_alloc&) {
+    return -1;
   }
-  return rc == 0 ? 0 : -1;
 }

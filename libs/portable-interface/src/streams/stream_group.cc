@@ -3,15 +3,24 @@
 
 #include "pi/required/Diagnostics.h"
 #include "pi/required/Stream.h"
+#include "streams/stream_over.h"
 
 namespace nspi {
 namespace {
 
 // Members follow one another; the group's size is the sum of the members'
 // sizes taken when each was added. Reads and writes move each member to the
-// position they need and put its offset back afterwards.
-class cStreamGroup : public cStreamImpl<iStreamGroup> {
+// position they need and put its offset back afterwards. A stream that reads
+// through the group (the group itself, a region over it, a group holding it)
+// is refused as a member: the loop would recurse on the first read.
+class cStreamGroup : public cStreamImpl<iStreamGroup>, public cStreamOver {
  public:
+  bool ReadsThrough(const iStream* pStream) const override {
+    for (const cSmartPtr<iStream>& member : mMembers)
+      if (StreamReaches(member, pStream)) return true;
+    return false;
+  }
+
   long long GetSize() const override { return mlldTotal; }
   long long GetContinousSize(long long lldOffset) const override { return Left(mlldTotal, lldOffset); }
 
@@ -61,6 +70,7 @@ class cStreamGroup : public cStreamImpl<iStreamGroup> {
  private:
   void Add(iStream* pStream, bool first) {
     piAssert(pStream != NULL);
+    piAssert(!StreamReaches(pStream, this));
     if (std::find(mMembers.begin(), mMembers.end(), pStream) != mMembers.end()) return;
     mlldTotal += pStream->GetSize();
     mMembers.insert(first ? mMembers.begin() : mMembers.end(), cSmartPtr<iStream>(pStream));

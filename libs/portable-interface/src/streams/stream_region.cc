@@ -1,13 +1,16 @@
 #include "pi/required/Diagnostics.h"
 #include "pi/required/Stream.h"
+#include "streams/stream_over.h"
 
 namespace nspi {
 namespace {
 
 // A window over another stream; each read or write puts the inner stream's
 // offset back where it was.
-class cStreamRegion : public cStreamImpl<iStream> {
+class cStreamRegion : public cStreamImpl<iStream>, public cStreamOver {
  public:
+  bool ReadsThrough(const iStream* pStream) const override { return StreamReaches(mptrInner, pStream); }
+
   cStreamRegion(iStream* pStream, long long start, long long size)
       : mlldStart(start), mlldEnd(start + size), mptrInner(pStream) {}
 

@@ -1,0 +1,47 @@
+// A program that links failcalls sends its system calls of the kinds below
+// past a gate a test can close: the call answers a failure (or takes fewer
+// bytes) the way the platform does when a socket cannot be made, a peer is
+// gone, a signal interrupts a write, a name does not resolve or no thread can
+// be started, without reaching the platform. Test tooling: never linked into
+// a deliverable.
+//
+// How the calls are reached: the program itself defines socket, connect,
+// send, recv, write, getaddrinfo and pthread_create. An executable comes
+// first in the dynamic linker's search order, so the libraries' calls land
+// here; a call the plan lets through goes to the next definition, found with
+// dlsym(RTLD_NEXT) (under the sanitizers, the sanitizer's own interceptor).
+//
+// Plans are armed per thread, as failalloc's are: other threads of the
+// process (a test server's, a worker's) never see a failure meant for the
+// test's calls.
+#pragma once
+
+#include <cstddef>
+
+namespace failcalls {
+
+enum Call { kSocket, kConnect, kSend, kRecv, kWrite, kGetaddrinfo, kPthreadCreate, kCalls };
+
+// The calling thread's next `times` calls of `call` fail: errno becomes
+// `error` and the call answers -1; getaddrinfo answers `error` itself (an
+// EAI_ code), pthread_create answers `error` (an errno value).
+void Fail(Call call, int error, int times = 1);
+// The calling thread's next `times` calls of `call` (kSend or kWrite) take
+// at most `most` bytes of what they are offered.
+void Shorten(Call call, size_t most, int times = 1);
+// Ends the calling thread's plans.
+void Stop();
+// Calls of `call` the calling thread made since its last Fail, Shorten or
+// Stop, failed or not.
+long Seen(Call call);
+
+// Arms a failure for the scope it lives in.
+class Failing {
+ public:
+  Failing(Call call, int error, int times = 1) { Fail(call, error, times); }
+  ~Failing() { Stop(); }
+  Failing(const Failing&) = delete;
+  Failing& operator=(const Failing&) = delete;
+};
+
+}  // namespace failcalls

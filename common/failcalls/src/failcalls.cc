@@ -1,0 +1,143 @@
+// The gate in front of the system calls (see failcalls.h for how the next
+// definition is found).
+#include "failcalls/failcalls.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <netdb.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+// Initial-exec: reading a plan must never allocate TLS on its own.
+#define FAILCALLS_TLS thread_local __attribute__((tls_model("initial-exec")))
+
+struct Plan {
+  int failures = 0;  // calls still to fail
+  int error = 0;
+  int shortenings = 0;  // calls still to shorten
+  size_t most = 0;
+  long seen = 0;
+};
+FAILCALLS_TLS Plan t_plans[failcalls::kCalls];
+
+template <class Fn>
+Fn Next(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+// Counts the call; true when it is to fail, with the plan's error in *error.
+bool Failing(failcalls::Call call, int* error) {
+  Plan& plan = t_plans[call];
+  ++plan.seen;
+  if (plan.failures == 0) return false;
+  --plan.failures;
+  *error = plan.error;
+  return true;
+}
+
+size_t Offered(failcalls::Call call, size_t size) {
+  Plan& plan = t_plans[call];
+  if (plan.shortenings == 0) return size;
+  --plan.shortenings;
+  return std::min(size, plan.most);
+}
+
+}  // namespace
+
+namespace failcalls {
+
+void Fail(Call call, int error, int times) {
+  t_plans[call] = Plan();
+  t_plans[call].failures = times;
+  t_plans[call].error = error;
+}
+
+void Shorten(Call call, size_t most, int times) {
+  t_plans[call] = Plan();
+  t_plans[call].shortenings = times;
+  t_plans[call].most = most;
+}
+
+void Stop() {
+  for (Plan& plan : t_plans) plan = Plan();
+}
+
+long Seen(Call call) { return t_plans[call].seen; }
+
+}  // namespace failcalls
+
+extern "C" {
+
+int socket(int domain, int type, int protocol) {
+  int error = 0;
+  if (Failing(failcalls::kSocket, &error)) {
+    errno = error;
+    return -1;
+  }
+  static const auto next = Next<int (*)(int, int, int)>("socket");
+  return next(domain, type, protocol);
+}
+
+int connect(int fd, const struct sockaddr* address, socklen_t length) {
+  int error = 0;
+  if (Failing(failcalls::kConnect, &error)) {
+    errno = error;
+    return -1;
+  }
+  static const auto next = Next<int (*)(int, const struct sockaddr*, socklen_t)>("connect");
+  return next(fd, address, length);
+}
+
+ssize_t send(int fd, const void* data, size_t size, int flags) {
+  int error = 0;
+  if (Failing(failcalls::kSend, &error)) {
+    errno = error;
+    return -1;
+  }
+  static const auto next = Next<ssize_t (*)(int, const void*, size_t, int)>("send");
+  return next(fd, data, Offered(failcalls::kSend, size), flags);
+}
+
+ssize_t recv(int fd, void* buffer, size_t size, int flags) {
+  int error = 0;
+  if (Failing(failcalls::kRecv, &error)) {
+    errno = error;
+    return -1;
+  }
+  static const auto next = Next<ssize_t (*)(int, void*, size_t, int)>("recv");
+  return next(fd, buffer, size, flags);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+  int error = 0;
+  if (Failing(failcalls::kWrite, &error)) {
+    errno = error;
+    return -1;
+  }
+  static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  return next(fd, data, Offered(failcalls::kWrite, size));
+}
+
+int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** result) {
+  int error = 0;
+  if (Failing(failcalls::kGetaddrinfo, &error)) return error;
+  static const auto next =
+      Next<int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**)>("getaddrinfo");
+  return next(node, service, hints, result);
+}
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*body)(void*), void* argument) {
+  int error = 0;
+  if (Failing(failcalls::kPthreadCreate, &error)) return error;
+  static const auto next =
+      Next<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+  return next(thread, attributes, body, argument);
+}
+
+}  // extern "C"
