@@ -224,9 +224,13 @@ void* realloc(void* p, size_t size) {
 void free(void* p) { FreeBlock(p); }
 
 // The dynamic loader keeps its old global scope arrays on purpose (another
-// thread may still read one). LeakSanitizer knows the loader's blocks by
-// their caller, which is now this file's malloc: name the loader's function.
-const char* __lsan_default_suppressions() { return "leak:add_to_global_resize\n"; }
+// thread may still read one), and a dlopen whose block is refused while it
+// maps a library's dependencies drops the list it had made. LeakSanitizer
+// knows the loader's blocks by their caller, which is now this file's malloc:
+// name the loader's functions.
+const char* __lsan_default_suppressions() {
+  return "leak:add_to_global_resize\nleak:_dl_map_object_deps\n";
+}
 
 }  // extern "C"
 
