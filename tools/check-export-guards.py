@@ -137,8 +137,18 @@ def humanprocess_exports(root):
     functions = [
         "startSensorListener", "stopSensorListener", "start_sensor_listener_callback", "M_32bitAlignedMalloc",
         "check_value", "test_cv", "thread_func_sumtable", "thread_func_bicompute", "thread_func_genoutput",
-        "thread_func_genoutput_QC", "thread_func_bright", "thread_func_blend"]
-    return [("libhumanprocess", folder, engine + functions)]
+        "thread_func_genoutput_QC", "thread_func_bright", "thread_func_blend",
+        "MergeHumanProcessPreview_create", "MergeHumanProcessPreview_destroy", "MergeHumanProcessPreviewWrapper",
+        "GetPreviewFrontStableFace", "MergeMainFrontImageWrapper_create", "MergeMainFrontImageWrapper_start",
+        "MergeMainFrontImageWrapper_destroy", "cvLoadImageFromMem", "cvSaveImageToMem", "thread_func_decode",
+        "thread_func_blending"]
+    return [("libhumanprocess", folder, engine + functions + sorted(HUMANPROCESS_NOEXCEPT))]
+
+
+# Exports of libhumanprocess that are declared noexcept instead of guarded:
+# comparePtY is the comparator the preview hands to std::sort, and Roundf and
+# fastSqrt are float arithmetic; none calls anything that can throw.
+HUMANPROCESS_NOEXCEPT = {"comparePtY", "Roundf", "fastSqrt"}
 
 
 def blank_comments_and_literals(text):
@@ -295,6 +305,10 @@ def main():
                 continue
             for path, text, clean, start, end in where:
                 line = text.count("\n", 0, start) + 1
+                if library == "libhumanprocess" and name in HUMANPROCESS_NOEXCEPT:
+                    if not re.search(r"\)\s*noexcept\s*$", clean[:start]):
+                        faults.append(f"{path.relative_to(root)}:{line}: {name} is not defined noexcept")
+                    continue
                 guarded = clean.startswith("try", start) and re.match(r"\s*EXPORT_GUARD(_VOID)?\s*\(", clean[end:])
                 if not guarded:
                     faults.append(f"{path.relative_to(root)}:{line}: {name} is not a guarded function-try-block")

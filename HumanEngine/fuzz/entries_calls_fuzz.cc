@@ -22,11 +22,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "callfuzz/callfuzz.h"
 #include "destroy_gate.h"
-#include "held_back.h"
 #include "face/engine/ZelFaceEngine.h"
 #include "humanseg/frontend/CHumanSegment.h"
 #include "humanseg/imagecodec/MemImageCodec.h"
@@ -179,6 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MergeHumanProcessPreview_create();
   MergeMainFrontImageWrapper_create();
   Input in(data, size);
-  callfuzz::Run(in, kExports, kHeldBack, kMostCalls);
+  callfuzz::Run(in, kExports, std::size(kExports), nullptr, 0, kMostCalls);
   return 0;
 }

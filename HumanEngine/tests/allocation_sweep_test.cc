@@ -21,6 +21,10 @@
 #include "face/testing/SyntheticFace.h"
 #include "failalloc/sweep.h"
 #include "face/detector/FaceDetector.h"
+#include "humanseg/frontend/CHumanSegment.h"
+#include "humanseg/merge/CMainFrontMerge.h"
+#include "merge_fixtures.h"
+#include "merge_test_support.h"
 
 namespace {
 
@@ -28,6 +32,8 @@ using failalloc::SweepCall;
 
 constexpr int64_t kDone = 0, kFailed = -1;
 constexpr int kWidth = 160, kHeight = 120;
+constexpr int kMergeW = 640, kMergeH = 480;
+constexpr long kMergeSlices = 48;
 
 // A frame with one synthetic face and the camera's record of it.
 struct FaceScene {
@@ -192,11 +198,57 @@ SweepCall DetectorCall() {
   return c;
 }
 
+// The still merge as the camera stack drives it: start with a small main
+// photo and the front camera's on the engine it keeps. A merge answers
+// success with the blob written, or one of its failure codes.
+SweepCall MergeCall() {
+  struct Photos {
+    MergeKeyRoot key;
+    std::vector<unsigned char> mainJpeg = Jpeg(GeneratedScene(kMergeW, kMergeH));
+    std::vector<unsigned char> frontJpeg = Jpeg(Resized(AstronautFront(), 320, 240));
+    std::vector<unsigned char> rgba = std::vector<unsigned char>(size_t(kMergeW) * kMergeH * 4);
+    std::vector<unsigned char> result = std::vector<unsigned char>(1 << 20);
+    human_merge_input_data_t data{};
+  };
+  // Made once with all the memory; the key root lives for the whole sweep.
+  static Photos* photos = nullptr;
+  SweepCall c;
+  c.name = "MergeMainFrontImageWrapper_start, a small photo";
+  c.arrange = [] {
+    if (!photos) photos = new Photos;
+    std::fill(photos->rgba.begin(), photos->rgba.end(), 0);
+    std::fill(photos->result.begin(), photos->result.end(), 0);
+    photos->data = human_merge_input_data_t{};
+    photos->data.pResult = photos->result.data();
+    photos->data.resultLen = static_cast<int>(photos->result.size());
+    // One engine for the whole sweep, as the camera stack keeps it between
+    // photos: its GL context costs more than a merge.
+    if (!m_humanSegment) MergeMainFrontImageWrapper_create();
+  };
+  c.call = []() -> int64_t {
+    Photos& p = *photos;
+    front_coordi rects[2] = {{kMergeW * 3 / 10, kMergeH / 3, kMergeW * 7 / 10, kMergeH}, {0, 0, 0, 0}};
+    return MergeMainFrontImageWrapper_start(p.mainJpeg.data(), static_cast<unsigned>(p.mainJpeg.size()), nullptr, 0,
+                                            p.frontJpeg.data(), static_cast<unsigned>(p.frontJpeg.size()), nullptr, 0,
+                                            p.rgba.data(), static_cast<unsigned>(p.rgba.size()), rects, 2, &p.data);
+  };
+  // Through operator new only: a block the C allocator refuses in the merge
+  // can leave an OpenCV image block behind (LeakSanitizer), not mended yet.
+  c.allocators = failalloc::kOperatorNew;
+  c.success = MERGE_OK;
+  c.failures = {-1, MERGE_ERROR_DECODE, MERGE_ERROR_PLACEMENT, MERGE_ERROR_BLOB, MERGE_ERROR_MEMORY};
+  c.holds = [] {
+    return photos->rgba[3] == 0xFF && photos->data.resultLen > 8 && memcmp(photos->result.data(), "zelI", 4) == 0;
+  };
+  return c;
+}
+
 const std::vector<SweepCall>& Calls() {
   static const std::vector<SweepCall> calls = [] {
     std::vector<SweepCall> all = {PreviewEntryCall()};
     for (const EngineStep& step : Steps()) all.push_back(EngineCall(step));
     all.push_back(DetectorCall());
+    all.push_back(MergeCall());
     return all;
   }();
   return calls;
@@ -205,9 +257,10 @@ const std::vector<SweepCall>& Calls() {
 class HumanProcessSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(HumanProcessSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
 // The costly calls' refusals are split over slices: the preview entry's
-// whole-frame smoothing over eight, the face detector's over three.
+// whole-frame smoothing over eight, the face detector's over three, the
+// merge's over kMergeSlices.
 INSTANTIATE_TEST_SUITE_P(Parts, HumanProcessSweep,
-                         ::testing::ValuesIn(failalloc::SweepParts(Calls().size(), {8, 1, 1, 1, 1, 1, 1, 3})),
+                         ::testing::ValuesIn(failalloc::SweepParts(Calls().size(), {8, 1, 1, 1, 1, 1, 1, 3, kMergeSlices})),
                          failalloc::SweepPartName);
 
 }  // namespace

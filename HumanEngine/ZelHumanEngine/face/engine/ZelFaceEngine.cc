@@ -215,11 +215,8 @@ void ZelFaceEngine::HumanSegment(int, int, camera_frame_metadata* meta, BEAUTYSH
 } EXPORT_GUARD_VOID()
 
 void ZelFaceEngine::Segment(camera_frame_metadata* meta, BEAUTYSHOT_EFFECT_t effect, int orientation) {
-  if (!m_pHumanSegment) {
-    m_pHumanSegment = std::make_unique<CHumanSegment>(m_nWidth, m_nHeight);
-    m_nSegmentWidth = m_nWidth;
-    m_nSegmentHeight = m_nHeight;
-  }
+  // The segmenter makes its working buffers for each frame size itself.
+  if (!m_pHumanSegment) m_pHumanSegment = std::make_unique<CHumanSegment>(m_nWidth, m_nHeight);
   ConvertFaceInfo(meta, &faces, true);
   // A frame the segmenter refused or the GPU converter could not render is
   // left as the camera gave it: the frame's answer says so.
@@ -259,8 +256,6 @@ void ZelFaceEngine::DropWhatDoesNotFit() {
   }
   if (m_pFaceBeauty && (m_nBeautyWidth != m_nWidth || m_nBeautyHeight != m_nHeight))
     m_pFaceBeauty.reset();
-  if (m_pHumanSegment && (m_nSegmentWidth != m_nWidth || m_nSegmentHeight != m_nHeight))
-    m_pHumanSegment.reset();
 }
 
 void ZelFaceEngine::FaceSmooth(int faceCount, int selector) try {

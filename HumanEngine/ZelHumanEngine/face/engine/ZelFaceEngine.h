@@ -207,7 +207,6 @@ class ZelFaceEngine : public FaceEngine {
   // The frame size each kept companion was made for.
   int m_nGPUWidth = 0, m_nGPUHeight = 0;
   int m_nBeautyWidth = 0, m_nBeautyHeight = 0;
-  int m_nSegmentWidth = 0, m_nSegmentHeight = 0;
 
   unsigned char* m_pRGBImage = nullptr;
   unsigned char* m_pHSIImage = nullptr;

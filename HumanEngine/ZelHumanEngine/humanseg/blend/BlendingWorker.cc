@@ -1,5 +1,7 @@
 #include "humanseg/blend/BlendingWorker.h"
 
+#include <exportguard/export_guard.h>
+
 #include <algorithm>
 
 namespace {
@@ -15,7 +17,7 @@ const std::vector<double>* WeightsOf(int value, const blending_thread_info_t& jo
 
 }  // namespace
 
-extern "C" void* thread_func_blending(void* record) {
+extern "C" void* thread_func_blending(void* record) try {
   const blending_thread_info_t& job = *static_cast<const blending_thread_info_t*>(record);
   const std::vector<color_diff_t>& diffs = *job.diffs;
   for (int row = job.firstRow; row < job.endRow; ++row) {
@@ -44,4 +46,4 @@ extern "C" void* thread_func_blending(void* record) {
     }
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)

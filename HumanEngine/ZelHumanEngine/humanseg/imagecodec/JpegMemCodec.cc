@@ -28,6 +28,22 @@ bool WantsColour(int iscolor, bool dataIsColour) {
   return (iscolor & 1) != 0 || ((iscolor & 4) != 0 && dataIsColour);
 }
 
+// Making a decoder or an encoder allocates, and libjpeg reports a refused
+// block through error_exit: each is made under a jump of its own, so that no
+// failure jumps to a frame that was never set. A failed create leaves the
+// object's memory manager null or whole, which the destroy takes either way.
+bool CreateDecompress(jpeg_decompress_struct* cinfo, ErrorJump* err) {
+  if (setjmp(err->jump)) return false;
+  jpeg_create_decompress(cinfo);
+  return true;
+}
+
+bool CreateCompress(jpeg_compress_struct* cinfo, ErrorJump* err) {
+  if (setjmp(err->jump)) return false;
+  jpeg_create_compress(cinfo);
+  return true;
+}
+
 // Everything the setjmp frame touches after the jump lives here or is volatile.
 IplImage* ReadJpegInto(jpeg_decompress_struct* cinfo, ErrorJump* err, FILE* in, int iscolor) {
   IplImage* volatile image = nullptr;
@@ -87,13 +103,12 @@ bool IsJpegSignature(const unsigned char* data, size_t size) {
 
 bool ReadJpegSize(const unsigned char* data, size_t size, int* width, int* height) {
   if (!IsJpegSignature(data, size)) return false;
-  jpeg_decompress_struct cinfo;
+  jpeg_decompress_struct cinfo{};
   ErrorJump err;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JumpOnError;
   err.mgr.emit_message = JumpOnEarlyEnd;
-  jpeg_create_decompress(&cinfo);
-  const bool ok = ReadHeaderOf(&cinfo, &err, data, size);
+  const bool ok = CreateDecompress(&cinfo, &err) && ReadHeaderOf(&cinfo, &err, data, size);
   if (ok) {
     *width = static_cast<int>(cinfo.image_width);
     *height = static_cast<int>(cinfo.image_height);
@@ -103,13 +118,16 @@ bool ReadJpegSize(const unsigned char* data, size_t size, int* width, int* heigh
 }
 
 IplImage* ReadJpeg(FILE* in, int iscolor) {
-  jpeg_decompress_struct cinfo;
+  jpeg_decompress_struct cinfo{};
   ErrorJump err;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JumpOnError;
   err.mgr.emit_message = JumpOnEarlyEnd;
-  jpeg_create_decompress(&cinfo);
   IplImage* image = nullptr;
+  if (!CreateDecompress(&cinfo, &err)) {
+    jpeg_destroy_decompress(&cinfo);
+    return nullptr;
+  }
   try {
     image = ReadJpegInto(&cinfo, &err, in, iscolor);
   } catch (...) {  // the image allocation failed: still release the decoder
@@ -124,12 +142,11 @@ bool WriteJpeg(FILE* out, const IplImage* image) {
   if (!image || image->depth != IPL_DEPTH_8U ||
       (image->nChannels != 1 && image->nChannels != 3 && image->nChannels != 4))
     return false;
-  jpeg_compress_struct cinfo;
+  jpeg_compress_struct cinfo{};
   ErrorJump err;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JumpOnError;
-  jpeg_create_compress(&cinfo);
-  const bool ok = WriteJpegFrom(&cinfo, &err, out, image);
+  const bool ok = CreateCompress(&cinfo, &err) && WriteJpegFrom(&cinfo, &err, out, image);
   jpeg_destroy_compress(&cinfo);
   return ok;
 }

@@ -1,5 +1,7 @@
 #include "humanseg/imagecodec/MemImageCodec.h"
 
+#include <exportguard/export_guard.h>
+
 #include <cutilsplus/MemStream.h>
 #include <zellog/zellog.h>
 
@@ -129,7 +131,7 @@ int SaveToMem(unsigned char* out, int capacity, const char* filename, const CvAr
 
 }  // namespace
 
-extern "C" IplImage* cvLoadImageFromMem(const char* data, int size, int iscolor) {
+extern "C" IplImage* cvLoadImageFromMem(const char* data, int size, int iscolor) try {
   t_status = 0;
   try {
     return LoadFromMem(data, size, iscolor);
@@ -139,9 +141,9 @@ extern "C" IplImage* cvLoadImageFromMem(const char* data, int size, int iscolor)
     ReportNoMemory("cvLoadImage -- MEM");
   }
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)
 
-extern "C" int cvSaveImageToMem(unsigned char* out, int capacity, const char* filename, const CvArr* image) {
+extern "C" int cvSaveImageToMem(unsigned char* out, int capacity, const char* filename, const CvArr* image) try {
   t_status = 0;
   try {
     return SaveToMem(out, capacity, filename, image);
@@ -151,6 +153,6 @@ extern "C" int cvSaveImageToMem(unsigned char* out, int capacity, const char* fi
     ReportNoMemory("cvSaveImageToMem");
   }
   return 0;
-}
+} EXPORT_GUARD(0)
 
 extern "C" int cvMemCodecErrStatus(void) { return t_status; }

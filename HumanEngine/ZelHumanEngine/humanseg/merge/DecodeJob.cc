@@ -1,5 +1,7 @@
 #include "humanseg/merge/DecodeJob.h"
 
+#include <exportguard/export_guard.h>
+
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include <algorithm>
@@ -178,7 +180,7 @@ void RunDecodeJob(decode_thread_info_t& job) {
 // Leaves *decoded, *resized and *nv21 null on any failure, so the merge can
 // tell a finished job by its NV21 frame. An exception of a stage is such a
 // failure: it never leaves the thread.
-void* thread_func_decode(void* arg) {
+void* thread_func_decode(void* arg) try {
   decode_thread_info_t& job = *static_cast<decode_thread_info_t*>(arg);
   *job.decoded = nullptr;
   *job.resized = nullptr;
@@ -186,4 +188,4 @@ void* thread_func_decode(void* arg) {
   if (job.reencode) *job.jpegOutLength = -1;
   threadguard::RunCatching(merge::kLog.tag(), [&] { merge::RunDecodeJob(job); });
   return nullptr;
-}
+} EXPORT_GUARD(nullptr)

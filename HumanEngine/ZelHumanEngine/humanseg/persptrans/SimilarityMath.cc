@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
-int Roundf(float v) {
+int Roundf(float v) noexcept {
   int t = static_cast<int>(v);
   if (v + 0.5f >= static_cast<float>(t + 1)) return static_cast<int>(v + 0.5f);
   return t;
 }
 
-float fastSqrt(float v) {
+float fastSqrt(float v) noexcept {
   int32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   bits = 0x5f375a86 - (bits >> 1);

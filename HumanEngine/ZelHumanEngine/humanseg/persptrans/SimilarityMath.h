@@ -7,8 +7,8 @@
 HP_API_BEGIN
 
 // Half-up rounding for positive values, truncation toward zero for negative ones.
-int Roundf(float v);
+int Roundf(float v) noexcept;
 // Square root through the inverse square-root bit trick and three Newton steps.
-float fastSqrt(float v);
+float fastSqrt(float v) noexcept;
 
 HP_API_END

@@ -100,7 +100,7 @@ void CPreviewHumanSegment::KeepFacesInReach(face_frame_metadata_t* faces) {
   }
 }
 
-bool comparePtY(fpf_point a, fpf_point b) { return a.y < b.y; }
+bool comparePtY(fpf_point a, fpf_point b) noexcept { return a.y < b.y; }
 
 CPreviewHumanSegment::CPreviewHumanSegment(int width, int height, int mode, int orientation)
     // A frame too large is kept as 0 x 0: every frame is then refused.

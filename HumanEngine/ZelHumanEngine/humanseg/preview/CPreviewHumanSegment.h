@@ -54,7 +54,7 @@ struct TemplateGeometry {
   unsigned short headTopY;      // 9
 };
 
-bool comparePtY(fpf_point a, fpf_point b);
+bool comparePtY(fpf_point a, fpf_point b) noexcept;
 
 class CPreviewHumanSegment {
  public:

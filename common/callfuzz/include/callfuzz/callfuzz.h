@@ -213,9 +213,12 @@ template <size_t N, size_t H>
 void Run(Input& in, const Export (&table)[N], const HeldExport (&held)[H], size_t maxCalls = 64) {
   Run(in, table, N, held, H, maxCalls);
 }
+// With no exports held back and another cap than 64, name the count:
+// Run(in, table, N, nullptr, 0, maxCalls). A cap given here would be taken by
+// the overload above as the table's length.
 template <size_t N>
-void Run(Input& in, const Export (&table)[N], size_t maxCalls = 64) {
-  Run(in, table, N, nullptr, 0, maxCalls);
+void Run(Input& in, const Export (&table)[N]) {
+  Run(in, table, N);
 }
 
 }  // namespace callfuzz

@@ -126,7 +126,9 @@ TEST(ProcessFrameTest, AFrameTheGPUCannotRenderAnswersFailure) {
     const auto before = frame;
     EXPECT_EQ(engine.processPreview(frame.data(), c.width, c.height, 0, nullptr, 1, 0, 0), c.want)
         << c.width << " x " << c.height;
-    if (c.want < 0) EXPECT_EQ(frame, before);
+    if (c.want < 0) {
+      EXPECT_EQ(frame, before);
+    }
   }
 }
 

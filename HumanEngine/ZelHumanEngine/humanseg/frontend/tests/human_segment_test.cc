@@ -151,4 +151,24 @@ TEST(HumanSegmentBuffers, SnapshotSetsAreRemadeOnlyForANewSize) {
   seg.ReleaseResource(static_cast<HUMANSEG_MODE_t>(3));
 }
 
+// A direct caller may change the frame size between calls: each frame gets a
+// segmenter and a mask of its own size (AddressSanitizer sees any read or
+// write past a frame given exactly its NV21 bytes).
+TEST_F(HumanSegmentTest, EachFrameSizeGetsASegmenterOfItsSize) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{320, 240}, {160, 120}, {640, 480}, {96, 160}};
+  CHumanSegment other(320, 240);
+  faces.number_of_faces = 0;
+  for (const Size& s : sizes) {
+    std::vector<unsigned char> nv21(size_t(s.w) * s.h * 3 / 2, 100);
+    EXPECT_TRUE(other.ExecHumanSegment(nv21.data(), s.w, s.h, &faces, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 270));
+    const CPreviewHumanSegment* made = other.getPreviewSegmenter();
+    ASSERT_NE(made, nullptr);
+    // Turned upright or not, the segmenter covers the frame's two sides.
+    EXPECT_EQ(std::min(made->UprightWidth(), made->UprightHeight()), std::min(s.w, s.h)) << s.w << " x " << s.h;
+    EXPECT_EQ(std::max(made->UprightWidth(), made->UprightHeight()), std::max(s.w, s.h)) << s.w << " x " << s.h;
+  }
+}
+
 }  // namespace
