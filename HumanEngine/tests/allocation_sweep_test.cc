@@ -11,6 +11,7 @@
 // memory it asks and destroyed after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <memory>
@@ -33,7 +34,7 @@ using failalloc::SweepCall;
 constexpr int64_t kDone = 0, kFailed = -1;
 constexpr int kWidth = 160, kHeight = 120;
 constexpr int kMergeW = 640, kMergeH = 480;
-constexpr long kMergeSlices = 48;
+constexpr long kMergeSlices = 48, kMergeSampled = 8;
 
 // A frame with one synthetic face and the camera's record of it.
 struct FaceScene {
@@ -258,10 +259,21 @@ class HumanProcessSweep : public ::testing::TestWithParam<failalloc::SweepPart> 
 TEST_P(HumanProcessSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
 // The costly calls' refusals are split over slices: the preview entry's
 // whole-frame smoothing over eight, the face detector's over three, the
-// merge's over kMergeSlices.
-INSTANTIATE_TEST_SUITE_P(Parts, HumanProcessSweep,
-                         ::testing::ValuesIn(failalloc::SweepParts(Calls().size(), {8, 1, 1, 1, 1, 1, 1, 3, kMergeSlices})),
-                         failalloc::SweepPartName);
+// merge's over kMergeSlices. A merge refusal costs a whole merge (about a
+// third of a second under the sanitizers, some 1,400 blocks a mode), so the
+// merge's blocks are sampled: every kMergeSampled-th slice, one block in eight.
+std::vector<failalloc::SweepPart> Parts() {
+  std::vector<failalloc::SweepPart> parts =
+      failalloc::SweepParts(Calls().size(), {8, 1, 1, 1, 1, 1, 1, 3, kMergeSlices});
+  const size_t merge = Calls().size() - 1;
+  parts.erase(std::remove_if(parts.begin(), parts.end(),
+                             [merge](const failalloc::SweepPart& p) {
+                               return p.call == merge && p.slice % kMergeSampled != 0;
+                             }),
+              parts.end());
+  return parts;
+}
+INSTANTIATE_TEST_SUITE_P(Parts, HumanProcessSweep, ::testing::ValuesIn(Parts()), failalloc::SweepPartName);
 
 }  // namespace
 
