@@ -3,6 +3,7 @@
 // maneuver; damaged files refused; a failed save keeps the previous file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "comm/file_sum.h"
 #include "comm/last_error.h"
 #include "guide/guidance.h"
+#include "guide/route_progress.h"
 #include "guide/saved_route.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapwriter/saved_guide_route.h"
@@ -325,6 +327,35 @@ TEST_F(SavedRoute, DamagedFilesAreRefused) {
     WriteFile(path_, c.bytes);
     EXPECT_EQ(guide::LoadGuideRoute(path_, source), nullptr) << c.what;
   }
+}
+
+// A loaded route whose shape crosses latitudes off the globe (80 and 100
+// degrees north: no rhumb line joins them) has legs that read as the farthest
+// distance; the distances along the shape stay held at the most their 16-bit
+// table holds.
+TEST_F(SavedRoute, ShapePointsOffTheGlobeHoldTheirDistancesAtTheTablesMost) {
+  ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
+  std::vector<uint8_t> d = ReadFile(path_);
+  // The first point with two legs, walked over the points' 100-byte heads,
+  // shapes and texts as the file's layout gives them.
+  size_t at = 6840;
+  int point = 0;
+  auto shapeCount = [&] { return d[at + 30] | d[at + 31] << 8; };
+  for (; point < route_->pointCount && shapeCount() < 3; ++point) {
+    at += 100 + size_t(shapeCount()) * 8 + d[at + 42] + d[at + 43] + d[at + 45];
+  }
+  ASSERT_LT(point, route_->pointCount) << "the route needs a point with two legs";
+  const int32_t latitudes[] = {80000000, 100000000, 80000000};
+  for (size_t i = 0; i < 3; ++i) {
+    for (int b = 0; b < 4; ++b) d[at + 100 + 8 * i + 4 + size_t(b)] = static_cast<uint8_t>(latitudes[i] >> (8 * b));
+  }
+  Resum(&d);
+  WriteFile(path_, d);
+  RoutePtr loaded(guide::LoadGuideRoute(path_));
+  ASSERT_NE(loaded, nullptr);
+  const uint16_t* along = guide::ShapeDistances(loaded->points[point]);
+  EXPECT_EQ(along[1], 0xFFFF);
+  EXPECT_EQ(along[2], 0xFFFF);
 }
 
 TEST_F(SavedRoute, AFailedSaveKeepsThePreviousFile) {
