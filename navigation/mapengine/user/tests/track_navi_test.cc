@@ -449,8 +449,6 @@ TEST_F(TrackNaviTest, WithoutATrack) {
   EXPECT_EQ(At(kX, kY, 0).state, kIdle);
 }
 
-}  // namespace
-
 // A track whose points zigzag between the far corners of the area tracks may
 // lie in: 399 legs of more than 6,000 km each, so the track is longer than
 // int's greatest number of metres, and the distance left reads that number
@@ -474,3 +472,5 @@ TEST_F(TrackNaviTest, ATrackLongerThanIntsEndReadsIntsEnd) {
     Load(t);
   }
 }
+
+}  // namespace
