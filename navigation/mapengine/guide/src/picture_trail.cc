@@ -15,7 +15,8 @@ namespace {
 // or above it).
 bool CrossesEntryRow(const tagMEKCROSSPOINT& a, const tagMEKCROSSPOINT& b, tagMEKCROSSPOINT* at) {
   if (!(a.y > kTrailEntryRow && b.y <= kTrailEntryRow)) return false;
-  const double share = double(a.y - kTrailEntryRow) / double(a.y - b.y);
+  // In doubles: a host's trail may run from one end of int to the other.
+  const double share = (double(a.y) - kTrailEntryRow) / (double(a.y) - b.y);
   *at = {clamp::Truncate<int32_t>(std::round(a.x + (double(b.x) - a.x) * share)), kTrailEntryRow};
   return true;
 }
