@@ -67,8 +67,12 @@ TEST(LocGeometry, MovesFromFarOffTheMapEndOnItsEdge) {
   for (const Point from : {Point{far, 39900000}, Point{116400000, far}, Point{far, far}}) {
     double fractionX = 0, fractionY = 0;
     const Point to = loc::MoveCarrying(from, 100, 4500, &fractionX, &fractionY);
-    if (from.x == far) EXPECT_EQ(to.x, loc::kMaxLongitude);
-    if (from.y == far) EXPECT_EQ(to.y, loc::kMaxLatitude);
+    if (from.x == far) {
+      EXPECT_EQ(to.x, loc::kMaxLongitude);
+    }
+    if (from.y == far) {
+      EXPECT_EQ(to.y, loc::kMaxLatitude);
+    }
     EXPECT_GE(to.x, 0);
     EXPECT_GE(to.y, 0);
   }
