@@ -3,6 +3,7 @@
 // maneuver; damaged files refused; a failed save keeps the previous file.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -356,6 +357,39 @@ TEST_F(SavedRoute, ShapePointsOffTheGlobeHoldTheirDistancesAtTheTablesMost) {
   const uint16_t* along = guide::ShapeDistances(loaded->points[point]);
   EXPECT_EQ(along[1], 0xFFFF);
   EXPECT_EQ(along[2], 0xFFFF);
+}
+
+// A saved route of 40,000 points of 65,535 m each, as a file may hold: its
+// metres pass int's end from the 32,769th point on. Guided, the whole length
+// reads at int's most, the road shapes ahead stop at the point that reaches
+// int's most (32,769 points of 65,535 m), and a detour over int's metres is
+// set.
+TEST_F(SavedRoute, ARouteLongerThanIntsMetresHoldsItsSumsAtIntsEnd) {
+  constexpr int32_t kPoints = 40000;
+  constexpr uint16_t kMetres = 65535;
+  constexpr int32_t kPointsToIntsEnd = 32769;  // the least n with n x 65,535 >= 2^31 - 1
+  ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
+  const std::vector<uint8_t> long_route = mapwriter::LongSavedGuideRoute(ReadFile(path_), kPoints, kMetres);
+  ASSERT_FALSE(long_route.empty());
+  WriteFile(path_, long_route);
+  RoutePtr loaded(MEK_LoadGuideData(path_.c_str()));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->pointCount, kPoints);
+  ASSERT_EQ(MEK_StartGuide(loaded.get()), 1);
+
+  tagMEKPATHSTATISTIC s{};
+  EXPECT_EQ(MEK_GetPathStatisticInfo(nullptr, &s, 1), 1);
+  EXPECT_EQ(s.length, INT_MAX);
+  EXPECT_EQ(s.ahead[0], INT_MAX);
+
+  std::vector<int32_t*> shapes(kPoints);
+  std::vector<int32_t> counts(kPoints);
+  int32_t n = 0;
+  EXPECT_EQ(MEK_GetRoadShapePoint(shapes.data(), counts.data(), &n, 0, INT_MAX), 0);
+  EXPECT_EQ(n, kPointsToIntsEnd);
+
+  EXPECT_EQ(MEK_SetDetour(INT_MAX), 1);
+  MEK_StopGuide();
 }
 
 TEST_F(SavedRoute, AFailedSaveKeepsThePreviousFile) {
