@@ -2,6 +2,7 @@
 // the route lies from it, the shapes ahead of it, and the route's roads near
 // a point.
 #include <algorithm>
+#include <cstdint>
 
 #include "comm/geometry.h"
 #include "guide/guidance.h"
@@ -45,7 +46,7 @@ int32_t Guidance::GetRoadShapePoint(int32_t** shapes, int32_t* counts, int32_t* 
     }
   } else {
     const int32_t wanted = metres > 0 ? metres : kAllMetres;
-    int32_t used = 0;
+    int64_t used = 0;  // a saved route's lengths may sum past int
     for (int32_t i = here + 1; i < route.pointCount && used < wanted; ++i, ++n) {
       shapes[n] = route.points[i].shape;
       counts[n] = route.points[i].shapeCount;

@@ -3,6 +3,7 @@
 // roads just ahead avoided after a re-route and the detour on request. The
 // avoid list itself belongs to the user data module; guidance only adds to it.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "comm/geometry.h"
@@ -86,7 +87,7 @@ int Guidance::PrepareRecalculate() {
   if (remaining <= params_.reRouteDistance && progress_.uTurnReRoutes == 0) return 1;
   tagMEKAVOIDINFO made[kMaxDetours];
   int made_count = 0;
-  int32_t summed = 0;
+  int64_t summed = 0;  // a saved route's lengths may sum past int
   for (int32_t i = std::max(progress_.currentPoint, 0) + 1; i < current_->pointCount && made_count < kMaxDetours; ++i) {
     const tagMEKGUIDEPOINT& p = current_->points[i];
     if (p.shapeCount < 2) continue;
@@ -106,7 +107,7 @@ int Guidance::PrepareRecalculate() {
 std::vector<tagMEKAVOIDINFO> Guidance::DetourRecords(int32_t metres) const {
   std::vector<tagMEKAVOIDINFO> records;
   if (current_ == nullptr) return records;
-  int32_t passed = 0;
+  int64_t passed = 0;  // a saved route's lengths may sum past int
   for (int32_t i = std::max(progress_.currentPoint, 0) + 1; i < current_->pointCount && passed < metres; ++i) {
     const tagMEKGUIDEPOINT& p = current_->points[i];
     passed += p.length;

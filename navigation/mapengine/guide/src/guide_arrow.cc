@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "clamp/clamp.h"
 #include "comm/geometry.h"
 #include "guide/guidance.h"
 #include "guide/map_views.h"
@@ -32,7 +33,10 @@ struct Piece {
 };
 
 Vertex Between(Vertex a, Vertex b, double share) {
-  return {int32_t(std::lround(a.x + (double(b.x) - a.x) * share)), int32_t(std::lround(a.y + (double(b.y) - a.y) * share))};
+  // Held within int: a share past the stretch's end between far points would
+  // otherwise wrap to the other side of the map.
+  return {clamp::Truncate<int32_t>(std::round(a.x + (double(b.x) - a.x) * share)),
+          clamp::Truncate<int32_t>(std::round(a.y + (double(b.y) - a.y) * share))};
 }
 
 Vertex ShapeVertex(const tagMEKGUIDEPOINT& p, int k) { return {p.shape[2 * k], p.shape[2 * k + 1]}; }

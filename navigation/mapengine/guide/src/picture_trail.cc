@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clamp/clamp.h"
 #include "comm/geometry.h"
 
 namespace guide {
@@ -14,8 +15,9 @@ namespace {
 // or above it).
 bool CrossesEntryRow(const tagMEKCROSSPOINT& a, const tagMEKCROSSPOINT& b, tagMEKCROSSPOINT* at) {
   if (!(a.y > kTrailEntryRow && b.y <= kTrailEntryRow)) return false;
-  const double share = double(a.y - kTrailEntryRow) / double(a.y - b.y);
-  *at = {int32_t(std::lround(a.x + (double(b.x) - a.x) * share)), kTrailEntryRow};
+  // In doubles: a host's trail may run from one end of int to the other.
+  const double share = (double(a.y) - kTrailEntryRow) / (double(a.y) - b.y);
+  *at = {clamp::Truncate<int32_t>(std::round(a.x + (double(b.x) - a.x) * share)), kTrailEntryRow};
   return true;
 }
 
@@ -67,8 +69,8 @@ bool PlaceCarOnPicture(const PictureTrail& trail, int32_t distance, int32_t sect
       if (along <= trail.lengths[i] || i + 2 == trail.count) {
         const double share = trail.lengths[i] > 0 ? std::min(along / trail.lengths[i], 1.0) : 0.0;
         const tagMEKCROSSPOINT &a = trail.points[i], &b = trail.points[i + 1];
-        at = {int32_t(std::lround(a.x + (double(b.x) - a.x) * share)),
-              int32_t(std::lround(a.y + (double(b.y) - a.y) * share))};
+        at = {clamp::Truncate<int32_t>(std::round(a.x + (double(b.x) - a.x) * share)),
+              clamp::Truncate<int32_t>(std::round(a.y + (double(b.y) - a.y) * share))};
         segment = i;
         break;
       }

@@ -2,6 +2,7 @@
 // class speeds, move the progress (current point, distances, the guidance
 // info of the next maneuver) and let the prompts speak.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -28,11 +29,13 @@ constexpr int32_t kSuppressAfterManeuver = 30, kSuppressNear = 5, kSuppressAhead
 const uint16_t* ShapeDistances(const tagMEKGUIDEPOINT& pc) {
   auto& p = const_cast<tagMEKGUIDEPOINT&>(pc);
   if (p.shapeDistances != nullptr && p.shapeDistances[0] == 1) {
-    int32_t sum = 0;
+    // In 64 bits: a loaded route's shape points may lie off the globe, where
+    // each leg reads as the farthest distance an int holds.
+    int64_t sum = 0;
     p.shapeDistances[0] = 0;
     for (int i = 1; i < p.shapeCount; ++i) {
       sum += COMM_CalcDistance(p.shape[2 * i - 2], p.shape[2 * i - 1], p.shape[2 * i], p.shape[2 * i + 1]);
-      p.shapeDistances[i] = static_cast<uint16_t>(std::min<int32_t>(sum, 0xFFFF));
+      p.shapeDistances[i] = static_cast<uint16_t>(std::min<int64_t>(sum, 0xFFFF));
     }
   }
   return p.shapeDistances;

@@ -2,6 +2,7 @@
 // maneuvers or every point, destination, each with distances and minutes
 // from the car) and the administrative codes the current route passes.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -51,7 +52,8 @@ int32_t StartHeading(const tagMEKROUTE& r) {
   const tagMEKGUIDEPOINT& first = r.points[0];
   if (first.shape == nullptr || first.shapeCount < 1) return 0;
   const int32_t x0 = first.shape[0], y0 = first.shape[1];
-  int32_t x = x0, y = y0, along = 0;
+  int32_t x = x0, y = y0;
+  int64_t along = 0;  // a leg off the globe reads as int's greatest distance
   for (int32_t k = 0; k < r.pointCount; ++k) {
     const tagMEKGUIDEPOINT& p = r.points[k];
     if (p.shape == nullptr) continue;

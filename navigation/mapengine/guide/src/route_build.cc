@@ -187,7 +187,7 @@ void FinishRoute(tagMEKROUTE* route, std::vector<BuildPoint>& points, bool mainR
   int32_t distance = 0;
   for (BuildPoint& p : points) {
     p.head.startDistance = distance;
-    distance += p.head.length;
+    distance = AddMetres(distance, p.head.length);
   }
   MakePointTable(route, points);
   CalcRouteBounds(route);

@@ -5,6 +5,7 @@
 // level with its matching radius per level.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -115,11 +116,13 @@ void MatchStraight(tagMEKROUTE* route, int32_t x, int32_t y) {
   first.shape[0] = x;
   first.shape[1] = y;
   if (first.shapeDistances != nullptr) first.shapeDistances[0] = 1;  // worked out again on next use
-  int32_t metres = 0;
+  // In 64 bits: the car's position comes from the caller and the shape from a
+  // file, so a leg may read as the farthest distance an int holds.
+  int64_t metres = 0;
   for (int i = 1; i <= first.lastShape; ++i) {
     metres += COMM_CalcDistance(first.shape[2 * i - 2], first.shape[2 * i - 1], first.shape[2 * i], first.shape[2 * i + 1]);
   }
-  const auto now = static_cast<uint16_t>(std::min<int32_t>(metres, 0xFFFF));
+  const auto now = static_cast<uint16_t>(std::min<int64_t>(metres, 0xFFFF));
   const int32_t change = static_cast<int32_t>(now) - first.length;
   first.length = now;
   for (int32_t i = 1; i < route->pointCount; ++i) route->points[i].startDistance += change;

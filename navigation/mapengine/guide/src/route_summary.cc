@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "clamp/clamp.h"
 #include "guide/route_progress.h"
 #include "modules/rtic.h"
 #include "route_points.h"
@@ -74,18 +75,22 @@ void CalcRouteBounds(tagMEKROUTE* route) {
   if (box[0] <= box[2]) std::copy(box, box + 4, route->bound);
 }
 
+int32_t AddMetres(int32_t sum, int64_t metres) { return clamp::Saturate<int32_t>(sum + metres); }
+
 tagMEKPATHSTATISTIC StretchStatistic(const tagMEKROUTE& route, int32_t first, int32_t last, int32_t partMetres) {
   tagMEKPATHSTATISTIC s{};
   for (int32_t i = std::max(first, 0); i <= last && i < route.pointCount; ++i) {
     const tagMEKGUIDEPOINT& p = route.points[i];
-    s.length += p.length;
-    s.classLength[ClassBucket(p.roadClass)] += p.length;
+    s.length = AddMetres(s.length, p.length);
+    int32_t& inClass = s.classLength[ClassBucket(p.roadClass)];
+    inClass = AddMetres(inClass, p.length);
     if (p.maneuver == kCodeTollGate) ++s.tollGates;
     if (p.flags & kStopFlag) ++s.stopPoints;
   }
   if (partMetres > 0 && last + 1 >= 0 && last + 1 < route.pointCount) {
-    s.length += partMetres;
-    s.classLength[ClassBucket(route.points[last + 1].roadClass)] += partMetres;
+    s.length = AddMetres(s.length, partMetres);
+    int32_t& inClass = s.classLength[ClassBucket(route.points[last + 1].roadClass)];
+    inClass = AddMetres(inClass, partMetres);
   }
   return s;
 }

@@ -3,6 +3,7 @@
 // current road called by its admin area when it has no name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,6 +116,34 @@ TEST_F(RouteLists, GuideRoadListFromTheStart) {
   EXPECT_EQ(g.GetGuideRoadList(route_.get(), &none, 0), 0);
   EXPECT_EQ(none, nullptr);
   route_->planKind = kShortestKind;
+}
+
+// A route whose start runs 50 millionths of a degree (some 5 m) north and then
+// to a shape point at 100 degrees north, off the globe, where the leg reads as
+// int's greatest distance: the start entry still heads north along the road,
+// as the untouched route's does.
+TEST_F(RouteLists, AStartLegOffTheGlobeKeepsTheStartHeading) {
+  guide::Guidance& g = *guide::State();
+  ListFree before;
+  ASSERT_GE(g.GetGuideRoadList(route_.get(), &before.list, 1), 1);
+  // The shape points the start walk visits after the first, in route order.
+  std::vector<int32_t*> walk;
+  for (int32_t k = 0; k < route_->pointCount && walk.size() < 2; ++k) {
+    tagMEKGUIDEPOINT& p = route_->points[k];
+    if (p.shape == nullptr) continue;
+    for (int i = 0; i <= std::min<int>(p.lastShape, p.shapeCount - 1) && walk.size() < 2; ++i) {
+      if (k > 0 || i > 0) walk.push_back(&p.shape[2 * i]);
+    }
+  }
+  ASSERT_EQ(walk.size(), 2u);
+  const int32_t x0 = route_->points[0].shape[0], y0 = route_->points[0].shape[1];
+  walk[0][0] = x0;
+  walk[0][1] = y0 + 50;
+  walk[1][0] = x0;
+  walk[1][1] = 100000000;
+  ListFree after;
+  ASSERT_GE(g.GetGuideRoadList(route_.get(), &after.list, 1), 1);
+  EXPECT_EQ(after.list[0].side, before.list[0].side);
 }
 
 // Each allocation of a list fails once in turn: the call answers 0 and hands

@@ -3,6 +3,8 @@
 // junction, trimmed ends, waypoints, signposts, traffic and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -480,6 +482,34 @@ TEST_F(RouteObject, NetworkRoutesKeepTheirRoads) {
 }
 
 // Congested roads in a row make one synthesised event on the first of them.
+// A network route of 40,000 roads of 65,535 m between its two ends, as a
+// caller may send: its metres pass int's end, so the points from there on
+// start at int's most and the whole length, and that of the roads' class,
+// read int's most.
+TEST_F(RouteObject, NetworkRoutesLongerThanIntsMetresHoldAtIntsEnd) {
+  constexpr size_t kLongRoads = 40000;
+  constexpr uint16_t kMetres = 65535;
+  const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
+  const mapwriter::CityRoad& onward = Road(116.33, 39.88, 116.33, 39.91);
+  RoutePtr planned = Plan(kShortestKind, {On(north, 0, 0.5), On(onward, 0, 0.5, 0, 500)});
+  ASSERT_NE(planned, nullptr);
+  std::vector<tagMEKNETROUTEPOINT> roads;
+  tagMEKNETROUTE net = NetRouteOf(*planned, &roads);
+  ASSERT_GE(roads.size(), 2u);
+  tagMEKNETROUTEPOINT middle = roads[0];
+  middle.maneuver = 0;
+  middle.length = kMetres;
+  roads.insert(roads.begin() + 1, kLongRoads, middle);
+  net.points = roads.data();
+  net.pointCount = static_cast<int32_t>(roads.size());
+  RoutePtr r(guide::NewRouteFromNet(&net, false));
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->pointCount, net.pointCount);
+  EXPECT_EQ(r->points[r->pointCount - 1].startDistance, INT_MAX);
+  EXPECT_EQ(r->statistic.length, INT_MAX);
+  EXPECT_EQ(*std::max_element(std::begin(r->statistic.classLength), std::end(r->statistic.classLength)), INT_MAX);
+}
+
 TEST_F(RouteObject, TrafficRunsGetOneEvent) {
   const mapwriter::CityRoad& north = Road(116.29, 39.85, 116.29, 39.88);
   const mapwriter::CityRoad& east = Road(116.29, 39.88, 116.33, 39.88);

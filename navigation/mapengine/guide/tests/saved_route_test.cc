@@ -3,6 +3,8 @@
 // maneuver; damaged files refused; a failed save keeps the previous file.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "comm/file_sum.h"
 #include "comm/last_error.h"
 #include "guide/guidance.h"
+#include "guide/route_progress.h"
 #include "guide/saved_route.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapwriter/saved_guide_route.h"
@@ -325,6 +328,68 @@ TEST_F(SavedRoute, DamagedFilesAreRefused) {
     WriteFile(path_, c.bytes);
     EXPECT_EQ(guide::LoadGuideRoute(path_, source), nullptr) << c.what;
   }
+}
+
+// A loaded route whose shape crosses latitudes off the globe (80 and 100
+// degrees north: no rhumb line joins them) has legs that read as the farthest
+// distance; the distances along the shape stay held at the most their 16-bit
+// table holds.
+TEST_F(SavedRoute, ShapePointsOffTheGlobeHoldTheirDistancesAtTheTablesMost) {
+  ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
+  std::vector<uint8_t> d = ReadFile(path_);
+  // The first point with two legs, walked over the points' 100-byte heads,
+  // shapes and texts as the file's layout gives them.
+  size_t at = 6840;
+  int point = 0;
+  auto shapeCount = [&] { return d[at + 30] | d[at + 31] << 8; };
+  for (; point < route_->pointCount && shapeCount() < 3; ++point) {
+    at += 100 + size_t(shapeCount()) * 8 + d[at + 42] + d[at + 43] + d[at + 45];
+  }
+  ASSERT_LT(point, route_->pointCount) << "the route needs a point with two legs";
+  const int32_t latitudes[] = {80000000, 100000000, 80000000};
+  for (size_t i = 0; i < 3; ++i) {
+    for (int b = 0; b < 4; ++b) d[at + 100 + 8 * i + 4 + size_t(b)] = static_cast<uint8_t>(latitudes[i] >> (8 * b));
+  }
+  Resum(&d);
+  WriteFile(path_, d);
+  RoutePtr loaded(guide::LoadGuideRoute(path_));
+  ASSERT_NE(loaded, nullptr);
+  const uint16_t* along = guide::ShapeDistances(loaded->points[point]);
+  EXPECT_EQ(along[1], 0xFFFF);
+  EXPECT_EQ(along[2], 0xFFFF);
+}
+
+// A saved route of 40,000 points of 65,535 m each, as a file may hold: its
+// metres pass int's end from the 32,769th point on. Guided, the whole length
+// reads at int's most, the road shapes ahead stop at the point that reaches
+// int's most (32,769 points of 65,535 m), and a detour over int's metres is
+// set.
+TEST_F(SavedRoute, ARouteLongerThanIntsMetresHoldsItsSumsAtIntsEnd) {
+  constexpr int32_t kPoints = 40000;
+  constexpr uint16_t kMetres = 65535;
+  constexpr int32_t kPointsToIntsEnd = 32769;  // the least n with n x 65,535 >= 2^31 - 1
+  ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
+  const std::vector<uint8_t> long_route = mapwriter::LongSavedGuideRoute(ReadFile(path_), kPoints, kMetres);
+  ASSERT_FALSE(long_route.empty());
+  WriteFile(path_, long_route);
+  RoutePtr loaded(MEK_LoadGuideData(path_.c_str()));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->pointCount, kPoints);
+  ASSERT_EQ(MEK_StartGuide(loaded.get()), 1);
+
+  tagMEKPATHSTATISTIC s{};
+  EXPECT_EQ(MEK_GetPathStatisticInfo(nullptr, &s, 1), 1);
+  EXPECT_EQ(s.length, INT_MAX);
+  EXPECT_EQ(s.ahead[0], INT_MAX);
+
+  std::vector<int32_t*> shapes(kPoints);
+  std::vector<int32_t> counts(kPoints);
+  int32_t n = 0;
+  EXPECT_EQ(MEK_GetRoadShapePoint(shapes.data(), counts.data(), &n, 0, INT_MAX), 0);
+  EXPECT_EQ(n, kPointsToIntsEnd);
+
+  EXPECT_EQ(MEK_SetDetour(INT_MAX), 1);
+  MEK_StopGuide();
 }
 
 TEST_F(SavedRoute, AFailedSaveKeepsThePreviousFile) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,6 +110,33 @@ TEST(PictureTrail, TheCarWalksTheTrailOverTheLast200Metres) {
   EXPECT_FALSE(guide::LoadPictureCarPath(1, longTrail.data(), 1, &trail));
   EXPECT_FALSE(guide::PlaceCarOnPicture(trail, 100, kSectors, &end));
   EXPECT_FALSE(guide::LoadPictureCarPath(1, nullptr, 5, &trail));
+}
+
+// Trails from one end of int to the other cross the entry row where the
+// line's own equation puts them: x = 0 on the upright line, x + y = -1 on
+// the slanted one, so x = -801 at row 800. The car at the trail's end stands
+// on the picture's 16-bit grid, at its nearest end.
+TEST(PictureTrail, ATrailFromIntsEndToIntsEndEntersWhereItsLineCrosses) {
+  ASSERT_EQ(mapwriter::kJunctionPictureEntryRow, 800);
+  const struct {
+    tagMEKCROSSPOINT a, b;
+    int32_t entryX, carX, carY;
+  } cases[] = {
+      {{0, INT32_MAX}, {0, INT32_MIN}, 0, 0, -32768},
+      {{INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}, -801, 32767, -32768},
+  };
+  for (const auto& c : cases) {
+    const tagMEKCROSSPOINT points[] = {c.a, c.b};
+    guide::PictureTrail trail;
+    ASSERT_TRUE(guide::LoadPictureCarPath(1, points, 2, &trail));
+    ASSERT_EQ(trail.count, 2);
+    EXPECT_EQ(trail.points[0].x, c.entryX);
+    EXPECT_EQ(trail.points[0].y, 800);
+    guide::CarOnPicture car;
+    ASSERT_TRUE(guide::PlaceCarOnPicture(trail, 0, kSectors, &car));
+    EXPECT_EQ(car.x, c.carX);
+    EXPECT_EQ(car.y, c.carY);
+  }
 }
 
 class ZoomDrive : public guideviews::MappedDrive {};

@@ -1,8 +1,11 @@
 #include "loc/road_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "clamp/clamp.h"
 
 namespace loc {
 namespace {
@@ -209,12 +212,14 @@ int32_t RoadTable::RoadRemaining(int32_t road, int32_t segment, Point q, bool fr
   if (!valid(road)) return 0;
   const Road& r = roads_[road];
   if (segment < 0 || segment + 1 >= r.pointCount) return 0;
-  int32_t remaining = Distance(q, r.points[segment + 1]);
+  // In 64 bits and held at int's end: the road's points come from the map
+  // file, and a leg off the globe reads as the farthest distance an int holds.
+  int64_t remaining = Distance(q, r.points[segment + 1]);
   for (int32_t p = segment + 1; p + 1 < r.pointCount; ++p) remaining += Distance(r.points[p], r.points[p + 1]);
-  if (!fromStart) return remaining;
-  int32_t total = 0;
+  if (!fromStart) return clamp::Saturate<int32_t>(remaining);
+  int64_t total = 0;
   for (int32_t p = 0; p + 1 < r.pointCount; ++p) total += Distance(r.points[p], r.points[p + 1]);
-  return total - remaining;
+  return clamp::Saturate<int32_t>(total - remaining);
 }
 
 }  // namespace loc

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <iterator>
 #include <tuple>
@@ -205,6 +206,19 @@ TEST(RoadTable, TravelSenseAndRemainingLength) {
   EXPECT_NEAR(t.RoadRemaining(0, 0, q, true), 20, 1);
   EXPECT_EQ(t.RoadRemaining(0, 2, q, false), 0);
   EXPECT_EQ(t.RoadRemaining(7, 0, q, false), 0);
+}
+
+// A road whose 400 points zigzag along the equator between 70 and 140 degrees
+// east: 399 legs of some 7,800 km, so the road is longer than int's greatest
+// number of metres. The length left from its start, and the length behind a
+// car on its last leg, read that number, never a wrapped, negative one.
+TEST(RoadTable, ARoadLongerThanIntsEndReadsIntsEnd) {
+  std::vector<mapwriter::Point> points;
+  for (int i = 0; i < 400; ++i) points.push_back({i % 2 == 0 ? 70000000 : 140000000, 0});
+  const RoadTable t = Built(RoadPacket({Road(1, 1, points)}));
+  ASSERT_EQ(t.road(0).pointCount, 400);
+  EXPECT_EQ(t.RoadRemaining(0, 0, {70000000, 0}, false), INT32_MAX);
+  EXPECT_EQ(t.RoadRemaining(0, 398, {140000000, 0}, true), INT32_MAX);
 }
 
 // A roundabout of radius 30 m around (0, 100): four one-way arcs of three

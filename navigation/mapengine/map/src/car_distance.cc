@@ -1,7 +1,9 @@
 // How far the car has to its road's end in its travel direction. The road
 // last measured is kept, so that fixes on the same road need no mesh search.
 #include <algorithm>
+#include <cstdint>
 
+#include "clamp/clamp.h"
 #include "comm/geometry.h"
 #include "map/map_module.h"
 #include "map/road_meshes.h"
@@ -16,8 +18,10 @@ constexpr int32_t kCarBoxHalf = 5000;
 constexpr int32_t kCarReach = 5000;
 constexpr int kOppositeMatch = 50;
 
-int32_t ShapeLength(const std::vector<RoadPoint>& points, size_t from, size_t to) {
-  int32_t sum = 0;
+// In 64 bits: a road's points come from the map file, and a leg off the globe
+// reads as the farthest distance an int holds.
+int64_t ShapeLength(const std::vector<RoadPoint>& points, size_t from, size_t to) {
+  int64_t sum = 0;
   for (size_t i = from; i < to; ++i) sum += COMM_CalcDistance(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
   return sum;
 }
@@ -44,10 +48,12 @@ int MAP_CalcDistanceToRoadEnd(const std::vector<RoadPoint>& points, int directio
     default: return 0;
   }
   if (towardsFirst) {
-    *distance = ShapeLength(points, 0, j) + COMM_CalcDistance(car.x, car.y, points[j].x, points[j].y);
+    *distance = clamp::Saturate<int32_t>(ShapeLength(points, 0, j) +
+                                         COMM_CalcDistance(car.x, car.y, points[j].x, points[j].y));
   } else {
     const size_t next = std::min(j + 1, last);
-    *distance = ShapeLength(points, next, last) + COMM_CalcDistance(car.x, car.y, points[next].x, points[next].y);
+    *distance = clamp::Saturate<int32_t>(ShapeLength(points, next, last) +
+                                         COMM_CalcDistance(car.x, car.y, points[next].x, points[next].y));
   }
   return 1;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "bytes/bytes.h"
+#include "clamp/clamp.h"
 #include "comm/common_context.h"
 #include "map/map_module.h"
 #include "map/view_objects.h"
@@ -273,8 +274,8 @@ int MAP_PointAlongLine(const int32_t* points, int count, int reversed, double di
     const double len = std::hypot(double(b[0]) - a[0], double(b[1]) - a[1]);
     if (walked + len >= distance && len > 0) {
       const double t = (distance - walked) / len;
-      out[0] = static_cast<int32_t>(std::lround(a[0] + (double(b[0]) - a[0]) * t));
-      out[1] = static_cast<int32_t>(std::lround(a[1] + (double(b[1]) - a[1]) * t));
+      out[0] = clamp::Truncate<int32_t>(std::round(a[0] + (double(b[0]) - a[0]) * t));
+      out[1] = clamp::Truncate<int32_t>(std::round(a[1] + (double(b[1]) - a[1]) * t));
       return 1;
     }
     walked += len;

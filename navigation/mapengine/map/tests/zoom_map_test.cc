@@ -1,6 +1,7 @@
 // Junction zoom maps of the synthetic city: a street crossing, the
 // roundabout's east entry and the highway exit, with their road names and
 // numbered exits, the route's exit marked. Each is drawn to a PNG.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,6 +223,27 @@ TEST_F(ZoomMapTest, PointAlongLine) {
   ASSERT_EQ(mapdata::MAP_PointAlongLine(line, 3, 0, 99, p), 1);  // shorter line: its last point
   EXPECT_EQ(p[0], 10);
   EXPECT_EQ(p[1], 10);
+}
+
+// A distance far before a line's start, on a line from one end of int to the
+// other: the point is held at int's end on each axis, never wrapped to the
+// other side of the map.
+TEST_F(ZoomMapTest, PointAlongLineFarBeforeItsStartHoldsAtIntsEnd) {
+  const struct {
+    int32_t line[4];
+    double distance;
+    int32_t x, y;
+  } cases[] = {
+      {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, -1e12, INT32_MIN, INT32_MIN},
+      {{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, -1e12, INT32_MAX, INT32_MAX},
+      {{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN}, -1e12, INT32_MIN, INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    int32_t p[2] = {0, 0};
+    ASSERT_EQ(mapdata::MAP_PointAlongLine(c.line, 2, 0, c.distance, p), 1);
+    EXPECT_EQ(p[0], c.x) << c.line[0];
+    EXPECT_EQ(p[1], c.y) << c.line[0];
+  }
 }
 
 // A name placed along a zoom line: without map parameter 41 bit 0x01 the

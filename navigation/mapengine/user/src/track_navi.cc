@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
+#include "clamp/clamp.h"
 #include "comm/geometry.h"
 #include "comm/last_error.h"
 #include "modules/map.h"
@@ -238,7 +240,9 @@ int TrackNavi::NextTurn(const std::vector<TrackPoint>& p, int distanceFromTrack)
     ahead = turnNumber_ >= 0 && nextTurn_ < matched_;
   }
   const int target = ahead ? nextTurn_ : (forward_ ? last : 0);
-  int along = 0;
+  // A track file may hold two thousand points a country apart: summed in 64
+  // bits and held at int's end, so a distance never wraps to a negative one.
+  int64_t along = 0;
   for (int k = std::min(matched_, target); k < std::max(matched_, target); ++k) {
     along += COMM_CalcDistance(p[k].x, p[k].y, p[k + 1].x, p[k + 1].y);
   }
@@ -249,7 +253,7 @@ int TrackNavi::NextTurn(const std::vector<TrackPoint>& p, int distanceFromTrack)
   result_.turn = static_cast<int16_t>(direction);
   result_.turnX = p[target].x;
   result_.turnY = p[target].y;
-  result_.toNextTurn = along + distanceFromTrack;
+  result_.toNextTurn = clamp::Saturate<int32_t>(along + distanceFromTrack);
   return ahead ? 1 : 0;
 }
 
@@ -257,9 +261,9 @@ int TrackNavi::AlongTrack(const std::vector<TrackPoint>& p) const {
   const int last = static_cast<int>(p.size()) - 1;
   const int from = forward_ ? matched_ : 0;
   const int to = forward_ ? last : matched_;
-  int sum = 0;
+  int64_t sum = 0;  // held at int's end as the distance to the next turn
   for (int k = from; k < to; ++k) sum += COMM_CalcRoughDistance(p[k].x, p[k].y, p[k + 1].x, p[k + 1].y);
-  return sum;
+  return clamp::Saturate<int>(sum);
 }
 
 int TrackNavi::TrackHeading(const std::vector<TrackPoint>& p) const {
@@ -394,7 +398,7 @@ int TrackNavi::Update(const Tracks& tracks, const tagMEKLOCINFO& location, tagME
   const bool turnAhead = NextTurn(p, d) == 1;
   TurnPrompt(result_.toNextTurn);
   const int along = AlongTrack(p);
-  const int remaining = along + d;
+  const int remaining = clamp::Saturate<int>(int64_t{along} + d);
   result_.remaining = remaining;
   if (!turnAhead) result_.toNextTurn = remaining;
   if (result_.turn == 0 && remaining < kEndApproach) result_.turn = kEndPending;

@@ -449,4 +449,28 @@ TEST_F(TrackNaviTest, WithoutATrack) {
   EXPECT_EQ(At(kX, kY, 0).state, kIdle);
 }
 
+// A track whose points zigzag between the far corners of the area tracks may
+// lie in: 399 legs of more than 6,000 km each, so the track is longer than
+// int's greatest number of metres, and the distance left reads that number
+// (never a wrapped, negative one) in either direction of travel.
+TEST_F(TrackNaviTest, ATrackLongerThanIntsEndReadsIntsEnd) {
+  mapwriter::TrackPlan t = mapwriter::StraightTrack("zigzag", 400, kX, kY, kStepEast);
+  for (size_t i = 0; i < t.points.size(); ++i) {
+    t.points[i].x = i % 2 == 0 ? 70000000 : 140000000;  // 70 and 140 degrees east
+    t.points[i].y = i % 2 == 0 ? 15000000 : 60000000;   // 15 and 60 degrees north
+  }
+  Load(t);
+  for (const int forward : {1, 0}) {
+    SCOPED_TRACE(forward);
+    const mapwriter::TrackPointPlan& start = forward ? t.points.front() : t.points.back();
+    ASSERT_EQ(MEK_StartTrackNavi(forward), 1);
+    const tagMEKTRACKNAVIINFO info = At(start.x, start.y, 0);
+    EXPECT_EQ(info.state, kOnTrack);
+    EXPECT_EQ(info.remaining, INT32_MAX);
+    EXPECT_GT(info.toNextTurn, 0);
+    ASSERT_EQ(MEK_StopTrackNavi(), 1);
+    Load(t);
+  }
+}
+
 }  // namespace

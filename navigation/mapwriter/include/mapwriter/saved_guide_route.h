@@ -15,4 +15,11 @@ namespace mapwriter {
 // shorter than a header and image.
 std::vector<uint8_t> OlderSavedGuideRoute(const std::vector<uint8_t>& current);
 
+// A saved guide route in the current full form made longer than int's metres
+// can count: the first point of `current` repeated `count` times, each
+// `metres` long and starting where the one before ends (held at int's end),
+// the image's point count and whole length (held likewise) to match, and the
+// sum made to hold again. Empty when the input is not a full-form route.
+std::vector<uint8_t> LongSavedGuideRoute(const std::vector<uint8_t>& current, int32_t count, uint16_t metres);
+
 }  // namespace mapwriter
