@@ -11,6 +11,7 @@
 #include "guidemid/midview_line_sources.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
+#include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "midgl_draw.h"
@@ -76,7 +77,7 @@ void DrawGroundTurnArrow(const tagMEKPATHOBJECT& path) {
 void BeginMapRect2D() {
   int32_t rect[4] = {};  // left, top, right, bottom
   QZMID_GetParam(kParamMapRect, rect);
-  QRE_BeginDraw2D(rect[0], rect[1], rect[2] - rect[0] + 1, rect[3] - rect[1] + 1);
+  QRE_BeginDraw2D(rect[0], rect[1], MidView_SpanOf(rect[0], rect[2]), MidView_SpanOf(rect[1], rect[3]));
 }
 
 // Map mode 2 without 3D city data: one pass on the ground.

@@ -18,6 +18,7 @@
 #include "guidemid/midview_frame_state.h"
 #include "guidemid/midview_palette_services.h"
 #include "guidemid/midview_services.h"
+#include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_guide.h"
 #include "midgl_draw.h"
@@ -56,7 +57,7 @@ struct Rect {
 Rect MapRect() {
   int32_t words[4] = {};  // left, top, right, bottom
   QZMID_GetParam(kParamMapRect, words);
-  return {words[0], words[1], words[2] - words[0] + 1, words[3] - words[1] + 1};
+  return {words[0], words[1], MidView_SpanOf(words[0], words[2]), MidView_SpanOf(words[1], words[3])};
 }
 
 // The bus guide lines on a 2D stage, then the 3D stage again.

@@ -67,8 +67,10 @@ bool ToScreen(int32_t x, int32_t y, int32_t* screenX, int32_t* screenY) {
 void SignAreaCentre(int32_t* x, int32_t* y) {
   int32_t rect[kRectWords] = {};
   MidParam_Get(kParamSignArea, rect);
-  *x = rect[0] + (rect[2] - rect[0]) / 2;
-  *y = rect[1] + (rect[3] - rect[1]) / 2;
+  // The host's words may lie a whole int apart; the middle of two ints
+  // always fits in one.
+  *x = int32_t(rect[0] + (int64_t{rect[2]} - rect[0]) / 2);
+  *y = int32_t(rect[1] + (int64_t{rect[3]} - rect[1]) / 2);
 }
 
 void DrawCentred(const MidImage& image, int32_t x, int32_t y, uint32_t textureId) {

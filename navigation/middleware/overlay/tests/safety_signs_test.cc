@@ -2,6 +2,7 @@
 // signs, the badge with its distance digits, the user point's limit mark and
 // numbered marker, the blinking position mark, and the switches that hide
 // them.
+#include <cstdint>
 #include <vector>
 
 #include "draw3d/qre.h"
@@ -66,6 +67,35 @@ TEST_F(SafetySignsTest, LimitSignThenValueSign) {
   EXPECT_EQ(MidIcon_DrawAlertValue(main_, 7, 100), -1);
   EXPECT_EQ(MidIcon_DrawAlertLimit(main_, 0, 100, 60, 0), 0);
   EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+}
+
+// A host's sign area whose corners lie a whole int apart: the sign goes on
+// the area's middle, its 24 x 24 picture from 12 before it to 11 after it
+// (as on (250, 40) above): the middle (-1, -1) of the widest area keeps
+// columns and rows 0-10 on the frame, the middle (0, 0) of the area turned
+// round 0-11; the middle of an area from 0 to INT_MAX lies far off it.
+TEST_F(SafetySignsTest, SignAreaFromOneEndOfIntToTheOther) {
+  struct Area {
+    int32_t rect[4];
+    int32_t last;  // the last column and row of the sign on the frame, -1 for none
+  };
+  const Area areas[] = {{{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 10},
+                        {{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}, 11},
+                        {{0, 0, INT32_MAX, INT32_MAX}, -1}};
+  for (const Area& area : areas) {
+    SCOPED_TRACE(testing::Message() << area.rect[0] << "," << area.rect[2]);
+    ClearFrame();
+    ASSERT_EQ(MidParam_Set(0xf01, area.rect), kMidParamDone);
+    EXPECT_EQ(MidIcon_DrawAlertLimit(main_, 0, 100, 60, 0), 1);
+    if (area.last < 0) {
+      EXPECT_EQ(Count(kBackground), kFrameWidth * kFrameHeight);
+      continue;
+    }
+    EXPECT_EQ(frame_.At(0, 0), kLimit60);
+    EXPECT_EQ(frame_.At(area.last, area.last), kLimit60);
+    EXPECT_EQ(frame_.At(area.last + 1, area.last), kBackground);
+    EXPECT_EQ(frame_.At(area.last, area.last + 1), kBackground);
+  }
 }
 
 TEST_F(SafetySignsTest, BadgeWithItsDistance) {

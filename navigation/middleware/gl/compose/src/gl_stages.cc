@@ -2,6 +2,7 @@
 #include "gl_stages.h"
 
 #include "draw3d/qre.h"
+#include "guidemid/midview_utils.h"
 #include "mapengine/mapengine.h"
 #include "mapengine/mapengine_map.h"
 #include "gl_compose_state.h"
@@ -11,7 +12,8 @@ namespace midglcompose {
 StageRect RectOf(MidParamId id) {
   int32_t words[4] = {};
   MidParam_Get(id, words);
-  return StageRect{words[0], words[1], words[2] - words[0] + 1, words[3] - words[1] + 1};
+  // The host's words may lie more than an int apart: the size is held at INT_MAX.
+  return StageRect{words[0], words[1], MidView_SpanOf(words[0], words[2]), MidView_SpanOf(words[1], words[3])};
 }
 
 Stages::Stages(MidViewState* view, tagMEKMAPOBJECT* mapObject, const std::array<uint8_t, 4>& clearBgra, StageRect rect)

@@ -4,6 +4,7 @@
 // once, read back from the 800 x 480 pbuffer (PNGs under
 // <build>/frames/draw3d/guidemid_gl_compose_*).
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,6 +38,19 @@ using painttest::kWidth;
 
 class GlComposeRouteTest : public GlComposeCityTest {
  protected:
+  // The host's main and overview rectangles (0x101, 0x107), put back when
+  // the test ends.
+  struct SavedRects {
+    std::array<int32_t, 4> main{}, overview{};
+    SavedRects() {
+      MidParam_Get(0x101, main.data());
+      MidParam_Get(0x107, overview.data());
+    }
+    ~SavedRects() {
+      MidParam_Set(0x101, main.data());
+      MidParam_Set(0x107, overview.data());
+    }
+  };
   // Middles of the guided route's on-screen segments at least 30 pixels long.
   std::vector<frametest::SegmentMiddle> RouteMiddles() const {
     constexpr int32_t kMargin = 20;
@@ -73,17 +87,7 @@ TEST_F(GlComposeRouteTest, GuidedRouteInItsColourOnTheMainMap) {
 TEST_F(GlComposeRouteTest, RouteOverviewInAnOffsetHostRectangle) {
   constexpr int32_t kLeft = 200, kTop = 100, kRight = 599, kBottom = 339;
   ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
-  struct Rects {
-    std::array<int32_t, 4> main{}, overview{};
-    Rects() {
-      MidParam_Get(0x101, main.data());
-      MidParam_Get(0x107, overview.data());
-    }
-    ~Rects() {
-      MidParam_Set(0x101, main.data());
-      MidParam_Set(0x107, overview.data());
-    }
-  } saved;
+  const SavedRects saved;
   const int32_t whole[4] = {0, 0, kWidth - 1, kHeight - 1};
   const int32_t rect[4] = {kLeft, kTop, kRight, kBottom};
   ASSERT_EQ(MidParam_Set(0x101, whole), kMidParamDone);
@@ -110,6 +114,24 @@ TEST_F(GlComposeRouteTest, RouteOverviewInAnOffsetHostRectangle) {
     for (int32_t x = 0; x < kWidth; ++x)
       outside += (x < kLeft || x > kRight || y < kTop || y > kBottom) && GlRgb(x, y) == kRouteMain;
   EXPECT_EQ(outside, 0);
+}
+
+// Host rectangles whose corners lie a whole int apart, or from 0 to INT_MAX,
+// set between the pre-draw and the draw: the main map and the route overview
+// are drawn on stages held at INT_MAX wide and tall and answer drawn.
+TEST_F(GlComposeRouteTest, HostRectanglesFromOneEndOfIntToTheOther) {
+  ASSERT_NO_FATAL_FAILURE(GuideCityRoute());
+  const int32_t rects[][4] = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, INT32_MAX, INT32_MAX}};
+  for (const auto& rect : rects) {
+    for (const int32_t kind : {0, 2}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " from " << rect[0]);
+      const SavedRects saved;
+      ASSERT_EQ(QZMID_PreDrawMap(kind), 0);
+      ASSERT_EQ(MidParam_Set(0x101, rect), kMidParamDone);
+      ASSERT_EQ(MidParam_Set(0x107, rect), kMidParamDone);
+      EXPECT_EQ(QZMID_DrawMap(kind), 0);
+    }
+  }
 }
 
 // The route arrows of a guided route, drawn by the line pass of the flat
