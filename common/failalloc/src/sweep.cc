@@ -1,6 +1,9 @@
 #include "failalloc/sweep.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <cstring>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -22,8 +25,14 @@ void ExpectNothingLeft(const std::string& name) {
 #endif
 }
 
+bool CalledFromOpenCV(const void* caller) {
+  Dl_info info;
+  return dladdr(caller, &info) != 0 && info.dli_fname != nullptr && std::strstr(info.dli_fname, "libopencv_") != nullptr;
+}
+
 SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step) {
   SweepFigures figures;
+  SpareCallers(c.spared);
   for (long k = first;; k += step) {
     c.arrange();
     const long refusedNew = RefusedCount(kOperatorNew);
@@ -49,6 +58,7 @@ SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step) {
     c.restore();
     if (::testing::Test::HasFailure()) break;
   }
+  SpareCallers(nullptr);
   ExpectNothingLeft(c.name);
   return figures;
 }

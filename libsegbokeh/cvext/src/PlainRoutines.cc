@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include "ErrorReport.h"
@@ -16,13 +18,17 @@ using SmoothRoutine = void (*)(const CvArr*, CvArr*, int, int, int, double, doub
 
 // A lookup through the handle of OpenCV's imaging library starts at that
 // library, so it finds OpenCV's definitions even though ours share the names.
+// Only a handle found is kept: the look-up fails while memory is short, and
+// a failure kept would refuse every later call.
 void* ImgprocSymbol(const char* name) {
-  static void* const handle = [] {
+  static std::atomic<void*> kept{nullptr};
+  void* handle = kept.load();
+  if (!handle) {
     Dl_info info{};
     void* const anchor = reinterpret_cast<void*>(&cvWarpAffine);  // a routine only OpenCV defines
-    if (!dladdr(anchor, &info) || !info.dli_fname) return static_cast<void*>(nullptr);
-    return dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
-  }();
+    if (dladdr(anchor, &info) && info.dli_fname) handle = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle) kept.store(handle);
+  }
   return handle ? dlsym(handle, name) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "SegCommon.h"
+#include "WorkImage.h"
 
 namespace {
 
@@ -18,14 +19,15 @@ constexpr float kValidDepthShare = 0.2f;
 
 void CObjectSegment::EdgeDetection(IplImage* colour, IplImage* edges) {
   if (!colour || !edges) return;
-  IplImage* grey = cvCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
+  // Held for the scope: the conversion and the edge search may throw with
+  // memory short.
+  const seg::WorkImage grey(cvCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1));
   if (!grey) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;
   }
-  cvCvtColor(colour, grey, CV_BGR2GRAY);
-  cvCanny(grey, edges, kCannyLow, kCannyHigh, kCannyAperture);
-  cvReleaseImage(&grey);
+  cvCvtColor(colour, grey.get(), CV_BGR2GRAY);
+  cvCanny(grey.get(), edges, kCannyLow, kCannyHigh, kCannyAperture);
 }
 
 void CObjectSegment::UpdateRegionInfo(REGION_Info_t& region, CvPoint p, IplImage* colour) {

@@ -42,13 +42,16 @@ int CObjectSegment::Watershed(IplImage* colour, IplImage* edges, REGION_List_t* 
   ImageHolder markers;
   std::vector<int32_t> labels;
   std::vector<uint8_t> seeds;
+  // Both work buffers or neither: the seeds may be refused after the labels
+  // were granted.
+  bool buffers = false;
   try {
     labels.resize(seg::Pixels(sw, sh));
     seeds.resize(seg::Pixels(sw, sh));
+    buffers = true;
   } catch (const std::bad_alloc&) {
-    markers.image = nullptr;
   }
-  markers.image = labels.empty() ? nullptr : cvCreateImage(cvSize(sw, sh), IPL_DEPTH_32S, 1);
+  markers.image = buffers ? cvCreateImage(cvSize(sw, sh), IPL_DEPTH_32S, 1) : nullptr;
   if (!markers.image) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return 0;

@@ -33,7 +33,13 @@ struct SweepCall {
   std::function<void()> restore = [] {};  // after each attempt
   std::function<bool()> holds = [] { return true; };  // after an answer of success: what it promised is there
   unsigned allocators = kEveryAllocator;  // whose blocks are refused
+  CallerFilter spared = nullptr;  // callers whose blocks are neither refused nor counted (SpareCallers)
 };
+
+// OpenCV's own code asked for the block (its matrix and image allocators
+// among it): a refusal inside OpenCV is OpenCV's to handle, and its C image
+// API loses the record it made when the pixels that follow cannot be had.
+bool CalledFromOpenCV(const void* caller);
 
 struct SweepFigures {
   long calls = 0;       // calls with blocks refused
