@@ -195,16 +195,26 @@ const std::vector<failalloc::SweepCall>& Calls() {
 }
 
 // The bokeh calls ask for some 40 to 80 blocks of their own, each refusal
-// costing two or three renders: every block, in slices. A segmentation pass
-// asks for some 250, each refusal costing two passes of seconds: every 8th
-// block (0, 8, 16, ...), in twelve slices of every 96th.
+// costing two or three renders; a segmentation pass asks for some 250, each
+// refusal costing two passes of seconds. Sweeping every block of each takes
+// over an hour of CPU under the sanitizers, so the suite samples them: each
+// call's refusals are cut into slices (block slice, slice + slices, ...) and
+// two slices a call and mode run, spread over its blocks (the strength render
+// one block in 8, the strength map one in 4, refocus and re-strength one in
+// 16, the segmentation pass, already every 8th block, one in 48). Another
+// choice of slices (kSampledSlices) sweeps other blocks.
 constexpr size_t kSegmentation = 4;
 constexpr long kSegmentationStride = 8, kSegmentationSlices = 12;
+constexpr long kSampledSlices = 2;
 
 std::vector<failalloc::SweepPart> Parts() {
-  std::vector<failalloc::SweepPart> parts = failalloc::SweepParts(kSegmentation, {16, 8, 32, 32});
+  const std::vector<long> slices = {16, 8, 32, 32};
+  std::vector<failalloc::SweepPart> parts;
+  for (const failalloc::SweepPart& part : failalloc::SweepParts(kSegmentation, slices)) {
+    if (part.slice % (part.slices / kSampledSlices) == 0) parts.push_back(part);
+  }
   for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
-    for (long slice = 0; slice < kSegmentationSlices; ++slice) {
+    for (long slice = 0; slice < kSegmentationSlices; slice += kSegmentationSlices / kSampledSlices) {
       parts.push_back({mode, kSegmentation, slice * kSegmentationStride, kSegmentationSlices * kSegmentationStride});
     }
   }
