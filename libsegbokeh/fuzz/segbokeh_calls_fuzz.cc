@@ -149,16 +149,27 @@ void RunRender(callfuzz::Input& c, Render render) {
   render(*engine, in, static_cast<DM_MODE_t>(mode), c, call);
 }
 
+// Deletes one kept object of the kind, released first so that no later call
+// reaches it.
+template <typename Object>
+void DeleteKept(callfuzz::Input& c, size_t kind) {
+  const intptr_t handle = c.KeptHandle(kind);
+  if (!handle) return;
+  c.Release(kind, handle);
+  delete reinterpret_cast<Object*>(handle);
+}
+
+// Deletes every object of the kind the input left kept.
+template <typename Object>
+void DeleteAllKept(callfuzz::Input& c, size_t kind) {
+  for (intptr_t handle : std::vector<intptr_t>(c.Kept(kind))) delete reinterpret_cast<Object*>(handle);
+}
+
 const callfuzz::Export kExports[] = {
     {"new CObjectBokeh", [](callfuzz::Input& c) {
        if (c.Kept(kEngineKind).size() < 2) c.Keep(kEngineKind, reinterpret_cast<intptr_t>(new CObjectBokeh));
      }},
-    {"delete CObjectBokeh", [](callfuzz::Input& c) {
-       const intptr_t handle = c.KeptHandle(kEngineKind);
-       if (!handle) return;
-       c.Release(kEngineKind, handle);
-       delete reinterpret_cast<CObjectBokeh*>(handle);
-     }},
+    {"delete CObjectBokeh", [](callfuzz::Input& c) { DeleteKept<CObjectBokeh>(c, kEngineKind); }},
     {"Bokeh_ReleaseMemory", [](callfuzz::Input& c) {
        if (CObjectBokeh* engine = Engine(c)) engine->Bokeh_ReleaseMemory();
      }},
@@ -274,12 +285,7 @@ const callfuzz::Export kExports[] = {
        c.Keep(kSegmentKind, reinterpret_cast<intptr_t>(new CObjectSegment(
                                 width, height, static_cast<DM_MODE_t>(Mode(c)), static_cast<SEG_MODE_t>(segMode), 0)));
      }},
-    {"delete CObjectSegment", [](callfuzz::Input& c) {
-       const intptr_t handle = c.KeptHandle(kSegmentKind);
-       if (!handle) return;
-       c.Release(kSegmentKind, handle);
-       delete reinterpret_cast<CObjectSegment*>(handle);
-     }},
+    {"delete CObjectSegment", [](callfuzz::Input& c) { DeleteKept<CObjectSegment>(c, kSegmentKind); }},
     {"SegmentationProcess / DepthMapHoleFilling", [](callfuzz::Input& c) {
        auto* segment = reinterpret_cast<CObjectSegment*>(c.KeptHandle(kSegmentKind));
        if (!segment || TheState().input % kCostlyEvery != 1 || ++TheState().segmentations > 1) return;
@@ -308,10 +314,8 @@ const callfuzz::Export kExports[] = {
 };
 
 void CleanUp(callfuzz::Input& c) {
-  for (intptr_t handle : std::vector<intptr_t>(c.Kept(kEngineKind))) delete reinterpret_cast<CObjectBokeh*>(handle);
-  for (intptr_t handle : std::vector<intptr_t>(c.Kept(kSegmentKind))) {
-    delete reinterpret_cast<CObjectSegment*>(handle);
-  }
+  DeleteAllKept<CObjectBokeh>(c, kEngineKind);
+  DeleteAllKept<CObjectSegment>(c, kSegmentKind);
 }
 
 }  // namespace

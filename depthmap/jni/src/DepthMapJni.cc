@@ -127,6 +127,14 @@ sp<LightDualLens> setDepthMapEngine(JNIEnv* env, jobject thiz, const sp<LightDua
 
 void ThrowRuntime(JNIEnv* env, const char* message) { jniThrowException(env, kRuntimeException, message); }
 
+// The object's engine; none, after a RuntimeException, once the object was
+// finalized or never set up.
+sp<LightDualLens> AliveEngine(JNIEnv* env, jobject thiz) {
+  sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
+  if (!engine) ThrowRuntime(env, "LightDualLens is not exist");
+  return engine;
+}
+
 void native_init(JNIEnv* env, jclass) try {
   jclass clazz = env->FindClass(kClassName);
   if (!clazz) return;
@@ -168,11 +176,8 @@ jint native_setImagePath(JNIEnv* env, jobject thiz, jstring path) try {
     }
     env->ReleaseStringUTFChars(path, chars);
   }
-  sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
-  if (!engine) {
-    ThrowRuntime(env, "LightDualLens is not exist");
-    return -1;
-  }
+  sp<LightDualLens> engine = AliveEngine(env, thiz);
+  if (!engine) return -1;
   engine->mImagePath = photo;
   if (engine->InitData() >= 1) {
     ZLOGE(kLog, "LightDualLens start %p", static_cast<void*>(engine.get()));
@@ -192,22 +197,16 @@ jboolean native_finalize(JNIEnv* env, jobject thiz) try {
 } EXPORT_GUARD(JNI_FALSE)
 
 jboolean native_start(JNIEnv* env, jobject thiz) try {
-  sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
-  if (!engine) {
-    ThrowRuntime(env, "LightDualLens is not exist");
-    return JNI_FALSE;
-  }
+  sp<LightDualLens> engine = AliveEngine(env, thiz);
+  if (!engine) return JNI_FALSE;
   if (engine->start() >= 1) return JNI_TRUE;
   ThrowRuntime(env, "Failed to start DepthMap engine");
   return JNI_FALSE;
 } EXPORT_GUARD(JNI_FALSE)
 
 jboolean native_abort(JNIEnv* env, jobject thiz) try {
-  sp<LightDualLens> engine = getDepthMapEngine(env, thiz);
-  if (!engine) {
-    ThrowRuntime(env, "LightDualLens is not exist");
-    return JNI_FALSE;
-  }
+  sp<LightDualLens> engine = AliveEngine(env, thiz);
+  if (!engine) return JNI_FALSE;
   engine->abortDepthCalculation();
   return JNI_TRUE;
 } EXPORT_GUARD(JNI_FALSE)

@@ -107,6 +107,23 @@ void ReadVar(callfuzz::Input& c, const nspi::Var& v) {
   v.GetObject(nullptr);
 }
 
+// Every typed getter of one entry of a table (by key) or an array (by index),
+// with defaults from the input, then the entry as a Var.
+template <typename Container, typename Where>
+void ReadEntry(callfuzz::Input& c, Container* from, Where where) {
+  from->IsNull(where);
+  from->GetType(where);
+  from->GetBoolean(where, c.Flag());
+  from->GetI32(where, c.Int<int>());
+  from->GetI64(where, c.Int<long long>());
+  from->GetF32(where, c.Real<float>());
+  from->GetF64(where, c.Real<double>());
+  from->GetString(where, c.Text(kTextRoom));
+  if (nspi::iTable* inner = from->GetTable(where, nullptr)) inner->Size();
+  if (nspi::iArray* inner = from->GetArray(where, nullptr)) inner->Size();
+  ReadVar(c, from->Get(where, Value(c)));
+}
+
 // A stream of any kind the host holds (a group too), or null.
 nspi::iStream* AnyStream(callfuzz::Input& c) {
   Host& h = TheHost();
@@ -183,19 +200,9 @@ const callfuzz::Export kExports[] = {
        nspi::iTable* t = TheHost().tables[Slot(c)];
        if (t == nullptr) return;
        const char* key = Key(c);
-       t->IsNull(key);
        t->Has(key);
-       t->GetType(key);
-       t->GetBoolean(key, c.Flag());
-       t->GetI32(key, c.Int<int>());
-       t->GetI64(key, c.Int<long long>());
-       t->GetF32(key, c.Real<float>());
-       t->GetF64(key, c.Real<double>());
-       t->GetString(key, c.Text(kTextRoom));
-       if (nspi::iTable* inner = t->GetTable(key, nullptr)) inner->Size();
-       if (nspi::iArray* inner = t->GetArray(key, nullptr)) inner->Size();
        t->GetObject(key, nullptr);
-       ReadVar(c, t->Get(key, Value(c)));
+       ReadEntry(c, t, key);
      }},
     {"Table.Remove", [](callfuzz::Input& c) {
        if (nspi::iTable* t = TheHost().tables[Slot(c)]) t->Remove(Key(c));
@@ -250,18 +257,7 @@ const callfuzz::Export kExports[] = {
     {"Array.Get", [](callfuzz::Input& c) {
        nspi::iArray* a = TheHost().arrays[Slot(c)];
        if (a == nullptr) return;
-       const unsigned i = Index(c);
-       a->IsNull(i);
-       a->GetType(i);
-       a->GetBoolean(i, c.Flag());
-       a->GetI32(i, c.Int<int>());
-       a->GetI64(i, c.Int<long long>());
-       a->GetF32(i, c.Real<float>());
-       a->GetF64(i, c.Real<double>());
-       a->GetString(i, c.Text(kTextRoom));
-       a->GetTable(i, nullptr);
-       a->GetArray(i, nullptr);
-       ReadVar(c, a->Get(i, Value(c)));
+       ReadEntry(c, a, Index(c));
        a->Size();
        a->Empty();
      }},

@@ -209,6 +209,18 @@ camera_face ToCameraFace(const SyntheticFace& face, int id) {
   return c;
 }
 
+FACE_INFO_t ToFaceInfo(const SyntheticFace& face) {
+  FACE_INFO_t info{};
+  std::copy(std::begin(face.landmarks), std::end(face.landmarks), info.landmarks);
+  info.leftEye = face[landmark::kLeftEye];
+  info.rightEye = face[landmark::kRightEye];
+  info.leftMouth = face[landmark::kLeftMouth];
+  info.rightMouth = face[landmark::kRightMouth];
+  info.upperLip = face[landmark::kUpperLip];
+  info.lowerLip = face[landmark::kLowerLip];
+  return info;
+}
+
 CameraFaces::CameraFaces(const std::vector<SyntheticFace>& faces) {
   int id = 1;
   for (const SyntheticFace& face : faces) faces_.push_back(ToCameraFace(face, id++));

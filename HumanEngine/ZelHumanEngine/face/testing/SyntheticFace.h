@@ -117,6 +117,11 @@ SyntheticFace Jittered(const SyntheticFace& face, unsigned seed, int amplitude);
 // outline, eyes, mouth corners and the 44 landmark pairs (41..43 as -1).
 camera_face ToCameraFace(const SyntheticFace& face, int id = 1);
 
+// The filters' record of a synthetic face: the 44 landmarks and the named
+// eye, mouth corner and lip points. The rectangle, the chin and the rest stay
+// zero for the test to set as its case needs.
+FACE_INFO_t ToFaceInfo(const SyntheticFace& face);
+
 // Owns the camera faces of one frame and the camera_frame_metadata over them.
 class CameraFaces {
  public:

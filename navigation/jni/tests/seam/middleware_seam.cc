@@ -129,6 +129,19 @@ bool ArmedRecord(const char* function, size_t count, std::vector<int32_t>* words
   return true;
 }
 
+// Lays the two words armed for `function` over two fields of the record the
+// middleware answered, when it answered 0; the arming is spent either way.
+template <typename Record>
+void OverlayArmedPair(const char* function, int result, Record* record, int32_t Record::*first,
+                      int32_t Record::*second) {
+  std::vector<int32_t> words;
+  std::string text;
+  if (ArmedRecord(function, 2, &words, &text) && result == 0 && record != nullptr) {
+    record->*first = words[0];
+    record->*second = words[1];
+  }
+}
+
 }  // namespace
 
 #define SEAM_REAL(library, function) Real<decltype(&function)>(library, #function)
@@ -297,24 +310,14 @@ int QZMID_GetPathStatisticInfo(int route, int update, int multiple, tagQPATHSTAT
 }
 
 int QZMID_GetGuideRouteInfo(int route, tagQGUIDEROUTEINFO* info) {
-  int result = SEAM_REAL(kMiddleware, QZMID_GetGuideRouteInfo)(route, info);
-  std::vector<int32_t> words;
-  std::string text;
-  if (ArmedRecord(__func__, 2, &words, &text) && result == 0 && info != nullptr) {
-    info->value1 = words[0];
-    info->value2 = words[1];
-  }
+  const int result = SEAM_REAL(kMiddleware, QZMID_GetGuideRouteInfo)(route, info);
+  OverlayArmedPair(__func__, result, info, &tagQGUIDEROUTEINFO::value1, &tagQGUIDEROUTEINFO::value2);
   return result;
 }
 
 int QZMID_GetAdareaInfoEx(int code, tagQADAREAINFOEX* info) {
-  int result = SEAM_REAL(kMiddleware, QZMID_GetAdareaInfoEx)(code, info);
-  std::vector<int32_t> words;
-  std::string text;
-  if (ArmedRecord(__func__, 2, &words, &text) && result == 0 && info != nullptr) {
-    info->statusPresent = words[0];
-    info->dataStatus = words[1];
-  }
+  const int result = SEAM_REAL(kMiddleware, QZMID_GetAdareaInfoEx)(code, info);
+  OverlayArmedPair(__func__, result, info, &tagQADAREAINFOEX::statusPresent, &tagQADAREAINFOEX::dataStatus);
   return result;
 }
 

@@ -9,7 +9,6 @@
 
 #include <glowtalk/GPUBeautyFace.h>
 
-#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -88,14 +87,7 @@ std::vector<Spoil> Spoils() {
 }
 
 FACE_INFO_t FaceOf(const hp_testing::SyntheticFace& face) {
-  FACE_INFO_t info{};
-  std::copy(std::begin(face.landmarks), std::end(face.landmarks), info.landmarks);
-  info.leftEye = face[landmark::kLeftEye];
-  info.rightEye = face[landmark::kRightEye];
-  info.leftMouth = face[landmark::kLeftMouth];
-  info.rightMouth = face[landmark::kRightMouth];
-  info.upperLip = face[landmark::kUpperLip];
-  info.lowerLip = face[landmark::kLowerLip];
+  FACE_INFO_t info = hp_testing::ToFaceInfo(face);
   info.chin = face[landmark::kChin];
   info.faceRect = {face.spec.centreX - face.halfWidth, face.spec.centreY - face.halfHeight, 2 * face.halfWidth,
                    2 * face.halfHeight, 0.0f};

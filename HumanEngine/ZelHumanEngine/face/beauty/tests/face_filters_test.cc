@@ -25,15 +25,8 @@ using hp_testing::Nv21Colour;
 using hp_testing::Nv21Frame;
 using hp_testing::SyntheticFace;
 
-FACE_INFO_t ToFaceInfo(const SyntheticFace& face) {
-  FACE_INFO_t info{};
-  std::copy(std::begin(face.landmarks), std::end(face.landmarks), info.landmarks);
-  info.leftEye = face[landmark::kLeftEye];
-  info.rightEye = face[landmark::kRightEye];
-  info.leftMouth = face[landmark::kLeftMouth];
-  info.rightMouth = face[landmark::kRightMouth];
-  info.upperLip = face[landmark::kUpperLip];
-  info.lowerLip = face[landmark::kLowerLip];
+FACE_INFO_t FaceRecord(const SyntheticFace& face) {
+  FACE_INFO_t info = hp_testing::ToFaceInfo(face);
   info.faceRect = {face.spec.centreX - face.halfWidth, face.spec.centreY - face.halfHeight, 2 * face.halfWidth,
                    face.chinRow - (face.spec.centreY - face.halfHeight), 0.0f};
   info.slimmerRatio = 1.0f;
@@ -47,7 +40,7 @@ class Scene {
   Scene(int width, int height, FaceSpec spec, Nv21Colour background = hp_testing::kBackground)
       : frame(width, height, background), face(hp_testing::LayOutFace(spec)) {
     hp_testing::DrawFace(&frame, face);
-    info = ToFaceInfo(face);
+    info = FaceRecord(face);
   }
 
   // Converts the frame as it is now and hands the working images over.

@@ -123,19 +123,8 @@ public final class BokehEngineTest {
         // A photo whose frame header claims 40000 x 40000 pixels: refused
         // before decoding, so the engine renders nothing and nothing ends.
         Expect.isTrue(PhotoFixture.writePhoto("/sdcard/huge.jpg", 64, 48), "photo to enlarge written");
-        java.nio.file.Path huge = java.nio.file.Paths.get(System.getenv("HANDSET_ROOT"), "sdcard/huge.jpg");
         try {
-            byte[] bytes = java.nio.file.Files.readAllBytes(huge);
-            for (int i = 2; i + 9 < bytes.length; i++) {
-                if ((bytes[i] & 0xFF) == 0xFF && (bytes[i + 1] & 0xFF) == 0xC0) {
-                    for (int k : new int[] {i + 5, i + 7}) {
-                        bytes[k] = (byte) (40000 >> 8);
-                        bytes[k + 1] = (byte) (40000 & 0xFF);
-                    }
-                    break;
-                }
-            }
-            java.nio.file.Files.write(huge, bytes);
+            PhotoFixture.claimFrameSide("/sdcard/huge.jpg", 40000);
         } catch (java.io.IOException e) {
             throw new AssertionError("huge photo not written", e);
         }

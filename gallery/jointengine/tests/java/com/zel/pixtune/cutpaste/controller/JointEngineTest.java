@@ -30,18 +30,7 @@ public final class JointEngineTest {
         Expect.equal(0L, engine.nativeInitalize("/sdcard/notes.jpg"), "a file that is no photo");
         // A photo whose frame header claims 40000 x 40000 pixels is refused before decoding.
         Expect.isTrue(PhotoFixture.writePhoto("/sdcard/huge.jpg", 64, 48), "photo to enlarge written");
-        java.nio.file.Path huge = java.nio.file.Paths.get(System.getenv("HANDSET_ROOT"), "sdcard/huge.jpg");
-        byte[] bytes = java.nio.file.Files.readAllBytes(huge);
-        for (int i = 2; i + 9 < bytes.length; i++) {
-            if ((bytes[i] & 0xFF) == 0xFF && (bytes[i + 1] & 0xFF) == 0xC0) {
-                for (int k : new int[] {i + 5, i + 7}) {
-                    bytes[k] = (byte) (40000 >> 8);
-                    bytes[k + 1] = (byte) (40000 & 0xFF);
-                }
-                break;
-            }
-        }
-        java.nio.file.Files.write(huge, bytes);
+        PhotoFixture.claimFrameSide("/sdcard/huge.jpg", 40000);
         Expect.equal(0L, engine.nativeInitalize("/sdcard/huge.jpg"), "a frame header past the pixel budget");
         long handle = engine.nativeInitalize(PHOTO);
         Expect.isTrue(handle != 0, "handle");

@@ -9,26 +9,14 @@ public final class ActionsJvmTest {
     private ActionsJvmTest() {}
 
     public static void main(String[] args) {
-        int status = 1;
-        try {
-            String base = BridgeFixture.writeCity();
-            try {
-                ViewActionsTest.run(base);
-                GuideRoutesTest.run(base);
-                DemoTest.run(base);
-                PositioningInputTest.run(base);
-                SearchAreasTest.run(base);
-                ShortArraysTest.run(base);
-                SeamTest.run(base);
-            } finally {
-                BridgeFixture.removeCity();
-            }
-            System.out.println("guidejni actions: all cases passed");
-            status = 0;
-        } catch (Throwable failure) {
-            failure.printStackTrace();
-        } finally {
-            System.exit(status);
-        }
+        BridgeFixture.mainOverCity("guidejni actions", base -> {
+            ViewActionsTest.run(base);
+            GuideRoutesTest.run(base);
+            DemoTest.run(base);
+            PositioningInputTest.run(base);
+            SearchAreasTest.run(base);
+            ShortArraysTest.run(base);
+            SeamTest.run(base);
+        });
     }
 }

@@ -24,21 +24,7 @@ public final class BoundaryNumbersJvmTest {
     private BoundaryNumbersJvmTest() {}
 
     public static void main(String[] args) {
-        int status = 1;
-        try {
-            String base = BridgeFixture.writeCity();
-            try {
-                run(base);
-            } finally {
-                BridgeFixture.removeCity();
-            }
-            System.out.println("guidejni boundary numbers: all cases passed");
-            status = 0;
-        } catch (Throwable failure) {
-            failure.printStackTrace();
-        } finally {
-            System.exit(status);
-        }
+        BridgeFixture.mainOverCity("guidejni boundary numbers", BoundaryNumbersJvmTest::run);
     }
 
     private static void run(String base) throws IllegalAccessException {

@@ -20,6 +20,33 @@ final class BridgeFixture {
 
     private BridgeFixture() {}
 
+    /** A test's steps over the base path of the writer's city. */
+    interface CitySteps {
+        void run(String base) throws Exception;
+    }
+
+    /**
+     * A test program's whole run: the steps over a freshly written city, removed afterwards, then "{@code name}: all
+     * cases passed"; the JVM exits 0 when every step passed, 1 after the first failure's trace.
+     */
+    static void mainOverCity(String name, CitySteps steps) {
+        int status = 1;
+        try {
+            String base = writeCity();
+            try {
+                steps.run(base);
+            } finally {
+                removeCity();
+            }
+            System.out.println(name + ": all cases passed");
+            status = 0;
+        } catch (Throwable failure) {
+            failure.printStackTrace();
+        } finally {
+            System.exit(status);
+        }
+    }
+
     /** Writes the writer's city under a fresh HANDSET_ROOT; the base path to start on. */
     static native String writeCity();
 

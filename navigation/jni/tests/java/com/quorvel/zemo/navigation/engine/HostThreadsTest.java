@@ -40,21 +40,7 @@ public final class HostThreadsTest {
     }
 
     public static void main(String[] args) {
-        int status = 1;
-        try {
-            String base = BridgeFixture.writeCity();
-            try {
-                run(base);
-            } finally {
-                BridgeFixture.removeCity();
-            }
-            System.out.println("guidejni threads: all cases passed");
-            status = 0;
-        } catch (Throwable failure) {
-            failure.printStackTrace();
-        } finally {
-            System.exit(status);
-        }
+        BridgeFixture.mainOverCity("guidejni threads", HostThreadsTest::run);
     }
 
     private static void run(String base) throws InterruptedException {
