@@ -392,6 +392,38 @@ TEST_F(SavedRoute, ARouteLongerThanIntsMetresHoldsItsSumsAtIntsEnd) {
   MEK_StopGuide();
 }
 
+// A saved route whose points say they start at int's end, as a file may
+// hold: guided and driven along, the distance driven stays at int's end, so
+// the length the route keeps ahead reads none instead of overflowing.
+TEST_F(SavedRoute, PointsStartingAtIntsEndHoldTheDistanceDriven) {
+  ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
+  std::vector<uint8_t> d = ReadFile(path_);
+  // Each point's start distance, walked over the points' 100-byte heads,
+  // shapes and texts as the file's layout gives them.
+  size_t at = 6840;
+  for (int32_t point = 0; point < route_->pointCount; ++point) {
+    for (size_t b = 0; b < 4; ++b) d[at + 48 + b] = static_cast<uint8_t>(uint32_t{INT_MAX} >> (8 * b));
+    at += 100 + size_t(d[at + 30] | d[at + 31] << 8) * 8 + d[at + 42] + d[at + 43] + d[at + 45];
+  }
+  ASSERT_EQ(at, d.size());
+  Resum(&d);
+  WriteFile(path_, d);
+  RoutePtr loaded(MEK_LoadGuideData(path_.c_str()));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(MEK_StartGuide(loaded.get()), 1);
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 2);
+  car.Start(route_->points, route_->pointCount);
+  tagMEKLOCINFO loc{};
+  for (int i = 0; i < 110; ++i) {
+    ASSERT_EQ(car.Step(&loc), 1);
+    guide::State()->SetLocInfo(&loc, nullptr);
+  }
+  // The route's few kilometres less a distance driven held at int's end.
+  EXPECT_EQ(loaded->statistic.ahead[0], 0);
+  MEK_StopGuide();
+}
+
 TEST_F(SavedRoute, AFailedSaveKeepsThePreviousFile) {
   ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
   const std::vector<uint8_t> previous = ReadFile(path_);
