@@ -4,6 +4,7 @@
 
 #include "guide/guide_data.h"
 #include "guide/junction_view.h"
+#include "guide/route_object.h"
 #include "guide/route_progress.h"
 #include "modules/icon.h"
 
@@ -48,11 +49,11 @@ JunctionView JunctionViewAt(const tagMEKROUTE& route, int32_t r) {
   JunctionView v;
   v.point = r;
   v.start = PointEnd(route.points[r]);
-  v.end = v.start + kViewEndMetres;
+  v.end = AddMetres(v.start, kViewEndMetres);
   for (int32_t i = r + 1; i < route.pointCount; ++i) {
     const tagMEKGUIDEPOINT& p = route.points[i];
     if (!IsConnectingOrRoundabout(p) || IsWaypointCode(p.maneuver)) {
-      v.end = p.startDistance + kViewEndMetres;
+      v.end = AddMetres(p.startDistance, kViewEndMetres);
       break;
     }
   }

@@ -1,6 +1,7 @@
 // Signposts along the current road and guide posts (exits, service areas,
 // toll gates) up to the next maneuver.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "guide/guidance.h"
@@ -62,7 +63,7 @@ int Guidance::GetSignPost(tagMEKSIGNPOST* out, int n, int toManeuver) {
     tagMEKSIGNPOST& e = out[count++];
     e.x = p.shape[2 * p.signShape];
     e.y = p.shape[2 * p.signShape + 1];
-    e.distance = p.startDistance + ShapeDistances(p)[p.signShape] - progress_.driven;
+    e.distance = AddMetres(p.startDistance, int64_t{ShapeDistances(p)[p.signShape]} - progress_.driven);
     e.pictures[0] = p.signpostPictures[0];
     e.pictures[1] = p.signpostPictures[1];
   }

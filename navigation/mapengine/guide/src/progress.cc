@@ -43,7 +43,7 @@ const uint16_t* ShapeDistances(const tagMEKGUIDEPOINT& pc) {
 
 int32_t PointEnd(const tagMEKGUIDEPOINT& p) {
   const uint16_t* d = ShapeDistances(p);
-  return p.startDistance + (d != nullptr ? d[p.lastShape] : p.length);
+  return AddMetres(p.startDistance, d != nullptr ? d[p.lastShape] : p.length);
 }
 
 void LastUsedShape(const tagMEKGUIDEPOINT& p, int32_t* x, int32_t* y) {
@@ -134,8 +134,8 @@ void Guidance::UpdateProgress(int32_t point, int32_t segment, int32_t x, int32_t
   s.x = x;
   s.y = y;
   s.alongSegment = COMM_CalcDistance(p.shape[2 * segment], p.shape[2 * segment + 1], x, y);
-  s.driven = s.alongSegment + p.startDistance + ShapeDistances(p)[segment];
-  route.statistic.ahead[0] = std::max(route.statistic.length - s.driven, 0);
+  s.driven = AddMetres(p.startDistance, int64_t{s.alongSegment} + ShapeDistances(p)[segment]);
+  route.statistic.ahead[0] = MetresLeft(route.statistic.length, s.driven);
   if (view_.point >= 0 && s.driven > view_.end) DropJunctionView();
 
   s.code6Point = p.nextCode6 >= 0 && p.nextCode6 < route.pointCount ? p.nextCode6 : -1;

@@ -115,7 +115,7 @@ int Guidance::GetGuideRoadList(tagMEKROUTE* given, tagMEKGUIDEROAD** out, int al
   start.trafficState = first.trafficState;
   start.signValue = first.signValue;
   start.pointNumber = 1;
-  start.fromCar = std::max(first.startDistance - driven, 0);
+  start.fromCar = MetresLeft(first.startDistance, driven);
   start.flags = static_cast<uint8_t>(first.flags | carFlags(0));
   list->entries.push_back(start);
 
@@ -128,8 +128,8 @@ int Guidance::GetGuideRoadList(tagMEKROUTE* given, tagMEKGUIDEROAD** out, int al
     e.meshNo = p.meshNo;
     e.guideRoadNo = p.guideRoadNo;
     e.roadNo = static_cast<int16_t>(p.roadNo);
-    e.toDestination = std::max(r.statistic.length - end, 0);
-    e.fromPrevious = std::max(end - previousEnd, 0);
+    e.toDestination = MetresLeft(r.statistic.length, end);
+    e.fromPrevious = MetresLeft(end, previousEnd);
     previousEnd = end;
     e.ownCode = p.journeySlot;
     e.roadClass = static_cast<uint8_t>(p.roadClass);

@@ -125,8 +125,10 @@ void MatchStraight(tagMEKROUTE* route, int32_t x, int32_t y) {
   const auto now = static_cast<uint16_t>(std::min<int64_t>(metres, 0xFFFF));
   const int32_t change = static_cast<int32_t>(now) - first.length;
   first.length = now;
-  for (int32_t i = 1; i < route->pointCount; ++i) route->points[i].startDistance += change;
-  route->statistic.length += change;
+  for (int32_t i = 1; i < route->pointCount; ++i) {
+    route->points[i].startDistance = AddMetres(route->points[i].startDistance, change);
+  }
+  route->statistic.length = AddMetres(route->statistic.length, change);
   CalcRouteBounds(route);
 }
 

@@ -15,10 +15,6 @@ namespace guide {
 constexpr int32_t kWaypointSlot = -1;  // guide road number of a waypoint slot
 constexpr uint8_t kRoundaboutKind = 4, kKindMask = 0x1F;
 
-// A sum of metres along a route held at int's end: a saved route may hold
-// 65,535 points of 65,535 m each, which pass int from 32,768 of them on.
-int32_t AddMetres(int32_t sum, int64_t metres);
-
 // A journey record with a position (empty slots and passed waypoints have none).
 inline bool IsJourneySet(const tagMEKBINDROAD& r) { return r.x > 0 && r.y > 0; }
 

@@ -77,6 +77,10 @@ void CalcRouteBounds(tagMEKROUTE* route) {
 
 int32_t AddMetres(int32_t sum, int64_t metres) { return clamp::Saturate<int32_t>(sum + metres); }
 
+int32_t MetresLeft(int32_t whole, int32_t done) {
+  return clamp::Saturate<int32_t>(std::max<int64_t>(int64_t{whole} - done, 0));
+}
+
 tagMEKPATHSTATISTIC StretchStatistic(const tagMEKROUTE& route, int32_t first, int32_t last, int32_t partMetres) {
   tagMEKPATHSTATISTIC s{};
   for (int32_t i = std::max(first, 0); i <= last && i < route.pointCount; ++i) {

@@ -22,7 +22,7 @@ void SetAhead(tagMEKPATHSTATISTIC* s, const tagMEKPATHSTATISTIC& whole, const ta
   int32_t a[kStatisticWords], b[kStatisticWords];
   Words(whole, a);
   Words(driven, b);
-  for (int k = 0; k < kStatisticWords; ++k) s->ahead[k] = std::max(a[k] - b[k], 0);
+  for (int k = 0; k < kStatisticWords; ++k) s->ahead[k] = MetresLeft(a[k], b[k]);
 }
 
 }  // namespace

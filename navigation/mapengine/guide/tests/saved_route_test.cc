@@ -392,6 +392,81 @@ TEST_F(SavedRoute, ARouteLongerThanIntsMetresHoldsItsSumsAtIntsEnd) {
   MEK_StopGuide();
 }
 
+// A saved route whose points say they start at one of int's ends, as a file
+// may hold: guided and driven along, the distance driven stays at that end,
+// so the length the route keeps ahead reads none (all driven) or int's most;
+// the road list and the signposts ahead are had without overflowing.
+TEST_F(SavedRoute, PointsStartingAtIntsEndsHoldTheDistanceDriven) {
+  const struct {
+    int32_t start;
+    int32_t ahead;
+  } cases[] = {{INT_MAX, 0}, {INT_MIN, INT_MAX}};
+  ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
+  const std::vector<uint8_t> saved = ReadFile(path_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    std::vector<uint8_t> d = saved;
+    // Each point's start distance, walked over the points' 100-byte heads,
+    // shapes and texts as the file's layout gives them.
+    size_t at = 6840;
+    for (int32_t point = 0; point < route_->pointCount; ++point) {
+      for (size_t b = 0; b < 4; ++b) d[at + 48 + b] = static_cast<uint8_t>(static_cast<uint32_t>(c.start) >> (8 * b));
+      at += 100 + size_t(d[at + 30] | d[at + 31] << 8) * 8 + d[at + 42] + d[at + 43] + d[at + 45];
+    }
+    ASSERT_EQ(at, d.size());
+    Resum(&d);
+    WriteFile(path_, d);
+    RoutePtr loaded(MEK_LoadGuideData(path_.c_str()));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(MEK_StartGuide(loaded.get()), 1);
+    sim::Simulator car;
+    car.SetParam(sim::kParamSpeed, 2);
+    car.Start(route_->points, route_->pointCount);
+    tagMEKLOCINFO loc{};
+    for (int i = 0; i < 110; ++i) {
+      ASSERT_EQ(car.Step(&loc), 1);
+      guide::State()->SetLocInfo(&loc, nullptr);
+    }
+    EXPECT_EQ(loaded->statistic.ahead[0], c.ahead);
+    tagMEKGUIDEROAD* list = nullptr;
+    const int32_t roads = MEK_GetGuideRoadList(nullptr, &list, 1);
+    EXPECT_GT(roads, 0);
+    MEK_FreeGuideRoadList(&list, roads);
+    tagMEKSIGNPOST posts[8];
+    MEK_GetSignPost(posts, 8, 0);
+    MEK_StopGuide();
+  }
+}
+
+// A saved route whose length words read INT_MIN, as a file may hold: guided
+// and driven along, the lengths ahead read none instead of overflowing.
+TEST_F(SavedRoute, LengthWordsAtIntsLowestLeaveNoneAhead) {
+  ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
+  std::vector<uint8_t> d = ReadFile(path_);
+  constexpr size_t kStatisticAt = 116 + 1632;  // the route image's ten words of the whole route
+  for (size_t k = 0; k < 10; ++k) {
+    for (size_t b = 0; b < 4; ++b) d[kStatisticAt + 4 * k + b] = static_cast<uint8_t>(uint32_t{0x80000000u} >> (8 * b));
+  }
+  Resum(&d);
+  WriteFile(path_, d);
+  RoutePtr loaded(MEK_LoadGuideData(path_.c_str()));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->statistic.length, INT_MIN);
+  ASSERT_EQ(MEK_StartGuide(loaded.get()), 1);
+  sim::Simulator car;
+  car.SetParam(sim::kParamSpeed, 2);
+  car.Start(route_->points, route_->pointCount);
+  tagMEKLOCINFO loc{};
+  for (int i = 0; i < 110; ++i) {
+    ASSERT_EQ(car.Step(&loc), 1);
+    guide::State()->SetLocInfo(&loc, nullptr);
+  }
+  tagMEKPATHSTATISTIC s{};
+  EXPECT_EQ(MEK_GetPathStatisticInfo(nullptr, &s, 1), 1);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(s.ahead[k], 0) << "word " << k;
+  MEK_StopGuide();
+}
+
 TEST_F(SavedRoute, AFailedSaveKeepsThePreviousFile) {
   ASSERT_EQ(guide::SaveGuideRoute(route_.get(), path_), 1);
   const std::vector<uint8_t> previous = ReadFile(path_);

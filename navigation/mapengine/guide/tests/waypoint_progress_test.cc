@@ -7,6 +7,7 @@
 // the first waypoint still to come, so such a fix does not match at all.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include <cstdio>
@@ -507,6 +508,30 @@ TEST_F(WaypointProgress, AStraightRouteStartsAtACarOffItsLine) {
     EXPECT_EQ(r->bound[1], loc.y) << "the route box reaches up to the car";
     EXPECT_EQ(r->points[1].startDistance, r->points[0].length);
   }
+  MEK_StopGuide();
+}
+
+// A straight route whose start distances and length stand at int's end, as
+// a saved route may hold them: a car north of the start lengthens the first
+// leg, and the later points and the route length stay at int's end instead
+// of overflowing.
+TEST_F(WaypointProgress, AStraightRouteAtIntsEndStaysThereWhenTheCarMovesItsStart) {
+  std::vector<tagMEKBINDROAD> journey(3);
+  journey[0].x = guidetest::Deg(116.30);
+  journey[1].x = guidetest::Deg(116.31);
+  journey[2].x = guidetest::Deg(116.33);
+  for (tagMEKBINDROAD& j : journey) j.y = guidetest::Deg(39.9);
+  RoutePtr r = Plan(5, journey);
+  ASSERT_NE(r, nullptr);
+  for (int32_t i = 1; i < r->pointCount; ++i) r->points[i].startDistance = INT_MAX;
+  r->statistic.length = INT_MAX;
+  ASSERT_EQ(MEK_StartGuide(r.get()), 1);
+  tagMEKLOCINFO loc{};
+  loc.x = guidetest::Deg(116.30);
+  loc.y = guidetest::Deg(39.91);
+  ASSERT_EQ(Fix(loc), 1);
+  for (int32_t i = 1; i < r->pointCount; ++i) EXPECT_EQ(r->points[i].startDistance, INT_MAX) << i;
+  EXPECT_EQ(r->statistic.length, INT_MAX);
   MEK_StopGuide();
 }
 

@@ -90,6 +90,13 @@ int32_t TravelMinutes(const tagMEKROUTE& route, int32_t a, int32_t b, int32_t dr
 // The length statistic (words 0-36) of points first to last, plus partMetres
 // driven on the point after last (counted in its class).
 tagMEKPATHSTATISTIC StretchStatistic(const tagMEKROUTE& route, int32_t first, int32_t last, int32_t partMetres);
+// A sum of metres along a route held at int's end: a saved route may hold
+// 65,535 points of 65,535 m each, which pass int from 32,768 of them on, and
+// start distances the file gives.
+int32_t AddMetres(int32_t sum, int64_t metres);
+// The metres from `done` on to `whole`, none once past it, held at int's end:
+// both may be any word a saved route holds.
+int32_t MetresLeft(int32_t whole, int32_t done);
 // km/h by guidance road class; classes without a speed count at the slowest.
 int32_t ClassSpeed(int32_t roadClass);
 
