@@ -1,10 +1,12 @@
 // The traffic stretch list of the guided route: runs of consecutive roads in
 // one traffic state, with the car's stretch and the waypoints' places.
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "clamp/clamp.h"
 #include "exportguard/export_guard.h"
 #include "guidance_state.h"
 #include "guidemid/midguide.h"
@@ -112,7 +114,11 @@ void Build(const tagMEKGUIDEROAD* roads, int32_t count, int32_t routeLength) {
     // the stretch's own end: a stretch of several roads gives more than
     // its last road's pair.
     record.remaining = remaining(first);
-    for (size_t i = s.first; i <= s.last; ++i) record.length += roads[i].fromPrevious;
+    // Each road's distance is the engine's, held within int: their sum over
+    // a long stretch of a loaded route may not be.
+    int64_t length = 0;
+    for (size_t i = s.first; i <= s.last; ++i) length += roads[i].fromPrevious;
+    record.length = clamp::Saturate<int32_t>(length);
     record.roadNames = &s.names[0];
     record.roadCount = static_cast<int32_t>(s.roads.size());
     record.roads = s.roads.data();
