@@ -252,22 +252,23 @@ Picture Pixels565(Input& c) {
 int32_t Side(Input& c) { return c.Int<int32_t>(0, 64); }
 
 // A BMP in memory as a host hands it: a block exactly as long as its size
-// field says, the header's fields (width, height, depth, data offset) from
-// the input or from the integer table, the rest of the bytes the input's.
+// field says (the export has no other length to go by, so a block too short
+// to hold that field is none a host could hand), the header's fields (width,
+// height, depth, data offset) from the input or from the integer table, the
+// rest of the bytes the input's.
 const uint8_t* Bmp(Input& c) {
-  constexpr size_t kHeader = 54, kPalette = 64, kMostPixels = 32 * 32 / 2;
+  constexpr size_t kHeader = 54, kPalette = 64, kMostPixels = 32 * 32 / 2, kSizeFieldEnd = 6;
   const auto block = c.InRoom<uint8_t>(kHeader + kPalette + kMostPixels);
-  if (block.data == nullptr || !c.Flag()) return block.data;
+  if (block.data == nullptr || size_t(block.length) < kSizeFieldEnd) return nullptr;
   uint8_t* b = block.data;
   const auto put32 = [b](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
   };
   const size_t n = size_t(block.length);
-  if (n >= 6) {
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, uint32_t(n));
-  }
+  put32(2, uint32_t(n));
+  if (!c.Flag()) return b;
+  b[0] = 'B';
+  b[1] = 'M';
   if (n >= 14) put32(10, c.Flag() ? uint32_t(kHeader + kPalette) : c.Int<uint32_t>());
   if (n >= 26) {
     const bool small = c.Flag();

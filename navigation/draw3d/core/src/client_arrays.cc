@@ -37,4 +37,6 @@ ClientArrays::~ClientArrays() {
   gl.glVertexPointer(2, GL_FLOAT, 0, nullptr);
 }
 
+void EnableVertexArrayForHost() { Gl().glEnableClientState(GL_VERTEX_ARRAY); }
+
 }  // namespace draw3d

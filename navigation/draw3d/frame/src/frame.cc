@@ -40,8 +40,6 @@ void FillScreenRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t co
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetDepthTest(false);
   GLState_SetTexture2D(false);
-  Gl().glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
   Gl().glColor4f(colour[2] / 255.0f, colour[1] / 255.0f, colour[0] / 255.0f, 1.0f);
   // Three floats a vertex in a 20-byte stride, as the textured strips lay them.
   const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
@@ -130,7 +128,7 @@ QRE_API int32_t QRE_BeginDraw2D(int32_t x, int32_t y, int32_t w, int32_t h) try 
   gl.glOrthof(0, float(w), float(h), 0, -1, 1);
   gl.glMatrixMode(GL_MODELVIEW);
   gl.glLoadIdentity();
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
+  EnableVertexArrayForHost();
   return 1;
 } EXPORT_GUARD(0)
 

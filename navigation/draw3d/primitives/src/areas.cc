@@ -289,7 +289,6 @@ QRE_API int32_t QRE_DrawAreaES2(const MapArea3D* areas, int32_t count) try {
   GLState_SetBlend(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetDepthTest(false);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
   GLState_SetTexture2D(true);
   GLState_SetTexEnvMode(GL_REPLACE);
   for (int g : {kGroundGroup, kSecondGroundGroup}) {

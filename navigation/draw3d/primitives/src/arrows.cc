@@ -116,15 +116,17 @@ void ModelHead(const GuideArrow3D& a, float w, int32_t tilt, int32_t type, uint3
   gl.glRotatef(270.0f - float(a.HeadAngle), 0, 1, 0);
   if (tilt != 0) gl.glRotatef(float(-tilt), 1, 0, 0);
   gl.glScalef(w, 1, w);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
-  gl.glVertexPointer(3, GL_FLOAT, 0, kTriangle);
-  gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+  {
+    const ClientArrays arrays({3, GL_FLOAT, 0, kTriangle});
+    gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
   const bool outlined = type == kTypeOutlined;
   gl.glLineWidth(outlined ? 1.0f : 1.5f);
   SetColourWord(outlined ? outline : fill);
-  gl.glVertexPointer(3, GL_FLOAT, 0, kLoop);
-  gl.glDrawArrays(GL_LINE_STRIP, 0, 4);
-  gl.glDisableClientState(GL_VERTEX_ARRAY);
+  {
+    const ClientArrays arrays({3, GL_FLOAT, 0, kLoop});
+    gl.glDrawArrays(GL_LINE_STRIP, 0, 4);
+  }
   GLState_SetBlend(false);
   gl.glPopMatrix();
 }
@@ -209,7 +211,6 @@ QRE_API int32_t QRE_Arrow(const GuideArrow3D* arrows, int32_t count, float width
   Gl().glEnable(GL_LINE_SMOOTH);
   GLState_SetBlend(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
   GLState_SetBlend(true);
   Gl().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (int32_t i = std::min(count, kMaxArrows3D) - 1; i >= 0; --i) {

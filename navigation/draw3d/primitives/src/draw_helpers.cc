@@ -37,7 +37,6 @@ void SetPlainFillState() {
   GLState_SetBlend(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetDepthTest(false);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
 }
 
 void ClassLineArrays::Count(int32_t cls, int32_t points) {

@@ -209,7 +209,6 @@ QRE_API int32_t QRE_DrawDestinationFlag(const DisplayRecord* records, int32_t co
     DrawFan(kFlag);
     gl.glPopMatrix();
   }
-  gl.glDisableClientState(GL_VERTEX_ARRAY);
   GLState_SetTexture2D(false);
   GLState_SetBlend(false);
   gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

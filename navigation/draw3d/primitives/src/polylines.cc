@@ -76,7 +76,6 @@ void ThinLinesOff() {
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetBlend(false);
   Gl().glEnable(GL_LINE_SMOOTH);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
 }
 
 // The first point, every interior point that does not repeat the one before
@@ -291,7 +290,6 @@ QRE_API int32_t QRE_DrawLineES2(const MapLine3D* lines, int32_t count) try {
   gl.glEnable(GL_LINE_SMOOTH);
   GLState_SetDepthTest(false);
   GLState_SetTexture2D(false);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
   for (int32_t cls = 0; cls < kStyleClasses; ++cls) {
     if (arrays.Filled(cls) == 0) continue;
     const DrawLineStyle* style = LineStyle(cls);

@@ -90,7 +90,6 @@ void FlushStripBucket(int b) {
   GLState_SetTexture2D(true);
   GLState_SetTexEnvMode(GL_MODULATE);
   GLState_SetBlend(true);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
   DrawStrip(b);
 }
 
@@ -166,7 +165,6 @@ QRE_API int32_t QRE_DrawRoadLine2DFlush() try {
   GLState_SetTexture2D(true);
   GLState_SetTexEnvMode(GL_MODULATE);
   GLState_SetBlend(true);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
   for (int b = 0; b < kRoadBuckets; ++b) {
     if (g_pool.counts[b] > 0 && g_pool.batches[b].kind != kThinBatch) DrawStrip(b);
   }
@@ -201,7 +199,6 @@ QRE_API int32_t QRE_DrawOnePixelStrLine2D(const MapLine2D* lines, int32_t count)
   GLState_SetTexture2D(false);
   GLState_SetBlend(true);
   gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
   for (int32_t cls = 0; cls < kStyleClasses; ++cls) {
     const DrawStrLineInfo* info = StrLineInfo(cls);
     if (arrays.Filled(cls) == 0 || info->On == 0) continue;

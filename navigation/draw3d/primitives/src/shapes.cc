@@ -129,7 +129,6 @@ void CircleState(bool ground) {
   GLState_SetTexture2D(false);
   GLState_SetBlend(true);
   Gl().glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
   if (ground) {
     GLState_SetTexEnvMode(GL_MODULATE);
     GLState_SetCullFace(GL_CCW, GL_BACK, false);
@@ -170,7 +169,6 @@ QRE_API int32_t QRE_DrawPolygon2DEx(const MapArea2D* polygons, const int32_t* or
   };
   GLState_SetTexture2D(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
   SetColour565(fill);
   PolygonPass(&batch, polygons, order, orderCount, false, 2, write, true);
   if (outlineWidth >= 1) {
@@ -194,7 +192,6 @@ QRE_API int32_t QRE_DrawPolygon25DEx(const MapArea3D* polygons, const int32_t* o
   GLState_SetTexture2D(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetBlend(false);
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
   SetColour565(colour);
   PolygonPass(&batch, polygons, order, orderCount, false, 3, write, false);
   return 0;
@@ -214,7 +211,6 @@ QRE_API int32_t QRE_DrawRectangle2D(int32_t x, int32_t y, int32_t w, int32_t h, 
   GLState_SetDepthTest(false);
   GLState_SetCullFace(GL_CCW, GL_BACK, false);
   GLState_SetBlend(false);
-  gl.glEnableClientState(GL_VERTEX_ARRAY);
   SetColour565(fill);
   const ClientArrays arrays({2, GL_SHORT, 0, corners});
   gl.glDrawArrays(GL_TRIANGLE_FAN, 0, 4);

@@ -69,7 +69,6 @@ QRE_API int32_t QRE_DrawStringES(const DisplayRecord* records, int32_t count) tr
   if (!GlReady()) return 0;
   GLState_SetDepthTest(false);
   TextState();
-  Gl().glEnableClientState(GL_VERTEX_ARRAY);
   for (int32_t i = 0; records != nullptr && i < count; ++i) {
     const DisplayRecord record = records[i];
     if (record.Kind >= kRecordLabelFirst && record.Kind <= kRecordLabelLast) {

@@ -400,5 +400,25 @@ TEST_F(MarksTest, DestinationFlagsByKind) {
   EXPECT_EQ(DrawBoundTextures(), (std::vector<GLuint>{Texture(12), Texture(24), 0}));
 }
 
+// The start flag goes untextured when its x or its z lies strictly between
+// -10 and 10 (the band under the car), textured on the band's edges.
+TEST_F(MarksTest, StartFlagBandUnderTheCarInXOrZ) {
+  struct Case {
+    float x, z;
+    bool textured;
+  };
+  for (const Case c : {Case{50, 5, false}, Case{50, -9.5f, false}, Case{5, 50, false}, Case{10, 10, true},
+                       Case{-10, -10, true}, Case{50, 50, true}}) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " z " << c.z);
+    gl.Clear();
+    DisplayRecord flag{};
+    flag.Kind = 0;
+    flag.WorldX = c.x;
+    flag.WorldZ = c.z;
+    ASSERT_EQ(QRE_DrawDestinationFlag(&flag, 1, 0, 1.0f), 1);
+    EXPECT_EQ(DrawBoundTextures(), (std::vector<GLuint>{c.textured ? Texture(30) : 0}));
+  }
+}
+
 }  // namespace
 }  // namespace draw3d

@@ -1,6 +1,8 @@
 #include "draw3d_testing/gl_recorder.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -60,7 +62,14 @@ size_t TypeBytes(GLenum type) {
 // The elements of vertices [first, first + count) of an enabled array, packed.
 std::vector<uint8_t> CopyArray(const GlRecorder::ClientArray& array, size_t first, size_t count) {
   std::vector<uint8_t> out;
-  if (!array.enabled || array.pointer == nullptr) return out;
+  if (!array.enabled) return out;
+  if (array.pointer == nullptr) {
+    // A driver reads an enabled array at every draw: over a null pointer it
+    // crashes. Stop here too, so a test or the fuzzer shows the draw that
+    // left an array enabled without its pointer.
+    std::fprintf(stderr, "gl_recorder: a draw with an enabled client array over a null pointer\n");
+    std::abort();
+  }
   const size_t element = size_t(array.size) * TypeBytes(array.type);
   const size_t stride = array.stride != 0 ? size_t(array.stride) : element;
   const auto* base = static_cast<const uint8_t*>(array.pointer);

@@ -8,10 +8,12 @@
 // link seam), the route list's roads and the route lists' route arrows, the
 // ground pass by frame kind, and the 2D route's list modes by map object kind.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "../../frame/paint/tests/turn_ways.h"
 #include "gl_painters_fixture.h"
 #include "guidemid/midgl_painters.h"
 #include "navi/draw_records.h"
@@ -328,6 +330,41 @@ TEST_F(MidGlLinePassTest, TrafficStretchArrowInTheColourOfItsState) {
     Read("guidemid_gl_stretch_state_" + std::to_string(c.state));
     EXPECT_EQ(At(350, 240), c.colour) << "state " << c.state;
     MidView_Current()->trafficOverview = nullptr;
+  }
+}
+
+// Kind 9's stretch head points the way the stretch runs, judged from its
+// points, whichever of eight ways that is: a stretch of 300 pixels ending 30
+// short of the tip (400, 240), so that only a head turned backwards has
+// pixels behind the tip farther out than the head's half size (24 at width 8).
+TEST_F(MidGlLinePassTest, TrafficStretchHeadPointsTheWayTheStretchRunsInEightDirections) {
+  if (!StartPass()) GTEST_SKIP() << "no EGL GL ES 1.1 context here";
+  for (const painttest::TurnWay& way : painttest::kTurnWays) {
+    SCOPED_TRACE(way.name);
+    QRE_BeginGLESRend(nullptr);
+    const double length = std::hypot(way.dx, way.dy), ux = way.dx / length, uy = way.dy / length;
+    std::vector<Segment> segments = {
+        MakeSegment({int32_t(std::lround(400 - 330 * ux)), int32_t(std::lround(240 - 330 * uy)),
+                     int32_t(std::lround(400 - 30 * ux)), int32_t(std::lround(240 - 30 * uy))},
+                    0, 3)};
+    std::vector<tagMEKPATHLINE> stretch = Records(segments);
+    tagMEKOVERVIEWDATA overview{};
+    tagMEKPATHOBJECT path{};
+    path.lines = stretch.data();
+    path.lineCount = 1;
+    path.arrow.tipX = 400;
+    path.arrow.tipY = 240;
+    path.arrow.tipAngle = painttest::EngineAngle(way.dx, way.dy);
+    overview.paths = &path;
+    overview.pathCount = 1;
+    MidView_Current()->trafficOverview = &overview;
+    MidGL_DrawLinePass(nullptr, &frame_, 9, 0);
+    MidView_Current()->trafficOverview = nullptr;
+    Read(std::string("guidemid_gl_stretch_head_") + way.name);
+    const auto isArrow = [this](int32_t x, int32_t y) { return At(x, y) != kWhite; };
+    const painttest::HeadSides sides = painttest::SidesOfHead(isArrow, 400, 240, ux, uy, 24);
+    EXPECT_GT(sides.ahead, 100);
+    EXPECT_EQ(sides.behindBeside, 0);
   }
 }
 

@@ -393,6 +393,22 @@ TEST_F(MidIconPack, ThePackOutlivesARestartOfTheStateAndGoesWithIt) {
   EXPECT_EQ(MidImg_ClosePack(), 0);
 }
 
+// The open pack moves to the new state at a restart: when the new state's
+// block is refused, the restart answers 0 and closes the pack rather than
+// leaving its file open with nothing holding it.
+TEST_F(MidIconPack, ARestartRefusedItsStateClosesThePack) {
+  const size_t before = OpenDescriptors();
+  Open(mapwriter::IconPackFromManifest(kManifest));
+  ASSERT_EQ(OpenDescriptors(), before + 1);
+  failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+  const int32_t answer = MidImg_Init();
+  EXPECT_EQ(failalloc::Stop(), 1);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(MidImg_GetState(), nullptr);
+  EXPECT_EQ(OpenDescriptors(), before);
+  ASSERT_EQ(MidImg_Init(), 1);
+}
+
 // A pack picture or a PNG copied from memory is the state's own: a clean-up
 // or a new state frees it with the state (the leak check at the program's
 // exit sees any that is lost).

@@ -230,6 +230,8 @@ TEST(MidJpegStream, RefusedAndCutStreamsFailCleanly) {
     if (cut < good.size()) bad.push_back({"cut at " + std::to_string(cut), std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))});
   }
   bad.push_back({"cut before EOI", std::vector<uint8_t>(good.begin(), good.end() - 2)});
+  // A marker's fill bytes (FF FF ...) with the data ending before its code.
+  bad.push_back({"cut in fill bytes", {0xFF, 0xD8, 0xFF, 0xFF, 0xFF}});
   // Segment fields out of range, found by their markers.
   auto patched = [&](uint8_t marker, size_t offset, uint8_t value) {
     std::vector<uint8_t> bytes = good;

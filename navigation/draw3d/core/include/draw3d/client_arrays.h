@@ -25,4 +25,9 @@ class ClientArrays {
   ClientArrays& operator=(const ClientArrays&) = delete;
 };
 
+// The 2D section's opening leaves the vertex array enabled for the host, as
+// hosts that draw their own arrays in it expect; no draw of the engine relies
+// on it (each sets its own pointer through ClientArrays above).
+void EnableVertexArrayForHost();
+
 }  // namespace draw3d
