@@ -40,6 +40,9 @@ void MidView_ClipToFrame(int32_t* width, int32_t* height) {
 void MidView_ClipRectToFrame(int32_t* rect) {
   int32_t frameWidth = 0, frameHeight = 0;
   FrameSize(&frameWidth, &frameHeight);
+  // A view not drawing into a frame yet fetches what the host asks for; the
+  // engine holds the rectangle's sides itself.
+  if (frameWidth == 0 && frameHeight == 0) return;
   for (int corner = 0; corner < 4; corner += 2) {
     rect[corner] = std::clamp(rect[corner], 0, frameWidth);
     rect[corner + 1] = std::clamp(rect[corner + 1], 0, frameHeight);

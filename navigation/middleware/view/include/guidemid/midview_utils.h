@@ -20,7 +20,8 @@ int32_t MidView_AngleToOctant(int32_t degrees);
 // the engine fetches everything the whole size covers.
 void MidView_ClipToFrame(int32_t* width, int32_t* height);
 // A caller's screen rectangle (left, top, right, bottom) held to the frame in
-// the same way, each corner within 0 .. the frame's width and height.
+// the same way, each corner within 0 .. the frame's width and height; left as
+// it is while the view has no frame.
 void MidView_ClipRectToFrame(int32_t* rect);
 
 }  // extern "C"
