@@ -168,12 +168,12 @@ TEST(EngineSweep, TheHostsSequenceRunsWhole) {
   }
 }
 
-class EngineAllocationSweep : public ::testing::TestWithParam<failalloc::SweepPart> {
- protected:
-  void SetUp() override { failalloc::SpareCallers(InSpeexdsp); }
-  void TearDown() override { failalloc::SpareCallers(nullptr); }
-};
-TEST_P(EngineAllocationSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
+class EngineAllocationSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
+TEST_P(EngineAllocationSweep, Call) {
+  std::vector<failalloc::SweepCall> calls = Calls();
+  for (failalloc::SweepCall& call : calls) call.spared = InSpeexdsp;
+  failalloc::SweepTablePart(calls, GetParam());
+}
 // The create, take, model and verification sweeps are split further: each
 // attempt makes an instance or processes takes.
 INSTANTIATE_TEST_SUITE_P(Parts, EngineAllocationSweep, ::testing::ValuesIn(failalloc::SweepParts(6, {1, 2, 1, 3, 4, 4})),
