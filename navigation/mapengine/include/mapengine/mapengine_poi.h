@@ -67,13 +67,14 @@ MEK_API int MEK_GetNearestPOI(tagMEKSEARCHCOND cond, tagMEKPOI* out);
 MEK_API int32_t MEK_GetKeywordMatchInfo(int type, const char* name, const char* keyword, int32_t* mask);
 // The characters that can follow a name keyword (kind 0) in the names of a
 // city, most frequent first: the number of matching names (-1 for an area
-// without a city part); *count and *list the list, valid until the next
-// search. A search on the same keyword that follows scans only those names.
+// without a city part or a name keyword in the single-byte coding, -2 when
+// memory runs out); *count and *list the list, valid until the next search.
+// A search on the same keyword that follows scans only those names.
 MEK_API int32_t MEK_GetNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list);
 // The dictionary's English words that begin with the keyword (blanks left
 // out, any case), in the single-byte coding: 1 with *count and *list the
 // engine's list of at most 48 words, valid until the next call; 0 in the
-// other codings or without the index.
+// other codings or without the index, -2 when memory runs out.
 MEK_API int MEK_GetEnglishWordSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKENGLISHWORD** list);
 // Provinces and cities (and the whole country, nationwide) whose names hold
 // the keyword in order (kind 2: whose initials hold the letters), best
@@ -81,7 +82,8 @@ MEK_API int MEK_GetEnglishWordSet(tagMEKSEARCHCOND cond, int32_t* count, const t
 // of at most 48 items, valid until the next list; -1 when memory runs out.
 MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list);
 // The characters that can follow the keyword in those names, most frequent
-// first (kind 2: the letters A to Z in order): the number of matching areas.
+// first (kind 2: the letters A to Z in order): the number of matching areas,
+// -2 when memory runs out.
 MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list);
 
 // Moves the user POI data set to <path>userpoi/ (the two values and the

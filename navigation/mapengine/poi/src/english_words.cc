@@ -14,6 +14,7 @@ namespace {
 constexpr size_t kWordKeywordBytes = 64;
 constexpr size_t kMostWords = 48;
 constexpr int16_t kWordSetKind = 11;
+constexpr int16_t kNoRunKind = -1;  // no request has this kind
 
 }  // namespace
 
@@ -35,6 +36,10 @@ int FindEnglishWords(AreaState& s, const std::string& typed, int32_t* count, con
   // The remembered keyword is shared with the next-character runs: one they
   // left is no word-set list, so the kind is checked too.
   if (s.lastKind != kWordSetKind || s.rememberedKeyword != keyword) {
+    // Marked as no run's list while it is made: memory running out halfway
+    // leaves nothing a later call would take for its keyword's list.
+    s.lastKind = kNoRunKind;
+    s.rememberedKeyword.clear();
     s.englishWords.clear();
     for (const std::string& record : s.dict.english) {
       if (s.englishWords.size() == kMostWords) break;
@@ -49,8 +54,8 @@ int FindEnglishWords(AreaState& s, const std::string& typed, int32_t* count, con
       std::memcpy(w.text, record.data(), w.length);
       s.englishWords.push_back(w);
     }
-    s.lastKind = kWordSetKind;
     s.rememberedKeyword = keyword;
+    s.lastKind = kWordSetKind;
   }
   *count = static_cast<int32_t>(s.englishWords.size());
   *list = s.englishWords.data();

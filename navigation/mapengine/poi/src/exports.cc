@@ -23,6 +23,10 @@ namespace {
 // 0 already means "no entries": a caller building a tree from them would
 // otherwise hand out the tree with that level missing.
 constexpr int kListNoMemory = -1;
+// The next-character and English word lists answer -2 instead: their -1
+// already means "no list for this kind" (an area without a city part, a
+// keyword in the other coding).
+constexpr int kNextListNoMemory = -2;
 }  // namespace
 
 MEK_API int MEK_GetTextByIndex(const uint16_t* numbers, int count, char* out, int len) try {
@@ -123,11 +127,11 @@ MEK_API int32_t MEK_GetKeywordMatchInfo(int type, const char* name, const char* 
 
 MEK_API int32_t MEK_GetNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
   return POI_GetNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);
-} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, kNextListNoMemory))
 
 MEK_API int MEK_GetEnglishWordSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKENGLISHWORD** list) try {
   return POI_GetEnglishWordSet(poi::RequestFromCondition(cond, nullptr), count, list);
-} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, kNextListNoMemory))
 
 MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM** list) try {
   return POI_SearchAdareas(poi::RequestFromCondition(cond, nullptr), list);
@@ -135,7 +139,7 @@ MEK_API int MEK_SearchAdareaInfo(tagMEKSEARCHCOND cond, const tagMEKADAREAITEM**
 
 MEK_API int32_t MEK_GetAdareaNextCharSet(tagMEKSEARCHCOND cond, int32_t* count, const tagMEKNEXTCHAR** list) try {
   return POI_AdareaNextCharSet(poi::RequestFromCondition(cond, nullptr), count, list);
-} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, 0))
+} EXPORT_GUARD(COMM_FailedCall(mekerr::kPoiMemory, kNextListNoMemory))
 
 MEK_API int MEK_ResetUserPoiPath(const char* path, int32_t, int32_t, int32_t) try {
   return POI_ResetUserData(path);

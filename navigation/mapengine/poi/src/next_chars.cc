@@ -101,6 +101,9 @@ int32_t NextCharsOfNames(const SearchSet& set, const SearchRequest& r) {
   const KeywordChange change =
       s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordCodes(GbkUnits(s.rememberedKeyword), keyword);
   if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
+  // Forgotten while the run works: one cut short by memory leaves no keyword
+  // that a later run or search would take as answered.
+  s.rememberedKeyword.clear();
   s.nextCounts.assign(s.dict.characters(), 0);
   s.nextList.clear();
   const std::vector<uint16_t> numbers = CodesToNumbers(s.dict, keyword);
@@ -141,6 +144,7 @@ int32_t RunLetterTable(AreaState& s, const SearchRequest& r, const std::string& 
   const KeywordChange change =
       s.rememberedKeyword.empty() ? KeywordChange::kOther : CompareKeywordBytes(s.rememberedKeyword, letters);
   if (change == KeywordChange::kEqual) return s.rememberedMatchCount;
+  s.rememberedKeyword.clear();
   s.nextList.assign(kLetters, tagMEKNEXTCHAR{});
   for (size_t k = 0; k < kLetters; ++k) s.nextList[k].code = static_cast<uint16_t>('A' + k);
   std::string text;

@@ -39,6 +39,9 @@ class NextCrossingChars {
     const std::string remembered =
         initials_ ? std::string(whole.begin(), whole.end()) : CodesToBytes(whole);
     if (!s_.rememberedKeyword.empty() && s_.rememberedKeyword == remembered) return s_.rememberedMatchCount;
+    // Forgotten while the run works, so that one cut short by memory is
+    // never taken as answered.
+    s_.rememberedKeyword.clear();
     std::fill(s_.matchFlags.begin(), s_.matchFlags.end(), 0);
     ResetCounts();
     std::vector<uint16_t> partA(units.begin(), split == units.end() ? units.begin() : split);

@@ -158,17 +158,23 @@ struct CityTables {
   std::vector<PostingEntry> pairs;
 };
 
-bool ReadCityTables(PoiIndexState& s, int32_t admin, bool chars, CityTables* out) {
+ReadResult ReadCityTables(PoiIndexState& s, int32_t admin, bool chars, CityTables* out) {
   const int32_t charTable = FindAreaIndexEntry(s, admin);
   const int32_t pairTable = s.areaIndexValue;
   if (charTable <= 0 || (!chars && pairTable <= 0)) {
     COMM_SetLastError(mekerr::kPoiBadArgument);
-    return false;
+    return ReadResult::kNothing;
   }
   const ReadResult got = chars ? ReadTable(s, charTable, s.dict.characters(), &out->chars)
                                : ReadTable(s, pairTable, kLetterCount * kPairColumns, &out->pairs);
   if (got == ReadResult::kNoMemory) COMM_SetLastError(mekerr::kPoiMemory);
-  return got == ReadResult::kOk;
+  return got;
+}
+
+// A next-character run short of memory leaves by its export's guard, which
+// answers the list's own no-memory value: its 0 means nothing matched.
+void ThrowIfNoMemory(ReadResult got) {
+  if (got == ReadResult::kNoMemory) throw std::bad_alloc();
 }
 
 bool CityReady(PoiIndexState& s, int32_t admin) {
@@ -188,22 +194,22 @@ std::vector<uint16_t> KeywordChars(const PoiIndexState& s, const std::vector<Gbk
 
 // The character postings of the keyword merged in order, filtered by the
 // request's district and class; the last character's list (with dropped
-// entries in place) stays in *last. False when nothing matched, or when
-// memory failed (the memory error set).
-bool MergeKeyword(PoiIndexState& s, const CityTables& t, const std::vector<uint16_t>& numbers, int32_t category,
+// entries in place) stays in *last. kNothing when nothing matched, kNoMemory
+// (the memory error set).
+ReadResult MergeKeyword(PoiIndexState& s, const CityTables& t, const std::vector<uint16_t>& numbers, int32_t category,
                   std::vector<uint32_t>* running, std::vector<uint32_t>* last) {
   const PostingFilter filter(s, category);
   for (size_t i = 0; i < numbers.size(); ++i) {
     const ReadResult got = ReadList(s, t.chars[numbers[i] - 1u], SIZE_MAX, last);
     if (got != ReadResult::kOk) {
       if (got == ReadResult::kNoMemory) COMM_SetLastError(mekerr::kPoiMemory);
-      return false;
+      return got;
     }
     DropFiltered(filter, kMergePoiMask, last);
     *running = i == 0 ? Kept(*last) : MergeNext(*running, last);
-    if (running->empty() || s.stop == 1) return false;
+    if (running->empty() || s.stop == 1) return ReadResult::kNothing;
   }
-  return !numbers.empty();
+  return numbers.empty() ? ReadResult::kNothing : ReadResult::kOk;
 }
 
 // The keyword of the initials searches: upper-cased, digits as the initials
@@ -302,10 +308,10 @@ int32_t POI_SearchNameByCharIndex(const poi::SearchRequest& r) {
   PoiIndexState& s = *sp;
   s.resultCount = 0;
   CityTables tables;
-  if (!ReadCityTables(s, r.admin, true, &tables)) return 0;
+  if (ReadCityTables(s, r.admin, true, &tables) != ReadResult::kOk) return 0;
   const std::vector<uint16_t> numbers = KeywordChars(s, codes);
   std::vector<uint32_t> running, last;
-  if (!MergeKeyword(s, tables, numbers, r.category, &running, &last)) return 0;
+  if (MergeKeyword(s, tables, numbers, r.category, &running, &last) != ReadResult::kOk) return 0;
   CandidateList list(s);
   const int32_t matches = RankCharPostings(s, running, &list);
   if (list.size() > 0 && s.stop != 1)
@@ -322,7 +328,7 @@ int32_t POI_SearchInitialsByPairIndex(const poi::SearchRequest& r) {
   PoiIndexState& s = *sp;
   s.resultCount = 0;
   CityTables tables;
-  if (!ReadCityTables(s, r.admin, false, &tables)) return 0;
+  if (ReadCityTables(s, r.admin, false, &tables) != ReadResult::kOk) return 0;
   const PostingFilter filter(s, r.category);
   int32_t matches = 0;
   size_t count = 0;
@@ -391,20 +397,30 @@ int32_t POI_NextCharByCharIndex(const poi::SearchRequest& r, int32_t* count, con
   if (!s.rememberedKeyword.empty() &&
       CompareKeywordCodes(GbkUnits(s.rememberedKeyword), codes) == KeywordChange::kEqual)
     return answer(s.rememberedMatchCount);
+  // Forgotten while the run works: one cut short by memory leaves no keyword
+  // that a later run or search would take as answered.
+  s.rememberedKeyword.clear();
   CityTables tables;
-  if (!ReadCityTables(s, r.admin, true, &tables)) return 0;
+  const ReadResult read = ReadCityTables(s, r.admin, true, &tables);
+  ThrowIfNoMemory(read);
+  if (read != ReadResult::kOk) return 0;
   s.nextCounts.assign(s.dict.characters(), 0);
   s.nextList.clear();
-  RememberRun(s, r, 0);
   const std::vector<uint16_t> numbers = KeywordChars(s, codes);
   std::vector<uint32_t> running, last;
-  if (!MergeKeyword(s, tables, numbers, r.category, &running, &last)) return 0;
+  const ReadResult merged = MergeKeyword(s, tables, numbers, r.category, &running, &last);
+  ThrowIfNoMemory(merged);
+  const auto nothing = [&] {
+    RememberRun(s, r, 0);
+    return 0;
+  };
+  if (merged != ReadResult::kOk) return nothing();
   // The next-character numbers lie right after the last character's postings.
   const PostingEntry& e = tables.chars[numbers.back() - 1u];
   std::vector<uint16_t> nexts;
   if (!ReadNumbers(*s.areaIndexFile, static_cast<uint64_t>(e.offset) + 4 * static_cast<uint64_t>(e.count),
                    last.size(), &nexts))
-    return 0;
+    return nothing();
   int32_t matches = 0;
   std::vector<uint16_t> chars;
   chars.reserve(kMaxNameChars);
@@ -417,7 +433,7 @@ int32_t POI_NextCharByCharIndex(const poi::SearchRequest& r, int32_t* count, con
     if (!chars.empty()) ++s.nextCounts[chars[0] - 1u];
   }
   BuildNextCharList(s);
-  s.rememberedMatchCount = matches;
+  RememberRun(s, r, matches);
   return answer(matches);
 }
 
@@ -431,8 +447,11 @@ int32_t POI_NextInitialByPairIndex(const poi::SearchRequest& r, int32_t* count, 
       POI_SelectArea(r.admin, kModeNames) == kSelectFailed)
     return 0;
   PoiIndexState& s = *sp;
+  s.rememberedKeyword.clear();
   CityTables tables;
-  if (!ReadCityTables(s, r.admin, false, &tables)) return 0;
+  const ReadResult read = ReadCityTables(s, r.admin, false, &tables);
+  ThrowIfNoMemory(read);
+  if (read != ReadResult::kOk) return 0;
   s.nextList.assign(kLetterCount, tagMEKNEXTCHAR{});
   for (size_t k = 0; k < kLetterCount; ++k) s.nextList[k].code = static_cast<uint16_t>('A' + k);
   const PostingFilter filter(s, r.category);
@@ -451,10 +470,9 @@ int32_t POI_NextInitialByPairIndex(const poi::SearchRequest& r, int32_t* count, 
     const size_t row = PairEntry(letters[0], 0);
     std::vector<uint32_t> postings;
     for (size_t k = 0; k < kPairColumns; ++k) {
-      if (ReadList(s, tables.pairs[row + k], kOneLetterCountRead, &postings) == ReadResult::kNoMemory) {
-        COMM_SetLastError(mekerr::kPoiMemory);
-        return 0;
-      }
+      const ReadResult got = ReadList(s, tables.pairs[row + k], kOneLetterCountRead, &postings);
+      if (got == ReadResult::kNoMemory) COMM_SetLastError(mekerr::kPoiMemory);
+      ThrowIfNoMemory(got);
       for (uint32_t p : postings) {
         if (!filter.Passes(CandidatePoi(p))) continue;
         ++matches;
@@ -463,7 +481,7 @@ int32_t POI_NextInitialByPairIndex(const poi::SearchRequest& r, int32_t* count, 
     }
   } else {
     std::vector<uint32_t> survivors;
-    if (ChainKeyword(s, tables, letters, filter, &survivors) == ReadResult::kNoMemory) return 0;
+    ThrowIfNoMemory(ChainKeyword(s, tables, letters, filter, &survivors));
     for (uint32_t p : survivors) {
       ++matches;
       const uint32_t following = p >> postinglayout::kPairFollowingShift & postinglayout::kPairFollowingMask;

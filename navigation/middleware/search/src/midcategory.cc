@@ -14,6 +14,10 @@ using namespace midsearch;
 namespace {
 
 constexpr int kNoCandidates = 9;
+// The engine's candidate lists answer -1 for no list of the kind and -2 when
+// memory ran out.
+constexpr int32_t kEngineNoList = -1;
+constexpr int32_t kEngineNoMemory = -2;
 constexpr int32_t kLastLanguage = 2;
 constexpr int kCandidateRoom = 512;
 constexpr int32_t kNameKind = 7;
@@ -133,7 +137,8 @@ int QZMID_GetCandidateList(const tagQCANDIDATECONDITION* condition, tagQCANDIDAT
       return kOk;
     }
   }
-  return answer == -1 ? kNoCandidates : kNothing;
+  if (answer == kEngineNoMemory) return kNoMemory;
+  return answer == kEngineNoList ? kNoCandidates : kNothing;
 } EXPORT_GUARD(kNoMemory)
 
 void MidCategory_Cleanup(void) { FreeCategories(); }

@@ -357,9 +357,28 @@ TEST_F(AreaTest, AreasFoundByKeyword) {
 // in the engine as in the middleware: the call hands out its whole list or
 // answers 2 (no memory), never a tree with a level missing nor 3 (nothing
 // found), with nothing left behind; the next call succeeds.
+tagQCANDIDATELIST* g_candidates = nullptr;
+
+// The candidates of a keyword (GBK) of a type, the list in g_candidates.
+int AskCandidates(uint32_t type, const char* keyword) {
+  tagQCANDIDATECONDITION condition{};
+  condition.type = type;
+  std::strcpy(condition.keyword, keyword);
+  return QZMID_GetCandidateList(&condition, &g_candidates);
+}
+
+// The characters of g_candidates, "code," each.
+std::string CandidateText() {
+  std::string text;
+  for (int i = 0; i < g_candidates->count; ++i)
+    text += std::to_string(static_cast<const tagQCANDIDATECHAR*>(g_candidates->entries)[i].character) + ",";
+  return text;
+}
+
 class AreaMemory : public AreaTest, public ::testing::WithParamInterface<failalloc::SweepPart> {};
 
 TEST_P(AreaMemory, Call) {
+  ASSERT_EQ(QZMID_SetCurAdarea(2, 310100), 1);  // kept as the current area
   static tagQADAREALIST* areas = nullptr;
   static tagQPOICATEGORYLIST* categories = nullptr;
   static tagQADAREAINFOLIST* found = nullptr;
@@ -390,10 +409,17 @@ TEST_P(AreaMemory, Call) {
        none, [categoryText] { return categoryText() == "0/0 10000/2 20000/1 30000/2 "; }},
       {"QZMID_SearchAdareaInfo", none, [] { return int64_t{QZMID_SearchAdareaInfo(&shanghai, &found)}; }, 0, {2},
        none, [] { return found->count == 1 && found->items[0].code == 310000; }},
+      // 路 after 南京 (南京路), the run following one on 南 in Shanghai.
+      {"QZMID_GetCandidateList names", [] { AskCandidates(0, "\xC4\xCF"); },
+       [] { return int64_t{AskCandidates(0, "\xC4\xCF\xBE\xA9")}; }, 0, {2}, none,
+       [] { return CandidateText() == std::to_string(0xB7C2) + ","; }},
+      // 海 after 上 (上海市) in the area names.
+      {"QZMID_GetCandidateList areas", none, [] { return int64_t{AskCandidates(2, "\xC9\xCF")}; }, 0, {2}, none,
+       [] { return CandidateText() == std::to_string(0xA3BA) + ","; }},
   };
   failalloc::SweepTablePart(calls, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, AreaMemory, ::testing::ValuesIn(failalloc::SweepParts(5)), failalloc::SweepPartName);
+INSTANTIATE_TEST_SUITE_P(Parts, AreaMemory, ::testing::ValuesIn(failalloc::SweepParts(7)), failalloc::SweepPartName);
 
 }  // namespace
