@@ -174,6 +174,9 @@ TEST(MidSysNumbers, AtofAcceptsOnlyDecimalForms) {
   EXPECT_EQ(MidSys_Atof(nullptr), 0.0);
   EXPECT_EQ(MidSys_Atoi("-17km"), -17);
   EXPECT_EQ(MidSys_Atoi(nullptr), 0);
+  EXPECT_EQ(MidSys_AtoiText("+42 m"), 42);  // as atoi reads it
+  EXPECT_EQ(MidSys_AtoiText(" -8"), -8);
+  EXPECT_EQ(MidSys_AtoiText("km"), 0);
 }
 
 TEST(MidSysNumbers, Utf8ToUcs2CountsThenConverts) {
