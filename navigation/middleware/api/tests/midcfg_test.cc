@@ -280,6 +280,7 @@ TEST_F(MidConfigTest, IniLinesSetTheirFieldsByType) {
                    "Port=COM10-and-more",  // an 8-byte field takes 8 bytes
                    "DayMode=3",            // "Day" comes first in the table and has no "Day="
                    "Baud 19200",           // no "Baud=": skipped
+                   "xyz=1",                // names no key: skipped
                    "Language=x",           // no number: the field stays
                    "Odd=77",
                }));
