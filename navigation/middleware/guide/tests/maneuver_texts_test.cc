@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "guide_city.h"
 #include "guidemid/midtext_phrases.h"
 #include "guidemid/midpoi_search.h"
@@ -165,6 +166,42 @@ TEST_F(TollRouteTest, EveryTextCoversItsRoads) {
 
 // The statistics of the one route: its length is where its road list ends,
 // and the toll station is counted; the engine's route slots give four.
+// Memory running out at each block of the maneuver texts in turn (one block
+// and every block from it on): the call answers 2 (no memory) and hands out
+// nothing, and the list handed out before holds no entries (its texts were
+// being rebuilt), or the call hands out the whole list; with the memory back
+// the next call hands out the whole list again.
+TEST_F(TollRouteTest, TextsShortOfMemoryAnswerNoMemory) {
+  const int route = Guide();
+  ASSERT_GT(route, 0);
+  English();
+  tagQMANEUVERTEXTLIST* texts = nullptr;
+  ASSERT_EQ(QZMID_GetManeuverTextList(route, &texts), 0);
+  const tagQMANEUVERTEXTLIST* held = texts;
+  const int32_t whole = texts->count;
+  ASSERT_GT(whole, 1);
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int answer = QZMID_GetManeuverTextList(route, &texts);
+      const long refused = failalloc::Stop();
+      if (answer == 0) {
+        ASSERT_EQ(texts->count, whole);
+      } else {
+        EXPECT_EQ(answer, 2);
+        EXPECT_EQ(texts, nullptr);
+        EXPECT_EQ(held->count, 0);
+      }
+      if (refused == 0) break;
+      ASSERT_EQ(QZMID_GetManeuverTextList(route, &texts), 0);
+      EXPECT_EQ(texts->count, whole);
+    }
+    EXPECT_GT(k, 0);
+  }
+}
+
 TEST_F(TollRouteTest, TheRoutesStatisticsCountTheToll) {
   const int route = Guide();
   ASSERT_GT(route, 0);
