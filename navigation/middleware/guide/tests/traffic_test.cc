@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "failalloc/sweep.h"
 #include "guide_city.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtmc.h"
@@ -93,6 +94,51 @@ TEST_F(TrafficTest, DetailsAreCopiedBeforeTheCodecFreesThem) {
   g_handedData = flow;
   EXPECT_EQ(QZMID_TMC_Update(nullptr, 0), kMidNoResult) << "source mode 2 always answers 3";
   EXPECT_EQ(g_handedData, nullptr) << "handed on unchanged";
+}
+
+// Memory running out at each block of an update with details in turn (one
+// block and every block from it on): the update answers 2 (no memory) and the
+// engine is handed nothing half copied, or it is handed whole; with the memory
+// back the next update is handed with its texts.
+TEST_F(TrafficTest, AnUpdateShortOfMemoryAnswersNoMemory) {
+  TrafficEventDetail details[2] = {};
+  char road[] = "\xc9\xee\xc4\xcf\xb4\xf3\xb5\xc0";  // GBK road name
+  char closed[] = "closed";
+  details[0] = {};
+  details[0].messageId = 0x12340001;
+  details[0].firstText = road;
+  details[0].secondText = closed;
+  details[1].messageId = 0x12340002;
+  details[1].firstText = closed;
+  TrafficContent content[2] = {};
+  content[0] = {0, 0x21, 1001, 0, 2, 0, 0, 0x210801, 0, &details[0]};
+  content[1] = {0, 0x22, 1002, 1, 1, 0, 0, 0x22ff01, 0, &details[1]};
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      g_handedData = nullptr;
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int answer = QZMID_TMC_Update(content, 2);
+      const long refused = failalloc::Stop();
+      if (refused == 0) {
+        EXPECT_TRUE(answer == 0 || answer == kMidNoResult) << answer;
+        break;
+      }
+      // The first block is the update's own copy of the records.
+      if (k == 0) EXPECT_EQ(answer, kMidNoMemory);
+      if (answer == kMidNoMemory) EXPECT_EQ(g_handedData, nullptr) << "nothing half copied reaches the engine";
+      g_handedData = nullptr;
+      const int again = QZMID_TMC_Update(content, 2);
+      EXPECT_TRUE(again == 0 || again == kMidNoResult) << again;
+      ASSERT_NE(g_handedData, nullptr);
+      const auto* handed = static_cast<const tagMEKTRAFFICEVENT*>(g_handedData);
+      ASSERT_NE(handed[1].detail, nullptr);
+      EXPECT_STREQ(handed[0].detail->firstText, road);
+      EXPECT_STREQ(handed[1].detail->firstText, "closed");
+    }
+    EXPECT_GT(k, 0);
+  }
 }
 
 TEST_F(TrafficTest, TheRefreshIntervalFilterAndCity) {
