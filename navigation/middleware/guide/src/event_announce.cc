@@ -104,7 +104,11 @@ void Build(PromptList& list, const tagMEKTMCEVENT* events) {
     limit = ReadParam(mainRoad ? kLimitMainRoad : kLimitOtherRoad);
   }
 
+  // Room for every event first: an event is marked announced as it is taken,
+  // so memory running out after that would lose it unspoken.
   std::vector<PromptText> onRoute, offRoute;
+  onRoute.reserve(near.size());
+  offRoute.reserve(near.size());
   for (const NearEvent& n : near) {
     const tagMEKTMCEVENT& event = *n.event;
     const int32_t offHeading = AngleBetween(car.heading, event.heading);

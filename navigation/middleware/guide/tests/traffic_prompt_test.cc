@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "traffic_city.h"
 
 namespace {
@@ -89,6 +90,33 @@ TEST_F(TrafficPrompts, TheLimitTheHeadingAndTheSwitchDecide) {
   ASSERT_EQ(MidParam_Set(0x612, &off), kMidParamDone);
   MidTmcPrompt_Announce();
   EXPECT_TRUE(Heard().empty()) << "prompts switched off";
+}
+
+// Memory running out at each block of a prompt build in turn (one block and
+// every block from it on): the build answers 2 and nothing is spoken; no event
+// is lost by it, so once the memory is back the next announcement speaks the
+// event the failed build was taking.
+TEST_F(TrafficPrompts, ABuildShortOfMemoryLosesNoEvent) {
+  ASSERT_EQ(Update({{0x30030001, kAccident, 116.29, 39.962}}), 0);
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    int short_ = 0;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      MidTmcPrompt_Reset();
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int32_t answer = MidTmcPrompt_Build();
+      if (failalloc::Stop() == 0) {
+        EXPECT_EQ(answer, 0);
+        break;
+      }
+      if (answer != 2) continue;  // the refused block was not the build's own
+      ++short_;
+      MidTmcPrompt_Announce();
+      EXPECT_EQ(Heard().size(), 1u) << "the event is still to be spoken";
+    }
+    EXPECT_GT(short_, 0);
+  }
 }
 
 }  // namespace
