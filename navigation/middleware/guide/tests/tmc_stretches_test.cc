@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "guide_city.h"
 #include "guidemid/midguide_routes.h"
 #include "guidemid/midguide_services.h"
@@ -144,6 +145,41 @@ TEST_F(TmcStretchTest, RunsOfOneStateWithTheirNamesDelaysAndMarks) {
   MidGuide_MarkRoadListDirty();
   EXPECT_EQ(QZMID_GetGuideRoadTMCList(&list), kMidNoResult) << "no roads";
   EXPECT_EQ(MidTmc_GetEventCount(), 0);
+}
+
+// Memory running out at each block of the stretch list in turn (one block
+// and every block from it on): 2 (no memory) with no stretch left for the
+// views, or the whole list; with the memory back the list is whole again.
+TEST_F(TmcStretchTest, AListShortOfMemoryAnswersNoMemory) {
+  roads_ = {
+      Road(10000, 2000, 0, 1, 21, 30, g_start),   Road(8000, 1000, 0, 2, 0, 25, g_a),
+      Road(7000, 1500, 4, 3, 86, 20, g_bridge),   Road(5500, 1000, 4, 4, 0, 15, g_bridgeSide),
+      Road(4500, 2000, 4, 5, 0, 12, g_unnamed),   Road(2500, 2500, 2, 6, 22, 5, g_c)};
+  tagQGUIDETMCLIST list{};
+  ASSERT_EQ(QZMID_GetGuideRoadTMCList(&list), 0);
+  ASSERT_EQ(list.stretchCount, 3);
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    int shortOfMemory = 0;
+    for (long k = 0;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int answer = QZMID_GetGuideRoadTMCList(&list);
+      if (failalloc::Stop() == 0) {
+        ASSERT_EQ(answer, 0);
+        EXPECT_EQ(list.stretchCount, 3);
+        break;
+      }
+      if (answer == kMidNoMemory) {
+        ++shortOfMemory;
+        EXPECT_EQ(MidTmc_GetEventCount(), 0) << "no half-built list for the views";
+      } else {
+        EXPECT_EQ(answer, 0);
+      }
+      ASSERT_EQ(QZMID_GetGuideRoadTMCList(&list), 0);
+      EXPECT_EQ(list.stretchCount, 3);
+    }
+    EXPECT_GT(shortOfMemory, 0);
+  }
 }
 
 TEST_F(TmcStretchTest, NamesStopAtTheirBound) {
