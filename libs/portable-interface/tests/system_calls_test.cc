@@ -1,15 +1,23 @@
 // The runtime's answers when a system call fails: a file write cut short,
 // interrupted or refused; a socket that cannot be made; a connect, send or
-// receive the platform refuses; a name that does not resolve; a thread that
-// cannot be started; and the blocking HTTP request over each of them. The
-// calls fail through the failcalls seam, never through the product's code.
+// receive the platform refuses; a connect whose wait runs out; a socket
+// option or descriptor flag the platform refuses; a name that does not
+// resolve; a thread or a thread-local key that cannot be made; and the
+// blocking HTTP request over each of them. The calls fail through the
+// failcalls seam, never through the product's code.
+#include <android/log.h>
+#include <dirent.h>
 #include <errno.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +28,7 @@
 #include "pi/Runtime.h"
 #include "pi/network/Socket.h"
 #include "pi/required/Thread.h"
+#include "platform/log_capture.h"
 #include "platform/root_path.h"
 #include "recorder.h"
 #include "test_server.h"
@@ -110,6 +119,100 @@ TEST(SocketCallsTest, AnswerMinusOneOrFalseWithThePlatformsErrorNumber) {
   piCloseSocket(fd);
 }
 
+class ConnectCallsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fd_ = piCreateSocket(AF_INET, SOCK_STREAM);
+    ASSERT_TRUE(piIsValidSocket(fd_));
+    piInitSocketAddress(&address_, piIPv4FromString("127.0.0.1"), 9);
+  }
+  void TearDown() override {
+    failcalls::Stop();
+    piCloseSocket(fd_);
+  }
+  bool Connect(uint64_t timeout) { return piConnect(fd_, reinterpret_cast<sockaddr*>(&address_), sizeof address_, timeout); }
+
+  int fd_ = -1;
+  sockaddr_in address_;
+};
+
+// A connect still in progress whose wait runs out answers false with 115 (in
+// progress); a wait the platform refuses answers false with its error number.
+TEST_F(ConnectCallsTest, AWaitThatRunsOutOrFailsAnswersFalse) {
+  failcalls::Fail(failcalls::kConnect, EINPROGRESS);
+  failcalls::Answer(failcalls::kPoll, 0);
+  EXPECT_FALSE(Connect(250));
+  EXPECT_EQ(piGetErrno(), 115u);
+  EXPECT_EQ(failcalls::Seen(failcalls::kPoll), 1);
+
+  failcalls::Fail(failcalls::kConnect, EINPROGRESS);
+  failcalls::Fail(failcalls::kPoll, ENOMEM);
+  EXPECT_FALSE(Connect(250));
+  EXPECT_EQ(piGetErrno(), 12u);
+}
+
+// A refused option answers false with the platform's error number; of the
+// two time-outs the receive one is set first, and a refused one ends the
+// call before the other is tried. A descriptor flag that cannot be read or
+// written answers false the same way.
+TEST_F(ConnectCallsTest, RefusedOptionsAndFlagsAnswerFalse) {
+  {
+    Failing failing(failcalls::kSetsockopt, ENOPROTOOPT);
+    EXPECT_FALSE(piSetSocketReusable(fd_, true));
+    EXPECT_EQ(piGetErrno(), 92u);
+  }
+  struct Case {
+    const char* what;
+    failcalls::Call call;
+    int after;
+    std::function<bool(int)> operation;
+    long calls;
+  };
+  const auto bothTimeouts = [](int fd) {
+    return piSetSocketTimeout(fd, eSocketTimeout_Send | eSocketTimeout_Receive, 1500000);
+  };
+  const auto nonBlocking = [](int fd) { return piSetSocketNonBlocking(fd, true); };
+  const Case cases[] = {
+      {"the receive time-out refused", failcalls::kSetsockopt, 0, bothTimeouts, 1},
+      {"the send time-out refused", failcalls::kSetsockopt, 1, bothTimeouts, 2},
+      {"the flags not read", failcalls::kFcntl, 0, nonBlocking, 1},
+      {"the flags not written", failcalls::kFcntl, 1, nonBlocking, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Failing failing(c.call, EBADF, 1, c.after);
+    EXPECT_FALSE(c.operation(fd_));
+    EXPECT_EQ(piGetErrno(), 9u);
+    EXPECT_EQ(failcalls::Seen(c.call), c.calls);
+  }
+  EXPECT_TRUE(bothTimeouts(fd_));
+  EXPECT_TRUE(nonBlocking(fd_));
+}
+
+// The error number's key is made once per process, so the key the platform
+// refuses is shown in a process of its own: piInit answers false after the
+// two checks' records, and the next piInit makes the key.
+TEST(ErrnoKeyCallsTest, AKeyThePlatformRefusesFailsTheStartUntilItIsMade) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::LogCapture capture;
+        failcalls::Fail(failcalls::kPthreadKeyCreate, EAGAIN);
+        const bool first = piInit();
+        const long tries = failcalls::Seen(failcalls::kPthreadKeyCreate);
+        failcalls::Stop();
+        const bool keyRecord = capture.Contains(
+            ANDROID_LOG_WARN, "piAssert", "piAssert failed:pthread_key_create(&g_Key, ThreadLocalDestructor) == 0, ");
+        const bool initRecord = capture.Contains(ANDROID_LOG_WARN, "piAssert", "piAssert failed:piInitErrno(), ");
+        const bool second = piInit();
+        piSetErrno(ePiErrno_InvalidArgument);
+        fprintf(stderr, "first=%d tries=%ld records=%d%d second=%d errno=%u\n", first, tries, keyRecord, initRecord,
+                second, piGetErrno());
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "first=0 tries=1 records=11 second=1 errno=22");
+}
+
 // A name that does not resolve answers false and leaves no address.
 TEST(SocketCallsTest, AFailedResolveLeavesTheListEmpty) {
   Failing failing(failcalls::kGetaddrinfo, EAI_NONAME);
@@ -140,6 +243,23 @@ TEST(ThreadCallsTest, AStartThePlatformRefusesAnswersFalse) {
   EXPECT_TRUE(job->ran);
 }
 
+// Descriptors the process holds open.
+int OpenDescriptors() {
+  DIR* folder = opendir("/proc/self/fd");
+  if (!folder) return -1;
+  int count = 0;
+  while (readdir(folder)) ++count;
+  closedir(folder);
+  return count;
+}
+
+// True once the process holds `count` descriptors again: the test server's
+// end of a connection the client dropped closes on the server's thread.
+bool DescriptorsBackTo(int count) {
+  for (int i = 0; i < 200 && OpenDescriptors() != count; ++i) usleep(10000);
+  return OpenDescriptors() == count;
+}
+
 // The blocking request over failed calls: a host that does not resolve or a
 // socket that cannot be made fails the exchange (Failed, then Closed); an
 // interrupted send or receive is repeated and the exchange succeeds; a send
@@ -156,6 +276,7 @@ TEST(HttpRequestCallsTest, FailsOrRepeatsAsEachFailedCallAsks) {
     int error;
     bool sent;
     const std::vector<int>& states;
+    int after = 0;
   };
   const Case cases[] = {
       {"the host does not resolve", failcalls::kGetaddrinfo, EAI_NONAME, false, failed},
@@ -166,7 +287,13 @@ TEST(HttpRequestCallsTest, FailsOrRepeatsAsEachFailedCallAsks) {
       {"a send the peer refused", failcalls::kSend, EPIPE, false, failed},
       {"an interrupted receive", failcalls::kRecv, EINTR, true, succeeded},
       {"a receive the peer reset", failcalls::kRecv, ECONNRESET, false, failedAfterSending},
+      {"the socket's time-outs refused", failcalls::kSetsockopt, ENOPROTOOPT, false, failed},
+      {"the socket not made non-blocking", failcalls::kFcntl, EBADF, false, failed},
+      // The two calls that made it non-blocking pass; making it blocking again
+      // once connected fails.
+      {"the socket not made blocking again", failcalls::kFcntl, EBADF, false, failed, 2},
   };
+  const int descriptors = OpenDescriptors();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cSmartPtr<iHttpRequest> request(piCreateHttpRequest(0));
@@ -175,12 +302,32 @@ TEST(HttpRequestCallsTest, FailsOrRepeatsAsEachFailedCallAsks) {
     ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
     recorder->states.clear();
     {
-      Failing failing(c.call, c.error);
+      Failing failing(c.call, c.error, 1, c.after);
       EXPECT_EQ(request->Send(), c.sent);
     }
     EXPECT_EQ(recorder->states, c.states);
     EXPECT_EQ(request->GetSocket(), -1);
+    EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
   }
+}
+
+// A connect whose wait runs out fails the exchange at once, its socket closed.
+TEST(HttpRequestCallsTest, AConnectThatTimesOutFailsTheExchange) {
+  httptest::TestServer server(
+      [](const std::string&, int) { return httptest::Reply{httptest::Answer(200, "OK", "hello")}; });
+  cSmartPtr<iHttpRequest> request(piCreateHttpRequest(0));
+  cSmartPtr<httptest::Recorder> recorder(new httptest::Recorder());
+  request->AddCallback(recorder);
+  ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
+  recorder->states.clear();
+  const int descriptors = OpenDescriptors();
+  failcalls::Fail(failcalls::kConnect, EINPROGRESS);
+  failcalls::Answer(failcalls::kPoll, 0);
+  EXPECT_FALSE(request->Send());
+  failcalls::Stop();
+  EXPECT_EQ(recorder->states, (std::vector<int>{eHttpState_Failed, eHttpState_Closed}));
+  EXPECT_EQ(request->GetSocket(), -1);
+  EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
 }
 
 }  // namespace
