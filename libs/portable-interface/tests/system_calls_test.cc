@@ -330,5 +330,29 @@ TEST(HttpRequestCallsTest, AConnectThatTimesOutFailsTheExchange) {
   EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
 }
 
+// The poll-driven request: a socket that cannot be made non-blocking once
+// connected fails the start (Failed, then Closed), its socket closed. The
+// connect's own four flag calls pass.
+TEST(HttpRequestCallsTest, AnAsyncStartWhoseSocketStaysBlockingFails) {
+  httptest::TestServer server(
+      [](const std::string&, int) { return httptest::Reply{httptest::Answer(200, "OK", "hello")}; });
+  cSmartPtr<iPoll> poll(piCreatePoll());
+  cSmartPtr<iAsyncHttpRequest> request(piCreateAsyncHttpRequest(0));
+  cSmartPtr<httptest::Recorder> recorder(new httptest::Recorder());
+  request->AddCallback(recorder);
+  request->AttachPoll(poll);
+  ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
+  recorder->states.clear();
+  const int descriptors = OpenDescriptors();
+  {
+    Failing failing(failcalls::kFcntl, EBADF, 1, 4);
+    EXPECT_FALSE(request->Send());
+    EXPECT_EQ(failcalls::Seen(failcalls::kFcntl), 5);
+  }
+  EXPECT_EQ(recorder->states, (std::vector<int>{eHttpState_Failed, eHttpState_Closed}));
+  EXPECT_EQ(request->GetSocket(), -1);
+  EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
+}
+
 }  // namespace
 }  // namespace nspi
