@@ -213,12 +213,23 @@ TEST(ErrnoKeyCallsTest, AKeyThePlatformRefusesFailsTheStartUntilItIsMade) {
       ::testing::ExitedWithCode(0), "first=0 tries=1 records=11 second=1 errno=22");
 }
 
-// A name that does not resolve answers false and leaves no address.
+// A name that does not resolve answers false and leaves no address, the
+// lookup's failure told as an error number: try again (11) for a lookup to
+// repeat later, no memory (12), and no such entry (2) for every other.
 TEST(SocketCallsTest, AFailedResolveLeavesTheListEmpty) {
-  Failing failing(failcalls::kGetaddrinfo, EAI_NONAME);
-  cDNSResolver resolver;
-  EXPECT_FALSE(resolver.Resolve("127.0.0.1"));
-  EXPECT_EQ(std::string(resolver.Next().c_str()), "");
+  const struct {
+    int lookupError;
+    unsigned errorNumber;
+  } cases[] = {{EAI_NONAME, 2}, {EAI_AGAIN, 11}, {EAI_MEMORY, 12}, {EAI_FAIL, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lookupError);
+    cDNSResolver resolver;
+    ASSERT_TRUE(resolver.Resolve("127.0.0.1"));
+    Failing failing(failcalls::kGetaddrinfo, c.lookupError);
+    EXPECT_FALSE(resolver.Resolve("127.0.0.1"));
+    EXPECT_EQ(piGetErrno(), c.errorNumber);
+    EXPECT_EQ(std::string(resolver.Next().c_str()), "") << "the earlier addresses are gone";
+  }
 }
 
 class Job : public cIRefObjectImpl<iThreadRunnable, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
