@@ -27,6 +27,7 @@
 #include "http/request_core.h"
 #include "pi/Runtime.h"
 #include "pi/network/Socket.h"
+#include "pi/required/Log.h"
 #include "pi/required/Thread.h"
 #include "platform/log_capture.h"
 #include "platform/root_path.h"
@@ -87,6 +88,24 @@ TEST_F(FileWriteTest, AnswersShortInterruptedAndRefusedWrites) {
     EXPECT_EQ(piGetErrno(), c.errorNumber);
     EXPECT_EQ(failcalls::Seen(failcalls::kWrite), c.calls);
   }
+}
+
+// The single-file log back end: a refused write is told with its error
+// number and adds nothing to the file's size; a short one adds what it took.
+TEST_F(FileWriteTest, TheLogFileBackEndTellsAFailedWriteAndCountsAShortOne) {
+  cSmartPtr<nslog::iSingleFileBackend> backend = nslog::logCreateSingleFileBackend("/run.log", 1000);
+  ASSERT_FALSE(backend.IsNull());
+  platform::LogCapture capture;
+  piSetLogLevel(eLogLevel_Info);
+  failcalls::Fail(failcalls::kWrite, ENOSPC);
+  backend->Write(eLogLevel_Error, "lost\n", 5);
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_ERROR, "PI", "write log error, errno:28, platform errno:28"));
+  EXPECT_EQ(backend->GetFileSize(), 0);
+  failcalls::Shorten(failcalls::kWrite, 3);
+  backend->Write(eLogLevel_Error, "cut\n!", 5);
+  failcalls::Stop();
+  backend->Write(eLogLevel_Error, "next\n", 5);
+  EXPECT_EQ(backend->GetFileSize(), 8);
 }
 
 TEST(SocketCallsTest, AnswerMinusOneOrFalseWithThePlatformsErrorNumber) {
