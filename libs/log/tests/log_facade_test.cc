@@ -249,6 +249,20 @@ TEST_F(LogFacadeTest, AnErrorNumberKeyThePlatformRefusesFailsTheStart) {
       ::testing::ExitedWithCode(0), "refused=-1 record=1 none=1 next=0");
 }
 
+// The level set while running filters the lines that follow: a debug line
+// is left out at the start's level 30 and kept once the level is 60.
+TEST_F(LogFacadeTest, TheLevelSetWhileRunningFiltersTheLinesThatFollow) {
+  cSmartPtr<iTable> config = Config(1 << 20);
+  config->SetI32("file.log_level", nspi::eLogLevel_Verbose);
+  ASSERT_EQ(nslog::logStart(config), 0);
+  nslog::logPrint("d.cc", 1, nspi::eLogLevel_Debug, "hidden debug");
+  nslog::logSetLogLevel(nspi::eLogLevel_Verbose);
+  nslog::logPrint("d.cc", 2, nspi::eLogLevel_Debug, "shown debug");
+  const std::string text = WaitForLine("20140307.101542.0.log", "shown debug");
+  EXPECT_NE(text.find(",d.cc:2] DEBUG ## shown debug\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hidden debug"), std::string::npos);
+}
+
 TEST_F(LogFacadeTest, AFileBackEndThatCannotBeMadeLeavesTheStartStanding) {
   cSmartPtr<iTable> config = Config(4096);
   config->Remove("file.max_size");
