@@ -384,5 +384,48 @@ TEST(HttpRequestCallsTest, AnAsyncStartWhoseSocketStaysBlockingFails) {
   EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
 }
 
+// The poll-driven request over failed sends and receives, made on the
+// thread that drives the poller: an interrupted or would-block call is tried
+// again at the next readiness and a send cut short goes on from where it
+// stopped, so the exchange completes; a send the peer refused or a receive
+// it reset before the head fails it.
+TEST(HttpRequestCallsTest, ThePollDrivenRequestRepeatsOrFailsAsEachCallAsks) {
+  httptest::TestServer server(
+      [](const std::string&, int) { return httptest::Reply{httptest::Answer(200, "OK", "hello")}; });
+  const std::vector<int> completed = {eHttpState_Sent, eHttpState_Receiving, eHttpState_Complete, eHttpState_Closed};
+  const std::vector<int> failed = {eHttpState_Failed, eHttpState_Closed};
+  const std::vector<int> failedAfterSending = {eHttpState_Sent, eHttpState_Failed, eHttpState_Closed};
+  struct Case {
+    const char* what;
+    std::function<void()> arm;
+    const std::vector<int>& states;
+  };
+  const Case cases[] = {
+      {"an interrupted send", [] { failcalls::Fail(failcalls::kSend, EINTR); }, completed},
+      {"a send that would block", [] { failcalls::Fail(failcalls::kSend, EAGAIN); }, completed},
+      {"a send cut short", [] { failcalls::Shorten(failcalls::kSend, 7); }, completed},
+      {"a send the peer refused", [] { failcalls::Fail(failcalls::kSend, EPIPE); }, failed},
+      {"an interrupted receive", [] { failcalls::Fail(failcalls::kRecv, EINTR); }, completed},
+      {"a receive that would block", [] { failcalls::Fail(failcalls::kRecv, EAGAIN); }, completed},
+      {"a receive the peer reset", [] { failcalls::Fail(failcalls::kRecv, ECONNRESET); }, failedAfterSending},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cSmartPtr<iPoll> poll(piCreatePoll());
+    cSmartPtr<iAsyncHttpRequest> request(piCreateAsyncHttpRequest(eHttpFlag_KeepResponseText));
+    cSmartPtr<httptest::Recorder> recorder(new httptest::Recorder());
+    request->AddCallback(recorder);
+    request->AttachPoll(poll);
+    ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
+    ASSERT_TRUE(request->Send());
+    recorder->states.clear();
+    c.arm();
+    for (int i = 0; i < 250 && request->GetState() != eHttpState_Closed; ++i) poll->Run(20);
+    failcalls::Stop();
+    EXPECT_EQ(recorder->states, c.states);
+    if (c.states == completed) EXPECT_EQ(std::string(request->GetResponseText().c_str()), "hello");
+  }
+}
+
 }  // namespace
 }  // namespace nspi
