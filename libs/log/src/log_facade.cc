@@ -265,15 +265,7 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
 
   void RunCycles(const LogThreadContext& context) {
     cSmartPtr<iThreadEvent> sleeper(nspi::piCreateThreadEvent());
-    while (mQuit.load() == 0) {
-      try {
-        RunCycle(context, sleeper);
-      } catch (const std::bad_alloc&) {
-        // What the cycle could not make is lost (a record, a message); the
-        // thread goes on with the next cycle.
-        nspi::piSleepUS(kCycleUs);
-      }
-    }
+    while (mQuit.load() == 0) RunCycle(context, sleeper);
   }
   // Takes one asked report, if any is left.
   bool TakeReport() {
