@@ -37,7 +37,11 @@ SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step) {
     c.arrange();
     const long refusedNew = RefusedCount(kOperatorNew);
     const long refusedC = RefusedCount(kCAllocator);
-    Refuse(k, mode, c.allocators);
+    if (c.everyThread) {
+      RefuseOnEveryThread(k, mode, c.allocators);
+    } else {
+      Refuse(k, mode, c.allocators);
+    }
     const int64_t answer = c.call();
     const bool refused = Stop() != 0;
     const bool holds = answer != c.success || c.holds();

@@ -4,8 +4,11 @@
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
 #include <pthread.h>
+#include <stdarg.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -18,8 +21,11 @@ namespace {
 #define FAILCALLS_TLS thread_local __attribute__((tls_model("initial-exec")))
 
 struct Plan {
+  int passes = 0;    // calls still to let through before the failures
   int failures = 0;  // calls still to fail
   int error = 0;
+  bool answers = false;  // failures answer `answer`, errno untouched
+  int answer = -1;
   int shortenings = 0;  // calls still to shorten
   size_t most = 0;
   long seen = 0;
@@ -36,9 +42,21 @@ bool Failing(failcalls::Call call, int* error) {
   Plan& plan = t_plans[call];
   ++plan.seen;
   if (plan.failures == 0) return false;
+  if (plan.passes > 0) {
+    --plan.passes;
+    return false;
+  }
   --plan.failures;
   *error = plan.error;
   return true;
+}
+
+// A failure of a call answering an int: -1 with errno, or the armed answer.
+int FailedAnswer(failcalls::Call call, int error) {
+  const Plan& plan = t_plans[call];
+  if (plan.answers) return plan.answer;
+  errno = error;
+  return -1;
 }
 
 size_t Offered(failcalls::Call call, size_t size) {
@@ -52,10 +70,18 @@ size_t Offered(failcalls::Call call, size_t size) {
 
 namespace failcalls {
 
-void Fail(Call call, int error, int times) {
+void Fail(Call call, int error, int times, int after) {
   t_plans[call] = Plan();
+  t_plans[call].passes = after;
   t_plans[call].failures = times;
   t_plans[call].error = error;
+}
+
+void Answer(Call call, int value, int times) {
+  t_plans[call] = Plan();
+  t_plans[call].failures = times;
+  t_plans[call].answers = true;
+  t_plans[call].answer = value;
 }
 
 void Shorten(Call call, size_t most, int times) {
@@ -138,6 +164,40 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
   static const auto next =
       Next<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
   return next(thread, attributes, body, argument);
+}
+
+int pthread_key_create(pthread_key_t* key, void (*destructor)(void*)) {
+  int error = 0;
+  if (Failing(failcalls::kPthreadKeyCreate, &error)) return error;
+  static const auto next = Next<int (*)(pthread_key_t*, void (*)(void*))>("pthread_key_create");
+  return next(key, destructor);
+}
+
+int setsockopt(int fd, int level, int name, const void* value, socklen_t length) {
+  int error = 0;
+  if (Failing(failcalls::kSetsockopt, &error)) return FailedAnswer(failcalls::kSetsockopt, error);
+  static const auto next = Next<int (*)(int, int, int, const void*, socklen_t)>("setsockopt");
+  return next(fd, level, name, value, length);
+}
+
+// Every command the programs use takes an int or a pointer as its third
+// argument; both travel as one register-sized value.
+int fcntl(int fd, int command, ...) {
+  va_list arguments;
+  va_start(arguments, command);
+  void* const argument = va_arg(arguments, void*);
+  va_end(arguments);
+  int error = 0;
+  if (Failing(failcalls::kFcntl, &error)) return FailedAnswer(failcalls::kFcntl, error);
+  static const auto next = Next<int (*)(int, int, void*)>("fcntl");
+  return next(fd, command, argument);
+}
+
+int poll(struct pollfd* entries, nfds_t count, int timeout) {
+  int error = 0;
+  if (Failing(failcalls::kPoll, &error)) return FailedAnswer(failcalls::kPoll, error);
+  static const auto next = Next<int (*)(struct pollfd*, nfds_t, int)>("poll");
+  return next(entries, count, timeout);
 }
 
 }  // extern "C"

@@ -187,6 +187,9 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
 
   void Report() override {
     mReportState.exchange(eReportState_Reporting);
+    // Counted apart from the message: a message the queue had no memory for
+    // is still uploaded (see RunCycle).
+    mReportsAsked.fetch_add(1);
     cSmartPtr<iThreadEvent> wake;
     {
       std::lock_guard<std::mutex> guard(mMembers);
@@ -262,47 +265,63 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
 
   void RunCycles(const LogThreadContext& context) {
     cSmartPtr<iThreadEvent> sleeper(nspi::piCreateThreadEvent());
-    while (mQuit.load() == 0) {
-      const unsigned long long started = nspi::piGetUpTimeUS();
-      while (!context.queue->Empty()) {
-        cSmartPtr<iMessage> message(context.queue->PopMessage());
-        if (!message.IsNull() && message->GetId() == kReportMessageId) {
-          piPrintConsole(nspi::eLogLevel_Info, "Receive report message");
-          PerformUpload(context);
-        }
-      }
-      for (int i = 0; i < kFlushBatch && context.log->Flush(); ++i) {
-      }
-      const unsigned long long elapsed = nspi::piGetUpTimeUS() - started;
-      if (elapsed < kCycleUs) {
-        const unsigned long long restMs = (kCycleUs - elapsed / 1000 * 1000) / 1000;
-        if (!sleeper.IsNull()) {
-          sleeper->TimedWait(restMs);
-        } else {
-          nspi::piSleepUS(restMs * 1000);
-        }
-      }
-      if (!context.log->Flush()) context.wake->Wait();
+    while (mQuit.load() == 0) RunCycle(context, sleeper);
+  }
+  // Takes one asked report, if any is left.
+  bool TakeReport() {
+    int asked = mReportsAsked.load();
+    while (asked > 0 && !mReportsAsked.compare_exchange_weak(asked, asked - 1)) {
     }
+    return asked > 0;
+  }
+  void RunCycle(const LogThreadContext& context, const cSmartPtr<iThreadEvent>& sleeper) {
+    const unsigned long long started = nspi::piGetUpTimeUS();
+    while (!context.queue->Empty()) {
+      cSmartPtr<iMessage> message(context.queue->PopMessage());
+      if (!message.IsNull() && message->GetId() == kReportMessageId && TakeReport()) {
+        piPrintConsole(nspi::eLogLevel_Info, "Receive report message");
+        PerformUpload(context);
+      }
+    }
+    // Asked for, but its message never reached the queue.
+    while (mQuit.load() == 0 && TakeReport()) PerformUpload(context);
+    for (int i = 0; i < kFlushBatch && context.log->Flush(); ++i) {
+    }
+    const unsigned long long elapsed = nspi::piGetUpTimeUS() - started;
+    if (elapsed < kCycleUs) {
+      const unsigned long long restMs = (kCycleUs - elapsed / 1000 * 1000) / 1000;
+      if (!sleeper.IsNull()) {
+        sleeper->TimedWait(restMs);
+      } else {
+        nspi::piSleepUS(restMs * 1000);
+      }
+    }
+    if (!context.log->Flush()) context.wake->Wait();
   }
 
+  // An upload that runs out of memory is a failed one.
   void PerformUpload(const LogThreadContext& context) {
-    LogUploadJob job;
-    job.logFolder = context.logFolder;
-    job.sendingFolder = context.sendingFolder;
-    job.reportUrl = context.reportUrl;
-    job.limitMs = context.reportLimitMs;
-    if (!context.userData.IsNull() && !context.userDataLock.IsNull()) {
-      cMutexLock hold(context.userDataLock);
-      job.userData = context.userData->Clone();
+    LogUploadResult result = eLogUpload_Failed;
+    try {
+      LogUploadJob job;
+      job.logFolder = context.logFolder;
+      job.sendingFolder = context.sendingFolder;
+      job.reportUrl = context.reportUrl;
+      job.limitMs = context.reportLimitMs;
+      if (!context.userData.IsNull() && !context.userDataLock.IsNull()) {
+        cMutexLock hold(context.userDataLock);
+        job.userData = context.userData->Clone();
+      }
+      job.cancel = std::make_shared<LogUploadCancel>();
+      {
+        std::lock_guard<std::mutex> guard(mMembers);
+        if (mQuit.load() != 0) return;
+        mUploadCancel = job.cancel;
+      }
+      result = Upload(job);
+    } catch (const std::bad_alloc&) {
+      piPrintConsole(nspi::eLogLevel_Error, "Unable to send log.");
     }
-    job.cancel = std::make_shared<LogUploadCancel>();
-    {
-      std::lock_guard<std::mutex> guard(mMembers);
-      if (mQuit.load() != 0) return;
-      mUploadCancel = job.cancel;
-    }
-    const LogUploadResult result = Upload(job);
     {
       std::lock_guard<std::mutex> guard(mMembers);
       mUploadCancel.reset();
@@ -312,6 +331,7 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
 
   std::atomic<int> mQuit{0};
   std::atomic<int> mReportState{eReportState_Idle};
+  std::atomic<int> mReportsAsked{0};
   std::mutex mMembers;  // guards the smart pointers below that Stop lets go of
   cSmartPtr<iThreadEvent> mptrWait;
   cSmartPtr<iLog> mptrLog;
@@ -347,7 +367,8 @@ void logSetWallClock(logWallClock clock) { g_WallClock.store(clock); }
 void logSetUploadFunction(logUploadFunction upload) { g_UploadFunction.store(upload); }
 
 int logStart(const iTable* pConfig) {
-  piAssert(nspi::piInit(), -1);
+  using nspi::piInit;
+  piAssert(piInit(), -1);
   std::lock_guard<std::mutex> guard(g_FacadeLock);
   if (!g_ptrLog.IsNull()) return -1;
   // Published only once started, so no stop can reach a half-started facade.

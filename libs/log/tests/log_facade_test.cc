@@ -2,6 +2,7 @@
 // settable clock, delivery through the Log Thread, reports through an upload
 // stand-in, and a stop while an upload is still running.
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -224,6 +225,42 @@ TEST_F(LogFacadeTest, AThreadThePlatformCannotStartFailsTheStart) {
   EXPECT_EQ(nslog::logGetFacade(), nullptr);
   ASSERT_EQ(nslog::logStart(Config(4096)), 0);
   EXPECT_NE(nslog::logGetFacade(), nullptr);
+}
+
+// The runtime's error-number key is made once per process, so a key the
+// platform refuses is shown in a process of its own: the start fails with
+// its check's record and leaves no facade; the next start runs.
+TEST_F(LogFacadeTest, AnErrorNumberKeyThePlatformRefusesFailsTheStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::LogCapture capture;
+        const cSmartPtr<iTable> config = Config(4096);
+        failcalls::Fail(failcalls::kPthreadKeyCreate, EAGAIN);
+        const int refused = nslog::logStart(config);
+        failcalls::Stop();
+        const bool record = capture.Contains(ANDROID_LOG_WARN, "piAssert", "piAssert failed:piInit(), ");
+        const bool none = nslog::logGetFacade() == nullptr;
+        const int next = nslog::logStart(config);
+        fprintf(stderr, "refused=%d record=%d none=%d next=%d\n", refused, record, none, next);
+        nslog::logStop();
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "refused=-1 record=1 none=1 next=0");
+}
+
+// The level set while running filters the lines that follow: a debug line
+// is left out at the start's level 30 and kept once the level is 60.
+TEST_F(LogFacadeTest, TheLevelSetWhileRunningFiltersTheLinesThatFollow) {
+  cSmartPtr<iTable> config = Config(1 << 20);
+  config->SetI32("file.log_level", nspi::eLogLevel_Verbose);
+  ASSERT_EQ(nslog::logStart(config), 0);
+  nslog::logPrint("d.cc", 1, nspi::eLogLevel_Debug, "hidden debug");
+  nslog::logSetLogLevel(nspi::eLogLevel_Verbose);
+  nslog::logPrint("d.cc", 2, nspi::eLogLevel_Debug, "shown debug");
+  const std::string text = WaitForLine("20140307.101542.0.log", "shown debug");
+  EXPECT_NE(text.find(",d.cc:2] DEBUG ## shown debug\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hidden debug"), std::string::npos);
 }
 
 TEST_F(LogFacadeTest, AFileBackEndThatCannotBeMadeLeavesTheStartStanding) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "failalloc/sweep.h"
+#include "pi/required/Log.h"
 #include "pi/required/Message.h"
 #include "pi/required/Stream.h"
 #include "pi/required/Table.h"
@@ -134,6 +135,41 @@ const std::vector<failalloc::SweepCall>& Calls() {
       {"message queue", [] {}, [] { return Guarded(QueueStep); }, kWhole, {kNoMemory, kLost}},
   };
   return calls;
+}
+
+// Keeps the bodies of the lines it is given.
+class Lines : public cLogBackendImpl {
+ public:
+  Lines() : cLogBackendImpl(eLogLevel_Verbose) {}
+  void Write(int, const char* text, unsigned length) override { lines.emplace_back(text, length); }
+  void Close() override {}
+  std::vector<std::string> lines;
+};
+
+// A record the logger has no memory to read back is dropped and counted; the
+// records after it are delivered, and so is a long one once memory is back.
+TEST(LogMemory, ARecordWithoutMemoryToReadIsDroppedAndCounted) {
+  piSetLogLevel(0);  // the drop notice
+  cSmartPtr<iLog> log = piCreateLog(eLogBufferLimit);
+  cSmartPtr<Lines> backend(new Lines());
+  log->RegisterBackend(backend);
+  const std::string longText(3000, 'm');  // more than the first read buffer holds
+  log->Print("f", 1, eLogLevel_Error, "%s", longText.c_str());
+  log->Print("f", 2, eLogLevel_Error, "short");
+  failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kEveryAllocator);
+  const bool first = log->Flush();
+  const long refused = failalloc::Stop();
+  EXPECT_TRUE(first) << "a dropped record still counts as handled";
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(log->GetDroppedCount(), 1u);
+  EXPECT_TRUE(log->Flush());
+  log->Print("f", 3, eLogLevel_Error, "%s", longText.c_str());
+  EXPECT_TRUE(log->Flush());
+  EXPECT_FALSE(log->Flush());
+  ASSERT_EQ(backend->lines.size(), 2u);
+  EXPECT_NE(backend->lines[0].find("## short\n"), std::string::npos);
+  EXPECT_NE(backend->lines[1].find("## " + longText + "\n"), std::string::npos);
+  piSetLogLevel(eLogLevel_Info);
 }
 
 class RuntimeSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};

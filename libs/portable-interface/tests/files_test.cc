@@ -123,6 +123,26 @@ TEST_F(FilesTest, SeekReadResizeAndClosedFile) {
   EXPECT_EQ(file->GetSize(), 4);
 }
 
+// What the platform refuses for the way a file was opened answers the
+// call's failure with the platform's number: no read from a file opened to
+// write (9, bad descriptor for reading), no resize of one opened to read (22,
+// not open for writing), no offset beyond what the platform can hold (22).
+TEST_F(FilesTest, CallsThePlatformRefusesAnswerWithItsNumber) {
+  MakeFile("/f.bin", std::string(100, 'x'));
+  char buffer[8];
+  cSmartPtr<iFile> writeOnly = piCreateFile("/f.bin", eFileFlag_Write);
+  ASSERT_FALSE(writeOnly.IsNull());
+  EXPECT_EQ(writeOnly->Read(buffer, sizeof buffer), -1);
+  EXPECT_EQ(piGetErrno(), 9u);
+  cSmartPtr<iFile> readOnly = piCreateFile("/f.bin", eFileFlag_Read);
+  ASSERT_FALSE(readOnly.IsNull());
+  EXPECT_FALSE(readOnly->Resize(10));
+  EXPECT_EQ(piGetErrno(), 22u);
+  EXPECT_EQ(readOnly->GetSize(), 100) << "the file is as it was";
+  EXPECT_EQ(readOnly->Seek(1ull << 63, 0), -1);
+  EXPECT_EQ(piGetErrno(), 22u);
+}
+
 TEST(PathsTest, TextOperations) {
   struct Case {
     const char* path;

@@ -243,6 +243,18 @@ TEST_F(SingleFileBackendTest, AnExistingFileIsAppendedToNeverOverwritten) {
   EXPECT_EQ(Contents("/data/old.log"), "earlier run\nnext\n");
 }
 
+// A file that cannot be made (its folder is a file) makes no back end and
+// says why, with the error number: making the missing folder found the name
+// taken (17, as mkdir answers for a name that exists, folder or not).
+TEST_F(SingleFileBackendTest, AFileThatCannotBeMadeIsToldWithItsErrorNumber) {
+  ASSERT_TRUE(piCreateDirectory("/data", 0));
+  std::ofstream(root_ + "/data/plain") << "a file, not a folder";
+  platform::LogCapture capture;
+  piSetLogLevel(eLogLevel_Info);
+  EXPECT_EQ(nslog::logCreateSingleFileBackend("/data/plain/a.log", 100), nullptr);
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_ERROR, "PI", "unable to create file '/data/plain/a.log', errno:17, platform errno:17"));
+}
+
 TEST_F(SingleFileBackendTest, LoggerFillsTheFileUpToItsCapOnly) {
   const long long cap = 2000;
   cSmartPtr<iLog> log = piCreateLog(eLogBufferLimit);

@@ -346,6 +346,34 @@ TEST(StreamGroupTest, ReadsAcrossMembersAndKeepsItsBookkeeping) {
 // A stream that reads back through the group would make every read of the
 // group recurse without end: each such member is refused and the group keeps
 // reading its own bytes. A stream held twice without a loop stays allowed.
+// Flush: a memory stream has nothing to do (true), a file stream is its
+// file's (true even when closed), a region is its inner stream's, and a
+// group walks its members in order (true also when empty).
+TEST(StreamGroupTest, FlushWalksEveryKindOfMember) {
+  cSmartPtr<iStreamGroup> group = piCreateStreamGroup();
+  EXPECT_TRUE(group->Flush()) << "empty";
+  cSmartPtr<iStream> memory = piCreateMemoryStream(16);
+  char path[] = "/tmp/pi_flush_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  cSmartPtr<iFile> file = piCreateFile(path, eFileFlag_Read | eFileFlag_Write);
+  ASSERT_FALSE(file.IsNull());
+  cSmartPtr<iStream> fileStream = piCreateFileStreamEx(file);
+  cSmartPtr<iStream> region = piCreateStreamRegion(memory, 0, 8);
+  group->Push(memory);
+  group->Push(fileStream);
+  group->Push(region);
+  EXPECT_TRUE(memory->Flush());
+  EXPECT_TRUE(fileStream->Flush());
+  EXPECT_TRUE(region->Flush());
+  EXPECT_TRUE(group->Flush());
+  file->Close();
+  EXPECT_TRUE(fileStream->Flush()) << "a closed file";
+  EXPECT_TRUE(group->Flush());
+  unlink(path);
+}
+
 TEST(StreamGroupTest, RefusesEveryMemberThatReadsBackThroughIt) {
   struct Case {
     const char* name;

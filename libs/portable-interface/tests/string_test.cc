@@ -205,6 +205,11 @@ TEST(StringUTF8, CharacterAndByteSearch) {
   EXPECT_EQ(cStringUTF8("abc").FindLast("a"), 0);
   EXPECT_EQ(cStringUTF8("abc").FindLast("abc"), 0);
   EXPECT_EQ(cStringUTF8("").Find(""), -1);
+  // Absent, or present only cut off at the end: not found either way.
+  EXPECT_EQ(abcb.Find("x"), -1);
+  EXPECT_EQ(abcb.FindLast("x"), -1);
+  EXPECT_EQ(abcb.Find("bx"), -1);
+  EXPECT_EQ(abcb.FindLast("abx"), -1);
   EXPECT_TRUE(cStringUTF8::Match("abc", "abd", 2));
   EXPECT_FALSE(cStringUTF8::Match("abc", "abd", 3));
 }

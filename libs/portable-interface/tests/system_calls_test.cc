@@ -1,15 +1,23 @@
 // The runtime's answers when a system call fails: a file write cut short,
 // interrupted or refused; a socket that cannot be made; a connect, send or
-// receive the platform refuses; a name that does not resolve; a thread that
-// cannot be started; and the blocking HTTP request over each of them. The
-// calls fail through the failcalls seam, never through the product's code.
+// receive the platform refuses; a connect whose wait runs out; a socket
+// option or descriptor flag the platform refuses; a name that does not
+// resolve; a thread or a thread-local key that cannot be made; and the
+// blocking HTTP request over each of them. The calls fail through the
+// failcalls seam, never through the product's code.
+#include <android/log.h>
+#include <dirent.h>
 #include <errno.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +27,9 @@
 #include "http/request_core.h"
 #include "pi/Runtime.h"
 #include "pi/network/Socket.h"
+#include "pi/required/Log.h"
 #include "pi/required/Thread.h"
+#include "platform/log_capture.h"
 #include "platform/root_path.h"
 #include "recorder.h"
 #include "test_server.h"
@@ -80,6 +90,24 @@ TEST_F(FileWriteTest, AnswersShortInterruptedAndRefusedWrites) {
   }
 }
 
+// The single-file log back end: a refused write is told with its error
+// number and adds nothing to the file's size; a short one adds what it took.
+TEST_F(FileWriteTest, TheLogFileBackEndTellsAFailedWriteAndCountsAShortOne) {
+  cSmartPtr<nslog::iSingleFileBackend> backend = nslog::logCreateSingleFileBackend("/run.log", 1000);
+  ASSERT_FALSE(backend.IsNull());
+  platform::LogCapture capture;
+  piSetLogLevel(eLogLevel_Info);
+  failcalls::Fail(failcalls::kWrite, ENOSPC);
+  backend->Write(eLogLevel_Error, "lost\n", 5);
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_ERROR, "PI", "write log error, errno:28, platform errno:28"));
+  EXPECT_EQ(backend->GetFileSize(), 0);
+  failcalls::Shorten(failcalls::kWrite, 3);
+  backend->Write(eLogLevel_Error, "cut\n!", 5);
+  failcalls::Stop();
+  backend->Write(eLogLevel_Error, "next\n", 5);
+  EXPECT_EQ(backend->GetFileSize(), 8);
+}
+
 TEST(SocketCallsTest, AnswerMinusOneOrFalseWithThePlatformsErrorNumber) {
   {
     Failing failing(failcalls::kSocket, EMFILE);
@@ -110,12 +138,117 @@ TEST(SocketCallsTest, AnswerMinusOneOrFalseWithThePlatformsErrorNumber) {
   piCloseSocket(fd);
 }
 
-// A name that does not resolve answers false and leaves no address.
+class ConnectCallsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fd_ = piCreateSocket(AF_INET, SOCK_STREAM);
+    ASSERT_TRUE(piIsValidSocket(fd_));
+    piInitSocketAddress(&address_, piIPv4FromString("127.0.0.1"), 9);
+  }
+  void TearDown() override {
+    failcalls::Stop();
+    piCloseSocket(fd_);
+  }
+  bool Connect(uint64_t timeout) { return piConnect(fd_, reinterpret_cast<sockaddr*>(&address_), sizeof address_, timeout); }
+
+  int fd_ = -1;
+  sockaddr_in address_;
+};
+
+// A connect still in progress whose wait runs out answers false with 115 (in
+// progress); a wait the platform refuses answers false with its error number.
+TEST_F(ConnectCallsTest, AWaitThatRunsOutOrFailsAnswersFalse) {
+  failcalls::Fail(failcalls::kConnect, EINPROGRESS);
+  failcalls::Answer(failcalls::kPoll, 0);
+  EXPECT_FALSE(Connect(250));
+  EXPECT_EQ(piGetErrno(), 115u);
+  EXPECT_EQ(failcalls::Seen(failcalls::kPoll), 1);
+
+  failcalls::Fail(failcalls::kConnect, EINPROGRESS);
+  failcalls::Fail(failcalls::kPoll, ENOMEM);
+  EXPECT_FALSE(Connect(250));
+  EXPECT_EQ(piGetErrno(), 12u);
+}
+
+// A refused option answers false with the platform's error number; of the
+// two time-outs the receive one is set first, and a refused one ends the
+// call before the other is tried. A descriptor flag that cannot be read or
+// written answers false the same way.
+TEST_F(ConnectCallsTest, RefusedOptionsAndFlagsAnswerFalse) {
+  {
+    Failing failing(failcalls::kSetsockopt, ENOPROTOOPT);
+    EXPECT_FALSE(piSetSocketReusable(fd_, true));
+    EXPECT_EQ(piGetErrno(), 92u);
+  }
+  struct Case {
+    const char* what;
+    failcalls::Call call;
+    int after;
+    std::function<bool(int)> operation;
+    long calls;
+  };
+  const auto bothTimeouts = [](int fd) {
+    return piSetSocketTimeout(fd, eSocketTimeout_Send | eSocketTimeout_Receive, 1500000);
+  };
+  const auto nonBlocking = [](int fd) { return piSetSocketNonBlocking(fd, true); };
+  const Case cases[] = {
+      {"the receive time-out refused", failcalls::kSetsockopt, 0, bothTimeouts, 1},
+      {"the send time-out refused", failcalls::kSetsockopt, 1, bothTimeouts, 2},
+      {"the flags not read", failcalls::kFcntl, 0, nonBlocking, 1},
+      {"the flags not written", failcalls::kFcntl, 1, nonBlocking, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Failing failing(c.call, EBADF, 1, c.after);
+    EXPECT_FALSE(c.operation(fd_));
+    EXPECT_EQ(piGetErrno(), 9u);
+    EXPECT_EQ(failcalls::Seen(c.call), c.calls);
+  }
+  EXPECT_TRUE(bothTimeouts(fd_));
+  EXPECT_TRUE(nonBlocking(fd_));
+}
+
+// The error number's key is made once per process, so the key the platform
+// refuses is shown in a process of its own: piInit answers false after the
+// two checks' records, and the next piInit makes the key.
+TEST(ErrnoKeyCallsTest, AKeyThePlatformRefusesFailsTheStartUntilItIsMade) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        platform::LogCapture capture;
+        failcalls::Fail(failcalls::kPthreadKeyCreate, EAGAIN);
+        const bool first = piInit();
+        const long tries = failcalls::Seen(failcalls::kPthreadKeyCreate);
+        failcalls::Stop();
+        const bool keyRecord = capture.Contains(
+            ANDROID_LOG_WARN, "piAssert", "piAssert failed:pthread_key_create(&g_Key, ThreadLocalDestructor) == 0, ");
+        const bool initRecord = capture.Contains(ANDROID_LOG_WARN, "piAssert", "piAssert failed:piInitErrno(), ");
+        const bool second = piInit();
+        piSetErrno(ePiErrno_InvalidArgument);
+        fprintf(stderr, "first=%d tries=%ld records=%d%d second=%d errno=%u\n", first, tries, keyRecord, initRecord,
+                second, piGetErrno());
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "first=0 tries=1 records=11 second=1 errno=22");
+}
+
+// A name that does not resolve answers false and leaves no address, the
+// lookup's failure told as an error number: try again (11) for a lookup to
+// repeat later, no memory (12), and no such entry (2) for every other.
 TEST(SocketCallsTest, AFailedResolveLeavesTheListEmpty) {
-  Failing failing(failcalls::kGetaddrinfo, EAI_NONAME);
-  cDNSResolver resolver;
-  EXPECT_FALSE(resolver.Resolve("127.0.0.1"));
-  EXPECT_EQ(std::string(resolver.Next().c_str()), "");
+  const struct {
+    int lookupError;
+    unsigned errorNumber;
+  } cases[] = {{EAI_NONAME, 2}, {EAI_AGAIN, 11}, {EAI_MEMORY, 12}, {EAI_FAIL, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lookupError);
+    cDNSResolver resolver;
+    ASSERT_TRUE(resolver.Resolve("127.0.0.1"));
+    Failing failing(failcalls::kGetaddrinfo, c.lookupError);
+    EXPECT_FALSE(resolver.Resolve("127.0.0.1"));
+    EXPECT_EQ(piGetErrno(), c.errorNumber);
+    EXPECT_EQ(std::string(resolver.Next().c_str()), "") << "the earlier addresses are gone";
+  }
 }
 
 class Job : public cIRefObjectImpl<iThreadRunnable, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
@@ -140,6 +273,23 @@ TEST(ThreadCallsTest, AStartThePlatformRefusesAnswersFalse) {
   EXPECT_TRUE(job->ran);
 }
 
+// Descriptors the process holds open.
+int OpenDescriptors() {
+  DIR* folder = opendir("/proc/self/fd");
+  if (!folder) return -1;
+  int count = 0;
+  while (readdir(folder)) ++count;
+  closedir(folder);
+  return count;
+}
+
+// True once the process holds `count` descriptors again: the test server's
+// end of a connection the client dropped closes on the server's thread.
+bool DescriptorsBackTo(int count) {
+  for (int i = 0; i < 200 && OpenDescriptors() != count; ++i) usleep(10000);
+  return OpenDescriptors() == count;
+}
+
 // The blocking request over failed calls: a host that does not resolve or a
 // socket that cannot be made fails the exchange (Failed, then Closed); an
 // interrupted send or receive is repeated and the exchange succeeds; a send
@@ -156,6 +306,7 @@ TEST(HttpRequestCallsTest, FailsOrRepeatsAsEachFailedCallAsks) {
     int error;
     bool sent;
     const std::vector<int>& states;
+    int after = 0;
   };
   const Case cases[] = {
       {"the host does not resolve", failcalls::kGetaddrinfo, EAI_NONAME, false, failed},
@@ -166,7 +317,13 @@ TEST(HttpRequestCallsTest, FailsOrRepeatsAsEachFailedCallAsks) {
       {"a send the peer refused", failcalls::kSend, EPIPE, false, failed},
       {"an interrupted receive", failcalls::kRecv, EINTR, true, succeeded},
       {"a receive the peer reset", failcalls::kRecv, ECONNRESET, false, failedAfterSending},
+      {"the socket's time-outs refused", failcalls::kSetsockopt, ENOPROTOOPT, false, failed},
+      {"the socket not made non-blocking", failcalls::kFcntl, EBADF, false, failed},
+      // The two calls that made it non-blocking pass; making it blocking again
+      // once connected fails.
+      {"the socket not made blocking again", failcalls::kFcntl, EBADF, false, failed, 2},
   };
+  const int descriptors = OpenDescriptors();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cSmartPtr<iHttpRequest> request(piCreateHttpRequest(0));
@@ -175,11 +332,98 @@ TEST(HttpRequestCallsTest, FailsOrRepeatsAsEachFailedCallAsks) {
     ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
     recorder->states.clear();
     {
-      Failing failing(c.call, c.error);
+      Failing failing(c.call, c.error, 1, c.after);
       EXPECT_EQ(request->Send(), c.sent);
     }
     EXPECT_EQ(recorder->states, c.states);
     EXPECT_EQ(request->GetSocket(), -1);
+    EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
+  }
+}
+
+// A connect whose wait runs out fails the exchange at once, its socket closed.
+TEST(HttpRequestCallsTest, AConnectThatTimesOutFailsTheExchange) {
+  httptest::TestServer server(
+      [](const std::string&, int) { return httptest::Reply{httptest::Answer(200, "OK", "hello")}; });
+  cSmartPtr<iHttpRequest> request(piCreateHttpRequest(0));
+  cSmartPtr<httptest::Recorder> recorder(new httptest::Recorder());
+  request->AddCallback(recorder);
+  ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
+  recorder->states.clear();
+  const int descriptors = OpenDescriptors();
+  failcalls::Fail(failcalls::kConnect, EINPROGRESS);
+  failcalls::Answer(failcalls::kPoll, 0);
+  EXPECT_FALSE(request->Send());
+  failcalls::Stop();
+  EXPECT_EQ(recorder->states, (std::vector<int>{eHttpState_Failed, eHttpState_Closed}));
+  EXPECT_EQ(request->GetSocket(), -1);
+  EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
+}
+
+// The poll-driven request: a socket that cannot be made non-blocking once
+// connected fails the start (Failed, then Closed), its socket closed. The
+// connect's own four flag calls pass.
+TEST(HttpRequestCallsTest, AnAsyncStartWhoseSocketStaysBlockingFails) {
+  httptest::TestServer server(
+      [](const std::string&, int) { return httptest::Reply{httptest::Answer(200, "OK", "hello")}; });
+  cSmartPtr<iPoll> poll(piCreatePoll());
+  cSmartPtr<iAsyncHttpRequest> request(piCreateAsyncHttpRequest(0));
+  cSmartPtr<httptest::Recorder> recorder(new httptest::Recorder());
+  request->AddCallback(recorder);
+  request->AttachPoll(poll);
+  ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
+  recorder->states.clear();
+  const int descriptors = OpenDescriptors();
+  {
+    Failing failing(failcalls::kFcntl, EBADF, 1, 4);
+    EXPECT_FALSE(request->Send());
+    EXPECT_EQ(failcalls::Seen(failcalls::kFcntl), 5);
+  }
+  EXPECT_EQ(recorder->states, (std::vector<int>{eHttpState_Failed, eHttpState_Closed}));
+  EXPECT_EQ(request->GetSocket(), -1);
+  EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
+}
+
+// The poll-driven request over failed sends and receives, made on the
+// thread that drives the poller: an interrupted or would-block call is tried
+// again at the next readiness and a send cut short goes on from where it
+// stopped, so the exchange completes; a send the peer refused or a receive
+// it reset before the head fails it.
+TEST(HttpRequestCallsTest, ThePollDrivenRequestRepeatsOrFailsAsEachCallAsks) {
+  httptest::TestServer server(
+      [](const std::string&, int) { return httptest::Reply{httptest::Answer(200, "OK", "hello")}; });
+  const std::vector<int> completed = {eHttpState_Sent, eHttpState_Receiving, eHttpState_Complete, eHttpState_Closed};
+  const std::vector<int> failed = {eHttpState_Failed, eHttpState_Closed};
+  const std::vector<int> failedAfterSending = {eHttpState_Sent, eHttpState_Failed, eHttpState_Closed};
+  struct Case {
+    const char* what;
+    std::function<void()> arm;
+    const std::vector<int>& states;
+  };
+  const Case cases[] = {
+      {"an interrupted send", [] { failcalls::Fail(failcalls::kSend, EINTR); }, completed},
+      {"a send that would block", [] { failcalls::Fail(failcalls::kSend, EAGAIN); }, completed},
+      {"a send cut short", [] { failcalls::Shorten(failcalls::kSend, 7); }, completed},
+      {"a send the peer refused", [] { failcalls::Fail(failcalls::kSend, EPIPE); }, failed},
+      {"an interrupted receive", [] { failcalls::Fail(failcalls::kRecv, EINTR); }, completed},
+      {"a receive that would block", [] { failcalls::Fail(failcalls::kRecv, EAGAIN); }, completed},
+      {"a receive the peer reset", [] { failcalls::Fail(failcalls::kRecv, ECONNRESET); }, failedAfterSending},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cSmartPtr<iPoll> poll(piCreatePoll());
+    cSmartPtr<iAsyncHttpRequest> request(piCreateAsyncHttpRequest(eHttpFlag_KeepResponseText));
+    cSmartPtr<httptest::Recorder> recorder(new httptest::Recorder());
+    request->AddCallback(recorder);
+    request->AttachPoll(poll);
+    ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
+    ASSERT_TRUE(request->Send());
+    recorder->states.clear();
+    c.arm();
+    for (int i = 0; i < 250 && request->GetState() != eHttpState_Closed; ++i) poll->Run(20);
+    failcalls::Stop();
+    EXPECT_EQ(recorder->states, c.states);
+    if (c.states == completed) EXPECT_EQ(std::string(request->GetResponseText().c_str()), "hello");
   }
 }
 

@@ -1,7 +1,10 @@
 #include <sys/time.h>
 
+#include <android/log.h>
+
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -167,6 +170,23 @@ class OrphanJob : public cIRefObjectImpl<iThreadRunnable, iPlaceHolder1, iPlaceH
   cSmartPtr<iThreadEvent> mptrRelease;
   std::atomic<bool>* mpGone;
 };
+
+// A runnable that throws ends its thread, never the process: the throw is
+// told at level ERROR, the thread is no longer alive, and the thread starts
+// again.
+TEST(Thread, ARunnableThatThrowsEndsOnlyItsThread) {
+  platform::LogCapture capture;
+  piSetLogLevel(eLogLevel_Info);
+  cSmartPtr<iThread> thread(piCreateThread("thrower"));
+  ASSERT_TRUE(thread->Start(MakeJob([] { throw std::runtime_error("runnable failed"); })));
+  EXPECT_TRUE(thread->Stop(5000));
+  EXPECT_FALSE(thread->IsAlive());
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_ERROR, "PI", "thread runnable threw; the thread ends"));
+  std::atomic<bool> ran{false};
+  ASSERT_TRUE(thread->Start(MakeJob([&ran] { ran = true; })));
+  EXPECT_TRUE(thread->Stop(5000));
+  EXPECT_TRUE(ran);
+}
 
 TEST(Thread, ReleasedWhileItsThreadRunsWaitsThenLetsItFinish) {
   cSmartPtr<iThreadEvent> release(piCreateThreadEvent());

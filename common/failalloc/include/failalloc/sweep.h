@@ -34,6 +34,7 @@ struct SweepCall {
   std::function<bool()> holds = [] { return true; };  // after an answer of success: what it promised is there
   unsigned allocators = kEveryAllocator;  // whose blocks are refused
   CallerFilter spared = nullptr;  // callers whose blocks are neither refused nor counted (SpareCallers)
+  bool everyThread = false;  // blocks counted over every thread: a call that hands work to threads of its own
 };
 
 // OpenCV's own code asked for the block (its matrix and image allocators

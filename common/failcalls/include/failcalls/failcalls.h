@@ -6,7 +6,8 @@
 // a deliverable.
 //
 // How the calls are reached: the program itself defines socket, connect,
-// send, recv, write, getaddrinfo and pthread_create. An executable comes
+// send, recv, write, getaddrinfo, pthread_create, pthread_key_create,
+// setsockopt, fcntl and poll. An executable comes
 // first in the dynamic linker's search order, so the libraries' calls land
 // here; a call the plan lets through goes to the next definition, found with
 // dlsym(RTLD_NEXT) (under the sanitizers, the sanitizer's own interceptor).
@@ -20,12 +21,30 @@
 
 namespace failcalls {
 
-enum Call { kSocket, kConnect, kSend, kRecv, kWrite, kGetaddrinfo, kPthreadCreate, kCalls };
+enum Call {
+  kSocket,
+  kConnect,
+  kSend,
+  kRecv,
+  kWrite,
+  kGetaddrinfo,
+  kPthreadCreate,
+  kPthreadKeyCreate,
+  kSetsockopt,
+  kFcntl,
+  kPoll,
+  kCalls
+};
 
-// The calling thread's next `times` calls of `call` fail: errno becomes
-// `error` and the call answers -1; getaddrinfo answers `error` itself (an
-// EAI_ code), pthread_create answers `error` (an errno value).
-void Fail(Call call, int error, int times = 1);
+// After the calling thread's next `after` calls of `call` (let through), its
+// next `times` calls fail: errno becomes `error` and the call answers -1;
+// getaddrinfo answers `error` itself (an EAI_ code), pthread_create and
+// pthread_key_create answer `error` (an errno value).
+void Fail(Call call, int error, int times = 1, int after = 0);
+// The calling thread's next `times` calls of `call` answer `value` at once,
+// without reaching the platform, errno untouched: poll answering 0 is a wait
+// whose time ran out with nothing ready.
+void Answer(Call call, int value, int times = 1);
 // The calling thread's next `times` calls of `call` (kSend or kWrite) take
 // at most `most` bytes of what they are offered.
 void Shorten(Call call, size_t most, int times = 1);
@@ -38,7 +57,7 @@ long Seen(Call call);
 // Arms a failure for the scope it lives in.
 class Failing {
  public:
-  Failing(Call call, int error, int times = 1) { Fail(call, error, times); }
+  Failing(Call call, int error, int times = 1, int after = 0) { Fail(call, error, times, after); }
   ~Failing() { Stop(); }
   Failing(const Failing&) = delete;
   Failing& operator=(const Failing&) = delete;

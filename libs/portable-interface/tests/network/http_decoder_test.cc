@@ -1,5 +1,6 @@
 #include <android/log.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,18 @@ TEST(ResponseDecoder, HeadersAreFoundIgnoringCaseAndKeepTheirFirstSpelling) {
   EXPECT_FALSE(decoder->HasResponseHeader("continued"));
   decoder->ClearResponseHeaders();
   EXPECT_EQ(decoder->GetResponseHeaderCount(), 0u);
+
+  // Names of any length: one of 70 characters, looked up in other cases.
+  const std::string longName = "X-" + std::string(68, 'L');
+  std::string lowerName = longName;
+  for (char& c : lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  cSmartPtr<iHttpResponseDecoder> second(piCreateHttpResponseDecoder());
+  const std::string longMessage = "HTTP/1.1 200 OK\r\n" + longName + ": one\r\n" + lowerName + ": two\r\n\r\n";
+  second->Feed(longMessage.data(), static_cast<unsigned>(longMessage.size()));
+  ASSERT_EQ(second->GetResponseHeaderCount(), 1u);
+  EXPECT_EQ(std::string(second->GetResponseHeaderName(0).c_str()), longName);
+  EXPECT_STREQ(second->GetResponseHeader(lowerName.c_str()).c_str(), "two");
+  EXPECT_TRUE(second->HasResponseHeader(longName.c_str()));
 }
 
 TEST(ResponseDecoder, FinalStatesRefuseFeedUntilReset) {

@@ -1,6 +1,8 @@
 // The blocking HTTP request against servers on 127.0.0.1: the request text
 // byte for byte, forms, refusals, redirects, time-outs, early closes and
 // chunked answers.
+#include <android/log.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "http/request_core.h"
+#include "platform/log_capture.h"
 #include "recorder.h"
 #include "test_server.h"
 
@@ -57,6 +60,27 @@ TEST(HttpRequest, AGetWritesTheRequestLineHostAndConnectionOnly) {
   }
   ASSERT_EQ(server.Requests().size(), 2u);
   EXPECT_EQ(server.Requests()[0], "GET /a?x=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+// A callback taken off hears nothing more, the others go on; removing one
+// that was never added changes nothing. A speed weight that is not above 0 is
+// refused by its check.
+TEST(HttpRequest, ARemovedCallbackHearsNothingAndAWeightMustBePositive) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "hello")}; });
+  Exchange get(0, nspi::eHttpMethod_Get, server.Url("/"));
+  cSmartPtr<Recorder> removed(new Recorder());
+  cSmartPtr<Recorder> stranger(new Recorder());
+  get.request->AddCallback(removed);
+  get.request->RemoveCallback(removed);
+  get.request->RemoveCallback(stranger);
+  platform::LogCapture log;
+  get.request->SetSpeedWeight(0.0);
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_WARN, "piAssert", "dbWeight > 0.0"));
+  EXPECT_TRUE(get.request->Send());
+  EXPECT_EQ(get.recorder->states, kSucceeded);
+  EXPECT_EQ(get.recorder->body, "hello");
+  EXPECT_TRUE(removed->states.empty());
+  EXPECT_TRUE(removed->body.empty());
 }
 
 TEST(HttpRequest, HeadersInOrderWithAHostOverrideAndNoFormLength) {

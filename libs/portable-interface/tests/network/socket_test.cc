@@ -44,6 +44,21 @@ class Listener {
   sockaddr_in address_;
 };
 
+// A port already taken cannot be bound again (98, address in use), and a
+// datagram socket cannot listen (95, not supported): false with the number.
+TEST(SocketErrors, BindToATakenPortAndListenOnADatagramSocketFail) {
+  Listener listener;
+  const int fd = piCreateSocket(AF_INET, SOCK_STREAM);
+  sockaddr_in taken = listener.address();
+  EXPECT_FALSE(piBind(fd, reinterpret_cast<sockaddr*>(&taken), sizeof(taken)));
+  EXPECT_EQ(piGetErrno(), 98u);
+  piCloseSocket(fd);
+  const int datagram = piCreateSocket(AF_INET, SOCK_DGRAM);
+  EXPECT_FALSE(piListen(datagram, 4));
+  EXPECT_EQ(piGetErrno(), 95u);
+  piCloseSocket(datagram);
+}
+
 int ConnectedClient(sockaddr_in address, bool nonBlocking, uint64_t timeout, bool* connected) {
   const int fd = piCreateSocket(AF_INET, SOCK_STREAM);
   if (nonBlocking) {

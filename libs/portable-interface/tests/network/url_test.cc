@@ -197,6 +197,22 @@ TEST(UrlBuilder, BuildsOnlyWithPortSchemeAndHost) {
   EXPECT_STREQ(cSmartPtr<iUrl>(builder->Build())->ToString().c_str(), "http://box:8080/");
 }
 
+// User name and password reach the built URL as "user:password@"; a null
+// text empties its field, and with both empty the part is left out.
+TEST(UrlBuilder, UserAndPasswordAndTheirNullTexts) {
+  cSmartPtr<iUrlBuilder> builder(piCreateUrlBuilder());
+  builder->SetScheme("http");
+  builder->SetHost("box");
+  builder->SetPort(80);
+  builder->SetUser("ann");
+  builder->SetPass("pw");
+  EXPECT_STREQ(cSmartPtr<iUrl>(builder->Build())->ToString().c_str(), "http://ann:pw@box/");
+  builder->SetPass(nullptr);
+  EXPECT_STREQ(cSmartPtr<iUrl>(builder->Build())->ToString().c_str(), "http://ann:@box/");
+  builder->SetUser(nullptr);
+  EXPECT_STREQ(cSmartPtr<iUrl>(builder->Build())->ToString().c_str(), "http://box/");
+}
+
 TEST(UrlEncoding, EncodesAndDecodes) {
   const struct {
     std::string raw;
