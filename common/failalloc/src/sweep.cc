@@ -46,6 +46,7 @@ SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step, Samplin
     figures.refusedC += RefusedCount(kCAllocator) - refusedC;
     c.restore();
     if (!refused) {
+      figures.end = k;
       EXPECT_EQ(answer, c.success) << c.name << " with every allocation granted";
       break;
     }
@@ -108,7 +109,17 @@ void SweepTablePart(const std::vector<SweepCall>& calls, const SweepPart& part) 
   std::string name = calls[part.call].name;
   if (part.slices > 1) name += " slice " + std::to_string(part.slice);
   if (part.every > 1) name += " one in " + std::to_string(part.every);
-  ReportSweep(name, part.mode, Sweep(calls[part.call], part.mode, part.slice, part.slices, PartSampling(part)));
+  const SweepCall& c = calls[part.call];
+  const SweepFigures figures = Sweep(c, part.mode, part.slice, part.slices, PartSampling(part));
+  ReportSweep(name, part.mode, figures);
+  // The C allocator's blocks are few among operator new's (a sampled sweep
+  // would skip most of them) and each is a failure path of its own: its
+  // first part sweeps them all, unless every block lay among the whole ones.
+  if (part.every > 1 && part.slice == 0 && c.allocators == kEveryAllocator && figures.end > part.whole) {
+    SweepCall cOnly = c;
+    cOnly.allocators = kCAllocator;
+    ReportSweep(c.name + " (C allocator)", part.mode, Sweep(cOnly, part.mode));
+  }
 }
 
 }  // namespace failalloc

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -22,17 +24,16 @@ failalloc::SweepCall Counted(std::set<long>* refused) {
   c.name = "twenty blocks";
   c.arrange = [] {};
   c.call = [refused]() -> int64_t {
-    std::vector<void*> blocks;
+    void* blocks[kBlocks] = {};  // no block of operator new of its own
     int64_t answer = kDone;
     for (long i = 0; i < kBlocks; ++i) {
       volatile size_t size = 8;  // volatile: the pair of malloc and free stays
-      void* block = std::malloc(size);
-      if (block == nullptr) {
+      blocks[i] = std::malloc(size);
+      if (blocks[i] == nullptr) {
         refused->insert(i);
         answer = kFailed;
         break;
       }
-      blocks.push_back(block);
     }
     for (void* block : blocks) std::free(block);
     return answer;
@@ -67,6 +68,43 @@ TEST(Sweep, RefusesTheBlocksOfItsSliceAndSampling) {
     EXPECT_EQ(figures.calls, static_cast<long>(c.refused.size()));
     EXPECT_EQ(figures.refusedC, static_cast<long>(c.refused.size()));
   }
+}
+
+// A sampled call that asks both allocators: one block in 8 of them all, and
+// then every block of the C allocator (few, each a failure path of its own).
+TEST(Sweep, SampledCallHasEveryBlockOfTheCAllocatorRefused) {
+  std::set<long> refused;
+  failalloc::SweepCall c = Counted(&refused);
+  const failalloc::SweepCall cOnly = c;
+  c.allocators = failalloc::kEveryAllocator;
+  c.call = [cOnly] {
+    const std::unique_ptr<int> before(new (std::nothrow) int(1));  // a block of operator new first
+    return before ? cOnly.call() : kFailed;
+  };
+  const std::vector<failalloc::SweepPart> parts = failalloc::Sampled(failalloc::SweepParts(1), 0, 8, 0);
+  failalloc::SweepTablePart({c}, parts.front());
+  EXPECT_EQ(refused, (std::set<long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+}
+
+// A sampled call whose blocks all lie among the whole ones was swept whole:
+// its C allocator's blocks are not swept again.
+TEST(Sweep, CallWithinTheWholeBlocksIsSweptOnce) {
+  std::set<long> refused;
+  const failalloc::SweepCall cOnly = Counted(&refused);
+  failalloc::SweepCall c = cOnly;
+  c.allocators = failalloc::kEveryAllocator;
+  long calls = 0;
+  c.call = [cOnly, &calls] {
+    ++calls;
+    const std::unique_ptr<int> before(new (std::nothrow) int(1));
+    return before ? cOnly.call() : kFailed;
+  };
+  const std::vector<failalloc::SweepPart> parts = failalloc::Sampled(failalloc::SweepParts(1), 0, 8, 32);
+  failalloc::SweepTablePart({c}, parts.front());
+  // Blocks 0 .. 20 each refused and then the call again, and the call that
+  // completed at block 21.
+  EXPECT_EQ(calls, 21 * 2 + 1);
+  EXPECT_EQ(refused.size(), size_t(kBlocks));
 }
 
 // The parts of a sampled call move their block on with the slice, and the

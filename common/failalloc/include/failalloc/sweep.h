@@ -45,6 +45,7 @@ struct SweepFigures {
   long calls = 0;       // calls with blocks refused
   long refusedNew = 0;  // blocks refused through operator new
   long refusedC = 0;    // blocks refused through the C allocator
+  long end = 0;         // the block at which the call completed without a refusal
 };
 
 // A sweep too costly to run whole within the suite's time is sampled: its
@@ -88,7 +89,9 @@ struct SweepPart {
 // slices each call takes (1 for a call not listed).
 std::vector<SweepPart> SweepParts(size_t calls, std::vector<long> sliced = {});
 // The parts of `call` sampled: its first `whole` blocks, then one block in
-// `every` of each slice. The block a slice takes of each `every` moves on
+// `every` of each slice; a call refused through both allocators has every
+// block of the C allocator refused as well (its first slice of each mode),
+// unless all its blocks lie among the first `whole`. The block a slice takes of each `every` moves on
 // with the slice and is half a round apart between the two modes, so that
 // the parts together take blocks of every residue the slices leave.
 std::vector<SweepPart> Sampled(std::vector<SweepPart> parts, size_t call, long every, long whole);
