@@ -34,7 +34,6 @@ using failalloc::SweepCall;
 constexpr int64_t kDone = 0, kFailed = -1;
 constexpr int kWidth = 160, kHeight = 120;
 constexpr int kMergeW = 640, kMergeH = 480;
-constexpr long kMergeSlices = 48, kMergeSampled = 8;
 
 // A frame with one synthetic face and the camera's record of it.
 struct FaceScene {
@@ -257,21 +256,24 @@ const std::vector<SweepCall>& Calls() {
 
 class HumanProcessSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(HumanProcessSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
-// The costly calls' refusals are split over slices: the preview entry's
-// whole-frame smoothing over eight, the face detector's over three, the
-// merge's over kMergeSlices. A merge refusal costs a whole merge (about a
-// third of a second under the sanitizers, some 1,400 blocks a mode), so the
-// merge's blocks are sampled: every kMergeSampled-th slice, one block in eight.
+// Every block of every call, some 770 to 1,400 a call and mode, costs some
+// 35 CPU minutes under the sanitizers, so the sweep is sampled
+// (failalloc::Sampled): each call's first kWholeBlocks blocks, its start-up
+// and first frame set-up, all run, and past them one block in kEvery. Two
+// calls cost more a refusal: the preview entry makes a GL context each time
+// (about 0.4 s an attempt), one block in kPreviewEvery; a merge costs about a
+// second, its first kMergeWhole blocks and one in kMergeEvery. The parts of a
+// call take different blocks of each round, so the two modes together reach
+// other blocks. Each part is about 20 s of CPU or less.
+constexpr long kWholeBlocks = 16, kEvery = 8;
+constexpr long kPreviewEvery = 32;
+constexpr long kMergeWhole = 4, kMergeEvery = 96;
 std::vector<failalloc::SweepPart> Parts() {
-  std::vector<failalloc::SweepPart> parts =
-      failalloc::SweepParts(Calls().size(), {8, 1, 1, 1, 1, 1, 1, 3, kMergeSlices});
-  const size_t merge = Calls().size() - 1;
-  parts.erase(std::remove_if(parts.begin(), parts.end(),
-                             [merge](const failalloc::SweepPart& p) {
-                               return p.call == merge && p.slice % kMergeSampled != 0;
-                             }),
-              parts.end());
-  return parts;
+  const size_t preview = 0, merge = Calls().size() - 1;
+  std::vector<failalloc::SweepPart> parts = failalloc::SweepParts(Calls().size());
+  for (size_t call = preview + 1; call < merge; ++call) parts = failalloc::Sampled(parts, call, kEvery, kWholeBlocks);
+  parts = failalloc::Sampled(parts, preview, kPreviewEvery, kWholeBlocks);
+  return failalloc::Sampled(parts, merge, kMergeEvery, kMergeWhole);
 }
 INSTANTIATE_TEST_SUITE_P(Parts, HumanProcessSweep, ::testing::ValuesIn(Parts()), failalloc::SweepPartName);
 

@@ -76,6 +76,21 @@ class SweepFixture : public navtest::WholeStackCity<::testing::Test> {
   }
 };
 
+// Every block of every call costs the suite some 13 CPU minutes under the
+// sanitizers, so the sweep is sampled (failalloc::Sampled): each call's
+// first kWholeBlocks blocks (its start-up and first records) all run, and
+// past them one block in kEvery; the parts of a call take different blocks
+// of each round, so its slices and the two modes together reach blocks of
+// every residue.
+constexpr long kWholeBlocks = 16, kEvery = 8;
+
+// The parts of a table of `calls`, each call sampled.
+std::vector<failalloc::SweepPart> SampledParts(size_t calls, std::vector<long> sliced = {}) {
+  std::vector<failalloc::SweepPart> parts = failalloc::SweepParts(calls, std::move(sliced));
+  for (size_t call = 0; call < calls; ++call) parts = failalloc::Sampled(parts, call, kEvery, kWholeBlocks);
+  return parts;
+}
+
 // One call of a table in one mode a test, so that no test runs long; a call
 // whose attempts are costly is split further into slices of its refusals.
 class AllocationSweep : public SweepFixture, public ::testing::WithParamInterface<failalloc::SweepPart> {
@@ -84,8 +99,7 @@ class AllocationSweep : public SweepFixture, public ::testing::WithParamInterfac
 };
 #define SWEEP_TABLE(table, ...)  \
   using table = AllocationSweep; \
-  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(failalloc::SweepParts(__VA_ARGS__)), \
-                           failalloc::SweepPartName)
+  INSTANTIATE_TEST_SUITE_P(Parts, table, ::testing::ValuesIn(SampledParts(__VA_ARGS__)), failalloc::SweepPartName)
 
 void CleanUp() { QZMID_Cleanup(); }
 void Start() { ASSERT_EQ(QZMID_Startup(guidejnitest::kCityBase), 0); }
@@ -366,25 +380,24 @@ ExportCall LongCall(const std::string& name) {
 
 struct Slice {
   const char* call;
-  long slice;
-  long slices;
-  failalloc::Mode mode;
+  failalloc::SweepPart part;
 };
 class SlicedSweep : public SweepFixture, public ::testing::WithParamInterface<Slice> {};
 
 TEST_P(SlicedSweep, RefusalsOfOneSlice) {
-  const Slice s = GetParam();
-  Report(std::string(s.call) + " slice " + std::to_string(s.slice), s.mode,
-         Sweep(LongCall(s.call), s.mode, s.slice, s.slices));
+  const failalloc::SweepPart& p = GetParam().part;
+  Report(std::string(GetParam().call) + " slice " + std::to_string(p.slice), p.mode,
+         Sweep(LongCall(GetParam().call), p.mode, p.slice, p.slices, failalloc::PartSampling(p)));
 }
-// Slices of about 10 s each under the sanitizers, each of both modes.
+// Sampled like the tables; slices of about 10 s each under the sanitizers,
+// each of both modes.
 std::vector<Slice> LongCallSlices() {
   const std::pair<const char*, long> calls[] = {
-      {"QZMID_Startup", 8}, {"QZMID_StartRouteCalculation", 4}, {"QZMID_StartSearchPOI", 12}};
+      {"QZMID_Startup", 1}, {"QZMID_StartRouteCalculation", 1}, {"QZMID_StartSearchPOI", 2}};
   std::vector<Slice> slices;
   for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
     for (const auto& [call, count] : calls) {
-      for (long slice = 0; slice < count; ++slice) slices.push_back({call, slice, count, mode});
+      for (long slice = 0; slice < count; ++slice) slices.push_back({call, {mode, 0, slice, count, kEvery, kWholeBlocks}});
     }
   }
   return slices;

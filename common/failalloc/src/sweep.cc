@@ -30,10 +30,11 @@ bool CalledFromOpenCV(const void* caller) {
   return dladdr(caller, &info) != 0 && info.dli_fname != nullptr && std::strstr(info.dli_fname, "libopencv_") != nullptr;
 }
 
-SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step) {
+SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step, Sampling sampling) {
   SweepFigures figures;
   SpareCallers(c.spared);
-  for (long k = first;; k += step) {
+  for (long k = first, turn = 0;; k += step, ++turn) {
+    if (k >= sampling.whole && turn % sampling.every != sampling.offset) continue;
     c.arrange();
     const long refusedNew = RefusedCount(kOperatorNew);
     const long refusedC = RefusedCount(kCAllocator);
@@ -49,6 +50,7 @@ SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step) {
     figures.refusedC += RefusedCount(kCAllocator) - refusedC;
     c.restore();
     if (!refused) {
+      figures.end = k;
       EXPECT_EQ(answer, c.success) << c.name << " with every allocation granted";
       break;
     }
@@ -85,6 +87,20 @@ std::vector<SweepPart> SweepParts(size_t calls, std::vector<long> sliced) {
   return parts;
 }
 
+std::vector<SweepPart> Sampled(std::vector<SweepPart> parts, size_t call, long every, long whole) {
+  for (SweepPart& part : parts) {
+    if (part.call != call) continue;
+    part.every = every;
+    part.whole = whole;
+  }
+  return parts;
+}
+
+Sampling PartSampling(const SweepPart& part) {
+  const long half = part.mode == Mode::kFromThenOn ? part.every / 2 : 0;
+  return {part.whole, part.every, (part.slice + half) % part.every};
+}
+
 std::string SweepPartName(const ::testing::TestParamInfo<SweepPart>& info) {
   std::string name = std::string(info.param.mode == Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
                      std::to_string(info.param.call);
@@ -96,7 +112,18 @@ void SweepTablePart(const std::vector<SweepCall>& calls, const SweepPart& part) 
   ASSERT_LT(part.call, calls.size());
   std::string name = calls[part.call].name;
   if (part.slices > 1) name += " slice " + std::to_string(part.slice);
-  ReportSweep(name, part.mode, Sweep(calls[part.call], part.mode, part.slice, part.slices));
+  if (part.every > 1) name += " one in " + std::to_string(part.every);
+  const SweepCall& c = calls[part.call];
+  const SweepFigures figures = Sweep(c, part.mode, part.slice, part.slices, PartSampling(part));
+  ReportSweep(name, part.mode, figures);
+  // The C allocator's blocks are few among operator new's (a sampled sweep
+  // would skip most of them) and each is a failure path of its own: its
+  // first part sweeps them all, unless every block lay among the whole ones.
+  if (part.every > 1 && part.slice == 0 && c.allocators == kEveryAllocator && figures.end > part.whole) {
+    SweepCall cOnly = c;
+    cOnly.allocators = kCAllocator;
+    ReportSweep(c.name + " (C allocator)", part.mode, Sweep(cOnly, part.mode));
+  }
 }
 
 }  // namespace failalloc

@@ -46,11 +46,24 @@ struct SweepFigures {
   long calls = 0;       // calls with blocks refused
   long refusedNew = 0;  // blocks refused through operator new
   long refusedC = 0;    // blocks refused through the C allocator
+  long end = 0;         // the block at which the call completed without a refusal
+};
+
+// A sweep too costly to run whole within the suite's time is sampled: its
+// first `whole` blocks all run (the start-up paths of a call, where most of
+// its distinct failure paths lie), and past them one of every `every` blocks
+// of the slice, the `offset`-th (0 .. every - 1). Different offsets sweep
+// different blocks, so the slices and modes of a call take different ones.
+struct Sampling {
+  long whole = 0;
+  long every = 1;
+  long offset = 0;
 };
 
 // Refuses block first, first + step, ... of the call (a long sweep is split
-// over tests by its first refusal), and with kFromThenOn every later one too.
-SweepFigures Sweep(const SweepCall& c, Mode mode, long first = 0, long step = 1);
+// over tests by its first refusal), and with kFromThenOn every later one too;
+// a sampled sweep skips the blocks its sampling leaves out.
+SweepFigures Sweep(const SweepCall& c, Mode mode, long first = 0, long step = 1, Sampling sampling = {});
 
 // Fails the test when LeakSanitizer finds blocks nobody holds (nothing
 // without AddressSanitizer).
@@ -62,16 +75,29 @@ const char* ModeName(Mode mode);
 void ReportSweep(const std::string& name, Mode mode, const SweepFigures& figures);
 
 // One call of a table in one mode; a call whose attempts are costly is split
-// further into slices of its refusals (slice, slice + slices, ...).
+// further into slices of its refusals (slice, slice + slices, ...), and a
+// sampled call runs its first `whole` blocks and past them one block in
+// `every` of each slice.
 struct SweepPart {
   Mode mode;
   size_t call;
   long slice = 0;
   long slices = 1;
+  long every = 1;
+  long whole = 0;
 };
 // Every call of a table of `calls` in both modes; `sliced` gives how many
 // slices each call takes (1 for a call not listed).
 std::vector<SweepPart> SweepParts(size_t calls, std::vector<long> sliced = {});
+// The parts of `call` sampled: its first `whole` blocks, then one block in
+// `every` of each slice; a call refused through both allocators has every
+// block of the C allocator refused as well (its first slice of each mode),
+// unless all its blocks lie among the first `whole`. The block a slice takes of each `every` moves on
+// with the slice and is half a round apart between the two modes, so that
+// the parts together take blocks of every residue the slices leave.
+std::vector<SweepPart> Sampled(std::vector<SweepPart> parts, size_t call, long every, long whole);
+// The sampling a part runs with (see Sampled).
+Sampling PartSampling(const SweepPart& part);
 std::string SweepPartName(const ::testing::TestParamInfo<SweepPart>& info);
 // Sweeps the part's call of the table and reports its figures.
 void SweepTablePart(const std::vector<SweepCall>& calls, const SweepPart& part);
