@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <netdb.h>
 #include <pthread.h>
+#include <stdio.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -46,6 +47,18 @@ size_t Offered(failcalls::Call call, size_t size) {
   if (plan.shortenings == 0) return size;
   --plan.shortenings;
   return std::min(size, plan.most);
+}
+
+using OpenFile = FILE* (*)(const char*, const char*);
+
+// fopen and fopen64 share one plan.
+FILE* Opened(OpenFile next, const char* path, const char* mode) {
+  int error = 0;
+  if (Failing(failcalls::kFopen, &error)) {
+    errno = error;
+    return nullptr;
+  }
+  return next(path, mode);
 }
 
 }  // namespace
@@ -138,6 +151,16 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
   static const auto next =
       Next<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
   return next(thread, attributes, body, argument);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  static const auto next = Next<OpenFile>("fopen");
+  return Opened(next, path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  static const auto next = Next<OpenFile>("fopen64");
+  return Opened(next, path, mode);
 }
 
 }  // extern "C"

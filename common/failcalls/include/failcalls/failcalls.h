@@ -1,12 +1,13 @@
 // A program that links failcalls sends its system calls of the kinds below
 // past a gate a test can close: the call answers a failure (or takes fewer
 // bytes) the way the platform does when a socket cannot be made, a peer is
-// gone, a signal interrupts a write, a name does not resolve or no thread can
-// be started, without reaching the platform. Test tooling: never linked into
+// gone, a signal interrupts a write, a name does not resolve, no thread can
+// be started or a file cannot be opened, without reaching the platform. Test tooling: never linked into
 // a deliverable.
 //
 // How the calls are reached: the program itself defines socket, connect,
-// send, recv, write, getaddrinfo and pthread_create. An executable comes
+// send, recv, write, getaddrinfo, pthread_create and fopen (with fopen64, the
+// same call under its large-file name). An executable comes
 // first in the dynamic linker's search order, so the libraries' calls land
 // here; a call the plan lets through goes to the next definition, found with
 // dlsym(RTLD_NEXT) (under the sanitizers, the sanitizer's own interceptor).
@@ -20,11 +21,11 @@
 
 namespace failcalls {
 
-enum Call { kSocket, kConnect, kSend, kRecv, kWrite, kGetaddrinfo, kPthreadCreate, kCalls };
+enum Call { kSocket, kConnect, kSend, kRecv, kWrite, kGetaddrinfo, kPthreadCreate, kFopen, kCalls };
 
 // The calling thread's next `times` calls of `call` fail: errno becomes
-// `error` and the call answers -1; getaddrinfo answers `error` itself (an
-// EAI_ code), pthread_create answers `error` (an errno value).
+// `error` and the call answers -1 (fopen: null); getaddrinfo answers `error`
+// itself (an EAI_ code), pthread_create answers `error` (an errno value).
 void Fail(Call call, int error, int times = 1);
 // The calling thread's next `times` calls of `call` (kSend or kWrite) take
 // at most `most` bytes of what they are offered.
