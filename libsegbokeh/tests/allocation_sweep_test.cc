@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/core/core_c.h>
+#include <opencv2/imgproc.hpp>
 #include <vector>
 
 #include "depthfixtures/DepthFixtures.h"
@@ -242,6 +244,48 @@ TEST(SegBokehWatershed, WorkBufferRefused) {
   failalloc::SpareCallers(nullptr);
   EXPECT_EQ(flood(), 1) << "no edges: one marker";
   failalloc::ExpectNothingLeft("Watershed");
+}
+
+// OpenCV's own blocks refused inside the final flooding, which holds the
+// engine's seed image across OpenCV calls: OpenCV throws, the entry's guard
+// answers, and the seed image is not lost on the way. Blocks 0 and 1 are the
+// image's own record and pixels (OpenCV's C image API loses the record when
+// the pixels are refused), so the refusals start at block 2 and go on, one
+// block in 3, until the step completes. (The ROI hole fill owns its bordered copy the same way,
+// but a refusal inside OpenCV's contour search loses OpenCV's own blocks, so
+// no leak check can speak for it.)
+TEST(SegBokehImages, SeedsOwnedWhenOpenCVRunsShortInsideTheFlooding) {
+  platform::ScopedRoot root;
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  segscene::PreparedEngine engine(scene);
+  cv::Mat markers(scene.colour.size(), CV_8UC1, cv::Scalar(0));
+  cv::rectangle(markers, cv::Rect(285, 120, 286, 240), cv::Scalar(255), 1);
+  cv::rectangle(markers, cv::Rect(5, 5, markers.cols - 10, markers.rows - 10), cv::Scalar(255), 1);
+  cv::Mat out(scene.colour.size(), CV_8UC1);
+  IplImage markersHeader = cvIplImage(markers), outHeader = cvIplImage(out);
+  engine.InnerOuterWatershed(&markersHeader, &outHeader, 0);
+  const cv::Mat before = out.clone();
+  constexpr long kFirstAfterTheImage = 2, kStep = 3;
+  long thrown = 0, attempts = 0;
+  for (long k = kFirstAfterTheImage;; k += kStep) {
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    try {
+      engine.InnerOuterWatershed(&markersHeader, &outHeader, 0);
+    } catch (...) {
+      ++thrown;
+    }
+    if (failalloc::Stop() == 0) break;
+    ++attempts;
+  }
+  std::printf("sweep figures: InnerOuterWatershed inside OpenCV: %ld blocks refused, %ld threw\n", attempts, thrown);
+  EXPECT_GT(thrown, 0) << "a refusal inside OpenCV leaves the step";
+  failalloc::ExpectNothingLeft("InnerOuterWatershed");
+  // With the memory back the flooding marks what it marked before.
+  out.setTo(cv::Scalar(7));
+  engine.InnerOuterWatershed(&markersHeader, &outHeader, 0);
+  EXPECT_EQ(cv::countNonZero(out != before), 0);
+  EXPECT_GT(cv::countNonZero(before == 255), 0);
+  EXPECT_GT(cv::countNonZero(before == 0), 0);
 }
 
 class SegBokehSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};

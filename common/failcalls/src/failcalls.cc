@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -64,6 +65,18 @@ size_t Offered(failcalls::Call call, size_t size) {
   if (plan.shortenings == 0) return size;
   --plan.shortenings;
   return std::min(size, plan.most);
+}
+
+using OpenFile = FILE* (*)(const char*, const char*);
+
+// fopen and fopen64 share one plan.
+FILE* Opened(OpenFile next, const char* path, const char* mode) {
+  int error = 0;
+  if (Failing(failcalls::kFopen, &error)) {
+    errno = error;
+    return nullptr;
+  }
+  return next(path, mode);
 }
 
 }  // namespace
@@ -198,6 +211,16 @@ int poll(struct pollfd* entries, nfds_t count, int timeout) {
   if (Failing(failcalls::kPoll, &error)) return FailedAnswer(failcalls::kPoll, error);
   static const auto next = Next<int (*)(struct pollfd*, nfds_t, int)>("poll");
   return next(entries, count, timeout);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  static const auto next = Next<OpenFile>("fopen");
+  return Opened(next, path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  static const auto next = Next<OpenFile>("fopen64");
+  return Opened(next, path, mode);
 }
 
 }  // extern "C"

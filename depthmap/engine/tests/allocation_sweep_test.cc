@@ -6,17 +6,13 @@
 // unprepared), never an exception or a leak, and the next preparation with the
 // memory back answers as it always does.
 #include <gtest/gtest.h>
-#include <platform/root_testing.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "engine/LightDualLens.h"
 #include "failalloc/sweep.h"
-#include "StereoPhoto.h"
+#include "photo_files.h"
 
 namespace depthmap::testing {
 namespace {
@@ -24,16 +20,6 @@ namespace {
 using Bytes = hybridjpeg::Bytes;
 
 constexpr int64_t kPrepared = 1, kRefused = -1;
-
-platform::ScopedRoot& Root() {
-  static platform::ScopedRoot root;
-  return root;
-}
-
-void Write(const std::string& devicePath, const Bytes& bytes) {
-  std::ofstream(Root().path() + devicePath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // The photos, written once before any refusal.
 void Photos() {
@@ -77,21 +63,6 @@ const std::vector<failalloc::SweepCall>& Calls() {
       Prepare("InitData (no photo)", "/notes.jpg", kRefused),
   };
   return calls;
-}
-
-// Records the code of a request's event.
-class LastEvent : public android::LightDualLensListener {
- public:
-  int notify(int, int code, int, android::String8&) override {
-    last = code;
-    return 0;
-  }
-  int last = 0;
-};
-
-Bytes Read(const std::string& devicePath) {
-  std::ifstream in(Root().path() + devicePath, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 // A request whose memory runs short. The first block it asks for is the entry

@@ -1,6 +1,7 @@
 // The capture condition check and the calibration data: which code a pair of
 // shots gets, where it is written, and which calibration blocks pass.
 #include <android/log.h>
+#include <failcalls/failcalls.h>
 #include <platform/log_capture.h>
 #include <stereodepth/stereodepth_testing.h>
 
@@ -8,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -209,6 +211,27 @@ TEST_F(CaptureCheckTest, CalibrationFilesAreFoundInOrder) {
       EXPECT_EQ(engine->mCaliData[0], c.v1 ? 0x11 : 0x22);
     }
   }
+}
+
+// A calibration file that is there but cannot be opened counts as no file:
+// the default 464 bytes, errno in the log, and no reading from the device.
+// Openable again, the file's 500 bytes are read.
+TEST_F(CaptureCheckTest, CalibrationFileThatCannotBeOpenedCountsAsNone) {
+  WriteFile("/data/iaf_calibration_dataV1.dat", Bytes(500, 0x11));
+  {
+    android::sp<android::LightDualLens> engine = new android::LightDualLens();
+    platform::LogCapture logs;
+    failcalls::Failing refused(failcalls::kFopen, EACCES);
+    EXPECT_EQ(engine->getCalibrationData(), kDualLensFailure);
+    EXPECT_EQ(engine->mCaliSize, 464);
+    EXPECT_TRUE(logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "[Dual]Failed to open file. 13"));
+    EXPECT_TRUE(logs.Contains("Read from EMMC [yes]"));
+    EXPECT_TRUE(logs.Contains("Try to read from EMMC, but, not enabled."));
+  }
+  android::sp<android::LightDualLens> engine = new android::LightDualLens();
+  EXPECT_EQ(engine->getCalibrationData(), 0);
+  EXPECT_EQ(engine->mCaliSize, 500);
+  EXPECT_EQ(engine->mCaliData[0], 0x11);
 }
 
 TEST_F(CaptureCheckTest, CalibrationHeadBytes) {

@@ -488,6 +488,19 @@ TEST_F(RequestTest, APhotoIsPreparedAndRequestedWithOneEvent) {
   EXPECT_EQ(ReadPhoto(), after);
 }
 
+// Faces the depth library finds reach the caller through a whole request:
+// the done event carries the faces bit (0x08) and the photo's 3D tag its face
+// bit.
+TEST_F(RequestTest, FacesFoundByARequestAreReported) {
+  android::SegmentEngine::ScriptFaces({{100, 80, 60, 60, 500}, {400, 90, 50, 50, 480}});
+  auto engine = Fresh(StereoPhoto(0));
+  ASSERT_EQ(engine->InitData(), 1);
+  EXPECT_EQ(engine->start(), 1);
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000 | 0x08});
+  const Bytes after = ReadPhoto();
+  EXPECT_EQ(Le32(&after[layout_.records[2] + 12]) & 0x4u, 0x4u);
+}
+
 TEST_F(RequestTest, FailedPreparationAbortsAndMissingCalibration) {
   // A file that is no hybrid photo.
   auto engine = Fresh(Bytes(100, 0x42));

@@ -2,8 +2,10 @@
 // secondary image and attached depth data lie, what the maker block hands
 // over, and how the secondary image is recovered.
 #include <android/log.h>
+#include <failcalls/failcalls.h>
 #include <platform/log_capture.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -163,6 +165,27 @@ TEST_F(SplitTest, ATrailerWhoseLengthLeavesTheFileMeansNoDepth) {
     EXPECT_FALSE(engine->checkIfdepthMapAttached(false));
     EXPECT_EQ(engine->mHybridSize, 0);
   }
+}
+
+// A photo that is there but cannot be opened (its size known, the open
+// refused) is not loaded: nothing attached, and the next look, with the file
+// openable again, finds the depth.
+TEST_F(SplitTest, APhotoThatCannotBeOpenedIsNotLoaded) {
+  HybridJpegBuilder b;
+  b.depth = SomeDepth(true);
+  Layout layout;
+  auto engine = Engine(b.Build(&layout));
+  {
+    platform::LogCapture logs;
+    failcalls::Failing refused(failcalls::kFopen, EACCES);
+    EXPECT_FALSE(engine->checkIfdepthMapAttached(false));
+    EXPECT_GE(failcalls::Seen(failcalls::kFopen), 1);
+    EXPECT_TRUE(logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "File open failed"));
+    EXPECT_FALSE(logs.Contains("Reading Done"));
+    EXPECT_EQ(engine->mHybridSize, 0);
+  }
+  EXPECT_TRUE(engine->checkIfdepthMapAttached(false));
+  EXPECT_EQ(size_t(engine->mHybridSize), layout.depthBlock);
 }
 
 TEST_F(SplitTest, MakerBlockFieldsAreTakenOver) {

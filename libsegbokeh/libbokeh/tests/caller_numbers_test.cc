@@ -61,6 +61,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FaceCase{"spanning_every_int", {INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN}, false}),
     [](const testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
 
+// The full-quality render works on the 856 x 480 depth grid itself, where
+// the face rectangles lie: the automatic focus takes the face's centre as it
+// is. A face just right of the object (centre 600, 240; the object spans
+// columns 300 to 555) focuses on the far plane; taken as a 640 x 360 point it
+// would land on the object.
+TEST(BokehFaceNumbers, FullQualityFocusesOnTheFaceOnTheDepthGrid) {
+  struct Case {
+    face_rect_t face;
+    bool onObject;
+  };
+  for (const Case& c : {Case{{380, 200, 100, 80, 600}, true}, Case{{570, 210, 60, 60, 200}, false}}) {
+    Scene scene;
+    face_rect_t face = c.face;
+    face_rect_data_t faces{1, &face};
+    scene.input.pFaceData = &faces;
+    cv::Mat out(bokehscene::kPhotoHeight, bokehscene::kPhotoWidth, CV_8UC3, cv::Scalar::all(7));
+    IplImage header = cvIplImage(out);
+    CObjectBokeh engine;
+    engine.Bokeh_GetSaveQualityImg(&scene.FocusAt(-1, -1), nullptr, nullptr, DM_MODE_856X480, &header);
+    const cv::Rect object = Inset(bokehscene::PhotoObject(), 40);
+    const double objectKept = bokehscene::Sharpness(out, object) / bokehscene::Sharpness(scene.photo, object);
+    const double planeKept = bokehscene::Sharpness(out, kPlane) / bokehscene::Sharpness(scene.photo, kPlane);
+    SCOPED_TRACE(c.onObject ? "face on the object" : "face on the far plane");
+    EXPECT_GT(c.onObject ? objectKept : planeKept, 0.7);
+    EXPECT_LT(c.onObject ? planeKept : objectKept, 0.3);
+  }
+}
+
 // The layered output reports the face's centre mapped onto its outputs
 // without wrapping: one beyond every int is held at the end of int.
 TEST(BokehFaceNumbers, LayeredOutputReportsAFarFaceWithoutWrapping) {

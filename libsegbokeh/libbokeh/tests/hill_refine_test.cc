@@ -160,6 +160,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackgroundIndex,
                                          // a foreground over 65 % never gets one
                                          BackgroundCase{150, 66.0f, 0}, BackgroundCase{0, 20.0f, 0}));
 
+// The share of depths up to a valley must stay below a threshold set by the
+// valid depth range R and, for R up to 220, the foreground's share: R >= 421
+// 30.9 %; 221 .. 420 36.05 %; else up to 15 % 61.8, 20 % 56.65, 30 % 46.35,
+// 40 % 41.2, 50 % 36.05, 65 % 30.9. A valley at 60 holding half a percent
+// under the threshold is taken, half a percent over it is not.
+TEST(HillRefinement, BackgroundShareThresholdsByRangeAndForeground) {
+  struct Case {
+    int range;
+    float fgPercent;
+    float threshold;
+  };
+  for (const Case& c : {Case{500, 20.0f, 30.9f}, Case{421, 20.0f, 30.9f}, Case{420, 20.0f, 36.05f},
+                        Case{250, 20.0f, 36.05f}, Case{200, 15.0f, 61.8f}, Case{200, 30.0f, 46.35f},
+                        Case{200, 40.0f, 41.2f}, Case{200, 50.0f, 36.05f}, Case{200, 65.0f, 30.9f}}) {
+    for (const float delta : {-0.5f, 0.5f}) {
+      CObjectBokeh engine;
+      engine.mValidDepths = 10000;
+      std::fill(std::begin(engine.mValleyFlags), std::end(engine.mValleyFlags), -1);
+      engine.mValleyFlags[60] = 1;
+      engine.mSmoothHist[30] = static_cast<int>((c.threshold + delta) * 100.0f);
+      const int expected = delta < 0 ? 60 : 0;
+      EXPECT_EQ(engine.findBackgroundDepthIdx(150, c.fgPercent, 0, c.range, nullptr, 0, 0), expected ? 1 : 0)
+          << c.range << " " << c.fgPercent << " " << delta;
+      EXPECT_EQ(engine.mBgIdx, expected) << c.range << " " << c.fgPercent << " " << delta;
+    }
+  }
+}
+
+// A next hill that passes the finishing criteria but adds too few depths:
+// the boundary stays. Boundary at 200 (300), valley at 150 (20), peak at 120
+// (400): 3 * 20 < 300 and < 400, 300 > 0.32 * 400. Bins 150 .. 299 hold
+// 20 + 49 * 5 + 300 = 565, only 565 - 500 = 65 (0.65 %) more than the
+// foreground's 500: under both the 8 % and the 3.5 % rules.
+TEST(HillRefinement, FinishClimbingRefusedForTooSmallAGain) {
+  Hills h(10000);
+  h.hist[200] = 300;
+  h.hist[150] = 20;
+  h.valleys[150] = 1;
+  h.hist[120] = 400;
+  h.peaks[120] = 1;
+  for (int i = 151; i < 200; ++i) h.hist[i] = 5;
+  int idx = 200;
+  int size = 500;
+  platform::LogCapture log;
+  EXPECT_EQ(h.Finish(idx, size, 300, 50), 0);
+  EXPECT_EQ(idx, 200);
+  EXPECT_EQ(size, 500);
+  EXPECT_TRUE(log.Contains("[Dual][Mask]Fail to finish mountain climbing"));
+}
+
+// The two later finishing rules weigh the depths gained, s: bins valley ..
+// max - 1 (left at 200, valley at 150, peak at 120, filler at 250, max 300)
+// less a foreground of 0, with 10000 valid depths. Each row's shape misses
+// the first four rules.
+TEST(HillRefinement, FinishCriteriaWeighTheGain) {
+  struct Case {
+    const char* what;
+    int left, valley, peak;
+    int gain;  // s
+    int expected;
+  };
+  const Case cases[] = {
+      // 3v = 90 < 100 and 80 > 0.6 * 100: s within 20 % .. 50 %.
+      {"steep peak, 25 %", 80, 30, 100, 2500, 1},
+      {"steep peak, 60 %", 80, 30, 100, 6000, 0},
+      {"steep peak, 20 % exactly", 80, 30, 100, 2000, 0},
+      // 70 is not above 0.6 * 200; the peak is above 2v and the left: s
+      // within 30 % .. 50 %.
+      {"last rule, 40 %", 70, 30, 200, 4000, 1},
+      {"last rule, 25 %", 70, 30, 200, 2500, 0},
+      {"last rule, 50 % exactly", 70, 30, 200, 5000, 0},
+      // The peak no higher than the left: 0 whatever the gain.
+      {"peak below the left", 70, 30, 65, 4000, 0},
+  };
+  for (const Case& c : cases) {
+    Hills h(10000);
+    h.hist[200] = c.left;
+    h.hist[150] = c.valley;
+    h.hist[120] = c.peak;
+    h.hist[250] = c.gain - c.left - c.valley;
+    EXPECT_EQ(h.engine.checkFinishMountainClimbingCriteria(200, 0, 120, 150, h.hist.data(), 300, 0), c.expected)
+        << c.what;
+  }
+}
+
 TEST(HillRefinement, ShiftToTheFirstMaxDiff) {
   Hills h(10000);
   for (int i = 0; i < 500; ++i) h.hist[i] = 20;

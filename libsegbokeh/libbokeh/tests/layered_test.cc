@@ -172,6 +172,12 @@ TEST(DepthLayers, MergeCasesAndDefaults) {
       {{160, 10}, {75, 75}, {160, 10}, {(170 + 255) / 2, (255 - 170) / 2}},
       // Far end beyond that: case 6 (BG = ROI).
       {{230, 20}, f0, {(40 + 210) / 2, (210 - 40) / 2}, {230, 20}},
+      // Case 2 whose near end 160 passes the background edge 145: o = 47, the
+      // background edge 208, BG (232, 23), MG between 160 and 208.
+      {{30, 130}, {30, 130}, {184, 24}, {232, 23}},
+      // Case 6 whose near end 30 is below the foreground edge 40: u = 15,
+      // FG (7, 7), MG between 15 and 30.
+      {{150, 120}, {7, 7}, {22, 7}, {150, 120}},
   };
   for (const Case& c : cases) {
     bokeh_range_t roi = c.roi, f = f0, m{}, b = b0;
@@ -474,6 +480,34 @@ TEST(DepthLayers, CloudRangesFollowTheHistogramEdges) {
   engine.GetCloudBokehRange(0, 0, nullptr, nullptr, 2, &centre, &range, 0);
   EXPECT_EQ(centre, 127);
   EXPECT_EQ(range, 127);
+}
+
+// Deciles counted from the far end, a decile taken where the running count
+// passes (strictly) 10 %, 20 % ...: with half the bytes at 60, the rest at 10
+// and a few nearer, the deciles are 60, 59, 58, 57, then 10 and below, and
+// the start 0. The widest gap (57 .. 10) gives 33, the median; ties of one
+// bin give 59 (60 .. 59). The near edge takes the median's place only while
+// the share of bytes up to it stays below 10 %.
+TEST(DepthLayers, NearEdgeMovesToTheMedianWhenItHoldsFewBytes) {
+  struct Case {
+    int nearValue, nearRows;  // rows of 100 at nearValue; then rows at 10 up to 50, 50 at 60
+    int fg, bg;               // expected edges
+  };
+  // 7 % at 2: deciles 60 .. 57, 10, 9, 8, 7, 6, 0; near edge (6 + 0) / 2 = 3
+  // holding 7 %: below 10 %, so 33 (the 5 % rule alone would keep 3).
+  // 12 % at 0: deciles 60 .. 57, 10, 9, 8, 7, 0, 0; near edge (7 + 0) / 2 = 3
+  // holding 12 %: kept.
+  for (const Case& c : {Case{2, 7, 33, 59}, Case{0, 12, 3, 59}}) {
+    cv::Mat depth(100, 100, CV_8U, cv::Scalar(60));
+    depth.rowRange(0, c.nearRows).setTo(c.nearValue);
+    depth.rowRange(c.nearRows, 50).setTo(10);
+    IplImage d = cvIplImage(depth);
+    CObjectBokeh engine;
+    int f = -1, b = -1;
+    engine.getLayerIdxsByDistHistogram(&d, &f, &b);
+    EXPECT_EQ(f, c.fg) << c.nearRows;
+    EXPECT_EQ(b, c.bg) << c.nearRows;
+  }
 }
 
 TEST(ObjectRange, RefineWithoutRefocusFindsTheNearestObject) {

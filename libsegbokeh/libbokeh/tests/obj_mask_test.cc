@@ -251,4 +251,44 @@ TEST(ObjectMask, SecondLastChanceOnlyWithoutFaces) {
   }
 }
 
+// The focus range widened to the first object's raw range (here 300..620)
+// when its average lies strictly inside it, and left alone otherwise or
+// without an object mask.
+TEST(ObjectMask, RangeByHistogramWidensToTheFirstObject) {
+  struct Case {
+    int avg, max, min, mask;         // in
+    int wantMax, wantMin, wantMask;  // out
+  };
+  const Case cases[] = {
+      {400, 500, 350, 0, 620, 300, 2},  // inside: both ends widened
+      {400, 700, 200, 0, 700, 200, 2},  // inside, already wider: kept, marked
+      {301, 310, 305, 1, 620, 300, 2},  // just inside the left end
+      {300, 500, 350, 1, 500, 350, 1},  // on the left end: not strictly inside
+      {620, 500, 350, 1, 500, 350, 1},  // on the right end
+      {100, 150, 50, 0, 150, 50, 0},    // outside
+  };
+  const Rect object{640 / 3, 360 / 4, 640 / 3, 360 / 2};
+  RawDepth depth = depthfixtures::TwoPlanes(depthfixtures::k360, 200, 600, object);
+  CObjectBokeh engine;
+  face_rect_data_t noFaces{0, nullptr};
+  ASSERT_EQ(engine.CreateObjMaskByRawDepthHistogram(depth.data(), 640, 360, &noFaces, nullptr), 1);
+  ASSERT_NE(engine.mObjMaskImg, nullptr);
+  engine.m1stHillLeftIdx = 300;
+  engine.m1stHillRightIdx = 620;
+  CObjectBokeh withoutMask;
+  for (const Case& c : cases) {
+    int avg = c.avg, max = c.max, min = c.min, mask = c.mask;
+    engine.GetDepthRangeByHistogram(avg, max, min, mask);
+    EXPECT_EQ(avg, c.avg);
+    EXPECT_EQ(max, c.wantMax) << "avg " << c.avg;
+    EXPECT_EQ(min, c.wantMin) << "avg " << c.avg;
+    EXPECT_EQ(mask, c.wantMask) << "avg " << c.avg;
+    avg = c.avg, max = c.max, min = c.min, mask = c.mask;
+    withoutMask.GetDepthRangeByHistogram(avg, max, min, mask);
+    EXPECT_EQ(max, c.max);
+    EXPECT_EQ(min, c.min);
+    EXPECT_EQ(mask, c.mask);
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SegCommon.h"
+#include "WorkImage.h"
 
 namespace {
 using seg::Log;
@@ -24,24 +25,25 @@ void CObjectSegment::InnerOuterWatershed(IplImage* markers, IplImage* outMask, i
   int32_t count = 0;
   {
     std::vector<int32_t> labels;
-    IplImage* seeds = cvCreateImage(cvSize(m_width, m_height), IPL_DEPTH_32S, 1);
+    // Owned: the flooding may throw when OpenCV cannot get its memory.
+    const seg::WorkImage seeds(cvCreateImage(cvSize(m_width, m_height), IPL_DEPTH_32S, 1));
+    bool ready = static_cast<bool>(seeds);
     try {
       labels.resize(seg::Pixels(m_width, m_height));
     } catch (const std::bad_alloc&) {
-      cvReleaseImage(&seeds);
+      ready = false;
     }
-    if (!seeds) {
+    if (!ready) {
       ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     } else {
       ComponentLabeling(reinterpret_cast<uint8_t*>(markers->imageData), labels.data(), &count, m_width, m_height);
+      IplImage* const s = seeds.get();
       for (int y = 0; y < m_height; ++y)
-        memcpy(seeds->imageData + y * seeds->widthStep, &labels[static_cast<size_t>(y) * m_width],
-               m_width * sizeof(int32_t));
-      cv::Mat seedMat = cv::cvarrToMat(seeds);
+        memcpy(s->imageData + y * s->widthStep, &labels[static_cast<size_t>(y) * m_width], m_width * sizeof(int32_t));
+      cv::Mat seedMat = cv::cvarrToMat(s);
       cv::watershed(cv::cvarrToMat(m_imgRawColor), seedMat);
-      UpdateWatershedMarkers(seeds, count + 1);
+      UpdateWatershedMarkers(s, count + 1);
       LabelingFromWatershed(count + 1, &m_regionList2);
-      cvReleaseImage(&seeds);
     }
   }
   SetImgRegionIdx(&m_regionList2);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SegCommon.h"
+#include "WorkImage.h"
 
 namespace {
 using seg::Log;
@@ -50,7 +51,9 @@ void CObjectSegment::FillHoleByContour(IplImage* filled, int upper, int lower, i
 
 void CObjectSegment::FillROIHoles(ComplementMode mode) {
   if (!m_imgFilterGray) return;
-  IplImage* bordered = cvCreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1);
+  // Owned: the contour search may throw when OpenCV cannot get its memory.
+  const seg::WorkImage owned(cvCreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1));
+  IplImage* const bordered = owned.get();
   if (!bordered) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;
@@ -66,5 +69,4 @@ void CObjectSegment::FillROIHoles(ComplementMode mode) {
   if (mode != COMPLEMENT_NONE) RemoveBorderLines(bordered, lines);
   FillHoleByContour(bordered, m_ROI.depthMaxCopy, m_ROI.depthMinCopy, m_ROI.depthStat.sum);
   b(cv::Rect(1, 1, m_width, m_height)).copyTo(cv::Mat(m_height, m_width, CV_8UC1, m_imgFilterGray));
-  cvReleaseImage(&bordered);
 }

@@ -234,6 +234,34 @@ TEST(SegHumans, BoxesFollowTheBodyDirectionAndStayInTheImage) {
   }
 }
 
+// A face lying on its side (brows one above the other, the chin to the
+// right): its centre takes x from the top-to-chin axis and y from the sides,
+// not the other way round. Sides at x 408, y 200 and 280; chin (450, 250),
+// bridge (391, 250), so the top is 391 - 59 * 0.7 = 349.7 -> 349: centre
+// ((349 + 450) / 2, (200 + 280) / 2) = (399, 240). The upright rule would
+// give (408, 250).
+TEST(SegHumans, SidewaysFaceCentreFromTheTurnedAxes) {
+  FACE_INFO_t face = segscene::ResetFace();
+  auto set = [&](int i, int x, int y) { face.contour[i] = fpf_point{x, y, 1.0f}; };
+  set(38, 408, 200);
+  set(36, 408, 200);
+  set(39, 408, 280);
+  set(37, 408, 280);
+  set(33, 450, 250);
+  set(10, 391, 250);
+  face.rect[0] = 350;
+  face.rect[1] = 200;
+  face.rect[2] = 100;
+  face.rect[3] = 80;
+  TestSegment engine;
+  engine.faces().faceNum = 1;
+  engine.faces().faceInfo[0] = face;
+  engine.SetHumanInfo(nullptr);
+  ASSERT_EQ(engine.humans().humanNum, 1);
+  EXPECT_EQ(engine.humans().humanInfo[0].headCenter[0], 399);
+  EXPECT_EQ(engine.humans().humanInfo[0].headCenter[1], 240);
+}
+
 TEST(SegHumans, FaceCheckOfATouchPoint) {
   TestSegment engine;
   EXPECT_EQ(engine.CheckROInFaceReg(nullptr, 10, 10), 0) << "no faces";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <platform/root_testing.h>
 
+#include <algorithm>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
 #include <vector>
@@ -228,6 +229,26 @@ TEST_F(HoleFillingTest, MacroSceneSkipsTheAggressiveRemoval) {
     EXPECT_EQ(run.filled.at<uint16_t>(220, 50) == 1023 - near, macro) << macro;
     if (macro) segscene::WritePng("seg_hole_filling_macro", Picture(scene, run.filled));
   }
+}
+
+// A touch point on a 1280 x 720 photo is taken to the 856 x 480 working size
+// (x = 856 x / 1280, y = 480 y / 720) and handed back so; the filling goes on
+// as without it.
+TEST_F(HoleFillingTest, TouchPointIsTakenToTheWorkingSize) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k720, depthfixtures::k360);
+  Engine engine(1280, 720);
+  IplImage header = cvIplImage(scene.colour);
+  seg_input_data_t input{};
+  input.srcImage = &header;
+  input.rawDepth = reinterpret_cast<unsigned short*>(scene.raw.data());
+  input.touchX = 640;
+  input.touchY = 360;
+  std::vector<uint16_t> filled(856 * 480, 0xABCD);
+  input.filledDepth = filled.data();
+  EXPECT_EQ(engine.DepthMapHoleFilling(&input, nullptr, 0, 0, 0, 0, false), DM_MODE_856X480);
+  EXPECT_EQ(input.touchX, 428);
+  EXPECT_EQ(input.touchY, 240);
+  EXPECT_EQ(std::count(filled.begin(), filled.end(), 0xABCD), 0) << "the filled depth is written";
 }
 
 }  // namespace

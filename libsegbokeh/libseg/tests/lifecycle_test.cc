@@ -6,8 +6,10 @@
 #include <platform/log_capture.h>
 #include <platform/root_testing.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -246,6 +248,45 @@ TEST_F(InitTest, HistogramThreadStoresTheVerdict) {
   engine.init(&input.data);
   EXPECT_EQ(engine.rawHistResult(), RAW_HIST_USABLE);
   EXPECT_EQ(engine.AnalyzeRawDepthHistogram(nullptr, 0, 0), RAW_HIST_USABLE);
+}
+
+// The working depth's debug colouring: pixel (j, i) takes the first pixel of
+// row v of the colour index under the root (v the raw word it came from); a
+// word above 1023 is a hole and keeps its pixel; without the index the
+// colouring is skipped and logged, the depth still made.
+TEST(RawDepthColouring, DebugImageTakesTheColourIndexRow) {
+  platform::ScopedRoot root;
+  const depthfixtures::Rect hole{100, 100, 200, 150};
+  RawDepth raw = depthfixtures::TwoPlanes(depthfixtures::k360, 600, 2000, hole);
+  CObjectSegment engine(856, 480, DM_MODE_640X360, SEG_MODE_856X480, 0);
+  std::vector<uint16_t> depth(856 * 480, 1);
+  const cv::Vec3b kSentinel(9, 9, 9);
+  const cv::Point inHole(200 * 856 / 640, 170 * 480 / 360), onPlane(700, 400);
+  cv::Mat debug(480, 856, CV_8UC3);
+  IplImage debugHeader;
+
+  // No index: logged, the debug image left alone.
+  debug.setTo(kSentinel);
+  debugHeader = cvIplImage(debug);
+  {
+    platform::LogCapture log;
+    engine.TransferRawDepthMap(raw.data(), nullptr, depth.data(), 856, 480, DM_MODE_640X360, &debugHeader);
+    EXPECT_TRUE(log.Contains("[Dual] load file failed!\n\n"));
+  }
+  EXPECT_EQ(cv::countNonZero(debug.reshape(1) != 9), 0);
+  EXPECT_EQ(depth[onPlane.y * 856 + onPlane.x], 1023 - 600);
+
+  // Row v of the index coloured (v % 256, v / 4, 7), 8 pixels wide.
+  cv::Mat index(1024, 8, CV_8UC3);
+  for (int v = 0; v < 1024; ++v) index.row(v).setTo(cv::Scalar(v % 256, v / 4, 7));
+  ASSERT_TRUE(std::filesystem::create_directories(root.path() + "/data"));
+  ASSERT_TRUE(cv::imwrite(root.path() + "/data/ColorIndex.bmp", index));
+  debug.setTo(kSentinel);
+  engine.TransferRawDepthMap(raw.data(), nullptr, depth.data(), 856, 480, DM_MODE_640X360, &debugHeader);
+  EXPECT_EQ(debug.at<cv::Vec3b>(onPlane), cv::Vec3b(600 % 256, 600 / 4, 7));
+  EXPECT_EQ(debug.at<cv::Vec3b>(0, 0), cv::Vec3b(600 % 256, 600 / 4, 7));
+  EXPECT_EQ(debug.at<cv::Vec3b>(inHole), kSentinel);
+  EXPECT_EQ(depth[inHole.y * 856 + inHole.x], 0);
 }
 
 }  // namespace

@@ -123,4 +123,21 @@ TEST_F(ProcessTest, SmallRawMapIsLeftAndOtherSizesGetAResizedMask) {
   EXPECT_GT(Overlap(run.mask, scene.truth), 0.9);
 }
 
+// An engine that cannot be prepared (no raw depth to work on) says so and
+// leaves the caller's mask alone.
+TEST_F(ProcessTest, UnpreparedEngineLeavesTheMaskAlone) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  CObjectSegment engine(scene.colour.cols, scene.colour.rows, DM_MODE_640X360, SEG_MODE_856X480, 0);
+  IplImage header = cvIplImage(scene.colour);
+  seg_input_data_t input{};
+  input.srcImage = &header;
+  input.touchX = input.touchY = -1;
+  cv::Mat out(scene.colour.size(), CV_8UC1, cv::Scalar(77));
+  IplImage outHeader = cvIplImage(out);
+  platform::LogCapture log;
+  engine.SegmentationProcess(&outHeader, &input, nullptr, nullptr);
+  EXPECT_TRUE(log.Contains("[Dual][seg] the engine could not be prepared"));
+  EXPECT_EQ(cv::countNonZero(out != 77), 0);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <platform/log_capture.h>
 
 #include <opencv2/core/core_c.h>
+#include <algorithm>
 #include <vector>
 
 #include "SegCommon.h"
@@ -152,6 +153,66 @@ TEST(SharedHistogramTwins, NearEndExtensionAtASpanOf150) {
   face_rect_data_t none{0, nullptr};
   bokeh.CreateObjMaskByRawDepthHistogram(raw.data(), 640, 360, &none, nullptr);
   EXPECT_TRUE(log.Contains("Extend depthMaxIdx as:260. case-1"));
+}
+
+struct SegProbe : CObjectSegment {
+  SegProbe() : CObjectSegment(856, 480, DM_MODE_1280X720, SEG_MODE_856X480, 0) {}
+  using CObjectSegment::mObjMaskImg;
+};
+
+// The segmentation sets the strength ratios from the first hill's share r of
+// the valid depths: far 0.6 for r in (1 %, 10 %], 0.8 in (10 %, 20 %], 0.85
+// in (20 %, 30 %], near 1.0 with each; otherwise both stay 1.0. Near boxes
+// (400, spread over 5 rows of depth) on a far plane (60) of 640 x 360: the
+// hill runs from the box's mountain foot up, about three quarters of the
+// box, so each box lies well inside its band: 5.2 % of the frame (hill near
+// 4 %), 16.7 % (12 %), 34.7 % (26 %), 83 % (62 %).
+TEST(SharedHistogramTwins, ObjectShareSetsTheStrengthRatios) {
+  struct Case {
+    depthfixtures::Rect box;
+    float far;
+  };
+  for (const Case& c : {Case{{260, 130, 120, 100}, 0.6f}, Case{{200, 100, 240, 160}, 0.8f},
+                        Case{{120, 80, 400, 200}, 0.85f}, Case{{0, 0, 640, 300}, 1.0f}}) {
+    SegProbe seg;
+    RawDepth raw = depthfixtures::TwoPlanes(depthfixtures::k360, 60, 400, c.box, 5);
+    ASSERT_EQ(seg.CreateObjMaskByRawDepthHistogram(raw.data(), 640, 360, nullptr), 1);
+    EXPECT_FLOAT_EQ(seg.getFarStrengthRatio(), c.far) << c.box.width << "x" << c.box.height;
+    EXPECT_FLOAT_EQ(seg.getNearStrengthRatio(), 1.0f) << c.box.width << "x" << c.box.height;
+  }
+}
+
+// A point on the object mask widens the given range to the object's hill
+// (the point's own depth inside it) and marks it; a point off every mask
+// leaves the range as it was.
+TEST(SharedHistogramTwins, RangeByObjectDetectionWidensToTheObject) {
+  SegProbe seg;
+  RawDepth raw = depthfixtures::TwoPlanes(depthfixtures::k360, 60, 400, {260, 130, 120, 100}, 5);
+  ASSERT_EQ(seg.CreateObjMaskByRawDepthHistogram(raw.data(), 640, 360, nullptr), 1);
+  const IplImage* objMask = seg.mObjMaskImg;
+  ASSERT_NE(objMask, nullptr);
+  int px = -1, py = -1;
+  for (int y = 0; y < objMask->height && px < 0; ++y) {
+    for (int x = 0; x < objMask->width && px < 0; ++x) {
+      if (reinterpret_cast<const unsigned char*>(objMask->imageData)[y * objMask->widthStep + x] == 255) {
+        px = x;
+        py = y;
+      }
+    }
+  }
+  ASSERT_GE(px, 0);
+  const int depth = raw.At(px, py);
+  int max = 0, min = 1023, mask = 0;
+  seg.GetDepthRangeByObjDetection(px, py, max, min, mask);
+  EXPECT_GE(max, depth);
+  EXPECT_LE(min, depth);
+  EXPECT_GT(min, 60);  // the far plane stays outside
+  EXPECT_EQ(mask, 1);
+  int offMax = 0, offMin = 1023, offMask = 0;
+  seg.GetDepthRangeByObjDetection(10, 10, offMax, offMin, offMask);
+  EXPECT_EQ(offMax, 0);
+  EXPECT_EQ(offMin, 1023);
+  EXPECT_EQ(offMask, 0);
 }
 
 TEST(SharedHistogramTwins, InvalidSamplesStopTheMaskAndTheSquareWindows) {

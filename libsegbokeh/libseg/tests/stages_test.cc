@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
 #include <climits>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -410,6 +411,55 @@ TEST_F(StagesTest, OtsuMaskResetsACentreOffTheImage) {
   engine_.SegROIByOtsuOnRawDepth(out.data(), 0, nullptr, 0, true, nullptr, 2047, 0, -2, -2, -2, -2, false);
   EXPECT_TRUE(log.Contains("[Dual] ROI center not correct before, set them to (428,240)"));
   EXPECT_EQ(std::count(out.begin(), out.end(), 0) + std::count(out.begin(), out.end(), 255), W * H);
+}
+
+// One depth everywhere but a hole: the Otsu search finds no threshold in the
+// first pass, the passes stop, and the range is the whole upper scale (2047)
+// down to the ROI's own minimum: every pixel with depth is marked, the hole
+// is not.
+TEST_F(StagesTest, OtsuWithoutAThresholdKeepsTheRoiRange) {
+  IplImage colour = cvIplImage(scene_.colour);
+  engine_.BuildWatershedRegions(&colour);
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  std::fill(depth, depth + W * H, 500);
+  const cv::Rect hole(100, 100, 40, 30);
+  for (int y = hole.y; y < hole.y + hole.height; ++y) std::fill_n(depth + y * W + hole.x, hole.width, 0);
+  engine_.m_ROI.center = cvPoint(428, 240);
+  platform::LogCapture log;
+  std::vector<uint8_t> out(W * H, 7);
+  engine_.SegROIByOtsuOnRawDepth(out.data(), 0, nullptr, 0, true, nullptr, 2047, 0, -2, -2, -2, -2, false);
+  EXPECT_TRUE(log.Contains("[Dual] Otsu cannot find meaningful threshold, abort.\n"));
+  EXPECT_EQ(engine_.m_ROI.rangeHigh, 2047);
+  EXPECT_EQ(std::count(out.begin(), out.end(), 255), W * H - hole.area());
+  EXPECT_EQ(out[(hole.y + 5) * W + hole.x + 5], 0);
+  EXPECT_EQ(out[0], 255);
+}
+
+// The single-depth mask: valid pixels whose depth lies in [low, high], both
+// ends included; the range is stored even when there is nothing to mark.
+TEST_F(StagesTest, SingleDepthMaskTakesValidPixelsInsideTheRange) {
+  struct Pixel {
+    uint16_t depth;
+    uint16_t valid;
+    uint8_t marked;
+  };
+  const Pixel pixels[] = {{299, 1, 0}, {300, 1, 255}, {450, 1, 255}, {600, 1, 255},
+                          {601, 1, 0}, {450, 0, 0},   {0, 1, 0},     {65535, 1, 0}};
+  std::vector<uint16_t> depth(W * H, 0), valid(W * H, 0);
+  for (size_t i = 0; i < std::size(pixels); ++i) {
+    depth[i * 97] = pixels[i].depth;
+    valid[i * 97] = pixels[i].valid;
+  }
+  std::vector<uint8_t> out(W * H, 7);
+  engine_.SegmentROIBySingleDepthOnRawDepth(depth.data(), out.data(), 300, 600, valid.data());
+  for (size_t i = 0; i < std::size(pixels); ++i) EXPECT_EQ(out[i * 97], pixels[i].marked) << "depth " << pixels[i].depth;
+  EXPECT_EQ(std::count(out.begin(), out.end(), 255), 3) << "every other pixel is cleared";
+  EXPECT_EQ(engine_.m_ROI.rangeLow, 300);
+  EXPECT_EQ(engine_.m_ROI.rangeHigh, 600);
+
+  engine_.SegmentROIBySingleDepthOnRawDepth(nullptr, nullptr, 10, 20, nullptr);
+  EXPECT_EQ(engine_.m_ROI.rangeLow, 10);
+  EXPECT_EQ(engine_.m_ROI.rangeHigh, 20);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // A program that links failcalls sends its system calls of the kinds below
 // past a gate a test can close: the call answers a failure (or takes fewer
 // bytes) the way the platform does when a socket cannot be made, a peer is
-// gone, a signal interrupts a write, a name does not resolve or no thread can
-// be started, without reaching the platform. Test tooling: never linked into
+// gone, a signal interrupts a write, a name does not resolve, no thread can
+// be started or a file cannot be opened, without reaching the platform. Test tooling: never linked into
 // a deliverable.
 //
 // How the calls are reached: the program itself defines socket, connect,
 // send, recv, write, getaddrinfo, pthread_create, pthread_key_create,
-// setsockopt, fcntl and poll. An executable comes
+// setsockopt, fcntl, poll and fopen (with fopen64, the same call under its
+// large-file name). An executable comes
 // first in the dynamic linker's search order, so the libraries' calls land
 // here; a call the plan lets through goes to the next definition, found with
 // dlsym(RTLD_NEXT) (under the sanitizers, the sanitizer's own interceptor).
@@ -33,13 +34,14 @@ enum Call {
   kSetsockopt,
   kFcntl,
   kPoll,
+  kFopen,
   kCalls
 };
 
 // After the calling thread's next `after` calls of `call` (let through), its
-// next `times` calls fail: errno becomes `error` and the call answers -1;
-// getaddrinfo answers `error` itself (an EAI_ code), pthread_create and
-// pthread_key_create answer `error` (an errno value).
+// next `times` calls fail: errno becomes `error` and the call answers -1
+// (fopen: null); getaddrinfo answers `error` itself (an EAI_ code),
+// pthread_create and pthread_key_create answer `error` (an errno value).
 void Fail(Call call, int error, int times = 1, int after = 0);
 // The calling thread's next `times` calls of `call` answer `value` at once,
 // without reaching the platform, errno untouched: poll answering 0 is a wait
