@@ -86,7 +86,10 @@ int DeviceNumber(const char* entry) {
 int FindYas53x() {
   // Closed also when a name cannot be made for memory.
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(platform::RootPath(kIioDevices).c_str()), closedir);
-  if (dir == nullptr) return 0;
+  if (dir == nullptr) {
+    SensorBase::throwWhenMemoryShort(errno);
+    return 0;
+  }
   int found = 0;
   while (const dirent* entry = readdir(dir.get())) {
     const int number = DeviceNumber(entry->d_name);
