@@ -234,13 +234,22 @@ TEST_F(Drivers, CapellaEnablesIssueOneIoctlPerChange) {
   EXPECT_EQ(inputshim::CountCalls(kLightEnable), 2);
   EXPECT_EQ(light.getEnable(2), 0);
 
-  // A refused enable leaves the sensor off.
+  // A refused enable leaves the sensor off, with the device's error.
   std::filesystem::remove(tree_.Path("/dev/cm3602@40046302"));
   std::filesystem::create_directories(tree_.Path("/dev/cm3602@40046302"));
   ProximitySensor proximity;
   EXPECT_EQ(proximity.setEnable(1, 1), -EIO);
   EXPECT_EQ(proximity.getEnable(1), 0);
   EXPECT_EQ(inputshim::CountCalls(kProximityEnable), 1);
+  std::filesystem::remove(tree_.Path("/dev/lightsensor@40046c02"));
+  std::filesystem::create_directories(tree_.Path("/dev/lightsensor@40046c02"));
+  LightSensor refused;
+  EXPECT_EQ(refused.setEnable(2, 1), -EIO);
+  EXPECT_EQ(refused.getEnable(2), 0);
+  EXPECT_EQ(inputshim::CountCalls(kLightEnable), 3);
+  tree_.Send("lightsensor-level", {{EV_ABS, ABS_MISC, 4}, {EV_SYN, 0, 0}});
+  sensors_event_t event;
+  EXPECT_EQ(refused.readEvents(&event, 1), 0);  // off: nothing reported
 }
 
 TEST_F(Drivers, ProximityEnableQueuesTheCurrentDistance) {
