@@ -16,6 +16,7 @@
 #include "BoschSensor.h"
 #include "CIRSensor.h"
 #include "CapellaSensor.h"
+#include "failcalls/failcalls.h"
 #include "inputshim/inputshim_testing.h"
 #include "sensor_tree.h"
 
@@ -84,6 +85,29 @@ TEST_F(Drivers, BoschTakesTheOffsetFileOnEnable) {
     EXPECT_EQ(tree_.Read(kBoschKValueFile), c.word) << label;
     EXPECT_EQ(tree_.Exists(kAccOffsetFile), c.kept) << label;
   }
+}
+
+// The sysfs writes failing: a refused enable write leaves the accelerometer
+// off with the write's error; a short write of the offset word is only
+// logged (the offset is applied best effort) and the sensor is on.
+TEST_F(Drivers, BoschEnableAndOffsetWritesThatFail) {
+  tree_.Write(kBoschEnable, "");
+  BoschSensor sensor;
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(sensor.setEnable(0, 1), -EIO);
+  }
+  EXPECT_EQ(sensor.getEnable(0), 0);
+  EXPECT_EQ(tree_.Read(kBoschEnable), "");
+
+  tree_.Write(kAccOffsetFile, "AO.x = 3\nAO.y = -2\nAO.z = 0\n");
+  tree_.Write(kBoschKValueFile, "");
+  failcalls::Shorten(failcalls::kWrite, 4, 2);  // the 1-byte enable whole, then 4 bytes of the word
+  EXPECT_EQ(sensor.setEnable(0, 1), 0);
+  failcalls::Stop();
+  EXPECT_EQ(sensor.getEnable(0), 1);
+  EXPECT_EQ(tree_.Read(kBoschEnable), "1");
+  EXPECT_EQ(tree_.Read(kBoschKValueFile), "1744");  // of 1744634368
 }
 
 TEST_F(Drivers, OffsetLinesAreReadWithBoundedTokens) {
