@@ -248,7 +248,11 @@ int YamahaSensor::setEnable(int32_t handle, int active) {
   mEnabled[index] = flag;
   const int64_t delay = getMinEnabledDelay();
   if (delay >= 0) updateDelay(delay);
-  return switchBuffer(flag != 0);
+  const int switched = switchBuffer(flag != 0);
+  // A buffer that would not start leaves the channel off: the next enable
+  // tries again instead of answering that it is on already.
+  if (switched != 0 && flag) mEnabled[index] = 0;
+  return switched;
 }
 
 int YamahaSensor::getEnable(int32_t handle) {

@@ -11,6 +11,7 @@
 
 #include "YamahaPollContext.h"
 #include "YamahaSensor.h"
+#include "failcalls/failcalls.h"
 #include "sensor_tree.h"
 #include "yasalgo/yas_testing.h"
 
@@ -80,8 +81,31 @@ TEST_F(Yamaha, TheBufferRunsWhileAnyChannelIsOn) {
 
   EXPECT_EQ(sensor.setEnable(5, 1), -1);
   EXPECT_EQ(sensor.getEnable(5), -1);
-  std::filesystem::remove(tree_.Path(IioFile(0, "buffer/length")));
-  EXPECT_EQ(sensor.setEnable(3, 1), -1);
+}
+
+// Each attribute the buffer's start writes, missing or refusing its write:
+// the enable answers -1, the channel stays off, and once the attribute takes
+// its value again the next enable starts the buffer.
+TEST_F(Yamaha, ABufferThatWillNotStartLeavesTheChannelOff) {
+  const char* const attributes[] = {"buffer/length", "trigger/current_trigger", "buffer/enable"};
+  for (const char* attribute : attributes) {
+    SCOPED_TRACE(attribute);
+    YamahaSensor sensor;
+    std::filesystem::remove(tree_.Path(IioFile(0, attribute)));
+    EXPECT_EQ(sensor.setEnable(3, 1), -1);
+    EXPECT_EQ(sensor.getEnable(3), 0);
+    tree_.Write(IioFile(0, attribute), "");
+    {
+      failcalls::Failing failing(failcalls::kWrite, EIO, 8);
+      EXPECT_EQ(sensor.setEnable(3, 1), -1);
+    }
+    EXPECT_EQ(sensor.getEnable(3), 0);
+    tree_.Write(IioFile(0, "buffer/enable"), "");
+    ASSERT_EQ(sensor.setEnable(3, 1), 0);
+    EXPECT_EQ(sensor.getEnable(3), 1);
+    EXPECT_EQ(tree_.Read(IioFile(0, "buffer/enable")), IntRecord("1"));
+    ASSERT_EQ(sensor.setEnable(3, 0), 0);
+  }
 }
 
 TEST_F(Yamaha, ScansBecomeFieldEvents) {
