@@ -190,6 +190,21 @@ TEST_F(Drivers, AkmDecodesTheDaemonsAxes) {
   EXPECT_EQ(events[1].timestamp, kInputNs);
 }
 
+// The rotation vector's four values come in Q14 on codes 26-28 and 32; an
+// accelerometer record of a channel that is off reports nothing, and codes
+// above 32 are ignored.
+TEST_F(Drivers, AkmRotationVectorInQ14) {
+  AkmSensor sensor;
+  ASSERT_EQ(sensor.setEnable(7, 1), 0);
+  tree_.Send("compass", {{EV_ABS, 0, 256}, {EV_ABS, 26, 8192}, {EV_ABS, 27, -4096}, {EV_ABS, 28, 16384},
+                         {EV_ABS, 32, 2048}, {EV_ABS, 33, 77}, {EV_SYN, 0, 0}}, kInputTime);
+  sensors_event_t events[4];
+  ASSERT_EQ(sensor.readEvents(events, 4), 1);
+  EXPECT_EQ(events[0].timestamp, kInputNs);
+  const float expected[] = {0.5f, -0.25f, 1.0f, 0.125f};
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(events[0].data[i], expected[i]) << i;
+}
+
 TEST_F(Drivers, AkmKeepsWhatDidNotFitForTheNextCall) {
   AkmSensor sensor;
   ASSERT_EQ(sensor.setEnable(3, 1), 0);
