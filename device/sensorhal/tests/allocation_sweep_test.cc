@@ -37,10 +37,12 @@ namespace {
 using namespace std::chrono_literals;
 using sensortest::Input;
 
+// kPollBlocked: the poll was still waiting at the limit (an event lost).
 constexpr int64_t kWhole = 0, kRefused = 1, kPollBlocked = 2;
 constexpr auto kPollLimit = 5s;
 constexpr int kAccelerometer = 0;
-// The two accelerometer reports told apart by their times (ns).
+// The first and the later accelerometer report, told apart by their times,
+// and the time of the report that ends a poll still waiting.
 constexpr timeval kFirstTime = {7, 0}, kLaterTime = {9, 0}, kUnblockTime = {11, 0};
 constexpr int64_t kFirstStamp = 7000000000LL, kLaterStamp = 9000000000LL;
 constexpr int kEventRoom = 16;
