@@ -108,6 +108,24 @@ TEST_F(Yamaha, ABufferThatWillNotStartLeavesTheChannelOff) {
   }
 }
 
+// The starting delays come from sampling_frequency: 1 s over the frequency,
+// 20 Hz for one below 1, 50 ms when the attribute is missing or no number.
+TEST_F(Yamaha, StartingDelaysFollowTheSamplingFrequency) {
+  struct Case {
+    const char* text;  // null: no attribute
+    int64_t delay;
+  };
+  const Case cases[] = {{"40\n", 25000000}, {"0\n", 50000000}, {"-3\n", 50000000},
+                        {"fast\n", 50000000}, {nullptr, 50000000}, {"10\n", 100000000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(none)");
+    std::filesystem::remove(tree_.Path(IioFile(0, "sampling_frequency")));
+    if (c.text) tree_.Write(IioFile(0, "sampling_frequency"), c.text);
+    YamahaSensor sensor;
+    for (int handle : {3, 4, 6, 7}) EXPECT_EQ(sensor.getDelay(handle), c.delay) << handle;
+  }
+}
+
 TEST_F(Yamaha, ScansBecomeFieldEvents) {
   YamahaSensor sensor;
   ASSERT_EQ(sensor.setEnable(3, 1), 0);
