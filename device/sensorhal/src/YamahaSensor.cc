@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -276,18 +277,16 @@ int64_t YamahaSensor::getDelay(int32_t handle) {
 }
 
 int YamahaSensor::updateDelay(int64_t ns) {
-  int64_t hardwareDelay;
-  if (ns >= kDecimationThreshold) {
-    mDecimation = true;
-    mDecimationCount = 0;
-    mDecimationLimit = ns / kDecimationPeriod;
-    hardwareDelay = kDecimationPeriod;
-  } else {
-    mDecimation = false;
-    hardwareDelay = ns < 1 ? 1 : ns;
-  }
+  const bool decimation = ns >= kDecimationThreshold;
+  const int64_t hardwareDelay = decimation ? kDecimationPeriod : std::max<int64_t>(ns, 1);
+  // A rate the device refused leaves the decimation matching the rate it keeps.
   if (sysfs_set_input_attr_by_int(mSysfsPath, "sampling_frequency", static_cast<int>(kNanosPerSecond / hardwareDelay)) < 0)
     return -1;
+  mDecimation = decimation;
+  if (decimation) {
+    mDecimationCount = 0;
+    mDecimationLimit = ns / kDecimationPeriod;
+  }
   Magnetic_Set_Delay(hardwareDelay);
   return 0;
 }

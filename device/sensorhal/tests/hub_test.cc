@@ -12,6 +12,7 @@
 
 #include "CalibratorFile.h"
 #include "CwMcuSensor.h"
+#include "failcalls/failcalls.h"
 #include "sensor_tree.h"
 
 namespace {
@@ -128,6 +129,33 @@ TEST_F(Hub, CommandsNameTheHubId) {
   std::filesystem::remove(tree_.Path(kEnable));
   EXPECT_EQ(hub.setEnable(2, 1), 0);
   EXPECT_EQ(hub.enabledMask() & (1u << 3), 0u);
+}
+
+// A command the hub refuses (write failed or cut short) answers the error
+// and leaves the sensor as it was: off stays off with no initial record
+// queued, on stays on; the next enable sends the command again.
+TEST_F(Hub, ARefusedEnableCommandLeavesTheSensorAsItWas) {
+  CwMcuSensor hub;
+  tree_.Write(kEnable, "");
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(hub.setEnable(3, 1), -EIO);
+  }
+  EXPECT_EQ(hub.enabledMask() & (1u << 1), 0u);
+  EXPECT_FALSE(hub.hasPendingEvents());
+  failcalls::Shorten(failcalls::kWrite, 4);
+  EXPECT_EQ(hub.setEnable(3, 1), -EIO);
+  failcalls::Stop();
+  EXPECT_EQ(hub.enabledMask() & (1u << 1), 0u);
+
+  ASSERT_EQ(hub.setEnable(3, 1), 0);
+  EXPECT_EQ(tree_.Read(kEnable), Command("1 1\n", 10));
+  EXPECT_NE(hub.enabledMask() & (1u << 1), 0u);
+  {
+    failcalls::Failing failing(failcalls::kWrite, EACCES);
+    EXPECT_EQ(hub.setEnable(0, 0), -EACCES);
+  }
+  EXPECT_NE(hub.enabledMask() & 1u, 0u);
 }
 
 TEST_F(Hub, SignificantMotionIsReportedOnceAndSwitchesItselfOff) {

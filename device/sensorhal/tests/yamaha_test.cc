@@ -180,6 +180,19 @@ TEST_F(Yamaha, SlowRatesKeepEveryNthSample) {
   EXPECT_EQ(sensor.setDelay(5, 1), -1);
 }
 
+// A slow rate the device refused leaves the samples kept as the device
+// still runs: every one at the starting rate.
+TEST_F(Yamaha, ARefusedSlowRateKeepsEverySample) {
+  YamahaSensor sensor;
+  ASSERT_EQ(sensor.setEnable(3, 1), 0);
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(sensor.setDelay(3, 250000000), 0);  // the request is stored; the device keeps its rate
+  }
+  for (int i = 1; i <= 4; ++i) tree_.SendScan(i * 1000, 0, 0, i);
+  EXPECT_EQ(ReadAll(sensor).size(), 4u);
+}
+
 TEST(YamahaAzimuth, AveragesAcrossTheSeam) {
   struct Case {
     std::vector<float> samples;
