@@ -221,4 +221,26 @@ class SensorsSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(SensorsSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Parts, SensorsSweep, ::testing::ValuesIn(failalloc::SweepParts(3, {2, 2, 2})), failalloc::SweepPartName);
 
+// The AKM poll hands the accelerometer's last record to the compass; memory
+// short there costs the compass that sample only: the poll answers the
+// records it read.
+TEST(SensorsPoll, AkmKeepsItsRecordsWhenTheCompassMissesASample) {
+  Arrange(Variant::kAkm);
+  Attempt& a = *g_attempt;
+  hw_device_t* device = nullptr;
+  ASSERT_EQ(Hmi()->common.methods->open(&Hmi()->common, SENSORS_HARDWARE_POLL, &device), 0);
+  a.dev = reinterpret_cast<sensors_poll_device_t*>(device);
+  ASSERT_EQ(a.dev->activate(a.dev, kAccelerometer, 1), 0);
+  failalloc::Refuse(1, failalloc::Mode::kFromThenOn);
+  a.pollAnswer = a.dev->poll(a.dev, a.events, kEventRoom);
+  const long refused = failalloc::Stop();
+  a.polled = true;
+  a.watch->Done();
+  EXPECT_GT(refused, 0);  // the hand-over asked for memory
+  EXPECT_FALSE(a.watch->Fired());
+  ASSERT_GT(a.pollAnswer, 0);
+  EXPECT_TRUE(HasReport(a.events, a.pollAnswer, kFirstStamp));
+  Restore();
+}
+
 }  // namespace
