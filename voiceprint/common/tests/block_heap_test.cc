@@ -168,6 +168,28 @@ TEST(BlockHeap, HostBlocksResizeWithContentWhereverTheHostPutsThem) {
   }
 }
 
+// A host that will not resize a block: the block moves into a fresh host
+// block with its content, and the old one goes back to the host.
+TEST(BlockHeap, AHostThatWillNotResizeGetsAFreshBlock) {
+  Heap heap(0);
+  auto* p = static_cast<uint8_t*>(vxAlloc(heap.object, nullptr, 100));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 100; ++i) p[i] = static_cast<uint8_t>(i + 1);
+  heap.host.fail_host_resize = true;
+  auto* q = static_cast<uint8_t*>(vxAlloc(heap.object, p, 5000));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(Heap::Kind(q), kVxBlockHost);
+  EXPECT_GE(Heap::PayloadSize(q), 5000u);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(q[i], i + 1);
+  EXPECT_EQ(heap.host.live_host_blocks, 1);
+  heap.host.fail_host_alloc = true;  // and nothing at all: the old block stays
+  EXPECT_EQ(vxAlloc(heap.object, q, 9000), nullptr);
+  EXPECT_EQ(q[99], 100);
+  EXPECT_EQ(heap.host.live_host_blocks, 1);
+  vxFree(heap.object, q);
+  EXPECT_EQ(heap.host.live_host_blocks, 0);
+}
+
 TEST(BlockHeap, SecondAreaBorrowedAndFixedBlocksCannotBeResized) {
   Heap heap(4096);
   void* second = vxAllocSecond(heap.object, 64);
