@@ -130,6 +130,9 @@ TEST_F(ModelResourceTest, DamagedPhraseTablesAreRefusedWhenAPhraseIsSelected) {
   };
   uint32_t recordTable = 0;
   std::memcpy(&recordTable, good.data() + view + 32, 4);
+  uint32_t secondRecord = 0;
+  std::memcpy(&secondRecord, good.data() + view + recordTable + 4, 4);
+  const uint32_t viewSize = static_cast<uint32_t>(good.size() - view);
   Blob unterminated = good;
   std::memset(unterminated.data() + texts + kEvpPhraseTextSize, 'b', kEvpPhraseTextSize);
   const std::string longest(kEvpPhraseTextSize, 'b');
@@ -144,6 +147,8 @@ TEST_F(ModelResourceTest, DamagedPhraseTablesAreRefusedWhenAPhraseIsSelected) {
       {"record table past the end", patched(view + 32, 0x7FFFFFF0), "b", kVxDamaged},
       {"record table off its words", patched(view + 32, recordTable + 1), "b", kVxDamaged},
       {"record past the end", patched(view + recordTable + 4, 0x7FFFFFF0), "b", kVxDamaged},
+      {"record's words past the end", patched(view + recordTable + 4, viewSize - 8), "b", kVxDamaged},
+      {"model table past the record", patched(view + secondRecord + 23 * 4, 0x7FFFFFF0), "b", kVxDamaged},
       {"unterminated entry", unterminated, longest, kVxBadMode},
   };
   for (const Case& c : cases) {
