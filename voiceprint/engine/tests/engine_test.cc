@@ -368,6 +368,17 @@ TEST(EngineInit, ChecksTheRecordAndTheResources) {
     EXPECT_EQ(VoxGetParam(instance, d.id, &value), kVxOk);
     EXPECT_EQ(value, d.value) << d.id;
   }
+  // An instance confined to the smallest area, its host giving no blocks:
+  // the parts built before memory ran out are taken down, no instance.
+  {
+    TestHost refusing;
+    refusing.fail_host_alloc = true;
+    std::vector<uint8_t> area(kEvpInstanceAreaMinimum);
+    EvpInstance* confined = reinterpret_cast<EvpInstance*>(&refusing);
+    EXPECT_EQ(VoxCreate(engine, &confined, area.data(), static_cast<int32_t>(area.size()), &refusing), kVxNoMemory);
+    EXPECT_EQ(confined, nullptr);
+    EXPECT_EQ(refusing.live_host_blocks, 0);
+  }
   // The default input rate is 8 kHz against a 16 kHz model: the front takes it.
   EXPECT_EQ(VoxStart(instance), kVxOk);
   EXPECT_EQ(VoxDestroy(instance), kVxOk);
