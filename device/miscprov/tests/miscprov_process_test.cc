@@ -1,5 +1,6 @@
 // Runs the miscprov program on a temporary root as the boot sequence would.
 #include <cutils/properties.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,6 +106,26 @@ TEST_F(MiscprovTest, CopiesFieldsOnceAndWritesTheDebugSwitch) {
   EXPECT_TRUE(run.Has("[SECURITY] read property username before set               : alice"));
   EXPECT_TRUE(run.Has("[SECURITY] Check username magic pass                       : bob"));
   EXPECT_TRUE(run.Has("[SECURITY] read property username                          : alice"));
+  EXPECT_EQ(Property("ro.un"), "alice");
+  EXPECT_EQ(Property("ro.di"), "zip-42");
+}
+
+// /proc/driver/hdf as a pipe: it takes the switch but cannot be read back
+// from its start. The failed read is reported and the run goes on to the
+// zip info.
+TEST_F(MiscprovTest, AnHdfThatCannotBeReadBackIsReportedAndTheRunGoesOn) {
+  fs::remove(Path("proc/driver/hdf"));
+  ASSERT_EQ(mkfifo(Path("proc/driver/hdf").c_str(), 0600), 0);
+  const int reader = open(Path("proc/driver/hdf").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const RunResult run = RunMiscprov();
+  char taken[128] = {};
+  const ssize_t n = read(reader, taken, sizeof taken);
+  close(reader);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(std::string(taken, n > 0 ? static_cast<size_t>(n) : 0), "log=on" + std::string(61, '\0'));
+  EXPECT_TRUE(run.Has("[SECURITY] write to /proc/driver/hdf                       : log=on")) << run.out;
+  EXPECT_TRUE(run.Has("[SECURITY] read /proc/driver/hdf failed:Illegal seek")) << run.out;
   EXPECT_EQ(Property("ro.un"), "alice");
   EXPECT_EQ(Property("ro.di"), "zip-42");
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "bytes/bytes.h"
 #include "inputshim/inputshim.h"
@@ -169,18 +170,32 @@ int64_t AkmSensor::getDelay(int32_t handle) {
   }
 }
 
-int AkmSensor::setAccel(sensors_event_t* data) {
-  // x, y, z as little-endian int16.
+namespace {
+
+// x, y, z as little-endian int16 into the daemon's file: 0, or the failure.
+int WriteAccelCounts(const sensors_event_t& event) {
   bytes::Writer counts;
   counts.zeros(kAccelBytes);
   for (int i = 0; i < 3; ++i)
-    counts.patch_u16le(2 * i, static_cast<uint16_t>(ToDaemonCounts(data->acceleration.v[i])));
+    counts.patch_u16le(2 * i, static_cast<uint16_t>(ToDaemonCounts(event.acceleration.v[i])));
   const int fd = open(platform::RootPath(kAccelFile).c_str(), O_WRONLY | O_CLOEXEC);
-  int result = fd < 0 ? -1 : 0;
-  if (fd >= 0) {
-    const ssize_t written = write(fd, counts.data().data(), counts.size());
-    if (written != static_cast<ssize_t>(counts.size())) result = written < 0 ? -errno : -EIO;
-    close(fd);
+  if (fd < 0) return -1;
+  const ssize_t written = write(fd, counts.data().data(), counts.size());
+  const int result = written == static_cast<ssize_t>(counts.size()) ? 0 : written < 0 ? -errno : -EIO;
+  close(fd);
+  return result;
+}
+
+}  // namespace
+
+int AkmSensor::setAccel(sensors_event_t* data) {
+  int result;
+  // Memory short costs the compass daemon this one sample; the poll handing
+  // it over keeps the events it has read.
+  try {
+    result = WriteAccelCounts(*data);
+  } catch (const std::bad_alloc&) {
+    result = -ENOMEM;
   }
   if (result != 0) ALOGD("AkmSensor: %s write failed.", kAccelFile);
   return result;

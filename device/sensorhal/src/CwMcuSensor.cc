@@ -254,8 +254,15 @@ int CwMcuSensor::setEnable(int32_t handle, int en) {
   if (fd >= 0) {
     char command[32] = {};  // the text fits the hub's fixed-size command, zero-filled
     snprintf(command, sizeof command, "%d %d\n", what, en ? 1 : 0);
-    if (write(fd, command, kEnableCommandBytes) < 0) ALOGE("CwMcuSensor: enable write failed (%s)", strerror(errno));
+    const ssize_t written = write(fd, command, kEnableCommandBytes);
+    const int error = written < 0 ? errno : EIO;
     close(fd);
+    // A command the hub refused leaves the sensor as it was: recording it
+    // would answer later requests for a state the hub never took.
+    if (written != static_cast<ssize_t>(kEnableCommandBytes)) {
+      ALOGE("CwMcuSensor: enable write failed (%s)", strerror(error));
+      return -error;
+    }
     if (en && std::find(std::begin(kHubIdsWithInitialState), std::end(kHubIdsWithInitialState), what) !=
                   std::end(kHubIdsWithInitialState))
       setInitialState(what);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "inputshim/inputshim.h"
@@ -89,7 +90,10 @@ int SensorBase::openInput(const char* inputName) {
   for (int attempt = 0; attempt < kOpenInputAttempts && fd < 0; ++attempt) {
     // Closed also when a path cannot be made for memory.
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (dir == nullptr) return -1;
+    if (dir == nullptr) {
+      throwWhenMemoryShort(errno);
+      return -1;
+    }
     while (const dirent* entry = readdir(dir.get())) {
       if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
       const std::string path = folder + "/" + entry->d_name;
@@ -114,6 +118,10 @@ int SensorBase::openInput(const char* inputName) {
     }
   }
   return fd;
+}
+
+void SensorBase::throwWhenMemoryShort(int error) {
+  if (error == ENOMEM) throw std::bad_alloc();
 }
 
 void SensorBase::logSwitchOffFailure(const char* driver) noexcept {

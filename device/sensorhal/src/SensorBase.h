@@ -26,6 +26,12 @@ class SensorBase {
 
   static int64_t getTimestamp();
 
+  // A folder or device a driver looks for at construction that could not be
+  // opened for memory (errno ENOMEM) is not a missing one: throws
+  // std::bad_alloc, so that the module's open fails (-ENOMEM, no device)
+  // instead of handing out a driver that never reports.
+  static void throwWhenMemoryShort(int error);
+
  protected:
   int open_device();
   int close_device();

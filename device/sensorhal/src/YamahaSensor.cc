@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -86,7 +87,10 @@ int DeviceNumber(const char* entry) {
 int FindYas53x() {
   // Closed also when a name cannot be made for memory.
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(platform::RootPath(kIioDevices).c_str()), closedir);
-  if (dir == nullptr) return 0;
+  if (dir == nullptr) {
+    SensorBase::throwWhenMemoryShort(errno);
+    return 0;
+  }
   int found = 0;
   while (const dirent* entry = readdir(dir.get())) {
     const int number = DeviceNumber(entry->d_name);
@@ -245,7 +249,11 @@ int YamahaSensor::setEnable(int32_t handle, int active) {
   mEnabled[index] = flag;
   const int64_t delay = getMinEnabledDelay();
   if (delay >= 0) updateDelay(delay);
-  return switchBuffer(flag != 0);
+  const int switched = switchBuffer(flag != 0);
+  // A buffer that would not start leaves the channel off: the next enable
+  // tries again instead of answering that it is on already.
+  if (switched != 0 && flag) mEnabled[index] = 0;
+  return switched;
 }
 
 int YamahaSensor::getEnable(int32_t handle) {
@@ -269,18 +277,16 @@ int64_t YamahaSensor::getDelay(int32_t handle) {
 }
 
 int YamahaSensor::updateDelay(int64_t ns) {
-  int64_t hardwareDelay;
-  if (ns >= kDecimationThreshold) {
-    mDecimation = true;
-    mDecimationCount = 0;
-    mDecimationLimit = ns / kDecimationPeriod;
-    hardwareDelay = kDecimationPeriod;
-  } else {
-    mDecimation = false;
-    hardwareDelay = ns < 1 ? 1 : ns;
-  }
+  const bool decimation = ns >= kDecimationThreshold;
+  const int64_t hardwareDelay = decimation ? kDecimationPeriod : std::max<int64_t>(ns, 1);
+  // A rate the device refused leaves the decimation matching the rate it keeps.
   if (sysfs_set_input_attr_by_int(mSysfsPath, "sampling_frequency", static_cast<int>(kNanosPerSecond / hardwareDelay)) < 0)
     return -1;
+  mDecimation = decimation;
+  if (decimation) {
+    mDecimationCount = 0;
+    mDecimationLimit = ns / kDecimationPeriod;
+  }
   Magnetic_Set_Delay(hardwareDelay);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "BoschSensor.h"
 #include "CIRSensor.h"
 #include "CapellaSensor.h"
+#include "failcalls/failcalls.h"
 #include "inputshim/inputshim_testing.h"
 #include "sensor_tree.h"
 
@@ -84,6 +85,29 @@ TEST_F(Drivers, BoschTakesTheOffsetFileOnEnable) {
     EXPECT_EQ(tree_.Read(kBoschKValueFile), c.word) << label;
     EXPECT_EQ(tree_.Exists(kAccOffsetFile), c.kept) << label;
   }
+}
+
+// The sysfs writes failing: a refused enable write leaves the accelerometer
+// off with the write's error; a short write of the offset word is only
+// logged (the offset is applied best effort) and the sensor is on.
+TEST_F(Drivers, BoschEnableAndOffsetWritesThatFail) {
+  tree_.Write(kBoschEnable, "");
+  BoschSensor sensor;
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(sensor.setEnable(0, 1), -EIO);
+  }
+  EXPECT_EQ(sensor.getEnable(0), 0);
+  EXPECT_EQ(tree_.Read(kBoschEnable), "");
+
+  tree_.Write(kAccOffsetFile, "AO.x = 3\nAO.y = -2\nAO.z = 0\n");
+  tree_.Write(kBoschKValueFile, "");
+  failcalls::Shorten(failcalls::kWrite, 4, 2);  // the 1-byte enable whole, then 4 bytes of the word
+  EXPECT_EQ(sensor.setEnable(0, 1), 0);
+  failcalls::Stop();
+  EXPECT_EQ(sensor.getEnable(0), 1);
+  EXPECT_EQ(tree_.Read(kBoschEnable), "1");
+  EXPECT_EQ(tree_.Read(kBoschKValueFile), "1744");  // of 1744634368
 }
 
 TEST_F(Drivers, OffsetLinesAreReadWithBoundedTokens) {
@@ -166,6 +190,21 @@ TEST_F(Drivers, AkmDecodesTheDaemonsAxes) {
   EXPECT_EQ(events[1].timestamp, kInputNs);
 }
 
+// The rotation vector's four values come in Q14 on codes 26-28 and 32; an
+// accelerometer record of a channel that is off reports nothing, and codes
+// above 32 are ignored.
+TEST_F(Drivers, AkmRotationVectorInQ14) {
+  AkmSensor sensor;
+  ASSERT_EQ(sensor.setEnable(7, 1), 0);
+  tree_.Send("compass", {{EV_ABS, 0, 256}, {EV_ABS, 26, 8192}, {EV_ABS, 27, -4096}, {EV_ABS, 28, 16384},
+                         {EV_ABS, 32, 2048}, {EV_ABS, 33, 77}, {EV_SYN, 0, 0}}, kInputTime);
+  sensors_event_t events[4];
+  ASSERT_EQ(sensor.readEvents(events, 4), 1);
+  EXPECT_EQ(events[0].timestamp, kInputNs);
+  const float expected[] = {0.5f, -0.25f, 1.0f, 0.125f};
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(events[0].data[i], expected[i]) << i;
+}
+
 TEST_F(Drivers, AkmKeepsWhatDidNotFitForTheNextCall) {
   AkmSensor sensor;
   ASSERT_EQ(sensor.setEnable(3, 1), 0);
@@ -234,13 +273,22 @@ TEST_F(Drivers, CapellaEnablesIssueOneIoctlPerChange) {
   EXPECT_EQ(inputshim::CountCalls(kLightEnable), 2);
   EXPECT_EQ(light.getEnable(2), 0);
 
-  // A refused enable leaves the sensor off.
+  // A refused enable leaves the sensor off, with the device's error.
   std::filesystem::remove(tree_.Path("/dev/cm3602@40046302"));
   std::filesystem::create_directories(tree_.Path("/dev/cm3602@40046302"));
   ProximitySensor proximity;
   EXPECT_EQ(proximity.setEnable(1, 1), -EIO);
   EXPECT_EQ(proximity.getEnable(1), 0);
   EXPECT_EQ(inputshim::CountCalls(kProximityEnable), 1);
+  std::filesystem::remove(tree_.Path("/dev/lightsensor@40046c02"));
+  std::filesystem::create_directories(tree_.Path("/dev/lightsensor@40046c02"));
+  LightSensor refused;
+  EXPECT_EQ(refused.setEnable(2, 1), -EIO);
+  EXPECT_EQ(refused.getEnable(2), 0);
+  EXPECT_EQ(inputshim::CountCalls(kLightEnable), 3);
+  tree_.Send("lightsensor-level", {{EV_ABS, ABS_MISC, 4}, {EV_SYN, 0, 0}});
+  sensors_event_t event;
+  EXPECT_EQ(refused.readEvents(&event, 1), 0);  // off: nothing reported
 }
 
 TEST_F(Drivers, ProximityEnableQueuesTheCurrentDistance) {

@@ -5,12 +5,14 @@
 #include <linux/input.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "CalibratorFile.h"
 #include "CwMcuSensor.h"
+#include "failcalls/failcalls.h"
 #include "sensor_tree.h"
 
 namespace {
@@ -129,6 +131,33 @@ TEST_F(Hub, CommandsNameTheHubId) {
   EXPECT_EQ(hub.enabledMask() & (1u << 3), 0u);
 }
 
+// A command the hub refuses (write failed or cut short) answers the error
+// and leaves the sensor as it was: off stays off with no initial record
+// queued, on stays on; the next enable sends the command again.
+TEST_F(Hub, ARefusedEnableCommandLeavesTheSensorAsItWas) {
+  CwMcuSensor hub;
+  tree_.Write(kEnable, "");
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(hub.setEnable(3, 1), -EIO);
+  }
+  EXPECT_EQ(hub.enabledMask() & (1u << 1), 0u);
+  EXPECT_FALSE(hub.hasPendingEvents());
+  failcalls::Shorten(failcalls::kWrite, 4);
+  EXPECT_EQ(hub.setEnable(3, 1), -EIO);
+  failcalls::Stop();
+  EXPECT_EQ(hub.enabledMask() & (1u << 1), 0u);
+
+  ASSERT_EQ(hub.setEnable(3, 1), 0);
+  EXPECT_EQ(tree_.Read(kEnable), Command("1 1\n", 10));
+  EXPECT_NE(hub.enabledMask() & (1u << 1), 0u);
+  {
+    failcalls::Failing failing(failcalls::kWrite, EACCES);
+    EXPECT_EQ(hub.setEnable(0, 0), -EACCES);
+  }
+  EXPECT_NE(hub.enabledMask() & 1u, 0u);
+}
+
 TEST_F(Hub, SignificantMotionIsReportedOnceAndSwitchesItselfOff) {
   CwMcuSensor hub;
   ASSERT_EQ(hub.setEnable(12, 1), 0);
@@ -223,6 +252,34 @@ TEST_F(Hub, EnablingTheMagneticFieldQueuesAProximityRecord) {
   EXPECT_EQ(hub.setInitialState(3), 0);
   EXPECT_TRUE(hub.hasPendingEvents());
   EXPECT_EQ(hub.setInitialState(6), -EINVAL);
+}
+
+// In the factory boot (boot_mode 1) the queued proximity record takes the
+// distance the input device reports (9 cm a unit); when the query fails
+// nothing is queued. Other boot modes queue far (9 cm).
+TEST_F(Hub, TheFactoryBootQueriesTheProximity) {
+  struct Case {
+    const char* bootMode;
+    const char* distance;  // the ABS_DISTANCE axis, null: none
+    int queued;
+    float value;
+  };
+  const Case cases[] = {{"1\n", "0", 1, 0.0f}, {"1\n", "1", 1, 9.0f}, {"1\n", nullptr, 0, 0.0f}, {"0\n", "0", 1, 9.0f}};
+  const std::string axis = "/sys/class/input/event0/device/abs/" + std::to_string(ABS_DISTANCE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bootMode << " " << (c.distance ? c.distance : "(none)"));
+    tree_.Write(std::string(sensortest::kHubFolder) + "boot_mode", c.bootMode);
+    std::filesystem::remove(tree_.Path(axis));
+    if (c.distance) tree_.SetAxis("CwMcuSensor", ABS_DISTANCE, std::atoi(c.distance));
+    CwMcuSensor hub;
+    ASSERT_EQ(hub.setEnable(3, 1), 0);
+    const auto events = Read(hub);
+    ASSERT_EQ(static_cast<int>(events.size()), c.queued);
+    if (c.queued) {
+      EXPECT_EQ(events[0].sensor, 1);
+      EXPECT_FLOAT_EQ(events[0].distance, c.value);
+    }
+  }
 }
 
 TEST_F(Hub, CalibrationLinesAreParsedWhole) {

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -138,7 +137,7 @@ class SensorTree {
   bool Exists(const std::string& system_path) const { return std::filesystem::exists(Path(system_path)); }
 
   // Writes input records, each stamped with the given time, in one write.
-  void Send(const std::string& input, std::initializer_list<Input> records, timeval time = {1, 500}) {
+  void Send(const std::string& input, const std::vector<Input>& records, timeval time = {1, 500}) {
     std::vector<input_event> events;
     for (const Input& r : records) {
       input_event e{};

@@ -11,6 +11,7 @@
 
 #include "YamahaPollContext.h"
 #include "YamahaSensor.h"
+#include "failcalls/failcalls.h"
 #include "sensor_tree.h"
 #include "yasalgo/yas_testing.h"
 
@@ -80,8 +81,49 @@ TEST_F(Yamaha, TheBufferRunsWhileAnyChannelIsOn) {
 
   EXPECT_EQ(sensor.setEnable(5, 1), -1);
   EXPECT_EQ(sensor.getEnable(5), -1);
-  std::filesystem::remove(tree_.Path(IioFile(0, "buffer/length")));
-  EXPECT_EQ(sensor.setEnable(3, 1), -1);
+}
+
+// Each attribute the buffer's start writes, missing or refusing its write:
+// the enable answers -1, the channel stays off, and once the attribute takes
+// its value again the next enable starts the buffer.
+TEST_F(Yamaha, ABufferThatWillNotStartLeavesTheChannelOff) {
+  const char* const attributes[] = {"buffer/length", "trigger/current_trigger", "buffer/enable"};
+  for (const char* attribute : attributes) {
+    SCOPED_TRACE(attribute);
+    YamahaSensor sensor;
+    std::filesystem::remove(tree_.Path(IioFile(0, attribute)));
+    EXPECT_EQ(sensor.setEnable(3, 1), -1);
+    EXPECT_EQ(sensor.getEnable(3), 0);
+    tree_.Write(IioFile(0, attribute), "");
+    {
+      failcalls::Failing failing(failcalls::kWrite, EIO, 8);
+      EXPECT_EQ(sensor.setEnable(3, 1), -1);
+    }
+    EXPECT_EQ(sensor.getEnable(3), 0);
+    tree_.Write(IioFile(0, "buffer/enable"), "");
+    ASSERT_EQ(sensor.setEnable(3, 1), 0);
+    EXPECT_EQ(sensor.getEnable(3), 1);
+    EXPECT_EQ(tree_.Read(IioFile(0, "buffer/enable")), IntRecord("1"));
+    ASSERT_EQ(sensor.setEnable(3, 0), 0);
+  }
+}
+
+// The starting delays come from sampling_frequency: 1 s over the frequency,
+// 20 Hz for one below 1, 50 ms when the attribute is missing or no number.
+TEST_F(Yamaha, StartingDelaysFollowTheSamplingFrequency) {
+  struct Case {
+    const char* text;  // null: no attribute
+    int64_t delay;
+  };
+  const Case cases[] = {{"40\n", 25000000}, {"0\n", 50000000}, {"-3\n", 50000000},
+                        {"fast\n", 50000000}, {nullptr, 50000000}, {"10\n", 100000000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "(none)");
+    std::filesystem::remove(tree_.Path(IioFile(0, "sampling_frequency")));
+    if (c.text) tree_.Write(IioFile(0, "sampling_frequency"), c.text);
+    YamahaSensor sensor;
+    for (int handle : {3, 4, 6, 7}) EXPECT_EQ(sensor.getDelay(handle), c.delay) << handle;
+  }
 }
 
 TEST_F(Yamaha, ScansBecomeFieldEvents) {
@@ -136,6 +178,19 @@ TEST_F(Yamaha, SlowRatesKeepEveryNthSample) {
   tree_.SendScan(1, 2, 3, 11);
   EXPECT_EQ(ReadAll(sensor).size(), 1u);
   EXPECT_EQ(sensor.setDelay(5, 1), -1);
+}
+
+// A slow rate the device refused leaves the samples kept as the device
+// still runs: every one at the starting rate.
+TEST_F(Yamaha, ARefusedSlowRateKeepsEverySample) {
+  YamahaSensor sensor;
+  ASSERT_EQ(sensor.setEnable(3, 1), 0);
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(sensor.setDelay(3, 250000000), 0);  // the request is stored; the device keeps its rate
+  }
+  for (int i = 1; i <= 4; ++i) tree_.SendScan(i * 1000, 0, 0, i);
+  EXPECT_EQ(ReadAll(sensor).size(), 4u);
 }
 
 TEST(YamahaAzimuth, AveragesAcrossTheSeam) {

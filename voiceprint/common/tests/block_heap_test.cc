@@ -130,6 +130,38 @@ TEST(BlockHeap, ReallocGrowsIntoTheSmallerFittingNeighbourAndKeepsContent) {
   }
 }
 
+// Grown into a roomy free predecessor, the block's surplus is cut off as a
+// free block that joins the free successor: one free block after it, holding
+// both.
+TEST(BlockHeap, TheSurplusOfAGrownBlockJoinsAFreeSuccessor) {
+  Heap heap(4096);
+  void* guardHigh = vxAlloc(heap.object, nullptr, 32);
+  void* after = vxAlloc(heap.object, nullptr, 512);
+  void* block = vxAlloc(heap.object, nullptr, 64);
+  void* before = vxAlloc(heap.object, nullptr, 256);
+  void* guardLow = vxAlloc(heap.object, nullptr, 32);
+  const uint32_t beforeSize = Heap::PayloadSize(before), blockSize = Heap::PayloadSize(block),
+                 afterSize = Heap::PayloadSize(after);
+  vxFree(heap.object, after);
+  vxFree(heap.object, before);
+  ASSERT_EQ(heap.FreeBlocks(), 3);
+  void* grown = vxAlloc(heap.object, block, 96);
+  ASSERT_EQ(grown, before);
+  const uint32_t grownSize = Heap::PayloadSize(grown);
+  ASSERT_LT(grownSize, beforeSize);
+  EXPECT_EQ(heap.FreeBlocks(), 2);  // the heap's low end and the joined block
+  const VxBlockHeader* rest = vxHeaderOf(grown)->next;
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->kind, kVxBlockFree);
+  // The three blocks' payloads and two headers, less the grown payload and its header.
+  EXPECT_EQ(rest->size, beforeSize + blockSize + afterSize + 2 * kVxBlockHeaderSize - grownSize - kVxBlockHeaderSize);
+  EXPECT_EQ(rest->next, vxHeaderOf(guardHigh));
+  vxFree(heap.object, grown);
+  vxFree(heap.object, guardLow);
+  vxFree(heap.object, guardHigh);
+  EXPECT_EQ(heap.FreeBlocks(), 1);
+}
+
 TEST(BlockHeap, ReallocWithoutFreeNeighbourMovesAndFreesTheOldBlock) {
   Heap heap(4096);
   void* high = vxAlloc(heap.object, nullptr, 32);
@@ -166,6 +198,28 @@ TEST(BlockHeap, HostBlocksResizeWithContentWhereverTheHostPutsThem) {
     vxFree(heap.object, vxPayloadOf(&stray));
     EXPECT_EQ(heap.host.live_host_blocks, 1);  // q
   }
+}
+
+// A host that will not resize a block: the block moves into a fresh host
+// block with its content, and the old one goes back to the host.
+TEST(BlockHeap, AHostThatWillNotResizeGetsAFreshBlock) {
+  Heap heap(0);
+  auto* p = static_cast<uint8_t*>(vxAlloc(heap.object, nullptr, 100));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 100; ++i) p[i] = static_cast<uint8_t>(i + 1);
+  heap.host.fail_host_resize = true;
+  auto* q = static_cast<uint8_t*>(vxAlloc(heap.object, p, 5000));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(Heap::Kind(q), kVxBlockHost);
+  EXPECT_GE(Heap::PayloadSize(q), 5000u);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(q[i], i + 1);
+  EXPECT_EQ(heap.host.live_host_blocks, 1);
+  heap.host.fail_host_alloc = true;  // and nothing at all: the old block stays
+  EXPECT_EQ(vxAlloc(heap.object, q, 9000), nullptr);
+  EXPECT_EQ(q[99], 100);
+  EXPECT_EQ(heap.host.live_host_blocks, 1);
+  vxFree(heap.object, q);
+  EXPECT_EQ(heap.host.live_host_blocks, 0);
 }
 
 TEST(BlockHeap, SecondAreaBorrowedAndFixedBlocksCannotBeResized) {

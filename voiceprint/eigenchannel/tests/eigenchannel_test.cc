@@ -74,12 +74,23 @@ std::vector<int16_t> Expected(const std::vector<int16_t>& frames, int rank, cons
   return out;
 }
 
-class Eigenchannel : public ::testing::Test {
+// A record keeping the best `topN` components of each frame.
+class EigenchannelTop : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(EvpEcInit(&ec_, heap_.object, 1000, 1), kVxOk); }
+  explicit EigenchannelTop(int topN) : topN_(topN) {}
+  void SetUp() override { ASSERT_EQ(EvpEcInit(&ec_, heap_.object, 1000, topN_), kVxOk); }
   void TearDown() override { EXPECT_EQ(EvpEcUninit(ec_), kVxOk); }
+  const int topN_;
   EngineHeap heap_;
   EvpEcRecord* ec_ = nullptr;
+};
+class Eigenchannel : public EigenchannelTop {
+ protected:
+  Eigenchannel() : EigenchannelTop(1) {}
+};
+class EigenchannelTopTwo : public EigenchannelTop {
+ protected:
+  EigenchannelTopTwo() : EigenchannelTop(2) {}
 };
 
 // Frames near the two means, shifted by a channel offset of 40 on dimension 0.
@@ -90,7 +101,8 @@ std::vector<int16_t> Frames(int T) {
   return f;
 }
 
-TEST_F(Eigenchannel, RankOneAndTwoRemoveTheEstimatedOffset) {
+// Ranks one and two remove the offset worked out above from each frame.
+void ExpectOffsetRemoved(EvpEcRecord* ec) {
   struct Case {
     int rank;
     std::vector<float> U, W;
@@ -104,7 +116,7 @@ TEST_F(Eigenchannel, RankOneAndTwoRemoveTheEstimatedOffset) {
     const std::vector<uint8_t> model = ChannelModel(c.U, c.W);
     std::vector<int16_t> frames = Frames(60);
     const std::vector<int16_t> expected = Expected(frames, c.rank, c.U, c.W);
-    ASSERT_EQ(EvpEcPro(ec_, model.data(), model.size(), c.rank, frames.data(), 60), kVxOk);
+    ASSERT_EQ(EvpEcPro(ec, model.data(), model.size(), c.rank, frames.data(), 60), kVxOk);
     int moved = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
       EXPECT_NEAR(frames[i], expected[i], 1) << i;
@@ -113,6 +125,13 @@ TEST_F(Eigenchannel, RankOneAndTwoRemoveTheEstimatedOffset) {
     EXPECT_GT(moved, 0);
   }
 }
+
+TEST_F(Eigenchannel, RankOneAndTwoRemoveTheEstimatedOffset) { ExpectOffsetRemoved(ec_); }
+
+// With each frame's best two components the second, 1000 units away at
+// precision 8192, takes no share of the frame: the same offsets come out,
+// each frame moved by its best component's share.
+TEST_F(EigenchannelTopTwo, AFarSecondComponentTakesNoShare) { ExpectOffsetRemoved(ec_); }
 
 TEST_F(Eigenchannel, NoFramesAndBadModelsLeaveFramesAlone) {
   std::vector<float> u(2 * D, 0.001f);

@@ -130,6 +130,40 @@ TEST_F(EngineTest, ParametersSetAfterTheTakesWaitForTheNextStart) {
   }
 }
 
+// The pass phrase read from a model's 128-byte header: the phrase text at
+// byte 16 (64 bytes), its length as a little-endian word at byte 80. An
+// empty phrase gives length 0; a stored length beyond the phrase field or
+// beyond the caller's buffer is refused (3) with nothing copied.
+TEST(VoxGetPasswordTest, ReadsThePhraseTheHeaderHolds) {
+  struct Case {
+    const char* phrase;
+    uint32_t stored;
+    int32_t room;
+    int32_t code;
+    int32_t length;  // the length output afterwards
+  };
+  const Case cases[] = {
+      {"", 5, 8, kVxOk, 0},
+      {"hello", 5, 5, kVxOk, 5},
+      {"hello", 5, 4, kVxBadArgument, 4},
+      {"hello", 65, 100, kVxBadArgument, 100},  // the buffer would hold it, the field does not
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    uint8_t header[128] = {};
+    std::memcpy(header + 16, c.phrase, std::strlen(c.phrase));
+    for (int i = 0; i < 4; ++i) header[80 + i] = static_cast<uint8_t>(c.stored >> (8 * i));
+    char buffer[128];
+    std::memset(buffer, '#', sizeof buffer);
+    int32_t length = c.room;
+    EXPECT_EQ(VoxGetPassword(header, buffer, &length), c.code);
+    EXPECT_EQ(length, c.length);
+    const std::string copied = c.code == kVxOk ? c.phrase : "";
+    EXPECT_EQ(std::string(buffer, copied.size()), copied);
+    EXPECT_EQ(buffer[copied.size()], '#');
+  }
+}
+
 TEST_F(EngineTest, EnrolsThenVerifiesAndUpdatesTheModelInPlace) {
   std::vector<uint8_t> model = Enrol();
   EvpModelHeader header{};
@@ -333,6 +367,17 @@ TEST(EngineInit, ChecksTheRecordAndTheResources) {
     int32_t value = -1;
     EXPECT_EQ(VoxGetParam(instance, d.id, &value), kVxOk);
     EXPECT_EQ(value, d.value) << d.id;
+  }
+  // An instance confined to the smallest area, its host giving no blocks:
+  // the parts built before memory ran out are taken down, no instance.
+  {
+    TestHost refusing;
+    refusing.fail_host_alloc = true;
+    std::vector<uint8_t> area(kEvpInstanceAreaMinimum);
+    EvpInstance* confined = reinterpret_cast<EvpInstance*>(&refusing);
+    EXPECT_EQ(VoxCreate(engine, &confined, area.data(), static_cast<int32_t>(area.size()), &refusing), kVxNoMemory);
+    EXPECT_EQ(confined, nullptr);
+    EXPECT_EQ(refusing.live_host_blocks, 0);
   }
   // The default input rate is 8 kHz against a 16 kHz model: the front takes it.
   EXPECT_EQ(VoxStart(instance), kVxOk);

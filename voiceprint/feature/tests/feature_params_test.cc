@@ -49,6 +49,58 @@ TEST_F(FeatureKeys, DefaultsAndAcceptedValues) {
   EXPECT_EQ(P().shift[3], sc_QMeanCoef[3]);
 }
 
+// The keys of the output, ring and mean normalisation: their documented
+// defaults, a value each takes, and the values below their range refused.
+TEST_F(FeatureKeys, RingOutputAndMeanKeys) {
+  EXPECT_EQ(P().usePower, 1);
+  EXPECT_EQ(P().cacheFrame, 600);
+  EXPECT_EQ(P().backFrame, 200);
+  EXPECT_EQ(P().lifterType, 0);
+  EXPECT_EQ(P().fixedModel, 1);
+  EXPECT_EQ(P().qMean, 14);
+  EXPECT_EQ(P().useCmn, 0);
+  EXPECT_EQ(P().cmnMinFrame, 200);
+  EXPECT_EQ(P().cmnUpdateCount, 1);
+  EXPECT_EQ(P().isVornak, 0);
+
+  struct Taken {
+    const char* key;
+    const char* value;
+    int32_t FtrParams::*field;
+    int32_t expected;
+  };
+  const Taken taken[] = {
+      {"ftr_hasenergy", "1", &FtrParams::hasEnergy, 1},    {"ftr_userpower", "0", &FtrParams::usePower, 0},
+      {"ftr_cacheframe", "1", &FtrParams::cacheFrame, 1},  {"ftr_backframe", "7", &FtrParams::backFrame, 7},
+      {"ftr_liftertype", "1", &FtrParams::lifterType, 1},  {"ftr_fixedmodel", "0", &FtrParams::fixedModel, 0},
+      {"ftr_qmean", "-3", &FtrParams::qMean, -3},          {"ftr_usecmn", "1", &FtrParams::useCmn, 1},
+      {"ftr_usecmn", "2", &FtrParams::useCmn, 0},          {"ftr_cmnminframe", "1", &FtrParams::cmnMinFrame, 1},
+      {"ftr_cmnupdatecnt", "9", &FtrParams::cmnUpdateCount, 9}, {"ftr_isvornak", "1", &FtrParams::isVornak, 1},
+  };
+  for (const Taken& t : taken) {
+    SCOPED_TRACE(std::string(t.key) + "=" + t.value);
+    ASSERT_EQ(Set(t.key, t.value), kVxOk);
+    EXPECT_EQ(P().*t.field, t.expected);
+  }
+  ASSERT_EQ(Set("ftr_meancoef", "100#-200"), kVxOk);
+  EXPECT_EQ(P().multiplier[0], 100);
+  EXPECT_EQ(P().multiplier[1], -200);
+  ASSERT_EQ(Set("ftr_cmnmean", "5#6#7"), kVxOk);
+  EXPECT_EQ(P().cmnMean[2], 7);
+
+  const std::vector<std::pair<const char*, const char*>> refused = {
+      {"ftr_cacheframe", "0"}, {"ftr_backframe", "0"},  {"ftr_cmnminframe", "0"}, {"ftr_cmnupdatecnt", "-1"},
+      {"ftr_liftertype", "2"}, {"ftr_fixedmodel", "-1"}, {"ftr_isvornak", "2"},    {"ftr_userpower", "x"},
+      {"ftr_qmean", "1.5"},    {"ftr_meancoef", "1##2"},
+  };
+  const FtrParams before = P();
+  for (const auto& [key, value] : refused) {
+    SCOPED_TRACE(std::string(key) + "=" + value);
+    EXPECT_EQ(Set(key, value), kVxBadArgument);
+  }
+  EXPECT_EQ(std::memcmp(&before, &P(), sizeof(FtrParams)), 0);
+}
+
 TEST_F(FeatureKeys, RateAndBandFollowEachOther) {
   ASSERT_EQ(Set("ftr_lohifreq", "0~8000"), kVxOk);
   ASSERT_EQ(Set("ftr_sourcerate", "1250"), kVxOk);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,35 @@ TEST_F(FeatureStream, FeaturesDoNotDependOnRunsOrHowTheAudioIsSplit) {
     if (s->params.useCmn) EXPECT_NE(Run(s, x, x.size()), whole);
     else EXPECT_EQ(Run(s, x, x.size()), whole);
   }
+}
+
+// Features read as floats (ftr_fixedmodel 0) are the raw statics v over
+// 2^qmean and over mult/2^shift (mult the integer itself); as 16-bit values
+// they are v mult / 2^15 shifted right by 7 - qmean + shift (5 for the
+// energy). With mult 32768, shift 0 and qmean -5 the float is v / 1024 and
+// the 16-bit value v >> 12 (cepstra) or v >> 10 (energy): each float lies
+// within one 16-bit step above the 16-bit value scaled back (4 and 1).
+TEST_F(FeatureStream, FloatsAreTheValuesTheSixteenBitOutputRounds) {
+  const std::vector<int16_t> x = Speak(TestPhrases()[1], 16000);
+  ASSERT_FALSE(x.empty());
+  std::string unit = "32768", zero = "0";
+  for (int i = 1; i < 13; ++i) unit += "#32768", zero += "#0";
+  const std::string options =
+      std::string(kManagerOptions) + ",ftr_dimsize=13,ftr_qmean=-5,ftr_meancoef=" + unit + ",ftr_qmeancoef=" + zero;
+  const std::vector<int16_t> fixed = Run(Make(options), x, x.size());
+  const std::vector<int16_t> raw = Run(Make(options + ",ftr_fixedmodel=0"), x, x.size());
+  ASSERT_EQ(raw.size(), 2 * fixed.size());
+  std::vector<float> floats(fixed.size());
+  std::memcpy(floats.data(), raw.data(), raw.size() * sizeof(int16_t));
+  int checked = 0;
+  for (size_t i = 0; i < fixed.size(); ++i) {
+    if (fixed[i] == INT16_MAX || fixed[i] == INT16_MIN) continue;  // saturated
+    const double step = i % 13 == 12 ? 1.0 : 4.0;
+    EXPECT_GE(floats[i], fixed[i] * step) << i;
+    EXPECT_LT(floats[i], (fixed[i] + 1) * step) << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, static_cast<int>(fixed.size()) / 2);
 }
 
 // Expected output of value i from the raw statics, as the output stage

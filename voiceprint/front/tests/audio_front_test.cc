@@ -127,6 +127,25 @@ TEST(AudioFront, UngatedAudioAndRefusedCounts) {
   EXPECT_EQ(EvpFrontAppend(nullptr, x.data(), 1, 0, &status), kVxBadArgument);
 }
 
+// Rates other than 8000 and 16000, for the input or the model, refuse the
+// front (3) and hand out none.
+TEST(AudioFront, UnsupportedRatesAreRefused) {
+  FrontFixture f;
+  const EvpConsistency table = f.consistency.Table();
+  struct Case {
+    int32_t input, model;
+  };
+  for (const Case c : {Case{11025, 16000}, Case{16000, 22050}, Case{0, 8000}, Case{8000, -16000}}) {
+    SCOPED_TRACE(c.input);
+    std::vector<int32_t> params = f.params;
+    params[kVxParamInputRate] = c.input;
+    params[kVxParamModelRate] = c.model;
+    EvpFront* front = nullptr;
+    EXPECT_EQ(EvpFrontInit(&front, f.heap.object, f.global, params.data(), &f.descriptor, &table), kVxBadArgument);
+    EXPECT_EQ(front, nullptr);
+  }
+}
+
 TEST(AudioFront, ProcessesClosedSegmentsInTurn) {
   FrontFixture f;
   int32_t result = 77;

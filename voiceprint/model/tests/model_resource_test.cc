@@ -117,6 +117,51 @@ TEST_F(ModelResourceTest, PhraseRecordsThatDoNotFitTheBackgroundAreRefused) {
   Release();
 }
 
+// Phrase tables whose words point outside the resource are damage (5); an
+// entry filling its whole 64-byte field without a terminator matches no
+// phrase (6), not even the same 64 letters.
+TEST_F(ModelResourceTest, DamagedPhraseTablesAreRefusedWhenAPhraseIsSelected) {
+  const Blob good = PhrasePayload({Phrase("a"), Phrase("b")});
+  const size_t view = 4, texts = view + kViewHeaderBytes;
+  auto patched = [&](size_t at, uint32_t value) {
+    Blob b = good;
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    return b;
+  };
+  uint32_t recordTable = 0;
+  std::memcpy(&recordTable, good.data() + view + 32, 4);
+  uint32_t secondRecord = 0;
+  std::memcpy(&secondRecord, good.data() + view + recordTable + 4, 4);
+  const uint32_t viewSize = static_cast<uint32_t>(good.size() - view);
+  Blob unterminated = good;
+  std::memset(unterminated.data() + texts + kEvpPhraseTextSize, 'b', kEvpPhraseTextSize);
+  const std::string longest(kEvpPhraseTextSize, 'b');
+  struct Case {
+    const char* name;
+    Blob payload;
+    std::string phrase;
+    int32_t code;
+  } cases[] = {
+      {"more phrases than texts", patched(view + 8, 0x01000000), "not there", kVxDamaged},
+      {"texts past the end", patched(view + 16, 0x7FFFFFF0), "b", kVxDamaged},
+      {"record table past the end", patched(view + 32, 0x7FFFFFF0), "b", kVxDamaged},
+      {"record table off its words", patched(view + 32, recordTable + 1), "b", kVxDamaged},
+      {"record past the end", patched(view + recordTable + 4, 0x7FFFFFF0), "b", kVxDamaged},
+      {"record's words past the end", patched(view + recordTable + 4, viewSize - 8), "b", kVxDamaged},
+      {"model table past the record", patched(view + secondRecord + 23 * 4, 0x7FFFFFF0), "b", kVxDamaged},
+      {"unterminated entry", unterminated, longest, kVxBadMode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Make(BackgroundPayload(mixtures), c.payload), kVxOk);
+    EXPECT_EQ(EvpResMngrAdaptH1(manager, c.phrase.c_str(), 64), c.code);
+    Release();
+  }
+  ASSERT_EQ(Make(BackgroundPayload(mixtures), good), kVxOk);
+  EXPECT_EQ(EvpResMngrAdaptH1(manager, "b", 64), kVxOk);
+  Release();
+}
+
 TEST_F(ModelResourceTest, DamagedResourcesAreRefusedWithTheirCodes) {
   const Blob good = BackgroundPayload(mixtures);
   Blob badVersion = BackgroundPayload(mixtures, 16000, 1, 0x20121230u);
@@ -138,6 +183,7 @@ TEST_F(ModelResourceTest, DamagedResourcesAreRefusedWithTheirCodes) {
       {"stream table past the end", tableOutside, kVxDamaged},
       {"mixture past the end", mixtureOutside, kVxDamaged},
       {"shorter than a view word", Blob{1, 2, 3, 4, 5}, kVxDamaged},
+      {"shorter than the bytes before the view", Blob{1, 2}, kVxDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

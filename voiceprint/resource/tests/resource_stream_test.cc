@@ -115,6 +115,23 @@ TEST_F(ResourceStream, PagedReadsKeepTheHostOffPagesTheyHold) {
   vxStreamClose(s);
 }
 
+// A file cut short after the open: a paged read of the missing part fails
+// and leaves its slot empty, so the same read succeeds once the bytes are
+// back (nothing stale is served).
+TEST_F(ResourceStream, APagedReadTheHostCannotServeIsRetried) {
+  const std::vector<uint8_t> payload = Payload(200000);
+  VxResourceStream* s = Open(payload, 2);
+  ASSERT_NE(s, nullptr);
+  const std::vector<uint8_t> whole = host_.files["r"];
+  host_.files["r"].resize(28 + 100000);
+  EXPECT_EQ(vxStreamRead(s, nullptr, 150000, 16), nullptr);
+  host_.files["r"] = whole;
+  const auto* bytes = static_cast<const uint8_t*>(vxStreamRead(s, nullptr, 150000, 16));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(0, std::memcmp(bytes, payload.data() + 150000, 16));
+  vxStreamClose(s);
+}
+
 TEST_F(ResourceStream, ImagesAreReadInPlaceAndCheckedAgainstTheirLength) {
   Make(/*mapping=*/true);
   const std::vector<uint8_t> payload = Payload(5000);
@@ -146,6 +163,16 @@ TEST_F(ResourceStream, WrittenStreamsGetTheirHeaderAtClose) {
   EXPECT_EQ(header.payloadSize, 12u);
   EXPECT_EQ(header.checksum, 0u);
   EXPECT_EQ(std::string(file.begin() + 28, file.end()), "hello world!");
+
+  // A write the host refuses is reported as damage; the stream's size stays.
+  ASSERT_EQ(vxStreamOpen(object_, "out2", kVxStreamWrite, 0, 0, &w), kVxOk);
+  ASSERT_EQ(vxStreamWrite(w, "abc", 0, 3), kVxOk);
+  host_.fail_writes = true;
+  EXPECT_EQ(vxStreamWrite(w, "defg", kVxCurrentPosition, 4), kVxDamaged);
+  EXPECT_EQ(w->size, 3u);
+  EXPECT_EQ(w->position, 3u);
+  host_.fail_writes = false;
+  vxStreamClose(w);
 
   VxResourceStream* r = nullptr;
   ASSERT_EQ(vxStreamOpen(object_, "out", kVxStreamRead, 0, 1, &r), kVxOk);

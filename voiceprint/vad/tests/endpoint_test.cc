@@ -96,6 +96,25 @@ TEST_F(Endpoint, KeepsSegmentsLongerThanSevenFramesAndMergesCloseOnes) {
 
 // The exported set-up entries answer 0 and leave the buffered samples and
 // the detection as they were.
+// A level with no quiet part (the same +-100 square wave in every frame):
+// every frame's energy is 10 log10(0.5 * 160 * 100^2 + 500000) = 61.1394 dB,
+// no spread and no gap between the clusters, so the thresholds sit above the
+// mean (+5, +8, +6, +10 dB) and no frame is speech.
+TEST_F(Endpoint, AFlatLevelSetsTheThresholdsAboveItsMean) {
+  std::vector<int16_t> x(200 * kStep + kStep);
+  for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<int16_t>(i % 8 < 4 ? 100 : -100);
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  int32_t frames = 0;
+  ASSERT_EQ(Detect(x, &runs, &frames), kVxOk);
+  EXPECT_EQ(frames, 200);
+  EXPECT_TRUE(runs.empty());
+  constexpr float kLevel = 61.1394f;
+  EXPECT_NEAR(vad_->t1, kLevel + 5, 1e-3);
+  EXPECT_NEAR(vad_->t2, kLevel + 8, 1e-3);
+  EXPECT_NEAR(vad_->t3, kLevel + 6, 1e-3);
+  EXPECT_NEAR(vad_->t4, kLevel + 10, 1e-3);
+}
+
 TEST_F(Endpoint, SetParamAndResetChangeNothing) {
   const std::vector<int16_t> x = Steps(400, {{100, 106}});
   ASSERT_EQ(EvpNewVADAppend(vad_, x.data(), 200 * kStep), kVxOk);

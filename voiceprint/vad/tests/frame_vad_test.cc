@@ -116,6 +116,41 @@ TEST_F(FrameVad, SpeechThenSilenceEndsTheUtterance) {
   EXPECT_EQ(seen.back().event.code, kEvpVadUtteranceOver);
 }
 
+// After the confirmed end, a burst loud enough for threshold A but not for
+// C (quiet frames give the noise level 390, so A = 2560 and C = 19456; a
+// frame of +-220 stores 7910) becomes a candidate that fails, and the VAD
+// waits again. The silence since the end still runs out the wait there:
+// the utterance is over at the same frame as without the burst.
+TEST_F(FrameVad, ABurstAfterTheEndDoesNotHoldTheUtteranceOpen) {
+  ASSERT_EQ(EvpVADSetSilWaitTime(&vad_, 1000), kVxOk);  // 100 frames
+  const std::vector<int16_t> quiet = Frame(false), tone = Frame(true);
+  std::vector<int16_t> medium(kFrame);
+  for (int i = 0; i < kFrame; ++i) medium[i] = i % 2 ? 220 : -220;
+  for (bool burst : {false, true}) {
+    SCOPED_TRACE(burst);
+    ASSERT_EQ(EvpVADReset(&vad_), kVxOk);
+    int32_t waitingAfterTheEnd = 0;
+    std::vector<Seen> seen;
+    for (int32_t f = 0; f < 260; ++f) {
+      const int16_t* frame = f >= 30 && f < 80 ? tone.data() : burst && f >= 140 && f < 148 ? medium.data() : quiet.data();
+      EvpVadEvent e{-1, -1};
+      ASSERT_EQ(EvpVADCalcOne(&vad_, &e, frame), kVxOk);
+      if (e.code != kEvpVadNothing) seen.push_back({f + 1, e});
+      if (f > 111 && vad_.state == 0) ++waitingAfterTheEnd;
+    }
+    const Seen* end = First(seen, kEvpVadSpeechEnd);
+    const Seen* over = First(seen, kEvpVadUtteranceOver);
+    ASSERT_TRUE(end && over);
+    EXPECT_EQ(end->event.position, 111);
+    EXPECT_EQ(over->event.position, 111);
+    EXPECT_EQ(over->frame, 111 + 100 + 1);  // the first frame past the wait
+    EXPECT_EQ(waitingAfterTheEnd > 0, burst);
+    int starts = 0;
+    for (const Seen& s : seen) starts += s.event.code == kEvpVadSpeechStart;
+    EXPECT_EQ(starts, 1);
+  }
+}
+
 TEST_F(FrameVad, RefusesBadSettingsAndMissingArguments) {
   EXPECT_EQ(EvpVADSetResponseTime(&vad_, -2), kVxBadArgument);
   EXPECT_EQ(EvpVADSetResponseTime(&vad_, -1), kVxOk);

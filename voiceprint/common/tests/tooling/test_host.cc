@@ -63,7 +63,7 @@ std::vector<std::string> TestHost::LogLines() const {
 // allocator's or the bookkeeping's) leaves the old block as it was.
 void* TestHost::Alloc(void* context, void* old, int32_t size) {
   auto* self = static_cast<TestHost*>(context);
-  if (self->fail_host_alloc || size <= 0) return nullptr;
+  if (self->fail_host_alloc || (old && self->fail_host_resize) || size <= 0) return nullptr;
   const size_t shift = self->misalign_host_blocks ? 8 : 0;
   size_t kept = 0;
   if (old) {
@@ -137,7 +137,7 @@ int32_t TestHost::Read(void* context, void* handle, void* buffer, int32_t offset
 int32_t TestHost::Write(void* context, void* handle, const void* buffer, int32_t offset, int32_t count) {
   auto* self = static_cast<TestHost*>(context);
   auto* h = static_cast<Handle*>(handle);
-  if (h->mode != 2 || offset < 0 || count < 0) return 0;
+  if (self->fail_writes || h->mode != 2 || offset < 0 || count < 0) return 0;
   std::vector<uint8_t>& file = self->files[h->name];
   if (file.size() < size_t(offset) + size_t(count)) file.resize(size_t(offset) + size_t(count));
   if (count) std::memcpy(file.data() + offset, buffer, static_cast<size_t>(count));

@@ -42,6 +42,8 @@ class TestHost {
   int32_t lock_answer = 0;     // answer to messages 259/260
   int32_t enter_answer = 0;    // answer to messages 257/258
   bool fail_host_alloc = false;
+  bool fail_host_resize = false;  // refuses only calls that resize a block
+  bool fail_writes = false;       // the write callback answers failure
   bool misalign_host_blocks = false;  // host blocks start 8 bytes past 16-alignment
   int live_host_blocks = 0;
   int open_handles = 0;
