@@ -232,9 +232,6 @@ SweepCall MergeCall() {
                                             p.frontJpeg.data(), static_cast<unsigned>(p.frontJpeg.size()), nullptr, 0,
                                             p.rgba.data(), static_cast<unsigned>(p.rgba.size()), rects, 2, &p.data);
   };
-  // Through operator new only: a block the C allocator refuses in the merge
-  // can leave an OpenCV image block behind (LeakSanitizer), not mended yet.
-  c.allocators = failalloc::kOperatorNew;
   c.success = MERGE_OK;
   c.failures = {-1, MERGE_ERROR_DECODE, MERGE_ERROR_PLACEMENT, MERGE_ERROR_BLOB, MERGE_ERROR_MEMORY};
   c.holds = [] {

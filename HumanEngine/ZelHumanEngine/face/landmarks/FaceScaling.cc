@@ -10,6 +10,7 @@
 
 #include <debugimage/debugimage.h>
 
+#include "base/OwnedImage.h"
 #include "face/landmarks/CFaceProcess.h"
 #include "face/landmarks/FaceProcessLog.h"
 #include "face/records/LandmarkRoles.h"
@@ -115,7 +116,7 @@ int CFaceProcess::calFaceLumAverage(unsigned char* frame, camera_frame_metadata*
 }
 
 void test_cv() try {
-  IplImage* image = cvCreateImage(cvSize(856, 480), IPL_DEPTH_8U, 3);
+  IplImage* image = hpimage::CreateImage(cvSize(856, 480), IPL_DEPTH_8U, 3);
   cvSetZero(image);
   debugimage::Write("/sdcard/data/testCV.jpg", image);
   cvReleaseImage(&image);

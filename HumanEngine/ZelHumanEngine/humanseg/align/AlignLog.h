@@ -6,7 +6,7 @@
 #include <opencv2/core/core_c.h>
 #include <zellog/zellog.h>
 
-#include <memory>
+#include "base/OwnedImage.h"
 
 namespace align {
 
@@ -16,10 +16,6 @@ extern zellog::Gate& kLog;
 // whose bytes overflow an image's int size, gives null.
 IplImage* CreateImage(int width, int height, int channels);
 
-struct ImageRelease {
-  void operator()(IplImage* image) const { cvReleaseImage(&image); }
-};
-// A working image released on every way out of its scope, exceptions included.
-using OwnedImage = std::unique_ptr<IplImage, ImageRelease>;
+using hpimage::OwnedImage;
 
 }  // namespace align

@@ -10,8 +10,9 @@
 #include <cstring>
 #include <new>
 
-#include "base/Pixels.h"
 #include "base/LogGates.h"
+#include "base/OwnedImage.h"
+#include "base/Pixels.h"
 #include "face/util/PixelHelpers.h"
 #include "humanseg/align/AlignLog.h"
 
@@ -21,13 +22,8 @@ zellog::Gate& kLog = hplog::HumanProcess();
 
 IplImage* CreateImage(int width, int height, int channels) {
   if (width <= 0 || height <= 0 || channels <= 0) return nullptr;
-  // OpenCV allocates the header before it finds that the byte count (rows of
-  // 4-byte aligned width x channels) overflows the header's int, and then
-  // loses the header: such a size is refused here first.
-  const int64_t row = (static_cast<int64_t>(width) * channels + 3) & ~int64_t{3};
-  if (row * height > INT_MAX) return nullptr;
   try {
-    return cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, channels);
+    return hpimage::CreateImage(cvSize(width, height), IPL_DEPTH_8U, channels);
   } catch (const cv::Exception&) {
     return nullptr;
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/LogGates.h"
+#include "base/OwnedImage.h"
 #include "base/Pixels.h"
 #include "humanseg/blend/BlendLog.h"
 
@@ -111,7 +112,7 @@ void CImageBlend::SaveDebugImage(unsigned char* mask, unsigned char*, const char
     snprintf(name, sizeof(name), "%s_%d.jpg", m_debugPath, m_debugCounter);
   ++m_debugCounter;
   if (!mask || !m_preMask || !m_curMask) return;
-  IplImage* grey = cvCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
+  IplImage* grey = hpimage::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
   for (int r = 0; r < m_height; ++r)
     memcpy(grey->imageData + static_cast<size_t>(r) * grey->widthStep, mask + static_cast<size_t>(r) * m_width,
            m_width);

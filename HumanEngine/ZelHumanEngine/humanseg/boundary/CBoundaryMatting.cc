@@ -11,6 +11,7 @@
 #include <new>
 
 #include "base/LogGates.h"
+#include "base/OwnedImage.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/BoundaryLog.h"
 #include "humanseg/boundary/ColourPixel.h"
@@ -42,6 +43,18 @@ FACE_INFO_t* ChosenFace(face_frame_metadata_t* faces, int* index) {
 CBoundaryMatting::CBoundaryMatting(int width, int height, unsigned char* mask, face_frame_metadata_t* faces,
                                    IplImage* colour, int debugId)
     : m_width(width), m_height(height), m_debug_id(debugId) {
+  // A block refused half-way ends the object before its destructor could
+  // run: what it made so far goes with it.
+  try {
+    Init(mask, faces, colour);
+  } catch (...) {
+    ReleaseAll();
+    throw;
+  }
+}
+
+void CBoundaryMatting::Init(unsigned char* mask, face_frame_metadata_t* faces, IplImage* colour) {
+  const int width = m_width, height = m_height;
   std::snprintf(m_debug_dir, sizeof m_debug_dir, "%s", "/data/");
   BM_LOGE("HumanOutlineMatching init");
   if (width < 1 || height < 3 || !mask || !boundary::UsableColour(colour, width, height)) {
@@ -50,7 +63,7 @@ CBoundaryMatting::CBoundaryMatting(int width, int height, unsigned char* mask, f
     return;
   }
   try {
-    m_src_img = cvCloneImage(colour);
+    m_src_img = hpimage::CloneImage(colour);
   } catch (const cv::Exception&) {
     m_src_img = nullptr;
   } catch (const std::bad_alloc&) {
@@ -104,7 +117,9 @@ CBoundaryMatting::CBoundaryMatting(int width, int height, unsigned char* mask, f
   Find_Outline_ControlPt();
 }
 
-CBoundaryMatting::~CBoundaryMatting() {
+CBoundaryMatting::~CBoundaryMatting() { ReleaseAll(); }
+
+void CBoundaryMatting::ReleaseAll() noexcept {
   FreeResource();
   for (ControlPoint_t& cp : m_control_points) Release_1DVectorMemory(cp.samples);
 }

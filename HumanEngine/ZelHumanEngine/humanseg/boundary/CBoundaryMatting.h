@@ -189,6 +189,10 @@ class CBoundaryMatting {
  private:
   struct Gradient;
 
+  // The constructor's work; the constructor releases what it made when it throws.
+  void Init(unsigned char* mask, face_frame_metadata_t* faces, IplImage* colour);
+  void ReleaseAll() noexcept;
+
   const fpf_point& Landmark(int k) const { return m_face_info->landmarks[k]; }
   bool RightOfCrest(int index) const { return index > m_head_crest_index; }
   void RepairFaceRecord();

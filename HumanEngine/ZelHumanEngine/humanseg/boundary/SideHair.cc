@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/OwnedImage.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/BoundaryLog.h"
 #include "humanseg/boundary/ColourPixel.h"
@@ -30,7 +31,7 @@ int CBoundaryMatting::SideHairSegmentation_init(IplImage*, unsigned char*) {
   }
   if (m_src_img_sidehair) cvReleaseImage(&m_src_img_sidehair);
   try {
-    m_src_img_sidehair = cvCloneImage(m_src_img);
+    m_src_img_sidehair = hpimage::CloneImage(m_src_img);
   } catch (const std::bad_alloc&) {
     m_src_img_sidehair = nullptr;
   } catch (const cv::Exception&) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/LogGates.h"
+#include "base/OwnedImage.h"
 #include "base/ScopedLock.h"
 #include "humanseg/frontend/FrontendLog.h"
 #include "humanseg/merge/CMainFrontMerge.h"
@@ -136,7 +137,7 @@ void CHumanSegment::CheckResource(int width, int height, HUMANSEG_MODE_t mode) {
         if (!m_front_rawYUVBuffer) ZLOGE(Log(), "[HumanSeg] malloc m_front_rawYUVBuffer failed!\n");
       }
       if (!m_pFrontImage && width > 0 && height > 0)
-        m_pFrontImage = cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
+        m_pFrontImage = hpimage::CreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
       break;
     case HUMANSEG_MODE_MAIN_SNAPSHOT:
       if (m_mainSnap_Image_W != width || m_mainSnap_Image_H != height) {
@@ -147,7 +148,7 @@ void CHumanSegment::CheckResource(int width, int height, HUMANSEG_MODE_t mode) {
               height);
       }
       if (!m_pMainImage && width > 0 && height > 0)
-        m_pMainImage = cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
+        m_pMainImage = hpimage::CreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
       break;
     default:
       break;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/LogGates.h"
+#include "base/OwnedImage.h"
 #include "humanseg/hair/HairLog.h"
 
 namespace hair {
@@ -27,7 +28,7 @@ namespace {
 IplImage* CopyImage(const IplImage* image) {
   if (!image || image->depth != IPL_DEPTH_8U || image->nChannels != 3) return nullptr;
   try {
-    return cvCloneImage(image);
+    return hpimage::CloneImage(image);
   } catch (const cv::Exception&) {
   } catch (const std::bad_alloc&) {
   }

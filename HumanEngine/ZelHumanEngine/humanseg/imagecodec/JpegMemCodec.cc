@@ -7,6 +7,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "base/OwnedImage.h"
+
 namespace humanseg {
 namespace {
 
@@ -59,7 +61,7 @@ IplImage* ReadJpegInto(jpeg_decompress_struct* cinfo, ErrorJump* err, FILE* in, 
   const bool colour = WantsColour(iscolor, cinfo->num_components > 1);
   if (static_cast<long long>(cinfo->image_width) * cinfo->image_height > kMaxJpegPixels) return nullptr;
   cinfo->out_color_space = colour ? JCS_EXT_BGR : JCS_GRAYSCALE;
-  image = cvCreateImage(cvSize(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height)),
+  image = hpimage::CreateImage(cvSize(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height)),
                         IPL_DEPTH_8U, colour ? 3 : 1);
   jpeg_start_decompress(cinfo);
   while (cinfo->output_scanline < cinfo->output_height) {

@@ -7,6 +7,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "base/OwnedImage.h"
+
 namespace {
 
 constexpr const char* kTag = "MaskImprover";
@@ -115,7 +117,7 @@ void MaskImprover::scaleImage(IplImage* src, int limit, IplImage*& dst) {
     float f = static_cast<float>(limit) / static_cast<float>(shorter);
     size = cvSize(static_cast<int>(src->width * f), static_cast<int>(src->height * f));
   }
-  dst = cvCreateImage(size, src->depth, src->nChannels);
+  dst = hpimage::CreateImage(size, src->depth, src->nChannels);
   cv::Mat from = cv::cvarrToMat(src), to = cv::cvarrToMat(dst);
   cv::resize(from, to, to.size(), 0, 0, cv::INTER_LINEAR);
 }

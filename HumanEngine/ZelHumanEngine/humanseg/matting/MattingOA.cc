@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/LogGates.h"
+#include "base/OwnedImage.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/matting/MattingLog.h"
 
@@ -47,6 +48,17 @@ IplImage* CreatePackedImage(int width, int height, std::vector<unsigned char>& s
 
 MattingOA::MattingOA(int width, int height, face_frame_metadata_t* faces)
     : m_cfg(MattingTuning::Snapshot()) {
+  // A block refused half-way ends the object before its destructor could
+  // run: the images made so far go with it.
+  try {
+    Init(width, height, faces);
+  } catch (...) {
+    ReleaseImages();
+    throw;
+  }
+}
+
+void MattingOA::Init(int width, int height, face_frame_metadata_t* faces) {
   m_keyword.clear();
   MATTING_LOG("\n oainfo: ver=%s", fileKind.c_str());
   if (width <= 0 || height <= 0) {
@@ -58,7 +70,7 @@ MattingOA::MattingOA(int width, int height, face_frame_metadata_t* faces)
   m_maskImg = CreatePackedImage(width, height, m_maskData);
   m_trimapImg = CreatePackedImage(width, height, m_trimapData);
   m_spareImg = CreatePackedImage(width, height, m_spareData);
-  m_colorImg = cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
+  m_colorImg = hpimage::CreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
   cvZero(m_colorImg);
 
   m_scale = std::min(width, height) / 1440.0f;
@@ -138,7 +150,9 @@ MattingOA::MattingOA(int width, int height, face_frame_metadata_t* faces)
   m_valid = face != nullptr;
 }
 
-MattingOA::~MattingOA() {
+MattingOA::~MattingOA() { ReleaseImages(); }
+
+void MattingOA::ReleaseImages() noexcept {
   if (m_maskImg) cvReleaseImageHeader(&m_maskImg);
   if (m_trimapImg) cvReleaseImageHeader(&m_trimapImg);
   if (m_spareImg) cvReleaseImageHeader(&m_spareImg);

@@ -321,6 +321,10 @@ class MattingOA {
   enum Transition { kNone, kA, kB, kC, kD };
   struct BuilderState;
 
+  // The constructor's work; the constructor releases the images when it throws.
+  void Init(int width, int height, face_frame_metadata_t* faces);
+  void ReleaseImages() noexcept;
+
   bool InRows(int y) const { return y >= 0 && y < m_height; }
   int ClampX(int x) const { return x < 0 ? 0 : (x >= m_width ? m_width - 1 : x); }
   int ClampY(int y) const { return y < 0 ? 0 : (y >= m_height ? m_height - 1 : y); }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/OwnedImage.h"
 #include "base/Pixels.h"
 #include "humanseg/imagecodec/MemImageCodec.h"
 #include "humanseg/merge/MergeLog.h"
@@ -45,7 +46,7 @@ void Cap(int L0, int S0, int* L, int* S) {
 
 IplImage* CreateImage(int width, int height) {
   try {
-    return cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
+    return hpimage::CreateImage(cvSize(width, height), IPL_DEPTH_8U, 3);
   } catch (const cv::Exception&) {
     return nullptr;
   }
@@ -126,10 +127,7 @@ bool ReencodeWorkingImage(decode_thread_info_t& job, IplImage** working) {
 namespace merge {
 namespace {
 
-struct ImageRelease {
-  void operator()(IplImage* image) const { cvReleaseImage(&image); }
-};
-using Image = std::unique_ptr<IplImage, ImageRelease>;
+using Image = hpimage::OwnedImage;
 
 struct FreeBytes {
   void operator()(unsigned char* p) const { free(p); }
@@ -155,7 +153,7 @@ void RunDecodeJob(decode_thread_info_t& job) {
     cvResize(decoded.get(), working.get(), CV_INTER_LINEAR);
   } else if (job.reencode) {
     // The payload must be this photo even when it keeps its size.
-    working.reset(cvCloneImage(decoded.get()));
+    working.reset(hpimage::CloneImage(decoded.get()));
   }
   if (job.reencode) {
     IplImage* reencoded = working.release();

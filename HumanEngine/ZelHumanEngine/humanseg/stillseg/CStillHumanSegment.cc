@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/LogGates.h"
+#include "base/OwnedImage.h"
 #include "humanseg/stillseg/StillSegLog.h"
 
 namespace stillseg {
@@ -20,7 +21,7 @@ constexpr int kMaxHumans = 10;
 IplImage* CreateImageOrNull(int width, int height, int channels) {
   if (width <= 0 || height <= 0) return nullptr;
   try {
-    return cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, channels);
+    return hpimage::CreateImage(cvSize(width, height), IPL_DEPTH_8U, channels);
   } catch (const cv::Exception&) {
     return nullptr;
   }

@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "base/OwnedImage.h"
 #include "humanseg/stillseg/CStillHumanSegment.h"
 #include "humanseg/stillseg/StillSegLog.h"
 
@@ -23,15 +24,14 @@ bool IsImage(const IplImage* image, int depth, int channels) {
 namespace {
 
 // Shared by both drivers: labels the seeds at the colour image's size, floods
-// and repairs. Returns N, or 0 after logging.
+// and repairs. Returns N with the markers in *markersOut, or 0 after logging.
 int RunWatershed(CStillHumanSegment& seg, IplImage* color, IplImage* seeds, int* markerCount,
-                 IplImage** markersOut) {
+                 hpimage::OwnedImage* markersOut) {
   int width = color->width, height = color->height;
-  IplImage* markers = cvCreateImage(cvSize(width, height), IPL_DEPTH_32S, 1);
+  hpimage::OwnedImage markers(hpimage::CreateImage(cvSize(width, height), IPL_DEPTH_32S, 1));
   // The labelling clears the buffer itself.
   std::unique_ptr<int[]> labels(new (std::nothrow) int[static_cast<size_t>(width) * height]);
-  if (!labels && markers) cvReleaseImage(&markers);
-  if (!markers) {
+  if (!markers || !labels) {
     ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
     return 0;
   }
@@ -42,7 +42,6 @@ int RunWatershed(CStillHumanSegment& seg, IplImage* color, IplImage* seeds, int*
   int count = 1;
   if (!CStillHumanSegment::ComponentLabeling(seedBytes.data(), labels.get(), &count, width, height)) {
     ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
-    cvReleaseImage(&markers);
     return 0;
   }
   for (int y = 0; y < height; ++y) {
@@ -50,11 +49,11 @@ int RunWatershed(CStillHumanSegment& seg, IplImage* color, IplImage* seeds, int*
            width * sizeof(int));
   }
   cv::Mat colorMat = cv::cvarrToMat(color);
-  cv::Mat markerMat = cv::cvarrToMat(markers);
+  cv::Mat markerMat = cv::cvarrToMat(markers.get());
   cv::watershed(colorMat, markerMat);
-  seg.UpdateWatershedMarkers(markers, count + 1);
+  seg.UpdateWatershedMarkers(markers.get(), count + 1);
   *markerCount = count;
-  *markersOut = markers;
+  *markersOut = std::move(markers);
   return count;
 }
 
@@ -70,10 +69,9 @@ int CStillHumanSegment::Watershed(IplImage* color, IplImage* seeds, REGION_List_
   }
   try {
     int n = 0;
-    IplImage* markers = nullptr;
+    hpimage::OwnedImage markers;
     if (!RunWatershed(*this, color, seeds, &n, &markers)) return 0;
     LabelingFromWatershed(n + 1, list, color);
-    cvReleaseImage(&markers);
     return n;
   } catch (const cv::Exception&) {
     ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
@@ -91,10 +89,9 @@ int CStillHumanSegment::Watershed_V2(IplImage* color, IplImage* seeds, REGION_Li
   }
   try {
     int n = 0;
-    IplImage* markers = nullptr;
+    hpimage::OwnedImage markers;
     if (!RunWatershed(*this, color, seeds, &n, &markers)) return 0;
     LabelingFromWatershed_V2(n + 1, list, color->width, color->height, color);
-    cvReleaseImage(&markers);
     return n;
   } catch (const cv::Exception&) {
     ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");

@@ -1,9 +1,11 @@
 #include "face/beauty/CBilateralFilter.h"
 
 #include <gtest/gtest.h>
+#include <platform/log_capture.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "face/beauty/ForkJoin.h"
+#include "failalloc/failalloc.h"
+#include "failcalls/failcalls.h"
 
 namespace {
 
@@ -358,6 +362,58 @@ TEST(ForkJoin, AWorkersExceptionIsRethrownAfterEveryWorkerFinished) {
   EXPECT_EQ(finished.load(), 3);
   EXPECT_NO_THROW(beauty::ForkJoin(ShareWorker, args, 1));
   EXPECT_EQ(finished.load(), 4);
+}
+
+// Tables refused at any block: Init answers -1 and keeps none, so the filter
+// answers -1 and writes nothing; the next Init with the memory back makes
+// them, and the filter then gives what a filter that never went short gives.
+TEST(BilateralFilter, RefusedTablesAnswerFailureAndTheNextInitRecovers) {
+  const Plane src = TexturedPlane(48, 36, 20, 220, 4);
+  for (auto mode : {BEAUTYSHOT_EXEC_MODE_NORMAL, BEAUTYSHOT_EXEC_MODE_QE, BEAUTYSHOT_EXEC_MODE_QC}) {
+    const Plane expected = RunFilter(src, 1, mode);
+    Grid grid(src, 1, mode == BEAUTYSHOT_EXEC_MODE_QC);
+    const auto init = [&](CBilateralFilter& f) { return f.Init(grid.rows, grid.cols, 48, 48, 36, 0, 0, 8, mode); };
+    const auto perform = [&](CBilateralFilter& f, Plane& out) {
+      return f.PerformFilter(out.rows.data(), const_cast<unsigned char*>(src.pixels.data()), grid.rowPtrs.data(),
+                             0.03f, 0.06f, 1);
+    };
+    long refusals = 0;
+    for (long k = 0;; ++k) {
+      CBilateralFilter filter;
+      failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+      const int rc = init(filter);
+      if (failalloc::Stop() == 0) {
+        EXPECT_EQ(0, rc) << mode;
+        break;
+      }
+      ++refusals;
+      ASSERT_EQ(-1, rc) << mode << ", block " << k;
+      Plane untouched(48, 36, 77);
+      EXPECT_EQ(-1, perform(filter, untouched)) << mode << ", block " << k;
+      EXPECT_TRUE(std::all_of(untouched.pixels.begin(), untouched.pixels.end(), [](unsigned char v) { return v == 77; }));
+      ASSERT_EQ(0, init(filter)) << mode << ", block " << k;
+      Plane out(48, 36);
+      ASSERT_EQ(0, perform(filter, out)) << mode << ", block " << k;
+      EXPECT_EQ(expected.pixels, out.pixels) << mode << ", block " << k;
+    }
+    EXPECT_GE(refusals, 5) << mode;  // the two cell tables, their rows and the three level arrays at least
+  }
+}
+
+// No worker thread can be started: each stage runs its workers on the
+// calling thread, says so in the log, and the result is the threaded one.
+TEST(BilateralFilter, WorkersThatCannotStartRunOnTheCallingThread) {
+  const Plane src = TexturedPlane(120, 90, 20, 240, 6);
+  for (auto mode : {BEAUTYSHOT_EXEC_MODE_QE, BEAUTYSHOT_EXEC_MODE_QC}) {
+    const Plane threaded = RunFilter(src, 1, mode);
+    platform::LogCapture log;
+    Plane alone = [&] {
+      failcalls::Failing refused(failcalls::kPthreadCreate, EAGAIN, 1000);
+      return RunFilter(src, 1, mode);
+    }();
+    EXPECT_EQ(threaded.pixels, alone.pixels) << mode;
+    EXPECT_TRUE(log.Contains("[err] pthread_create, rc: 11")) << mode;
+  }
 }
 
 }  // namespace

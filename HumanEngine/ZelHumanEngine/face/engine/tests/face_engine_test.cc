@@ -21,7 +21,9 @@ TEST(SetBeautyEventTest, PresetsAndGivenEffects) {
     bool enabled;
   } cases[] = {
       {3, 5, 40, 5, false}, {6, 0, 40, 13, true}, {6, 18, 40, 13, true},
-      {4, 0, 10, 10, true}, {5, 7, 20, 7, true},  {2, 0, 30, 15, true},
+      {4, 0, 10, 10, true}, {5, 7, 20, 7, true},  {1, 0, 40, 11, true},
+      {1, 3, 25, 3, true},  {1, 18, 40, 11, true}, {7, 0, 40, 14, true}, {7, 17, 35, 17, true},
+      {2, 0, 30, 15, true},
   };
   for (const auto& c : cases) {
     engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_t(c.scenario), BEAUTYSHOT_EFFECT_t(c.effect), c.strength);
@@ -30,6 +32,16 @@ TEST(SetBeautyEventTest, PresetsAndGivenEffects) {
     EXPECT_EQ(engine.strength(), c.strength);
   }
   EXPECT_EQ(engine.execMode(), BEAUTYSHOT_EXEC_MODE_QC);
+  // The presets' GPU face-process mode and whitening offsets.
+  struct Preset {
+    int scenario, mode, a, b;
+  } presets[] = {{1, 5, 0, 0}, {4, 1, 30, -10}, {5, 5, 10, -10}, {6, 5, 15, -5}, {7, 5, 15, -5}, {2, 5, 0, 0}};
+  for (const auto& p : presets) {
+    engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_t(p.scenario), BEAUTYSHOT_EFFECT_t(0), 40);
+    EXPECT_EQ(engine.gpuFaceMode(), p.mode) << "scenario " << p.scenario;
+    EXPECT_EQ(engine.whiteningOffsetA(), p.a) << "scenario " << p.scenario;
+    EXPECT_EQ(engine.whiteningOffsetB(), p.b) << "scenario " << p.scenario;
+  }
   engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_t(0), BEAUTYSHOT_EFFECT_t(5), 40);
   EXPECT_FALSE(engine.beautyEnabled());
   EXPECT_EQ(engine.effect(), 15);

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "face/engine/SensorListener.h"
 
@@ -90,6 +91,40 @@ TEST_F(SensorListenerTest, MissingAccelerometerAndRefusedQueue) {
   startSensorListener();
   EXPECT_FALSE(mSensorListener);
   EXPECT_TRUE(log.Contains("Error initializing SensorListener. not fatal, continuing"));
+}
+
+// The gyroscope beside the accelerometer: enabled at a 20 ms rate and its
+// samples logged; orientations still come from the accelerometer only, and
+// disabling the orientation leaves the gyroscope on (its bit is not handled).
+TEST_F(SensorListenerTest, GyroscopeSamplesAreLoggedBesideOrientations) {
+  platform::LogCapture log;
+  Received received;
+  android::sp<android::SensorListener> listener = new android::SensorListener();
+  ASSERT_EQ(listener->initialize(), 0);
+  listener->setCallbacks(Received::Callback, &received);
+  listener->enableSensor(android::SENSOR_ORIENTATION | android::SENSOR_GYROSCOPE);
+  EXPECT_EQ(static_cast<unsigned>(listener->enabledSensors()), 0x24u);  // orientation 0x20, gyroscope 0x04
+  EXPECT_EQ(sensor_testing::LastEventRate(ASENSOR_TYPE_GYROSCOPE), 20000000);
+  EXPECT_EQ(sensor_testing::LastEventRate(ASENSOR_TYPE_ACCELEROMETER), 100000000);
+  sensor_testing::Inject(ASENSOR_TYPE_GYROSCOPE, 0.5f, -1.25f, 2.0f);
+  sensor_testing::Inject(ASENSOR_TYPE_ACCELEROMETER, 0.0f, -9.8f, 0.0f);
+  ASSERT_TRUE(received.WaitFor(1));
+  EXPECT_EQ(received.orientations, (std::vector<unsigned>{180}));
+  EXPECT_TRUE(log.Contains(" GYROSCOPE, yaw = 0.500000 pitch = -1.250000 roll = 2.000000"));
+
+  listener->disableSensor(android::SENSOR_ORIENTATION | android::SENSOR_GYROSCOPE);
+  EXPECT_EQ(static_cast<unsigned>(listener->enabledSensors()), 0x04u);
+  EXPECT_FALSE(sensor_testing::AnyEnabled(ASENSOR_TYPE_ACCELEROMETER));
+  EXPECT_TRUE(sensor_testing::AnyEnabled(ASENSOR_TYPE_GYROSCOPE));
+}
+
+// Without a gyroscope the orientation is enabled alone.
+TEST_F(SensorListenerTest, MissingGyroscopeLeavesItsBitClear) {
+  sensor_testing::SetSensorPresent(ASENSOR_TYPE_GYROSCOPE, false);
+  android::sp<android::SensorListener> listener = new android::SensorListener();
+  ASSERT_EQ(listener->initialize(), 0);
+  listener->enableSensor(android::SENSOR_ORIENTATION | android::SENSOR_GYROSCOPE);
+  EXPECT_EQ(static_cast<unsigned>(listener->enabledSensors()), 0x20u);
 }
 
 TEST_F(SensorListenerTest, ProcessListenerLogsOrientations) {

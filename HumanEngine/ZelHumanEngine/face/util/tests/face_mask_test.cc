@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "face/records/LandmarkRoles.h"
 #include "face/util/CFaceMask.h"
@@ -175,6 +176,94 @@ TEST_F(RotatedMask, RowsAndColumnsHaveNoHolesAndMapMatchesTheEllipse) {
   EXPECT_GT(inside, 9000);  // pi × 100 × 30 = 9425
   EXPECT_LT(disagreements, inside / 20);
   EXPECT_EQ(m.GetNorWeight(Pt(180, 160)), 65535);
+}
+
+// The worked example turned a quarter: (x, y) -> (400 - y, x). The p1-p2 axis
+// now runs down the frame, so the centre is taken across the axes: x from p3
+// and p4, y from p1 and p2, which is where the upright centre (150, 205) lands.
+TEST(FaceMask, VerticalAxisIsTheUprightMaskTurned) {
+  CFaceMask upright, turned;
+  ASSERT_EQ(upright.SetParameter(640, 480, FACE_MASK_TYPE_LANDMARK_ELLIPSE, Pt(100, 200), Pt(200, 200),
+                                 Pt(150, 150), Pt(150, 260), true, nullptr, 0, 1.2f, 1.2f),
+            0);
+  ASSERT_EQ(turned.SetParameter(640, 480, FACE_MASK_TYPE_LANDMARK_ELLIPSE, Pt(200, 100), Pt(200, 200),
+                                Pt(250, 150), Pt(140, 150), true, nullptr, 0, 1.2f, 1.2f),
+            0);
+  EXPECT_EQ(turned.GetCenterX(), 195);
+  EXPECT_EQ(turned.GetCenterY(), 150);
+  EXPECT_EQ(turned.GetSemiAxisA(), 60);
+  EXPECT_EQ(turned.GetSemiAxisB(), 66);
+  for (bool map : {true, false}) {
+    // a = 60 along the axis (now vertical), b = 66 across it.
+    EXPECT_TRUE(turned.IsPixelInMask(Pt(195, 90), map)) << map;
+    EXPECT_FALSE(turned.IsPixelInMask(Pt(195, 89), map)) << map;
+    EXPECT_TRUE(turned.IsPixelInMask(Pt(195, 210), map)) << map;
+    EXPECT_FALSE(turned.IsPixelInMask(Pt(195, 211), map)) << map;
+    EXPECT_TRUE(turned.IsPixelInMask(Pt(130, 150), map)) << map;
+    EXPECT_FALSE(turned.IsPixelInMask(Pt(127, 150), map)) << map;
+  }
+  EXPECT_EQ(turned.GetNorWeight(Pt(195, 150)), 65535);
+  // Pixel for pixel the turned map and weights are the upright ones turned,
+  // up to rounding: the cosine of a right angle is not zero in single
+  // precision, so the turned offsets on one side of the centre truncate a
+  // pixel short, which moves a weight by a step or two of its curve and a
+  // few rim pixels in or out.
+  constexpr int kTwoSteps = 2 * 65535 / 78 + 1;
+  int inside = 0, apart = 0, weightApart = 0;
+  for (int y = 205 - 66; y <= 205 + 66; ++y) {
+    for (int x = 150 - 66; x <= 150 + 66; ++x) {
+      const bool in = upright.IsPixelInMask(Pt(x, y), true);
+      inside += in;
+      apart += in != turned.IsPixelInMask(Pt(400 - y, x), true);
+      weightApart += std::abs(upright.GetNorWeight(Pt(x, y)) - turned.GetNorWeight(Pt(400 - y, x))) > kTwoSteps;
+    }
+  }
+  EXPECT_GT(inside, 12000);  // pi x 60 x 66 = 12441
+  EXPECT_LT(apart, inside / 50);
+  EXPECT_LT(weightApart, inside / 100);
+}
+
+// Kind 1, the lower face: on a fresh mask the sides are the outer eye corners;
+// once the object has built a whole-face mask (which gives its own utility
+// the frame size) they are the face side points 38 and 39. The other axis
+// runs from the brow tops' midpoint to the nose bottom.
+TEST(FaceMask, LowerFaceTakesTheFaceSidesOnlyAfterAWholeFaceBuild) {
+  FACE_INFO_t f = ResetFace();
+  f.faceRect = Rect(60, 80, 200, 200);
+  f.landmarks[landmark::kLeftEyeOuter] = Pt(100, 200);
+  f.landmarks[landmark::kRightEyeOuter] = Pt(220, 200);
+  f.landmarks[landmark::kLeftBrowTop] = Pt(110, 150);
+  f.landmarks[landmark::kRightBrowTop] = Pt(210, 150);
+  f.landmarks[landmark::kNoseBottom] = Pt(160, 250);
+  f.landmarks[landmark::kLeftCheek] = f.landmarks[landmark::kLeftFaceSide] = Pt(80, 210);
+  f.landmarks[landmark::kRightCheek] = f.landmarks[landmark::kRightFaceSide] = Pt(240, 210);
+  f.landmarks[landmark::kChin] = Pt(160, 280);
+  f.landmarks[landmark::kNoseRoot] = Pt(160, 170);
+
+  CFaceMask fresh;
+  ASSERT_EQ(fresh.BuildMask(640, 480, f, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_LOWER_FACE, nullptr, 1.2f,
+                            1.2f),
+            0);
+  // Eye corners 120 apart: a = 60 x 1.2; brow midpoint (160, 150) to (160, 250): b = 50 x 1.2.
+  EXPECT_EQ(fresh.GetSemiAxisA(), 72);
+  EXPECT_EQ(fresh.GetSemiAxisB(), 60);
+  EXPECT_EQ(fresh.GetCenterX(), 160);
+  EXPECT_EQ(fresh.GetCenterY(), 200);
+
+  CFaceMask reused;
+  ASSERT_EQ(reused.BuildMask(640, 480, f, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_FACE, nullptr, 1.2f, 1.2f),
+            0);
+  reused.Reset();
+  ASSERT_EQ(reused.BuildMask(640, 480, f, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_LOWER_FACE, nullptr, 1.2f,
+                             1.2f),
+            0);
+  // Face sides 160 apart: a = 80 x 1.2.
+  EXPECT_EQ(reused.GetSemiAxisA(), 96);
+  EXPECT_EQ(reused.GetSemiAxisB(), 60);
+  EXPECT_EQ(reused.GetCenterX(), 160);
+  // Weights of kind 1 follow the curve of exponent 2: on the axis at 71 of
+  // 96 pixels, q / R = 0.547, step 42.
+  EXPECT_EQ(reused.GetNorWeight(Pt(160 + 71, 200)), CurveAt(42, 2.0));
 }
 
 }  // namespace

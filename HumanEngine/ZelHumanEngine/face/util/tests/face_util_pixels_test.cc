@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <platform/log_capture.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "face/util/CFaceUtil.h"
@@ -217,6 +218,73 @@ TEST(FaceUtilPixels, LinesAndRectanglesTouchTheExpectedPixels) {
   changed = Changed(before, dot);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(changed[y * 8 + x], x <= 1 && y <= 1) << x << "," << y;
+}
+
+// A line steeper than 45 degrees steps along y from the smaller y, x taken
+// from the slope and truncated: (0, 0) to (2, 5) has slope 0.4, so x is 0, 0,
+// 0, 1, 1, 2 on rows 0 to 5, whichever end comes first.
+TEST(FaceUtilPixels, SteepLineStepsAlongY) {
+  CFaceUtil u = UtilFor(8, 6, FACE_INFO_EXTRACT_BY_RECT);
+  const yuv_point c{255, 0, 0};
+  Nv21 before(8, 6);
+  before.Fill(0, 128, 128);
+  const int column[6] = {0, 0, 0, 1, 1, 2};
+  for (bool reversed : {false, true}) {
+    Nv21 steep = before;
+    if (reversed)
+      u.DrawLineYUV(steep.data(), Pt(2, 5), Pt(0, 0), c, 0);
+    else
+      u.DrawLineYUV(steep.data(), Pt(0, 0), Pt(2, 5), c, 0);
+    const std::vector<bool> changed = Changed(before, steep);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(changed[y * 8 + x], x == column[y]) << x << "," << y << " " << reversed;
+  }
+  // With a thickness of 1 each step fills the 3 x 3 square around it, clipped.
+  Nv21 thick = before;
+  u.DrawLineYUV(thick.data(), Pt(0, 0), Pt(2, 5), c, 1);
+  const std::vector<bool> changed = Changed(before, thick);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      bool covered = false;
+      for (int row = 0; row < 6; ++row) covered = covered || (std::abs(x - column[row]) <= 1 && std::abs(y - row) <= 1);
+      EXPECT_EQ(changed[y * 8 + x], covered) << x << "," << y;
+    }
+}
+
+// A vertical edge, 10 left of column 3 and 50 from it on. At (2, 2) the
+// neighbours are TL = L = BL = T = B = 10 and TR = R = BR = 50, so with
+// centre weight k: gx = (1 + k + 1) x 40, gy = 0, direction 0.
+TEST(FaceUtilLuma, EdgeScoresOfAVerticalEdge) {
+  CFaceUtil u = UtilFor(6, 5, FACE_INFO_EXTRACT_BY_RECT);
+  std::vector<unsigned char> luma(6 * 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) luma[y * 6 + x] = x < 3 ? 10 : 50;
+  float gx = -1, gy = -1;
+  EXPECT_EQ(160, u.GetEdgeScore(luma.data(), Pt(2, 2), 1, 0.0f, &gx, &gy, 2));  // Sobel
+  EXPECT_EQ(160.0f, gx);
+  EXPECT_EQ(0.0f, gy);
+  EXPECT_EQ(120, u.GetEdgeScore(luma.data(), Pt(2, 2), 2, 0.0f, &gx, &gy, 2));  // Prewitt, k ignored
+  EXPECT_EQ(120.0f, gx);
+  EXPECT_EQ(160, u.GetEdgeScore(luma.data(), Pt(2, 2), 3, 4.9f, nullptr, nullptr, 2));  // direction within 5
+  EXPECT_EQ(48, u.GetEdgeScore(luma.data(), Pt(2, 2), 3, 5.0f, nullptr, nullptr, 2));   // not: 0.3 x 160
+  EXPECT_EQ(0, u.GetEdgeScore(luma.data(), Pt(2, 2), 4, 0.0f, nullptr, nullptr, 2));
+  // Outside the frame's inner rectangle: no score, no gradient.
+  EXPECT_EQ(0, u.GetEdgeScore(luma.data(), Pt(0, 2), 1, 0.0f, &gx, &gy, 2));
+  EXPECT_EQ(0.0f, gx);
+  EXPECT_EQ(0.0f, gy);
+  EXPECT_EQ(0, u.GetEdgeScore(luma.data(), Pt(5, 2), 1, 0.0f, &gx, &gy, 2));
+}
+
+// Sum of absolute differences over the 15 x 15 block around p, cut by the frame.
+TEST(FaceUtilLuma, BlockDifferenceOverTheBlockInsideTheFrame) {
+  CFaceUtil u = UtilFor(20, 20, FACE_INFO_EXTRACT_BY_RECT);
+  const std::vector<unsigned char> a(20 * 20, 7), b(20 * 20, 10);
+  EXPECT_EQ(15 * 15 * 3, u.GetBlockDifference(a.data(), b.data(), Pt(10, 10)));
+  EXPECT_EQ(8 * 8 * 3, u.GetBlockDifference(a.data(), b.data(), Pt(0, 0)));
+  EXPECT_EQ(8 * 15 * 3, u.GetBlockDifference(b.data(), a.data(), Pt(19, 9)));
+  EXPECT_EQ(0, u.GetBlockDifference(a.data(), a.data(), Pt(10, 10)));
+  EXPECT_EQ(0x7FFFFFFF, u.GetBlockDifference(nullptr, b.data(), Pt(10, 10)));
+  EXPECT_EQ(0x7FFFFFFF, u.GetBlockDifference(a.data(), nullptr, Pt(10, 10)));
 }
 
 TEST(FaceUtilPixels, ResizeMapsAroundTheAnchors) {
