@@ -209,6 +209,22 @@ TEST(NoticeAnswers, PositionsAndUsers) {
   EXPECT_STREQ(found[1].username, "al");
   EXPECT_STREQ(found[1].mobile, "139");
   QZ_Free_GetUser(found);
+
+  // Every field of a user its own value; the real name arrives in GBK.
+  qztest::Hooks conversions(false, true);
+  const std::string whole = usertest::Result(
+      "auth", "True",
+      "<user_list><item><id>7</id><username>bo</username><uid>U8</uid><car_phone>1381</car_phone>"
+      "<mobile>1392</mobile><realname>\xE4\xB8\xAD</realname></item></user_list>");
+  ASSERT_EQ(QZ_Call_GetUsrInfo_Parse(whole.data(), static_cast<int>(whole.size()), &count, &found, nullptr), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(found[0].id, "7");
+  EXPECT_STREQ(found[0].username, "bo");
+  EXPECT_STREQ(found[0].uid, "U8");
+  EXPECT_STREQ(found[0].car_phone, "1381");
+  EXPECT_STREQ(found[0].mobile, "1392");
+  EXPECT_STREQ(found[0].realname, "\xD6\xD0") << "GBK";
+  QZ_Free_GetUser(found);
 }
 
 }  // namespace
