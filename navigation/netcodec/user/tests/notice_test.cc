@@ -156,7 +156,8 @@ TEST(NoticeAnswers, ResultTexts) {
     int getNoti;
   } notices[] = {{"notification", "OK", 0, 0},        {"auth", "NOLOGIN", 6, 6},
                  {"notification", "NOTFOUND", 26, 26}, {"notification", "X_NOTFOUND_Y", 1, 26},
-                 {"notification", "PARAMS_ERROR", 8, 8}, {"other", "OK", 4, 4}};
+                 {"notification", "PARAMS_ERROR", 8, 8}, {"notification", "UNKNOWN_ERROR", 7, 7},
+                 {"notification", "BUSY", 1, 1},         {"other", "OK", 4, 4}};
   for (const auto& c : notices) {
     const std::string answer = usertest::Result(c.root, c.result);
     NotificationList list{};
