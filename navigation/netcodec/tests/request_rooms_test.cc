@@ -1022,6 +1022,29 @@ TEST(RequestRoomsNamed, StockCodesThatAreNotDigitsAreRefusedPastTheRoom) {
   EXPECT_NE(std::strstr(buffer.get(), "&code=%23%23%23%23%23%23,%23%23%23%23%23%23"), nullptr);
 }
 
+// The stock info and list requests take the same code list: 80 codes (559
+// characters) are past the list's 511 and refused with nothing written.
+TEST(RequestRoomsNamed, StockInfoAndListRefuseACodeListPastItsEnd) {
+  std::unique_ptr<char[]> buffer(new char[STOCK_REQUEST_MAX]);
+  for (const int codes : {80, 2}) {
+    const std::string list(static_cast<size_t>(codes) * 6, '1');
+    const int answer = codes == 2 ? 1 : 0;
+    StockInfoRequest info{};
+    info.codeCount = codes;
+    info.codes = list.data();
+    info.common.buffer = buffer.get();
+    EXPECT_EQ(QZ_StockInfo_CombStr(info), answer) << codes;
+    if (answer == 0) EXPECT_STREQ(buffer.get(), "") << codes;
+    StockListRequest stocks{};
+    stocks.codeCount = codes;
+    stocks.codes = list.data();
+    stocks.common.buffer = buffer.get();
+    EXPECT_EQ(QZ_StockList_CombStr(stocks), answer) << codes;
+    if (answer == 0) EXPECT_STREQ(buffer.get(), "") << codes;
+  }
+  EXPECT_NE(std::strstr(buffer.get(), "&code=111111,111111"), nullptr);
+}
+
 // A host that sizes its buffer by the header and passes a larger length: a
 // message whose body is 512 GBK characters (4,608 characters once encoded)
 // ends at the room, 2,047 characters and the NUL, with -1.

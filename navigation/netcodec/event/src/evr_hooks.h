@@ -7,8 +7,6 @@
 
 namespace evr {
 
-EvrMd5Func Md5();
-EvrCodeTransFunc ToUtf8();
 EvrCodeTransFunc ToGbk();
 // text through the hook into output (size bytes, NUL-terminated), or copied
 // cut to size - 1 without the hook; false when the hook fails.

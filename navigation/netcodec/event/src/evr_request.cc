@@ -124,8 +124,6 @@ int WriteReport(const EvrReport& report, char* output, int* length) {
 
 namespace evr {
 
-EvrMd5Func Md5() { return g_md5; }
-EvrCodeTransFunc ToUtf8() { return g_toUtf8; }
 EvrCodeTransFunc ToGbk() { return g_toGbk; }
 
 bool Convert(EvrCodeTransFunc hook, const char* text, char* output, size_t size) {

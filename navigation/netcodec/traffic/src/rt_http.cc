@@ -25,7 +25,7 @@ constexpr uint8_t kBlockId = 0x86;
 constexpr int kLogonAnswerSize = 12;
 constexpr int kBatchInfoAnswerMin = 6;
 constexpr uint32_t kDataHeaderSize = 9;
-constexpr uint32_t kDataMinCapacityBytes = 4;  // one record per 4 answer bytes
+constexpr uint32_t kDataMinCapacityBytes = 4;  // one record per 4 answer bytes (an answer has 10 at least)
 constexpr uint64_t kValidateIdModulus = 10000000000000000ull;  // 16 decimal digits
 constexpr const char kLogonPath[] = "/trafficplat/logonservice";
 constexpr const char kBatchInfoPath[] = "/trafficplat/batchinfoservice";
@@ -162,7 +162,6 @@ int RT_HttpRoadInfo_Parse(const uint8_t* answer, uint32_t length) try {
   if (length > INT32_MAX || !CrcMatches(answer, kDataHeaderSize, length)) return Fail(RT_ERR_CRC);
   rt::ContentArray flows;
   rt::ContentArray events;
-  if (length / kDataMinCapacityBytes == 0) return Fail(RT_ERR_TOO_SHORT);
   if (!flows.Allocate(length / kDataMinCapacityBytes) || !events.Allocate(length / kDataMinCapacityBytes)) {
     flows.Free();
     return Fail(RT_ERR_NO_MEMORY);

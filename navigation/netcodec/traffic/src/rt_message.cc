@@ -126,7 +126,6 @@ void ReadOptionalContent(const uint8_t* groups, size_t size, TrafficContent* mes
       if (field == kControlAdd8) message->extent += 8;
       if (field == kControlAdd16) message->extent += 16;
       if (message->extent > kMaxExtent) message->extent = kMaxExtent;
-      
     } else if (label == kLabelSupplementary) {
       message->supplementary_code = static_cast<int32_t>(field);
     } else if (label == kLabelAdditionalEvent) {
@@ -148,7 +147,7 @@ MessageResult MessageDecoder::DecodeOne(bytes::Reader* in) {
   uint8_t header = 0;
   in->u8(&header);
   const int groups = header >> 5;
-  if (transport_ == Transport::kUdp && (groups == 0 || groups > kMaxGroups)) return transport_ == Transport::kUdp ? MessageResult::kEndOfPacket : Fail(RT_ERR_HEADER);
+  if (transport_ == Transport::kUdp && (groups == 0 || groups > kMaxGroups)) return MessageResult::kEndOfPacket;
   if (header < kHeaderMin || header >= kHeaderLimit) return Fail(RT_ERR_HEADER);
   const uint8_t* groupData = nullptr;
   if (!in->bytes(kGroupBytes * static_cast<size_t>(groups), &groupData)) {

@@ -156,7 +156,8 @@ TEST(NoticeAnswers, ResultTexts) {
     int getNoti;
   } notices[] = {{"notification", "OK", 0, 0},        {"auth", "NOLOGIN", 6, 6},
                  {"notification", "NOTFOUND", 26, 26}, {"notification", "X_NOTFOUND_Y", 1, 26},
-                 {"notification", "PARAMS_ERROR", 8, 8}, {"other", "OK", 4, 4}};
+                 {"notification", "PARAMS_ERROR", 8, 8}, {"notification", "UNKNOWN_ERROR", 7, 7},
+                 {"notification", "BUSY", 1, 1},         {"other", "OK", 4, 4}};
   for (const auto& c : notices) {
     const std::string answer = usertest::Result(c.root, c.result);
     NotificationList list{};
@@ -208,6 +209,22 @@ TEST(NoticeAnswers, PositionsAndUsers) {
   EXPECT_STREQ(found[0].id, "");
   EXPECT_STREQ(found[1].username, "al");
   EXPECT_STREQ(found[1].mobile, "139");
+  QZ_Free_GetUser(found);
+
+  // Every field of a user its own value; the real name arrives in GBK.
+  qztest::Hooks conversions(false, true);
+  const std::string whole = usertest::Result(
+      "auth", "True",
+      "<user_list><item><id>7</id><username>bo</username><uid>U8</uid><car_phone>1381</car_phone>"
+      "<mobile>1392</mobile><realname>\xE4\xB8\xAD</realname></item></user_list>");
+  ASSERT_EQ(QZ_Call_GetUsrInfo_Parse(whole.data(), static_cast<int>(whole.size()), &count, &found, nullptr), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_STREQ(found[0].id, "7");
+  EXPECT_STREQ(found[0].username, "bo");
+  EXPECT_STREQ(found[0].uid, "U8");
+  EXPECT_STREQ(found[0].car_phone, "1381");
+  EXPECT_STREQ(found[0].mobile, "1392");
+  EXPECT_STREQ(found[0].realname, "\xD6\xD0") << "GBK";
   QZ_Free_GetUser(found);
 }
 

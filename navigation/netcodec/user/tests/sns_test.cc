@@ -216,7 +216,8 @@ TEST(SnsAnswers, FriendsDetailsAndSpace) {
 
   const std::string space = usertest::Result(
       "sns", "OK",
-      "<routing total=\"7\"><item><record_id>r1</record_id><deep>yes</deep></item><item><name>n</name></item>"
+      "<routing total=\"7\"><item><record_id>r1</record_id><deep>yes</deep><maker>bob</maker>"
+      "<last_update>2024-06-01 12:00:00</last_update></item><item><name>n</name></item>"
       "</routing>");
   SnsResult fav{};
   ASSERT_EQ(QZ_SNSParse(space.data(), static_cast<int>(space.size()), &fav, nullptr, SNS_FRIEND_SPACE), 0);
@@ -228,6 +229,9 @@ TEST(SnsAnswers, FriendsDetailsAndSpace) {
   EXPECT_EQ(fav.space.items[0].folder, 4);
   EXPECT_EQ(fav.space.items[1].folder, 4);
   EXPECT_EQ(fav.space.items[0].place.deep[0], 'y');
+  EXPECT_STREQ(fav.space.items[0].record_id, "r1");
+  EXPECT_STREQ(fav.space.items[0].maker, "bob");
+  EXPECT_STREQ(fav.space.items[0].last_update, "2024-06-01 12:00:00");
   EXPECT_STREQ(fav.space.items[1].place.name, "n");
   EXPECT_EQ(Free_FriendFav(&fav), 1);
   EXPECT_EQ(fav.space.items, nullptr);

@@ -151,7 +151,7 @@ TEST(WeatherAnswers, RegionsSummariesAndFailures) {
   qztest::Hooks hooks(true, true);
   const std::string regions = kWeatherHead +
       "<ats><result>true</result><code>1</code><regions total=\"2\">"
-      "<r adcode=\"110000\" province=\"\xE5\x8C\x97\" longitude=\"116.4\" latitude=\"39.9\" level=\"2.9\"/>"
+      "<r adcode=\"110000\" province=\"\xE5\x8C\x97\" longitude=\"116.4\" latitude=\"39.9\" level=\"2.9\" last_update=\"2024-06-01\"/>"
       "<r adcode=\"310000\"/><r level=\"99999999999\"/><r level=\"-99999999999\"/></regions></ats>";
   WeatherRegion* list = nullptr;
   int count = 0;
@@ -165,6 +165,7 @@ TEST(WeatherAnswers, RegionsSummariesAndFailures) {
   EXPECT_STREQ(list[0].province, "\xB1\xB1");
   EXPECT_EQ(list[0].longitude, static_cast<int>(Myatof("116.4") * 1000000.0));
   EXPECT_EQ(list[0].level, 2);
+  EXPECT_STREQ(list[0].last_update, "2024-06-01");
   EXPECT_STREQ(list[1].adcode, "310000");
   qznet_free(list);
 

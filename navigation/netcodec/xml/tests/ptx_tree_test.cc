@@ -46,6 +46,8 @@ TEST(PtxTree, EntryArraysGrowByTheStepAndKeepTheirEntries) {
   }
   EXPECT_EQ(attributes, 12);
   EXPECT_STREQ(PtxFindAttribute(list, "a1")->name, "a1");  // first whose name starts with "a1"
+  EXPECT_EQ(PtxFindAttribute(list, "a12"), nullptr) << "no name starts with it";
+  EXPECT_EQ(PtxFindAttribute(list, "b"), nullptr);
   const std::string tail = " a11=v>text<![CDATA[c<d]]></list>";
   std::string written = Compact(list);
   ASSERT_GT(written.size(), tail.size());
