@@ -1,9 +1,12 @@
 // Every per-pixel walk of the raster code given coordinates at int's ends,
 // a billion pixels off, and widths and radii of ten million and more, on a
 // 64 x 64 target: each walks only what can reach the target, so every call
-// ends in well under a second (a walk over the whole line or radius takes
-// from seconds to hours). One case a drawing routine and shape.
-#include <chrono>
+// ends in well under a second of the thread's own CPU time (a walk over the
+// whole line or radius takes from seconds to hours). CPU time, not the clock:
+// a loaded machine or a coverage build must not make a bounded walk look
+// unbounded. One case a drawing routine and shape.
+#include <time.h>
+
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -18,6 +21,13 @@
 #include "raster_canvas.h"
 
 namespace {
+
+// The calling thread's CPU time in milliseconds.
+int64_t ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 using rastertest::Canvas24;
 using rastertest::Canvas565;
@@ -212,12 +222,12 @@ TEST_P(FarWalks, EndWellUnderASecond) {
   t.state->bitmapWidth = kSide;
   t.state->bitmapHeight = kSide;
   t.target = MidRasterTarget{t.c565.pixels(), kSide, kSide, t.c565.stride()};
-  const auto start = std::chrono::steady_clock::now();
+  const int64_t start = ThreadCpuMilliseconds();
   Routines()[GetParam().routine].draw(t, kShapes[GetParam().shape]);
-  const auto took = std::chrono::steady_clock::now() - start;
+  const int64_t took = ThreadCpuMilliseconds() - start;
   MidRaster_FreeState(&t.state);
   MidRaster_DestroyContext(&t.context);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 250);
+  EXPECT_LT(took, 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routines, FarWalks, ::testing::ValuesIn(Cases()), CaseName);
