@@ -59,16 +59,23 @@ endif()
 # touches, so no case depends on the ones before it. SHARDS splits a long
 # program into k CTest tests ("n_0" ... ), each running every k-th case in one
 # process (GoogleTest's sharding), so no single test runs long and ctest -j
-# spreads the cases. UNITY compiles the program's files together (about half
+# spreads the cases. FILTERS name filter ... instead makes a CTest test
+# "n_name" a GoogleTest filter (positive patterns only, the filters disjoint),
+# for cases that share a costly set-up made once per process (a photo's
+# merge): its cases then run in one process; "n_rest" runs every case no
+# filter takes. UNITY compiles the program's files together (about half
 # the time), for files whose file-local names do not clash. Group a
 # component's test files into one or two programs.
 function(handset_add_gtest)
   if(NOT HANDSET_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "UNITY" "NAME;SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "UNITY" "NAME;SHARDS" "SOURCES;LIBS;FILTERS" ${ARGN})
   if(T_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "handset_add_gtest(${T_NAME}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  if(T_SHARDS AND T_FILTERS)
+    message(FATAL_ERROR "handset_add_gtest(${T_NAME}): SHARDS or FILTERS, not both")
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
@@ -90,6 +97,20 @@ function(handset_add_gtest)
       set_tests_properties(${T_NAME}_${shard} PROPERTIES ENVIRONMENT
                            "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
+  elseif(T_FILTERS)
+    set(taken "")
+    while(T_FILTERS)
+      list(POP_FRONT T_FILTERS name filter)
+      if(NOT filter OR filter MATCHES "-")
+        message(FATAL_ERROR "handset_add_gtest(${T_NAME}): FILTERS ${name} needs a filter of positive patterns")
+      endif()
+      add_test(NAME ${T_NAME}_${name} COMMAND ${T_NAME} "--gtest_filter=${filter}")
+      set_tests_properties(${T_NAME}_${name} PROPERTIES ENVIRONMENT "${env}")
+      list(APPEND taken "${filter}")
+    endwhile()
+    list(JOIN taken ":" taken)
+    add_test(NAME ${T_NAME}_rest COMMAND ${T_NAME} "--gtest_filter=*-${taken}")
+    set_tests_properties(${T_NAME}_rest PROPERTIES ENVIRONMENT "${env}")
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")

@@ -1,7 +1,8 @@
 // The merge on real photographs: each portrait of the real-photo set merged
 // into each scene with the camera's default placement. The person's boxes
 // and the background boxes were marked by hand on the 640 x 480 fixtures.
-// Each merge runs once per test process; the pictures go to pictures/.
+// Each merge runs once per test process, and the cases of one portrait run
+// in one process (FILTERS in CMakeLists.txt); the pictures go to pictures/.
 #include <cutilsplus/MaskPattern.h>
 #include <gtest/gtest.h>
 
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Portraits, RealPortraitMerge, ::testing::ValuesIn(kPort
 // Where the template drawn from the face rectangle alone cannot reach, the
 // cut follows the person: a tall cap's crown (above the template's head), a
 // shoulder wider than the template's, the jaw below the ear of a turned head.
-// One case a portrait, so that the program's shards share out the merges.
+// One case a portrait, so that each runs with its portrait's other cases.
 const cv::Size kCutsMain(2048, 1536);
 
 TEST(RealPortraitCuts, TheCapsCrownFollowsThePerson) {
@@ -352,6 +353,13 @@ double KeptShare(const MeasuredPart& c) {
   return kept;
 }
 
+// A part's case is named after its portrait ("elder_part4"), so that the
+// CTest test of a portrait (the program's FILTERS) takes it with the
+// portrait's other cases and its merge is made once.
+std::string PartName(const ::testing::TestParamInfo<MeasuredPart>& info) {
+  return std::string(info.param.portrait).substr(6) + "_part" + std::to_string(info.index);
+}
+
 // What the chain's own rules keep of the scene, as measured. The last step
 // only ever adds, so none of it is taken away; each stays until the rule
 // that keeps it changes.
@@ -384,7 +392,7 @@ const MeasuredPart kKeptSceneParts[] = {
     {"front_curls", {150, 232, 50, 25}, 0.7, "the dark leaves beside the left temple"},
 };
 
-// One case a part, so that the program's shards share out the merges.
+// One case a part, run with its portrait's other cases.
 class RealPortraitKnownLeaks : public ::testing::TestWithParam<MeasuredPart> {};
 
 TEST_P(RealPortraitKnownLeaks, TheChainsRulesKeepTheScenePart) {
@@ -392,7 +400,7 @@ TEST_P(RealPortraitKnownLeaks, TheChainsRulesKeepTheScenePart) {
   EXPECT_GE(KeptShare(c), c.bound) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, RealPortraitKnownLeaks, ::testing::ValuesIn(kKeptSceneParts));
+INSTANTIATE_TEST_SUITE_P(Parts, RealPortraitKnownLeaks, ::testing::ValuesIn(kKeptSceneParts), PartName);
 
 // What the chain's own rules leave out of the person, as measured. The last
 // step adds what its colour models join to the face, and these it does not
@@ -431,7 +439,7 @@ TEST_P(RealPortraitKnownLosses, TheChainsRulesLeaveThePersonPartOut) {
   EXPECT_LE(kept, c.bound) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, RealPortraitKnownLosses, ::testing::ValuesIn(kLostPersonParts));
+INSTANTIATE_TEST_SUITE_P(Parts, RealPortraitKnownLosses, ::testing::ValuesIn(kLostPersonParts), PartName);
 
 // A small face in a large frame: in a 2560 x 1920 front photo (working size
 // 1024 x 768) a face about 190 pixels wide is 76 at the working size, under
