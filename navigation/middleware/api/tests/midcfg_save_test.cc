@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "guidemid/midparam.h"
 #include "ownedpath/ownedpath_testing.h"
 #include "settings_fixture.h"
@@ -130,6 +131,40 @@ TEST_F(MidConfigSaveTest, LinksBelowTheBaseAreNeverWrittenThrough) {
   EXPECT_TRUE(outside.Unchanged());
   EXPECT_EQ(ConfigEntries(), std::set<std::string>{"QconfigUser.dat"});
   EXPECT_FALSE(std::filesystem::is_symlink(files_.HostPath(kUserFile)));
+}
+
+// Memory running out at each block of a save in turn (one block and every
+// block from it on): the save answers 0 and the user file holds either the
+// last settings or the new ones, never a mix, and no temporary is left; with
+// the memory back the next save writes the new settings.
+TEST_F(MidConfigSaveTest, ASaveShortOfMemoryLeavesTheLastSettingsWhole) {
+  const std::vector<uint8_t> last = SaveLanguage(2);
+  const std::vector<uint8_t> next = SaveLanguage(3);
+  ASSERT_EQ(next.size(), last.size());
+  ASSERT_EQ(next[4], 3);
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    bool kept = false;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      files_.Write(kUserFile, last);
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int32_t answer = MidCfg_SaveUserConfig();
+      const long refused = failalloc::Stop();
+      EXPECT_EQ(answer, 0);
+      const std::vector<uint8_t> after = files_.Read(kUserFile);
+      if (after != next) {
+        EXPECT_EQ(after, last);
+        kept = true;
+      }
+      EXPECT_EQ(ConfigEntries(), std::set<std::string>{"QconfigUser.dat"});
+      ASSERT_EQ(MidCfg_SaveUserConfig(), 0);
+      EXPECT_EQ(files_.Read(kUserFile), next);
+      if (refused == 0) break;
+    }
+    EXPECT_GT(k, 0);
+    EXPECT_TRUE(kept) << "no refusal reached the user file";
+  }
 }
 
 }  // namespace
