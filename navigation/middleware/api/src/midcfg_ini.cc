@@ -89,11 +89,10 @@ void ApplyIni(Record& record, const char* basePath) {
   if (record.tables[kIniKeys].empty()) return;
   char path[kMidPathSize];
   if (!JoinPath(basePath, kIniFile, path)) return;
-  FILE* ini = MidSys_Fopen(path, "r");
+  const Stream ini(MidSys_Fopen(path, "r"));
   if (ini == nullptr) return;
   char line[kMidPathSize];
-  while (MidSys_Fgets(line, sizeof line, ini) != nullptr) ApplyLine(record, line, basePath);
-  MidSys_Fclose(ini);
+  while (MidSys_Fgets(line, sizeof line, ini.get()) != nullptr) ApplyLine(record, line, basePath);
 }
 
 }  // namespace midcfg

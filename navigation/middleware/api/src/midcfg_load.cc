@@ -43,16 +43,12 @@ constexpr size_t kLivePaths[] = {kMapDataPath,    kPoiDataPath, kResPath,    kUs
                                  kLogoPath,       kTourDataPath, kUserPoiPath, kSafetyUserPath};
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
-  FILE* file = MidSys_Fopen(path, "rb");
+  const Stream file(MidSys_Fopen(path, "rb"));
   if (file == nullptr) return false;
-  long size = MidSys_FileSize(file);
-  bool read = size >= 0 && size <= INT32_MAX;
-  if (read) {
-    out->resize(static_cast<size_t>(size));
-    read = size == 0 || MidSys_Fread(out->data(), static_cast<int32_t>(size), file) == 1;
-  }
-  MidSys_Fclose(file);
-  return read;
+  const long size = MidSys_FileSize(file.get());
+  if (size < 0 || size > INT32_MAX) return false;
+  out->resize(static_cast<size_t>(size));
+  return size == 0 || MidSys_Fread(out->data(), static_cast<int32_t>(size), file.get()) == 1;
 }
 
 bool ReadDescriptors(bytes::Reader& reader, uint32_t count, std::vector<Descriptor>* table) {

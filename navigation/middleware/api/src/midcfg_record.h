@@ -7,10 +7,13 @@
 #include <stdint.h>
 
 #include <array>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "guidemid/midcfg.h"
+#include "guidemid/midsys.h"
 
 namespace midcfg {
 
@@ -26,6 +29,13 @@ struct Descriptor {
 };
 
 using ValueBlock = std::array<uint8_t, kMidValueBlockSize>;
+
+// A stream read by the load, closed however the reading ends (memory running
+// out included).
+struct StreamCloser {
+  void operator()(FILE* stream) const { MidSys_Fclose(stream); }
+};
+using Stream = std::unique_ptr<FILE, StreamCloser>;
 
 int32_t ReadI32(const uint8_t* block, size_t offset);
 void WriteI32(uint8_t* block, size_t offset, int32_t value);
@@ -49,6 +59,9 @@ struct Record {
   std::array<std::array<char, kMidPathSize>, 8> pathCopies{};
   std::array<char, kMidSerialPortSize> serialPort{};
   std::array<std::array<char, kMidPathSize>, 2> textCopies{};
+  // QconfigUser.dat is there but could not be read whole: the settings in
+  // force never held it, so no save may replace it.
+  bool userFileUnread = false;
 };
 
 enum Table { kIniKeys = 0, kUserFields = 1, kHostItems = 2 };

@@ -3,7 +3,9 @@
 //   4       for each descriptor of table 2 in order: its size bytes of the
 //           live block at its offset
 //   end - 4 u32  MidSys_Checksum of every byte before it
-// A file of another size, another Qconfig.dat or a wrong checksum is ignored.
+// A file of another size, another Qconfig.dat or a wrong checksum is ignored
+// (and replaced by the next save); a file that is there but could not be
+// opened or read is left as it is by every save until a load reads it.
 //
 // The save replaces the file whole (temporary, fsync, rename), so a save cut
 // short leaves the last settings as they were. Below the base path the host
@@ -11,6 +13,7 @@
 // at "Config/" or at the file is refused, not written through.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -49,14 +52,25 @@ void ApplyUserFile(Record& record, const char* basePath) {
   if (fields.empty()) return;
   char path[kMidPathSize];
   if (!UserFilePath(record, basePath, path)) return;
-  FILE* file = MidSys_Fopen(path, "rb");
-  if (file == nullptr) return;
   const size_t expected = FieldBytes(fields) + 2 * kChecksumSize;  // at most kMidValueBlockSize
   std::vector<uint8_t> data(expected);
-  bool whole = MidSys_FileSize(file) == static_cast<long>(expected) &&
-               MidSys_Fread(data.data(), static_cast<int32_t>(expected), file) == 1;
-  MidSys_Fclose(file);
-  if (!whole) return;
+  errno = 0;
+  const Stream file(MidSys_Fopen(path, "rb"));
+  if (file == nullptr) {
+    // Missing (no such file, or a folder on its path that is not one): the
+    // save makes it. Any other failure leaves the user's settings to keep.
+    record.userFileUnread = errno != ENOENT && errno != ENOTDIR;
+    return;
+  }
+  const long size = MidSys_FileSize(file.get());
+  const bool whole = size == static_cast<long>(expected) &&
+                     MidSys_Fread(data.data(), static_cast<int32_t>(expected), file.get()) == 1;
+  if (!whole) {
+    // A file of another size is not a user file of this Qconfig.dat and is
+    // replaced; one that could not be measured or read is kept.
+    record.userFileUnread = size < 0 || size == static_cast<long>(expected);
+    return;
+  }
 
   bytes::Reader reader(data.data(), data.size());
   uint32_t datChecksum = 0;
@@ -72,7 +86,7 @@ void ApplyUserFile(Record& record, const char* basePath) {
 
 bool WriteUserFile(const Record& record, const char* basePath) {
   const std::vector<Descriptor>& fields = record.tables[kUserFields];
-  if (fields.empty()) return false;
+  if (fields.empty() || record.userFileUnread) return false;
   bytes::Writer writer;
   writer.u32le(record.fileChecksum);
   for (const Descriptor& descriptor : fields) writer.bytes(record.live.data() + descriptor.offset, descriptor.size);

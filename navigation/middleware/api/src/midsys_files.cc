@@ -3,8 +3,10 @@
 // path names is followed as it stands, the file itself never through a link.
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 
 #include "guidemid/midsys.h"
@@ -36,7 +38,10 @@ int OpenFlags(const char* mode) {
 
 extern "C" {
 
-FILE* MidSys_Fopen(const char* path, const char* mode) {
+// Like fopen, memory running out while the path is resolved answers null
+// with errno ENOMEM: the callers are written against fopen and never expect
+// an exception.
+FILE* MidSys_Fopen(const char* path, const char* mode) try {
   if (path == nullptr || mode == nullptr) return nullptr;
   std::string resolved = platform::RootPath(path);
   const int flags = OpenFlags(mode);
@@ -47,6 +52,9 @@ FILE* MidSys_Fopen(const char* path, const char* mode) {
   FILE* stream = fdopen(file.get(), mode);
   if (stream != nullptr) file.release();
   return stream;
+} catch (const std::bad_alloc&) {
+  errno = ENOMEM;
+  return nullptr;
 }
 
 int MidSys_Fclose(FILE* stream) { return std::fclose(stream); }

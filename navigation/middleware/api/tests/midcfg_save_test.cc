@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "guidemid/midparam.h"
 #include "ownedpath/ownedpath_testing.h"
 #include "settings_fixture.h"
@@ -41,6 +42,12 @@ class MidConfigSaveTest : public ::testing::Test {
     MidParam_Set(kLanguageParam, &language);
     EXPECT_EQ(MidCfg_SaveUserConfig(), 0);
     return files_.Read(kUserFile);
+  }
+  // The descriptors the process holds open.
+  static size_t OpenDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
   }
   std::set<std::string> ConfigEntries() const {
     std::set<std::string> names;
@@ -130,6 +137,76 @@ TEST_F(MidConfigSaveTest, LinksBelowTheBaseAreNeverWrittenThrough) {
   EXPECT_TRUE(outside.Unchanged());
   EXPECT_EQ(ConfigEntries(), std::set<std::string>{"QconfigUser.dat"});
   EXPECT_FALSE(std::filesystem::is_symlink(files_.HostPath(kUserFile)));
+}
+
+// Memory running out at each block of a save in turn (one block and every
+// block from it on): the save answers 0 and the user file holds either the
+// last settings or the new ones, never a mix, and no temporary is left; with
+// the memory back the next save writes the new settings.
+TEST_F(MidConfigSaveTest, ASaveShortOfMemoryLeavesTheLastSettingsWhole) {
+  const std::vector<uint8_t> last = SaveLanguage(2);
+  const std::vector<uint8_t> next = SaveLanguage(3);
+  ASSERT_EQ(next.size(), last.size());
+  ASSERT_EQ(next[4], 3);
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    bool kept = false;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      files_.Write(kUserFile, last);
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int32_t answer = MidCfg_SaveUserConfig();
+      const long refused = failalloc::Stop();
+      EXPECT_EQ(answer, 0);
+      const std::vector<uint8_t> after = files_.Read(kUserFile);
+      if (after != next) {
+        EXPECT_EQ(after, last);
+        kept = true;
+      }
+      EXPECT_EQ(ConfigEntries(), std::set<std::string>{"QconfigUser.dat"});
+      ASSERT_EQ(MidCfg_SaveUserConfig(), 0);
+      EXPECT_EQ(files_.Read(kUserFile), next);
+      if (refused == 0) break;
+    }
+    EXPECT_GT(k, 0);
+    EXPECT_TRUE(kept) << "no refusal reached the user file";
+  }
+}
+
+// A user file written by a first session, then a second session's load with
+// memory refused at each block in turn (one block and every block from it on,
+// which refuses the open of the user file too) and its clean-up's save with the
+// memory back: the user file is never replaced by settings that did not hold
+// it, byte for byte, and no refusal leaves a stream open. Language 2 is the
+// user file's, 1 value block 2's (the load went without the user file), 0 value
+// block 1's (the load fell back).
+TEST_F(MidConfigSaveTest, AUserFileTheLoadCouldNotReadIsKept) {
+  SaveLanguage(2);
+  EXPECT_EQ(MidCfg_Cleanup(), 0);
+  const std::vector<uint8_t> saved = files_.Read(kUserFile);
+  ASSERT_GT(saved.size(), 4u);
+  ASSERT_EQ(saved[4], 2);
+  const size_t descriptors = OpenDescriptors();
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    bool withoutUserFile = false;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int32_t answer = MidCfg_Load(kBase);
+      const long refused = failalloc::Stop();
+      EXPECT_EQ(answer, 0);
+      if (LiveI32(midcfg::kLanguage) == 1) withoutUserFile = true;
+      EXPECT_EQ(MidCfg_Cleanup(), 0);
+      EXPECT_EQ(files_.Read(kUserFile), saved);
+      EXPECT_EQ(OpenDescriptors(), descriptors);
+      if (refused == 0) break;
+    }
+    EXPECT_GT(k, 0);
+    EXPECT_TRUE(withoutUserFile) << "no refusal kept the load from the user file";
+  }
+  ASSERT_EQ(MidCfg_Load(kBase), 0);
+  EXPECT_EQ(LiveI32(midcfg::kLanguage), 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midsys.h"
 #include "mapengine/mapengine.h"
@@ -549,6 +550,57 @@ TEST_F(MidConfigTest, SetOriginGoesToTheMap) {
   EXPECT_EQ(car->y, 39000002);
   EXPECT_EQ(car->heading, 180);
   EXPECT_EQ(midtest::CallsStartingWith("MEK_SetParam(78,"), (std::vector<std::string>{"MEK_SetParam(78,0)"}));
+}
+
+// Memory running out at each block of a load in turn (one block and every
+// block from it on), with a user file that sets the language 5: the load
+// still answers 0 and the live block is either the whole load (language 5),
+// or the load without the user file when that could not be opened (as when
+// it is missing: language 1), or value block 1 (language 2, the default
+// origin), or all zero when Qconfig.dat could not even be read (as when it
+// is missing); with the memory back the next load is whole.
+TEST_F(MidConfigTest, ALoadShortOfMemoryKeepsTheDefaults) {
+  const QconfigDat dat = StandardDat();
+  files_.WriteDat(dat);
+  mapwriter::QconfigBlock saved;
+  saved.SetI32(midcfg::kLanguage, 5);
+  saved.SetI32(midcfg::kOriginX, kStoredX);
+  saved.SetI32(midcfg::kOriginY, kStoredY);
+  const std::vector<uint8_t> user = mapwriter::QconfigUserBytes(DatChecksum(dat), dat.userFields, saved);
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    bool defaults = false;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      files_.Write("Config/QconfigUser.dat", user);
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int32_t answer = MidCfg_Load(kBase);
+      const long refused = failalloc::Stop();
+      EXPECT_EQ(answer, 0);
+      EXPECT_EQ(MidCfg_IsLoaded(), 1);
+      const int32_t language = LiveI32(midcfg::kLanguage);
+      if (language == 0) {
+        EXPECT_EQ(LiveI32(midcfg::kOriginX), 0);
+        EXPECT_STREQ(MidCfg_GetDataPath(), "");
+      } else if (language == 2) {
+        defaults = true;
+        EXPECT_EQ(LiveI32(midcfg::kOriginX), kDefaultX);
+        EXPECT_EQ(LiveI32(midcfg::kOriginHeading), kDefaultHeading);
+      } else {
+        EXPECT_TRUE(language == 5 || language == 1) << language;
+        EXPECT_EQ(LiveI32(midcfg::kOriginX), kStoredX);
+        EXPECT_STREQ(MidCfg_GetDataPath(), "/sdcard/navi/data/");
+      }
+      Unload();
+      files_.Write("Config/QconfigUser.dat", user);
+      ASSERT_EQ(MidCfg_Load(kBase), 0);
+      EXPECT_EQ(LiveI32(midcfg::kLanguage), 5);
+      Unload();
+      if (refused == 0) break;
+    }
+    EXPECT_GT(k, 0);
+    EXPECT_TRUE(defaults) << "no refusal made the load fall back";
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "guide_city.h"
+#include "guidemid/midguide_services.h"
 #include "guidemid/midparam.h"
 #include "guidemid/midtext_phrases.h"
 #include "mapwriter/formats.h"
@@ -194,6 +196,78 @@ TEST_F(RoadListTest, UnnamedJourneyPointsTakeTheNearestPoisName) {
     const tagMEKSEARCHCOND& destination = g_nearestAsked.back();  // the end of the route's last road
     EXPECT_NEAR(destination.x, Deg(116.33), 300);
     EXPECT_NEAR(destination.y, Deg(39.962), 300);
+  }
+}
+
+// Memory running out at each block of a guide road list in turn (one block
+// and every block from it on), each refusal on a fresh guidance state (the
+// list's entries keep their room across calls, so only a first list asks for
+// it): the call answers 2 (no memory) or 6 (the engine's roads not had) and
+// hands out nothing, or the whole list; with the memory back the next call
+// hands out the whole list.
+TEST_F(RoadListTest, AListShortOfMemoryHandsOutNothingHalfMade) {
+  int route = Plan();
+  tagQGUIDEROADLIST* list = nullptr;
+  ASSERT_EQ(QZMID_GetGuideRoadList(route, 1, &list), 0);
+  const int32_t whole = list->count;
+  ASSERT_GE(whole, 2);
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    bool noMemory = false;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      MidGuide_Cleanup();
+      route = Plan();
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int answer = QZMID_GetGuideRoadList(route, 1, &list);
+      const long refused = failalloc::Stop();
+      if (answer == 0) {
+        ASSERT_EQ(list->count, whole);
+      } else {
+        EXPECT_TRUE(answer == kMidNoMemory || answer == kMidEngineNoData) << answer;
+        noMemory = noMemory || answer == kMidNoMemory;
+        EXPECT_EQ(list, nullptr);
+      }
+      ASSERT_EQ(QZMID_GetGuideRoadList(route, 1, &list), 0);
+      EXPECT_EQ(list->count, whole);
+      EXPECT_EQ(list->items[whole - 1].type, 22) << "the destination";
+      if (refused == 0) break;
+    }
+    EXPECT_GT(k, 0);
+    EXPECT_TRUE(noMemory) << "no refusal reached the list's entries";
+  }
+}
+
+// Memory running out at each block of starting guidance in turn, on a fresh
+// guidance state each time: the start answers 2 (no memory for the route's
+// roads) or -1 (the engine refused) and the safety check is left no half
+// list of roads, or guidance starts with the route's roads; with the memory
+// back the next start has them.
+TEST_F(RoadListTest, AStartShortOfMemoryLeavesNoHalfRouteRoads) {
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    bool noMemory = false;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      MidGuide_Cleanup();
+      const int route = PlanCityRoute(false);
+      ASSERT_GT(route, 0);
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int answer = QZMID_StartGuide(route);
+      const long refused = failalloc::Stop();
+      if (answer == 0) {
+        EXPECT_EQ(MidGuide_HasRouteRoads(), 1);
+      } else {
+        EXPECT_TRUE(answer == kMidNoMemory || answer == kMidEngineFailed) << answer;
+        noMemory = noMemory || answer == kMidNoMemory;
+        EXPECT_EQ(MidGuide_HasRouteRoads(), 0);
+      }
+      ASSERT_EQ(QZMID_StartGuide(route), 0);
+      EXPECT_EQ(MidGuide_HasRouteRoads(), 1);
+      if (refused == 0) break;
+    }
+    EXPECT_GT(k, 0);
+    EXPECT_TRUE(noMemory) << "no refusal reached the route's roads";
   }
 }
 

@@ -4,6 +4,7 @@
 // the language changes.
 #include <vector>
 
+#include "failalloc/sweep.h"
 #include "guide_city.h"
 #include "guidemid/midicon.h"
 #include "guidemid/midimgstate.h"
@@ -81,6 +82,39 @@ TEST_F(TurnIconTest, LanguageChangeLoadsTheIconAgain) {
   EXPECT_EQ(icon->pAlpha, nullptr);
   EXPECT_EQ(QZMID_GetTurnIcon(kRightTurn + 1, 0, &icon), kMidNoResult) << "no such turn";
   EXPECT_EQ(QZMID_GetTurnIcon(kRightTurn, 0, nullptr), kMidBadArgument);
+}
+
+// Memory running out at each block of a load in turn (one block and every
+// block from it on): the load answers 3 (the icon cannot be loaded) or 2 (no
+// memory for its plain pixels) and hands out nothing, or hands out the whole
+// arrow; with the memory back the next call hands out the whole arrow.
+TEST_F(TurnIconTest, ALoadShortOfMemoryHandsOutNothingHalfMade) {
+  const size_t count = arrow_.pixels.size();
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    bool noMemory = false;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      MidGuide_Reset();  // the cache emptied: the call loads
+      tagQBITMAP* icon = nullptr;
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int answer = QZMID_GetTurnIcon(kRightTurn, 0, &icon);
+      const long refused = failalloc::Stop();
+      if (answer != 0) {
+        EXPECT_TRUE(answer == kMidNoResult || answer == kMidNoMemory) << answer;
+        noMemory = noMemory || answer == kMidNoMemory;
+        EXPECT_EQ(icon, nullptr);
+      }
+      ASSERT_EQ(QZMID_GetTurnIcon(kRightTurn, 0, &icon), 0);
+      ASSERT_EQ(icon->cxWidth, mapwriter::kTurnIconSide);
+      const auto* pixels = reinterpret_cast<const uint16_t*>(icon->pData);
+      EXPECT_EQ(std::vector<uint16_t>(pixels, pixels + count), arrow_.pixels);
+      EXPECT_EQ(std::vector<uint8_t>(icon->pAlpha, icon->pAlpha + count), arrow_.alpha);
+      if (refused == 0) break;
+    }
+    EXPECT_GT(k, 0);
+    EXPECT_TRUE(noMemory) << "no refusal reached the plain pixels";
+  }
 }
 
 }  // namespace

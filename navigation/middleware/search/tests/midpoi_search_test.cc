@@ -4,6 +4,7 @@
 #include "guidemid/midpoi_search.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,46 @@ TEST_F(PoiSearchTest, TheDataCallbackMayAbort) {
   const MidCallbackFuns none{nullptr};
   QZMID_SetCallbackFun(&none);
   EXPECT_EQ(QZMID_SetCallbackFun(nullptr), 1);
+}
+
+// Host callbacks whose own code runs out of memory on their first call.
+int g_thrown = 0;
+void DataCallbackShortOfMemory() {
+  ++g_thrown;
+  throw std::bad_alloc();
+}
+int32_t HeartbeatShortOfMemory(int32_t first, int32_t, int32_t) {
+  ++g_thrown;
+  if (g_thrown == 1) throw std::bad_alloc();
+  return first;
+}
+
+// What a host callback throws on the engine's search stops the search at
+// once (the callback is not called again) and the search answers 2 (no
+// memory), not the engine's failure; with the callback gone the next search
+// finds everything.
+TEST_F(PoiSearchTest, WhatAHostCallbackThrowsStopsTheSearch) {
+  tagQSEARCHCONDITION c = Condition(3);
+  c.radius = 50000;
+  ASSERT_EQ(Search(c), 0);
+  const size_t whole = All().size();
+  ASSERT_GT(whole, 10u);
+  const MidCallbackFuns throwing{DataCallbackShortOfMemory}, none{nullptr};
+  for (const bool data : {true, false}) {
+    SCOPED_TRACE(data ? "data callback" : "heartbeat");
+    if (data) {
+      ASSERT_EQ(QZMID_SetCallbackFun(&throwing), 0);
+    } else {
+      ASSERT_EQ(QZMID_RegisterPOIHeartbeat(HeartbeatShortOfMemory), 0);
+    }
+    g_thrown = 0;
+    EXPECT_EQ(Search(c), 2);
+    EXPECT_EQ(g_thrown, 1);
+    ASSERT_EQ(QZMID_SetCallbackFun(&none), 0);
+    ASSERT_EQ(QZMID_RegisterPOIHeartbeat(nullptr), 0);
+    ASSERT_EQ(Search(c), 0);
+    EXPECT_EQ(All().size(), whole);
+  }
 }
 
 TEST_F(PoiSearchTest, TheNearestPoi) {

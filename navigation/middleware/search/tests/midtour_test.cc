@@ -50,6 +50,28 @@ class TourTest : public SearchEngine {
     c.values[0] = 440100;
     return c;
   }
+  // The sample's sight 北京景 given the picture key of the sample's picture
+  // 1; the ids of that sight and of another the search hands out.
+  void PictureASight(int32_t* pictured, int32_t* other) {
+    mapwriter::TourAreaBlock area = mapwriter::SampleTourArea();
+    area.levels[4].sights[0].second = 1;
+    data_.Write("tourdata/dbdata/tpoi.tdt", mapwriter::BuildTourPoiFile(1, "TOUR V01.00.0001", {area}));
+    ASSERT_EQ(QZMID_SetTDataPath(data_.path().c_str(), 0, 0, 0), 0);
+    const tagQTOURCONDITION c = InCity();
+    tagQTOURPOILIST* sights = nullptr;
+    ASSERT_EQ(QZMID_SearchTPOI(&c, &sights), 0);
+    *pictured = *other = -1;
+    for (int32_t i = 0; i < sights->count; ++i) (sights->items[i].x == 113300000 ? *pictured : *other) = sights->items[i].id;
+    ASSERT_GE(*pictured, 0);
+  }
+  // The picture's parts in order: the resolution folder's name, then a
+  // JPEG's start and end marks.
+  static std::vector<uint8_t> SamplePictureBytes() {
+    std::vector<uint8_t> expected;
+    for (const std::vector<uint8_t>& part : mapwriter::SampleTourPicture("restr196_180"))
+      expected.insert(expected.end(), part.begin(), part.end());
+    return expected;
+  }
   OpenedView view_;
 };
 
@@ -114,24 +136,12 @@ TEST_F(TourTest, SightsNearestTheCarFirstWithTheirIntroductionAndPicture) {
 }
 
 TEST_F(TourTest, ASightsPictureJoinsItsParts) {
-  // The sample's sight 北京景 with the picture key of the sample's picture 1.
-  mapwriter::TourAreaBlock area = mapwriter::SampleTourArea();
-  area.levels[4].sights[0].second = 1;
-  data_.Write("tourdata/dbdata/tpoi.tdt", mapwriter::BuildTourPoiFile(1, "TOUR V01.00.0001", {area}));
-  ASSERT_EQ(QZMID_SetTDataPath(data_.path().c_str(), 0, 0, 0), 0);
-  const tagQTOURCONDITION c = InCity();
-  tagQTOURPOILIST* sights = nullptr;
-  ASSERT_EQ(QZMID_SearchTPOI(&c, &sights), 0);
   int32_t pictured = -1, other = -1;
-  for (int32_t i = 0; i < sights->count; ++i) (sights->items[i].x == 113300000 ? pictured : other) = sights->items[i].id;
-  ASSERT_GE(pictured, 0);
+  ASSERT_NO_FATAL_FAILURE(PictureASight(&pictured, &other));
   tagQTOURPICTURE* picture = nullptr;
   ASSERT_EQ(QZMID_GetTPicture(pictured, &picture), 0);
   ASSERT_NE(picture, nullptr);
-  // The parts in order: the resolution folder's name, then a JPEG's start and end marks.
-  std::vector<uint8_t> expected;
-  for (const std::vector<uint8_t>& part : mapwriter::SampleTourPicture("restr196_180"))
-    expected.insert(expected.end(), part.begin(), part.end());
+  const std::vector<uint8_t> expected = SamplePictureBytes();
   ASSERT_EQ(picture->size, static_cast<int32_t>(expected.size()));
   EXPECT_EQ(std::vector<uint8_t>(picture->data, picture->data + picture->size), expected);
   EXPECT_EQ(QZMID_FreePicture(&picture), 0);
@@ -139,6 +149,45 @@ TEST_F(TourTest, ASightsPictureJoinsItsParts) {
   tagQTOURPICTURE* none = nullptr;
   EXPECT_EQ(QZMID_GetTPicture(other, &none), 3);  // a key no picture has
   EXPECT_EQ(none, nullptr);
+}
+
+// Memory running out at each block of a picture in turn (one block and every
+// block from it on): the call answers 2 (no memory) or 3 (the engine read
+// nothing) and hands out no record, with nothing left behind, or hands out
+// the whole picture; with the memory back the next call hands it out whole.
+TEST_F(TourTest, APictureShortOfMemoryHandsOutNoRecord) {
+  int32_t pictured = -1, other = -1;
+  ASSERT_NO_FATAL_FAILURE(PictureASight(&pictured, &other));
+  const std::vector<uint8_t> expected = SamplePictureBytes();
+  const auto whole = [&](tagQTOURPICTURE* picture) {
+    return picture != nullptr && std::vector<uint8_t>(picture->data, picture->data + picture->size) == expected;
+  };
+  for (const failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long k = 0;
+    bool noMemory = false;
+    for (;; ++k) {
+      SCOPED_TRACE(testing::Message() << "block " << k << " " << failalloc::ModeName(mode));
+      tagQTOURPICTURE* picture = nullptr;
+      failalloc::Refuse(k, mode, failalloc::kEveryAllocator);
+      const int answer = QZMID_GetTPicture(pictured, &picture);
+      const long refused = failalloc::Stop();
+      if (answer == 0) {
+        EXPECT_TRUE(whole(picture));
+      } else {
+        EXPECT_TRUE(answer == 2 || answer == 3) << answer;
+        noMemory = noMemory || answer == 2;
+        EXPECT_EQ(picture, nullptr);
+      }
+      EXPECT_EQ(QZMID_FreePicture(&picture), 0);
+      ASSERT_EQ(QZMID_GetTPicture(pictured, &picture), 0);
+      EXPECT_TRUE(whole(picture));
+      EXPECT_EQ(QZMID_FreePicture(&picture), 0);
+      if (refused == 0) break;
+    }
+    EXPECT_GT(k, 0);
+    EXPECT_TRUE(noMemory) << "no refusal reached the picture's record";
+  }
+  failalloc::ExpectNothingLeft("QZMID_GetTPicture");
 }
 
 // The host's class codes and level bytes as the engine's search gets them:

@@ -1,6 +1,7 @@
 // What the doubles share: the call log and their resets.
 #pragma once
 
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -22,9 +23,14 @@ std::string CallText(const char* name, const Args&... args) {
   return text.str();
 }
 
+// The engine's exports the doubles stand for never throw: a call that
+// cannot be logged for want of memory is left out of the log.
 template <typename... Args>
 void RecordCall(const char* name, const Args&... args) {
-  Record(CallText(name, args...));
+  try {
+    Record(CallText(name, args...));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 }  // namespace midtest
