@@ -89,7 +89,7 @@ void ApplyIni(Record& record, const char* basePath) {
   if (record.tables[kIniKeys].empty()) return;
   char path[kMidPathSize];
   if (!JoinPath(basePath, kIniFile, path)) return;
-  const Stream ini(MidSys_Fopen(path, "r"));
+  const MidSysStream ini(MidSys_Fopen(path, "r"));
   if (ini == nullptr) return;
   char line[kMidPathSize];
   while (MidSys_Fgets(line, sizeof line, ini.get()) != nullptr) ApplyLine(record, line, basePath);

@@ -43,7 +43,7 @@ constexpr size_t kLivePaths[] = {kMapDataPath,    kPoiDataPath, kResPath,    kUs
                                  kLogoPath,       kTourDataPath, kUserPoiPath, kSafetyUserPath};
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
-  const Stream file(MidSys_Fopen(path, "rb"));
+  const MidSysStream file(MidSys_Fopen(path, "rb"));
   if (file == nullptr) return false;
   const long size = MidSys_FileSize(file.get());
   if (size < 0 || size > INT32_MAX) return false;

@@ -30,12 +30,6 @@ struct Descriptor {
 
 using ValueBlock = std::array<uint8_t, kMidValueBlockSize>;
 
-// A stream read by the load, closed however the reading ends (memory running
-// out included).
-struct StreamCloser {
-  void operator()(FILE* stream) const { MidSys_Fclose(stream); }
-};
-using Stream = std::unique_ptr<FILE, StreamCloser>;
 
 int32_t ReadI32(const uint8_t* block, size_t offset);
 void WriteI32(uint8_t* block, size_t offset, int32_t value);

@@ -55,7 +55,7 @@ void ApplyUserFile(Record& record, const char* basePath) {
   const size_t expected = FieldBytes(fields) + 2 * kChecksumSize;  // at most kMidValueBlockSize
   std::vector<uint8_t> data(expected);
   errno = 0;
-  const Stream file(MidSys_Fopen(path, "rb"));
+  const MidSysStream file(MidSys_Fopen(path, "rb"));
   if (file == nullptr) {
     // Missing (no such file, or a folder on its path that is not one): the
     // save makes it. Any other failure leaves the user's settings to keep.

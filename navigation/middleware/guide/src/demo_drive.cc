@@ -57,15 +57,14 @@ DemoState& Demo() {
 std::vector<uint8_t> ReadResource(const char* name) {
   char path[kMidPathSize];
   MidSys_Sprintf(path, sizeof path, "%s%s", MidCfg_GetResPath(), name);
-  FILE* file = MidSys_Fopen(path, "r");
+  const MidSysStream file(MidSys_Fopen(path, "r"));
   if (file == nullptr) return {};
   std::vector<uint8_t> bytes;
-  const long size = MidSys_FileSize(file);
+  const long size = MidSys_FileSize(file.get());
   if (size > 0 && size <= kMaxDemoFileBytes) {
     bytes.resize(static_cast<size_t>(size));
-    if (MidSys_Fread(bytes.data(), static_cast<int32_t>(size), file) != 1) bytes.clear();
+    if (MidSys_Fread(bytes.data(), static_cast<int32_t>(size), file.get()) != 1) bytes.clear();
   }
-  MidSys_Fclose(file);
   return bytes;
 }
 

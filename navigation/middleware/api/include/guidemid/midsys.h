@@ -9,6 +9,7 @@
 #include <stdio.h>
 
 #include <cstdarg>
+#include <memory>
 
 // The local date and time as the middleware keeps it (8 bytes, packed as
 // stored): year in four digits, month 1-12, day, hour, minute, second, and a
@@ -115,3 +116,10 @@ uint32_t MidSys_Checksum(const void* data, int32_t size);
 int32_t MidSys_SortPointers(void** entries, uint32_t count, MidSysCompare compare);
 
 }  // extern "C"
+
+// A stream of MidSys_Fopen's, closed however its reader ends (memory running
+// out included).
+struct MidSysStreamCloser {
+  void operator()(FILE* stream) const { MidSys_Fclose(stream); }
+};
+using MidSysStream = std::unique_ptr<FILE, MidSysStreamCloser>;
