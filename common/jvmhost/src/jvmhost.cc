@@ -11,6 +11,12 @@ namespace {
 
 using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
 
+JavaVM* g_vm = nullptr;
+
+void DestroyAtExit() {
+  if (g_vm) g_vm->DestroyJavaVM();
+}
+
 [[noreturn]] void Fail(const char* what, const char* detail) {
   std::fprintf(stderr, "jvmhost: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
   std::abort();
@@ -36,9 +42,12 @@ JavaVM* MakeVM(const char* givenClassPath, const char* givenLibraryPath) {
   args.nOptions = static_cast<jint>(sizeof options / sizeof options[0]);
   args.options = options;
   args.ignoreUnrecognized = JNI_FALSE;
-  JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
+  JavaVM*& vm = g_vm;
   if (create(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) Fail("JNI_CreateJavaVM failed", nullptr);
+  // Ended before libjvm's own static objects go at exit: its watcher thread
+  // would otherwise find its signal table gone and print warnings.
+  std::atexit(DestroyAtExit);
   return vm;
 }
 
