@@ -8,12 +8,15 @@
 // are NaN, infinite, denormal or huge. No native may leave a Java exception
 // pending, and every input ends with the renderer destroyed.
 //
-// View and save sizes are 0, -1 or 1 .. 64: the renderer hands them to GL as
-// they are, and Mesa's software renderer spends seconds on a view or a save
-// target thousands of pixels a side (its tiles are cleared whole).
+// View and save sizes have sides 0, -1, 1 .. 64, the context's largest side,
+// one over it and int's end; a pair holds one large side at most, the other
+// then thin: Mesa's software renderer spends seconds on a view or a save
+// target thousands of pixels in both directions (its tiles are cleared whole).
 #include <jni.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -29,12 +32,14 @@ constexpr jint kLocalRefs = 16;
 constexpr int kMostCalls = 24;
 constexpr int kFacePointInts = 88;
 constexpr int kSmallView = 64;
+constexpr int kThinSide = 2;  // the other side of a large one
 
 struct Host {
   JNIEnv* env = nullptr;
   jobject engine = nullptr;  // a global reference
   jint textures[2] = {0, 0};
   jint side = 0;
+  jint largestView = 0;  // the context's largest view or target side
   std::vector<jint> points[2];
   jmethodID initCommon, render, setParentSize, setMixRatio, getMixRatio, destroy, switchWireframe, prepareSaveImage,
       finishSaveImage, setColorMapTexture, setFaceMapTexture, translateImage, scaleImage, setScalePivot,
@@ -82,8 +87,21 @@ jintArray Points(callfuzz::Input& c, JNIEnv* env) {
 jfloat Real(callfuzz::Input& c) { return c.Real<float>(-4, 4); }
 
 jint ViewSide(callfuzz::Input& c) {
-  const jint side = static_cast<jint>(c.Pick(kSmallView + 2));
-  return side == kSmallView + 1 ? -1 : side;
+  const jint largest = TheHost().largestView;
+  const jint sides[] = {-1, largest, largest + 1, INT32_MAX};
+  const size_t pick = c.Pick(kSmallView + 1 + std::size(sides));
+  return pick <= size_t(kSmallView) ? static_cast<jint>(pick) : sides[pick - kSmallView - 1];
+}
+
+struct ViewSize {
+  jint width;
+  jint height;
+};
+
+ViewSize PickViewSize(callfuzz::Input& c) {
+  ViewSize size{ViewSide(c), ViewSide(c)};
+  if (size.width > kSmallView && size.height > kSmallView) (c.Flag() ? size.width : size.height) = kThinSide;
+  return size;
 }
 
 // Runs one native in a local frame; it may not leave an exception.
@@ -101,10 +119,10 @@ void InitCommon(callfuzz::Input& c) {
     const jint texture1 = Texture(c), width1 = Side(c), height1 = Side(c);
     const jintArray points0 = Points(c, env);
     const jintArray points1 = Points(c, env);
-    const jint viewWidth = ViewSide(c), viewHeight = ViewSide(c);
+    const ViewSize view = PickViewSize(c);
     jvmhost::ExpectNoException(env, "the arguments of initCommon");
     env->CallVoidMethod(engine, TheHost().initCommon, texture0, width0, height0, texture1, width1, height1, points0,
-                        points1, viewWidth, viewHeight);
+                        points1, view.width, view.height);
   });
 }
 
@@ -129,8 +147,8 @@ void OneReal(callfuzz::Input& c) {
 
 void ParentSize(callfuzz::Input& c) {
   Native("setParentSize", [&c](JNIEnv* env, jobject engine) {
-    const jint width = ViewSide(c), height = ViewSide(c);
-    env->CallVoidMethod(engine, TheHost().setParentSize, width, height);
+    const ViewSize size = PickViewSize(c);
+    env->CallVoidMethod(engine, TheHost().setParentSize, size.width, size.height);
   });
 }
 
@@ -142,8 +160,8 @@ void Wireframe(callfuzz::Input& c) {
 
 void PrepareSave(callfuzz::Input& c) {
   Native("prepareSaveImage", [&c](JNIEnv* env, jobject engine) {
-    const jint width = ViewSide(c), height = ViewSide(c);
-    env->CallVoidMethod(engine, TheHost().prepareSaveImage, width, height);
+    const ViewSize size = PickViewSize(c);
+    env->CallVoidMethod(engine, TheHost().prepareSaveImage, size.width, size.height);
   });
 }
 
@@ -232,6 +250,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     host.points[variant].assign(face.points.begin(), face.points.end());
     host.side = face.width;
   }
+  GLint viewport[2] = {0, 0}, texture = 0, renderbuffer = 0;
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  host.largestView = std::min({viewport[0], viewport[1], texture, renderbuffer});
   host.env = jvmhost::Env(HANDSET_JVM_CLASS_PATH, HANDSET_JVM_LIBRARY_PATH);
   JNIEnv* env = host.env;
   jclass engineClass = jvmhost::Class(env, "com/zel/mienblend/MienblendEngine");
