@@ -10,6 +10,8 @@ if(HANDSET_FUZZ)
 endif()
 if(HANDSET_TESTS)
   find_package(GTest REQUIRED)
+endif()
+if(HANDSET_TESTS OR HANDSET_FUZZ)
   find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
 endif()
 
@@ -117,6 +119,30 @@ function(handset_add_gtest)
   endif()
 endfunction()
 
+# handset_add_java_classes(NAME n SOURCES A.java ...)
+# Compiles the classes at build time into n.classes in the current binary
+# folder (target n), for a JVM test or a JVM a fuzz target makes.
+function(handset_add_java_classes)
+  cmake_parse_arguments(C "" "NAME" "SOURCES" ${ARGN})
+  set(classes "${CMAKE_CURRENT_BINARY_DIR}/${C_NAME}.classes")
+  set(javac_werror "")
+  if(HANDSET_WERROR)
+    set(javac_werror -Werror)
+  endif()
+  set(stamp "${classes}/.built")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${classes}"
+    COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -Xlint:all ${javac_werror} -d "${classes}" ${C_SOURCES}
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${C_SOURCES}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+    COMMENT "javac ${C_NAME}")
+  add_custom_target(${C_NAME} ALL DEPENDS "${stamp}")
+endfunction()
+
+# The JVM only prints what its JNI checks find and runs on: any such line fails the test.
+set(HANDSET_JNI_WARNINGS "WARNING in native method|WARNING: JNI local refs|Calling other JNI functions in the scope")
+
 # handset_add_java_test(NAME n MAIN pkg.Class SOURCES A.java ... NATIVES target ...
 #                       [LIBRARY_DIRS dir ...] [JVM_OPTIONS option ...])
 # Compiles the classes at build time and runs MAIN in a real JVM with JNI checks on
@@ -130,20 +156,8 @@ function(handset_add_java_test)
   endif()
   cmake_parse_arguments(J "" "NAME;MAIN" "SOURCES;NATIVES;LIBRARY_DIRS;JVM_OPTIONS" ${ARGN})
   set(classes "${CMAKE_CURRENT_BINARY_DIR}/${J_NAME}.classes")
-  set(javac_werror "")
-  if(HANDSET_WERROR)
-    set(javac_werror -Werror)
-  endif()
-  set(stamp "${classes}/.built")
-  set(sources ${J_SOURCES} "${CMAKE_SOURCE_DIR}/common/java/handset/test/Expect.java")
-  add_custom_command(OUTPUT "${stamp}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${classes}"
-    COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -Xlint:all ${javac_werror} -d "${classes}" ${sources}
-    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
-    DEPENDS ${sources}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    COMMENT "javac ${J_NAME}")
-  add_custom_target(${J_NAME} ALL DEPENDS "${stamp}")
+  handset_add_java_classes(NAME ${J_NAME}
+    SOURCES ${J_SOURCES} "${CMAKE_SOURCE_DIR}/common/java/handset/test/Expect.java")
   add_dependencies(${J_NAME} ${J_NATIVES})
   list(APPEND J_LIBRARY_DIRS "${HANDSET_OUTPUT_DIR}/lib")
   list(JOIN J_LIBRARY_DIRS ":" library_path)
@@ -156,9 +170,8 @@ function(handset_add_java_test)
     list(APPEND env "LD_PRELOAD=${HANDSET_ASAN_RUNTIME}"
                     "ASAN_OPTIONS=handle_segv=0:detect_leaks=0:allow_user_segv_handler=1:abort_on_error=1")
   endif()
-  # The JVM only prints what its JNI checks find and runs on: any such line fails the test.
   set_tests_properties(${J_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 FAIL_REGULAR_EXPRESSION
-                       "WARNING in native method|WARNING: JNI local refs|Calling other JNI functions in the scope")
+                       "${HANDSET_JNI_WARNINGS}")
 endfunction()
 
 # The replay driver's main, compiled once for every replay program.
@@ -167,7 +180,7 @@ if(HANDSET_TESTS AND NOT HANDSET_FUZZ)
 endif()
 
 # handset_add_fuzz(NAME n SOURCES f.cc LIBS t ... CORPUS dir [ENVIRONMENT VAR=value ...]
-#                  [QUARANTINE_MB m])
+#                  [QUARANTINE_MB m] [JAVA_SOURCES A.java ... NATIVES target ...])
 # With HANDSET_FUZZ (clang) this is a libFuzzer target, run under CTest (label
 # "fuzz") from a fixed seed for a fixed number of cases, so every run tries the
 # same cases in the same order; a time limit stops a target that has become
@@ -178,13 +191,40 @@ endif()
 # less than m MiB, a use after free within a case is still caught, and the
 # allocator stops handing out fresh pages (a page fault and a fill each) for
 # every case.
+# JAVA_SOURCES makes a target that drives JNI natives through one JVM of its
+# own (common/jvmhost): the classes are compiled at build time and their
+# folder and the deliverables' folder reach the program as
+# HANDSET_JVM_CLASS_PATH and HANDSET_JVM_LIBRARY_PATH; NATIVES are built
+# first. The JVM uses SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGUSR2 itself and
+# never frees its heap: neither libFuzzer nor AddressSanitizer takes those
+# signals, leaks are not looked for, and a JNI check's warning fails the test.
 set(HANDSET_FUZZ_RUNS 20000 CACHE STRING "Cases each fuzz target runs under ctest")
 set(HANDSET_FUZZ_SECONDS 10 CACHE STRING "Seconds after which a fuzz target under ctest stops")
+set(HANDSET_FUZZ_JVM_FLAGS -handle_segv=0 -handle_bus=0 -handle_fpe=0 -handle_ill=0 -handle_usr1=0 -handle_usr2=0
+    -handle_xfsz=0 -detect_leaks=0)
 function(handset_add_fuzz)
-  cmake_parse_arguments(F "" "NAME;CORPUS;QUARANTINE_MB" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS;QUARANTINE_MB" "SOURCES;LIBS;ENVIRONMENT;JAVA_SOURCES;NATIVES" ${ARGN})
+  if(NOT (HANDSET_FUZZ OR HANDSET_TESTS))
+    return()
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  set(fuzz_flags "")
+  set(asan_appends "")
+  if(F_QUARANTINE_MB)
+    list(APPEND asan_appends "quarantine_size_mb=${F_QUARANTINE_MB}")
+  endif()
+  if(F_JAVA_SOURCES)
+    handset_add_java_classes(NAME ${F_NAME}_classes SOURCES ${F_JAVA_SOURCES})
+    add_dependencies(${F_NAME} ${F_NAME}_classes ${F_NATIVES})
+    target_link_libraries(${F_NAME} PRIVATE handset_jvmhost)
+    target_compile_definitions(${F_NAME} PRIVATE
+      HANDSET_JVM_CLASS_PATH="${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_classes.classes"
+      HANDSET_JVM_LIBRARY_PATH="${HANDSET_OUTPUT_DIR}/lib")
+    set(fuzz_flags ${HANDSET_FUZZ_JVM_FLAGS})
+    list(APPEND asan_appends handle_segv=0 allow_user_segv_handler=1 detect_leaks=0)
+  endif()
   if(HANDSET_FUZZ)
-    add_executable(${F_NAME} ${F_SOURCES})
-    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     # libFuzzer's link puts the C++ library ahead of a shared ASan runtime,
     # which then refuses to start: the fuzz programs take it statically.
@@ -200,28 +240,31 @@ function(handset_add_fuzz)
     add_test(NAME ${F_NAME}
       COMMAND sh -c "\"$@\"; status=$?; echo fuzz_cpu_seconds:; times; exit $status"
               fuzz $<TARGET_FILE:${F_NAME}> -seed=1 -runs=${HANDSET_FUZZ_RUNS}
-              -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1
+              -max_total_time=${HANDSET_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1 ${fuzz_flags}
               "${work}" "${F_CORPUS}")
     set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz)
     set(tests ${F_NAME})
     if(HANDSET_TESTS)
       # A run of the committed corpus alone, as the replay driver would.
-      add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} -runs=0 "${F_CORPUS}")
+      add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} -runs=0 ${fuzz_flags} "${F_CORPUS}")
       list(APPEND tests ${F_NAME}_replay)
     endif()
-    if(F_ENVIRONMENT)
-      set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
-    endif()
-    if(F_QUARANTINE_MB AND HANDSET_SANITIZE)
-      # Appended, so the options the caller set (tools/test.sh) still hold.
-      set_tests_properties(${tests} PROPERTIES ENVIRONMENT_MODIFICATION
-                           "ASAN_OPTIONS=string_append::quarantine_size_mb=${F_QUARANTINE_MB}")
-    endif()
-  elseif(HANDSET_TESTS)
-    add_executable(${F_NAME} ${F_SOURCES})
-    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} handset_fuzz_replay)
+  else()
+    target_link_libraries(${F_NAME} PRIVATE handset_fuzz_replay)
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HANDSET_TEST_BIN_DIR}")
     add_test(NAME ${F_NAME}_replay COMMAND ${F_NAME} "${F_CORPUS}")
+    set(tests ${F_NAME}_replay)
+  endif()
+  if(F_ENVIRONMENT)
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${F_ENVIRONMENT}")
+  endif()
+  if(asan_appends AND HANDSET_SANITIZE)
+    # Appended, so the options the caller set (tools/test.sh) still hold.
+    list(JOIN asan_appends ":" appended)
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${appended}")
+  endif()
+  if(F_JAVA_SOURCES)
+    set_tests_properties(${tests} PROPERTIES FAIL_REGULAR_EXPRESSION "${HANDSET_JNI_WARNINGS}")
   endif()
 endfunction()
 

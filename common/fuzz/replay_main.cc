@@ -8,6 +8,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target's one-time set-up (a JVM), when it has one, as libFuzzer calls it.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 static void Replay(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -16,6 +18,7 @@ static void Replay(const std::filesystem::path& file) {
 }
 
 int main(int argc, char** argv) {
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   LLVMFuzzerTestOneInput(nullptr, 0);
   size_t count = 0;
   for (int i = 1; i < argc; ++i) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "GlLimits.h"
 #include "renderer/Log.h"
 #include "renderer/MienblendRenderer.h"
 
@@ -75,6 +76,10 @@ MIENBLEND_NATIVE(void, initCommon)(JNIEnv* env, jobject, jint texture0, jint wid
             width1, height1, viewWidth, viewHeight);
     return;
   }
+  if (!glsize::TargetFits(viewWidth, viewHeight)) {
+    MB_LOGE("initCommon fail - view %d x %d is over what GL takes", viewWidth, viewHeight);
+    return;
+  }
   IntArray face0(env, points0);
   IntArray face1(env, points1);
   if (!face0.points() || !face1.points()) {
@@ -85,9 +90,12 @@ MIENBLEND_NATIVE(void, initCommon)(JNIEnv* env, jobject, jint texture0, jint wid
   mRenderer.reset();
   try {
     auto renderer = std::make_unique<MienblendRenderer>();
-    renderer->initializeCommon(static_cast<GLuint>(texture0), width0, height0, static_cast<GLuint>(texture1),
-                               width1, height1, mienblend::kInputPoints, face0.points(), face1.points(),
-                               viewWidth, viewHeight);
+    if (!renderer->initializeCommon(static_cast<GLuint>(texture0), width0, height0,
+                                    static_cast<GLuint>(texture1), width1, height1, mienblend::kInputPoints,
+                                    face0.points(), face1.points(), viewWidth, viewHeight)) {
+      MB_LOGE("initCommon fail - GL did not make the view's targets");
+      return;
+    }
     if (!renderer->initShaders()) MB_LOGE("initCommon - the shaders did not build");
     renderer->setViewSize(viewWidth, viewHeight);
     mRenderer = std::move(renderer);

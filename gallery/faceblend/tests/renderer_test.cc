@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -588,6 +589,83 @@ TEST_F(RendererTest, SaveIsUnzoomedAndUnusableFacesKeepPhotoZero) {
   int worst = 0;
   for (size_t i = 0; i < 256 * 256; ++i) worst = std::max(worst, MaxDifference(kept, scene.face0.rgba, i));
   EXPECT_LE(worst, 1);
+}
+
+// The largest view or save target sides the context itself reports.
+struct GlSides {
+  int wide;
+  int tall;
+};
+
+GlSides ContextSides() {
+  GLint viewport[2] = {0, 0}, texture = 0, renderbuffer = 0;
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  const int side = std::min(texture, renderbuffer);
+  return {std::min(viewport[0], side), std::min(viewport[1], side)};
+}
+
+// The screen after one frame of the renderer's current view.
+std::vector<uint8_t> ScreenFrame(MienblendRenderer& r) {
+  r.RenderSceneMesh();
+  return ReadFramebuffer(kScreenSide, kScreenSide);
+}
+
+TEST_F(RendererTest, ViewAndSaveSizesOverWhatGlTakesAreRefused) {
+  Scene scene;
+  constexpr int kView = 64;
+  auto r = scene.Renderer(kView);
+  r->setMixRatio(0.5f);
+  const GlSides max = ContextSides();
+  ASSERT_GT(max.wide, kView);
+  ASSERT_GT(max.tall, kView);
+  const std::vector<uint8_t> before = ScreenFrame(*r);
+
+  const struct {
+    int width, height;
+  } kOver[] = {{max.wide + 1, 1}, {1, max.tall + 1}, {max.wide + 1, max.tall + 1}, {INT_MAX, INT_MAX}};
+  for (const auto& size : kOver) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    EXPECT_FALSE(r->setViewSize(size.width, size.height));
+    r->prepareSave(size.width, size.height);
+    EXPECT_EQ(0, r->saving);
+    EXPECT_EQ(0u, r->targetFramebuffer);
+    EXPECT_EQ(kView, r->viewWidth);
+    EXPECT_EQ(kView, r->viewHeight);
+    EXPECT_EQ(before, ScreenFrame(*r)) << "the view renders at its old size";
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(kView, viewport[2]);
+    EXPECT_EQ(kView, viewport[3]);
+    EXPECT_EQ(0, MienblendRenderer().initializeCommon(scene.textures[0], scene.face0.width, scene.face0.height,
+                                                      scene.textures[1], scene.face1.width, scene.face1.height, 44,
+                                                      scene.face0.points.data(), scene.face1.points.data(),
+                                                      size.width, size.height));
+  }
+
+  // A save under way keeps its target when a larger one is refused.
+  const std::vector<uint8_t> saved = SaveFrame(*r, kView);
+  r->prepareSave(kView, kView);
+  const GLuint target = r->targetFramebuffer;
+  r->prepareSave(max.wide + 1, kView);
+  EXPECT_EQ(1, r->saving);
+  EXPECT_EQ(target, r->targetFramebuffer);
+  EXPECT_EQ(kView, r->viewWidth);
+  r->RenderSceneMesh();
+  EXPECT_EQ(saved, ReadFramebuffer(kView, kView));
+  r->finishSave();
+
+  // The limits themselves are taken (one pixel tall or wide keeps it cheap).
+  EXPECT_TRUE(r->setViewSize(max.wide, 1));
+  EXPECT_EQ(max.wide, r->viewWidth);
+  EXPECT_TRUE(r->setViewSize(kView, kView));
+  r->prepareSave(1, max.tall);
+  EXPECT_EQ(1, r->saving);
+  EXPECT_EQ(max.tall, r->viewHeight);
+  r->finishSave();
+  EXPECT_EQ(kView, r->viewHeight);
+  EXPECT_EQ(before, ScreenFrame(*r));
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <lodepng.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "FileUtils.h"
+#include "GlLimits.h"
 
 namespace {
 
@@ -19,15 +21,16 @@ struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
 
-// Sides and pixel counts the uploads accept; larger ones would overflow the
-// byte counts and no GL here takes them anyway.
-constexpr int kMaxSide = 16384;
-
-bool SizeIsSane(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+// The texture when every GL call since NewBoundTexture succeeded, else 0
+// (the texture deleted): a refused upload leaves no storage to draw from.
+GLuint Finished(GLuint texture) {
+  if (glsize::NoErrors()) return texture;
+  glDeleteTextures(1, &texture);
+  return 0;
 }
 
 GLuint NewBoundTexture(bool repeat, GLint minFilter) {
+  glsize::ClearErrors();
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glActiveTexture(GL_TEXTURE0);
@@ -77,17 +80,21 @@ GLuint createTextureFromFile(const char* path, int* widthOut, int* heightOut, bo
   unsigned width = 0, height = 0;
   if (!path || lodepng_decode32_file(&decoded, &width, &height, path) != 0) return 0;
   std::unique_ptr<unsigned char, FreeDeleter> pixels(decoded);
-  if (width > kMaxSide || height > kMaxSide) return 0;
+  if (width > INT_MAX || height > INT_MAX ||
+      !glsize::TextureFits(static_cast<int>(width), static_cast<int>(height)))
+    return 0;
   GLuint texture = NewBoundTexture(repeat, GL_LINEAR_MIPMAP_LINEAR);
   UploadRgba(pixels.get(), static_cast<int>(width), static_cast<int>(height));
   glGenerateMipmap(GL_TEXTURE_2D);
+  texture = Finished(texture);
+  if (!texture) return 0;
   if (widthOut) *widthOut = static_cast<int>(width);
   if (heightOut) *heightOut = static_cast<int>(height);
   return texture;
 } EXPORT_GUARD(0)
 
 GLuint createTextureFromRaw(const char* path, int width, int height, bool repeat) try {
-  if (!SizeIsSane(width, height)) return 0;
+  if (!glsize::TextureFits(width, height)) return 0;
   FILE* opened = nullptr;
   if (!File_Open(path, 0, &opened)) return 0;
   std::unique_ptr<FILE, int (*)(FILE*)> file(opened, &std::fclose);
@@ -97,20 +104,20 @@ GLuint createTextureFromRaw(const char* path, int width, int height, bool repeat
   invertPixels(static_cast<int>(pixelCount), pixels.data(), 4);
   GLuint texture = NewBoundTexture(repeat, GL_LINEAR);
   UploadRgba(pixels.data(), width, height);
-  return texture;
+  return Finished(texture);
 } EXPORT_GUARD(0)
 
 GLuint createTextureFromBuffer(unsigned char* pixels, int width, int height, bool repeat) try {
-  if (!pixels || !SizeIsSane(width, height)) return 0;
+  if (!pixels || !glsize::TextureFits(width, height)) return 0;
   invertPixels(width * height, pixels, 4);
   GLuint texture = NewBoundTexture(repeat, GL_LINEAR);
   UploadRgba(pixels, width, height);
-  return texture;
+  return Finished(texture);
 } EXPORT_GUARD(0)
 
 GLuint createLuminanceTextureFromBuffer(unsigned char* pixels, int width, int height, bool repeat,
                                         bool flip) try {
-  if (!pixels || !SizeIsSane(width, height)) return 0;
+  if (!pixels || !glsize::TextureFits(width, height)) return 0;
   if (flip) invertPixels(width * height, pixels, 1);
   GLuint texture = NewBoundTexture(repeat, GL_LINEAR);
   // One-byte rows of any width: rows are not padded to four bytes.
@@ -119,7 +126,7 @@ GLuint createLuminanceTextureFromBuffer(unsigned char* pixels, int width, int he
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-  return texture;
+  return Finished(texture);
 } EXPORT_GUARD(0)
 
 int createTextureFromETC(const char* path, GLuint* textureOut) try {
@@ -134,15 +141,12 @@ int createTextureFromETC(const char* path, GLuint* textureOut) try {
   const long imageSize = static_cast<long>(width) * height / 2;
   if (size < ETCHeader::kSize || width == 0 || height == 0 || size - ETCHeader::kSize < imageSize)
     return 0;
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  if (!glsize::TextureFits(width, height)) return 0;
   GLuint texture = NewBoundTexture(false, GL_LINEAR);
   glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, width, height, 0,
                          static_cast<GLsizei>(imageSize), data.get() + ETCHeader::kSize);
-  if (glGetError() != GL_NO_ERROR) {
-    glDeleteTextures(1, &texture);
-    return 0;
-  }
+  texture = Finished(texture);
+  if (!texture) return 0;
   *textureOut = texture;
   return 1;
 } EXPORT_GUARD(0)

@@ -2,7 +2,8 @@
 // files. Every function needs the caller's current OpenGL ES 2.0 context and
 // leaves the new texture bound to TEXTURE_2D on unit 0, with magnification
 // LINEAR and wrap REPEAT when `repeat` is set, else CLAMP_TO_EDGE. A file that
-// cannot be opened or decoded gives texture name 0 and no texture.
+// cannot be opened or decoded, a side over GL_MAX_TEXTURE_SIZE, or an upload
+// GL refuses gives texture name 0 and no texture.
 #pragma once
 
 #include "Export.h"

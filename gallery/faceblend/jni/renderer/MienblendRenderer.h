@@ -49,7 +49,8 @@ class MienblendRenderer {
 
   // Sets the view, keeps the textures, builds both faces' points, aligns,
   // builds the mesh and the local shift, and creates the mask target.
-  // Sizes must be positive; returns 1.
+  // Sizes must be positive; returns 1, or 0 when the view is over what GL
+  // takes (nothing changed then) or GL does not make the mask target.
   int initializeCommon(GLuint texture0, int width0, int height0, GLuint texture1, int width1,
                        int height1, int pointCount, const int* points0, const int* points1,
                        int viewWidth, int viewHeight);
@@ -58,7 +59,10 @@ class MienblendRenderer {
   int initShaders();
   void RenderSceneMesh();
 
-  void setViewSize(int width, int height);
+  // Stores the view size and sets the viewport; a size GL cannot take
+  // (glsize::TargetFits) is refused with an error line and false, the view
+  // keeping its size.
+  bool setViewSize(int width, int height);
   // mixRatio = value x mixRatioScaler (0 while the faces are unusable), then updateVertex.
   void setMixRatio(float value);
   void updateVertex();
@@ -68,7 +72,9 @@ class MienblendRenderer {
   void setZoomPivot(float x, float y);
   void setFaceConstrains(float yaw0, float yaw1, float constraint3, float constraint4, float faceLight);
   // Frames between the two go, unzoomed and top row first, into a sizeX x
-  // sizeY RGBA target that stays bound for reading after each frame.
+  // sizeY RGBA target that stays bound for reading after each frame. A size
+  // GL cannot take, or a target GL does not make, is refused with an error
+  // line: the view, its target and any save under way stay as they were.
   void prepareSave(int sizeX, int sizeY);
   void finishSave();
   // Frees the mesh, the points and the debug vertices (Destroy).
@@ -121,9 +127,13 @@ class MienblendRenderer {
   void alignFace1();
   void loadGeometry();
   void genFaceLocalShift();
-  void createMaskTarget();
+  bool createMaskTarget();
   void rebuildMatZoom();
   void updateBounds();
+  // A new sizeX x sizeY save texture and framebuffer, left bound; false when
+  // GL raised an error or the framebuffer is not complete (the caller deletes
+  // whatever names came back).
+  bool createSaveTarget(int sizeX, int sizeY, GLuint* texture, GLuint* framebuffer);
   void releaseSaveTarget();
   void releaseGlObjects();
   void drawMask();

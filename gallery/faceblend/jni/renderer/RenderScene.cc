@@ -2,6 +2,7 @@
 
 #include "../Utils/ShaderUtils.h"
 #include "BlendShaders.h"
+#include "GlLimits.h"
 #include "Log.h"
 #include "MienblendRenderer.h"
 
@@ -74,6 +75,10 @@ void MienblendRenderer::releaseGeometry() {
 int MienblendRenderer::initializeCommon(GLuint tex0, int w0, int h0, GLuint tex1, int w1, int h1,
                                         int /*pointCount*/, const int* points0, const int* points1,
                                         int vw, int vh) {
+  if (!glsize::TargetFits(vw, vh)) {
+    MB_LOGE("initializeCommon fail - view %d x %d is over what GL takes", vw, vh);
+    return 0;
+  }
   viewWidth = vw;
   viewHeight = vh;
   texture0 = tex0;
@@ -90,17 +95,18 @@ int MienblendRenderer::initializeCommon(GLuint tex0, int w0, int h0, GLuint tex1
   alignFace1();
   loadGeometry();
   genFaceLocalShift();
-  createMaskTarget();
-  return 1;
+  return createMaskTarget() ? 1 : 0;
 }
 
-void MienblendRenderer::createMaskTarget() {
+bool MienblendRenderer::createMaskTarget() {
   // A view narrower than three pixels still gets a one-pixel mask.
   maskWidth = std::max(viewWidth / kMaskDivisor, 1);
   maskHeight = std::max(viewHeight / kMaskDivisor, 1);
+  glsize::ClearErrors();
   glGenTextures(1, &maskTexture);
   glBindTexture(GL_TEXTURE_2D, maskTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, maskWidth, maskHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  const bool made = glsize::NoErrors();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -117,6 +123,8 @@ void MienblendRenderer::createMaskTarget() {
     MB_LOGE("Mienblend FB ERROR");
   }
   glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+  if (!made) MB_LOGE("Mienblend mask texture of %d x %d not made", maskWidth, maskHeight);
+  return made && status == GL_FRAMEBUFFER_COMPLETE;
 }
 
 int MienblendRenderer::initShaders() {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "GlLimits.h"
 #include "Log.h"
 #include "MienblendRenderer.h"
 
@@ -31,11 +32,17 @@ float Distance(FacePoint a, FacePoint b) { return std::hypot(a.x - b.x, a.y - b.
 
 }  // namespace
 
-void MienblendRenderer::setViewSize(int width, int height) {
+bool MienblendRenderer::setViewSize(int width, int height) {
+  if (!glsize::TargetFits(width, height)) {
+    MB_LOGE("set View size %d %d refused - over what GL takes, the view stays %d %d", width, height, viewWidth,
+            viewHeight);
+    return false;
+  }
   viewWidth = width;
   viewHeight = height;
   glViewport(0, 0, width, height);
   MB_LOGI("set View size to %d %d", width, height);
+  return true;
 }
 
 void MienblendRenderer::setMixRatio(float value) {
@@ -135,25 +142,47 @@ void MienblendRenderer::updateBounds() {
 void MienblendRenderer::prepareSave(int sizeX, int sizeY) {
   MB_LOGI("MienblendRenderer::prepareSave - sizeX: %d, sizeY: %d", sizeX, sizeY);
   if (sizeX <= 0 || sizeY <= 0) return;
+  if (!glsize::TargetFits(sizeX, sizeY)) {
+    MB_LOGE("prepareSave fail - %d x %d is over what GL takes", sizeX, sizeY);
+    return;
+  }
+  GLuint texture = 0, framebuffer = 0;
+  if (!createSaveTarget(sizeX, sizeY, &texture, &framebuffer)) {
+    MB_LOGE("prepareSave fail - GL gave no %d x %d target", sizeX, sizeY);
+    if (texture) glDeleteTextures(1, &texture);
+    if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    return;
+  }
   if (saving) {
     releaseSaveTarget();
   } else {
     savedViewWidth = viewWidth;
     savedViewHeight = viewHeight;
   }
-  glGenTextures(1, &saveTexture);
-  glBindTexture(GL_TEXTURE_2D, saveTexture);
+  saveTexture = texture;
+  saveFramebuffer = framebuffer;
+  targetFramebuffer = saveFramebuffer;
+  viewWidth = sizeX;
+  viewHeight = sizeY;
+  glViewport(0, 0, sizeX, sizeY);
+  saving = 1;
+}
+
+bool MienblendRenderer::createSaveTarget(int sizeX, int sizeY, GLuint* texture, GLuint* framebuffer) {
+  glsize::ClearErrors();
+  glGenTextures(1, texture);
+  glBindTexture(GL_TEXTURE_2D, *texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sizeX, sizeY, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glGenFramebuffers(1, &saveFramebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, saveFramebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, saveTexture, 0);
-  targetFramebuffer = saveFramebuffer;
-  setViewSize(sizeX, sizeY);
-  saving = 1;
+  glGenFramebuffers(1, framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *texture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  return glsize::NoErrors() && complete;
 }
 
 void MienblendRenderer::releaseSaveTarget() {
