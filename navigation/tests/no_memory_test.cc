@@ -54,13 +54,17 @@ TEST(NoMemoryFromTheStart, EveryLibraryAnswersItsFailureAndTheProcessGoesOn) {
   // tables (both by their own memory checks); the circle reaches the
   // drawing engine's guard (no GL context can be made without memory: see
   // no_memory_exports.cc). The bridge's native passes on the middleware's
-  // answer for a map that has no view (3).
+  // answer for a map that has no view (3). The start-up's configuration load
+  // keeps its defaults without memory (a file it cannot open for want of
+  // memory counts as missing), so the chain goes on to the engine, whose
+  // positioning start answers through its guard, and ends as failed (1) at
+  // the engine's initialisation.
   const std::map<std::string, long long> failures = {
       {"T_NaviLog", 0},
       {"QZNetParseSetParam", 0},
       {"PlatFormLog", 0},
       {"QZMID_GetResourceVersion", 1},
-      {"QZMID_Startup", 2},
+      {"QZMID_Startup", 1},
       {"MEK_GetDataVer", 0},
       {"MEK_GetNaviDataStatus", 0},
       {"QRE_InitFont", 0},
@@ -76,7 +80,7 @@ TEST(NoMemoryFromTheStart, EveryLibraryAnswersItsFailureAndTheProcessGoesOn) {
   // The guards' reports reached the log with no memory to spare.
   for (const char *report :
        {"E/guidenet: T_NaviLog: std::bad_alloc; answering the failure value",
-        "E/guidemid: QZMID_Startup: std::bad_alloc; answering the failure "
+        "E/mapengine: MEK_LOC_Init: std::bad_alloc; answering the failure "
         "value",
         "E/mapengine: MEK_GetDataVer: std::bad_alloc; answering the failure "
         "value",
