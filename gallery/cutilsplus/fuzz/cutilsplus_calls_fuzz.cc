@@ -7,6 +7,7 @@
 // allocator with boundary sizes. The entries keep no state between calls
 // apart from the streams a call opens and closes itself; an input makes at
 // most 32 calls.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,11 @@ namespace {
 
 constexpr size_t kLargestMask = size_t(1) << 20;
 constexpr size_t kLargestStream = 4096;
+// A write after a seek far past the end grows the stream's block to the seek
+// (a gigabyte at int's ends, two while a close copies it), more than the
+// fuzzer's memory limit holds: seeks reach 16 MiB at most here, and the
+// stream's refusal at 2 GiB has a test of its own.
+constexpr long kFarthestSeek = long(1) << 24;
 const std::vector<std::string> kModes = {"r", "w", "a", "r+", "w+", "a+", "rb", "wb+", "x", "rw"};
 
 // A mask of width x height from the input, or null when the host could not
@@ -48,7 +54,7 @@ void Drive(callfuzz::Input& c, FILE* f) {
         break;
       }
       case 2:
-        std::fseek(f, c.Int<long>(), int(c.Pick(3)));
+        std::fseek(f, std::clamp(c.Int<long>(), -kFarthestSeek, kFarthestSeek), int(c.Pick(3)));
         break;
       default:
         std::fflush(f);
