@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,8 +57,7 @@ bool Costly() {
 }
 
 void Write(const std::string& systemPath, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(platform::RootPath(systemPath), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  platform::WriteUnderRoot(systemPath, bytes.data(), bytes.size());
 }
 
 // Written at start and again after the input that may have run a request

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "callfuzz/callfuzz.h"
@@ -56,8 +55,7 @@ bool Costly() {
 }
 
 void Write(const std::string& systemPath, const hybridjpeg::Bytes& bytes) {
-  std::ofstream out(platform::RootPath(systemPath), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  platform::WriteUnderRoot(systemPath, bytes.data(), bytes.size());
 }
 
 void WritePhotos() {
@@ -88,9 +86,7 @@ jstring PhotoPath(callfuzz::Input& c) {
 template <typename Call>
 void Native(const char* name, Call call) {
   JNIEnv* env = TheHost().env;
-  jvmhost::LocalFrame frame(env, kLocalRefs);
-  call(env, TheHost().engine);
-  jvmhost::ExpectNoException(env, name);
+  jvmhost::RunNative(env, kLocalRefs, name, [&] { call(env, TheHost().engine); });
 }
 
 // A render runs only while no engine exists (it answers at once) or on the

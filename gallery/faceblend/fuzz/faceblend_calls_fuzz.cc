@@ -108,9 +108,7 @@ ViewSize PickViewSize(callfuzz::Input& c) {
 template <typename Call>
 void Native(const char* name, Call call) {
   JNIEnv* env = TheHost().env;
-  jvmhost::LocalFrame frame(env, kLocalRefs);
-  call(env, TheHost().engine);
-  jvmhost::ExpectNoException(env, name);
+  jvmhost::RunNative(env, kLocalRefs, name, [&] { call(env, TheHost().engine); });
 }
 
 void InitCommon(callfuzz::Input& c) {

@@ -133,9 +133,7 @@ jintArray Points(callfuzz::Input& c, JNIEnv* env) {
 template <typename Call>
 void Native(const char* name, Call call) {
   JNIEnv* env = TheHost().env;
-  jvmhost::LocalFrame frame(env, kLocalRefs);
-  call(env, TheHost().lib);
-  jvmhost::ExpectNoException(env, name);
+  jvmhost::RunNative(env, kLocalRefs, name, [&] { call(env, TheHost().lib); });
 }
 
 void FaceInfo(callfuzz::Input& c) {

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,8 +53,7 @@ Host& TheHost() {
 }
 
 void Write(const std::string& systemPath, const hybridjpeg::Bytes& bytes) {
-  std::ofstream out(platform::RootPath(systemPath), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  platform::WriteUnderRoot(systemPath, bytes.data(), bytes.size());
 }
 
 void WritePhotos() {
@@ -106,9 +104,7 @@ jfloat Scale(callfuzz::Input& c) { return c.Real<float>(0, 2); }
 template <typename Call>
 void Native(const char* name, Call call) {
   JNIEnv* env = TheHost().env;
-  jvmhost::LocalFrame frame(env, kLocalRefs);
-  call(env, TheHost().engine);
-  jvmhost::ExpectNoException(env, name);
+  jvmhost::RunNative(env, kLocalRefs, name, [&] { call(env, TheHost().engine); });
 }
 
 void Initialize(callfuzz::Input& c) {

@@ -37,6 +37,16 @@ class LocalFrame {
 // ExceptionClear before.
 void ExpectNoException(JNIEnv* env, const char* what);
 
+// Runs one native through `call` inside a local frame of `capacity`
+// references; the native may not leave a Java exception pending (`name`
+// names it in the message).
+template <typename Call>
+void RunNative(JNIEnv* env, jint capacity, const char* name, Call call) {
+  LocalFrame frame(env, capacity);
+  call();
+  ExpectNoException(env, name);
+}
+
 // The class, found through the system class loader (the program's class
 // path); the process ends when it is not there.
 jclass Class(JNIEnv* env, const char* name);

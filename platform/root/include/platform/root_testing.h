@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -43,5 +44,12 @@ class ScopedRoot {
   std::string path_;
   std::string previous_;
 };
+
+// Writes `size` bytes as the file a device path names under the root
+// HANDSET_ROOT names (its folder must be there).
+inline void WriteUnderRoot(const std::string& systemPath, const void* data, size_t size) {
+  std::ofstream out(RootPath(systemPath), std::ios::binary);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
 
 }  // namespace platform
