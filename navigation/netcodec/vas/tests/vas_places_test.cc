@@ -93,6 +93,12 @@ TEST(PlaceAnswers, CategoriesAndParkingLots) {
   const std::string single = kPlaceHead + "<mapapi><result>OK</result><categories><c/></categories></mapapi>";
   ASSERT_EQ(QZ_GetCategory_Parse(single.data(), static_cast<int>(single.size()), &categories, &count, nullptr), 0);
   EXPECT_EQ(count, 99) << "a list of one entry is not read";
+  const std::string noCategories = kPlaceHead + "<mapapi><result>OK</result><total>2</total></mapapi>";
+  ASSERT_EQ(
+      QZ_GetCategory_Parse(noCategories.data(), static_cast<int>(noCategories.size()), &categories, &count, nullptr),
+      0);
+  EXPECT_EQ(count, 99) << "without a categories list nothing is read";
+  EXPECT_EQ(categories, nullptr);
   const std::string two = kPlaceHead +
       "<mapapi><result>OK</result><categories><c><type>1</type><keytype>k</keytype></c><c><type>2</type></c>"
       "</categories></mapapi>";
@@ -128,6 +134,13 @@ TEST(PlaceAnswers, CategoriesAndParkingLots) {
   ASSERT_EQ(count, 2) << "elements past the array are not read";
   EXPECT_STREQ(parking[1].id, "b");
   QZ_FreeParkInfo(parking, count);
+
+  const std::string noList = kPlaceHead + "<parking><result>OK</result><total>3</total></parking>";
+  parking = nullptr;
+  count = 99;
+  ASSERT_EQ(QZ_ParkInfo_Parse(noList.data(), static_cast<int>(noList.size()), &parking, &count, nullptr), 0);
+  EXPECT_EQ(count, 0) << "without a parking_list no lot is read";
+  EXPECT_EQ(parking, nullptr);
 }
 
 // The parking answer as the service writes it: its list is named after the

@@ -169,6 +169,16 @@ TEST(WeatherAnswers, RegionsSummariesAndFailures) {
   EXPECT_STREQ(list[1].adcode, "310000");
   qznet_free(list);
 
+  const std::string noRegions = kWeatherHead + "<ats><result>true</result><code>1</code><weather/></ats>";
+  list = nullptr;
+  count = -1;
+  EXPECT_EQ(QZ_Weather_Parse(noRegions.data(), static_cast<int>(noRegions.size()), &list, nullptr, &count, nullptr,
+                             WEATHER_KIND_REGIONS),
+            0)
+      << "an answer without a regions list is still a success";
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(count, 0);
+
   const std::string summary = kWeatherHead +
       "<ats><result>true</result><code>1</code><regions><item><adcode>110000</adcode><temperature>25</temperature>"
       "<city>\xE5\x8C\x97</city><weather_desc>sun</weather_desc><humidity>9</humidity></item>\n</regions></ats>";
