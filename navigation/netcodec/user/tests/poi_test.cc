@@ -206,6 +206,17 @@ TEST(PoiAnswers, FalseAnswerKeepsItsSuggestions) {
   QZ_Free_PoiResult(&result, nullptr);
   EXPECT_EQ(QZ_GetPoiSuggestion(&suggestions, &count), 0) << "freed with the result";
 
+  const std::string later = usertest::Answer(
+      "ats",
+      "<result>false</result><code>4</code><suggestion><hint>x</hint><regions>"
+      "<item><citycode>021</citycode></item></regions></suggestion>");
+  EXPECT_EQ(QZ_PoiSearch_Parse(later.data(), static_cast<int>(later.size()), &result, nullptr, nullptr),
+            T_CheckResult(4));
+  ASSERT_EQ(QZ_GetPoiSuggestion(&suggestions, &count), 1);
+  ASSERT_EQ(count, 1) << "the regions list found past another element";
+  EXPECT_STREQ(suggestions[0].citycode, "021");
+  QZ_Free_PoiResult(&result, nullptr);
+
   const std::string other = usertest::Result("ats", "odd", "<code>3</code>");
   EXPECT_EQ(QZ_PoiSearch_Parse(other.data(), static_cast<int>(other.size()), &result, nullptr, nullptr),
             T_CheckResult(3));

@@ -169,6 +169,7 @@ TEST(PtxParse, MalformedAnswersAreRefusedWithWhereTheyStopped) {
       {"x 'y", PTX_UNMATCHED_QUOTE, 1, 3},
       {"< >", PTX_MISSING_START_TAG_NAME, 1, 1},
       {"<a>\n<?=", PTX_MISSING_START_TAG_NAME, 2, 1},
+      {"<a>\n <?" "?>", PTX_MISSING_START_TAG_NAME, 2, 2},
       {"<a></>", PTX_MISSING_END_TAG_NAME, 1, 4},
       {"<a></a", PTX_MISSING_END_TAG_NAME, 1, 4},
       {"<a b=>", PTX_UNEXPECTED_TOKEN, 1, 6},
