@@ -226,6 +226,22 @@ TEST_F(BusPlanning, TotalLengthHeldWithinItsRange) {
   }
 }
 
+// A child of "segments" without a kind is no segment: its length is not
+// counted and the walk after it is still the scheme's first.
+TEST_F(BusPlanning, AChildWithoutAKindIsNoSegment) {
+  const std::string segments =
+      "<segment><length>900</length></segment>" + Foot("1,1,2,2", 300) + Ride("A", "s1", "s2", "2,2,3,3", "", "", 1000);
+  ASSERT_EQ(Import(Answer("OK", "<scheme><segments>" + segments + "</segments></scheme>")), 1);
+  BusTravelScheme* schemes = nullptr;
+  int count = 0;
+  ASSERT_EQ(NET_ByBusGetTravelScheme(&schemes, &count), 1);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(schemes[0].firstWalkLength, 300);
+  EXPECT_EQ(schemes[0].totalLength, 1300);
+  EXPECT_EQ(schemes[0].segmentCount, 1);
+  NET_ByBusFreeTravelScheme(schemes);
+}
+
 // A named child's first entry gives its text: a text node, a clear section
 // (CDATA, kept verbatim) or an attribute's value, its double quotes removed
 // (single quotes stay: only double ones are removed).
