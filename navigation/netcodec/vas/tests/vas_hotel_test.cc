@@ -116,6 +116,7 @@ TEST(HotelAnswers, CityLists) {
       {kHotelHead + "<hotel>" + city + "<Result>OK</Result><Total>1</Total></hotel>", 0, 1},
       {kHotelHead + "<hotel><Result>NOLOGIN</Result>" + city + "<Total>5</Total></hotel>", 6, 0},
       {kHotelHead + "<hotel>" + city + "</hotel>", 1, 0},
+      {kHotelHead + "<hotel><Result>OK</Result><Total>0</Total></hotel>", 0, 0},
       {kHotelHead + "<other/>", 4, 0},
   };
   for (const Case& c : cases) {
