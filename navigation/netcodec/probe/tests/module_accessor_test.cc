@@ -10,7 +10,7 @@
 namespace {
 
 const char kAnswer[] =
-    "<?xml version=\"1.0\"?><probe><p a=\"x&amp;y\">one</p><p>two</p><p>three</p></probe>";
+    "<?xml version=\"1.0\"?><probe><p a=\"x&amp;y\">one</p><p>two</p><p>three<![CDATA[a&amp;<b>]]></p></probe>";
 
 TEST(ModuleAccessors, ProbeFieldsComeAsStored) {
   XmlAccessorOps ops{};
@@ -28,6 +28,11 @@ TEST(ModuleAccessors, ProbeFieldsComeAsStored) {
   EXPECT_STREQ(PRB_GetFieldData(out, 4, ops.nodeByIndex(p, 1)), "one");
   EXPECT_STREQ(PRB_GetFieldData(out, 3, ops.nodeByIndex(p, 1)), "on");
   EXPECT_EQ(PRB_GetFieldData(out, sizeof out, root), nullptr) << "an element";
+  PtxNode* third = ops.nodeByIndex(static_cast<PtxElement*>(root->data), 2);
+  ASSERT_NE(third, nullptr);
+  EXPECT_STREQ(PRB_GetFieldData(out, sizeof out, ops.nodeByIndex(static_cast<PtxElement*>(third->data), 1)),
+               "a&amp;<b>")
+      << "a clear section's value as written";
   PRB_ReleaseXmlFileAccessor(&accessor);
   EXPECT_EQ(accessor.root, nullptr);
   EXPECT_EQ(ops.nextChild(id), nullptr);
