@@ -2,6 +2,7 @@
 // real HTTP server on 127.0.0.1 and read into ordered records.
 #include <string>
 
+#include "failalloc/failalloc.h"
 #include "gtest/gtest.h"
 #include "guidenet/vas_flight.h"
 #include "loopback_http.h"
@@ -102,6 +103,30 @@ TEST(FlightAnswers, Failures) {
   EXPECT_EQ(QZ_FlightTicket_Parse(refused.data(), static_cast<int>(refused.size()), &flights, &count, nullptr),
             QZ_PARAMS_ERROR);
   EXPECT_EQ(QZ_FlightTicket_Parse(nullptr, 0, &flights, &count, nullptr), QZ_NO_ANSWER);
+
+  // Each block of the parse refused in turn: a flight whose fares cannot get
+  // their memory is skipped, and an answer left without flights hands none out.
+  const std::string one = "<?xml version=\"1.0\"?><flight><result>OK</result><outbound><item><number>MU1</number>"
+                          "<price><fare><class>Y</class><amount>120</amount></fare></price></item></outbound></flight>";
+  bool skipped = false;
+  for (long k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    flights = nullptr;
+    count = -1;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+    const int status = QZ_FlightTicket_Parse(one.data(), static_cast<int>(one.size()), &flights, &count, nullptr);
+    const long refused = failalloc::Stop();
+    if (status == 0 && count == 1) {
+      ASSERT_NE(flights, nullptr);
+      QZ_Free_FlightTicket(flights, count);
+    } else {
+      EXPECT_EQ(count, 0);
+      EXPECT_EQ(flights, nullptr) << status;
+      skipped = skipped || status == 0;
+    }
+    if (refused == 0) break;
+  }
+  EXPECT_TRUE(skipped) << "a refusal that leaves the answer without flights";
 }
 
 }  // namespace
