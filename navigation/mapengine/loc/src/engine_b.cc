@@ -73,23 +73,25 @@ int32_t GyroTurn(int32_t kind, int32_t count, const int32_t* readings, int32_t i
   for (int i = 0; i < n; ++i) {
     const int32_t r = readings[i];
     switch (kind) {
-      case 0: sum += static_cast<int32_t>(interval * bias) + r; break;
+      case 0: sum += static_cast<double>(clamp::TruncateWithNan<int32_t>(interval * bias, 0)) + r; break;
       case 1: {
-        const int32_t v = std::clamp(static_cast<int32_t>(bias) + r, 0, kTop);
+        const auto v = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{clamp::TruncateWithNan<int32_t>(bias, 0)} + r, 0, kTop));
         sum += 100.0 * (v - kCentre) * 5 / kTop * 1000 / 25 * 0.001 * interval * 0.001;
         break;
       }
       case 2: {
-        const int32_t raw = mode == kModeGyroAuto ? r - 2000 : r;
-        sum += static_cast<int32_t>(interval * bias) + raw / -100;
+        const int64_t raw = mode == kModeGyroAuto ? int64_t{r} - 2000 : r;
+        sum += static_cast<double>(clamp::TruncateWithNan<int32_t>(interval * bias, 0)) + static_cast<double>(raw / -100);
         break;
       }
       case 3: sum += static_cast<int64_t>(interval) * r / 10000; break;
-      case 4: sum += static_cast<int32_t>(r * 8.75); break;
+      case 4: sum += clamp::TruncateWithNan<int32_t>(r * 8.75, 0); break;
       default: return 0;
     }
   }
-  return static_cast<int32_t>(sum);
+  // Ten readings at int's ends sum past int: the turn is held to its range.
+  return clamp::TruncateWithNan<int32_t>(sum, 0);
 }
 
 void EngineB::Reset() { *this = EngineB(); }
