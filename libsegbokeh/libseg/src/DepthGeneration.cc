@@ -37,11 +37,7 @@ inline size_t At(int x, int y, int width) { return static_cast<size_t>(y) * widt
 }  // namespace
 
 IplImage* CObjectSegment::CreateWorkImage(int width, int height) {
-  try {
-    return cvCreateImage(cvSize(width, height), IPL_DEPTH_8U, 1);
-  } catch (const cv::Exception&) {
-    return nullptr;
-  }
+  return seg::CreateImage(cvSize(width, height), IPL_DEPTH_8U, 1);
 }
 
 void CObjectSegment::GenDepthFromValidDepthMap() {
