@@ -10,7 +10,9 @@
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -166,6 +168,170 @@ TEST(SegFaceDetector, FaceFailingThePartsStepIsSkipped) {
   EXPECT_EQ(memcmp(kept[1].rect, all[2].rect, sizeof all[2].rect), 0);
   EXPECT_EQ(kept[1].landmarks[0][0], all[2].landmarks[0][0]);
   EXPECT_EQ(kept[0].mouth[0], kCameraFaceUnset);
+}
+
+// Each kit step that fails is logged with its own line; a failure before the
+// faces stops the detection, one on the second of three faces skips it.
+TEST(SegFaceDetector, KitFailuresAreLoggedAndSkipTheirFace) {
+  platform::ScopedRoot root;
+  cv::Mat grey = ThreeFaces();
+  struct Case {
+    const char* function;
+    int skip;
+    const char* line;
+    int faces;
+  } cases[] = {
+      {"OKAO_SetDtMode", 0, "OKAO_SetDtMode() Error : ", 0},
+      {"OKAO_SetDtStep", 0, "OKAO_SetDtStep() Error : ", 0},
+      {"OKAO_Detection", 0, "OKAO_Image_Detection() Error : ", 0},
+      {"OKAO_GetDtFaceCount", 0, "OKAO_Image_GetDtFaceCount() Error : ", 0},
+      {"OKAO_PT_SetPositionFromHandle", 1, "OKAO_PT_SetPositionFromHandle() Error : ", 2},
+      {"OKAO_CT_SetPointFromHandle", 1, "OKAO_CT_SetPointFromHandle(1) Error : ", 2},
+      {"OKAO_CT_DetectContour", 1, "OKAO_CT_DetectContour(1) Error : ", 2},
+      {"OKAO_CT_GetResult", 1, "OKAO_CT_DetectContour(1) Error : ", 2},
+      {"OKAO_GetDtFaceInfo", 1, "OKAO_GetDtFaceInfo(1) Error : ", 2},
+  };
+  FaceDetector detector;
+  ASSERT_TRUE(detector.created());
+  for (const Case& c : cases) {
+    std::vector<camera_face_t> faces(kMaxSegFaces);
+    camera_frame_metadata out{0, 0, faces.data()};
+    platform::LogCapture log;
+    facekit_fail_call(c.function, OKAO_ERR_PROCESS, c.skip);
+    detector.faceDetection(grey.data, 1280, 720, &out);
+    facekit_clear_failures();
+    EXPECT_TRUE(log.Contains(c.line)) << c.function;
+    EXPECT_EQ(out.number_of_faces, c.faces) << c.function;
+  }
+}
+
+TEST(SegFaceDetector, RatioConfidenceAndDebugModeProperties) {
+  platform::ScopedRoot root;
+  struct Case {
+    const char *minratio, *maxratio, *confidence, *debugmode;
+    float minRatio, maxRatio;
+    int fdConfidence, debugMode;
+  } cases[] = {
+      {"100", "3.5", "1", "2", 100.0f, 3.5f, 1, 2},
+      {"0", "-1", "1000", "-4", 324.0f, 2.0f, 1000, 0},
+      {"-2", "0", "1001", "0", 324.0f, 2.0f, 520, 0},
+      {"7", "1", "0", "1", 7.0f, 1.0f, 520, 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(property_set("persist.debug.tb.minratio", c.minratio), 0);
+    ASSERT_EQ(property_set("persist.debug.tb.maxratio", c.maxratio), 0);
+    ASSERT_EQ(property_set("persist.debug.tb.confidence", c.confidence), 0);
+    ASSERT_EQ(property_set("persist.debug.tb.debugmode", c.debugmode), 0);
+    FaceDetector detector;
+    EXPECT_EQ(detector.minFaceRatio(), c.minRatio) << c.minratio;
+    EXPECT_EQ(detector.maxFaceRatio(), c.maxRatio) << c.maxratio;
+    EXPECT_EQ(detector.fdConfidence(), c.fdConfidence) << c.confidence;
+    EXPECT_EQ(detector.debugMode(), c.debugMode) << c.debugmode;
+  }
+  // In debug mode each face written is logged.
+  ASSERT_EQ(property_set("persist.debug.tb.minratio", "324"), 0);
+  cv::Mat grey = ThreeFaces();
+  std::vector<camera_face_t> faces(kMaxSegFaces);
+  camera_frame_metadata out{0, 0, faces.data()};
+  FaceDetector detector;
+  ASSERT_EQ(detector.debugMode(), 1);
+  platform::LogCapture log;
+  detector.faceDetection(grey.data, 1280, 720, &out);
+  EXPECT_EQ(out.number_of_faces, 3);
+  EXPECT_TRUE(log.Contains("fill_faces: center ("));
+  EXPECT_EQ(detector.minFaceSize(), 53);  // sqrt(1280 x 720 / 324)
+}
+
+// The detector's rectangle: rows y and y + h, columns x and x + w, each three
+// pixels thick, never in row or column 0 nor past the second-last.
+TEST(SegFaceDetector, RectangleLinesAndCallerNumbersAtIntsEnds) {
+  platform::ScopedRoot root;
+  FaceDetector detector;
+  constexpr int kW = 14, kH = 11;
+  std::vector<unsigned char> plane(kW * kH, 0);
+  detector.DrawRect(plane.data(), kW, kH, 3, 2, 6, 5);
+  // Worked from the rule: rows 1-3 and 6-8 over columns 3-8, columns 2-4 and
+  // 8-10 over rows 2-6.
+  std::vector<unsigned char> expected(kW * kH, 0);
+  auto set = [&](int c, int r) { expected[r * kW + c] = 255; };
+  for (int r : {1, 2, 3, 6, 7, 8})
+    for (int c = 3; c <= 8; ++c) set(c, r);
+  for (int c : {2, 3, 4, 8, 9, 10})
+    for (int r = 2; r <= 6; ++r) set(c, r);
+  EXPECT_EQ(plane, expected);
+  // Too near the far edge (x + w = width - 1), or numbers at int's ends: nothing.
+  std::vector<unsigned char> untouched(kW * kH, 0), drawn = untouched;
+  struct Case {
+    int width, height, x, y, w, h;
+  } refused[] = {{kW, kH, 3, 2, 10, 5},           {kW, kH, INT_MAX - 1, 2, 5, 5}, {kW, kH, 3, INT_MAX, 2, INT_MAX},
+                 {INT_MIN, kH, 3, 2, 2, 2},      {kW, INT_MIN, 3, 2, 2, 2},      {kW, kH, 0, 2, 2, 2},
+                 {kW, kH, 3, 2, -5, 2}};
+  for (const Case& c : refused) detector.DrawRect(drawn.data(), c.width, c.height, c.x, c.y, c.w, c.h);
+  EXPECT_EQ(drawn, untouched);
+}
+
+TEST(SegFaceUtil, CallerNumbersAtIntsEndsStayDefined) {
+  CFaceUtil util;
+  util.SetImageSize(INT_MAX, INT_MIN);
+  const int inside[2] = {5, 5};
+  EXPECT_FALSE(util.ValidPoint(inside)) << "no row lies in a negative height";
+  util.SetImageSize(1280, 720);
+  const int corner[2] = {0, 5}, far[2] = {1279, 719}, edge[2] = {1280, 5};
+  EXPECT_TRUE(util.ValidPoint(inside));
+  EXPECT_TRUE(util.ValidPoint(far));
+  EXPECT_FALSE(util.ValidPoint(corner));
+  EXPECT_FALSE(util.ValidPoint(edge));
+  EXPECT_FALSE(util.ValidPoint(static_cast<const int*>(nullptr)));
+
+  // A face record whose points lie at int's ends: bottom INT_MAX, bridge INT_MIN.
+  FACE_INFO_t face = ResetFace();
+  for (fpf_point& p : face.contour) p = fpf_point{INT_MAX, INT_MAX, 1.0f};
+  face.contour[10] = fpf_point{INT_MIN, INT_MIN, 1.0f};
+  fpf_point s1, s2, top, bottom;
+  EXPECT_EQ(util.GetFaceBoundaryForEllipse(face, s1, s2, top, bottom, 0.7f), INT_MAX);
+  EXPECT_EQ(top.x, INT_MIN);
+  EXPECT_EQ(top.y, INT_MIN);
+  EXPECT_FALSE(util.ValidFaceEllipseBoundary(face, 1280, 720, 0.0f));
+  face.contour[10] = fpf_point{INT_MAX, INT_MAX, 1.0f};
+  face.contour[22] = fpf_point{INT_MIN, INT_MIN, 1.0f};  // the last bottom fallback
+  EXPECT_EQ(util.GetFaceBoundaryForEllipse(face, s1, s2, top, bottom, 0.7f), INT_MIN);
+  EXPECT_EQ(top.x, INT_MAX);
+  // A ratio that is not a number puts the top on the bridge.
+  util.GetFaceBoundaryForEllipse(face, s1, s2, top, bottom, std::nanf(""));
+  EXPECT_EQ(top.x, INT_MAX);
+
+  // Rectangles reaching past int's end.
+  EXPECT_TRUE(CFaceUtil::IsPointInRect(fpf_point{INT_MAX - 1, 5, 0.0f}, fpf_rect{INT_MAX - 10, 0, 100, 10}));
+  EXPECT_FALSE(CFaceUtil::IsPointInRect(fpf_point{5, 5, 0.0f}, fpf_rect{INT_MAX - 10, 0, 100, 10}));
+  std::vector<unsigned char> plane(1280 * 720, 0);
+  util.DrawRect(plane.data(), fpf_rect{5, 5, INT_MAX, INT_MAX});
+  EXPECT_EQ(std::count(plane.begin(), plane.end(), 255), 0);
+}
+
+// The ellipse check of a face drawn inside the image, and with its top
+// outside; the face list reset whatever count it claims.
+TEST(SegFaceUtil, EllipseCheckAndFaceListReset) {
+  CFaceUtil util;
+  // Bottom (400, 300) and bridge (400, 200): the top is (400, 130).
+  FACE_INFO_t face = SyntheticFace(400, 200, 60, 100);
+  EXPECT_TRUE(util.ValidFaceEllipseBoundary(face, 856, 480, 0.0f));
+  EXPECT_FALSE(util.ValidFaceEllipseBoundary(face, 856, 290, 0.0f)) << "the bottom at y = 300 is outside";
+  face.contour[10].y = 40;  // top at 40 - 260 * 0.7 = -142
+  EXPECT_FALSE(util.ValidFaceEllipseBoundary(face, 856, 480, 0.0f));
+
+  FACE_INFO_t list[kMaxSegFaces];
+  for (FACE_INFO_t& f : list) f = SyntheticFace(100, 100, 20, 25);
+  face_frame_metadata_t faces{2, list};
+  CFaceUtil::InitFaces(&faces);
+  EXPECT_EQ(list[0].rect[0], -1);
+  EXPECT_EQ(list[1].contour[10].x, -1);
+  EXPECT_EQ(list[2].rect[0], 80) << "past the count: left as it was";
+  faces.faceNum = 40;  // more than the list's room: its ten records only
+  CFaceUtil::InitFaces(&faces);
+  EXPECT_EQ(list[kMaxSegFaces - 1].rect[0], -1);
+  CFaceUtil::InitFaces(nullptr);
+  face_frame_metadata_t empty{3, nullptr};
+  CFaceUtil::InitFaces(&empty);
 }
 
 TEST(SegFaceThread, DetectionCoordinatesIntoTheWorkingSize) {

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "clamp/clamp.h"
 #include "segface/FaceInfoFile.h"
 
 namespace {
@@ -22,8 +25,18 @@ constexpr int kUnsetPose = -1000;
 
 const fpf_point kUnsetPoint = {-1, -1, 0.0f};
 
+// Points come from the caller's face records: sums and differences are taken
+// wide and held to int.
 fpf_point Midpoint(const fpf_point& a, const fpf_point& b) {
-  return fpf_point{(a.x + b.x) / 2, (a.y + b.y) / 2, a.conf};
+  return fpf_point{static_cast<int>((int64_t{a.x} + b.x) / 2), static_cast<int>((int64_t{a.y} + b.y) / 2), a.conf};
+}
+
+int Difference(int a, int b) { return clamp::Saturate<int>(int64_t{a} - b); }
+
+// from - (to - from) x ratio, truncated (a ratio that is not a number gives from).
+int Beyond(int from, int to, float ratio) {
+  const float step = static_cast<float>(int64_t{to} - from) * ratio;
+  return std::isnan(step) ? from : clamp::Truncate<int>(static_cast<float>(from) - step);
 }
 
 std::string FaceInfoPath(int index, std::atomic<int>& running) {
@@ -42,10 +55,10 @@ CFaceUtil::~CFaceUtil() = default;
 void CFaceUtil::SetImageSize(int width, int height) {
   m_width = width;
   m_height = height;
-  m_pixels = width * height;
+  m_pixels = clamp::Saturate<int>(int64_t{width} * height);
   m_fullRect = fpf_rect{0, 0, width, height};
   m_halfRect = fpf_rect{0, 0, width / 2, height / 2};
-  m_innerRect = fpf_rect{1, 1, width - 2, height - 2};
+  m_innerRect = fpf_rect{1, 1, Difference(width, 2), Difference(height, 2)};
 }
 
 void CFaceUtil::SetFaceFeatureExtractMode(FACE_INFO_EXTRACT_MODE_t mode) { m_extractMode = mode; }
@@ -57,7 +70,7 @@ bool CFaceUtil::ValidPoint(const int* xy) const {
 }
 
 bool CFaceUtil::IsPointInRect(const fpf_point& p, const fpf_rect& r) {
-  return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+  return p.x >= r.x && p.x < int64_t{r.x} + r.width && p.y >= r.y && p.y < int64_t{r.y} + r.height;
 }
 
 void CFaceUtil::InitFaceInfo(FACE_INFO_t* face) {
@@ -110,9 +123,9 @@ int CFaceUtil::GetFaceBoundaryForEllipse(FACE_INFO_t& face, fpf_point& side1, fp
     bottom = c[kChinFallback];
   const fpf_point& bridge = c[kNoseBridge];
   top = bridge;
-  top.x = static_cast<int>(bridge.x - (bottom.x - bridge.x) * ratio);
-  top.y = static_cast<int>(bridge.y - (bottom.y - bridge.y) * ratio);
-  return bottom.x - bridge.x;
+  top.x = Beyond(bridge.x, bottom.x, ratio);
+  top.y = Beyond(bridge.y, bottom.y, ratio);
+  return Difference(bottom.x, bridge.x);
 }
 
 bool CFaceUtil::ValidFaceEllipseBoundary(FACE_INFO_t& face, int width, int height, float) {

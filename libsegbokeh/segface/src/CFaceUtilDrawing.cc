@@ -1,6 +1,7 @@
 // Debug drawing of the face geometry on an 8-bit plane of the image size:
 // every mark is 255 and clipped to the image.
 #include <algorithm>
+#include <cstdint>
 
 #include "segface/CFaceUtil.h"
 
@@ -19,7 +20,10 @@ void CFaceUtil::SetPixel(unsigned char* plane, int x, int y) const {
 
 // Three pixels thick, centred on the rectangle's edges.
 void CFaceUtil::DrawRect(unsigned char* plane, fpf_rect r) const {
-  if (!plane || r.x <= 0 || r.y <= 0 || r.x + r.width >= m_width - 1 || r.y + r.height >= m_height - 1) return;
+  // Taken wide: the rectangle and the image size are the caller's.
+  if (!plane || r.x <= 0 || r.y <= 0 || int64_t{r.x} + r.width >= int64_t{m_width} - 1 ||
+      int64_t{r.y} + r.height >= int64_t{m_height} - 1)
+    return;
   for (int d = -1; d <= 1; ++d) {
     for (int x = r.x - 1; x <= r.x + r.width + 1; ++x) {
       SetPixel(plane, x, r.y + d);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -41,7 +42,6 @@ constexpr int kConfidenceMin = 1, kConfidenceMax = 1000;
 constexpr facekitsession::KitSizing kKitSizing = {1280, 720, 40, kMaxSegFaces, 0, 4096, 0x5A000};
 constexpr int kLeftEyePoint = 0, kRightEyePoint = 5, kFurtherPointA = 19, kFurtherPointB = 20;
 constexpr int kFlagWordA = 49, kFlagWordB = 500;
-constexpr int kRectThickness = 3;
 
 std::optional<double> PropertyNumber(const char* key) {
   char value[PROPERTY_VALUE_MAX] = {};
@@ -169,7 +169,7 @@ void FaceDetector::faceDetection(unsigned char* grey, int width, int height, cam
   if (!out) return;
   out->number_of_faces = 0;
   if (!mCreated || !out->faces || !grey || width <= 0 || height <= 0) return;
-  mMinFaceSize = static_cast<int>(std::sqrt(static_cast<float>(width * height) / mSnapMinFaceRatio));
+  mMinFaceSize = static_cast<int>(std::sqrt(static_cast<float>(width) * static_cast<float>(height) / mSnapMinFaceRatio));
   mMaxFaceSize = std::min(std::min(width, height), kDefaultMaxFaceSize);
   if (!mKit.detection()) {
     ZLOGE(DetectorLog(), "DT handle is NULL");
@@ -296,13 +296,27 @@ unsigned int FaceDetector::GetTickCount() {
   return static_cast<unsigned int>(tv.tv_sec * 1000 + tv.tv_usec / 1024);
 }
 
+// Three-pixel-thick lines centred on the rectangle's edges: rows y and y + h
+// over columns x .. x + w - 1, columns x and x + w over rows y .. y + h - 1;
+// nothing in row or column 0 or past row height - 2 or column width - 2.
 void FaceDetector::DrawRect(unsigned char* plane, int width, int height, int x, int y, int w, int h) {
-  if (!plane || x <= 0 || y <= 0 || x + w >= width - 1 || y + h >= height - 1 || w <= 0 || h <= 0) return;
-  for (int t = 0; t < kRectThickness; ++t) {
-    const int left = x + t, right = x + w - t, top = y + t, bottom = y + h - t;
-    if (left > right || top > bottom) break;
-    for (int c = left; c <= right; ++c) plane[top * width + c] = plane[bottom * width + c] = 255;
-    for (int r = top; r <= bottom; ++r) plane[r * width + left] = plane[r * width + right] = 255;
+  // Taken wide: every number is the caller's.
+  if (!plane || x <= 0 || y <= 0 || w <= 0 || h <= 0 || int64_t{x} + w >= int64_t{width} - 1 ||
+      int64_t{y} + h >= int64_t{height} - 1)
+    return;
+  auto mark = [&](int column, int row) {
+    if (column > 0 && row > 0 && column <= width - 2 && row <= height - 2)
+      plane[static_cast<size_t>(row) * width + column] = 255;
+  };
+  for (int d = -1; d <= 1; ++d) {
+    for (int c = x; c < x + w; ++c) {
+      mark(c, y + d);
+      mark(c, y + h + d);
+    }
+    for (int r = y; r < y + h; ++r) {
+      mark(x + d, r);
+      mark(x + w + d, r);
+    }
   }
 }
 
