@@ -8,10 +8,13 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/core_c.h>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "WorkImage.h"
 #include "libseg/CObjectSegment.h"
+#include "prepared_engine.h"
 #include "seg_scene.h"
 
 namespace {
@@ -85,6 +88,68 @@ TEST(SegWorkImages, SizesNoImageHoldsAreRefusedBeforeOpenCV) {
   EXPECT_EQ(fits.get()->width, 5);
   EXPECT_EQ(fits.get()->widthStep, 16);  // 15 bytes a row, 4-byte aligned
   ASSERT_NE(fits.get()->imageData, nullptr);
+}
+
+class Prepared : public segscene::PreparedEngine {
+ public:
+  using PreparedEngine::PreparedEngine;
+  using CObjectSegment::m_raw_depth_SDE2;
+  using CObjectSegment::m_regionList;
+  // Two regions: the hole lies in region 1.
+  void TwoRegions() {
+    ReleaseRegionList(&m_regionList);
+    m_regionList.regionInfo = new REGION_Info_t[2]();
+    m_regionList.regionNum = 2;
+    for (int k = 0; k < 2; ++k) ResetRegionInfo(m_regionList.regionInfo[k]);
+    std::fill(regionLabels(), regionLabels() + kW * kH, 1);
+  }
+};
+
+// The hole fills' work tables, each refused in turn: its own line, the map as
+// far as it was filled (here untouched).
+TEST(SegWorkImages, HoleFillTablesRefusedSayWhichAndLeaveTheMap) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  uint16_t* depth = engine.m_raw_depth_SDE2;
+  std::fill(depth, depth + kW * kH, 300);
+  depth[10 * kW + 10] = 0;
+  const std::vector<uint16_t> before(depth, depth + kW * kH);
+  engine.TwoRegions();
+  std::vector<uint32_t> table(engine.m_regionList.regionNum, 0);
+  struct Case {
+    const char* step;
+    long block;
+    unsigned allocators;
+    const char* line;
+  } cases[] = {
+      {"block scan", 0, failalloc::kOperatorNew, "[Dual] BackgroundHoleFill: rawdepthHist Allocate Memory Fail.\n"},
+      {"block scan", 1, failalloc::kOperatorNew, "[Dual] BackgroundHoleFill: cell_mark Allocate Memory Fail\n"},
+      // Block 0 of the search is the copy of its hole list, the caller's.
+      {"neighbour search", 1, failalloc::kOperatorNew,
+       "[Dual] BackgroundHoleFill: rawdepthHist Allocate Memory Fail.\n"},
+      {"neighbour search", 2, failalloc::kOperatorNew,
+       "[Dual] BackgroundHoleFill: nb_checkout_table Allocate Memory Fail!\n"},
+      {"neighbour search", 3, failalloc::kOperatorNew,
+       "[Dual] BackgroundHoleFill: root_region_checkout_table Allocate Memory Fail.\n"},
+      {"neighbour search", 4, failalloc::kOperatorNew,
+       "[Dual] BackgroundHoleFill: depth_fill_from_NBsearch_table Allocate Memory Fail.\n"},
+      {"erosion", 0, failalloc::kCAllocator, "[Dual] allocate buffer failed!"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<CvPoint> holes = {cvPoint(10, 10)};
+    platform::LogCapture log;
+    failalloc::Refuse(c.block, failalloc::Mode::kOneBlock, c.allocators);
+    if (std::strcmp(c.step, "block scan") == 0)
+      engine.MultiScaledBlockScan(nullptr, depth);
+    else if (std::strcmp(c.step, "neighbour search") == 0)
+      engine.FinalHoleFill_NBsearch(nullptr, table.data(), holes);
+    else
+      engine.ErodeRawDepthMap(depth, 5);
+    EXPECT_EQ(failalloc::Stop(), 1) << c.step << " " << c.block;
+    EXPECT_TRUE(log.Contains(c.line)) << c.step << " " << c.block;
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), depth)) << c.step << " " << c.block;
+  }
+  failalloc::ExpectNothingLeft("hole fill tables");
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <platform/log_capture.h>
 #include <platform/root_testing.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
 #include <climits>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -27,6 +30,8 @@ class Engine : public segscene::PreparedEngine {
   using CObjectSegment::m_humanList;
   using CObjectSegment::m_raw_depth_SDE2;
   using CObjectSegment::m_regionList;
+  using CObjectSegment::m_imgRawColor;
+  using CObjectSegment::m_mattingMask;
   using CObjectSegment::m_ROI;
 
   // A list of `count` empty regions.
@@ -166,6 +171,59 @@ TEST_F(StagesTest, RegionFillAndWriteBack) {
   engine_.ErodeRawDepthMap(depth, 5);
   EXPECT_EQ(depth[202 * W + 202], 0);
   EXPECT_EQ(depth[203 * W + 200], 100);
+}
+
+// The debug dump of a working map: the matting records go into the map
+// first, each pixel takes row 1023 - v of the colour index, blended 0.4 / 0.6
+// with the photo when asked; without the index only the records are applied.
+TEST_F(StagesTest, DebugDumpColoursTheMapByTheIndex) {
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  std::fill(depth, depth + W * H, 1023 - 100);
+  depth[2 * W + 3] = 0;  // a hole: raw 1023
+  // Two records: (5, 4) raw 200, and one outside the map, left out.
+  std::vector<uint8_t> matting(6 * W * H + 4, 0);
+  const uint8_t records[] = {2, 0, 0, 0, 5, 0, 4, 0, 200, 0, 0x84, 0x03, 4, 0, 200, 0};  // x 900
+  std::memcpy(matting.data(), records, sizeof records);
+  engine_.m_mattingMask = matting.data();
+  const std::string root = root_.path();
+  const std::string path = "/data/preview/dm.png";
+
+  {
+    platform::LogCapture log;
+    uint8_t name[] = "/data/preview/dm.png";
+    engine_.SaveDebugDm(depth, name, false, false, false);
+    EXPECT_TRUE(log.Contains("[Dual] load file failed!\n"));
+  }
+  EXPECT_EQ(depth[4 * W + 5], 1023 - 200) << "the records are applied before the colouring";
+  EXPECT_FALSE(std::filesystem::exists(root + path));
+
+  // Row v of the index coloured (v % 256, v / 4, 7).
+  cv::Mat index(1024, 8, CV_8UC3);
+  for (int v = 0; v < 1024; ++v) index.row(v).setTo(cv::Scalar(v % 256, v / 4, 7));
+  ASSERT_TRUE(std::filesystem::create_directories(root + "/data"));
+  ASSERT_TRUE(cv::imwrite(root + "/data/ColorIndex.bmp", index));
+  uint8_t name[] = "/data/preview/dm.png";
+  engine_.SaveDebugDm(depth, name, false, false, false);
+  cv::Mat dump = cv::imread(root + path, cv::IMREAD_COLOR);
+  ASSERT_EQ(dump.size(), cv::Size(W, H));
+  EXPECT_EQ(dump.at<cv::Vec3b>(0, 0), cv::Vec3b(100, 25, 7));
+  EXPECT_EQ(dump.at<cv::Vec3b>(2, 3), cv::Vec3b(1023 % 256, 255, 7));
+  EXPECT_EQ(dump.at<cv::Vec3b>(4, 5), cv::Vec3b(200, 50, 7));
+
+  // Blended: 0.4 x colour + 0.6 x the working photo, rounded.
+  engine_.SaveDebugDm(depth, name, false, true, false);
+  dump = cv::imread(root + path, cv::IMREAD_COLOR);
+  const cv::Vec3b photo = cv::cvarrToMat(engine_.m_imgRawColor).at<cv::Vec3b>(0, 0);
+  const int colour[3] = {100, 25, 7};
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(dump.at<cv::Vec3b>(0, 0)[c], 0.4 * colour[c] + 0.6 * photo[c], 0.5) << c;
+
+  // A path without an extension names no format.
+  platform::LogCapture log;
+  uint8_t bare[] = "/data/preview/dm";
+  engine_.SaveDebugDm(depth, bare, false, false, false);
+  EXPECT_TRUE(log.Contains("[Dual] save debug depth failed\n"));
+  EXPECT_FALSE(std::filesystem::exists(root + "/data/preview/dm"));
 }
 
 // A face whose ellipse covers the box (100..109, 100..109).
