@@ -233,9 +233,11 @@ SEG_EXPORT void SaveFaceInfo(face_frame_metadata_t* faces, uint8_t* imagePath) t
   const size_t cut = name.rfind('_');
   if (cut != std::string::npos && (slash == std::string::npos || cut > slash)) name.erase(cut);
   name += "_FaceInfo.raw";
+  // The count written is the number of records that follow: at most the
+  // engine's ten, none for a negative count or a missing list.
   const int count = faces->faceInfo ? std::clamp(faces->faceNum, 0, static_cast<int>(seg::kMaxFaces)) : 0;
   bytes::Writer out;
-  out.i32le(faces->faceNum);
+  out.i32le(count);
   for (int i = 0; i < count; ++i) segface::WriteFaceRecord(out, faces->faceInfo[i]);
   const int fd = debugfile::OpenForWrite(name);
   if (fd < 0) {

@@ -14,12 +14,16 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "libseg/CObjectSegment.h"
 #include "seg_scene.h"
 #include "segface/FaceDetector.h"
 #include "synthetic_face.h"
+
+// The library's exported face list dump (no header declares it).
+void SaveFaceInfo(face_frame_metadata_t* faces, uint8_t* imagePath);
 
 namespace {
 
@@ -406,6 +410,73 @@ TEST(SegHumans, BoxesFollowTheBodyDirectionAndStayInTheImage) {
 // bridge (391, 250), so the top is 391 - 59 * 0.7 = 349.7 -> 349: centre
 // ((349 + 450) / 2, (200 + 280) / 2) = (399, 240). The upright rule would
 // give (408, 250).
+// Guide lines from the face box's centre half way to each landmark inside the
+// face mask; none from a face whose centre is outside its mask.
+TEST(SegHumans, FaceLinesRunHalfWayToTheLandmarksInTheMask) {
+  TestSegment engine;
+  engine.faces().faceNum = 1;
+  // Brows (340, 240) and (460, 240), chin (400, 320), top (400, 160): the box
+  // is centred on (400, 240).
+  engine.faces().faceInfo[0] = SyntheticFace(400, 240, 60, 80);
+  engine.faces().faceInfo[0].contour[5] = fpf_point{800, 240, 1.0f};  // far outside the mask
+  std::vector<CFaceMask> masks(kMaxSegFaces);
+  engine.SetHumanInfo(masks.data());
+  const int* box = engine.humans().humanInfo[0].headRoi;
+  ASSERT_EQ(box[0] + box[2] / 2, 400);
+  ASSERT_EQ(box[1] + box[3] / 2, 240);
+  cv::Mat image(480, 856, CV_8UC3, cv::Scalar(0, 0, 0));
+  IplImage header = cvIplImage(image);
+  engine.DrawFaceLines(&header, masks.data());
+  const cv::Vec3b line(255, 0, 0);
+  EXPECT_EQ(image.at<cv::Vec3b>(275, 400), line) << "towards the chin: to (400, 280)";
+  EXPECT_NE(image.at<cv::Vec3b>(300, 400), line) << "past the half way point";
+  EXPECT_EQ(image.at<cv::Vec3b>(240, 375), line) << "towards the left brow: to (370, 240)";
+  EXPECT_NE(image.at<cv::Vec3b>(240, 355), line);
+  EXPECT_NE(image.at<cv::Vec3b>(240, 600), line) << "no line to a landmark outside the mask";
+
+  // A mask that does not hold the centre: nothing drawn.
+  masks[0].Reset();
+  image.setTo(cv::Scalar(0, 0, 0));
+  engine.DrawFaceLines(&header, masks.data());
+  EXPECT_EQ(cv::countNonZero(image.reshape(1)), 0);
+}
+
+// The face list beside a photo: its name up to the last "_" of the file name,
+// then "_FaceInfo.raw"; the count is the number of records that follow.
+TEST(SegHumans, FaceListBesideThePhoto) {
+  platform::ScopedRoot root;
+  std::vector<FACE_INFO_t> list(12, SyntheticFace(100, 100, 20, 25));
+  list[1].faceIdx = 1;
+  struct Case {
+    const char* photo;
+    int faceNum;
+    const char* file;
+    int32_t count;
+  } cases[] = {
+      {"/data/preview/a_ws1.jpg", 2, "/data/preview/a_FaceInfo.raw", 2},
+      {"/data/preview/b.jpg", 12, "/data/preview/b.jpg_FaceInfo.raw", 10},
+      {"/data/my_shots/c.jpg", -3, "/data/my_shots/c.jpg_FaceInfo.raw", 0},
+  };
+  for (const Case& c : cases) {
+    face_frame_metadata_t faces{c.faceNum, list.data()};
+    std::vector<uint8_t> photo(c.photo, c.photo + strlen(c.photo) + 1);
+    SaveFaceInfo(&faces, photo.data());
+    std::ifstream in(root.path() + c.file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 4 + 892u * c.count) << c.photo;
+    int32_t count;
+    memcpy(&count, bytes.data(), 4);
+    EXPECT_EQ(count, c.count) << c.photo;
+    if (c.count >= 2) EXPECT_EQ(memcmp(bytes.data() + 4 + 892, &list[1], 892), 0) << c.photo;
+  }
+  // A folder that is a file: "Cannot open file".
+  face_frame_metadata_t faces{1, list.data()};
+  uint8_t blocked[] = "/data/preview/a_FaceInfo.raw/d_ws1.jpg";
+  platform::LogCapture log;
+  SaveFaceInfo(&faces, blocked);
+  EXPECT_TRUE(log.Contains("Cannot open file"));
+}
+
 TEST(SegHumans, SidewaysFaceCentreFromTheTurnedAxes) {
   FACE_INFO_t face = segscene::ResetFace();
   auto set = [&](int i, int x, int y) { face.contour[i] = fpf_point{x, y, 1.0f}; };
