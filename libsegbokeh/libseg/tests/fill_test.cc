@@ -259,6 +259,16 @@ TEST_F(FillTest, HighConfidenceZonesAndCopies) {
   std::fill(dst.begin(), dst.end(), 7);
   engine_.RemoveUnvalidDepth(dst.data(), 2);
   EXPECT_EQ(std::count(dst.begin(), dst.end(), 7), W * H);
+  // Mode 1: zero where the valid map (raw size) did not mark a usable sample;
+  // here the raw map's left half is usable.
+  std::vector<uint8_t> validMap(640 * 360, 1);
+  for (int y = 0; y < 360; ++y) std::fill_n(&validMap[y * 640], 320, 0);
+  engine_.TransferValidMap(validMap.data());
+  engine_.RemoveUnvalidDepth(dst.data(), 1);
+  EXPECT_EQ(dst[100 * W + 10], 7);
+  EXPECT_EQ(dst[100 * W + W / 2 - 1], 7) << "column 427 reads raw column 319";
+  EXPECT_EQ(dst[100 * W + W / 2], 0) << "column 428 reads raw column 320";
+  EXPECT_EQ(std::count(dst.begin(), dst.end(), 7), W / 2 * H);
 
   std::vector<uint16_t> src(12), copy(12);
   for (int k = 0; k < 12; ++k) src[k] = static_cast<uint16_t>(k * 3);

@@ -91,6 +91,18 @@ TEST_F(RegionsTest, RegionRecordsCarryDepth) {
   EXPECT_FALSE(copy.bValidDepth);
   EXPECT_EQ(copy.depthStat.sum, 0);
   EXPECT_EQ(copy.depthStat.max, 500) << "extremes are not recomputed";
+  // 20 of the region's 100 pixels with a depth: valid, their average; 19: not.
+  for (int n : {20, 19}) {
+    std::fill(depth, depth + W * H, 0);
+    for (int k = 0; k < n; ++k) {
+      const CvPoint p = copy.pixels[k];
+      depth[p.y * W + p.x] = static_cast<uint16_t>(k < 10 ? 300 : 500);
+    }
+    engine_.ReCalculateRegionAveInfo(&copy);
+    EXPECT_EQ(copy.depthNum, n);
+    EXPECT_EQ(copy.bValidDepth, n == 20) << n;
+    EXPECT_EQ(copy.depthStat.sum, n == 20 ? 400 : 0) << n;
+  }
 }
 
 TEST_F(RegionsTest, ComponentLabelingAndFilters) {
