@@ -8,6 +8,7 @@
 
 #include "ErrorReport.h"
 #include "cvext/GrFmt.h"
+#include "cvext/ImageMaking.h"
 #include "exportguard/export_guard.h"
 
 namespace cvext {
@@ -27,12 +28,9 @@ int ImageDepth(const GrFmtReader& reader, int bitDepth) {
 }
 
 IplImage* CreateImage(int width, int height, int depth, int channels) {
-  try {
-    return cvCreateImage(cvSize(width, height), depth, channels);
-  } catch (const cv::Exception&) {
-  } catch (const std::bad_alloc&) {
-  }
-  CVEXT_RAISE(CV_StsError, kLoadFunction, "Inner function failed.");
+  IplImage* image = cvext::CreateImage(cvSize(width, height), depth, channels);
+  if (!image) CVEXT_RAISE(CV_StsError, kLoadFunction, "Inner function failed.");
+  return image;
 }
 
 IplImage* LoadFromMem(const void* buffer, int size, int flags) {

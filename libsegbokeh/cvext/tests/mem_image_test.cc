@@ -2,6 +2,8 @@
 // flags' channels and its own pixels; saved buffers are the very stream it
 // makes at quality 95; every refusal reports OpenCV 1.x's status, function
 // and message, and damaged input gives null without a report.
+#include <failalloc/failalloc.h>
+#include <failalloc/sweep.h>
 #include <gtest/gtest.h>
 
 #include "cvext/MemImage.h"
@@ -160,6 +162,27 @@ TEST(MemImageLoad, NullBufferOrNoSizeIsReported) {
     EXPECT_EQ(r.function, "cvLoadImage -- MEM");
     EXPECT_EQ(r.message, "no valid mem & size");
   }
+}
+
+// A photo whose pixels cannot be had: reported as the inner failure, nothing
+// of the image left behind (OpenCV's own making lost its header there).
+TEST(MemImageLoad, PixelsRefusedAreReportedAndLeaveNothing) {
+  const Bytes jpeg = jpegfixture::Encode(jpegfixture::Gradient(400, 300, 3), 90);
+  ReportCollector collector;
+  {
+    const failalloc::ShortMemory shortMemory(400 * 300 * 3, failalloc::kCAllocator);
+    EXPECT_EQ(Load(jpeg, CV_LOAD_IMAGE_COLOR), nullptr);
+  }
+  // OpenCV reports its own refusal first (CV_StsNoMem), then the load its failure.
+  ASSERT_EQ(collector.reports().size(), 2u);
+  EXPECT_EQ(collector.reports()[0].status, CV_StsNoMem);
+  EXPECT_EQ(collector.reports()[1].status, CV_StsError);
+  EXPECT_EQ(collector.reports()[1].function, "cvLoadImage -- MEM");
+  EXPECT_EQ(collector.reports()[1].message, "Inner function failed.");
+  failalloc::ExpectNothingLeft("cvLoadImageFromMem");
+  ImageHolder loaded{Load(jpeg, CV_LOAD_IMAGE_COLOR)};
+  ASSERT_NE(loaded.image, nullptr) << "with the memory back";
+  EXPECT_EQ(loaded.image->width, 400);
 }
 
 // Bitmaps have no memory reader; unknown, damaged or cut-short data is no image.

@@ -37,7 +37,7 @@ inline size_t At(int x, int y, int width) { return static_cast<size_t>(y) * widt
 }  // namespace
 
 IplImage* CObjectSegment::CreateWorkImage(int width, int height) {
-  return seg::CreateImage(cvSize(width, height), IPL_DEPTH_8U, 1);
+  return cvext::CreateImage(cvSize(width, height), IPL_DEPTH_8U, 1);
 }
 
 void CObjectSegment::GenDepthFromValidDepthMap() {

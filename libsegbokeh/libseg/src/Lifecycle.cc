@@ -150,7 +150,7 @@ int CObjectSegment::initInnerResize(seg_input_data_t* input) {
   }
   // An entry point prepares again after a preparation that stopped half way.
   cvReleaseImage(&m_imgFaceColor);
-  m_imgFaceColor = seg::CreateImage(cvSize(seg::kFaceWidth, seg::kFaceHeight), IPL_DEPTH_8U, 3);
+  m_imgFaceColor = cvext::CreateImage(cvSize(seg::kFaceWidth, seg::kFaceHeight), IPL_DEPTH_8U, 3);
   if (!m_imgFaceColor) {
     ZLOGE(Log(), "[Dual] malloc m_imgRawColor failed!\n");
     return -1;
@@ -167,7 +167,7 @@ int CObjectSegment::initInnerRest(seg_input_data_t* input) {
   }
   ReleasePreparedBuffers();
   const size_t pixels = seg::Pixels(m_width, m_height);
-  if (!(m_imgRawColor = seg::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 3))) {
+  if (!(m_imgRawColor = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 3))) {
     ZLOGE(Log(), "[Dual] malloc m_imgRawColor failed!\n");
     return -1;
   }
@@ -217,12 +217,12 @@ int CObjectSegment::initInnerRest(seg_input_data_t* input) {
   m_faceAngle = input->faceAngle;
   m_bokehRoiX = m_bokehRoiY = -1;
   if (input->validMap) TransferValidMap(input->validMap);
-  if (!(m_imgClose = seg::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
+  if (!(m_imgClose = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
     ZLOGE(Log(), "[Dual] malloc m_imgClose failed!\n");
     return -1;
   }
   Release_1DVectorMemory(m_vecHoleInOriginalROI);
-  if (!(m_imgEdge = seg::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
+  if (!(m_imgEdge = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
     ZLOGE(Log(), "[Dual] malloc m_imgEdge failed!\n");
     return -1;
   }

@@ -91,7 +91,7 @@ void CObjectSegment::RemoveNoiseBlobs(IplImage* bordered, IplImage* mask) {
 void CObjectSegment::RemoveNoise(int maxDepth, int minDepth) {
   if (!m_imgFilterGray || !m_raw_depth_SDE2 || !m_imgRegionIdx || !m_regionList.regionInfo) return;
   BorderedImage m;
-  m.image = seg::CreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1);
+  m.image = cvext::CreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1);
   if (!m.image) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;
@@ -102,7 +102,7 @@ void CObjectSegment::RemoveNoise(int maxDepth, int minDepth) {
   RemoveNoiseBlobs(m.image, nullptr);
   if (minDepth > 1) {
     BorderedImage n;
-    n.image = seg::CreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1);
+    n.image = cvext::CreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1);
     if (!n.image) {
       ZLOGE(Log(), "[Dual] allocate buffer failed\n");
       return;

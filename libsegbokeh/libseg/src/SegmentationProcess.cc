@@ -35,8 +35,8 @@ void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* in
   ZLOGE(Log(), "[Dual][seg]  SegmentationProcess E\n");
   if (!input) return;
   ImagePair images;
-  images.a = seg::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
-  images.b = seg::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
+  images.a = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
+  images.b = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
   if (!images.a || !images.b) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;

@@ -1,15 +1,11 @@
-// The engine's work images: their making and their owner.
+// The engine's work images: their owner (made by cvext::CreateImage).
 #pragma once
 
 #include <opencv2/core/core_c.h>
 
-namespace seg {
+#include "cvext/ImageMaking.h"
 
-// cvCreateImage(size, depth, channels), or null when the memory cannot be had
-// (or the size is negative or past what an image holds), so that the caller's
-// "allocate ... failed" branch is the one that runs. OpenCV's own call throws
-// there and loses the header it made first; this one releases it.
-IplImage* CreateImage(CvSize size, int depth, int channels);
+namespace seg {
 
 // An engine work image released with its owner's scope.
 class WorkImage {

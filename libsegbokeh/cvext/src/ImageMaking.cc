@@ -1,12 +1,20 @@
-#include "WorkImage.h"
+#include "cvext/ImageMaking.h"
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include <opencv2/core/base.hpp>
 
-namespace seg {
+namespace cvext {
+namespace {
+
+struct ImageRelease {
+  void operator()(IplImage* image) const { cvReleaseImage(&image); }
+};
+
+}  // namespace
 
 IplImage* CreateImage(CvSize size, int depth, int channels) {
   if (size.width < 0 || size.height < 0 || channels <= 0) return nullptr;
@@ -15,7 +23,7 @@ IplImage* CreateImage(CvSize size, int depth, int channels) {
   const int64_t row = (static_cast<int64_t>(size.width) * channels * ((depth & 255) / 8) + 3) & ~int64_t{3};
   if (row * size.height > INT_MAX) return nullptr;
   try {
-    WorkImage image(cvCreateImageHeader(size, depth, channels));
+    std::unique_ptr<IplImage, ImageRelease> image(cvCreateImageHeader(size, depth, channels));
     cvCreateData(image.get());
     return image.release();
   } catch (const cv::Exception&) {
@@ -25,4 +33,4 @@ IplImage* CreateImage(CvSize size, int depth, int channels) {
   }
 }
 
-}  // namespace seg
+}  // namespace cvext
