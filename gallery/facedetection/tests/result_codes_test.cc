@@ -67,6 +67,7 @@ TEST_F(ResultCodes, DetectionStepsThatFailGiveTheirCodes) {
       {"OKAO_SetDtStep", 3, "SetDtParameters fail"},
       {"OKAO_Detection", 5, "OKAO_Image_Detection() Error"},
       {"OKAO_GetDtFaceCount", 6, "OKAO_Image_GetDtFaceCount() Error : -9\n"},
+      {"OKAO_GetDtFaceInfo", 7, "OKAO_GetDtFaceInfo() Fail : Face not found"},
   };
   for (const KitFailure& c : cases) {
     SCOPED_TRACE(c.function);
