@@ -152,4 +152,20 @@ TEST(SegWorkImages, HoleFillTablesRefusedSayWhichAndLeaveTheMap) {
   failalloc::ExpectNothingLeft("hole fill tables");
 }
 
+// The object mask of a raw depth histogram whose image cannot be had: the
+// answer is 0 (no mask), nothing left behind, and with the memory back it is made.
+TEST(SegWorkImages, ObjectMaskWithoutItsImageAnswersNoMask) {
+  CObjectSegment engine(kW, kH, DM_MODE_640X360, SEG_MODE_856X480, 0);
+  depthfixtures::RawDepth raw =
+      depthfixtures::TwoPlanes(depthfixtures::k360, 60, 400, depthfixtures::Rect{200, 100, 240, 160}, 5);
+  {
+    const failalloc::ShortMemory shortMemory(640 * 360, failalloc::kCAllocator);
+    EXPECT_EQ(engine.CreateObjMaskByRawDepthHistogram(raw.data(), 640, 360, nullptr), 0);
+  }
+  EXPECT_EQ(engine.objectMask(), nullptr);
+  failalloc::ExpectNothingLeft("CreateObjMaskByRawDepthHistogram");
+  EXPECT_EQ(engine.CreateObjMaskByRawDepthHistogram(raw.data(), 640, 360, nullptr), 1);
+  ASSERT_NE(engine.objectMask(), nullptr);
+}
+
 }  // namespace
