@@ -157,8 +157,43 @@ TEST(SharedHistogramTwins, NearEndExtensionAtASpanOf150) {
 
 struct SegProbe : CObjectSegment {
   SegProbe() : CObjectSegment(856, 480, DM_MODE_1280X720, SEG_MODE_856X480, 0) {}
+  using CObjectSegment::mFarStrengthRatio;
+  using CObjectSegment::mMacroRatio;
+  using CObjectSegment::mNearStrengthRatio;
   using CObjectSegment::mObjMaskImg;
 };
+
+// The engine's own getters: a stored strength ratio outside 0.6 .. 1.0 is
+// reset to 1.0; macro mode is a macro ratio above 0.25.
+TEST(SharedHistogramTwins, StrengthRatioBoundsAndMacroMode) {
+  SegProbe seg;
+  struct Case {
+    float stored, answered;
+  } cases[] = {{0.59f, 1.0f}, {0.6f, 0.6f}, {0.85f, 0.85f}, {1.0f, 1.0f}, {1.01f, 1.0f}, {-3.0f, 1.0f}};
+  for (const Case& c : cases) {
+    seg.mFarStrengthRatio = seg.mNearStrengthRatio = c.stored;
+    EXPECT_FLOAT_EQ(seg.getFarStrengthRatio(), c.answered) << c.stored;
+    EXPECT_FLOAT_EQ(seg.mFarStrengthRatio, c.answered) << "kept reset";
+    EXPECT_FLOAT_EQ(seg.getNearStrengthRatio(), c.answered) << c.stored;
+    EXPECT_FLOAT_EQ(seg.mNearStrengthRatio, c.answered);
+  }
+  seg.mMacroRatio = 0.25f;
+  EXPECT_FALSE(seg.checkMacroMode());
+  seg.mMacroRatio = 0.2501f;
+  EXPECT_TRUE(seg.checkMacroMode());
+}
+
+// Only the largest component of the mask is kept, in 255.
+TEST(SharedHistogramTwins, KeepMaxContourKeepsTheLargestBlob) {
+  SegProbe seg;
+  cv::Mat mask(60, 80, CV_8UC1, cv::Scalar(0));
+  mask(cv::Rect(5, 5, 20, 15)).setTo(255);   // 300 pixels
+  mask(cv::Rect(40, 30, 30, 20)).setTo(255);  // 600 pixels
+  IplImage header = cvIplImage(mask);
+  seg.KeepMaxContour(&header);
+  EXPECT_EQ(cv::countNonZero(mask), 600);
+  EXPECT_EQ(cv::countNonZero(mask(cv::Rect(40, 30, 30, 20)) == 255), 600);
+}
 
 // The segmentation sets the strength ratios from the first hill's share r of
 // the valid depths: far 0.6 for r in (1 %, 10 %], 0.8 in (10 %, 20 %], 0.85
