@@ -217,13 +217,17 @@ int CObjectSegment::initInnerRest(seg_input_data_t* input) {
   m_faceAngle = input->faceAngle;
   m_bokehRoiX = m_bokehRoiY = -1;
   if (input->validMap) TransferValidMap(input->validMap);
+  // Without the closing and edge images the engine is not prepared either:
+  // the next entry point prepares again rather than segmenting without edges.
   if (!(m_imgClose = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
     ZLOGE(Log(), "[Dual] malloc m_imgClose failed!\n");
+    m_inited = false;
     return -1;
   }
   Release_1DVectorMemory(m_vecHoleInOriginalROI);
   if (!(m_imgEdge = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
     ZLOGE(Log(), "[Dual] malloc m_imgEdge failed!\n");
+    m_inited = false;
     return -1;
   }
   return 0;

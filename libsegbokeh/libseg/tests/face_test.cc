@@ -274,6 +274,30 @@ TEST(SegFaceDetector, RectangleLinesAndCallerNumbersAtIntsEnds) {
   EXPECT_EQ(drawn, untouched);
 }
 
+// Frame dumps: width x height x 3 / 2 bytes to "/data/preview/<index>_buffer.yuv",
+// only in debug mode, nothing for a negative index or size.
+TEST(SegFaceDetector, FrameDumpInDebugModeOnly) {
+  platform::ScopedRoot root;
+  std::vector<unsigned char> frame(4 * 2 * 3 / 2, 7);
+  {
+    FaceDetector quiet;
+    quiet.DumpImage(frame.data(), 4, 2, 3);
+  }
+  EXPECT_FALSE(std::ifstream(root.path() + "/data/preview/3_buffer.yuv").good());
+  ASSERT_EQ(property_set("persist.debug.tb.debugmode", "1"), 0);
+  FaceDetector detector;
+  platform::LogCapture log;
+  detector.DumpImage(frame.data(), 4, 2, 3);
+  detector.DumpImage(frame.data(), 4, 2, -1);
+  detector.DumpImage(frame.data(), 0, 2, 4);
+  detector.DumpImage(nullptr, 4, 2, 5);
+  EXPECT_TRUE(log.Contains("Dumping frame 3"));
+  std::ifstream in(root.path() + "/data/preview/3_buffer.yuv", std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::vector<char>(12, 7));
+  for (int index : {4, 5}) EXPECT_FALSE(std::ifstream(root.path() + "/data/preview/" + std::to_string(index) + "_buffer.yuv").good());
+}
+
 TEST(SegFaceUtil, CallerNumbersAtIntsEndsStayDefined) {
   CFaceUtil util;
   util.SetImageSize(INT_MAX, INT_MIN);

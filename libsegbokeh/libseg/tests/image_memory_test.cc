@@ -10,6 +10,7 @@
 #include <opencv2/core/core_c.h>
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "WorkImage.h"
@@ -150,6 +151,68 @@ TEST(SegWorkImages, HoleFillTablesRefusedSayWhichAndLeaveTheMap) {
     EXPECT_TRUE(std::equal(before.begin(), before.end(), depth)) << c.step << " " << c.block;
   }
   failalloc::ExpectNothingLeft("hole fill tables");
+}
+
+// The preparation thread's blocks (thread B, run here without threads) refused
+// one at a time: each step that cannot get its buffer says so with its own
+// line and answers -1, nothing is left behind, and every line is reached.
+TEST(SegWorkImages, EachPreparationBufferRefusedSaysWhich) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Engine engine(scene);
+  const std::vector<std::string> lines = {
+      "[Dual] malloc m_imgRawColor failed!\n",          "[Dual] malloc m_imgFilterGray failed!\n",
+      "[Dual] allocate buffer failed\n",                "[Dual] allocate m_raw_depth_SDE2 failed\n",
+      "[Dual] allocate m_ori_raw_depth_SDE2 failed\n",  "[Dual] allocate m_imgRegionIdx_bkup failed\n",
+      "[Dual] allocate m_imgFilterGraySDE2 failed\n",   "[Dual] allocate m_validDepthMask failed\n",
+      "[Dual] malloc m_imgClose failed!\n",             "[Dual] malloc m_imgEdge failed!\n"};
+  std::vector<int> seen(lines.size(), 0);
+  for (long k = 0;; ++k) {
+    platform::LogCapture log;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+    const int answer = engine.initInnerRest(&engine.input);
+    if (failalloc::Stop() == 0) {
+      EXPECT_EQ(answer, 0);
+      EXPECT_TRUE(engine.m_inited);
+      break;
+    }
+    ASSERT_LT(k, 200) << "the preparation never completed";
+    int said = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (log.Contains(lines[i])) ++seen[i], ++said;
+    if (answer == -1) {
+      EXPECT_EQ(said, 1) << "block " << k;
+      EXPECT_FALSE(engine.m_inited) << "block " << k;
+    } else {
+      EXPECT_EQ(answer, 0) << "block " << k;  // a block of a step that goes on without it
+    }
+  }
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_GT(seen[i], 0) << lines[i];
+  failalloc::ExpectNothingLeft("initInnerRest");
+}
+
+// Construction with its face or human array refused: the line, an engine that
+// still works without them, nothing left behind.
+TEST(SegWorkImages, ConstructionWithoutItsFaceArrays) {
+  const std::string faceLine = "[Dual] allocate m_faces.faceInfo failed\n";
+  const std::string humanLine = "[Dual] allocate m_humanList.humanInfo failed\n";
+  bool faces = false, humans = false;
+  for (long k = 0;; ++k) {
+    platform::LogCapture log;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+    {
+      CObjectSegment engine(kW, kH, DM_MODE_640X360, SEG_MODE_856X480, 0);
+      if (failalloc::Stop() == 0) break;
+      ASSERT_LT(k, 50);
+      faces |= log.Contains(faceLine);
+      humans |= log.Contains(humanLine);
+      EXPECT_FALSE(log.Contains(faceLine) && log.Contains(humanLine)) << "no human array tried without faces";
+      engine.SetHumanInfo(nullptr);
+      EXPECT_EQ(engine.CheckROInFaceReg(nullptr, 10, 10), 0);
+    }
+  }
+  EXPECT_TRUE(faces);
+  EXPECT_TRUE(humans);
+  failalloc::ExpectNothingLeft("CObjectSegment");
 }
 
 // The object mask of a raw depth histogram whose image cannot be had: the
