@@ -2,6 +2,7 @@
 // both roads: holes inside the object, across its outline and in the
 // background are filled, and depth does not cross the object's outline.
 #include <gtest/gtest.h>
+#include <platform/log_capture.h>
 #include <platform/root_testing.h>
 
 #include <algorithm>
@@ -150,6 +151,26 @@ TEST_F(HoleFillingTest, NonFaceRoadFillsEveryHoleWithoutLeaking) {
       << "the hole inside the object";
   EXPECT_GE(run.filled.at<uint16_t>(320, 80), kFarWorkingMin) << "the hole in the wall";
   segscene::WritePng("seg_hole_filling_non_face", Picture(scene, run.filled));
+}
+
+// Faces found but no raw depth to prepare with: the face road says the engine
+// could not be prepared, answers the mode and writes nothing.
+TEST_F(HoleFillingTest, FaceRoadOfAnUnpreparedEngineWritesNothing) {
+  segscene::Scene scene = segscene::PersonScene(depthfixtures::k480, depthfixtures::k360);
+  Engine engine;
+  IplImage header = cvIplImage(scene.colour);
+  seg_input_data_t input{};
+  input.srcImage = &header;
+  input.touchX = input.touchY = -1;
+  std::vector<uint8_t> valid(640 * 360, 0);
+  input.validMap = valid.data();
+  std::vector<uint16_t> filled(W * H, 0xABCD);
+  input.filledDepth = filled.data();
+  platform::LogCapture log;
+  EXPECT_EQ(engine.DepthMapHoleFilling(&input, nullptr, 0, 0, 0, 0, false), DM_MODE_856X480);
+  ASSERT_GT(engine.faces().faceNum, 0) << "the face thread still found the face";
+  EXPECT_TRUE(log.Contains("[Dual][seg] the engine could not be prepared\n"));
+  EXPECT_EQ(std::count(filled.begin(), filled.end(), 0xABCD), W * H);
 }
 
 TEST_F(HoleFillingTest, FaceRoadFillsEveryHoleAndDropsTheUntrustedHalo) {
