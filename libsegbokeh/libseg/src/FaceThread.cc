@@ -1,11 +1,13 @@
 // Face detection on the 1280 x 720 copy of the photo, and the faces taken
 // into working coordinates.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "SegCommon.h"
+#include "clamp/clamp.h"
 #include "segface/FaceDetector.h"
 
 namespace {
@@ -63,12 +65,13 @@ void CObjectSegment::getFaceInfo(camera_frame_metadata* in, face_frame_metadata_
     const int left = f.rect[0], top = f.rect[1], right = f.rect[2], bottom = f.rect[3];
     const int x = static_cast<int>(static_cast<float>(left) * sx);
     const int y = static_cast<int>(static_cast<float>(top) * sy);
-    int w = static_cast<int>(static_cast<float>(std::abs(left - right)) * sx);
-    int h = static_cast<int>(static_cast<float>(std::abs(top - bottom)) * sy);
+    // The rectangle is the caller's: its sides are taken wide.
+    int w = clamp::Truncate<int>(static_cast<float>(std::llabs(int64_t{left} - right)) * sx);
+    int h = clamp::Truncate<int>(static_cast<float>(std::llabs(int64_t{top} - bottom)) * sy);
     face.rect[0] = std::max(x, 0);
     face.rect[1] = std::max(y, 0);
-    if (x + w >= m_width) w = m_width - face.rect[0] - 1;
-    if (y + h >= m_height) h = m_height - 1 - face.rect[1];
+    if (int64_t{x} + w >= m_width) w = m_width - face.rect[0] - 1;
+    if (int64_t{y} + h >= m_height) h = m_height - 1 - face.rect[1];
     face.rect[2] = w;
     face.rect[3] = h;
     ZLOGI(Log(), "Dual Face retangle x %d y %d w %d h %d\n", face.rect[0], face.rect[1], w, h);

@@ -383,6 +383,19 @@ TEST(SegFaceThread, DetectionCoordinatesIntoTheWorkingSize) {
   in.number_of_faces = 0;
   engine.getFaceInfo(&in, &engine.faces());
   EXPECT_EQ(engine.faces().faceNum, 0);
+
+  // A rectangle across int's whole range: held to the image by the same rule.
+  face.rect[0] = INT_MIN, face.rect[1] = 0, face.rect[2] = INT_MAX, face.rect[3] = INT_MIN;
+  in.number_of_faces = 1;
+  engine.getFaceInfo(&in, &engine.faces());
+  EXPECT_EQ(f.rect[0], 0);
+  EXPECT_EQ(f.rect[2], 855) << "856 - 0 - 1";
+  EXPECT_EQ(f.rect[1], 0);
+  EXPECT_EQ(f.rect[3], 479) << "480 - 1 - 0";
+  // No face array on either side: no faces.
+  camera_frame_metadata none{1, 0, nullptr};
+  engine.getFaceInfo(&none, &engine.faces());
+  EXPECT_EQ(engine.faces().faceNum, 0);
 }
 
 TEST(SegHumans, BoxesFollowTheBodyDirectionAndStayInTheImage) {
