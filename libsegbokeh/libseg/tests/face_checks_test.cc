@@ -4,9 +4,11 @@
 #include <platform/root_testing.h>
 
 #include <opencv2/imgproc.hpp>
+#include <climits>
 #include <vector>
 
 #include "seg_scene.h"
+#include "segface/CFaceMask.h"
 #include "segface/CFaceUtil.h"
 #include "segface/FaceDetector.h"
 #include "synthetic_face.h"
@@ -154,6 +156,55 @@ TEST(SegFaceChecks, CentreOfUprightAndTurnedFaces) {
   util.GetFaceCenterPoint(invalid, x, y);
   EXPECT_EQ(x, -1);
   EXPECT_EQ(y, -1);
+}
+
+// A caller's face records with numbers at int's ends: every check answers
+// without overflow, lengths and areas held at int's end.
+TEST(SegFaceChecks, CallerNumbersAtIntsEndsStayDefined) {
+  Util util;
+  const fpf_point low{INT_MIN, INT_MIN, 0.0f}, high{INT_MAX, INT_MAX, 0.0f}, origin{0, 0, 0.0f};
+  EXPECT_EQ(CFaceUtil::GetDistance(low, high), INT_MAX);
+  EXPECT_EQ(CFaceUtil::GetDistance(high, high), 0);
+  EXPECT_TRUE(CFaceUtil::CheckLineParallel(origin, high, origin, low, INT_MAX)) << "a window of every angle";
+  EXPECT_FALSE(CFaceUtil::CheckLineParallel(origin, fpf_point{10, 0, 0.0f}, origin, fpf_point{0, 10, 0.0f}, 0));
+
+  FACE_INFO_t huge = ResetFace();
+  huge.rect[0] = huge.rect[1] = 0;
+  huge.rect[2] = huge.rect[3] = 100000;
+  EXPECT_EQ(util.FaceSizeEstimation(&huge), INT_MAX);
+  EXPECT_EQ(util.FaceDistanceEstimation(&huge), INT_MAX);
+  EXPECT_EQ(huge.distanceClass, 3);
+
+  FACE_INFO_t far = huge;
+  far.rect[0] = far.rect[1] = INT_MAX - 5;
+  EXPECT_TRUE(util.CheckFacePositionChanged(far, far)) << "corners past the image are never inside its window";
+  EXPECT_TRUE(util.CheckPointPositionChanged(high, high, INT_MAX));
+
+  // The centre of a face whose contour lies at int's ends.
+  FACE_INFO_t edge = huge;
+  for (fpf_point& p : edge.contour) p = high;
+  edge.contour[10] = low;
+  int x = 0, y = 0;
+  util.GetFaceCenterPoint(edge, x, y);
+  EXPECT_EQ(x, INT_MAX);
+  EXPECT_EQ(y, 0) << "(chin INT_MAX + the top held at INT_MIN) / 2 = -1 / 2";
+
+  Util eyes(FACE_INFO_EXTRACT_EYE);
+  eyes.SetImageSize(INT_MAX, INT_MAX);
+  FACE_INFO_t wide = ResetFace();
+  wide.leftEye = fpf_point{0, 0, 0.0f};
+  wide.rightEye = fpf_point{INT_MAX - 1, INT_MAX - 1, 0.0f};
+  EXPECT_EQ(eyes.FaceSizeEstimation(&wide), INT_MAX);
+
+  // A face mask over a contour gathered at int's end: one pixel there, none in the image.
+  FACE_INFO_t corner = ResetFace();
+  for (fpf_point& p : corner.contour) p = high;
+  CFaceMask mask;
+  EXPECT_EQ(mask.BuildMask(1280, 720, corner, FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr, 1.2f, 1.2f), 0);
+  EXPECT_EQ(mask.centerX(), INT_MAX);
+  EXPECT_EQ(mask.centerY(), INT_MAX);
+  EXPECT_TRUE(mask.IsPixelInMask(high, true));
+  EXPECT_FALSE(mask.IsPixelInMask(fpf_point{640, 360, 0.0f}, true));
 }
 
 // Three astronauts in a row: the first tuple is the face of the largest

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -41,13 +42,15 @@ int CFaceMask::BuildMask(int width, int height, FACE_INFO_t& face, FACE_MASK_TYP
   m_a = a;
   m_b = b;
   // Angle of the side-to-side line with y pointing up.
-  m_theta = std::atan2(static_cast<float>(side1.y - side2.y), static_cast<float>(side2.x - side1.x));
+  // The points are the caller's face record's: differences and sums taken wide.
+  m_theta = std::atan2(static_cast<float>(int64_t{side1.y} - side2.y), static_cast<float>(int64_t{side2.x} - side1.x));
+  auto middle = [](int u, int v) { return static_cast<int>((int64_t{u} + v) / 2); };
   if (std::fabs(m_theta) < kQuarterTurn || std::fabs(m_theta) > kThreeQuarterTurn) {
-    m_cx = (side1.x + side2.x) / 2;
-    m_cy = (top.y + bottom.y) / 2;
+    m_cx = middle(side1.x, side2.x);
+    m_cy = middle(top.y, bottom.y);
   } else {
-    m_cx = (top.x + bottom.x) / 2;
-    m_cy = (side1.y + side2.y) / 2;
+    m_cx = middle(top.x, bottom.x);
+    m_cy = middle(side1.y, side2.y);
   }
   m_half = static_cast<int>(std::max(a, b));
   const long side = 2L * m_half + 1;

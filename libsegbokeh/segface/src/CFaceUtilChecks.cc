@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
+#include "clamp/clamp.h"
 #include "segface/CFaceUtil.h"
 
 namespace {
@@ -24,12 +26,13 @@ constexpr float kMinEyeConfidence = 0.1f;
 constexpr float kBridgeRatio = 0.7f;
 
 int AngleOf(const fpf_point& a, const fpf_point& b) {
-  return static_cast<int>(std::atan2(static_cast<float>(b.y - a.y), static_cast<float>(b.x - a.x)) * kDegrees);
+  return static_cast<int>(
+      std::atan2(static_cast<float>(int64_t{b.y} - a.y), static_cast<float>(int64_t{b.x} - a.x)) * kDegrees);
 }
 
 // Whether `angle` lies within ±t of `a`, the window continuing across ±180.
 bool AngleWithin(int angle, int a, int t) {
-  int lo = a - t, hi = a + t;
+  int64_t lo = int64_t{a} - t, hi = int64_t{a} + t;  // t is the caller's tolerance
   if (lo < -179) {
     lo += 360;
     return angle >= lo || angle <= hi;
@@ -41,7 +44,9 @@ bool AngleWithin(int angle, int a, int t) {
   return angle >= lo && angle <= hi;
 }
 
-fpf_point Mid(const fpf_point& a, const fpf_point& b) { return fpf_point{(a.x + b.x) >> 1, (a.y + b.y) >> 1, 0.0f}; }
+fpf_point Mid(const fpf_point& a, const fpf_point& b) {
+  return fpf_point{static_cast<int>((int64_t{a.x} + b.x) >> 1), static_cast<int>((int64_t{a.y} + b.y) >> 1), 0.0f};
+}
 
 // Coordinates far from the image (a caller's length of any size) saturate
 // instead of wrapping.
@@ -71,8 +76,9 @@ bool CFaceUtil::InImage(const fpf_point& p) const { return p.x >= 0 && p.x < m_w
 
 // Inside the window of ±r around q.
 bool CFaceUtil::InWindow(const fpf_point& p, const fpf_point& q, int r) const {
-  return p.x >= std::max(0, q.x - r) && p.x < std::min(q.x + r, m_width - 1) && p.y >= std::max(0, q.y - r) &&
-         p.y < std::min(q.y + r, m_height - 1);
+  // Taken wide: the points, the window and the image size are the caller's.
+  return p.x >= std::max<int64_t>(0, int64_t{q.x} - r) && p.x < std::min(int64_t{q.x} + r, int64_t{m_width} - 1) &&
+         p.y >= std::max<int64_t>(0, int64_t{q.y} - r) && p.y < std::min(int64_t{q.y} + r, int64_t{m_height} - 1);
 }
 
 bool CFaceUtil::ValidFaceInfo(FACE_INFO_t face) const {
@@ -85,8 +91,8 @@ bool CFaceUtil::ValidFaceInfo(FACE_INFO_t face) const {
 }
 
 int CFaceUtil::GetDistance(fpf_point a, fpf_point b) {
-  const float dx = static_cast<float>(a.x - b.x), dy = static_cast<float>(a.y - b.y);
-  return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+  const float dx = static_cast<float>(int64_t{a.x} - b.x), dy = static_cast<float>(int64_t{a.y} - b.y);
+  return clamp::Truncate<int>(std::sqrt(dx * dx + dy * dy));
 }
 
 bool CFaceUtil::CheckLineParallel(fpf_point p1, fpf_point p2, fpf_point q1, fpf_point q2, int tolerance) {
@@ -134,16 +140,19 @@ bool CFaceUtil::CheckFacePositionChanged(FACE_INFO_t cur, FACE_INFO_t ref) {
   if (!ValidFaceInfo(cur) || !ValidFaceInfo(ref)) return true;
   const int g = std::min(cur.rect[2], cur.rect[3]) / kFaceCornerDivisor;
   const fpf_point curTl{cur.rect[0], cur.rect[1], 0}, refTl{ref.rect[0], ref.rect[1], 0};
-  const fpf_point curBr{cur.rect[0] + cur.rect[2], cur.rect[1] + cur.rect[3], 0};
-  const fpf_point refBr{ref.rect[0] + ref.rect[2], ref.rect[1] + ref.rect[3], 0};
+  const fpf_point curBr{Saturate(static_cast<double>(cur.rect[0]) + cur.rect[2]),
+                       Saturate(static_cast<double>(cur.rect[1]) + cur.rect[3]), 0};
+  const fpf_point refBr{Saturate(static_cast<double>(ref.rect[0]) + ref.rect[2]),
+                       Saturate(static_cast<double>(ref.rect[1]) + ref.rect[3]), 0};
   return !InWindow(refTl, curTl, g) || !InWindow(refBr, curBr, g);
 }
 
 int CFaceUtil::FaceSizeEstimation(FACE_INFO_t* f) {
   if (!f || !ValidFaceInfo(*f)) return 0;
-  if (m_extractMode == FACE_INFO_EXTRACT_RECT) return f->rect[2] * f->rect[3];
-  const int s = static_cast<int>(GetDistance(f->leftEye, f->rightEye) * kEyeFaceScale);
-  return s * s;
+  // The record is the caller's: the area is taken wide and held to int.
+  if (m_extractMode == FACE_INFO_EXTRACT_RECT) return clamp::Saturate<int>(int64_t{f->rect[2]} * f->rect[3]);
+  const int64_t s = clamp::Truncate<int>(GetDistance(f->leftEye, f->rightEye) * kEyeFaceScale);
+  return clamp::Saturate<int>(s * s);
 }
 
 int CFaceUtil::FaceDistanceEstimation(FACE_INFO_t* f) {
@@ -188,12 +197,17 @@ void CFaceUtil::GetFaceCenterPoint(FACE_INFO_t& f, int& x, int& y) {
   const int angle = AngleOf(a, b);
   const bool horizontal = std::abs(angle) <= 45 || std::abs(angle) >= 135;
   const int chinY = c[33].y, bridgeY = c[10].y, chinX = c[33].x, bridgeX = c[10].x;
+  // The contour is the caller's: sums and differences taken wide.
+  auto middle = [](int u, int v) { return static_cast<int>((int64_t{u} + v) / 2); };
+  auto top = [](int chin, int bridge) {
+    return clamp::Truncate<int>(static_cast<float>(bridge) - static_cast<float>(int64_t{chin} - bridge) * kBridgeRatio);
+  };
   if (horizontal) {
-    x = (a.x + b.x) / 2;
-    y = (chinY + static_cast<int>(bridgeY - (chinY - bridgeY) * kBridgeRatio)) / 2;
+    x = middle(a.x, b.x);
+    y = middle(chinY, top(chinY, bridgeY));
   } else {
-    x = (chinX + static_cast<int>(bridgeX - (chinX - bridgeX) * kBridgeRatio)) / 2;
-    y = (a.y + b.y) / 2;
+    x = middle(chinX, top(chinX, bridgeX));
+    y = middle(a.y, b.y);
   }
 }
 
