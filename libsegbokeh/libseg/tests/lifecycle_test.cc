@@ -55,6 +55,19 @@ cv::Mat DepthPicture(const uint16_t* depth, int W, int H) {
   return picture;
 }
 
+// The vector helpers empty each vector and give its storage back.
+TEST(SegmentationVectors, ReleaseEmptiesAndFreesEachVector) {
+  std::vector<int> one(100, 3);
+  CObjectSegment::Release_1DVectorMemory(one);
+  EXPECT_TRUE(one.empty());
+  EXPECT_EQ(one.capacity(), 0u);
+  std::vector<int> rows[3] = {std::vector<int>(10, 1), std::vector<int>(20, 2), std::vector<int>(30, 3)};
+  CObjectSegment::Release_2DVectorMemory(rows, 2);
+  EXPECT_EQ(rows[0].capacity() + rows[1].capacity(), 0u);
+  EXPECT_EQ(rows[2].size(), 30u) << "only the first n";
+  CObjectSegment::Release_2DVectorMemory(nullptr, 3);
+}
+
 TEST(SegmentationModes, WorkingAndRawSizes) {
   struct Case {
     SEG_MODE_t seg;

@@ -458,6 +458,18 @@ TEST_F(StagesTest, FinalWatershedMarksTheObjectBasin) {
   EXPECT_EQ(o.at<uint8_t>(240, 428), 255);
   cvReleaseImage(&markers);
   cvReleaseImage(&out);
+
+  // Markers or an output of another size than the working one: nothing is written.
+  IplImage* small = cvCreateImage(cvSize(W / 2, H), IPL_DEPTH_8U, 1);
+  IplImage* full = cvCreateImage(cvSize(W, H), IPL_DEPTH_8U, 1);
+  cvSet(small, cvScalar(7));
+  cvSet(full, cvScalar(7));
+  engine_.InnerOuterWatershed(small, full, 0);
+  engine_.InnerOuterWatershed(full, small, 0);
+  EXPECT_EQ(cv::countNonZero(cv::cvarrToMat(full) != 7), 0);
+  EXPECT_EQ(cv::countNonZero(cv::cvarrToMat(small) != 7), 0);
+  cvReleaseImage(&small);
+  cvReleaseImage(&full);
 }
 
 TEST_F(StagesTest, OtsuMaskResetsACentreOffTheImage) {
