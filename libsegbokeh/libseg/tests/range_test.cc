@@ -183,6 +183,25 @@ TEST(SharedHistogramTwins, StrengthRatioBoundsAndMacroMode) {
   EXPECT_TRUE(seg.checkMacroMode());
 }
 
+// The engine's own Otsu: two equal peaks at bins 10 and 20 score 0 from t = 10
+// to 19, and the first strictly smallest score wins; bad arguments give -1.
+TEST(SharedHistogramTwins, OtsuOfTwoPeaksAndBadArguments) {
+  SegProbe seg;
+  std::vector<int> hist(2048, 0);
+  hist[10] = hist[20] = 50;
+  EXPECT_EQ(seg.OtsuAlgorithm_4_OnRawDepth(hist.data(), 100, 0, 2047, 1), 10);
+  EXPECT_EQ(seg.OtsuAlgorithm_4_OnRawDepth(hist.data(), 100, 12, 2047, 1), 12) << "from the start bin";
+  platform::LogCapture log;
+  EXPECT_EQ(seg.OtsuAlgorithm_4_OnRawDepth(hist.data(), 0, 0, 2047, 1), -1);
+  EXPECT_EQ(seg.OtsuAlgorithm_4_OnRawDepth(hist.data(), 100, -1, 2047, 1), -1);
+  EXPECT_EQ(seg.OtsuAlgorithm_4_OnRawDepth(hist.data(), 100, 0, 2048, 1), -1);
+  EXPECT_TRUE(log.Contains("[Dual] OtsuAlgorithm_4_OnRawDepth() receives abnormal argments, abort. "
+                           "nTotalNumPixels=0, nStartBin=0, nEndBin=2047\n"));
+  log.Clear();
+  EXPECT_EQ(seg.OtsuAlgorithm_4_OnRawDepth(hist.data(), 100, 30, 20, 1), -1);
+  EXPECT_FALSE(log.Contains("abnormal")) << "an end below the start is not logged";
+}
+
 // Only the largest component of the mask is kept, in 255.
 TEST(SharedHistogramTwins, KeepMaxContourKeepsTheLargestBlob) {
   SegProbe seg;
