@@ -9,14 +9,16 @@
 #include "gtest/gtest.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_gas.h"
+#include "guidenet/vas_hotel.h"
 
 namespace {
 namespace fieldmemory {  // names of their own in the unity build
 
 // parse() with the k-th C-allocator block refused, for k = 0, 1, ... until
 // the parse asks for no more; check() then looks at what it handed out
-// (with nothing refused) and answers how many records that was. Some
-// refusal must leave the answer without records.
+// (with nothing refused) and answers how many records that was. The parse
+// with nothing refused hands records out; some refusal must leave the answer
+// without records.
 template <typename Parse, typename Check>
 void EachBlockRefused(Parse parse, Check check) {
   bool none = false;
@@ -25,8 +27,12 @@ void EachBlockRefused(Parse parse, Check check) {
     failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
     parse();
     const long refused = failalloc::Stop();
-    none = check() == 0 || none;
-    if (refused == 0) break;
+    const int records = check();
+    none = none || records == 0;
+    if (refused == 0) {
+      EXPECT_GT(records, 0) << "the whole answer's records";
+      break;
+    }
   }
   EXPECT_TRUE(none) << "a refusal that leaves the answer without records";
 }
@@ -129,6 +135,96 @@ TEST(FieldsWithoutMemory, GasStationsAndDetail) {
         read = GasDetail{};
         return whole ? 1 : 0;
       });
+}
+
+
+// The city list's result element is capitalised, the hotels' is not.
+std::string Hotel(const std::string& result, const std::string& body) {
+  return kHead + "<hotel><" + result + ">OK</" + result + ">" + body + "</hotel>";
+}
+
+TEST(FieldsWithoutMemory, HotelCitiesListAndDetails) {
+  const std::string cities = Hotel("Result", "<City><CityID>10</CityID><CityName>bj</CityName><CityEName>Beijing</CityEName>"
+                                   "</City>");
+  HotelCity* city = nullptr;
+  int count = 0;
+  int total = 0;
+  EachBlockRefused(
+      [&] { QZ_HotelCityList_Parse(cities.data(), static_cast<int>(cities.size()), &city, &count, &total, nullptr); },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(city, nullptr);
+          return 0;
+        }
+        EXPECT_EQ(city[0].cityId, 10);
+        EXPECT_STREQ(city[0].cityName, "bj");
+        EXPECT_STREQ(city[0].cityEName, "Beijing");
+        QZ_FreeHotelCityList(city);
+        city = nullptr;
+        return std::exchange(count, 0);
+      });
+
+  const std::string summary = "<Hotel>42</Hotel><HotelName>h</HotelName><Currency>RMB</Currency>"
+                              "<CurrencyName>y</CurrencyName><TimeStamp>t1</TimeStamp><Star>4</Star><HStar>5</HStar>"
+                              "<LowPrice>300</LowPrice><CustomerEval>4.5</CustomerEval>";
+  const auto expectSummary = [](const HotelSummary& h) {
+    EXPECT_EQ(h.id, 42);
+    EXPECT_STREQ(h.hotelName, "h");
+    EXPECT_STREQ(h.currency, "RMB");
+    EXPECT_STREQ(h.currencyName, "y");
+    EXPECT_STREQ(h.timeStamp, "t1");
+    EXPECT_EQ(h.starRating, 4);
+    EXPECT_EQ(h.hotelStar, 5);
+    EXPECT_EQ(h.lowestPrice, 300.0f);
+    EXPECT_EQ(h.customerRating, 4.5f);
+  };
+  const std::string list = Hotel("result", "<HotelDetails><h>" + summary + "</h></HotelDetails>");
+  HotelListResult result{};
+  EachBlockRefused([&] { QZ_HotelList_Parse(list.data(), static_cast<int>(list.size()), &result, nullptr); },
+                   [&] {
+                     if (result.count > 0) expectSummary(result.hotels[0]);
+                     return std::exchange(result.count, 0);
+                   });
+
+  const std::string details =
+      Hotel("result", "<HotelDetails><h>" + summary + "<MLon>116.5</MLon><MLat>39.5</MLat><Brief>b</Brief><Zone>z</Zone>"
+            "<Address>a</Address><ForePicture><URL>p.jpg</URL></ForePicture>"
+            "<PlaceInfoEntitys><p><PlaceName>pn</PlaceName><TypeName>tn</TypeName><Distance>0.5</Distance></p>"
+            "</PlaceInfoEntitys><RoomDetails><r><Room>7</Room><Person>2</Person><Name>rn</Name>"
+            "<Price>250</Price><KingSize>Y</KingSize></r></RoomDetails></h></HotelDetails>");
+  HotelDetail* hotel = nullptr;
+  EachBlockRefused([&] { QZ_HotelDetail_Parse(details.data(), static_cast<int>(details.size()), &hotel, &count); },
+                   [&] {
+                     if (count == 0) {
+                       EXPECT_EQ(hotel, nullptr);
+                       return 0;
+                     }
+                     const HotelDetail& h = hotel[0];
+                     expectSummary(h.summary);
+                     EXPECT_EQ(h.longitude, 116500000);
+                     EXPECT_EQ(h.latitude, 39500000);
+                     EXPECT_STREQ(h.brief, "b");
+                     EXPECT_STREQ(h.zone, "z");
+                     EXPECT_STREQ(h.address, "a");
+                     EXPECT_STREQ(h.picture, "p.jpg");
+                     EXPECT_EQ(h.placeCount, 1);
+                     if (h.placeCount == 1) {
+                       EXPECT_STREQ(h.places[0].placeName, "pn");
+                       EXPECT_STREQ(h.places[0].typeName, "tn");
+                       EXPECT_EQ(h.places[0].distance, 500000.0f);
+                     }
+                     EXPECT_EQ(h.roomCount, 1);
+                     if (h.roomCount == 1) {
+                       EXPECT_EQ(h.rooms[0].roomId, 7);
+                       EXPECT_EQ(h.rooms[0].persons, 2);
+                       EXPECT_STREQ(h.rooms[0].name, "rn");
+                       EXPECT_EQ(h.rooms[0].price, 250.0f);
+                       EXPECT_EQ(h.rooms[0].kingSize, 'Y');
+                     }
+                     QZ_FreeHotelDetail(hotel, count);
+                     hotel = nullptr;
+                     return std::exchange(count, 0);
+                   });
 }
 
 }  // namespace fieldmemory
