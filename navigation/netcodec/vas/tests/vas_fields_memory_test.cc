@@ -10,6 +10,7 @@
 #include "guidenet/qznet.h"
 #include "guidenet/vas_gas.h"
 #include "guidenet/vas_hotel.h"
+#include "guidenet/vas_places.h"
 
 namespace {
 namespace fieldmemory {  // names of their own in the unity build
@@ -223,6 +224,88 @@ TEST(FieldsWithoutMemory, HotelCitiesListAndDetails) {
                      }
                      QZ_FreeHotelDetail(hotel, count);
                      hotel = nullptr;
+                     return std::exchange(count, 0);
+                   });
+}
+
+std::string Root(const std::string& root, const std::string& body) {
+  return kHead + "<" + root + "><result>OK</result>" + body + "</" + root + ">";
+}
+
+TEST(FieldsWithoutMemory, RestaurantsAndParkingLots) {
+  // A list of categories is read from two entries on.
+  const std::string category = "<c><type>t1</type><name>n</name><keytype2>k2</keytype2><keytype>k</keytype></c>";
+  const std::string categories = Root("mapapi", "<categories>" + category + category + "</categories>");
+  RestaurantCategory* read = nullptr;
+  int count = 0;
+  EachBlockRefused(
+      [&] { QZ_GetCategory_Parse(categories.data(), static_cast<int>(categories.size()), &read, &count, nullptr); },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(read, nullptr);
+          return 0;
+        }
+        for (int i = 0; i < count; ++i) {
+          EXPECT_STREQ(read[i].type, "t1");
+          EXPECT_STREQ(read[i].name, "n");
+          EXPECT_STREQ(read[i].keytype2, "k2");
+          EXPECT_STREQ(read[i].keytype, "k");
+        }
+        QZ_FreeCategory(read);
+        read = nullptr;
+        return std::exchange(count, 0);
+      });
+
+  const std::string restaurants =
+      Root("mapapi", "<poi_list><p><type_code>050</type_code><name>r</name><address>a</address><x>116.5</x>"
+                     "<y>39.5</y><average>80</average><distance>120</distance><score>4</score>"
+                     "<imageUrl>i.png</imageUrl></p></poi_list>");
+  RestaurantResult result{};
+  EachBlockRefused(
+      [&] { QZ_Restaurant_Parse(restaurants.data(), static_cast<int>(restaurants.size()), &result, nullptr); },
+      [&] {
+        const int items = result.items != nullptr ? result.itemCount : 0;
+        if (items > 0) {
+          const RestaurantItem& r = result.items[0];
+          EXPECT_STREQ(r.type_code, "050");
+          EXPECT_STREQ(r.name, "r");
+          EXPECT_STREQ(r.address, "a");
+          EXPECT_STREQ(r.imageUrl, "i.png");
+          EXPECT_EQ(r.x, 116500000);
+          EXPECT_EQ(r.y, 39500000);
+          EXPECT_EQ(r.average, 80);
+          EXPECT_EQ(r.distance, 120);
+          EXPECT_EQ(r.score, 4);
+        }
+        QZ_FreeRestInfo(result.items, result.itemCount);
+        result = RestaurantResult{};
+        return items;
+      });
+
+  // The list's attribute is its entry that is no parking lot.
+  const std::string parking =
+      Root("parking", "<parking_list size=\"1\"><p><id>p1</id><name>n</name><address>a</address><fees>f</fees>"
+                      "<latlng>39.5,116.5</latlng><open_time>08:00</open_time><close_time>22:00</close_time>"
+                      "<status>1</status><last_update>2024-06-01</last_update></p></parking_list>");
+  ParkingLot* lot = nullptr;
+  EachBlockRefused([&] { QZ_ParkInfo_Parse(parking.data(), static_cast<int>(parking.size()), &lot, &count, nullptr); },
+                   [&] {
+                     if (count == 0) {
+                       EXPECT_EQ(lot, nullptr);
+                       return 0;
+                     }
+                     EXPECT_STREQ(lot[0].id, "p1");
+                     EXPECT_STREQ(lot[0].name, "n");
+                     EXPECT_STREQ(lot[0].address, "a");
+                     EXPECT_STREQ(lot[0].fees, "f");
+                     EXPECT_EQ(lot[0].latitude, 39500000);
+                     EXPECT_EQ(lot[0].longitude, 116500000);
+                     EXPECT_STREQ(lot[0].open_time, "08:00");
+                     EXPECT_STREQ(lot[0].close_time, "22:00");
+                     EXPECT_EQ(lot[0].status, 1);
+                     EXPECT_STREQ(lot[0].last_update, "2024-06-01");
+                     QZ_FreeParkInfo(lot, count);
+                     lot = nullptr;
                      return std::exchange(count, 0);
                    });
 }
