@@ -11,6 +11,7 @@
 #include "guidenet/vas_gas.h"
 #include "guidenet/vas_hotel.h"
 #include "guidenet/vas_places.h"
+#include "guidenet/vas_stock.h"
 
 namespace {
 namespace fieldmemory {  // names of their own in the unity build
@@ -308,6 +309,75 @@ TEST(FieldsWithoutMemory, RestaurantsAndParkingLots) {
                      lot = nullptr;
                      return std::exchange(count, 0);
                    });
+}
+
+TEST(FieldsWithoutMemory, StockListsInfoAndIndexes) {
+  const std::string shared = "<code>600000</code><name>n</name><exchange>sh</exchange>";
+  const std::string lists = Root("stock", "<items><item>" + shared + "<pyname>PF</pyname></item></items>");
+  StockListItem* list = nullptr;
+  StockInfo* info = nullptr;
+  StockIndex* index = nullptr;
+  int count = 0;
+  const auto parse = [&](const std::string& answer, int kind) {
+    return [&answer, kind, &list, &info, &index, &count] {
+      QZ_TServiceStock_Parse(answer.data(), static_cast<int>(answer.size()), &list, &info, &index, &count, nullptr,
+                             nullptr, kind);
+    };
+  };
+  EachBlockRefused(parse(lists, STOCK_KIND_LIST), [&] {
+    if (count == 0) {
+      EXPECT_EQ(list, nullptr);
+      return 0;
+    }
+    EXPECT_STREQ(list[0].code, "600000");
+    EXPECT_STREQ(list[0].name, "n");
+    EXPECT_STREQ(list[0].pyname, "PF");
+    EXPECT_EQ(list[0].exchange, STOCK_EXCHANGE_SH);
+    QZ_FreeStockList(list);
+    list = nullptr;
+    return std::exchange(count, 0);
+  });
+
+  const std::string tail = "<trade_amount>100</trade_amount><turnover>2000</turnover><timestamp>t1</timestamp>";
+  const std::string infos = Root("stock", "<items><item>" + shared + tail + "<current_price>9.5</current_price>"
+                                          "<ud_range>1%</ud_range><handover>2%</handover><status>0</status>"
+                                          "</item></items>");
+  const auto expectShared = [](const auto& r) {
+    EXPECT_STREQ(r.code, "600000");
+    EXPECT_STREQ(r.name, "n");
+    EXPECT_EQ(r.exchange, STOCK_EXCHANGE_SH);
+    EXPECT_STREQ(r.trade_amount, "100");
+    EXPECT_STREQ(r.turnover, "2000");
+    EXPECT_STREQ(r.timestamp, "t1");
+  };
+  EachBlockRefused(parse(infos, STOCK_KIND_INFO), [&] {
+    if (count == 0) {
+      EXPECT_EQ(info, nullptr);
+      return 0;
+    }
+    expectShared(info[0]);
+    EXPECT_EQ(info[0].current_price, 9.5);
+    EXPECT_STREQ(info[0].ud_range, "1%");
+    EXPECT_STREQ(info[0].handover, "2%");
+    EXPECT_EQ(info[0].status, 0);
+    QZ_FreeStockInfo(info, count);
+    info = nullptr;
+    return std::exchange(count, 0);
+  });
+
+  const std::string indexes =
+      Root("stock", "<items><item>" + shared + tail + "<current_index>3050.5</current_index></item></items>");
+  EachBlockRefused(parse(indexes, STOCK_KIND_INDEX), [&] {
+    if (count == 0) {
+      EXPECT_EQ(index, nullptr);
+      return 0;
+    }
+    expectShared(index[0]);
+    EXPECT_EQ(index[0].current_index, 3050.5);
+    QZ_FreeStockIndex(index);
+    index = nullptr;
+    return std::exchange(count, 0);
+  });
 }
 
 }  // namespace fieldmemory
