@@ -12,6 +12,7 @@
 #include "guidenet/vas_hotel.h"
 #include "guidenet/vas_places.h"
 #include "guidenet/vas_stock.h"
+#include "guidenet/vas_weather.h"
 
 namespace {
 namespace fieldmemory {  // names of their own in the unity build
@@ -378,6 +379,88 @@ TEST(FieldsWithoutMemory, StockListsInfoAndIndexes) {
     index = nullptr;
     return std::exchange(count, 0);
   });
+}
+
+TEST(FieldsWithoutMemory, WeatherRegionsForecastsAndSummaries) {
+  // The list's attribute is its entry that is no region.
+  const std::string regions = Ats("<regions total=\"1\"><r adcode=\"110000\" province=\"p\" city=\"c\" "
+                                  "longitude=\"116.5\" latitude=\"39.5\" level=\"2\" last_update=\"u\"/></regions>");
+  WeatherRegion* region = nullptr;
+  WeatherForecast* forecast = nullptr;
+  int count = 0;
+  EachBlockRefused(
+      [&] {
+        QZ_Weather_Parse(regions.data(), static_cast<int>(regions.size()), &region, nullptr, &count, nullptr,
+                         WEATHER_KIND_REGIONS);
+      },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(region, nullptr);
+          return 0;
+        }
+        EXPECT_STREQ(region[0].adcode, "110000");
+        EXPECT_STREQ(region[0].province, "p");
+        EXPECT_STREQ(region[0].city, "c");
+        EXPECT_EQ(region[0].longitude, 116500000);
+        EXPECT_EQ(region[0].latitude, 39500000);
+        EXPECT_EQ(region[0].level, 2);
+        EXPECT_STREQ(region[0].last_update, "u");
+        qznet_free(region);
+        region = nullptr;
+        return std::exchange(count, 0);
+      });
+
+  const std::string forecasts =
+      Ats("<weather><forecast><day><item><date>2024-06-01</date><daynight>1</daynight><temperature>30</temperature>"
+          "<weather_desc>sun</weather_desc><wind_power>3</wind_power><wind_direction>n</wind_direction>"
+          "<last_update>u</last_update></item></day></forecast></weather>");
+  EachBlockRefused(
+      [&] {
+        QZ_Weather_Parse(forecasts.data(), static_cast<int>(forecasts.size()), nullptr, &forecast, &count, nullptr,
+                         WEATHER_KIND_FORECAST);
+      },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(forecast, nullptr);
+          return 0;
+        }
+        EXPECT_STREQ(forecast[0].date, "2024-06-01");
+        EXPECT_EQ(forecast[0].high, 30);
+        EXPECT_STREQ(forecast[0].weather_desc[1], "sun");
+        EXPECT_STREQ(forecast[0].wind_power[1], "3");
+        EXPECT_STREQ(forecast[0].wind_direction[1], "n");
+        EXPECT_STREQ(forecast[0].last_update, "u");
+        QZ_Weather_FreeForecast(forecast, count);
+        forecast = nullptr;
+        return std::exchange(count, 0);
+      });
+
+  const std::string summaries =
+      Ats("<regions><item><adcode>110000</adcode><temperature>25</temperature><province>p</province><city>c</city>"
+          "<weather_desc>sun</weather_desc><wind_direction>n</wind_direction><wind_power>3</wind_power></item>"
+          "</regions>");
+  WeatherSummary* summary = nullptr;
+  EachBlockRefused(
+      [&] {
+        QZ_WeatherSummary_Parse(summaries.data(), static_cast<int>(summaries.size()), &summary, &count, nullptr);
+      },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(summary, nullptr);
+          return 0;
+        }
+        EXPECT_STREQ(summary[0].adcode, "110000");
+        EXPECT_STREQ(summary[0].temperature, "25");
+        EXPECT_STREQ(summary[0].province, "p");
+        EXPECT_STREQ(summary[0].city, "c");
+        EXPECT_STREQ(summary[0].weather_desc, "sun");
+        EXPECT_STREQ(summary[0].wind_direction, "n");
+        EXPECT_STREQ(summary[0].wind_power, "3");
+        QZ_FreeWeatherSummaryInfo(summary, count);
+        qznet_free(summary);
+        summary = nullptr;
+        return std::exchange(count, 0);
+      });
 }
 
 }  // namespace fieldmemory
