@@ -8,6 +8,7 @@
 #include "failalloc/failalloc.h"
 #include "gtest/gtest.h"
 #include "guidenet/qznet.h"
+#include "guidenet/vas_calendar_news.h"
 #include "guidenet/vas_gas.h"
 #include "guidenet/vas_hotel.h"
 #include "guidenet/vas_places.h"
@@ -459,6 +460,83 @@ TEST(FieldsWithoutMemory, WeatherRegionsForecastsAndSummaries) {
         QZ_FreeWeatherSummaryInfo(summary, count);
         qznet_free(summary);
         summary = nullptr;
+        return std::exchange(count, 0);
+      });
+}
+
+TEST(FieldsWithoutMemory, CalendarEventsAndNews) {
+  const std::string events =
+      Root("notification", "<list><e><event_id>5</event_id><title>t</title><start>2024-06-01 08:30:00</start>"
+                           "<allDay>Y</allDay><url>u</url><priority>high</priority><place>p</place>"
+                           "<reminder>15</reminder><latitude>39.5</latitude><longitude>116.5</longitude></e></list>");
+  CalendarEvent* event = nullptr;
+  int count = 0;
+  EachBlockRefused(
+      [&] { QZ_CalendarList_Parse(events.data(), static_cast<int>(events.size()), &event, &count, nullptr); },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(event, nullptr);
+          return 0;
+        }
+        const CalendarEvent& e = event[0];
+        EXPECT_EQ(e.event_id, 5);
+        EXPECT_STREQ(e.title, "t");
+        EXPECT_EQ(e.start.year, 2024);
+        EXPECT_EQ(e.start.day, 1);
+        EXPECT_STREQ(e.start.time, "08:30:00");
+        EXPECT_EQ(e.allDay, 'Y');
+        EXPECT_STREQ(e.url, "u");
+        EXPECT_STREQ(e.priority, "high");
+        EXPECT_STREQ(e.place, "p");
+        EXPECT_EQ(e.reminder, 15);
+        EXPECT_EQ(e.latitude, 39500000);
+        EXPECT_EQ(e.longitude, 116500000);
+        QZ_FreeCalendarList(event, count);
+        event = nullptr;
+        return std::exchange(count, 0);
+      });
+
+  NewsCategory* category = nullptr;
+  NewsItem* item = nullptr;
+  const std::string categories = Root("news", "<category_list><c><id>3</id><name>n</name></c></category_list>");
+  EachBlockRefused(
+      [&] {
+        QZ_News_Parse(categories.data(), static_cast<int>(categories.size()), &category, &item, &count, nullptr,
+                      NEWS_KIND_CATEGORIES);
+      },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(category, nullptr);
+          return 0;
+        }
+        EXPECT_EQ(category[0].id, 3);
+        EXPECT_STREQ(category[0].name, "n");
+        QZ_FreeCategoryList(category);
+        category = nullptr;
+        return std::exchange(count, 0);
+      });
+  const std::string articles =
+      Root("news", "<list><a><id>9</id><type>ty</type><title>ti</title><summary>s</summary><body>b</body>"
+                   "<resources>r</resources><timestamp>ts</timestamp></a></list>");
+  EachBlockRefused(
+      [&] {
+        QZ_News_Parse(articles.data(), static_cast<int>(articles.size()), &category, &item, &count, nullptr,
+                      NEWS_KIND_ARTICLES);
+      },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(item, nullptr);
+          return 0;
+        }
+        EXPECT_EQ(item[0].id, 9);
+        EXPECT_STREQ(item[0].type, "ty");
+        EXPECT_STREQ(item[0].title, "ti");
+        EXPECT_STREQ(item[0].summary, "s");
+        EXPECT_STREQ(item[0].body, "b");
+        EXPECT_STREQ(item[0].resources, "r");
+        EXPECT_STREQ(item[0].timestamp, "ts");
+        QZ_FreeNewsList(item, count);
+        item = nullptr;
         return std::exchange(count, 0);
       });
 }
