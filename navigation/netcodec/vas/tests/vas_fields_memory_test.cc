@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "failalloc/failalloc.h"
+#include "each_block_refused.h"
 #include "gtest/gtest.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_calendar_news.h"
@@ -16,30 +16,9 @@
 #include "guidenet/vas_weather.h"
 
 namespace {
-namespace fieldmemory {  // names of their own in the unity build
+namespace vasfields {  // names of their own in the unity build
 
-// parse() with the k-th C-allocator block refused, for k = 0, 1, ... until
-// the parse asks for no more; check() then looks at what it handed out
-// (with nothing refused) and answers how many records that was. The parse
-// with nothing refused hands records out; some refusal must leave the answer
-// without records.
-template <typename Parse, typename Check>
-void EachBlockRefused(Parse parse, Check check) {
-  bool none = false;
-  for (long k = 0;; ++k) {
-    SCOPED_TRACE(k);
-    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
-    parse();
-    const long refused = failalloc::Stop();
-    const int records = check();
-    none = none || records == 0;
-    if (refused == 0) {
-      EXPECT_GT(records, 0) << "the whole answer's records";
-      break;
-    }
-  }
-  EXPECT_TRUE(none) << "a refusal that leaves the answer without records";
-}
+using ::fieldmemory::EachBlockRefused;
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 std::string Ats(const std::string& body) { return kHead + "<ats><result>true</result><code>1</code>" + body + "</ats>"; }
@@ -541,5 +520,5 @@ TEST(FieldsWithoutMemory, CalendarEventsAndNews) {
       });
 }
 
-}  // namespace fieldmemory
+}  // namespace vasfields
 }  // namespace
