@@ -7,6 +7,7 @@
 
 #include "each_block_refused.h"
 #include "gtest/gtest.h"
+#include "guidenet/user_notice.h"
 #include "guidenet/user_poi.h"
 #include "user_test_util.h"
 
@@ -118,6 +119,87 @@ TEST(UserFieldsWithoutMemory, PoiSuggestionsAndDeepInfo) {
         EXPECT_STREQ(entries[0].value, "9-5");
         QZ_Free_PoiDeepInfo(entries, count, nullptr);
         entries = nullptr;
+        return std::exchange(count, 0);
+      });
+}
+
+TEST(UserFieldsWithoutMemory, NotificationsPositionsAndUsers) {
+  const std::string notices = usertest::Result(
+      "notification", "OK",
+      "<list><n><notice_id>N1</notice_id><type>2</type><subject>s</subject><body>b</body>"
+      "<description>d</description><expiration>e</expiration><status>1</status><cycle>c</cycle>"
+      "<cycle_seconds>60</cycle_seconds><create_time>t0</create_time><last_update>t1</last_update></n></list>");
+  NotificationList list{};
+  EachBlockRefused([&] { QZ_GetNoti_Parse(notices.data(), static_cast<int>(notices.size()), &list, nullptr); },
+                   [&] {
+                     if (list.count == 0) {
+                       EXPECT_EQ(list.items, nullptr);
+                       return 0;
+                     }
+                     const Notification& n = list.items[0];
+                     EXPECT_STREQ(n.notice_id, "N1");
+                     EXPECT_EQ(n.type, 2);
+                     EXPECT_STREQ(n.subject, "s");
+                     EXPECT_STREQ(n.body, "b");
+                     EXPECT_STREQ(n.description, "d");
+                     EXPECT_STREQ(n.expiration, "e");
+                     EXPECT_EQ(n.status, 1);
+                     EXPECT_STREQ(n.cycle, "c");
+                     EXPECT_EQ(n.cycle_seconds, 60);
+                     EXPECT_STREQ(n.create_time, "t0");
+                     EXPECT_STREQ(n.last_update, "t1");
+                     QZ_Free_GetNoti(list.items);
+                     return std::exchange(list, NotificationList{}).count;
+                   });
+
+  const std::string positions = usertest::Result(
+      "archive", "OK",
+      "<location_list><location><longitude>116.5</longitude><latitude>39.5</latitude><speed>40</speed>"
+      "<direct>90</direct><is_offset>true</is_offset><accuracy>5</accuracy><last_update>u</last_update></location>"
+      "</location_list>");
+  ReportedPosition* position = nullptr;
+  int count = 0;
+  EachBlockRefused(
+      [&] {
+        QZ_Call_GetLocation_Parse(positions.data(), static_cast<int>(positions.size()), &count, &position, nullptr);
+      },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(position, nullptr);
+          return 0;
+        }
+        EXPECT_EQ(position[0].longitude, 116500000);
+        EXPECT_EQ(position[0].latitude, 39500000);
+        EXPECT_STREQ(position[0].speed, "40");
+        EXPECT_STREQ(position[0].direct, "90");
+        EXPECT_STREQ(position[0].is_offset, "true");
+        EXPECT_STREQ(position[0].accuracy, "5");
+        EXPECT_STREQ(position[0].last_update, "u");
+        QZ_Free_GetLocation(position);
+        position = nullptr;
+        return std::exchange(count, 0);
+      });
+
+  const std::string users = usertest::Result(
+      "auth", "True",
+      "<user_list><item><id>7</id><username>bo</username><uid>U8</uid><car_phone>1381</car_phone>"
+      "<mobile>1392</mobile><realname>r</realname></item></user_list>");
+  CallCenterUser* user = nullptr;
+  EachBlockRefused(
+      [&] { QZ_Call_GetUsrInfo_Parse(users.data(), static_cast<int>(users.size()), &count, &user, nullptr); },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(user, nullptr);
+          return 0;
+        }
+        EXPECT_STREQ(user[0].id, "7");
+        EXPECT_STREQ(user[0].username, "bo");
+        EXPECT_STREQ(user[0].uid, "U8");
+        EXPECT_STREQ(user[0].car_phone, "1381");
+        EXPECT_STREQ(user[0].mobile, "1392");
+        EXPECT_STREQ(user[0].realname, "r");
+        QZ_Free_GetUser(user);
+        user = nullptr;
         return std::exchange(count, 0);
       });
 }
