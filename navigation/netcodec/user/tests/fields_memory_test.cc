@@ -9,6 +9,7 @@
 #include "gtest/gtest.h"
 #include "guidenet/user_notice.h"
 #include "guidenet/user_poi.h"
+#include "guidenet/user_sns.h"
 #include "user_test_util.h"
 
 namespace {
@@ -201,6 +202,108 @@ TEST(UserFieldsWithoutMemory, NotificationsPositionsAndUsers) {
         QZ_Free_GetUser(user);
         user = nullptr;
         return std::exchange(count, 0);
+      });
+}
+
+TEST(UserFieldsWithoutMemory, SocialMessagesFriendsDetailsAndSpace) {
+  const std::string location = "<location><longitude>116.5</longitude><latitude>39.5</latitude>"
+                               "<last_update>lu</last_update></location>";
+  const auto expectLocation = [](const SnsLocation& l) {
+    EXPECT_EQ(l.longitude, 116500000);
+    EXPECT_EQ(l.latitude, 39500000);
+    EXPECT_STREQ(l.last_update, "lu");
+  };
+  const auto sns = [](const std::string& body) { return usertest::Result("sns", "OK", body); };
+  SnsResult result{};
+  const auto parse = [&result](const std::string& answer, int type) {
+    return [&answer, &result, type] {
+      QZ_SNSParse(answer.data(), static_cast<int>(answer.size()), &result, nullptr, type);
+    };
+  };
+
+  const std::string messages = sns("<inbox><m><msg_id>M1</msg_id><from>f</from><to>t</to><last_update>u</last_update>"
+                                   "<subject>s</subject><body>b</body><status>1</status><type>2</type></m></inbox>");
+  EachBlockRefused(parse(messages, SNS_MESSAGES), [&] {
+    const int count = result.messages.count;
+    if (count == 0) {
+      EXPECT_EQ(result.messages.items, nullptr);
+    } else {
+      const SnsMessage& m = result.messages.items[0];
+      EXPECT_EQ(m.box, 2);
+      EXPECT_STREQ(m.msg_id, "M1");
+      EXPECT_STREQ(m.from, "f");
+      EXPECT_STREQ(m.to, "t");
+      EXPECT_STREQ(m.last_update, "u");
+      EXPECT_STREQ(m.subject, "s");
+      EXPECT_STREQ(m.body, "b");
+      EXPECT_EQ(m.status, 1);
+      EXPECT_EQ(m.type, 2);
+    }
+    Free_BrowMsg(&result);
+    result = SnsResult{};
+    return count;
+  });
+
+  const std::string friends = sns("<friends><f><friend_id>F1</friend_id><name>n</name><description>d</description>"
+                                  "<last_update>u</last_update><status>1</status>" + location + "</f></friends>");
+  EachBlockRefused(parse(friends, SNS_FRIEND_LIST), [&] {
+    const int count = result.friends.count;
+    if (count == 0) {
+      EXPECT_EQ(result.friends.items, nullptr);
+    } else {
+      const SnsFriend& f = result.friends.items[0];
+      EXPECT_STREQ(f.friend_id, "F1");
+      EXPECT_STREQ(f.name, "n");
+      EXPECT_STREQ(f.description, "d");
+      EXPECT_STREQ(f.last_update, "u");
+      EXPECT_EQ(f.status, 1);
+      expectLocation(f.location);
+    }
+    Free_FriendList(result.friends.items);
+    result = SnsResult{};
+    return count;
+  });
+
+  const std::string space = sns("<display><i><record_id>R1</record_id><maker>mk</maker><last_update>u</last_update>"
+                                "<poi_id>P1</poi_id><name>n</name><longitude>116.5</longitude></i></display>");
+  EachBlockRefused(parse(space, SNS_FRIEND_SPACE), [&] {
+    const int count = result.space.count;
+    if (count == 0) {
+      EXPECT_EQ(result.space.items, nullptr);
+    } else {
+      const SnsSharedItem& i = result.space.items[0];
+      EXPECT_EQ(i.folder, 1);
+      EXPECT_STREQ(i.record_id, "R1");
+      EXPECT_STREQ(i.maker, "mk");
+      EXPECT_STREQ(i.last_update, "u");
+      EXPECT_STREQ(i.place.poi_id, "P1");
+      EXPECT_STREQ(i.place.name, "n");
+      EXPECT_EQ(i.place.longitude, 116500000);
+    }
+    Free_FriendFav(&result);
+    result = SnsResult{};
+    return count;
+  });
+
+  const std::string details = sns("<friend><username>un</username><mobile>139</mobile><email>e@x</email>"
+                                  "<realname>r</realname><last_update>u</last_update>" + location + "</friend>");
+  SnsFriendDetails friendDetails{};
+  int status = 0;
+  EachBlockRefused(
+      [&] {
+        status = QZ_SNSParse(details.data(), static_cast<int>(details.size()), &friendDetails, nullptr,
+                             SNS_FRIEND_DETAILS);
+      },
+      [&] {
+        const SnsFriendDetails read = std::exchange(friendDetails, SnsFriendDetails{});
+        if (status != 0) return 0;
+        EXPECT_STREQ(read.username, "un");
+        EXPECT_STREQ(read.mobile, "139");
+        EXPECT_STREQ(read.email, "e@x");
+        EXPECT_STREQ(read.realname, "r");
+        EXPECT_STREQ(read.last_update, "u");
+        expectLocation(read.location);
+        return 1;
       });
 }
 
