@@ -7,6 +7,7 @@
 
 #include "each_block_refused.h"
 #include "gtest/gtest.h"
+#include "guidenet/user_archive.h"
 #include "guidenet/user_notice.h"
 #include "guidenet/user_poi.h"
 #include "guidenet/user_sns.h"
@@ -305,6 +306,49 @@ TEST(UserFieldsWithoutMemory, SocialMessagesFriendsDetailsAndSpace) {
         expectLocation(read.location);
         return 1;
       });
+}
+
+TEST(UserFieldsWithoutMemory, ArchiveListingAndTips) {
+  const std::string listing = usertest::Result(
+      "archive", "OK",
+      "<from_myself><display total=\"1\"><item><record_id>12</record_id><maker>mk</maker><last_update>u</last_update>"
+      "<poi_id>P1</poi_id><name>n</name><latitude>39.5</latitude></item></display></from_myself>");
+  ArchSpaceItem* items = nullptr;
+  int count = 0;
+  int32_t totals[12] = {};
+  EachBlockRefused(
+      [&] {
+        Arch_MyspaceXml_Parse(listing.data(), static_cast<int>(listing.size()), &items, &count, totals, nullptr);
+      },
+      [&] {
+        if (count == 0) {
+          EXPECT_EQ(items, nullptr);
+          return 0;
+        }
+        EXPECT_EQ(items[0].source, ARCH_FROM_MYSELF);
+        EXPECT_EQ(items[0].folder, ARCH_FOLDER_DISPLAY);
+        EXPECT_EQ(items[0].record_id, 12);
+        EXPECT_STREQ(items[0].maker, "mk");
+        EXPECT_STREQ(items[0].last_update, "u");
+        EXPECT_STREQ(items[0].place.poi_id, "P1");
+        EXPECT_STREQ(items[0].place.name, "n");
+        EXPECT_EQ(items[0].place.latitude, 39500000);
+        Arch_FreeMSITEMInfo(items);
+        items = nullptr;
+        return std::exchange(count, 0);
+      });
+
+  const std::string tips = usertest::Result("mapapi", "OK", "<tip_list><tip>first</tip></tip_list>");
+  TipsResult result{};
+  EachBlockRefused([&] { QZ_Tips_Parse(tips.data(), static_cast<int>(tips.size()), &result, nullptr); },
+                   [&] {
+                     const int read = result.count;
+                     if (read == 0) EXPECT_EQ(result.tips, nullptr);
+                     if (read > 0) EXPECT_STREQ(result.tips[0], "first");
+                     QZ_Free_Tips(result.tips);
+                     result = TipsResult{};
+                     return read;
+                   });
 }
 
 }  // namespace userfields
