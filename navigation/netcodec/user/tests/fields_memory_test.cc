@@ -7,6 +7,7 @@
 
 #include "each_block_refused.h"
 #include "gtest/gtest.h"
+#include "guidenet/user_account.h"
 #include "guidenet/user_archive.h"
 #include "guidenet/user_notice.h"
 #include "guidenet/user_poi.h"
@@ -349,6 +350,35 @@ TEST(UserFieldsWithoutMemory, ArchiveListingAndTips) {
                      result = TipsResult{};
                      return read;
                    });
+}
+
+TEST(UserFieldsWithoutMemory, AccountProfile) {
+  const std::string answer = usertest::Result(
+      "auth", "True",
+      "<profile><id>1</id><username>un</username><pin>12</pin><uid>U</uid><car_phone>138</car_phone>"
+      "<mobile>139</mobile><email>e@x</email><gender>m</gender><birthday>1990-01-01</birthday><realname>r</realname>"
+      "<city>c</city><description>d</description></profile>");
+  UserProfile profile{};
+  int status = 0;
+  EachBlockRefused(
+      [&] { status = AUTH_GetUsrInfo_Parse(answer.data(), static_cast<int>(answer.size()), &profile, nullptr); },
+      [&] {
+        const UserProfile read = std::exchange(profile, UserProfile{});
+        if (status != 0) return 0;
+        EXPECT_STREQ(read.id, "1");
+        EXPECT_STREQ(read.username, "un");
+        EXPECT_STREQ(read.pin, "12");
+        EXPECT_STREQ(read.uid, "U");
+        EXPECT_STREQ(read.car_phone, "138");
+        EXPECT_STREQ(read.mobile, "139");
+        EXPECT_STREQ(read.email, "e@x");
+        EXPECT_STREQ(read.gender, "m");
+        EXPECT_STREQ(read.birthday, "1990-01-01");
+        EXPECT_STREQ(read.realname, "r");
+        EXPECT_STREQ(read.city, "c");
+        EXPECT_STREQ(read.description, "d");
+        return 1;
+      });
 }
 
 }  // namespace userfields
