@@ -3,6 +3,8 @@
 // never handed out" rule. Test tooling.
 #pragma once
 
+#include <utility>
+
 #include "failalloc/failalloc.h"
 #include "gtest/gtest.h"
 
@@ -29,6 +31,20 @@ void EachBlockRefused(Parse parse, Check check) {
     }
   }
   EXPECT_TRUE(none) << "a refusal that leaves the answer without records";
+}
+
+// What a parse handed out through (records, count): none must come with a
+// null list; otherwise check() looks at it and release(records, count) frees
+// it. Both are left empty for the next parse; the number handed out.
+template <typename Record, typename Check, typename Release>
+int HandedOut(Record*& records, int& count, Check check, Release release) {
+  if (count == 0) {
+    EXPECT_EQ(records, nullptr);
+    return 0;
+  }
+  check();
+  release(std::exchange(records, nullptr), count);
+  return std::exchange(count, 0);
 }
 
 }  // namespace fieldmemory

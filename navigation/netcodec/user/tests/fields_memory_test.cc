@@ -18,6 +18,7 @@ namespace {
 namespace userfields {  // names of their own in the unity build
 
 using ::fieldmemory::EachBlockRefused;
+using ::fieldmemory::HandedOut;
 
 std::string Ats(const std::string& body) {
   return usertest::Answer("ats", "<result>true</result><code>1</code>" + body);
@@ -167,20 +168,15 @@ TEST(UserFieldsWithoutMemory, NotificationsPositionsAndUsers) {
         QZ_Call_GetLocation_Parse(positions.data(), static_cast<int>(positions.size()), &count, &position, nullptr);
       },
       [&] {
-        if (count == 0) {
-          EXPECT_EQ(position, nullptr);
-          return 0;
-        }
-        EXPECT_EQ(position[0].longitude, 116500000);
-        EXPECT_EQ(position[0].latitude, 39500000);
-        EXPECT_STREQ(position[0].speed, "40");
-        EXPECT_STREQ(position[0].direct, "90");
-        EXPECT_STREQ(position[0].is_offset, "true");
-        EXPECT_STREQ(position[0].accuracy, "5");
-        EXPECT_STREQ(position[0].last_update, "u");
-        QZ_Free_GetLocation(position);
-        position = nullptr;
-        return std::exchange(count, 0);
+        return HandedOut(position, count, [&] {
+          EXPECT_EQ(position[0].longitude, 116500000);
+          EXPECT_EQ(position[0].latitude, 39500000);
+          EXPECT_STREQ(position[0].speed, "40");
+          EXPECT_STREQ(position[0].direct, "90");
+          EXPECT_STREQ(position[0].is_offset, "true");
+          EXPECT_STREQ(position[0].accuracy, "5");
+          EXPECT_STREQ(position[0].last_update, "u");
+        }, [](auto* records, int) { QZ_Free_GetLocation(records); });
       });
 
   const std::string users = usertest::Result(
@@ -191,19 +187,14 @@ TEST(UserFieldsWithoutMemory, NotificationsPositionsAndUsers) {
   EachBlockRefused(
       [&] { QZ_Call_GetUsrInfo_Parse(users.data(), static_cast<int>(users.size()), &count, &user, nullptr); },
       [&] {
-        if (count == 0) {
-          EXPECT_EQ(user, nullptr);
-          return 0;
-        }
-        EXPECT_STREQ(user[0].id, "7");
-        EXPECT_STREQ(user[0].username, "bo");
-        EXPECT_STREQ(user[0].uid, "U8");
-        EXPECT_STREQ(user[0].car_phone, "1381");
-        EXPECT_STREQ(user[0].mobile, "1392");
-        EXPECT_STREQ(user[0].realname, "r");
-        QZ_Free_GetUser(user);
-        user = nullptr;
-        return std::exchange(count, 0);
+        return HandedOut(user, count, [&] {
+          EXPECT_STREQ(user[0].id, "7");
+          EXPECT_STREQ(user[0].username, "bo");
+          EXPECT_STREQ(user[0].uid, "U8");
+          EXPECT_STREQ(user[0].car_phone, "1381");
+          EXPECT_STREQ(user[0].mobile, "1392");
+          EXPECT_STREQ(user[0].realname, "r");
+        }, [](auto* records, int) { QZ_Free_GetUser(records); });
       });
 }
 

@@ -19,6 +19,7 @@ namespace {
 namespace vasfields {  // names of their own in the unity build
 
 using ::fieldmemory::EachBlockRefused;
+using ::fieldmemory::HandedOut;
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 std::string Ats(const std::string& body) { return kHead + "<ats><result>true</result><code>1</code>" + body + "</ats>"; }
@@ -30,16 +31,11 @@ TEST(FieldsWithoutMemory, GasTypesAndBrands) {
   int count = 0;
   EachBlockRefused([&] { QZ_GastypeList_Parse(types.data(), static_cast<int>(types.size()), &type, &count, nullptr); },
                    [&] {
-                     if (count == 0) {
-                       EXPECT_EQ(type, nullptr);
-                       return 0;
-                     }
-                     EXPECT_EQ(type[0].gastypeid, 93);
-                     EXPECT_STREQ(type[0].gastype_zh, "z");
-                     EXPECT_STREQ(type[0].gastype_en, "Petrol 93");
-                     QZ_FreeGastypeList(type, count);
-                     type = nullptr;
-                     return std::exchange(count, 0);
+                     return HandedOut(type, count, [&] {
+                       EXPECT_EQ(type[0].gastypeid, 93);
+                       EXPECT_STREQ(type[0].gastype_zh, "z");
+                       EXPECT_STREQ(type[0].gastype_en, "Petrol 93");
+                     }, [](auto* records, int n) { QZ_FreeGastypeList(records, n); });
                    });
   const std::string brands = Ats("<brandlist><b><gasbrandid>7</gasbrandid><gastype_zh>s</gastype_zh>"
                                  "<gastype_en>Shell</gastype_en><brand_img>i.png</brand_img></b></brandlist>");
@@ -47,17 +43,12 @@ TEST(FieldsWithoutMemory, GasTypesAndBrands) {
   EachBlockRefused(
       [&] { QZ_GasbrandList_Parse(brands.data(), static_cast<int>(brands.size()), &brand, &count, nullptr); },
       [&] {
-        if (count == 0) {
-          EXPECT_EQ(brand, nullptr);
-          return 0;
-        }
-        EXPECT_EQ(brand[0].gasbrandid, 7);
-        EXPECT_STREQ(brand[0].gastype_zh, "s");
-        EXPECT_STREQ(brand[0].gastype_en, "Shell");
-        EXPECT_STREQ(brand[0].brand_img, "i.png");
-        QZ_FreeGasbrandList(brand, count);
-        brand = nullptr;
-        return std::exchange(count, 0);
+        return HandedOut(brand, count, [&] {
+          EXPECT_EQ(brand[0].gasbrandid, 7);
+          EXPECT_STREQ(brand[0].gastype_zh, "s");
+          EXPECT_STREQ(brand[0].gastype_en, "Shell");
+          EXPECT_STREQ(brand[0].brand_img, "i.png");
+        }, [](auto* records, int n) { QZ_FreeGasbrandList(records, n); });
       });
 }
 
@@ -135,16 +126,11 @@ TEST(FieldsWithoutMemory, HotelCitiesListAndDetails) {
   EachBlockRefused(
       [&] { QZ_HotelCityList_Parse(cities.data(), static_cast<int>(cities.size()), &city, &count, &total, nullptr); },
       [&] {
-        if (count == 0) {
-          EXPECT_EQ(city, nullptr);
-          return 0;
-        }
-        EXPECT_EQ(city[0].cityId, 10);
-        EXPECT_STREQ(city[0].cityName, "bj");
-        EXPECT_STREQ(city[0].cityEName, "Beijing");
-        QZ_FreeHotelCityList(city);
-        city = nullptr;
-        return std::exchange(count, 0);
+        return HandedOut(city, count, [&] {
+          EXPECT_EQ(city[0].cityId, 10);
+          EXPECT_STREQ(city[0].cityName, "bj");
+          EXPECT_STREQ(city[0].cityEName, "Beijing");
+        }, [](auto* records, int) { QZ_FreeHotelCityList(records); });
       });
 
   const std::string summary = "<Hotel>42</Hotel><HotelName>h</HotelName><Currency>RMB</Currency>"
@@ -178,35 +164,30 @@ TEST(FieldsWithoutMemory, HotelCitiesListAndDetails) {
   HotelDetail* hotel = nullptr;
   EachBlockRefused([&] { QZ_HotelDetail_Parse(details.data(), static_cast<int>(details.size()), &hotel, &count); },
                    [&] {
-                     if (count == 0) {
-                       EXPECT_EQ(hotel, nullptr);
-                       return 0;
-                     }
-                     const HotelDetail& h = hotel[0];
-                     expectSummary(h.summary);
-                     EXPECT_EQ(h.longitude, 116500000);
-                     EXPECT_EQ(h.latitude, 39500000);
-                     EXPECT_STREQ(h.brief, "b");
-                     EXPECT_STREQ(h.zone, "z");
-                     EXPECT_STREQ(h.address, "a");
-                     EXPECT_STREQ(h.picture, "p.jpg");
-                     EXPECT_EQ(h.placeCount, 1);
-                     if (h.placeCount == 1) {
-                       EXPECT_STREQ(h.places[0].placeName, "pn");
-                       EXPECT_STREQ(h.places[0].typeName, "tn");
-                       EXPECT_EQ(h.places[0].distance, 500000.0f);
-                     }
-                     EXPECT_EQ(h.roomCount, 1);
-                     if (h.roomCount == 1) {
-                       EXPECT_EQ(h.rooms[0].roomId, 7);
-                       EXPECT_EQ(h.rooms[0].persons, 2);
-                       EXPECT_STREQ(h.rooms[0].name, "rn");
-                       EXPECT_EQ(h.rooms[0].price, 250.0f);
-                       EXPECT_EQ(h.rooms[0].kingSize, 'Y');
-                     }
-                     QZ_FreeHotelDetail(hotel, count);
-                     hotel = nullptr;
-                     return std::exchange(count, 0);
+                     return HandedOut(hotel, count, [&] {
+                       const HotelDetail& h = hotel[0];
+                       expectSummary(h.summary);
+                       EXPECT_EQ(h.longitude, 116500000);
+                       EXPECT_EQ(h.latitude, 39500000);
+                       EXPECT_STREQ(h.brief, "b");
+                       EXPECT_STREQ(h.zone, "z");
+                       EXPECT_STREQ(h.address, "a");
+                       EXPECT_STREQ(h.picture, "p.jpg");
+                       EXPECT_EQ(h.placeCount, 1);
+                       if (h.placeCount == 1) {
+                         EXPECT_STREQ(h.places[0].placeName, "pn");
+                         EXPECT_STREQ(h.places[0].typeName, "tn");
+                         EXPECT_EQ(h.places[0].distance, 500000.0f);
+                       }
+                       EXPECT_EQ(h.roomCount, 1);
+                       if (h.roomCount == 1) {
+                         EXPECT_EQ(h.rooms[0].roomId, 7);
+                         EXPECT_EQ(h.rooms[0].persons, 2);
+                         EXPECT_STREQ(h.rooms[0].name, "rn");
+                         EXPECT_EQ(h.rooms[0].price, 250.0f);
+                         EXPECT_EQ(h.rooms[0].kingSize, 'Y');
+                       }
+                     }, [](auto* records, int n) { QZ_FreeHotelDetail(records, n); });
                    });
 }
 
@@ -223,19 +204,14 @@ TEST(FieldsWithoutMemory, RestaurantsAndParkingLots) {
   EachBlockRefused(
       [&] { QZ_GetCategory_Parse(categories.data(), static_cast<int>(categories.size()), &read, &count, nullptr); },
       [&] {
-        if (count == 0) {
-          EXPECT_EQ(read, nullptr);
-          return 0;
-        }
-        for (int i = 0; i < count; ++i) {
-          EXPECT_STREQ(read[i].type, "t1");
-          EXPECT_STREQ(read[i].name, "n");
-          EXPECT_STREQ(read[i].keytype2, "k2");
-          EXPECT_STREQ(read[i].keytype, "k");
-        }
-        QZ_FreeCategory(read);
-        read = nullptr;
-        return std::exchange(count, 0);
+        return HandedOut(read, count, [&] {
+          for (int i = 0; i < count; ++i) {
+            EXPECT_STREQ(read[i].type, "t1");
+            EXPECT_STREQ(read[i].name, "n");
+            EXPECT_STREQ(read[i].keytype2, "k2");
+            EXPECT_STREQ(read[i].keytype, "k");
+          }
+        }, [](auto* records, int) { QZ_FreeCategory(records); });
       });
 
   const std::string restaurants =
@@ -272,23 +248,18 @@ TEST(FieldsWithoutMemory, RestaurantsAndParkingLots) {
   ParkingLot* lot = nullptr;
   EachBlockRefused([&] { QZ_ParkInfo_Parse(parking.data(), static_cast<int>(parking.size()), &lot, &count, nullptr); },
                    [&] {
-                     if (count == 0) {
-                       EXPECT_EQ(lot, nullptr);
-                       return 0;
-                     }
-                     EXPECT_STREQ(lot[0].id, "p1");
-                     EXPECT_STREQ(lot[0].name, "n");
-                     EXPECT_STREQ(lot[0].address, "a");
-                     EXPECT_STREQ(lot[0].fees, "f");
-                     EXPECT_EQ(lot[0].latitude, 39500000);
-                     EXPECT_EQ(lot[0].longitude, 116500000);
-                     EXPECT_STREQ(lot[0].open_time, "08:00");
-                     EXPECT_STREQ(lot[0].close_time, "22:00");
-                     EXPECT_EQ(lot[0].status, 1);
-                     EXPECT_STREQ(lot[0].last_update, "2024-06-01");
-                     QZ_FreeParkInfo(lot, count);
-                     lot = nullptr;
-                     return std::exchange(count, 0);
+                     return HandedOut(lot, count, [&] {
+                       EXPECT_STREQ(lot[0].id, "p1");
+                       EXPECT_STREQ(lot[0].name, "n");
+                       EXPECT_STREQ(lot[0].address, "a");
+                       EXPECT_STREQ(lot[0].fees, "f");
+                       EXPECT_EQ(lot[0].latitude, 39500000);
+                       EXPECT_EQ(lot[0].longitude, 116500000);
+                       EXPECT_STREQ(lot[0].open_time, "08:00");
+                       EXPECT_STREQ(lot[0].close_time, "22:00");
+                       EXPECT_EQ(lot[0].status, 1);
+                       EXPECT_STREQ(lot[0].last_update, "2024-06-01");
+                     }, [](auto* records, int n) { QZ_FreeParkInfo(records, n); });
                    });
 }
 
@@ -306,17 +277,12 @@ TEST(FieldsWithoutMemory, StockListsInfoAndIndexes) {
     };
   };
   EachBlockRefused(parse(lists, STOCK_KIND_LIST), [&] {
-    if (count == 0) {
-      EXPECT_EQ(list, nullptr);
-      return 0;
-    }
-    EXPECT_STREQ(list[0].code, "600000");
-    EXPECT_STREQ(list[0].name, "n");
-    EXPECT_STREQ(list[0].pyname, "PF");
-    EXPECT_EQ(list[0].exchange, STOCK_EXCHANGE_SH);
-    QZ_FreeStockList(list);
-    list = nullptr;
-    return std::exchange(count, 0);
+    return HandedOut(list, count, [&] {
+      EXPECT_STREQ(list[0].code, "600000");
+      EXPECT_STREQ(list[0].name, "n");
+      EXPECT_STREQ(list[0].pyname, "PF");
+      EXPECT_EQ(list[0].exchange, STOCK_EXCHANGE_SH);
+    }, [](auto* records, int) { QZ_FreeStockList(records); });
   });
 
   const std::string tail = "<trade_amount>100</trade_amount><turnover>2000</turnover><timestamp>t1</timestamp>";
@@ -332,32 +298,22 @@ TEST(FieldsWithoutMemory, StockListsInfoAndIndexes) {
     EXPECT_STREQ(r.timestamp, "t1");
   };
   EachBlockRefused(parse(infos, STOCK_KIND_INFO), [&] {
-    if (count == 0) {
-      EXPECT_EQ(info, nullptr);
-      return 0;
-    }
-    expectShared(info[0]);
-    EXPECT_EQ(info[0].current_price, 9.5);
-    EXPECT_STREQ(info[0].ud_range, "1%");
-    EXPECT_STREQ(info[0].handover, "2%");
-    EXPECT_EQ(info[0].status, 0);
-    QZ_FreeStockInfo(info, count);
-    info = nullptr;
-    return std::exchange(count, 0);
+    return HandedOut(info, count, [&] {
+      expectShared(info[0]);
+      EXPECT_EQ(info[0].current_price, 9.5);
+      EXPECT_STREQ(info[0].ud_range, "1%");
+      EXPECT_STREQ(info[0].handover, "2%");
+      EXPECT_EQ(info[0].status, 0);
+    }, [](auto* records, int n) { QZ_FreeStockInfo(records, n); });
   });
 
   const std::string indexes =
       Root("stock", "<items><item>" + shared + tail + "<current_index>3050.5</current_index></item></items>");
   EachBlockRefused(parse(indexes, STOCK_KIND_INDEX), [&] {
-    if (count == 0) {
-      EXPECT_EQ(index, nullptr);
-      return 0;
-    }
-    expectShared(index[0]);
-    EXPECT_EQ(index[0].current_index, 3050.5);
-    QZ_FreeStockIndex(index);
-    index = nullptr;
-    return std::exchange(count, 0);
+    return HandedOut(index, count, [&] {
+      expectShared(index[0]);
+      EXPECT_EQ(index[0].current_index, 3050.5);
+    }, [](auto* records, int) { QZ_FreeStockIndex(records); });
   });
 }
 
@@ -400,19 +356,14 @@ TEST(FieldsWithoutMemory, WeatherRegionsForecastsAndSummaries) {
                          WEATHER_KIND_FORECAST);
       },
       [&] {
-        if (count == 0) {
-          EXPECT_EQ(forecast, nullptr);
-          return 0;
-        }
-        EXPECT_STREQ(forecast[0].date, "2024-06-01");
-        EXPECT_EQ(forecast[0].high, 30);
-        EXPECT_STREQ(forecast[0].weather_desc[1], "sun");
-        EXPECT_STREQ(forecast[0].wind_power[1], "3");
-        EXPECT_STREQ(forecast[0].wind_direction[1], "n");
-        EXPECT_STREQ(forecast[0].last_update, "u");
-        QZ_Weather_FreeForecast(forecast, count);
-        forecast = nullptr;
-        return std::exchange(count, 0);
+        return HandedOut(forecast, count, [&] {
+          EXPECT_STREQ(forecast[0].date, "2024-06-01");
+          EXPECT_EQ(forecast[0].high, 30);
+          EXPECT_STREQ(forecast[0].weather_desc[1], "sun");
+          EXPECT_STREQ(forecast[0].wind_power[1], "3");
+          EXPECT_STREQ(forecast[0].wind_direction[1], "n");
+          EXPECT_STREQ(forecast[0].last_update, "u");
+        }, [](auto* records, int n) { QZ_Weather_FreeForecast(records, n); });
       });
 
   const std::string summaries =
@@ -453,26 +404,21 @@ TEST(FieldsWithoutMemory, CalendarEventsAndNews) {
   EachBlockRefused(
       [&] { QZ_CalendarList_Parse(events.data(), static_cast<int>(events.size()), &event, &count, nullptr); },
       [&] {
-        if (count == 0) {
-          EXPECT_EQ(event, nullptr);
-          return 0;
-        }
-        const CalendarEvent& e = event[0];
-        EXPECT_EQ(e.event_id, 5);
-        EXPECT_STREQ(e.title, "t");
-        EXPECT_EQ(e.start.year, 2024);
-        EXPECT_EQ(e.start.day, 1);
-        EXPECT_STREQ(e.start.time, "08:30:00");
-        EXPECT_EQ(e.allDay, 'Y');
-        EXPECT_STREQ(e.url, "u");
-        EXPECT_STREQ(e.priority, "high");
-        EXPECT_STREQ(e.place, "p");
-        EXPECT_EQ(e.reminder, 15);
-        EXPECT_EQ(e.latitude, 39500000);
-        EXPECT_EQ(e.longitude, 116500000);
-        QZ_FreeCalendarList(event, count);
-        event = nullptr;
-        return std::exchange(count, 0);
+        return HandedOut(event, count, [&] {
+          const CalendarEvent& e = event[0];
+          EXPECT_EQ(e.event_id, 5);
+          EXPECT_STREQ(e.title, "t");
+          EXPECT_EQ(e.start.year, 2024);
+          EXPECT_EQ(e.start.day, 1);
+          EXPECT_STREQ(e.start.time, "08:30:00");
+          EXPECT_EQ(e.allDay, 'Y');
+          EXPECT_STREQ(e.url, "u");
+          EXPECT_STREQ(e.priority, "high");
+          EXPECT_STREQ(e.place, "p");
+          EXPECT_EQ(e.reminder, 15);
+          EXPECT_EQ(e.latitude, 39500000);
+          EXPECT_EQ(e.longitude, 116500000);
+        }, [](auto* records, int n) { QZ_FreeCalendarList(records, n); });
       });
 
   NewsCategory* category = nullptr;
@@ -484,15 +430,10 @@ TEST(FieldsWithoutMemory, CalendarEventsAndNews) {
                       NEWS_KIND_CATEGORIES);
       },
       [&] {
-        if (count == 0) {
-          EXPECT_EQ(category, nullptr);
-          return 0;
-        }
-        EXPECT_EQ(category[0].id, 3);
-        EXPECT_STREQ(category[0].name, "n");
-        QZ_FreeCategoryList(category);
-        category = nullptr;
-        return std::exchange(count, 0);
+        return HandedOut(category, count, [&] {
+          EXPECT_EQ(category[0].id, 3);
+          EXPECT_STREQ(category[0].name, "n");
+        }, [](auto* records, int) { QZ_FreeCategoryList(records); });
       });
   const std::string articles =
       Root("news", "<list><a><id>9</id><type>ty</type><title>ti</title><summary>s</summary><body>b</body>"
@@ -503,20 +444,15 @@ TEST(FieldsWithoutMemory, CalendarEventsAndNews) {
                       NEWS_KIND_ARTICLES);
       },
       [&] {
-        if (count == 0) {
-          EXPECT_EQ(item, nullptr);
-          return 0;
-        }
-        EXPECT_EQ(item[0].id, 9);
-        EXPECT_STREQ(item[0].type, "ty");
-        EXPECT_STREQ(item[0].title, "ti");
-        EXPECT_STREQ(item[0].summary, "s");
-        EXPECT_STREQ(item[0].body, "b");
-        EXPECT_STREQ(item[0].resources, "r");
-        EXPECT_STREQ(item[0].timestamp, "ts");
-        QZ_FreeNewsList(item, count);
-        item = nullptr;
-        return std::exchange(count, 0);
+        return HandedOut(item, count, [&] {
+          EXPECT_EQ(item[0].id, 9);
+          EXPECT_STREQ(item[0].type, "ty");
+          EXPECT_STREQ(item[0].title, "ti");
+          EXPECT_STREQ(item[0].summary, "s");
+          EXPECT_STREQ(item[0].body, "b");
+          EXPECT_STREQ(item[0].resources, "r");
+          EXPECT_STREQ(item[0].timestamp, "ts");
+        }, [](auto* records, int n) { QZ_FreeNewsList(records, n); });
       });
 }
 
