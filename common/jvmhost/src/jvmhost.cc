@@ -83,4 +83,31 @@ jclass Class(JNIEnv* env, const char* name) {
   return found;
 }
 
+jclass GlobalClass(JNIEnv* env, const char* name) {
+  jclass local = Class(env, name);
+  auto global = static_cast<jclass>(env->NewGlobalRef(local));
+  env->DeleteLocalRef(local);
+  return global;
+}
+
+jobject NewGlobalObject(JNIEnv* env, jclass cls, const char* what) {
+  jobject local = env->NewObject(cls, Method(env, cls, "<init>", "()V"));
+  ExpectNoException(env, what);
+  jobject global = env->NewGlobalRef(local);
+  env->DeleteLocalRef(local);
+  return global;
+}
+
+jmethodID Method(JNIEnv* env, jclass cls, const char* name, const char* signature) {
+  jmethodID method = env->GetMethodID(cls, name, signature);
+  ExpectNoException(env, name);
+  return method;
+}
+
+jmethodID StaticMethod(JNIEnv* env, jclass cls, const char* name, const char* signature) {
+  jmethodID method = env->GetStaticMethodID(cls, name, signature);
+  ExpectNoException(env, name);
+  return method;
+}
+
 }  // namespace jvmhost

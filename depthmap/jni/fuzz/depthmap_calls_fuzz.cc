@@ -165,13 +165,6 @@ void Reset() {
   Native("takeEvents", [&](JNIEnv* e) { e->CallStaticObjectMethod(host.engineClass, host.takeEvents); });
 }
 
-jmethodID Method(JNIEnv* env, jclass engineClass, const char* name, const char* signature, bool isStatic = false) {
-  jmethodID method =
-      isStatic ? env->GetStaticMethodID(engineClass, name, signature) : env->GetMethodID(engineClass, name, signature);
-  jvmhost::ExpectNoException(env, name);
-  return method;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -179,20 +172,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Host& host = TheHost();
   host.env = jvmhost::Env(HANDSET_JVM_CLASS_PATH, HANDSET_JVM_LIBRARY_PATH);
   JNIEnv* env = host.env;
-  jclass engineClass = jvmhost::Class(env, "com/zel/duallensservice/dualEngine/DepthMapEngine");
-  host.engineClass = static_cast<jclass>(env->NewGlobalRef(engineClass));
-  jclass runtime = jvmhost::Class(env, "java/lang/RuntimeException");
-  host.runtimeException = static_cast<jclass>(env->NewGlobalRef(runtime));
+  using jvmhost::Method;
+  jclass engineClass = host.engineClass = jvmhost::GlobalClass(env, "com/zel/duallensservice/dualEngine/DepthMapEngine");
+  host.runtimeException = jvmhost::GlobalClass(env, "java/lang/RuntimeException");
   host.constructor = Method(env, engineClass, "<init>", "()V");
   host.setup = Method(env, engineClass, "_setup", "(Ljava/lang/Object;)V");
   host.setImagePath = Method(env, engineClass, "_setImagePath", "(Ljava/lang/String;)I");
   host.finalize = Method(env, engineClass, "_finalize", "()Z");
   host.start = Method(env, engineClass, "_start", "()Z");
   host.abort = Method(env, engineClass, "_abort", "()Z");
-  host.forceWarp = Method(env, engineClass, "_forceWarp", "(I)V", true);
-  host.takeEvents = Method(env, engineClass, "takeEvents", "()Ljava/util/List;", true);
-  env->DeleteLocalRef(runtime);
-  env->DeleteLocalRef(engineClass);
+  host.forceWarp = jvmhost::StaticMethod(env, engineClass, "_forceWarp", "(I)V");
+  host.takeEvents = jvmhost::StaticMethod(env, engineClass, "takeEvents", "()Ljava/util/List;");
   WritePhotos();
   return 0;
 }

@@ -222,12 +222,6 @@ const callfuzz::Export kExports[] = {
     {"getFaceLightBound", FloatGetter<&Host::getFaceLightBound>},
 };
 
-jmethodID Method(JNIEnv* env, jclass engineClass, const char* name, const char* signature) {
-  jmethodID method = env->GetMethodID(engineClass, name, signature);
-  jvmhost::ExpectNoException(env, name);
-  return method;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -255,11 +249,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host.largestView = std::min({viewport[0], viewport[1], texture, renderbuffer});
   host.env = jvmhost::Env(HANDSET_JVM_CLASS_PATH, HANDSET_JVM_LIBRARY_PATH);
   JNIEnv* env = host.env;
+  using jvmhost::Method;
   jclass engineClass = jvmhost::Class(env, "com/zel/mienblend/MienblendEngine");
-  // Made through Java, so the class loads the library as the editor's does.
-  jobject engine = env->NewObject(engineClass, Method(env, engineClass, "<init>", "()V"));
-  jvmhost::ExpectNoException(env, "loading libfaceblend");
-  host.engine = env->NewGlobalRef(engine);
+  host.engine = jvmhost::NewGlobalObject(env, engineClass, "loading libfaceblend");
   host.initCommon = Method(env, engineClass, "initCommon", "(IIIIII[I[III)V");
   host.render = Method(env, engineClass, "render", "()V");
   host.setParentSize = Method(env, engineClass, "setParentSize", "(II)V");
@@ -282,7 +274,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   host.getAngleBound = Method(env, engineClass, "getAngleBound", "()F");
   host.getEyebrowBound = Method(env, engineClass, "getEyebrowBound", "()F");
   host.getFaceLightBound = Method(env, engineClass, "getFaceLightBound", "()F");
-  env->DeleteLocalRef(engine);
   env->DeleteLocalRef(engineClass);
   return 0;
 }

@@ -196,17 +196,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Host& host = TheHost();
   host.env = jvmhost::Env(HANDSET_JVM_CLASS_PATH, HANDSET_JVM_LIBRARY_PATH);
   JNIEnv* env = host.env;
-  jclass lib = jvmhost::Class(env, "com/zel/mienblend/FaceDetectionLib");
-  host.lib = static_cast<jclass>(env->NewGlobalRef(lib));
-  host.faceInfo = env->GetStaticMethodID(lib, "getFaceInfo", "([III)[I");
-  host.featurePoints = env->GetStaticMethodID(lib, "getFeaturePoints", "()[I");
-  host.faceErrors = env->GetStaticMethodID(lib, "getFaceErrors", "()[I");
-  host.globalError = env->GetStaticMethodID(lib, "getGlobalError", "()I");
-  host.faceNumber = env->GetStaticMethodID(lib, "getFaceNumber", "()I");
-  host.yaw = env->GetStaticMethodID(lib, "getFaceAngleYaw", "()[F");
-  host.pitch = env->GetStaticMethodID(lib, "getFaceAnglePitch", "()[F");
-  host.hairMask = env->GetStaticMethodID(lib, "getHairMask", "([III[I)[B");
-  jvmhost::ExpectNoException(env, "looking up the natives");
+  using jvmhost::StaticMethod;
+  jclass lib = host.lib = jvmhost::GlobalClass(env, "com/zel/mienblend/FaceDetectionLib");
+  host.faceInfo = StaticMethod(env, lib, "getFaceInfo", "([III)[I");
+  host.featurePoints = StaticMethod(env, lib, "getFeaturePoints", "()[I");
+  host.faceErrors = StaticMethod(env, lib, "getFaceErrors", "()[I");
+  host.globalError = StaticMethod(env, lib, "getGlobalError", "()I");
+  host.faceNumber = StaticMethod(env, lib, "getFaceNumber", "()I");
+  host.yaw = StaticMethod(env, lib, "getFaceAngleYaw", "()[F");
+  host.pitch = StaticMethod(env, lib, "getFaceAnglePitch", "()[F");
+  host.hairMask = StaticMethod(env, lib, "getHairMask", "([III[I)[B");
   // The class loads the library on its first call, as the editor's does.
   host.face = FacePhoto(env, lib, &host.faceWidth, &host.faceHeight);
   jvmhost::ExpectNoException(env, "the first detection");
@@ -214,7 +213,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fprintf(stderr, "no face found on the face photo\n");
     std::abort();
   }
-  env->DeleteLocalRef(lib);
   return 0;
 }
 

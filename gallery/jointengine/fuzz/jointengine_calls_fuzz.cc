@@ -175,21 +175,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Host& host = TheHost();
   host.env = jvmhost::Env(HANDSET_JVM_CLASS_PATH, HANDSET_JVM_LIBRARY_PATH);
   JNIEnv* env = host.env;
+  using jvmhost::Method;
   jclass engineClass = jvmhost::Class(env, "com/zel/pixtune/cutpaste/controller/JointEngine");
-  // Made through Java, so the class loads the library as the editor's does.
-  jobject engine = env->NewObject(engineClass, env->GetMethodID(engineClass, "<init>", "()V"));
-  jvmhost::ExpectNoException(env, "loading libjointengine");
-  host.engine = env->NewGlobalRef(engine);
-  host.initialize = env->GetMethodID(engineClass, "nativeInitalize", "(Ljava/lang/String;)J");
-  host.finalize = env->GetMethodID(engineClass, "nativeFinalize", "(J)Z");
-  host.width = env->GetMethodID(engineClass, "nativeGetImageWidth", "(JZF)I");
-  host.height = env->GetMethodID(engineClass, "nativeGetImageHeight", "(JZF)I");
-  host.image = env->GetMethodID(engineClass, "nativeGetImage", "(JZF)Ljava/lang/Object;");
-  host.rawData = env->GetMethodID(engineClass, "nativeGetImageRawData", "(JZF)[B");
-  host.subImageRect = env->GetMethodID(engineClass, "nativeGetSubImageRect", "(JFI)Ljava/lang/Object;");
-  host.save = env->GetMethodID(engineClass, "nativeSaveJointImage", "(JLjava/lang/String;IIII)Z");
-  jvmhost::ExpectNoException(env, "looking up the natives");
-  env->DeleteLocalRef(engine);
+  host.engine = jvmhost::NewGlobalObject(env, engineClass, "loading libjointengine");
+  host.initialize = Method(env, engineClass, "nativeInitalize", "(Ljava/lang/String;)J");
+  host.finalize = Method(env, engineClass, "nativeFinalize", "(J)Z");
+  host.width = Method(env, engineClass, "nativeGetImageWidth", "(JZF)I");
+  host.height = Method(env, engineClass, "nativeGetImageHeight", "(JZF)I");
+  host.image = Method(env, engineClass, "nativeGetImage", "(JZF)Ljava/lang/Object;");
+  host.rawData = Method(env, engineClass, "nativeGetImageRawData", "(JZF)[B");
+  host.subImageRect = Method(env, engineClass, "nativeGetSubImageRect", "(JFI)Ljava/lang/Object;");
+  host.save = Method(env, engineClass, "nativeSaveJointImage", "(JLjava/lang/String;IIII)Z");
   env->DeleteLocalRef(engineClass);
   return 0;
 }

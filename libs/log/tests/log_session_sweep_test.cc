@@ -37,6 +37,7 @@
 #include "log/LogFacade.h"
 #include "log/LogTesting.h"
 #include "platform/root_testing.h"
+#include "test_server.h"
 
 namespace {
 
@@ -58,24 +59,6 @@ constexpr char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: 
 constexpr long kSampleStep = 64;
 
 time_t MarchSeventh2014() { return 1394187342; }  // 2014-03-07 10:15:42 UTC
-
-// Reads one request (head, then Content-Length bytes of body).
-std::string ReadRequest(int fd) {
-  std::string request;
-  char piece[4096];
-  size_t wanted = std::string::npos;
-  while (wanted == std::string::npos || request.size() < wanted) {
-    const ssize_t got = recv(fd, piece, sizeof piece, 0);
-    if (got <= 0) break;
-    request.append(piece, static_cast<size_t>(got));
-    const size_t headEnd = request.find("\r\n\r\n");
-    const size_t length = request.find("Content-Length: ");
-    if (wanted == std::string::npos && headEnd != std::string::npos && length != std::string::npos) {
-      wanted = headEnd + 4 + std::stoul(request.substr(length + 16));
-    }
-  }
-  return request;
-}
 
 // A loopback HTTP peer in a child process of its own.
 class PeerProcess {
@@ -129,7 +112,7 @@ class PeerProcess {
     for (;;) {
       const int fd = accept(listener_, nullptr, nullptr);
       if (fd < 0) continue;
-      const char mark = ReadRequest(fd).find(kMarker) != std::string::npos ? 'y' : 'n';
+      const char mark = httptest::ReadRequest(fd).find(kMarker) != std::string::npos ? 'y' : 'n';
       if (write(seen, &mark, 1) != 1) _exit(1);
       send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
       close(fd);

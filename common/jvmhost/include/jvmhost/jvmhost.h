@@ -51,4 +51,18 @@ void RunNative(JNIEnv* env, jint capacity, const char* name, Call call) {
 // path); the process ends when it is not there.
 jclass Class(JNIEnv* env, const char* name);
 
+// The same class as a global reference, for the whole process.
+jclass GlobalClass(JNIEnv* env, const char* name);
+
+// One object of the class made through Java with its no-argument
+// constructor, so that the class loads its native library as the app's
+// does, as a global reference; the process ends when the construction
+// leaves an exception pending (`what` names the step).
+jobject NewGlobalObject(JNIEnv* env, jclass cls, const char* what);
+
+// A native of the class by name and signature; the process ends when the
+// class has none such.
+jmethodID Method(JNIEnv* env, jclass cls, const char* name, const char* signature);
+jmethodID StaticMethod(JNIEnv* env, jclass cls, const char* name, const char* signature);
+
 }  // namespace jvmhost

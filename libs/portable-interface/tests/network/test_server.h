@@ -24,6 +24,26 @@
 
 namespace httptest {
 
+// Reads one request from a connection: its head, then as many bytes of body
+// as its Content-Length names; what came when the peer stops sending early.
+inline std::string ReadRequest(int connection) {
+  std::string data;
+  char piece[4096];
+  size_t wanted = std::string::npos;
+  while (wanted == std::string::npos || data.size() < wanted) {
+    const ssize_t n = recv(connection, piece, sizeof piece, 0);
+    if (n <= 0) break;
+    data.append(piece, static_cast<size_t>(n));
+    const size_t end = data.find("\r\n\r\n");
+    if (wanted == std::string::npos && end != std::string::npos) {
+      wanted = end + 4;
+      const size_t at = data.find("Content-Length: ");
+      if (at != std::string::npos && at < end) wanted += std::stoul(data.substr(at + 16));
+    }
+  }
+  return data;
+}
+
 struct Reply {
   std::string bytes;    // sent as they are
   bool stall = false;   // send `bytes`, then hold the connection open until the server stops
@@ -99,24 +119,6 @@ class TestServer {
   bool Pause(int ms) {
     std::unique_lock<std::mutex> guard(lock_);
     return released_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopping_; });
-  }
-
-  static std::string ReadRequest(int connection) {
-    std::string data;
-    char piece[4096];
-    size_t wanted = std::string::npos;
-    while (wanted == std::string::npos || data.size() < wanted) {
-      const ssize_t n = recv(connection, piece, sizeof piece, 0);
-      if (n <= 0) break;
-      data.append(piece, static_cast<size_t>(n));
-      const size_t end = data.find("\r\n\r\n");
-      if (wanted == std::string::npos && end != std::string::npos) {
-        wanted = end + 4;
-        const size_t at = data.find("Content-Length: ");
-        if (at != std::string::npos && at < end) wanted += std::stoul(data.substr(at + 16));
-      }
-    }
-    return data;
   }
 
   Script script_;

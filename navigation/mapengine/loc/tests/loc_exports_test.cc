@@ -1,11 +1,13 @@
 // The MEK_LOC_ interface as the middleware uses it, over the map module's
 // roads: the calls no drive makes (mode, parameters, storage, date, log,
-// connected and nearby roads, a car placed on a road), and engine A's
-// answers to a stale time base and to a fix that says 'V'.
+// connected and nearby roads, a car placed on a road), engine A's answers
+// to a stale time base and to a fix that says 'V', and samples at the ends
+// of their ranges (engine A's words, engine B's gyro readings).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -210,6 +212,75 @@ TEST_F(LocExportsTest, SampleWordsAtTheEndsOfTheirRanges) {
     EXPECT_LE(loc::Distance({info.x, info.y}, At(400, 0)), 100) << v;
   }
 }
+
+// Gyro readings at the ends of their range, ten to a sample, through the
+// exports on a car that moves in the gyro mode with a bias learnt at a stop
+// (a sensor of kind 1 reading 0 for 5000 ms after 2100 ms parked: the
+// estimate is its centre, 2048, and the bias moves a sixth of the way there,
+// 341.33). Each kind's turn is held within int's range and the reckoned
+// heading takes it modulo a full turn, clockwise (36000 - turn mod 36000).
+// The sums of ten readings, the bias products and the readings' own
+// conversions all pass int on the way.
+struct GyroRow {
+  const char* what;
+  int32_t kind, reading, interval, heading;
+};
+
+constexpr int32_t kGyroAuto = 15;
+constexpr int32_t kTurnAtIntMax = 36000 - 11647;  // 2147483647 = 59652 x 36000 + 11647
+constexpr int32_t kTurnAtIntMin = 11648;          // -2147483648 = -59652 x 36000 - 11648
+constexpr GyroRow kGyroRows[] = {
+    {"SumPastIntMax", 0, INT32_MAX, 100, kTurnAtIntMax},
+    {"SumPastIntMin", 0, INT32_MIN, 100, kTurnAtIntMin},
+    {"BiasTimesIntervalPastInt", 0, 0, INT32_MAX, kTurnAtIntMax},  // 341.33 x 2147483647 a reading
+    {"BiasPlusReadingPastInt", 1, INT32_MAX, 100, 36000 - 10},     // the 12-bit top, 1 a reading
+    // (-2147483648 - 2000) / -100 = 21474856, + int(100 x 341.33) = 21508989
+    // a reading; 215089890 = 5974 x 36000 + 25890.
+    {"CentredReadingPastInt", 2, INT32_MIN, 100, 36000 - 25890},
+    {"IntervalTimesReadingsPastInt", 3, INT32_MAX, INT32_MAX, kTurnAtIntMax},
+    {"ScaledReadingPastInt", 4, INT32_MAX, 100, kTurnAtIntMax},  // 8.75 x 2147483647
+};
+
+class GyroReadingsAtTheEndsOfTheirRange : public ::testing::TestWithParam<GyroRow> {
+ protected:
+  void TearDown() override { MEK_LOC_UnInit(); }
+  static void Odometer(int32_t pulses, int32_t interval, int32_t time) {
+    tagMEKSIGNDATA s{};
+    s.pulse = tagMEKSIGNPULSE{pulses, interval, time};
+    MEK_LOC_SetSignInfo(MEK_SIGN_ODOMETER, 0, &s);
+  }
+  static void Gyro(int32_t kind, int32_t reading, int32_t interval, int32_t time) {
+    tagMEKSIGNDATA s{};
+    s.gyro.count = 10;
+    s.gyro.kind = kind;
+    std::fill(std::begin(s.gyro.readings), std::end(s.gyro.readings), reading);
+    s.gyro.interval = interval;
+    s.gyro.time = time;
+    MEK_LOC_SetSignInfo(MEK_SIGN_GYRO, 0, &s);
+  }
+};
+
+TEST_P(GyroReadingsAtTheEndsOfTheirRange, TurnTheCarWithinAFullTurn) {
+  const GyroRow& row = GetParam();
+  const tagMEKLOCCONFIG config{kGyroAuto, 4};
+  const tagMEKLOCSTORAGE storage{0, 0, 0, 0, kDriveOrigin.x, kDriveOrigin.y, 0};
+  ASSERT_EQ(MEK_LOC_Init(&config, &storage), 1);
+  int32_t time = 100000;
+  for (int i = 0; i < 3; ++i, time += 700) Odometer(0, 700, time);  // parked 2100 ms
+  Gyro(1, 0, 500, time);                                              // 10 x 500 ms of readings
+  ASSERT_NEAR(loc::Module().gyroBias(), 2048.0 / 6, 1e-9);
+  Odometer(1, 100, time += 100);  // moving
+  int32_t one = 0;
+  int32_t pose[3] = {};
+  ASSERT_EQ(MEK_LOC_ExtendedData(1, &one, pose), 1);
+  ASSERT_EQ(pose[2], 0);
+  Gyro(row.kind, row.reading, row.interval, time += 100);
+  ASSERT_EQ(MEK_LOC_ExtendedData(1, &one, pose), 1);
+  EXPECT_EQ(pose[2], row.heading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GyroReadingsAtTheEndsOfTheirRange, ::testing::ValuesIn(kGyroRows),
+                         [](const ::testing::TestParamInfo<GyroRow>& info) { return info.param.what; });
 
 // Fixes stamped with the time of a fix already matched (a receiver repeating
 // its clock), 10 m on each: no new fix, the match stays where the first one

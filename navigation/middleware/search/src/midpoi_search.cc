@@ -46,6 +46,7 @@ struct SearchState {
   tagQSEARCHCONDITION condition{};
   char keyword[kKeywordLimit + 1] = {};
   bool aborted = false;
+  int64_t handed = 0;          // records the engine's search handed over
   std::exception_ptr escaped;  // what a callback of the engine's search threw
   PoiResultStore store;
   tagQPOI results[kPoiResultCapacity] = {};
@@ -192,6 +193,7 @@ int32_t KeepBatch(const tagMEKPOI* records, int32_t count) {
     SearchState& s = State();
     if (s.aborted) return 0;
     if (records == nullptr || count < 1) return s.store.count();
+    s.handed += count;
     s.store.Add(records, count);
     if (s.aborted) return 0;
     PublishResults();
@@ -326,6 +328,7 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) try {
   s.store.Clear(keyword);
   s.resultCount = 0;
   s.aborted = false;
+  s.handed = 0;
   s.escaped = nullptr;
   s.heartbeats = 0;
   MEK_SetParam(kAbortParam, 0);
@@ -338,11 +341,19 @@ int QZMID_StartSearchPOI(const tagQSEARCHCONDITION* condition) try {
   tagMEKSEARCHCOND engine = s.engine;
   engine.keyword = keyword ? s.keyword : nullptr;
   engine.progress = RelayHeartbeat;
-  MEK_SearchPOI(engine, KeepBatch);
+  const int found = MEK_SearchPOI(engine, KeepBatch);
   s.routeRoads = RouteRoads{};  // a route search takes its roads once
   s.engine.roadCount = 0;
   s.engine.roadList = nullptr;
   if (s.escaped) std::rethrow_exception(std::exchange(s.escaped, nullptr));
+  // The engine answers fewer POIs than it handed over only when its search
+  // failed on the way (it answers 0 when it runs out of memory): the records
+  // kept so far are no answer to the search.
+  if (!s.aborted && found < s.handed) {
+    s.store.Clear(keyword);
+    s.resultCount = 0;
+    return kNoMemory;
+  }
   if (s.resultCount == 0 && s.store.count() > 0 && !s.aborted) PublishResults();
   return s.resultCount < 1 ? kNothing : kOk;
 } EXPORT_GUARD(kNoMemory)

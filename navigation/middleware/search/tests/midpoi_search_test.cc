@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "failalloc/failalloc.h"
 #include "guidemid/midarea.h"
 #include "guidemid/midpoi_convert.h"
 #include "navi/mek_loc_records.h"
@@ -189,6 +190,36 @@ TEST_F(PoiSearchTest, WhatAHostCallbackThrowsStopsTheSearch) {
     ASSERT_EQ(Search(c), 0);
     EXPECT_EQ(All().size(), whole);
   }
+}
+
+// Blocks of a search refused one at a time (40 spread over it), in the
+// engine or here: the search answers the whole list or its failure, never
+// part of the list as a success (the engine answers 0 when it runs out of
+// memory after handing over a batch: no memory, 2).
+TEST_F(PoiSearchTest, ASearchShortOfMemoryAnswersNoMemoryNotPartOfTheList) {
+  tagQSEARCHCONDITION c = Condition(3);
+  c.radius = 50000;
+  const long before = failalloc::AllocationCount(failalloc::kEveryAllocator);
+  ASSERT_EQ(Search(c), 0);
+  const long blocks = failalloc::AllocationCount(failalloc::kEveryAllocator) - before;
+  const size_t whole = All().size();
+  ASSERT_GT(whole, 10u);
+  constexpr long kSamples = 40;  // blocks refused, spread over the search
+  int noMemory = 0;
+  for (long k = 0; k < blocks; k += blocks / kSamples + 1) {
+    SCOPED_TRACE(k);
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    const int status = Search(c);
+    failalloc::Stop();
+    if (status == 0) EXPECT_EQ(All().size(), whole) << "a success with part of the list";
+    // The engine's 0 does not tell a search that failed before it found
+    // anything from one that found nothing: that answers no result.
+    else EXPECT_TRUE(status == 2 || status == 3) << status;
+    noMemory += status == 2;
+  }
+  EXPECT_GT(noMemory, 0);
+  ASSERT_EQ(Search(c), 0);
+  EXPECT_EQ(All().size(), whole);
 }
 
 TEST_F(PoiSearchTest, TheNearestPoi) {

@@ -20,6 +20,7 @@
 #include "face/testing/SyntheticFace.h"
 #include "face/util/CFaceMask.h"
 #include "face/util/CFaceUtil.h"
+#include "working_images.h"
 
 namespace extreme_faces {
 
@@ -105,36 +106,28 @@ class SpoiltScene {
     const hp_testing::SyntheticFace face = hp_testing::LayOutFace(spec);
     hp_testing::DrawFace(&frame_, face);
     info_ = FaceOf(face);
-    int stride = 0;
-    EXPECT_EQ(0, gpu_.Init(kSide, kSide, kSide, kSide, &stride, true));
-    EXPECT_EQ(0, gpu_.LoadPreviewFrameBuffer(frame_.data()));
-    EXPECT_EQ(0, gpu_.ConvertYUV());
-    EXPECT_EQ(0, gpu_.DoFaceWhitening(&info_, 1, 0, 0, BEAUTYSHOT_EFFECT_TEETH_WHITENING));
-    beauty_ = std::make_unique<CFaceBeauty>(kSide, kSide);
-    beauty_->UpdateGPUData(gpu_.GetSrcImage()->GetData(), gpu_.GetCurrentImage()->GetData(), stride);
+    EXPECT_TRUE(images_.Convert(frame_, &info_));
     spoil.apply(info_);
     list_ = {1, &info_, -1};
     frameBefore_ = Bytes(frame_.data(), frame_.size());
-    hsiBefore_ = Hsi();
+    hsiBefore_ = images_.Hsi();
   }
 
-  CFaceBeauty& beauty() { return *beauty_; }
+  CFaceBeauty& beauty() { return *images_.beauty; }
   unsigned char* frame() { return frame_.data(); }
   face_frame_metadata_t* faces() { return &list_; }
   FACE_INFO_t& face() { return info_; }
   // Pixels of the frame a mask built by a filter holds.
   long maskPixels = 0;
-  bool Untouched() { return Bytes(frame_.data(), frame_.size()) == frameBefore_ && Hsi() == hsiBefore_; }
+  bool Untouched() { return Bytes(frame_.data(), frame_.size()) == frameBefore_ && images_.Hsi() == hsiBefore_; }
 
  private:
   static std::vector<unsigned char> Bytes(const unsigned char* p, size_t n) { return {p, p + n}; }
-  std::vector<unsigned char> Hsi() { return Bytes(gpu_.GetCurrentImage()->GetData(), gpu_.GetCurrentImage()->GetSize()); }
 
   hp_testing::Nv21Frame frame_;
   FACE_INFO_t info_;
   face_frame_metadata_t list_{};
-  android::GPUBeautyFace gpu_;
-  std::unique_ptr<CFaceBeauty> beauty_;
+  beauty_testing::WorkingImages images_;
   std::vector<unsigned char> frameBefore_, hsiBefore_;
 };
 

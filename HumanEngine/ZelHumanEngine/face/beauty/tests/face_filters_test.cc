@@ -17,6 +17,7 @@
 #include "face/beauty/CFaceBeauty.h"
 #include "face/testing/SyntheticFace.h"
 #include "face/util/CFaceMask.h"
+#include "working_images.h"
 
 namespace {
 
@@ -25,17 +26,11 @@ using hp_testing::Nv21Colour;
 using hp_testing::Nv21Frame;
 using hp_testing::SyntheticFace;
 
-FACE_INFO_t FaceRecord(const SyntheticFace& face) {
-  FACE_INFO_t info = hp_testing::ToFaceInfo(face);
-  info.faceRect = {face.spec.centreX - face.halfWidth, face.spec.centreY - face.halfHeight, 2 * face.halfWidth,
-                   face.chinRow - (face.spec.centreY - face.halfHeight), 0.0f};
-  info.slimmerRatio = 1.0f;
-  return info;
-}
+using beauty_testing::FaceRecord;
 
 // A frame with one synthetic face, converted by the GPU stand-in (region
 // labels painted, no whitening) and handed to a filter set.
-class Scene {
+class Scene : public beauty_testing::WorkingImages {
  public:
   Scene(int width, int height, FaceSpec spec, Nv21Colour background = hp_testing::kBackground)
       : frame(width, height, background), face(hp_testing::LayOutFace(spec)) {
@@ -45,13 +40,7 @@ class Scene {
 
   // Converts the frame as it is now and hands the working images over.
   void Convert() {
-    int stride = 0;
-    ASSERT_EQ(0, gpu.Init(frame.width(), frame.height(), frame.width(), frame.height(), &stride, true));
-    ASSERT_EQ(0, gpu.LoadPreviewFrameBuffer(frame.data()));
-    ASSERT_EQ(0, gpu.ConvertYUV());
-    ASSERT_EQ(0, gpu.DoFaceWhitening(&info, 1, 0, 0, BEAUTYSHOT_EFFECT_TEETH_WHITENING));
-    beauty = std::make_unique<CFaceBeauty>(frame.width(), frame.height());
-    beauty->UpdateGPUData(gpu.GetSrcImage()->GetData(), gpu.GetCurrentImage()->GetData(), stride);
+    ASSERT_TRUE(WorkingImages::Convert(frame, &info));
     before = Hsi();
   }
 
@@ -59,16 +48,8 @@ class Scene {
     list = {1, &info, -1};
     return &list;
   }
-  std::vector<unsigned char> Hsi() {
-    SEGL& img = *gpu.GetCurrentImage();
-    return std::vector<unsigned char>(img.GetData(), img.GetData() + img.GetSize());
-  }
-  const unsigned char* Pixel(int x, int y) {
-    return gpu.GetCurrentImage()->GetData() + (size_t(y) * gpu.GetCurrentImage()->GetStride() + x) * 4;
-  }
-  const unsigned char* Before(int x, int y) {
-    return before.data() + (size_t(y) * gpu.GetCurrentImage()->GetStride() + x) * 4;
-  }
+  const unsigned char* Pixel(int x, int y) { return Current(x, y); }
+  const unsigned char* Before(int x, int y) { return At(before, x, y); }
   // Pixels whose HSI bytes changed, split by whether their label is in `labels`.
   struct Changes {
     int inside = 0, outside = 0;
@@ -85,13 +66,10 @@ class Scene {
     return c;
   }
 
-  using SEGL = android::SEGLImage;
   Nv21Frame frame;
   SyntheticFace face;
   FACE_INFO_t info{};
   face_frame_metadata_t list{};
-  android::GPUBeautyFace gpu;
-  std::unique_ptr<CFaceBeauty> beauty;
   std::vector<unsigned char> before;
 };
 

@@ -18,6 +18,7 @@
 
 #include "face/beauty/CFaceBeauty.h"
 #include "face/testing/SyntheticFace.h"
+#include "working_images.h"
 
 namespace rotated_faces {
 
@@ -101,34 +102,19 @@ FACE_INFO_t TurnedRecord(const FACE_INFO_t& upright, const Turn& t) {
 
 // One frame, its face record and the working images the GPU stand-in makes
 // of it (labels painted from the record), handed to a filter set.
-struct Filtered {
+struct Filtered : beauty_testing::WorkingImages {
   Filtered(const Nv21Frame& f, const FACE_INFO_t& record) : frame(f), info(record) {
-    int stride = 0;
-    EXPECT_EQ(0, gpu.Init(frame.width(), frame.height(), frame.width(), frame.height(), &stride, true));
-    EXPECT_EQ(0, gpu.LoadPreviewFrameBuffer(frame.data()));
-    EXPECT_EQ(0, gpu.ConvertYUV());
-    EXPECT_EQ(0, gpu.DoFaceWhitening(&info, 1, 0, 0, BEAUTYSHOT_EFFECT_TEETH_WHITENING));
-    beauty = std::make_unique<CFaceBeauty>(frame.width(), frame.height());
-    beauty->UpdateGPUData(gpu.GetSrcImage()->GetData(), gpu.GetCurrentImage()->GetData(), stride);
+    EXPECT_TRUE(Convert(frame, &info));
     before = Hsi();
   }
   face_frame_metadata_t* Faces() {
     list = {1, &info, -1};
     return &list;
   }
-  std::vector<unsigned char> Hsi() {
-    android::SEGLImage& img = *gpu.GetCurrentImage();
-    return std::vector<unsigned char>(img.GetData(), img.GetData() + img.GetSize());
-  }
-  const unsigned char* At(const std::vector<unsigned char>& hsi, int x, int y) {
-    return hsi.data() + (size_t(y) * gpu.GetCurrentImage()->GetStride() + x) * 4;
-  }
 
   Nv21Frame frame;
   FACE_INFO_t info;
   face_frame_metadata_t list{};
-  android::GPUBeautyFace gpu;
-  std::unique_ptr<CFaceBeauty> beauty;
   std::vector<unsigned char> before;
 };
 
@@ -148,10 +134,7 @@ Upright MakeUpright(const std::function<void(Upright&)>& touch) {
   spec.eyeDistance = kEyes;
   u.face = hp_testing::LayOutFace(spec);
   hp_testing::DrawFace(&u.frame, u.face);
-  u.info = hp_testing::ToFaceInfo(u.face);
-  u.info.faceRect = {kCentreX - u.face.halfWidth, kCentreY - u.face.halfHeight, 2 * u.face.halfWidth,
-                     u.face.chinRow - (kCentreY - u.face.halfHeight), 0.0f};
-  u.info.slimmerRatio = 1.0f;
+  u.info = beauty_testing::FaceRecord(u.face);
   touch(u);
   // The points across the face's axes sit off its centre line, so that a
   // centre taken from the wrong pair of points (the other axis' formula) is
