@@ -180,6 +180,31 @@ TEST_F(LogFacadeTest, TheLogFileIsNamedByTheStartTimeAndOnlyTheNewestOlderFileIs
   EXPECT_EQ(Listing("log"), (std::set<std::string>{"20140307.101542.0.log", "20140307.101542.1.log", ".hidden"}));
 }
 
+// A log folder whose names cannot be listed loses none of its files: the
+// start goes on, and the next start cleans it.
+TEST_F(LogFacadeTest, AFolderThatCannotBeListedKeepsItsFiles) {
+  Touch("log", "20140301.080000.0.log");
+  Touch("log", "20140305.235959.0.log");
+  Touch("sending", "20140305.235959.0.log.gz");
+  const auto descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const auto before = descriptors();
+  {
+    failcalls::Failing failing(failcalls::kFdopendir, EMFILE, 2);
+    ASSERT_EQ(nslog::logStart(Config(4096)), 0);
+    EXPECT_EQ(failcalls::Seen(failcalls::kFdopendir), 2);
+  }
+  EXPECT_EQ(Listing("log"), (std::set<std::string>{"20140301.080000.0.log", "20140305.235959.0.log",
+                                                   "20140307.101542.0.log"}));
+  EXPECT_EQ(Listing("sending"), (std::set<std::string>{"20140305.235959.0.log.gz"}));
+  nslog::logStop();
+  EXPECT_EQ(descriptors(), before) << "the folders' descriptors are closed";
+  ASSERT_EQ(nslog::logStart(Config(4096)), 0);
+  EXPECT_EQ(Listing("log"), (std::set<std::string>{"20140307.101542.0.log", "20140307.101542.1.log"}));
+  EXPECT_TRUE(Listing("sending").empty());
+}
+
 TEST_F(LogFacadeTest, LinesReachTheFileThroughTheLogThreadInTheLogLineFormat) {
   cSmartPtr<iTable> config = Config(1 << 20);
   config->SetBoolean("console.enabled", true);
