@@ -129,6 +129,25 @@ TEST_P(TypedStreamTest, BothByteOrdersMatchTheByteWriterAndReader) {
   EXPECT_EQ(stream->Seek(0, 0), -1);
 }
 
+// The signed widths the test above leaves out, in the byte order each names
+// (bytes worked by hand: two's complement, least significant first for LE).
+TEST_P(TypedStreamTest, SignedValuesInTheOtherByteOrders) {
+  cSmartPtr<iStream> stream = GetParam().make(64);
+  ASSERT_FALSE(stream.IsNull());
+  EXPECT_EQ(stream->WriteI16LE(-2), 2);
+  EXPECT_EQ(stream->WriteI32BE(-5), 4);
+  EXPECT_EQ(stream->WriteI64LE(-3), 8);
+  const std::vector<uint8_t> expected = {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0xFD, 0xFF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::vector<uint8_t> got = Bytes(stream);
+  got.resize(expected.size());
+  EXPECT_EQ(got, expected);
+  stream->Seek(0, eStreamSeek_Begin);
+  EXPECT_EQ(stream->ReadI16LE(), -2);
+  EXPECT_EQ(stream->ReadI32BE(), -5);
+  EXPECT_EQ(stream->ReadI64LE(), -3);
+}
+
 TEST_P(TypedStreamTest, SignedReadsOfTheSameBytes) {
   cSmartPtr<iStream> stream = GetParam().make(64);
   EXPECT_EQ(stream->WriteU8(0xFF), 1);
