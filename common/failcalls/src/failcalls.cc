@@ -12,6 +12,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -260,6 +261,13 @@ int pipe2(int fds[2], int flags) {
   if (Failing(failcalls::kPipe2, &error)) return FailedAnswer(failcalls::kPipe2, error);
   static const auto next = Next<int (*)(int*, int)>("pipe2");
   return next(fds, flags);
+}
+
+int mkdir(const char* path, mode_t mode) {
+  int error = 0;
+  if (Failing(failcalls::kMkdir, &error)) return FailedAnswer(failcalls::kMkdir, error);
+  static const auto next = Next<int (*)(const char*, mode_t)>("mkdir");
+  return next(path, mode);
 }
 
 }  // extern "C"
