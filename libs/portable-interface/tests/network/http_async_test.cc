@@ -132,6 +132,19 @@ TEST(AsyncHttpRequest, ARedirectThatCannotBeStartedFailsAndAPostStaysOnItsHost) 
   }
 }
 
+// A request head over its buffer fails the start once connected: the send
+// answers false (Failed, then Closed), the socket is closed and the server
+// reads nothing.
+TEST(AsyncHttpRequest, AHeadOverItsBufferFailsTheStart) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  AsyncExchange get(0, nspi::eHttpMethod_Get, server.Url("/"));
+  get.request->AddRequestHeader("X-Long", std::string(nspi::kHttpMaxRequestHead, 'v').c_str());
+  EXPECT_FALSE(get.request->Send());
+  EXPECT_EQ(get.recorder->states, kFailed);
+  EXPECT_EQ(get.request->GetSocket(), -1);
+  for (const std::string& request : server.Requests()) EXPECT_EQ(request, "") << "nothing was written";
+}
+
 TEST(AsyncHttpRequest, TimeOutsEarlyClosesAndMalformedAnswersFail) {
   const Reply replies[] = {
       Reply{"", true},
