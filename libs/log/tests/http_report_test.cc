@@ -96,4 +96,26 @@ TEST(HttpReportTest, ASendingFolderThatCannotBeMadeSendsTheLargeFilePlain) {
             std::string::npos);
 }
 
+// A file in the log folder whose name the request refuses (a line break
+// would end the part's header) is left out; the other one is sent.
+TEST(HttpReportTest, ALogFileWhoseNameTheRequestRefusesIsLeftOut) {
+  platform::ScopedRoot root;
+  std::filesystem::create_directories(root.path() + "/cache/log");
+  std::ofstream(root.path() + "/cache/log/20140307.101542.0.log") << "kept";
+  std::ofstream(root.path() + "/cache/log/x\r\nInjected: 1.log") << "refused";
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  nslog::LogUploadJob job;
+  job.logFolder = "/cache/log";
+  job.sendingFolder = "/cache/sending";
+  job.reportUrl = server.Url("/cgi-bin/logreport").c_str();
+  EXPECT_EQ(nslog::logUploadReports(job), nslog::eLogUpload_Sent);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  const std::string request = server.Requests()[0];
+  EXPECT_EQ(request.find("Injected"), std::string::npos);
+  EXPECT_EQ(request.find("refused"), std::string::npos);
+  EXPECT_NE(request.find("filename=\"20140307.101542.0.log\"\r\nContent-Type: text/plain\r\n\r\nkept\r\n"),
+            std::string::npos)
+      << request;
+}
+
 }  // namespace
