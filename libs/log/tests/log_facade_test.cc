@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -25,6 +26,7 @@
 
 #include "log/LogFacade.h"
 #include "log/LogTesting.h"
+#include "log_files.h"
 #include "platform/log_capture.h"
 #include "ownedpath/ownedpath_testing.h"
 #include "platform/root_testing.h"
@@ -203,6 +205,13 @@ TEST_F(LogFacadeTest, AFolderThatCannotBeListedKeepsItsFiles) {
   ASSERT_EQ(nslog::logStart(Config(4096)), 0);
   EXPECT_EQ(Listing("log"), (std::set<std::string>{"20140307.101542.0.log", "20140307.101542.1.log"}));
   EXPECT_TRUE(Listing("sending").empty());
+}
+
+// A start time the calendar cannot hold gives no log file name, and no file
+// is made for it.
+TEST_F(LogFacadeTest, AStartTimeTheCalendarCannotHoldNamesNoFile) {
+  EXPECT_STREQ(nslog::logMakeFileName(kCache, std::numeric_limits<time_t>::max()).c_str(), "");
+  EXPECT_TRUE(Listing("log").empty());
 }
 
 TEST_F(LogFacadeTest, LinesReachTheFileThroughTheLogThreadInTheLogLineFormat) {
