@@ -192,6 +192,7 @@ TEST(LogMemory, ARecordWithoutMemoryToReadIsDroppedAndCounted) {
 
 class RuntimeSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(RuntimeSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Parts, RuntimeSweep, ::testing::ValuesIn(failalloc::SweepParts(5)), failalloc::SweepPartName);
+INSTANTIATE_TEST_SUITE_P(Parts, RuntimeSweep, ::testing::ValuesIn(failalloc::SweepParts(Calls().size())),
+                         failalloc::SweepPartName);
 
 }  // namespace
