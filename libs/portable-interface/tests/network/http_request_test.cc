@@ -187,6 +187,17 @@ TEST(HttpRequest, HeadersFlagsAndRedirectMaximumAsStored) {
   EXPECT_EQ(server.Requests().at(1), "GET /b HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
+// A response text kept past 16 MiB fails the exchange, also when the piece
+// that passes the bound ends the body (the text would otherwise come back
+// complete-looking with its last piece missing).
+TEST(HttpRequest, AKeptResponseTextPastItsBoundFailsTheExchange) {
+  const std::string body(nspi::kHttpMaxResponseText + 1, 'b');
+  TestServer server([&body](const std::string&, int) { return Reply{Answer(200, "OK", body)}; });
+  Exchange kept(nspi::eHttpFlag_KeepResponseText, nspi::eHttpMethod_Get, server.Url("/"));
+  EXPECT_FALSE(kept.request->Send());
+  EXPECT_EQ(std::vector<int>(kept.recorder->states.end() - 2, kept.recorder->states.end()), kFailed);
+}
+
 TEST(HttpRequest, AHeadOverItsBufferFailsTheExchange) {
   TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
   Exchange get(0, nspi::eHttpMethod_Get, server.Url("/"));
