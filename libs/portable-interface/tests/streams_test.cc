@@ -393,6 +393,34 @@ TEST(StreamGroupTest, FlushWalksEveryKindOfMember) {
   unlink(path);
 }
 
+// A caller's stream whose flush fails, counting its flushes.
+class UnflushableStream : public cStreamImpl<iStream, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
+ public:
+  long long GetContinousSize(long long offset) const override { return 4 - offset; }
+  long long GetSize() const override { return 4; }
+  int Read(void*, unsigned) override { return -1; }
+  int Write(const void*, unsigned) override { return -1; }
+  bool Flush() override {
+    ++flushes;
+    return false;
+  }
+  int flushes = 0;
+};
+
+// The first member whose flush fails ends the walk with false: the members
+// after it are not flushed.
+TEST(StreamGroupTest, AMemberThatCannotFlushEndsTheWalk) {
+  cSmartPtr<iStreamGroup> group = piCreateStreamGroup();
+  cSmartPtr<UnflushableStream> first(new UnflushableStream());
+  cSmartPtr<UnflushableStream> second(new UnflushableStream());
+  group->Push(piCreateMemoryStream(8));
+  group->Push(first);
+  group->Push(second);
+  EXPECT_FALSE(group->Flush());
+  EXPECT_EQ(first->flushes, 1);
+  EXPECT_EQ(second->flushes, 0);
+}
+
 TEST(StreamGroupTest, RefusesEveryMemberThatReadsBackThroughIt) {
   struct Case {
     const char* name;
