@@ -393,6 +393,19 @@ TEST(StreamGroupTest, FlushWalksEveryKindOfMember) {
   unlink(path);
 }
 
+// A write is not cut to the group's size, but it must start inside a member:
+// in an empty group or at the group's end no member holds the offset (-1).
+TEST(StreamGroupTest, AWriteWhereNoMemberHoldsTheOffsetFails) {
+  cSmartPtr<iStreamGroup> group = piCreateStreamGroup();
+  EXPECT_EQ(group->Write("x", 1), -1);
+  cSmartPtr<iStream> ab = piCreateMemoryStreamCopy("ab", 2);
+  group->Push(ab);
+  ASSERT_EQ(group->Seek(2, eStreamSeek_Begin), 2);
+  EXPECT_EQ(group->Write("x", 1), -1);
+  EXPECT_EQ(group->GetOffset(), 2);
+  EXPECT_EQ(ReadAll(ab, 2), "ab");
+}
+
 // A caller's stream whose flush fails, counting its flushes.
 class UnflushableStream : public cStreamImpl<iStream, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
  public:
