@@ -167,7 +167,10 @@ ssize_t write(int fd, const void* data, size_t size) {
 
 int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** result) {
   int error = 0;
-  if (Failing(failcalls::kGetaddrinfo, &error)) return error;
+  if (Failing(failcalls::kGetaddrinfo, &error)) {
+    if (error == EAI_SYSTEM) errno = EIO;
+    return error;
+  }
   static const auto next =
       Next<int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**)>("getaddrinfo");
   return next(node, service, hints, result);

@@ -298,12 +298,13 @@ TEST(ErrnoKeyCallsTest, AKeyThePlatformRefusesFailsTheStartUntilItIsMade) {
 
 // A name that does not resolve answers false and leaves no address, the
 // lookup's failure told as an error number: try again (11) for a lookup to
-// repeat later, no memory (12), and no such entry (2) for every other.
+// repeat later, no memory (12), the platform's own number for a system error
+// (the seam's EIO, 5), and no such entry (2) for every other.
 TEST(SocketCallsTest, AFailedResolveLeavesTheListEmpty) {
   const struct {
     int lookupError;
     unsigned errorNumber;
-  } cases[] = {{EAI_NONAME, 2}, {EAI_AGAIN, 11}, {EAI_MEMORY, 12}, {EAI_FAIL, 2}};
+  } cases[] = {{EAI_NONAME, 2}, {EAI_AGAIN, 11}, {EAI_MEMORY, 12}, {EAI_FAIL, 2}, {EAI_SYSTEM, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lookupError);
     cDNSResolver resolver;

@@ -48,7 +48,8 @@ enum Call {
 // After the calling thread's next `after` calls of `call` (let through), its
 // next `times` calls fail: errno becomes `error` and the call answers -1
 // (fopen, fdopendir: null); getaddrinfo answers `error` itself (an EAI_
-// code), pthread_create, pthread_key_create and pthread_setspecific answer
+// code; EAI_SYSTEM comes with errno EIO, as a system error always brings an
+// errno), pthread_create, pthread_key_create and pthread_setspecific answer
 // `error` (an errno value).
 void Fail(Call call, int error, int times = 1, int after = 0);
 // The calling thread's next `times` calls of `call` answer `value` at once,
