@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "failalloc/sweep.h"
+#include "pi/network/HttpRequest.h"
 #include "pi/required/Log.h"
 #include "pi/required/Memory.h"
 #include "pi/required/Message.h"
@@ -143,6 +144,22 @@ int64_t BitsetStep() {
   return whole ? kWhole : kLost;
 }
 
+// An upload request put together, as the log upload does before sending: the
+// factory answers null, and each step false, when its memory runs out.
+int64_t RequestStep() {
+  cSmartPtr<iHttpRequest> request = piCreateHttpRequest(eHttpFlag_KeepResponseText | eHttpFlag_FollowRedirects);
+  if (request.IsNull()) return kNoMemory;
+  if (!request->Open(eHttpMethod_Post, ("http://127.0.0.1:9/up?k=" + kLong).c_str(), 5000)) return kLost;
+  request->AddForm(true);
+  cSmartPtr<iStream> content = piCreateMemoryStreamCopy(kLong.data(), static_cast<unsigned>(kLong.size()));
+  if (content.IsNull()) return kNoMemory;
+  const bool whole = request->AddRequestHeader("X-Id", kLong.c_str()) &&
+                     request->AddTextField("n", kLong.c_str()) &&
+                     request->AddFileField("log", "a.log", "text/plain", content) &&
+                     std::string(request->GetRequestUri().c_str()) == "http://127.0.0.1:9/up?k=" + kLong;
+  return whole ? kWhole : kLost;
+}
+
 const std::vector<failalloc::SweepCall>& Calls() {
   static const std::vector<failalloc::SweepCall> calls = {
       {"table", [] {}, [] { return Guarded(TableStep); }, kWhole, {kNoMemory, kLost}},
@@ -151,6 +168,7 @@ const std::vector<failalloc::SweepCall>& Calls() {
       {"memory streams, group and region", [] {}, [] { return Guarded(StreamsStep); }, kWhole, {kNoMemory, kLost}},
       {"message queue", [] {}, [] { return Guarded(QueueStep); }, kWhole, {kNoMemory, kLost}},
       {"bit set", [] {}, [] { return Guarded(BitsetStep); }, kWhole, {kNoMemory}},
+      {"upload request", [] {}, [] { return Guarded(RequestStep); }, kWhole, {kNoMemory, kLost}},
   };
   return calls;
 }
