@@ -37,6 +37,19 @@ TEST(StringUTF8, DefaultStringAndGrowthByHalf) {
   EXPECT_TRUE(s.Empty());
 }
 
+// SetCapacity grows the room to at least what it is asked and keeps the text;
+// asking for less than there is changes nothing.
+TEST(StringUTF8, SetCapacityGrowsAndNeverShrinks) {
+  cStringUTF8 s("abc");
+  ASSERT_TRUE(s.SetCapacity(100));
+  EXPECT_GE(s.GetCapacity(), 100u);
+  const unsigned grown = s.GetCapacity();
+  EXPECT_TRUE(s.SetCapacity(10));
+  EXPECT_EQ(s.GetCapacity(), grown);
+  EXPECT_STREQ(s.c_str(), "abc");
+  EXPECT_EQ(s.Size(), 3u);
+}
+
 TEST(StringUTF8, ConstructionCountsCharactersAndKeepsInvalidBytes) {
   const struct {
     std::string text;
