@@ -233,25 +233,79 @@ TEST_F(Hub, RecordsThatFindNoRoomWaitForTheNextSync) {
   EXPECT_FLOAT_EQ(events[1].acceleration.x, 3.0f);
 }
 
-// The enable passes the hub id to the initial-state fetch, which takes a
-// handle: the magnetic field (hub id 1) fetches the proximity's state.
-TEST_F(Hub, EnablingTheMagneticFieldQueuesAProximityRecord) {
-  CwMcuSensor hub;
-  EXPECT_FALSE(hub.hasPendingEvents());
-  ASSERT_EQ(hub.setEnable(3, 1), 0);
-  ASSERT_TRUE(hub.hasPendingEvents());
-  const auto events = Read(hub);  // nothing was written to the input device
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].sensor, 1);
-  EXPECT_EQ(events[0].distance, 9.0f);  // not the factory boot mode: far
-  EXPECT_FALSE(hub.hasPendingEvents());
+// Enabling the proximity, magnetic field, orientation or active engine
+// fetches that sensor's own starting value (queried on its input axis); a
+// query that fails queues nothing, and other sensors fetch nothing.
+TEST_F(Hub, EnablingASensorFetchesItsOwnStartingValue) {
+  struct Case {
+    int handle;
+    int axis;  // -1: no axis answers
+    int value;
+    int queued;  // the sensor of the record queued, -1: none
+  };
+  const Case cases[] = {
+      {1, -1, 0, 1},                // not the factory boot: far, no query
+      {3, 10, 2, 3},                // the magnetic field's status
+      {3, -1, 0, -1},               // its query failing
+      {4, 11, 1, -1},               // the orientation keeps the status for its next record
+      {15, 46, 5, 15},              // the active engine's level, as lux
+      {15, -1, 0, -1},
+      {6, 10, 2, -1},               // the uncalibrated magnetic field has no starting value
+      {2, 40, 5, -1},
+  };
+  const std::string axes = "/sys/class/input/event0/device/abs/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "handle " << c.handle << " axis " << c.axis);
+    for (int axis : {10, 11, 40, 46}) std::filesystem::remove(tree_.Path(axes + std::to_string(axis)));
+    if (c.axis >= 0) tree_.SetAxis("CwMcuSensor", c.axis, c.value);
+    CwMcuSensor hub;
+    ASSERT_EQ(hub.setEnable(c.handle, 1), 0);
+    const auto events = Read(hub);  // nothing was written to the input device
+    ASSERT_EQ(events.size(), c.queued < 0 ? 0u : 1u);
+    EXPECT_FALSE(hub.hasPendingEvents());
+    if (c.queued < 0) continue;
+    EXPECT_EQ(events[0].sensor, c.queued);
+    if (c.handle == 1) EXPECT_EQ(events[0].distance, 9.0f);
+    if (c.handle == 3) EXPECT_EQ(events[0].magnetic.status, 2);
+    if (c.handle == 15) EXPECT_EQ(events[0].data[0], 320.0f);  // level 5 of the lux table
+  }
 
-  EXPECT_EQ(hub.setInitialState(3), 0);  // the magnetic field's own fetch, by handle: no status axis
-  EXPECT_FALSE(hub.hasPendingEvents());
-  tree_.SetAxis("CwMcuSensor", 10, 2);
-  EXPECT_EQ(hub.setInitialState(3), 0);
-  EXPECT_TRUE(hub.hasPendingEvents());
+  tree_.SetAxis("CwMcuSensor", 11, 1);
+  CwMcuSensor hub;
+  ASSERT_EQ(hub.setEnable(4, 1), 0);
+  ASSERT_FALSE(hub.hasPendingEvents());
+  tree_.Send("CwMcuSensor", {{EV_ABS, 19, 900}, {EV_SYN, 0, 0}});
+  const auto events = Read(hub);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].sensor, 4);
+  EXPECT_FLOAT_EQ(events[0].orientation.azimuth, 90.0f);
+  EXPECT_EQ(events[0].orientation.status, 1);  // the preset is 3
   EXPECT_EQ(hub.setInitialState(6), -EINVAL);
+}
+
+// The accuracy axes set the status byte of the magnetic field's and the
+// orientation's records; axes not decoded report nothing. (Every data axis
+// is checked through the device in the module test.)
+TEST_F(Hub, AccuracyAxesSetTheStatusAndOthersAreIgnored) {
+  CwMcuSensor hub;  // accelerometer on
+  for (int handle : {3, 4, 6, 13}) ASSERT_EQ(hub.setEnable(handle, 1), 0);
+  while (hub.hasPendingEvents()) Read(hub);  // starting values, if any
+  struct Case {
+    int code;
+    int value;
+    int sensor;
+  };
+  for (const Case& c : {Case{10, 2, 3}, Case{11, 1, 4}, Case{10, 0, 3}}) {
+    tree_.Send("CwMcuSensor", {{EV_ABS, static_cast<uint16_t>(c.code), c.value}, {EV_SYN, 0, 0}});
+    const auto events = Read(hub);
+    ASSERT_EQ(events.size(), 1u) << c.code;
+    EXPECT_EQ(events[0].sensor, c.sensor);
+    EXPECT_EQ(events[0].magnetic.status, c.value) << c.code;
+  }
+  for (int code : {0, 7, 35, 47, 51}) {
+    tree_.Send("CwMcuSensor", {{EV_ABS, static_cast<uint16_t>(code), 1}, {EV_SYN, 0, 0}});
+    EXPECT_TRUE(Read(hub).empty()) << code;
+  }
 }
 
 // In the factory boot (boot_mode 1) the queued proximity record takes the
@@ -272,7 +326,7 @@ TEST_F(Hub, TheFactoryBootQueriesTheProximity) {
     std::filesystem::remove(tree_.Path(axis));
     if (c.distance) tree_.SetAxis("CwMcuSensor", ABS_DISTANCE, std::atoi(c.distance));
     CwMcuSensor hub;
-    ASSERT_EQ(hub.setEnable(3, 1), 0);
+    ASSERT_EQ(hub.setEnable(1, 1), 0);
     const auto events = Read(hub);
     ASSERT_EQ(static_cast<int>(events.size()), c.queued);
     if (c.queued) {
