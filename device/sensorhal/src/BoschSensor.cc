@@ -82,6 +82,12 @@ int BoschSensor::setDelay(int32_t handle, int64_t ns) {
     return -EINVAL;
   }
   if (ns == mDelay) return 0;
+  // A delay a millisecond or more below 0 has no rate: written as an unsigned
+  // number it would ask the device for hundreds of millions of years.
+  if (ns <= -1000000) {
+    ALOGE("BoschSensor: invalid delay (%lld)", static_cast<long long>(ns));
+    return -EINVAL;
+  }
   char text[32];
   const unsigned long long ms = static_cast<unsigned long long>(ns / 1000000);
   const int length = snprintf(text, sizeof text, "%llu", ms);

@@ -4,10 +4,10 @@
 #include <linux/input.h>
 #include <sys/ioctl.h>
 
-#include <cmath>
-#include <string>
-
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +146,16 @@ TEST_F(Drivers, BoschDelayIsWrittenInMillisecondsOnce) {
   EXPECT_EQ(tree_.Read(kBoschDelay), "");
   EXPECT_EQ(sensor.getDelay(0), 66667000);
   EXPECT_EQ(sensor.setDelay(3, 1), -EINVAL);
+
+  // A negative delay of a millisecond or more is refused, nothing written;
+  // the starting -1 (below a millisecond) is 0 ms.
+  for (int64_t ns : {int64_t{-1000000}, int64_t{-5000000000}, INT64_MIN}) {
+    EXPECT_EQ(sensor.setDelay(0, ns), -EINVAL) << ns;
+    EXPECT_EQ(tree_.Read(kBoschDelay), "") << ns;
+    EXPECT_EQ(sensor.getDelay(0), 66667000);
+  }
+  EXPECT_EQ(sensor.setDelay(0, -1), 0);
+  EXPECT_EQ(tree_.Read(kBoschDelay), "0");
 }
 
 TEST_F(Drivers, AkmChannelsSwitchThroughTheirFiles) {
