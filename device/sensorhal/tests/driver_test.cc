@@ -365,4 +365,58 @@ TEST_F(Drivers, GestureReportsSlopeInterrupts) {
   EXPECT_EQ(events[1].data[0], 1.0f);  // kept once set
 }
 
+// A record of a type a driver does not read (a key press here) is logged and
+// skipped: the axes around it and the sync still make one event.
+TEST_F(Drivers, RecordsOfOtherTypesAreSkipped) {
+  BoschSensor bosch;
+  AkmSensor akm;
+  LightSensor light;
+  CIRSensor gesture;
+  ASSERT_EQ(bosch.setEnable(0, 1), 0);
+  ASSERT_EQ(akm.setEnable(3, 1), 0);
+  ASSERT_EQ(light.setEnable(2, 1), 0);
+  struct Case {
+    SensorBase* driver;
+    const char* input;
+    Input axis;
+    int sensor;
+    float value;  // data[0]
+  };
+  const Case cases[] = {
+      {&bosch, "bma250", {EV_ABS, ABS_X, 256}, 0, 9.80665f},
+      {&akm, "compass", {EV_ABS, 3, 100}, 3, 6.0f},
+      {&light, "lightsensor-level", {EV_ABS, ABS_MISC, 5}, 2, 320.0f},
+      {&gesture, "CIRSensor", {EV_REL, REL_DIAL, 7}, 5, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    while (c.driver->hasPendingEvents()) {
+      sensors_event_t initial;
+      c.driver->readEvents(&initial, 1);
+    }
+    tree_.Send(c.input, {{EV_KEY, KEY_POWER, 1}, c.axis, {EV_KEY, KEY_POWER, 0}, {EV_SYN, 0, 0}});
+    sensors_event_t events[4];
+    ASSERT_EQ(c.driver->readEvents(events, 4), 1);
+    EXPECT_EQ(events[0].sensor, c.sensor);
+    EXPECT_FLOAT_EQ(events[0].data[0], c.value);
+  }
+}
+
+// Switched on, the accelerometer presets its record from the axes the input
+// device holds (1/256 g a count), so a sync before any axis record reports
+// them.
+TEST_F(Drivers, BoschStartsFromTheAxesTheDeviceHolds) {
+  tree_.SetAxis("bma250", ABS_X, 256);
+  tree_.SetAxis("bma250", ABS_Y, -128);
+  tree_.SetAxis("bma250", ABS_Z, 0);
+  BoschSensor sensor;
+  ASSERT_EQ(sensor.setEnable(0, 1), 0);
+  tree_.Send("bma250", {{EV_SYN, 0, 0}}, kInputTime);
+  sensors_event_t event;
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+  EXPECT_FLOAT_EQ(event.acceleration.x, 9.80665f);
+  EXPECT_FLOAT_EQ(event.acceleration.y, -4.903325f);
+  EXPECT_FLOAT_EQ(event.acceleration.z, 0.0f);
+}
+
 }  // namespace
