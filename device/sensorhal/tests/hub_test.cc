@@ -288,7 +288,7 @@ TEST_F(Hub, EnablingASensorFetchesItsOwnStartingValue) {
 // is checked through the device in the module test.)
 TEST_F(Hub, AccuracyAxesSetTheStatusAndOthersAreIgnored) {
   CwMcuSensor hub;  // accelerometer on
-  for (int handle : {3, 4, 6, 13}) ASSERT_EQ(hub.setEnable(handle, 1), 0);
+  for (int handle : {1, 3, 4, 6, 13}) ASSERT_EQ(hub.setEnable(handle, 1), 0);
   while (hub.hasPendingEvents()) Read(hub);  // starting values, if any
   struct Case {
     int code;
@@ -306,6 +306,14 @@ TEST_F(Hub, AccuracyAxesSetTheStatusAndOthersAreIgnored) {
     tree_.Send("CwMcuSensor", {{EV_ABS, static_cast<uint16_t>(code), 1}, {EV_SYN, 0, 0}});
     EXPECT_TRUE(Read(hub).empty()) << code;
   }
+  // A proximity of -1 is the hub's dummy; a record of another type is skipped.
+  tree_.Send("CwMcuSensor", {{EV_ABS, 25, -1}, {EV_KEY, KEY_POWER, 1}, {EV_SYN, 0, 0}});
+  EXPECT_TRUE(Read(hub).empty());
+  tree_.Send("CwMcuSensor", {{EV_ABS, 25, 0}, {EV_KEY, KEY_POWER, 0}, {EV_SYN, 0, 0}});
+  const auto near = Read(hub);
+  ASSERT_EQ(near.size(), 1u);
+  EXPECT_EQ(near[0].sensor, 1);
+  EXPECT_EQ(near[0].distance, 0.0f);
 }
 
 // In the factory boot (boot_mode 1) the queued proximity record takes the
