@@ -107,6 +107,14 @@ TEST_F(MapAdapt, MixtureSplitsFramesByPosterior) {
   EXPECT_EQ(adapt(std::numeric_limits<float>::quiet_NaN()), none);
   for (float r : {1e30f, kInf}) EXPECT_EQ(adapt(r), most) << r;
   for (float r : {-1e30f, -kInf}) EXPECT_EQ(adapt(r), least) << r;
+
+  // A reset forgets the statistics and the mixture: another may be bound.
+  ASSERT_EQ(EvpGmmAdaptReset(context), kVxOk);
+  EXPECT_EQ(context->count[0], 0);
+  EXPECT_EQ(context->sums[kEvpStatDims], 0);
+  const auto single = Mixture({high});
+  EXPECT_EQ(EvpGmmAdaptStat(context, single.data(), single.size(), frames.data(), 2, 0), kVxOk);
+  EXPECT_EQ(EvpGmmAdaptReset(nullptr), kVxBadArgument);
   EXPECT_EQ(EvpGmmAdaptUninit(context), kVxOk);
 }
 
