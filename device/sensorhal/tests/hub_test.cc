@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <linux/input.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -342,6 +343,36 @@ TEST_F(Hub, TheFactoryBootQueriesTheProximity) {
       EXPECT_FLOAT_EQ(events[0].distance, c.value);
     }
   }
+}
+
+// A calibration file that opens but cannot be read gives zeros and the read's
+// error. A save that cannot replace a file that was there answers the error;
+// one with no file there (a folder in its place, no folder) answers -1.
+TEST_F(Hub, CalibrationFilesThatCannotBeReadOrWritten) {
+  std::filesystem::create_directories(tree_.Path(kMagIni));  // a folder where the file goes
+  int values[kCalibratorMagValues];
+  std::fill(std::begin(values), std::end(values), 7);
+  EXPECT_EQ(cw_read_calibrator_file(CW_CALIBRATOR_MAG, kMagIni, values), -EISDIR);
+  EXPECT_EQ(std::count(std::begin(values), std::end(values), 0), kCalibratorMagValues);
+  EXPECT_EQ(cw_save_calibrator_file(CW_CALIBRATOR_MAG, kMagIni, values), -1);
+  EXPECT_TRUE(std::filesystem::is_directory(tree_.Path(kMagIni)));
+  EXPECT_EQ(cw_save_calibrator_file(CW_CALIBRATOR_ACC, "/data/nowhere/AccOffset.txt", values), -1);
+  tree_.Write(kAccOffset, "1 2 3\n");
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(cw_save_calibrator_file(CW_CALIBRATOR_ACC, kAccOffset, values), -EIO);
+  }
+  EXPECT_EQ(tree_.Read(kAccOffset), "1 2 3\n");
+
+  // The delay command the hub refuses is logged; the answer stays 0.
+  CwMcuSensor hub;
+  tree_.Write(kDelay, "");
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(hub.setDelay(7, 66667000), 0);
+  }
+  EXPECT_EQ(tree_.Read(kDelay), "");
+  EXPECT_EQ(hub.getEnable(0), 0);  // the hub answers no use count
 }
 
 TEST_F(Hub, CalibrationLinesAreParsedWhole) {
