@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AccOffsetFile.h"
+#include "AkmPollContext.h"
 #include "AkmSensor.h"
 #include "BoschSensor.h"
 #include "CIRSensor.h"
@@ -417,6 +418,20 @@ TEST_F(Drivers, BoschStartsFromTheAxesTheDeviceHolds) {
   EXPECT_FLOAT_EQ(event.acceleration.x, 9.80665f);
   EXPECT_FLOAT_EQ(event.acceleration.y, -4.903325f);
   EXPECT_FLOAT_EQ(event.acceleration.z, 0.0f);
+}
+
+// A driver whose input hands a cut record (5 bytes) reports nothing that
+// round; the poll still answers the other drivers' events.
+TEST_F(Drivers, APollSkipsADriverWhoseInputIsCut) {
+  sensors_poll_context_t context(nullptr);
+  ASSERT_EQ(context.activate(0, 1), 0);
+  const char cut[5] = {1, 2, 3, 4, 5};
+  tree_.SendRaw("CIRSensor", cut, sizeof cut);
+  tree_.Send("bma250", {{EV_ABS, ABS_X, 256}, {EV_SYN, 0, 0}}, kInputTime);
+  sensors_event_t events[8];
+  ASSERT_EQ(context.pollEvents(events, 8), 1);
+  EXPECT_EQ(events[0].sensor, 0);
+  EXPECT_FLOAT_EQ(events[0].acceleration.x, 9.80665f);
 }
 
 }  // namespace

@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "CalibratorFile.h"
 #include "CwMcuSensor.h"
+#include "HubPollContext.h"
 #include "failcalls/failcalls.h"
 #include "sensor_tree.h"
 
@@ -423,6 +427,26 @@ TEST_F(Hub, TextFilesHoldOneLineAndGiveBackOneWord) {
   char out[6] = "xxxxx";
   EXPECT_EQ(cw_read_file("/data/misc/none.txt", out, sizeof out), -ENOENT);
   EXPECT_EQ(cw_save_file("/no/such/folder/x.txt", "x"), -ENOENT);
+}
+
+// A cut record (5 bytes) from the hub is skipped and the poll waits on; the
+// proximity switched on meanwhile wakes it with its starting value. The poll
+// runs on a thread of its own that keeps the context, so a poll that never
+// ends fails the test instead of hanging it.
+TEST_F(Hub, APollSkipsACutRecordAndWaitsOn) {
+  auto context = std::make_shared<with_pl_sensors_poll_context_t>(nullptr);
+  const char cut[5] = {1, 2, 3, 4, 5};
+  tree_.SendRaw("CwMcuSensor", cut, sizeof cut);
+  auto events = std::make_shared<std::vector<sensors_event_t>>(4);
+  auto answer = std::make_shared<std::promise<int>>();
+  std::future<int> result = answer->get_future();
+  std::thread([=] { answer->set_value(context->pollEvents(events->data(), 4)); }).detach();
+  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  ASSERT_EQ(context->activate(1, 1), 0);
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(result.get(), 1);
+  EXPECT_EQ((*events)[0].sensor, 1);
+  EXPECT_EQ((*events)[0].distance, 9.0f);
 }
 
 }  // namespace
