@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "failcalls/failcalls.h"
 #include "ownedpath/ownedpath_testing.h"
 
 namespace voxfiles {
@@ -99,6 +100,14 @@ TEST_F(UserFilesTest, ModelsGetUniqueOwnerOnlyFilesAndAreReadOnlyFromTheirFolder
   EXPECT_FALSE(work.ReadModel(root + "/vox20log/spkmodel/link.irf", &back));
   EXPECT_TRUE(back.empty());
   EXPECT_EQ(work.SaveModel("../x", model.data(), model.size()), "");
+
+  // A model the disk refuses is removed: no file is left that a record could
+  // name.
+  for (int error : {ENOSPC, EIO}) {
+    failcalls::Failing failing(failcalls::kWrite, error);
+    EXPECT_EQ(work.SaveModel("2026-12-13-21-00-01", model.data(), model.size()), "") << error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "/vox20log/spkmodel/2026-12-13-21-00-01.irf"));
 }
 
 // The longest valid name is saved, record and all.
