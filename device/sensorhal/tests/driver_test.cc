@@ -434,4 +434,23 @@ TEST_F(Drivers, APollSkipsADriverWhoseInputIsCut) {
   EXPECT_FLOAT_EQ(events[0].acceleration.x, 9.80665f);
 }
 
+// A poll() that fails ends the AKM poll with its error; one interrupted by a
+// signal too (only the hub's poll repeats it).
+TEST_F(Drivers, APollThatFailsAnswersItsError) {
+  sensors_poll_context_t context(nullptr);
+  sensors_event_t events[4];
+  for (int error : {EBADF, EINTR}) {
+    failcalls::Failing failing(failcalls::kPoll, error);
+    EXPECT_EQ(context.pollEvents(events, 4), -error);
+  }
+}
+
+// An attribute file that does not open answers -1: the accelerometer stays off.
+TEST_F(Drivers, BoschEnableWithoutItsFileFails) {
+  std::filesystem::remove(tree_.Path(kBoschEnable));
+  BoschSensor sensor;
+  EXPECT_EQ(sensor.setEnable(0, 1), -1);
+  EXPECT_EQ(sensor.getEnable(0), 0);
+}
+
 }  // namespace

@@ -449,4 +449,20 @@ TEST_F(Hub, APollSkipsACutRecordAndWaitsOn) {
   EXPECT_EQ((*events)[0].distance, 9.0f);
 }
 
+// The hub's poll repeats a poll() a signal interrupted, and answers any other
+// failure with its error.
+TEST_F(Hub, APollRepeatsAnInterruptedWait) {
+  with_pl_sensors_poll_context_t context(nullptr);  // accelerometer on
+  tree_.Send("CwMcuSensor", {{EV_ABS, 1, 100}, {EV_SYN, 0, 0}});
+  sensors_event_t events[4];
+  {
+    failcalls::Failing failing(failcalls::kPoll, EINTR);
+    ASSERT_EQ(context.pollEvents(events, 4), 1);
+  }
+  EXPECT_EQ(events[0].sensor, 0);
+  EXPECT_FLOAT_EQ(events[0].acceleration.x, 1.0f);
+  failcalls::Failing failing(failcalls::kPoll, EBADF);
+  EXPECT_EQ(context.pollEvents(events, 4), -EBADF);
+}
+
 }  // namespace
