@@ -109,6 +109,14 @@ TEST_F(Drivers, BoschEnableAndOffsetWritesThatFail) {
   EXPECT_EQ(sensor.getEnable(0), 1);
   EXPECT_EQ(tree_.Read(kBoschEnable), "1");
   EXPECT_EQ(tree_.Read(kBoschKValueFile), "1744");  // of 1744634368
+
+  // With no k-value file the offset is left out; the sensor still goes on.
+  ASSERT_EQ(sensor.setEnable(0, 0), 0);
+  std::filesystem::remove(tree_.Path(kBoschKValueFile));
+  EXPECT_EQ(set_bma250_bosch_k_value(1), -ENOENT);
+  EXPECT_EQ(sensor.setEnable(0, 1), 0);
+  EXPECT_EQ(sensor.getEnable(0), 1);
+  EXPECT_FALSE(tree_.Exists(kBoschKValueFile));
 }
 
 TEST_F(Drivers, OffsetLinesAreReadWithBoundedTokens) {
@@ -451,6 +459,30 @@ TEST_F(Drivers, BoschEnableWithoutItsFileFails) {
   BoschSensor sensor;
   EXPECT_EQ(sensor.setEnable(0, 1), -1);
   EXPECT_EQ(sensor.getEnable(0), 0);
+}
+
+// Rates that cannot be set answer the defaults: 0 for the light and
+// gesture sensors, and for a compass handle without a delay.
+TEST_F(Drivers, FixedRatesAnswerZero) {
+  LightSensor light;
+  CIRSensor gesture;
+  AkmSensor compass;
+  EXPECT_EQ(light.setDelay(2, 1000000), 0);
+  EXPECT_EQ(light.getDelay(2), 0);
+  EXPECT_EQ(gesture.getDelay(5), 0);
+  EXPECT_EQ(compass.getDelay(0), 0);
+  EXPECT_EQ(compass.getDelay(7), 0);
+}
+
+// A driver whose input device is not there looks twice, half a second
+// apart, is still built, and its reads fail.
+TEST(DriverWithoutInput, IsBuiltAndItsReadsFail) {
+  sensortest::SensorTree tree;
+  tree.AddHubVariant();  // no gesture input
+  CIRSensor gesture;
+  EXPECT_EQ(gesture.getFd(), -1);
+  sensors_event_t event;
+  EXPECT_LT(gesture.readEvents(&event, 1), 0);
 }
 
 }  // namespace
