@@ -148,6 +148,7 @@ public final class VoxTest {
         Expect.equal(BAD_ARGUMENT, vox.VoxSetParamStr(1003, "x".repeat(64)), "long phrase");
         Expect.equal(BAD_ARGUMENT, vox.VoxSetParamStr(1002, "/" + "r".repeat(256)), "long root");
         Expect.equal(0, vox.VoxSetParamStr(1002, root.getAbsolutePath()), "root again");
+        Expect.equal(0, vox.VoxSetParamStr(7, "ignored"), "a text for another id is ignored");
         Expect.equal(0, new File(root, "vox20log/spkmodel").list().length, "no model written");
 
         for (String[] s : SPEAKERS) {
