@@ -477,10 +477,13 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) try {
   if (code != kEvpModelDone) return code;
   ClosingLine(Closing::kModelBuilt, code, us);
   const voxfiles::WorkFolder work = Work();
-  const std::string path =
-      KeepPath(work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize)));
+  const voxfiles::SavedModel saved = work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize));
+  const std::string path = KeepPath(saved.path);
+  // A file made but not written whole (removed) fails the save; one that
+  // could not be made leaves the model built with no file. Either way
+  // nothing else is written.
+  if (path.empty() && saved.made) return kWriteFailed;
   if (path.empty()) {
-    // The model is built; only the file is missing. Nothing else is written.
     __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "Save model --- create model file error!");
     return kEvpModelDone;
   }
