@@ -246,6 +246,9 @@ public final class VoxTest {
             Expect.equal(0, vox.VoxSetCurName("erin"), "name erin");
             Expect.equal(0, vox.VoxSetParamStr(1003, PHRASE), "phrase");
             Expect.equal(0, vox.VoxStart(), "start");
+            // No take yet: every step the save tries finds nothing, and it gives up.
+            Expect.equal(WRONG_STATE, vox.VoxSaveModel(), "save with no take");
+            Expect.equal(0, new File(other, "vox20log/spkmodel").list().length, "no model without takes");
             for (int i = 0; i < 2; ++i) {
                 Expect.equal(0, append(VoxFixture.enrolmentTake("en-gb", i)), "append take " + i);
                 Expect.equal(i == 1 ? SET_COMPLETE : NEED_MORE, vox.VoxEnrollStep(), "take " + i);
