@@ -248,6 +248,10 @@ TEST_F(Drivers, AkmQueriesTheStatusWhenSwitchedOn) {
   ASSERT_EQ(sensor.readEvents(&event, 1), 1);
   EXPECT_EQ(event.magnetic.status, 3);
   EXPECT_EQ(sensor.setInitialState(5), -EINVAL);
+  // The accelerometer channel has no status to query: nothing is queued.
+  EXPECT_EQ(sensor.setInitialState(0), 0);
+  tree_.Send("compass", {{EV_SYN, 0, 0}});
+  EXPECT_EQ(sensor.readEvents(&event, 1), 0);
 }
 
 TEST_F(Drivers, AkmPassesTheAccelerometerInDaemonCounts) {
