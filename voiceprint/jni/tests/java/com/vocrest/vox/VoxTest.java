@@ -391,6 +391,10 @@ public final class VoxTest {
         // Before the engine: no instance can be made, and a count file that
         // holds no number gives no count.
         Expect.equal(BAD_ARGUMENT, vox.VoxCreate(), "create before init");
+        // Null arrays hand in empty resources: the engine finds them cut short.
+        Expect.equal(0, vox.VoxReadResCopy(null, 5, null, -1), "null resources");
+        Expect.equal(DAMAGED, vox.VoxInit(), "init over empty resources");
+        Expect.equal(0, vox.VoxUninit(), "uninit without an engine");
         File count = new File(root, "vox20log/usernum.cfg");
         String countText = Files.readString(count.toPath());
         Files.writeString(count.toPath(), "many\n");
