@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -221,6 +223,51 @@ FILE* fopen(const char* path, const char* mode) {
 FILE* fopen64(const char* path, const char* mode) {
   static const auto next = Next<OpenFile>("fopen64");
   return Opened(next, path, mode);
+}
+
+int getsockopt(int fd, int level, int name, void* value, socklen_t* length) {
+  int error = 0;
+  if (Failing(failcalls::kGetsockopt, &error)) return FailedAnswer(failcalls::kGetsockopt, error);
+  static const auto next = Next<int (*)(int, int, int, void*, socklen_t*)>("getsockopt");
+  return next(fd, level, name, value, length);
+}
+
+int remove(const char* path) {
+  int error = 0;
+  if (Failing(failcalls::kRemove, &error)) return FailedAnswer(failcalls::kRemove, error);
+  static const auto next = Next<int (*)(const char*)>("remove");
+  return next(path);
+}
+
+DIR* fdopendir(int fd) {
+  int error = 0;
+  if (Failing(failcalls::kFdopendir, &error)) {
+    errno = error;
+    return nullptr;
+  }
+  static const auto next = Next<DIR* (*)(int)>("fdopendir");
+  return next(fd);
+}
+
+int pthread_setspecific(pthread_key_t key, const void* value) {
+  int error = 0;
+  if (Failing(failcalls::kPthreadSetspecific, &error)) return error;
+  static const auto next = Next<int (*)(pthread_key_t, const void*)>("pthread_setspecific");
+  return next(key, value);
+}
+
+int pipe2(int fds[2], int flags) {
+  int error = 0;
+  if (Failing(failcalls::kPipe2, &error)) return FailedAnswer(failcalls::kPipe2, error);
+  static const auto next = Next<int (*)(int*, int)>("pipe2");
+  return next(fds, flags);
+}
+
+int mkdir(const char* path, mode_t mode) {
+  int error = 0;
+  if (Failing(failcalls::kMkdir, &error)) return FailedAnswer(failcalls::kMkdir, error);
+  static const auto next = Next<int (*)(const char*, mode_t)>("mkdir");
+  return next(path, mode);
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -25,6 +26,7 @@
 
 #include "log/LogFacade.h"
 #include "log/LogTesting.h"
+#include "log_files.h"
 #include "platform/log_capture.h"
 #include "ownedpath/ownedpath_testing.h"
 #include "platform/root_testing.h"
@@ -178,6 +180,38 @@ TEST_F(LogFacadeTest, TheLogFileIsNamedByTheStartTimeAndOnlyTheNewestOlderFileIs
   nslog::logStop();
   ASSERT_EQ(nslog::logStart(Config(4096)), 0);
   EXPECT_EQ(Listing("log"), (std::set<std::string>{"20140307.101542.0.log", "20140307.101542.1.log", ".hidden"}));
+}
+
+// A log folder whose names cannot be listed loses none of its files: the
+// start goes on, and the next start cleans it.
+TEST_F(LogFacadeTest, AFolderThatCannotBeListedKeepsItsFiles) {
+  Touch("log", "20140301.080000.0.log");
+  Touch("log", "20140305.235959.0.log");
+  Touch("sending", "20140305.235959.0.log.gz");
+  const auto descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const auto before = descriptors();
+  {
+    failcalls::Failing failing(failcalls::kFdopendir, EMFILE, 2);
+    ASSERT_EQ(nslog::logStart(Config(4096)), 0);
+    EXPECT_EQ(failcalls::Seen(failcalls::kFdopendir), 2);
+  }
+  EXPECT_EQ(Listing("log"), (std::set<std::string>{"20140301.080000.0.log", "20140305.235959.0.log",
+                                                   "20140307.101542.0.log"}));
+  EXPECT_EQ(Listing("sending"), (std::set<std::string>{"20140305.235959.0.log.gz"}));
+  nslog::logStop();
+  EXPECT_EQ(descriptors(), before) << "the folders' descriptors are closed";
+  ASSERT_EQ(nslog::logStart(Config(4096)), 0);
+  EXPECT_EQ(Listing("log"), (std::set<std::string>{"20140307.101542.0.log", "20140307.101542.1.log"}));
+  EXPECT_TRUE(Listing("sending").empty());
+}
+
+// A start time the calendar cannot hold gives no log file name, and no file
+// is made for it.
+TEST_F(LogFacadeTest, AStartTimeTheCalendarCannotHoldNamesNoFile) {
+  EXPECT_STREQ(nslog::logMakeFileName(kCache, std::numeric_limits<time_t>::max()).c_str(), "");
+  EXPECT_TRUE(Listing("log").empty());
 }
 
 TEST_F(LogFacadeTest, LinesReachTheFileThroughTheLogThreadInTheLogLineFormat) {

@@ -17,6 +17,7 @@
 
 #include "failalloc/sweep.h"
 #include "pi/required/Log.h"
+#include "pi/required/Memory.h"
 #include "pi/required/Message.h"
 #include "pi/required/Stream.h"
 #include "pi/required/Table.h"
@@ -126,6 +127,22 @@ int64_t QueueStep() {
   return queue->Empty() ? kWhole : kLost;
 }
 
+// A bit set the factory cannot make answers null with the error number 12
+// (no memory); the combinations make theirs the same way.
+int64_t BitsetStep() {
+  piClearErrno();
+  cSmartPtr<iBitset> made = piCreateBitset(1000);
+  const unsigned char bytes[] = {0xF0, 0x0F};
+  cSmartPtr<iBitset> copied = piCreateBitsetEx(bytes, sizeof bytes);
+  if (made.IsNull() || copied.IsNull()) return piGetErrno() == 12 ? kNoMemory : kLost;
+  made->Set(999, true);
+  cSmartPtr<iBitset> both = piBitsetOr(made, copied);
+  if (both.IsNull()) return piGetErrno() == 12 ? kNoMemory : kLost;
+  const bool whole = both->GetBitsCount() == 1000 && both->GetBitsSet() == 9 && both->IsSet(999) && both->IsSet(0) &&
+                     !both->IsSet(4);
+  return whole ? kWhole : kLost;
+}
+
 const std::vector<failalloc::SweepCall>& Calls() {
   static const std::vector<failalloc::SweepCall> calls = {
       {"table", [] {}, [] { return Guarded(TableStep); }, kWhole, {kNoMemory, kLost}},
@@ -133,6 +150,7 @@ const std::vector<failalloc::SweepCall>& Calls() {
       {"var", [] {}, [] { return Guarded(VarStep); }, kWhole, {kNoMemory, kLost}},
       {"memory streams, group and region", [] {}, [] { return Guarded(StreamsStep); }, kWhole, {kNoMemory, kLost}},
       {"message queue", [] {}, [] { return Guarded(QueueStep); }, kWhole, {kNoMemory, kLost}},
+      {"bit set", [] {}, [] { return Guarded(BitsetStep); }, kWhole, {kNoMemory}},
   };
   return calls;
 }
@@ -174,6 +192,7 @@ TEST(LogMemory, ARecordWithoutMemoryToReadIsDroppedAndCounted) {
 
 class RuntimeSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(RuntimeSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Parts, RuntimeSweep, ::testing::ValuesIn(failalloc::SweepParts(5)), failalloc::SweepPartName);
+INSTANTIATE_TEST_SUITE_P(Parts, RuntimeSweep, ::testing::ValuesIn(failalloc::SweepParts(Calls().size())),
+                         failalloc::SweepPartName);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <regex>
 #include <string>
@@ -156,6 +157,23 @@ TEST(Console, PrintsLinesUpToTheConsoleLevelUnderTheTagPI) {
   EXPECT_EQ(records[0].priority, ANDROID_LOG_INFO);
   EXPECT_NE(records[0].text.find("Net.cpp:7] INFO ## shown 2\n"), std::string::npos);
   EXPECT_EQ(records[1].priority, ANDROID_LOG_ERROR);
+}
+
+// A message the formatter cannot make (a wide character the C locale has no
+// bytes for): "format out of memory." goes out first at level 10, then the
+// line with an empty message.
+TEST(Console, AMessageTheFormatterRefusesGoesOutEmptyAfterItsReport) {
+  platform::LogCapture capture;
+  piSetLogLevel(eLogLevel_Info);
+  _piPrintConsole("/src/Net.cpp", 9, eLogLevel_Info, "%lc", static_cast<wint_t>(0x100));
+  const auto records = capture.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].priority, ANDROID_LOG_ERROR);
+  EXPECT_NE(records[0].text.find("] ERROR ## format out of memory.\n"), std::string::npos) << records[0].text;
+  EXPECT_EQ(records[1].priority, ANDROID_LOG_INFO);
+  const std::string end = "Net.cpp:9] INFO ## \n";
+  ASSERT_GE(records[1].text.size(), end.size());
+  EXPECT_EQ(records[1].text.substr(records[1].text.size() - end.size()), end);
 }
 
 TEST(Console, RefusedArgumentsPrintNothingButTheAssertion) {

@@ -169,6 +169,23 @@ TEST(PathsTest, TextOperations) {
   EXPECT_STREQ(piGetBaseName(nullptr).c_str(), "");
 }
 
+// Only system paths (from '/') are taken under the device root: a relative
+// path is the working directory's, as the platform reads it.
+TEST_F(FilesTest, ARelativePathIsTheWorkingDirectorys) {
+  const std::string work = Host("/work");
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(work.c_str()), 0);
+  cSmartPtr<iFile> file = piCreateFile("relative.txt", eFileFlag_Write);
+  const bool found = piFileExists("relative.txt");
+  ASSERT_EQ(chdir(cwd), 0);
+  free(cwd);
+  ASSERT_FALSE(file.IsNull());
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(std::ifstream(work + "/relative.txt").good());
+  EXPECT_FALSE(std::ifstream(Host("/relative.txt")).good());
+}
+
 TEST_F(FilesTest, FoldersCreateExistAndDelete) {
   EXPECT_FALSE(piDirectoryExists(""));
   EXPECT_FALSE(piCreateDirectory("", 0));

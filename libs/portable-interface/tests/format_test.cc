@@ -1,3 +1,6 @@
+#include <android/log.h>
+#include <wchar.h>
+
 #include <string>
 #include <vector>
 
@@ -34,6 +37,15 @@ TEST(Format, Utf8FormatsAndCutsAt4095Bytes) {
   const cStringUTF8 cutEuro = piFormatUTF8("%s", euros.c_str());
   EXPECT_EQ(cutEuro.BufferSize(), 4095u);
   EXPECT_EQ(cutEuro.Size(), 4094u);
+}
+
+// A text the formatter cannot make (a wide character the C locale has no
+// bytes for) is empty, after "format out of memory." at level 10.
+TEST(Format, ATextTheFormatterRefusesIsEmpty) {
+  platform::LogCapture capture;
+  piSetLogLevel(eLogLevel_Info);
+  EXPECT_EQ(Bytes(piFormatUTF8("a%lcb", static_cast<wint_t>(0x100))), "");
+  EXPECT_TRUE(capture.Contains(ANDROID_LOG_ERROR, "PI", "] ERROR ## format out of memory.\n"));
 }
 
 TEST(Format, Utf16FormatTextTakesPrintfConversions) {

@@ -129,6 +129,25 @@ TEST_P(TypedStreamTest, BothByteOrdersMatchTheByteWriterAndReader) {
   EXPECT_EQ(stream->Seek(0, 0), -1);
 }
 
+// The signed widths the test above leaves out, in the byte order each names
+// (bytes worked by hand: two's complement, least significant first for LE).
+TEST_P(TypedStreamTest, SignedValuesInTheOtherByteOrders) {
+  cSmartPtr<iStream> stream = GetParam().make(64);
+  ASSERT_FALSE(stream.IsNull());
+  EXPECT_EQ(stream->WriteI16LE(-2), 2);
+  EXPECT_EQ(stream->WriteI32BE(-5), 4);
+  EXPECT_EQ(stream->WriteI64LE(-3), 8);
+  const std::vector<uint8_t> expected = {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0xFD, 0xFF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::vector<uint8_t> got = Bytes(stream);
+  got.resize(expected.size());
+  EXPECT_EQ(got, expected);
+  stream->Seek(0, eStreamSeek_Begin);
+  EXPECT_EQ(stream->ReadI16LE(), -2);
+  EXPECT_EQ(stream->ReadI32BE(), -5);
+  EXPECT_EQ(stream->ReadI64LE(), -3);
+}
+
 TEST_P(TypedStreamTest, SignedReadsOfTheSameBytes) {
   cSmartPtr<iStream> stream = GetParam().make(64);
   EXPECT_EQ(stream->WriteU8(0xFF), 1);
@@ -372,6 +391,47 @@ TEST(StreamGroupTest, FlushWalksEveryKindOfMember) {
   EXPECT_TRUE(fileStream->Flush()) << "a closed file";
   EXPECT_TRUE(group->Flush());
   unlink(path);
+}
+
+// A write is not cut to the group's size, but it must start inside a member:
+// in an empty group or at the group's end no member holds the offset (-1).
+TEST(StreamGroupTest, AWriteWhereNoMemberHoldsTheOffsetFails) {
+  cSmartPtr<iStreamGroup> group = piCreateStreamGroup();
+  EXPECT_EQ(group->Write("x", 1), -1);
+  cSmartPtr<iStream> ab = piCreateMemoryStreamCopy("ab", 2);
+  group->Push(ab);
+  ASSERT_EQ(group->Seek(2, eStreamSeek_Begin), 2);
+  EXPECT_EQ(group->Write("x", 1), -1);
+  EXPECT_EQ(group->GetOffset(), 2);
+  EXPECT_EQ(ReadAll(ab, 2), "ab");
+}
+
+// A caller's stream whose flush fails, counting its flushes.
+class UnflushableStream : public cStreamImpl<iStream, iPlaceHolder1, iPlaceHolder2, iPlaceHolder3> {
+ public:
+  long long GetContinousSize(long long offset) const override { return 4 - offset; }
+  long long GetSize() const override { return 4; }
+  int Read(void*, unsigned) override { return -1; }
+  int Write(const void*, unsigned) override { return -1; }
+  bool Flush() override {
+    ++flushes;
+    return false;
+  }
+  int flushes = 0;
+};
+
+// The first member whose flush fails ends the walk with false: the members
+// after it are not flushed.
+TEST(StreamGroupTest, AMemberThatCannotFlushEndsTheWalk) {
+  cSmartPtr<iStreamGroup> group = piCreateStreamGroup();
+  cSmartPtr<UnflushableStream> first(new UnflushableStream());
+  cSmartPtr<UnflushableStream> second(new UnflushableStream());
+  group->Push(piCreateMemoryStream(8));
+  group->Push(first);
+  group->Push(second);
+  EXPECT_FALSE(group->Flush());
+  EXPECT_EQ(first->flushes, 1);
+  EXPECT_EQ(second->flushes, 0);
 }
 
 TEST(StreamGroupTest, RefusesEveryMemberThatReadsBackThroughIt) {

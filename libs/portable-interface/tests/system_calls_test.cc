@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,37 @@ TEST_F(FileWriteTest, TheLogFileBackEndTellsAFailedWriteAndCountsAShortOne) {
   failcalls::Stop();
   backend->Write(eLogLevel_Error, "next\n", 5);
   EXPECT_EQ(backend->GetFileSize(), 8);
+}
+
+// A file or folder the platform will not remove answers false with its
+// error number and leaves the rest of the tree standing: a folder deleted
+// with what it holds stops at the first name it cannot remove, however deep.
+using FileRemoveTest = FileWriteTest;
+TEST_F(FileRemoveTest, ANameThePlatformWillNotRemoveStopsTheDelete) {
+  {
+    Failing failing(failcalls::kRemove, EBUSY);
+    EXPECT_FALSE(piDeleteFile("/out.bin"));
+    EXPECT_EQ(piGetErrno(), 16u);
+  }
+  EXPECT_TRUE(piFileExists("/out.bin"));
+
+  // One file in each tree: at its top, and one folder down.
+  for (const char* name : {"/flat/top.txt", "/tree/inner/deep.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string path = name;
+    const std::string top = path.substr(0, path.find('/', 1));
+    ASSERT_TRUE(piCreateDirectory(piGetDirectory(name).c_str(), eFileFlag_CreateParents));
+    ASSERT_FALSE(cSmartPtr<iFile>(piCreateFile(name, eFileFlag_Write)).IsNull());
+    {
+      Failing failing(failcalls::kRemove, EACCES);
+      EXPECT_FALSE(piDeleteDirectory(top.c_str(), true));
+      EXPECT_EQ(piGetErrno(), 13u);
+      EXPECT_EQ(failcalls::Seen(failcalls::kRemove), 1);
+    }
+    EXPECT_TRUE(piFileExists(name));
+    EXPECT_TRUE(piDeleteDirectory(top.c_str(), true));
+    EXPECT_FALSE(piDirectoryExists(top.c_str()));
+  }
 }
 
 TEST(SocketCallsTest, AnswerMinusOneOrFalseWithThePlatformsErrorNumber) {
@@ -206,6 +238,38 @@ TEST_F(ConnectCallsTest, RefusedOptionsAndFlagsAnswerFalse) {
   }
   EXPECT_TRUE(bothTimeouts(fd_));
   EXPECT_TRUE(nonBlocking(fd_));
+}
+
+// A connect whose wait ends but whose outcome cannot be read answers false
+// with the platform's error number.
+TEST_F(ConnectCallsTest, AnOutcomeThatCannotBeReadAnswersFalse) {
+  failcalls::Fail(failcalls::kConnect, EINPROGRESS);
+  failcalls::Answer(failcalls::kPoll, 1);
+  failcalls::Fail(failcalls::kGetsockopt, ENOBUFS);
+  EXPECT_FALSE(Connect(250));
+  EXPECT_EQ(piGetErrno(), 105u);
+  EXPECT_EQ(failcalls::Seen(failcalls::kGetsockopt), 1);
+}
+
+// A thread whose error cell the platform will not keep sets nothing and
+// loses no memory (the leak check after the test); its next set keeps the
+// value.
+TEST(ErrnoKeyCallsTest, ACellThePlatformWillNotKeepHoldsNothing) {
+  ASSERT_TRUE(piInit());
+  unsigned unkept = 1;
+  unsigned kept = 0;
+  std::thread fresh([&] {
+    {
+      Failing failing(failcalls::kPthreadSetspecific, ENOMEM);
+      piSetErrno(ePiErrno_InvalidArgument);
+      unkept = piGetErrno();
+    }
+    piSetErrno(ePiErrno_InvalidArgument);
+    kept = piGetErrno();
+  });
+  fresh.join();
+  EXPECT_EQ(unkept, 0u);
+  EXPECT_EQ(kept, 22u);
 }
 
 // The error number's key is made once per process, so the key the platform

@@ -7,8 +7,9 @@
 //
 // How the calls are reached: the program itself defines socket, connect,
 // send, recv, write, getaddrinfo, pthread_create, pthread_key_create,
-// setsockopt, fcntl, poll and fopen (with fopen64, the same call under its
-// large-file name). An executable comes
+// setsockopt, fcntl, poll, fopen (with fopen64, the same call under its
+// large-file name), getsockopt, remove, fdopendir, pthread_setspecific,
+// pipe2 and mkdir. An executable comes
 // first in the dynamic linker's search order, so the libraries' calls land
 // here; a call the plan lets through goes to the next definition, found with
 // dlsym(RTLD_NEXT) (under the sanitizers, the sanitizer's own interceptor).
@@ -35,13 +36,20 @@ enum Call {
   kFcntl,
   kPoll,
   kFopen,
+  kGetsockopt,
+  kRemove,
+  kFdopendir,
+  kPthreadSetspecific,
+  kPipe2,
+  kMkdir,
   kCalls
 };
 
 // After the calling thread's next `after` calls of `call` (let through), its
 // next `times` calls fail: errno becomes `error` and the call answers -1
-// (fopen: null); getaddrinfo answers `error` itself (an EAI_ code),
-// pthread_create and pthread_key_create answer `error` (an errno value).
+// (fopen, fdopendir: null); getaddrinfo answers `error` itself (an EAI_
+// code), pthread_create, pthread_key_create and pthread_setspecific answer
+// `error` (an errno value).
 void Fail(Call call, int error, int times = 1, int after = 0);
 // The calling thread's next `times` calls of `call` answer `value` at once,
 // without reaching the platform, errno untouched: poll answering 0 is a wait

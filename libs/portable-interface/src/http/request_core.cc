@@ -261,9 +261,10 @@ void cHttpRequestCore::FeedDecoder(const char* data, unsigned size) {
 
 // A cancelled exchange takes nothing more from its decoder: the rest of a
 // piece being decoded when a callback cancelled neither reaches the callbacks
-// nor moves the transfer phase on.
+// nor moves the transfer phase on. A malformed one stays malformed: the end
+// of the message, reached in the piece that passed a bound, completes nothing.
 void cHttpRequestCore::OnDecoderState(int state) {
-  if (mdPhase == eHttpPhase_Cancelled) return;
+  if (mdPhase == eHttpPhase_Cancelled || mdPhase == eHttpPhase_Malformed) return;
   // An interim answer moves nothing on: the final one follows it.
   if (HoldsInterimAnswer()) return;
   if (state == eHttpDecoderState_Body) {

@@ -87,6 +87,64 @@ TEST(AsyncHttpRequest, RunningOutOfRedirectsFails) {
   EXPECT_EQ(plain.request->GetStatusCode(), 302);
 }
 
+// A redirect whose Location cannot be started (not a URL, or a port nobody
+// listens on) fails the exchange; a POST sent to another host is not
+// followed and completes with the 302, as the blocking request does.
+TEST(AsyncHttpRequest, ARedirectThatCannotBeStartedFailsAndAPostStaysOnItsHost) {
+  const int deadPort = [] {
+    TestServer gone([](const std::string&, int) { return Reply{}; });
+    return gone.port();
+  }();
+  int port = 0;
+  TestServer server([&](const std::string& request, int) {
+    std::string location = "http://127.0.0.1:" + std::to_string(deadPort) + "/nobody";
+    if (request.find(" /text ") != std::string::npos) location = "not a url";
+    if (request.find(" /post ") != std::string::npos) location = "http://127.0.0.2:" + std::to_string(port) + "/else";
+    return Reply{Answer(302, "Found", "", "Location: " + location + "\r\n")};
+  });
+  port = server.port();
+  const std::vector<int> completed = {nspi::eHttpState_Complete, nspi::eHttpState_Closed};
+  struct Case {
+    const char* path;
+    int method;
+    std::vector<int> ending;
+  };
+  const Case cases[] = {
+      {"/text", nspi::eHttpMethod_Get, kFailed},
+      {"/dead", nspi::eHttpMethod_Get, kFailed},
+      {"/post", nspi::eHttpMethod_Post, completed},
+  };
+  size_t requests = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    AsyncExchange exchange(nspi::eHttpFlag_FollowRedirects, c.method, server.Url(c.path));
+    if (c.method == nspi::eHttpMethod_Post) {
+      exchange.request->AddForm(false);
+      exchange.request->AddTextField("n", "v");
+    }
+    ASSERT_TRUE(exchange.request->Send());
+    exchange.Drive();
+    EXPECT_EQ(server.Requests().size(), ++requests) << "the redirect reaches no server";
+    const std::vector<int>& states = exchange.recorder->states;
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(std::vector<int>(states.end() - 2, states.end()), c.ending);
+    EXPECT_EQ(exchange.request->GetSocket(), -1);
+  }
+}
+
+// A request head over its buffer fails the start once connected: the send
+// answers false (Failed, then Closed), the socket is closed and the server
+// reads nothing.
+TEST(AsyncHttpRequest, AHeadOverItsBufferFailsTheStart) {
+  TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
+  AsyncExchange get(0, nspi::eHttpMethod_Get, server.Url("/"));
+  get.request->AddRequestHeader("X-Long", std::string(nspi::kHttpMaxRequestHead, 'v').c_str());
+  EXPECT_FALSE(get.request->Send());
+  EXPECT_EQ(get.recorder->states, kFailed);
+  EXPECT_EQ(get.request->GetSocket(), -1);
+  for (const std::string& request : server.Requests()) EXPECT_EQ(request, "") << "nothing was written";
+}
+
 TEST(AsyncHttpRequest, TimeOutsEarlyClosesAndMalformedAnswersFail) {
   const Reply replies[] = {
       Reply{"", true},

@@ -1,5 +1,6 @@
 #include <android/log.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -350,6 +351,50 @@ TEST(RequestDecoder, RequestLineAndHeaders) {
   decoder->Feed("GET / HTTP/1.1\r\n", 16);
   decoder->Finish();
   EXPECT_EQ(decoder->GetState(), eHttpDecoderState_Error);
+}
+
+// Header names in the order they came; a cleared list holds none.
+TEST(RequestDecoder, HeaderNamesInOrderAndCleared) {
+  cSmartPtr<iHttpRequestDecoder> decoder(piCreateHttpRequestDecoder());
+  const std::string head = "POST /up HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n\r\n";
+  decoder->Feed(head.data(), static_cast<unsigned>(head.size()));
+  ASSERT_EQ(decoder->GetRequestHeaderCount(), 2u);
+  EXPECT_STREQ(decoder->GetRequestHeaderName(0).c_str(), "Host");
+  EXPECT_STREQ(decoder->GetRequestHeaderName(1).c_str(), "Content-Type");
+  EXPECT_TRUE(decoder->HasRequestHeader("content-type"));
+  EXPECT_FALSE(decoder->HasRequestHeader("Content-Length"));
+  decoder->ClearRequestHeaders();
+  EXPECT_EQ(decoder->GetRequestHeaderCount(), 0u);
+  EXPECT_FALSE(decoder->HasRequestHeader("Host"));
+}
+
+// A callback that ends the message while a feed is under way (Finish on
+// reaching the headers): the lines still in that feed are not read.
+class FinishOnHeaders : public testing_http::Recorder {
+ public:
+  explicit FinishOnHeaders(iHttpRequestDecoder* decoder) : decoder_(decoder) {}
+  void OnHttpDecodeStateChange(int state) override {
+    Recorder::OnHttpDecodeStateChange(state);
+    if (state == eHttpDecoderState_Headers) decoder_->Finish();
+  }
+
+ private:
+  iHttpRequestDecoder* decoder_;
+};
+
+TEST(RequestDecoder, AMessageEndedByItsCallbackReadsNoFurtherLine) {
+  cSmartPtr<iHttpRequestDecoder> decoder(piCreateHttpRequestDecoder());
+  cSmartPtr<FinishOnHeaders> callback(new FinishOnHeaders(decoder));
+  decoder->AddCallback(callback);
+  const std::string head = "GET / HTTP/1.1\r\nHost: x\r\nAccept: */*\r\n\r\n";
+  const std::string read = "GET / HTTP/1.1\r\nHost: x\r\n";  // the line that met the ended message is the last
+  EXPECT_EQ(decoder->Feed(head.data(), static_cast<unsigned>(head.size())), read.size());
+  EXPECT_EQ(decoder->GetState(), eHttpDecoderState_Error);
+  EXPECT_EQ(decoder->GetRequestHeaderCount(), 0u);
+  EXPECT_EQ(callback->states.front(), eHttpDecoderState_StartLine);
+  EXPECT_EQ(std::count(callback->states.begin(), callback->states.end(), eHttpDecoderState_Body), 0);
+  EXPECT_EQ(callback->states.back(), eHttpDecoderState_Error);
+  decoder->ClearCallbacks();
 }
 
 }  // namespace

@@ -151,6 +151,53 @@ TEST(HttpRequest, LineBreaksAreRefusedAndQuotesEscaped) {
   EXPECT_NE(request.find("name=\"q\\\"uote\"; filename=\"a\\\\\\\".log\""), std::string::npos) << request;
 }
 
+// The plain accessors: the last answer's headers (status 0 and none before
+// any), request headers removed or cleared before the send, the flags and
+// the redirect maximum (10 at first) as stored.
+TEST(HttpRequest, HeadersFlagsAndRedirectMaximumAsStored) {
+  TestServer server(
+      [](const std::string&, int) { return Reply{Answer(200, "OK", "", "X-Trace: 7\r\nSet-Cookie: a=1\r\n")}; });
+  Exchange get(nspi::eHttpFlag_KeepResponseText, nspi::eHttpMethod_Get, server.Url("/"));
+  EXPECT_EQ(get.request->GetStatusCode(), 0);
+  EXPECT_EQ(get.request->GetResponseHeaderCount(), 0u);
+  EXPECT_EQ(get.request->GetMaxRedirect(), 10u);
+  get.request->SetMaxRedirect(3);
+  EXPECT_EQ(get.request->GetMaxRedirect(), 3u);
+  get.request->SetFlags(nspi::eHttpFlag_FollowRedirects | 4u);
+  EXPECT_EQ(get.request->GetFlags(), nspi::eHttpFlag_FollowRedirects | 4u);
+  get.request->SetFlags(nspi::eHttpFlag_KeepResponseText);
+  get.request->SetSpeedUpdateInterval(0);
+  ASSERT_TRUE(get.request->AddRequestHeader("X-Gone", "1"));
+  ASSERT_TRUE(get.request->AddRequestHeader("X-Kept", "2"));
+  get.request->RemoveRequestHeader("x-gone");
+  ASSERT_TRUE(get.request->Send());
+  EXPECT_EQ(server.Requests().at(0), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nX-Kept: 2\r\n\r\n");
+  EXPECT_EQ(get.request->GetStatusCode(), 200);
+  ASSERT_EQ(get.request->GetResponseHeaderCount(), 3u);
+  EXPECT_STREQ(get.request->GetResponseHeaderName(0).c_str(), "Content-Length");
+  EXPECT_STREQ(get.request->GetResponseHeaderName(2).c_str(), "Set-Cookie");
+  EXPECT_STREQ(get.request->GetResponseHeader("x-trace").c_str(), "7");
+  EXPECT_TRUE(get.request->HasResponseHeader("SET-COOKIE"));
+  EXPECT_FALSE(get.request->HasResponseHeader("X-Gone"));
+
+  Exchange again(0, nspi::eHttpMethod_Get, server.Url("/b"));
+  ASSERT_TRUE(again.request->AddRequestHeader("X-One", "1"));
+  again.request->ClearRequestHeaders();
+  ASSERT_TRUE(again.request->Send());
+  EXPECT_EQ(server.Requests().at(1), "GET /b HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+// A response text kept past 16 MiB fails the exchange, also when the piece
+// that passes the bound ends the body (the text would otherwise come back
+// complete-looking with its last piece missing).
+TEST(HttpRequest, AKeptResponseTextPastItsBoundFailsTheExchange) {
+  const std::string body(nspi::kHttpMaxResponseText + 1, 'b');
+  TestServer server([&body](const std::string&, int) { return Reply{Answer(200, "OK", body)}; });
+  Exchange kept(nspi::eHttpFlag_KeepResponseText, nspi::eHttpMethod_Get, server.Url("/"));
+  EXPECT_FALSE(kept.request->Send());
+  EXPECT_EQ(std::vector<int>(kept.recorder->states.end() - 2, kept.recorder->states.end()), kFailed);
+}
+
 TEST(HttpRequest, AHeadOverItsBufferFailsTheExchange) {
   TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
   Exchange get(0, nspi::eHttpMethod_Get, server.Url("/"));

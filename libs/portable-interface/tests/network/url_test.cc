@@ -55,6 +55,8 @@ TEST(Url, ParsesTheWorkedExamples) {
       {"http://box:", "http", "", "", "box", 80, "/", "", "", "http://box/"},
       {"http://box.", "http", "", "", "", 80, "/", "", "", "http:///"},
       {"http://box/?a", "http", "", "", "box", 80, "/", "", "", "http://box/"},
+      {"http://box/p?", "http", "", "", "box", 80, "/p", "", "", "http://box/p"},
+      {"http://box/p?a=1&", "http", "", "", "box", 80, "/p", "a=1;", "", "http://box/p?a=1"},
       {"", "http", "", "", "", 80, "/", "", "", "http:///"},
   };
   for (const Case& c : cases) {

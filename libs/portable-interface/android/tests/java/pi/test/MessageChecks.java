@@ -16,6 +16,7 @@ final class MessageChecks {
         queues();
         referenceCounting();
         dummyCallback();
+        finalizeGivesOneReferenceBack();
     }
 
     private static void messages() {
@@ -112,5 +113,22 @@ final class MessageChecks {
         Expect.isTrue(callback.mReleased, "releasing the queue releases the dummy");
         IDummy silent = IDummy.create(null);
         silent.dispose();
+    }
+
+    /** finalize gives back one reference, as release does (called here as the collector would). */
+    private static void finalizeGivesOneReferenceBack() {
+        IDummy.Callback callback = new IDummy.Callback();
+        IDummy dummy = IDummy.create(callback);
+        dummy.retain();
+        try {
+            java.lang.reflect.Method finalize = IRefObject.class.getDeclaredMethod("finalize");
+            finalize.setAccessible(true);
+            finalize.invoke(dummy);
+        } catch (ReflectiveOperationException e) {
+            throw new AssertionError("finalize not callable", e);
+        }
+        Expect.isTrue(!callback.mReleased, "finalize gave back one of two references");
+        dummy.dispose();
+        Expect.isTrue(callback.mReleased, "the last reference given back destroys the probe");
     }
 }
