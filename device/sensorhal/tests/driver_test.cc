@@ -7,6 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "CapellaSensor.h"
 #include "failcalls/failcalls.h"
 #include "inputshim/inputshim_testing.h"
+#include "platform/log_capture.h"
 #include "sensor_tree.h"
 
 namespace {
@@ -455,6 +458,33 @@ TEST_F(Drivers, APollThatFailsAnswersItsError) {
     failcalls::Failing failing(failcalls::kPoll, error);
     EXPECT_EQ(context.pollEvents(events, 4), -error);
   }
+}
+
+// A wake pipe that cannot be made is logged and the context is built all the
+// same: its enables and polls work without it, and closing it closes no
+// descriptor it does not own.
+TEST_F(Drivers, AContextWithoutItsWakePipeStillWorks) {
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  const auto before = openDescriptors();
+  platform::LogCapture log;
+  {
+    failcalls::Failing failing(failcalls::kPipe2, EMFILE);
+    sensors_poll_context_t context(nullptr);
+    EXPECT_EQ(failcalls::Seen(failcalls::kPipe2), 1);
+    EXPECT_TRUE(log.Contains("error creating wake pipe (Too many open files)"));
+    EXPECT_FALSE(log.Contains("error sending wake message"));
+    ASSERT_EQ(context.activate(0, 1), 0);
+    EXPECT_FALSE(log.Contains("error sending wake message"));
+    tree_.Send("bma250", {{EV_ABS, ABS_Y, -128}, {EV_SYN, 0, 0}}, kInputTime);
+    sensors_event_t events[4];
+    ASSERT_EQ(context.pollEvents(events, 4), 1);
+    EXPECT_EQ(events[0].sensor, 0);
+    EXPECT_FLOAT_EQ(events[0].acceleration.y, -4.903325f);
+    EXPECT_EQ(events[0].timestamp, kInputNs);
+  }
+  EXPECT_EQ(openDescriptors(), before);
 }
 
 // An attribute file that does not open answers -1: the accelerometer stays off.
