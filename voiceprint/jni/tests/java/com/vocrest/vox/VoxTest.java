@@ -230,6 +230,7 @@ public final class VoxTest {
         refuseFailingResources();
         releaseOutOfOrder();
         countRaisedAfterTheTakes();
+        twoThreadsTakeTurns();
         return aliceScore;
     }
 
@@ -257,6 +258,37 @@ public final class VoxTest {
             Expect.equal(0, vox.VoxSetParam(12, 9), "nine takes, set after the data");
             Expect.equal(DONE, vox.VoxSaveModel(), "the model of the two takes");
             Expect.equal(1, new File(other, "vox20log/spkmodel").list().length, "model written");
+            stop();
+        } finally {
+            deleteTree(other);
+        }
+    }
+
+    /**
+     * One thread replaces the instance while another starts it: the natives
+     * take turns, so every start finds an instance (never one released under
+     * it, never the moment between the release and the new one).
+     */
+    void twoThreadsTakeTurns() throws Exception {
+        File other = Files.createTempDirectory("vox-threads").toFile();
+        try {
+            start(other);
+            final int rounds = 300;
+            int[] creates = new int[rounds], starts = new int[rounds];
+            Thread replacer = new Thread(() -> {
+                for (int i = 0; i < rounds; ++i) {
+                    creates[i] = vox.VoxCreate();
+                }
+            });
+            replacer.start();
+            for (int i = 0; i < rounds; ++i) {
+                starts[i] = vox.VoxStart();
+            }
+            replacer.join();
+            for (int i = 0; i < rounds; ++i) {
+                Expect.equal(0, creates[i], "create " + i + " beside the starts");
+                Expect.equal(0, starts[i], "start " + i + " beside the creates");
+            }
             stop();
         } finally {
             deleteTree(other);
