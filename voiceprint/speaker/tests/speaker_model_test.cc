@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,24 @@ TEST_F(SpeakerModelTest, EnrolmentWritesTheModelRecordLayout) {
   for (const auto& w : words) EXPECT_EQ(word(w.at), w.value) << "offset " << w.at;
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.data() + 16)), "open sesame");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.data() + 88)), "quiet room");
+}
+
+// A model's score per stream is its path score less the references', both
+// 32-bit: a sub-model whose exit holds the largest log value, against a take
+// the background finds far off, scores past int's range and is held at its
+// end (the difference wrapped round to a score of about -2e9).
+TEST_F(SpeakerModelTest, AScorePastIntsRangeIsHeldAtItsEnd) {
+  ComponentSpec own = Centered(30000);
+  own.logConst = 0;
+  const Blob subModel = Model({{own}}, {INT32_MAX}, {0});
+  const uint8_t* subModels[kStreams] = {subModel.data(), subModel.data()};
+  Utterance far(1, 30000);
+  EvpVerifyReset(verifier, 1000);
+  int32_t score = 0;
+  ASSERT_EQ(EvpVerify(verifier, &far.record, subModels, static_cast<uint32_t>(subModel.size()), "open sesame", &score,
+                      kType),
+            kVxOk);
+  EXPECT_EQ(score, INT32_MAX);
 }
 
 TEST_F(SpeakerModelTest, TheEnrolledVoiceScoresAboveOthers) {
