@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -152,6 +154,7 @@ TEST(CamSensorTest, GainExamples) {
       {ov8858, 0.5f, 128, 1.0f, 0.5f},
       {ov13850, 16.0f, 254, 15.875f, 16.0f / 15.875f},  // clamped at 15.9
       {ov13850, 2.0f, 32, 2.0f, 1.0f},
+      {ov8858, std::nanf(""), 128, 1.0f, std::nanf("")},  // no gain to clamp: the lowest
   };
   EXPECT_EQ(ov8858->aec_info.max_gain, 15.5f);
   for (const Case& c : cases) {
@@ -159,7 +162,11 @@ TEST(CamSensorTest, GainExamples) {
     const sensor_exposure_info info = Calculate(*c.lib, c.real_gain, 1000);
     EXPECT_EQ(info.reg_gain, c.reg_gain);
     EXPECT_FLOAT_EQ(info.sensor_real_gain, c.sensor_real_gain);
-    EXPECT_FLOAT_EQ(info.digital_gain, c.digital_gain);
+    if (std::isnan(c.digital_gain)) {
+      EXPECT_TRUE(std::isnan(info.digital_gain));
+    } else {
+      EXPECT_FLOAT_EQ(info.digital_gain, c.digital_gain);
+    }
     EXPECT_EQ(info.sensor_digital_gain, 1.0f);
     EXPECT_EQ(info.line_count, 1000u);
   }
@@ -231,6 +238,16 @@ TEST(CamSensorTest, LongExposureLineLengthLimits) {
     EXPECT_EQ(regs.at(0x380C), 0x7F);
     EXPECT_EQ(regs.at(0x380D), 0xFF);
   }
+  // A time with no length (negative or not a number) asks for no line length;
+  // an infinite one saturates.
+  for (float seconds : {-1.0f, std::nanf(""), -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(seconds);
+    ResetState(*lib);
+    Calculate(*lib, 1.0f, 40000, seconds, 0);
+    EXPECT_FALSE(Writes(Fill(*lib, 16, 32763, 3328), 0x380C));
+  }
+  Calculate(*lib, 1.0f, 40000, std::numeric_limits<float>::infinity(), 0);
+  EXPECT_EQ(LastValues(Fill(*lib, 16, 32763, 3328)).at(0x380C), 0x7F);
 }
 
 }  // namespace

@@ -33,9 +33,11 @@ BoschSensor::~BoschSensor() {
 
 bool BoschSensor::hasPendingEvents() const { return false; }
 
+// Presets the record from the axes the input device holds: an axis that does
+// not change sends no record, so without it a sensor switched on at rest
+// would report 0 (or what it held when last switched off) on that axis.
 void BoschSensor::setInitialState() {
   static const int kAxes[] = {ABS_X, ABS_Y, ABS_Z};
-  if (!mEnabled) return;
   for (int i = 0; i < 3; ++i) {
     input_absinfo info{};
     if (shim_ioctl(data_fd, EVIOCGABS(kAxes[i]), &info) == 0)
@@ -58,7 +60,7 @@ int BoschSensor::setEnable(int32_t handle, int enabled) {
     const int written = write_sys_attribute(kEnableFile, command, 1);
     if (written != 0) return written;
     ALOGD("BoschSensor: Control set %s", command);
-    setInitialState();
+    if (command[0] == '1') setInitialState();
     _ACCPRMS offsets{};
     if (command[0] == '1' && LoadParametersAcc(&offsets)) {
       ALOGD("BoschSensor:  offset=%d, offset=%d offset=%d", static_cast<int>(offsets.AO[0]),
@@ -82,6 +84,12 @@ int BoschSensor::setDelay(int32_t handle, int64_t ns) {
     return -EINVAL;
   }
   if (ns == mDelay) return 0;
+  // A delay a millisecond or more below 0 has no rate: written as an unsigned
+  // number it would ask the device for hundreds of millions of years.
+  if (ns <= -1000000) {
+    ALOGE("BoschSensor: invalid delay (%lld)", static_cast<long long>(ns));
+    return -EINVAL;
+  }
   char text[32];
   const unsigned long long ms = static_cast<unsigned long long>(ns / 1000000);
   const int length = snprintf(text, sizeof text, "%llu", ms);

@@ -51,12 +51,11 @@ enum { ABS_MAG_ACCURACY = 10, ABS_ORI_ACCURACY = 11 };
 
 constexpr int kHandleToHubId[] = {0, 4, 3, 1, 6, 28, 16, 19, 8, 9, 10, 24, 20, 25, 26, 27, 29, 30, 31};
 
-// Handles of the sensors that have an initial state, and the hub ids whose
-// enable asks for one. The enable passes the hub id where the fetch takes a
-// handle: enabling the magnetic field (id 1) fetches the proximity's state
-// (handle 1), enabling the proximity (id 4) the orientation's (handle 4).
+// Handles of the sensors that have an initial state: enabling one of them
+// fetches its own state, by its handle.
 enum { kInitialProximity = 1, kInitialMagnetic = 3, kInitialOrientation = 4, kInitialActiveEngine = 15 };
-constexpr int kHubIdsWithInitialState[] = {1, 4, 6, 15, 16, 27};
+constexpr int kHandlesWithInitialState[] = {kInitialProximity, kInitialMagnetic, kInitialOrientation,
+                                            kInitialActiveEngine};
 
 struct Preset {
   int id;
@@ -263,9 +262,9 @@ int CwMcuSensor::setEnable(int32_t handle, int en) {
       ALOGE("CwMcuSensor: enable write failed (%s)", strerror(error));
       return -error;
     }
-    if (en && std::find(std::begin(kHubIdsWithInitialState), std::end(kHubIdsWithInitialState), what) !=
-                  std::end(kHubIdsWithInitialState))
-      setInitialState(what);
+    if (en && std::find(std::begin(kHandlesWithInitialState), std::end(kHandlesWithInitialState), handle) !=
+                  std::end(kHandlesWithInitialState))
+      setInitialState(handle);
     if (en) {
       mEnabled |= 1u << what;
     } else {

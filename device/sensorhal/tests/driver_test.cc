@@ -4,20 +4,24 @@
 #include <linux/input.h>
 #include <sys/ioctl.h>
 
-#include <cmath>
-#include <string>
-
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "AccOffsetFile.h"
+#include "AkmPollContext.h"
 #include "AkmSensor.h"
 #include "BoschSensor.h"
 #include "CIRSensor.h"
 #include "CapellaSensor.h"
 #include "failcalls/failcalls.h"
 #include "inputshim/inputshim_testing.h"
+#include "platform/log_capture.h"
 #include "sensor_tree.h"
 
 namespace {
@@ -108,6 +112,14 @@ TEST_F(Drivers, BoschEnableAndOffsetWritesThatFail) {
   EXPECT_EQ(sensor.getEnable(0), 1);
   EXPECT_EQ(tree_.Read(kBoschEnable), "1");
   EXPECT_EQ(tree_.Read(kBoschKValueFile), "1744");  // of 1744634368
+
+  // With no k-value file the offset is left out; the sensor still goes on.
+  ASSERT_EQ(sensor.setEnable(0, 0), 0);
+  std::filesystem::remove(tree_.Path(kBoschKValueFile));
+  EXPECT_EQ(set_bma250_bosch_k_value(1), -ENOENT);
+  EXPECT_EQ(sensor.setEnable(0, 1), 0);
+  EXPECT_EQ(sensor.getEnable(0), 1);
+  EXPECT_FALSE(tree_.Exists(kBoschKValueFile));
 }
 
 TEST_F(Drivers, OffsetLinesAreReadWithBoundedTokens) {
@@ -146,6 +158,16 @@ TEST_F(Drivers, BoschDelayIsWrittenInMillisecondsOnce) {
   EXPECT_EQ(tree_.Read(kBoschDelay), "");
   EXPECT_EQ(sensor.getDelay(0), 66667000);
   EXPECT_EQ(sensor.setDelay(3, 1), -EINVAL);
+
+  // A negative delay of a millisecond or more is refused, nothing written;
+  // the starting -1 (below a millisecond) is 0 ms.
+  for (int64_t ns : {int64_t{-1000000}, int64_t{-5000000000}, INT64_MIN}) {
+    EXPECT_EQ(sensor.setDelay(0, ns), -EINVAL) << ns;
+    EXPECT_EQ(tree_.Read(kBoschDelay), "") << ns;
+    EXPECT_EQ(sensor.getDelay(0), 66667000);
+  }
+  EXPECT_EQ(sensor.setDelay(0, -1), 0);
+  EXPECT_EQ(tree_.Read(kBoschDelay), "0");
 }
 
 TEST_F(Drivers, AkmChannelsSwitchThroughTheirFiles) {
@@ -229,6 +251,10 @@ TEST_F(Drivers, AkmQueriesTheStatusWhenSwitchedOn) {
   ASSERT_EQ(sensor.readEvents(&event, 1), 1);
   EXPECT_EQ(event.magnetic.status, 3);
   EXPECT_EQ(sensor.setInitialState(5), -EINVAL);
+  // The accelerometer channel has no status to query: nothing is queued.
+  EXPECT_EQ(sensor.setInitialState(0), 0);
+  tree_.Send("compass", {{EV_SYN, 0, 0}});
+  EXPECT_EQ(sensor.readEvents(&event, 1), 0);
 }
 
 TEST_F(Drivers, AkmPassesTheAccelerometerInDaemonCounts) {
@@ -353,6 +379,144 @@ TEST_F(Drivers, GestureReportsSlopeInterrupts) {
   EXPECT_EQ(events[0].type, SENSOR_TYPE_HEART_RATE);
   EXPECT_EQ(events[0].data[0], 1.0f);
   EXPECT_EQ(events[1].data[0], 1.0f);  // kept once set
+}
+
+// A record of a type a driver does not read (a key press here) is logged and
+// skipped: the axes around it and the sync still make one event.
+TEST_F(Drivers, RecordsOfOtherTypesAreSkipped) {
+  BoschSensor bosch;
+  AkmSensor akm;
+  LightSensor light;
+  CIRSensor gesture;
+  ASSERT_EQ(bosch.setEnable(0, 1), 0);
+  ASSERT_EQ(akm.setEnable(3, 1), 0);
+  ASSERT_EQ(light.setEnable(2, 1), 0);
+  struct Case {
+    SensorBase* driver;
+    const char* input;
+    Input axis;
+    int sensor;
+    float value;  // data[0]
+  };
+  const Case cases[] = {
+      {&bosch, "bma250", {EV_ABS, ABS_X, 256}, 0, 9.80665f},
+      {&akm, "compass", {EV_ABS, 3, 100}, 3, 6.0f},
+      {&light, "lightsensor-level", {EV_ABS, ABS_MISC, 5}, 2, 320.0f},
+      {&gesture, "CIRSensor", {EV_REL, REL_DIAL, 7}, 5, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    while (c.driver->hasPendingEvents()) {
+      sensors_event_t initial;
+      c.driver->readEvents(&initial, 1);
+    }
+    tree_.Send(c.input, {{EV_KEY, KEY_POWER, 1}, c.axis, {EV_KEY, KEY_POWER, 0}, {EV_SYN, 0, 0}});
+    sensors_event_t events[4];
+    ASSERT_EQ(c.driver->readEvents(events, 4), 1);
+    EXPECT_EQ(events[0].sensor, c.sensor);
+    EXPECT_FLOAT_EQ(events[0].data[0], c.value);
+  }
+}
+
+// Switched on, the accelerometer presets its record from the axes the input
+// device holds (1/256 g a count), so a sync before any axis record reports
+// them.
+TEST_F(Drivers, BoschStartsFromTheAxesTheDeviceHolds) {
+  tree_.SetAxis("bma250", ABS_X, 256);
+  tree_.SetAxis("bma250", ABS_Y, -128);
+  tree_.SetAxis("bma250", ABS_Z, 0);
+  BoschSensor sensor;
+  ASSERT_EQ(sensor.setEnable(0, 1), 0);
+  tree_.Send("bma250", {{EV_SYN, 0, 0}}, kInputTime);
+  sensors_event_t event;
+  ASSERT_EQ(sensor.readEvents(&event, 1), 1);
+  EXPECT_FLOAT_EQ(event.acceleration.x, 9.80665f);
+  EXPECT_FLOAT_EQ(event.acceleration.y, -4.903325f);
+  EXPECT_FLOAT_EQ(event.acceleration.z, 0.0f);
+}
+
+// A driver whose input hands a cut record (5 bytes) reports nothing that
+// round; the poll still answers the other drivers' events.
+TEST_F(Drivers, APollSkipsADriverWhoseInputIsCut) {
+  sensors_poll_context_t context(nullptr);
+  ASSERT_EQ(context.activate(0, 1), 0);
+  const char cut[5] = {1, 2, 3, 4, 5};
+  tree_.SendRaw("CIRSensor", cut, sizeof cut);
+  tree_.Send("bma250", {{EV_ABS, ABS_X, 256}, {EV_SYN, 0, 0}}, kInputTime);
+  sensors_event_t events[8];
+  ASSERT_EQ(context.pollEvents(events, 8), 1);
+  EXPECT_EQ(events[0].sensor, 0);
+  EXPECT_FLOAT_EQ(events[0].acceleration.x, 9.80665f);
+}
+
+// A poll() that fails ends the AKM poll with its error; one interrupted by a
+// signal too (only the hub's poll repeats it).
+TEST_F(Drivers, APollThatFailsAnswersItsError) {
+  sensors_poll_context_t context(nullptr);
+  sensors_event_t events[4];
+  for (int error : {EBADF, EINTR}) {
+    failcalls::Failing failing(failcalls::kPoll, error);
+    EXPECT_EQ(context.pollEvents(events, 4), -error);
+  }
+}
+
+// A wake pipe that cannot be made is logged and the context is built all the
+// same: its enables and polls work without it, and closing it closes no
+// descriptor it does not own.
+TEST_F(Drivers, AContextWithoutItsWakePipeStillWorks) {
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  const auto before = openDescriptors();
+  platform::LogCapture log;
+  {
+    failcalls::Failing failing(failcalls::kPipe2, EMFILE);
+    sensors_poll_context_t context(nullptr);
+    EXPECT_EQ(failcalls::Seen(failcalls::kPipe2), 1);
+    EXPECT_TRUE(log.Contains("error creating wake pipe (Too many open files)"));
+    EXPECT_FALSE(log.Contains("error sending wake message"));
+    ASSERT_EQ(context.activate(0, 1), 0);
+    EXPECT_FALSE(log.Contains("error sending wake message"));
+    tree_.Send("bma250", {{EV_ABS, ABS_Y, -128}, {EV_SYN, 0, 0}}, kInputTime);
+    sensors_event_t events[4];
+    ASSERT_EQ(context.pollEvents(events, 4), 1);
+    EXPECT_EQ(events[0].sensor, 0);
+    EXPECT_FLOAT_EQ(events[0].acceleration.y, -4.903325f);
+    EXPECT_EQ(events[0].timestamp, kInputNs);
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+// An attribute file that does not open answers -1: the accelerometer stays off.
+TEST_F(Drivers, BoschEnableWithoutItsFileFails) {
+  std::filesystem::remove(tree_.Path(kBoschEnable));
+  BoschSensor sensor;
+  EXPECT_EQ(sensor.setEnable(0, 1), -1);
+  EXPECT_EQ(sensor.getEnable(0), 0);
+}
+
+// Rates that cannot be set answer the defaults: 0 for the light and
+// gesture sensors, and for a compass handle without a delay.
+TEST_F(Drivers, FixedRatesAnswerZero) {
+  LightSensor light;
+  CIRSensor gesture;
+  AkmSensor compass;
+  EXPECT_EQ(light.setDelay(2, 1000000), 0);
+  EXPECT_EQ(light.getDelay(2), 0);
+  EXPECT_EQ(gesture.getDelay(5), 0);
+  EXPECT_EQ(compass.getDelay(0), 0);
+  EXPECT_EQ(compass.getDelay(7), 0);
+}
+
+// A driver whose input device is not there looks twice, half a second
+// apart, is still built, and its reads fail.
+TEST(DriverWithoutInput, IsBuiltAndItsReadsFail) {
+  sensortest::SensorTree tree;
+  tree.AddHubVariant();  // no gesture input
+  CIRSensor gesture;
+  EXPECT_EQ(gesture.getFd(), -1);
+  sensors_event_t event;
+  EXPECT_LT(gesture.readEvents(&event, 1), 0);
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 #include <errno.h>
 #include <linux/input.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "CalibratorFile.h"
 #include "CwMcuSensor.h"
+#include "HubPollContext.h"
 #include "failcalls/failcalls.h"
 #include "sensor_tree.h"
 
@@ -233,25 +238,87 @@ TEST_F(Hub, RecordsThatFindNoRoomWaitForTheNextSync) {
   EXPECT_FLOAT_EQ(events[1].acceleration.x, 3.0f);
 }
 
-// The enable passes the hub id to the initial-state fetch, which takes a
-// handle: the magnetic field (hub id 1) fetches the proximity's state.
-TEST_F(Hub, EnablingTheMagneticFieldQueuesAProximityRecord) {
-  CwMcuSensor hub;
-  EXPECT_FALSE(hub.hasPendingEvents());
-  ASSERT_EQ(hub.setEnable(3, 1), 0);
-  ASSERT_TRUE(hub.hasPendingEvents());
-  const auto events = Read(hub);  // nothing was written to the input device
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].sensor, 1);
-  EXPECT_EQ(events[0].distance, 9.0f);  // not the factory boot mode: far
-  EXPECT_FALSE(hub.hasPendingEvents());
+// Enabling the proximity, magnetic field, orientation or active engine
+// fetches that sensor's own starting value (queried on its input axis); a
+// query that fails queues nothing, and other sensors fetch nothing.
+TEST_F(Hub, EnablingASensorFetchesItsOwnStartingValue) {
+  struct Case {
+    int handle;
+    int axis;  // -1: no axis answers
+    int value;
+    int queued;  // the sensor of the record queued, -1: none
+  };
+  const Case cases[] = {
+      {1, -1, 0, 1},                // not the factory boot: far, no query
+      {3, 10, 2, 3},                // the magnetic field's status
+      {3, -1, 0, -1},               // its query failing
+      {4, 11, 1, -1},               // the orientation keeps the status for its next record
+      {15, 46, 5, 15},              // the active engine's level, as lux
+      {15, -1, 0, -1},
+      {6, 10, 2, -1},               // the uncalibrated magnetic field has no starting value
+      {2, 40, 5, -1},
+  };
+  const std::string axes = "/sys/class/input/event0/device/abs/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "handle " << c.handle << " axis " << c.axis);
+    for (int axis : {10, 11, 40, 46}) std::filesystem::remove(tree_.Path(axes + std::to_string(axis)));
+    if (c.axis >= 0) tree_.SetAxis("CwMcuSensor", c.axis, c.value);
+    CwMcuSensor hub;
+    ASSERT_EQ(hub.setEnable(c.handle, 1), 0);
+    const auto events = Read(hub);  // nothing was written to the input device
+    ASSERT_EQ(events.size(), c.queued < 0 ? 0u : 1u);
+    EXPECT_FALSE(hub.hasPendingEvents());
+    if (c.queued < 0) continue;
+    EXPECT_EQ(events[0].sensor, c.queued);
+    if (c.handle == 1) EXPECT_EQ(events[0].distance, 9.0f);
+    if (c.handle == 3) EXPECT_EQ(events[0].magnetic.status, 2);
+    if (c.handle == 15) EXPECT_EQ(events[0].data[0], 320.0f);  // level 5 of the lux table
+  }
 
-  EXPECT_EQ(hub.setInitialState(3), 0);  // the magnetic field's own fetch, by handle: no status axis
-  EXPECT_FALSE(hub.hasPendingEvents());
-  tree_.SetAxis("CwMcuSensor", 10, 2);
-  EXPECT_EQ(hub.setInitialState(3), 0);
-  EXPECT_TRUE(hub.hasPendingEvents());
+  tree_.SetAxis("CwMcuSensor", 11, 1);
+  CwMcuSensor hub;
+  ASSERT_EQ(hub.setEnable(4, 1), 0);
+  ASSERT_FALSE(hub.hasPendingEvents());
+  tree_.Send("CwMcuSensor", {{EV_ABS, 19, 900}, {EV_SYN, 0, 0}});
+  const auto events = Read(hub);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].sensor, 4);
+  EXPECT_FLOAT_EQ(events[0].orientation.azimuth, 90.0f);
+  EXPECT_EQ(events[0].orientation.status, 1);  // the preset is 3
   EXPECT_EQ(hub.setInitialState(6), -EINVAL);
+}
+
+// The accuracy axes set the status byte of the magnetic field's and the
+// orientation's records; axes not decoded report nothing. (Every data axis
+// is checked through the device in the module test.)
+TEST_F(Hub, AccuracyAxesSetTheStatusAndOthersAreIgnored) {
+  CwMcuSensor hub;  // accelerometer on
+  for (int handle : {1, 3, 4, 6, 13}) ASSERT_EQ(hub.setEnable(handle, 1), 0);
+  while (hub.hasPendingEvents()) Read(hub);  // starting values, if any
+  struct Case {
+    int code;
+    int value;
+    int sensor;
+  };
+  for (const Case& c : {Case{10, 2, 3}, Case{11, 1, 4}, Case{10, 0, 3}}) {
+    tree_.Send("CwMcuSensor", {{EV_ABS, static_cast<uint16_t>(c.code), c.value}, {EV_SYN, 0, 0}});
+    const auto events = Read(hub);
+    ASSERT_EQ(events.size(), 1u) << c.code;
+    EXPECT_EQ(events[0].sensor, c.sensor);
+    EXPECT_EQ(events[0].magnetic.status, c.value) << c.code;
+  }
+  for (int code : {0, 7, 35, 47, 51}) {
+    tree_.Send("CwMcuSensor", {{EV_ABS, static_cast<uint16_t>(code), 1}, {EV_SYN, 0, 0}});
+    EXPECT_TRUE(Read(hub).empty()) << code;
+  }
+  // A proximity of -1 is the hub's dummy; a record of another type is skipped.
+  tree_.Send("CwMcuSensor", {{EV_ABS, 25, -1}, {EV_KEY, KEY_POWER, 1}, {EV_SYN, 0, 0}});
+  EXPECT_TRUE(Read(hub).empty());
+  tree_.Send("CwMcuSensor", {{EV_ABS, 25, 0}, {EV_KEY, KEY_POWER, 0}, {EV_SYN, 0, 0}});
+  const auto near = Read(hub);
+  ASSERT_EQ(near.size(), 1u);
+  EXPECT_EQ(near[0].sensor, 1);
+  EXPECT_EQ(near[0].distance, 0.0f);
 }
 
 // In the factory boot (boot_mode 1) the queued proximity record takes the
@@ -272,7 +339,7 @@ TEST_F(Hub, TheFactoryBootQueriesTheProximity) {
     std::filesystem::remove(tree_.Path(axis));
     if (c.distance) tree_.SetAxis("CwMcuSensor", ABS_DISTANCE, std::atoi(c.distance));
     CwMcuSensor hub;
-    ASSERT_EQ(hub.setEnable(3, 1), 0);
+    ASSERT_EQ(hub.setEnable(1, 1), 0);
     const auto events = Read(hub);
     ASSERT_EQ(static_cast<int>(events.size()), c.queued);
     if (c.queued) {
@@ -280,6 +347,36 @@ TEST_F(Hub, TheFactoryBootQueriesTheProximity) {
       EXPECT_FLOAT_EQ(events[0].distance, c.value);
     }
   }
+}
+
+// A calibration file that opens but cannot be read gives zeros and the read's
+// error. A save that cannot replace a file that was there answers the error;
+// one with no file there (a folder in its place, no folder) answers -1.
+TEST_F(Hub, CalibrationFilesThatCannotBeReadOrWritten) {
+  std::filesystem::create_directories(tree_.Path(kMagIni));  // a folder where the file goes
+  int values[kCalibratorMagValues];
+  std::fill(std::begin(values), std::end(values), 7);
+  EXPECT_EQ(cw_read_calibrator_file(CW_CALIBRATOR_MAG, kMagIni, values), -EISDIR);
+  EXPECT_EQ(std::count(std::begin(values), std::end(values), 0), kCalibratorMagValues);
+  EXPECT_EQ(cw_save_calibrator_file(CW_CALIBRATOR_MAG, kMagIni, values), -1);
+  EXPECT_TRUE(std::filesystem::is_directory(tree_.Path(kMagIni)));
+  EXPECT_EQ(cw_save_calibrator_file(CW_CALIBRATOR_ACC, "/data/nowhere/AccOffset.txt", values), -1);
+  tree_.Write(kAccOffset, "1 2 3\n");
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(cw_save_calibrator_file(CW_CALIBRATOR_ACC, kAccOffset, values), -EIO);
+  }
+  EXPECT_EQ(tree_.Read(kAccOffset), "1 2 3\n");
+
+  // The delay command the hub refuses is logged; the answer stays 0.
+  CwMcuSensor hub;
+  tree_.Write(kDelay, "");
+  {
+    failcalls::Failing failing(failcalls::kWrite, EIO);
+    EXPECT_EQ(hub.setDelay(7, 66667000), 0);
+  }
+  EXPECT_EQ(tree_.Read(kDelay), "");
+  EXPECT_EQ(hub.getEnable(0), 0);  // the hub answers no use count
 }
 
 TEST_F(Hub, CalibrationLinesAreParsedWhole) {
@@ -330,6 +427,42 @@ TEST_F(Hub, TextFilesHoldOneLineAndGiveBackOneWord) {
   char out[6] = "xxxxx";
   EXPECT_EQ(cw_read_file("/data/misc/none.txt", out, sizeof out), -ENOENT);
   EXPECT_EQ(cw_save_file("/no/such/folder/x.txt", "x"), -ENOENT);
+}
+
+// A cut record (5 bytes) from the hub is skipped and the poll waits on; the
+// proximity switched on meanwhile wakes it with its starting value. The poll
+// runs on a thread of its own that keeps the context, so a poll that never
+// ends fails the test instead of hanging it.
+TEST_F(Hub, APollSkipsACutRecordAndWaitsOn) {
+  auto context = std::make_shared<with_pl_sensors_poll_context_t>(nullptr);
+  const char cut[5] = {1, 2, 3, 4, 5};
+  tree_.SendRaw("CwMcuSensor", cut, sizeof cut);
+  auto events = std::make_shared<std::vector<sensors_event_t>>(4);
+  auto answer = std::make_shared<std::promise<int>>();
+  std::future<int> result = answer->get_future();
+  std::thread([=] { answer->set_value(context->pollEvents(events->data(), 4)); }).detach();
+  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  ASSERT_EQ(context->activate(1, 1), 0);
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(result.get(), 1);
+  EXPECT_EQ((*events)[0].sensor, 1);
+  EXPECT_EQ((*events)[0].distance, 9.0f);
+}
+
+// The hub's poll repeats a poll() a signal interrupted, and answers any other
+// failure with its error.
+TEST_F(Hub, APollRepeatsAnInterruptedWait) {
+  with_pl_sensors_poll_context_t context(nullptr);  // accelerometer on
+  tree_.Send("CwMcuSensor", {{EV_ABS, 1, 100}, {EV_SYN, 0, 0}});
+  sensors_event_t events[4];
+  {
+    failcalls::Failing failing(failcalls::kPoll, EINTR);
+    ASSERT_EQ(context.pollEvents(events, 4), 1);
+  }
+  EXPECT_EQ(events[0].sensor, 0);
+  EXPECT_FLOAT_EQ(events[0].acceleration.x, 1.0f);
+  failcalls::Failing failing(failcalls::kPoll, EBADF);
+  EXPECT_EQ(context.pollEvents(events, 4), -EBADF);
 }
 
 }  // namespace

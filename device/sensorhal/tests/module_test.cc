@@ -383,6 +383,22 @@ TEST_F(VariantDevice, HubReportsEachOfItsSensors) {
   }
 }
 
+// The hub's device refuses handles outside its 19 with -EINVAL before the
+// driver is asked, and a switch-off is passed to the hub and answered 0.
+TEST_F(VariantDevice, HubRefusesHandlesOutsideItsListAndSwitchesOff) {
+  tree_.AddHubVariant();
+  Open();
+  for (int handle : {-1, 19, INT_MAX}) {
+    tree_.Write(kHubEnable, "");
+    EXPECT_EQ(dev_->activate(dev_, handle, 1), -EINVAL) << handle;
+    EXPECT_EQ(dev_->setDelay(dev_, handle, 1000000), -EINVAL) << handle;
+    EXPECT_EQ(tree_.Read(kHubEnable), "") << handle;
+  }
+  ASSERT_EQ(dev_->activate(dev_, 9, 1), 0);
+  EXPECT_EQ(dev_->activate(dev_, 9, 0), 0);
+  EXPECT_EQ(tree_.Read(kHubEnable), std::string("9 0\n", 4) + std::string(6, '\0'));
+}
+
 // Compass events from IIO scans through the compass library; the fused
 // orientation waits for the accelerometer, which it switched on itself.
 TEST_F(VariantDevice, YamahaReportsTheCompassFromIioScans) {

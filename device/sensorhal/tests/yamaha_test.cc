@@ -193,6 +193,20 @@ TEST_F(Yamaha, ARefusedSlowRateKeepsEverySample) {
   EXPECT_EQ(ReadAll(sensor).size(), 4u);
 }
 
+// A read without room, or without the device node, is refused.
+TEST_F(Yamaha, ReadsNeedRoomAndTheDeviceNode) {
+  {
+    YamahaSensor sensor;
+    sensors_event_t event;
+    EXPECT_EQ(sensor.readEvents(&event, 0), -EINVAL);
+    EXPECT_EQ(sensor.readEvents(&event, -1), -EINVAL);
+  }
+  std::filesystem::remove(tree_.Path("/dev/iio:device0"));
+  YamahaSensor sensor;
+  sensors_event_t event;
+  EXPECT_EQ(sensor.readEvents(&event, 1), -EINVAL);
+}
+
 TEST(YamahaAzimuth, AveragesAcrossTheSeam) {
   struct Case {
     std::vector<float> samples;

@@ -66,6 +66,19 @@ TEST(BlockHeap, ThreeAdjacentBlocksFreedInAnyOrderLeaveOneFreeBlock) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// A block of another object's area is not resized by this one: null, and
+// the block stays as it was in its own area.
+TEST(BlockHeap, AResizeOfAnotherObjectsBlockAnswersNull) {
+  Heap mine(4096), theirs(4096);
+  auto* block = static_cast<char*>(vxAlloc(theirs.object, nullptr, 40));
+  ASSERT_NE(block, nullptr);
+  std::memcpy(block, "kept", 5);
+  EXPECT_EQ(vxAlloc(mine.object, block, 400), nullptr);
+  EXPECT_STREQ(block, "kept");
+  EXPECT_EQ(vxAlloc(theirs.object, block, 40), block);
+  vxFree(theirs.object, block);
+}
+
 TEST(BlockHeap, ExhaustedAreaFallsBackToHostBlocksAndWithoutHostAnswersNull) {
   {
     Heap heap(256);

@@ -115,6 +115,7 @@ TEST(CommonObject, LogLinesFollowTheEngineFormatRules) {
        [](VxCommonObject* o) { vxLogPrintf(o, "%p %P", reinterpret_cast<void*>(16), reinterpret_cast<void*>(0xABCD)); }},
       {"ends here\n", [](VxCommonObject* o) { vxLogPrintf(o, "ends here\n"); }},
       {"[]\n", [](VxCommonObject* o) { vxLogPrintf(o, "[%q]"); }},
+      {"cut at \n", [](VxCommonObject* o) { vxLogPrintf(o, "cut at %"); }},  // a lone '%' at the end prints nothing
   };
   for (const Case& c : cases) {
     heap.host.messages.clear();

@@ -86,6 +86,16 @@ TEST(TextHelpers, SearchCopyAndLengths) {
   EXPECT_STREQ(overlap, "0123434789");
   vxMemZero(overlap, 3);
   EXPECT_EQ(overlap[2], 0);
+  // The plain copy goes forwards byte by byte: onto a range one byte ahead it
+  // repeats the first byte; 0 or fewer bytes copy nothing.
+  char forwards[] = "abcdef";
+  vxMemCopy(forwards + 1, forwards, 5);
+  EXPECT_STREQ(forwards, "aaaaaa");
+  vxMemCopy(forwards, "xyz", 0);
+  vxMemCopy(forwards, "xyz", -1);
+  EXPECT_STREQ(forwards, "aaaaaa");
+  vxMemCopy(forwards, "xyz", 3);
+  EXPECT_STREQ(forwards, "xyzaaa");
   EXPECT_EQ(vxSwap32(0x11223344u), 0x44332211u);
 }
 

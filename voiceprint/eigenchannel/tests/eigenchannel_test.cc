@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -145,6 +146,16 @@ TEST_F(Eigenchannel, NoFramesAndBadModelsLeaveFramesAlone) {
   lying[kEvpChannelOffsetAt + 3] = 0x7F;
   EXPECT_EQ(EvpEcPro(ec_, lying.data(), lying.size(), 1, frames.data(), 4), kVxBadArgument);
   EXPECT_EQ(EvpEcPro(ec_, model.data(), model.size() - 1, 1, frames.data(), 4), kVxBadArgument);
+  // A model too short for its header, or whose component count is out of range;
+  // a reset needs a record; refused calls leave the frames alone.
+  EXPECT_EQ(EvpEcPro(ec_, model.data(), 16, 1, frames.data(), 4), kVxBadArgument);
+  std::vector<uint8_t> noComponents = model;
+  std::fill(noComponents.begin() + 16, noComponents.begin() + 20, 0);
+  EXPECT_EQ(EvpEcPro(ec_, noComponents.data(), noComponents.size(), 1, frames.data(), 4), kVxBadArgument);
+  EXPECT_EQ(EvpEcPro(nullptr, model.data(), model.size(), 1, frames.data(), 4), kVxBadArgument);
+  EXPECT_EQ(EvpEcPro(ec_, model.data(), model.size(), 0, frames.data(), 4), kVxBadArgument);
+  EXPECT_EQ(EvpEcReset(ec_), kVxOk);
+  EXPECT_EQ(EvpEcReset(nullptr), kVxBadArgument);
   EXPECT_EQ(frames, Frames(4));
 }
 

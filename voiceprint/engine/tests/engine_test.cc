@@ -218,6 +218,40 @@ TEST_F(EngineTest, ATakeUnlikeTheEnrolmentAudioIsNotScored) {
   EXPECT_EQ(model, before);
 }
 
+// The re-check against the enrolment audio short of memory: with every
+// take unlike the enrolment audio, a verify step whose k-th block is refused
+// answers 7 or the inconsistent score, never a score of the take (it went on
+// as if the check had passed).
+TEST_F(EngineTest, AReCheckShortOfMemoryScoresNothing) {
+  std::vector<uint8_t> model = Enrol();
+  ASSERT_EQ(VoxSetParam(instance, 15, 819200), kVxOk);
+  const std::vector<uint8_t> before = model;
+  const std::vector<int16_t> take = Take("en-gb", 140);
+  // A fresh take each time: an inconsistent one is cleared by its check.
+  const auto verifyRefusing = [&](int k, EvpResultRecord* result) {
+    VerificationTake(take);
+    host.host_allocs = 0;
+    host.refuse_host_alloc = k;
+    const int32_t code = VoxVerifyStep(instance, kPhrase, 7, model.data(), result);
+    host.refuse_host_alloc = -1;
+    return code;
+  };
+  EvpResultRecord result{};
+  ASSERT_EQ(verifyRefusing(-1, &result), kEvpModelDone);
+  ASSERT_EQ(result.entry[0].score, kEvpInconsistentScore);
+  const int blocks = host.host_allocs;
+  ASSERT_GT(blocks, 0);
+  for (int k = 0; k < blocks; ++k) {
+    result = EvpResultRecord{};
+    const int32_t code = verifyRefusing(k, &result);
+    if (code != kVxNoMemory) {
+      EXPECT_EQ(code, kEvpModelDone) << "block " << k << " of " << blocks;
+      EXPECT_EQ(result.entry[0].score, kEvpInconsistentScore) << "block " << k << " of " << blocks;
+    }
+    EXPECT_EQ(model, before) << k;
+  }
+}
+
 TEST_F(EngineTest, VerificationRefusesModelsItCannotScore) {
   std::vector<uint8_t> model = Enrol();
   ASSERT_NO_FATAL_FAILURE(VerificationTake(Take("en-us", 150)));
@@ -343,8 +377,11 @@ TEST(EngineInit, ChecksTheRecordAndTheResources) {
   const VxInitRecord record = host.Record();
   const struct {
     int word, value;
-  } bad[] = {{1, 0}, {1, 601}, {2, 9000}, {3, 17}, {4, 819201}, {6, 0}, {7, 163841}, {8, 8193},
-             {10, 6}, {15, 2}, {16, 99}, {17, 5001}, {18, 10}, {20, -819201}, {22, 819201}};
+  } bad[] = {{1, 0}, {1, 601}, {2, 9000}, {2, 11024}, {2, 0}, {3, 0}, {3, 17}, {4, 819201}, {4, -819201},
+             {5, -819201}, {5, 819201}, {6, 0}, {6, 201}, {7, -1}, {7, 163841}, {8, -1}, {8, 8193},
+             {9, -819201}, {9, 819201}, {10, -1}, {10, 6}, {15, -1}, {15, 2}, {16, 99}, {16, 60001},
+             {17, -1}, {17, 5001}, {18, 1}, {18, 10}, {20, -819201}, {20, 819201}, {21, -819201},
+             {21, 819201}, {22, -819201}, {22, 819201}};
   for (const auto& b : bad) {
     std::vector<int32_t> params = NativeParams();
     params[b.word] = b.value;

@@ -105,6 +105,29 @@ TEST(AudioFront, PassesSpeechWithItsLeadInAndGatesSilence) {
   }
 }
 
+// A close that carries speech the gate would pass: the status closes the
+// segment first, so the samples after it are refused with 10 and nothing more
+// reaches the engine; the closed segment is processed as it stood.
+TEST(AudioFront, SpeechSentWithTheCloseIsRefused) {
+  FrontFixture f;
+  const std::vector<int16_t> hiss = Sox("synth 4 whitenoise vol 0.003", 16000);
+  const std::vector<int16_t> x = Concat(MixAtSnr(Speak(TestPhrases()[0], 16000, 1500), hiss, 40), hiss);
+  const size_t chunk = 1600;
+  size_t at = 0;
+  for (int32_t status = kEvpNoSpeechYet; status != kEvpInSpeech && at + chunk <= x.size(); at += chunk) {
+    status = at == 0 ? kEvpBegin : kEvpContinue;
+    ASSERT_EQ(EvpFrontAppend(f.front, x.data() + at, static_cast<int32_t>(chunk), 1, &status), kVxOk) << at;
+  }
+  ASSERT_LT(at + chunk, x.size()) << "speech never passed the gate";
+  const int32_t held = f.Held();
+  int32_t status = kEvpClose;
+  EXPECT_EQ(EvpFrontAppend(f.front, x.data() + at, static_cast<int32_t>(chunk), 1, &status), kVxWrongState);
+  EXPECT_EQ(f.Held(), held);
+  int32_t result = -1;
+  EXPECT_EQ(EvpFrontPro(f.front, &result, kEvpVerification), kEvpProcessedDone);
+  EXPECT_EQ(EvpFrontPro(f.front, &result, kEvpVerification), kEvpNothingPending);
+}
+
 TEST(AudioFront, SilenceNeverReachesTheEngineAndTheResponseTimeRestartsTheGate) {
   FrontFixture f;
   const std::vector<int32_t> statuses = f.Gate(Sox("synth 6 whitenoise vol 0.003", 16000));

@@ -107,8 +107,8 @@ bool WorkFolder::ResetUsers() const {
   return Replace(Owned("userlist.cfg"), "") && Replace(Owned("usernum.cfg"), "0 ");
 }
 
-std::string WorkFolder::SaveModel(const std::string& stamp, const uint8_t* data, size_t size) const {
-  if (!IsPlainFileName(stamp)) return std::string();
+SavedModel WorkFolder::SaveModel(const std::string& stamp, const uint8_t* data, size_t size) const {
+  if (!IsPlainFileName(stamp)) return SavedModel{};
   const ownedpath::Fd root = ownedpath::OpenNamedFolder(root_);
   const ownedpath::Fd folder = ownedpath::WalkFolders(root.get(), {kWorkFolder, kModelFolder}, false);
   for (int attempt = 0; folder.ok() && attempt < kMaxNameTries; ++attempt) {
@@ -116,14 +116,14 @@ std::string WorkFolder::SaveModel(const std::string& stamp, const uint8_t* data,
     // Exclusive create: a model saved in the same second never replaces another.
     const ownedpath::Fd fd = ownedpath::OpenFileAt(folder.get(), name, O_WRONLY | O_CREAT | O_EXCL, kOwnerOnly);
     if (!fd.ok() && errno == EEXIST) continue;
-    if (!fd.ok()) return std::string();
+    if (!fd.ok()) return SavedModel{};
     if (!WriteAll(fd.get(), data, size) || fsync(fd.get()) != 0) {
       unlinkat(folder.get(), name.c_str(), 0);
-      return std::string();
+      return SavedModel{std::string(), true};
     }
-    return Path() + "/" + kModelFolder + "/" + name;
+    return SavedModel{Path() + "/" + kModelFolder + "/" + name, true};
   }
-  return std::string();
+  return SavedModel{};
 }
 
 bool WorkFolder::ReadModel(const std::string& path, std::vector<uint8_t>* out) const {

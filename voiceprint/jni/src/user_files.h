@@ -51,6 +51,15 @@ std::string FormatCount(int32_t count);
 bool ParseUserRecord(std::string text, UserRecord* out);
 std::string FormatUserRecord(const UserRecord& record);
 
+
+// What a model save left: the path of the model written whole, or an empty
+// path. `made` tells a file that was made but could not be written whole
+// (it is removed) from one that could not be made at all.
+struct SavedModel {
+  std::string path;
+  bool made = false;
+};
+
 class WorkFolder {
  public:
   explicit WorkFolder(std::string root) : root_(std::move(root)) {}
@@ -69,7 +78,7 @@ class WorkFolder {
 
   // Writes a model under spkmodel/<stamp>.irf, or <stamp>-<n>.irf when that
   // name is taken; the path written, or empty when nothing could be written.
-  std::string SaveModel(const std::string& stamp, const uint8_t* data, size_t size) const;
+  SavedModel SaveModel(const std::string& stamp, const uint8_t* data, size_t size) const;
   // Reads a model only from a plain file inside spkmodel/, never through a
   // link, of at most kModelFileLimit bytes.
   bool ReadModel(const std::string& path, std::vector<uint8_t>* out) const;

@@ -1,6 +1,9 @@
 // The natives of com.vocrest.vox.Vox: one engine and one instance for the
 // process, driven with fixed settings, the user files under the working
-// folder and timing lines in its logs. Meant to be called from one thread.
+// folder and timing lines in its logs. Meant to be called from one thread;
+// each native holds one process-wide lock for its whole run, so that two
+// threads calling at once take turns instead of using an instance or engine
+// the other has just released.
 // Every export is a function-try-block closed by EXPORT_GUARD: no C++
 // exception reaches the VM, and the guard's failure path only logs, so no JNI
 // call is made with an exception pending.
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -244,6 +248,10 @@ int32_t ReleaseEngine() {
   return code;
 }
 
+// Held by every native of Vox for its whole run (no native calls another).
+std::mutex g_nativesLock;
+using NativeTurn = std::lock_guard<std::mutex>;
+
 }  // namespace
 
 VOX_EXPORT jint JNI_OnLoad(JavaVM*, void*) try { return JNI_VERSION_1_4; } EXPORT_GUARD(JNI_ERR)
@@ -251,6 +259,7 @@ VOX_EXPORT void JNI_OnUnload(JavaVM*, void*) try {} EXPORT_GUARD_VOID()
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxReadResCopy(JNIEnv* env, jobject, jbyteArray ubm, jint ubmLength,
                                                         jbyteArray hmm, jint hmmLength) try {
+  const NativeTurn turn(g_nativesLock);
   auto copy = [env](jbyteArray array, jint length) {
     std::vector<uint8_t> out;
     if (!array || length <= 0) return out;
@@ -266,6 +275,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxReadResCopy(JNIEnv* env, jobject, jb
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxInit(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   VxInitRecord init{};
   init.recordSize = sizeof init;
   init.checksumSwitch = -1;
@@ -291,6 +301,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxInit(JNIEnv*, jobject) try {
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxUninit(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   __android_log_print(ANDROID_LOG_INFO, "<VOX:in-Uninit>", "<>");
   const int32_t code = ReleaseEngine();
   if (code != kVxOk) Error("<VOX:Uninit>", code);
@@ -298,6 +309,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxUninit(JNIEnv*, jobject) try {
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxCreate(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   __android_log_print(ANDROID_LOG_INFO, "<VOX:in-create>", "<>");
   if (g_hVoxInst) ReleaseInstance();  // a second create replaces the instance
   Begin();
@@ -311,12 +323,14 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxCreate(JNIEnv*, jobject) try {
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxDestroy(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   const int32_t code = ReleaseInstance();
   if (code != kVxOk) Error("<VOX:Destroy>", code);
   return code;
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetParam(JNIEnv*, jobject, jint id, jint value) try {
+  const NativeTurn turn(g_nativesLock);
   if (id == kSetUserCount) {
     if (value == 0 && Work().ResetUsers()) g_nSpkrSize = 0;
   } else if (id == kSetPassPhrase) {
@@ -330,6 +344,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetParam(JNIEnv*, jobject, jint id, 
 // Texts longer than their buffers, a root that is no absolute path and pass
 // phrases with control bytes are refused (3) and leave the buffer empty.
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetParamStr(JNIEnv* env, jobject, jint id, jstring value) try {
+  const NativeTurn turn(g_nativesLock);
   if (id == kSetRoot) {
     const bool ok = CopyJavaText(env, value, g_pLogRoot, sizeof g_pLogRoot) && g_pLogRoot[0] == '/';
     if (!ok) g_pLogRoot[0] = '\0';
@@ -345,6 +360,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetParamStr(JNIEnv* env, jobject, ji
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_GetParamValue(JNIEnv* env, jobject, jint id, jintArray out) try {
+  const NativeTurn turn(g_nativesLock);
   int32_t value = 0;
   if (VoxGetParam(g_hVoxInst, id, &value) == kVxOk && out && env->GetArrayLength(out) > 0) {
     const jint v = value;
@@ -354,6 +370,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_GetParamValue(JNIEnv* env, jobject, jin
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxStart(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   g_timing.accumulated = 0;
   Begin();
   const int32_t code = VoxStart(g_hVoxInst);
@@ -369,6 +386,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxStart(JNIEnv*, jobject) try {
 // `count` samples, at most half the array's bytes, little-endian.
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxAppendData(JNIEnv* env, jobject, jbyteArray data, jint count,
                                                        jintArray status) try {
+  const NativeTurn turn(g_nativesLock);
   if (!data || !status || env->GetArrayLength(status) < 1 || count < 0) return kVxBadArgument;
   const jsize bytes = env->GetArrayLength(data);
   const jint samples = std::min(count, bytes / 2);
@@ -388,6 +406,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxAppendData(JNIEnv* env, jobject, jby
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEnrollStep(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   g_RunStatus = kRanEnrol;
   Begin();
   const int32_t code = VoxEnrollStep(g_hVoxInst, g_PassWord, kPhraseLength, &g_pSpkrModel, &g_nModelSize);
@@ -404,6 +423,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEnrollStep(JNIEnv*, jobject) try {
 // The verify step with a label in place of a model: it processes audio while
 // the data runs and answers 6 once it has ended (scoring is VoxGetResult's).
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxIdentifyStep(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   g_RunStatus = kRanIdentify;
   uint8_t label[sizeof kNoModelLabel];
   std::memcpy(label, kNoModelLabel, sizeof label);
@@ -418,6 +438,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxIdentifyStep(JNIEnv*, jobject) try {
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEndData(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   Begin();
   const int32_t code = VoxEndData(g_hVoxInst);
   const int64_t us = Finish();
@@ -440,6 +461,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxEndData(JNIEnv*, jobject) try {
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetCurName(JNIEnv* env, jobject, jstring name) try {
+  const NativeTurn turn(g_nativesLock);
   const bool ok = CopyJavaText(env, name, g_Name, sizeof g_Name) && voxfiles::ValidUserName(g_Name);
   if (!ok) std::memset(g_Name, 0, sizeof g_Name);
   __android_log_print(ANDROID_LOG_INFO, "VOXjni", "SetCurName pName: %s %zu", g_Name, std::strlen(g_Name));
@@ -447,6 +469,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSetCurName(JNIEnv* env, jobject, jst
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jstring Java_com_vocrest_vox_Vox_GetPassWord(JNIEnv* env, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   std::memset(g_PassWord, 0, sizeof g_PassWord);
   voxfiles::UserRecord user;
   if (!ReadCurrentUser(&user)) return nullptr;
@@ -456,6 +479,7 @@ VOX_EXPORT jstring Java_com_vocrest_vox_Vox_GetPassWord(JNIEnv* env, jobject) tr
 } EXPORT_GUARD(nullptr)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxGetSpkCnt(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   if (g_nSpkrSize != -1) return g_nSpkrSize;
   const int32_t count = Work().ReadCount();
   if (count < 0) {
@@ -470,6 +494,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxGetSpkCnt(JNIEnv*, jobject) try {
 // Builds the model, then writes it and the user's records; nothing is
 // written unless the model was built and the user's name can be a file name.
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   if (!voxfiles::ValidUserName(g_Name) || !g_pLogRoot[0]) return kVxBadArgument;
   Begin();
   const int32_t code = BuildModel();
@@ -477,10 +502,13 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) try {
   if (code != kEvpModelDone) return code;
   ClosingLine(Closing::kModelBuilt, code, us);
   const voxfiles::WorkFolder work = Work();
-  const std::string path =
-      KeepPath(work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize)));
+  const voxfiles::SavedModel saved = work.SaveModel(ModelStamp(), g_pSpkrModel, static_cast<size_t>(g_nModelSize));
+  const std::string path = KeepPath(saved.path);
+  // A file made but not written whole (removed) fails the save; one that
+  // could not be made leaves the model built with no file. Either way
+  // nothing else is written.
+  if (path.empty() && saved.made) return kWriteFailed;
   if (path.empty()) {
-    // The model is built; only the file is missing. Nothing else is written.
     __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "Save model --- create model file error!");
     return kEvpModelDone;
   }
@@ -493,6 +521,7 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) try {
 } EXPORT_GUARD(kVxNoMemory)
 
 VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) try {
+  const NativeTurn turn(g_nativesLock);
   jclass resultClass = env->FindClass(kResultClass);
   if (!resultClass) return nullptr;
   jmethodID make = env->GetMethodID(resultClass, "<init>", "(ILjava/lang/String;)V");
@@ -533,6 +562,7 @@ VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) t
 } EXPORT_GUARD(nullptr)
 
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_GetArr(JNIEnv* env, jobject, jbyteArray bytes, jintArray ints) try {
+  const NativeTurn turn(g_nativesLock);
   if (bytes && env->GetArrayLength(bytes) > 5) {
     const jbyte te[] = {'t', 'e'};
     env->SetByteArrayRegion(bytes, 4, 2, te);

@@ -26,6 +26,7 @@ jint Java_com_vocrest_vox_Vox_VoxUninit(JNIEnv*, jobject);
 int32_t CBMsgProc(void* context, void* object, int32_t message, int32_t length, const char* text);
 void* CBOpenFile(void* context, const char* name, int32_t mode, int32_t flag);
 int32_t CBReadFile(void* context, void* handle, void* buffer, int32_t offset, int32_t count);
+int32_t CBWriteFile(void* context, void* handle, const void* buffer, int32_t offset, int32_t count);
 void JniLog(const char* tag, const char* text, int32_t a, int32_t b);
 }
 
@@ -104,6 +105,8 @@ TEST(VoxprintLibrary, HostCallbacksServeOnlyTheTwoResources) {
   // Nothing handed in yet: nothing to read.
   char buffer[4];
   EXPECT_EQ(CBReadFile(nullptr, background, buffer, 0, sizeof buffer), 0);
+  // The resources are read only: every write is refused.
+  EXPECT_EQ(CBWriteFile(nullptr, background, "x", 0, 1), -1);
 }
 
 TEST(VoxprintLibrary, JniLogWritesItsLineAtDebugPriority) {

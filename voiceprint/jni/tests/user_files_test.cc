@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "failcalls/failcalls.h"
 #include "ownedpath/ownedpath_testing.h"
 
 namespace voxfiles {
@@ -81,8 +82,8 @@ TEST_F(UserFilesTest, CountAndUserRecordsRoundTrip) {
 TEST_F(UserFilesTest, ModelsGetUniqueOwnerOnlyFilesAndAreReadOnlyFromTheirFolder) {
   WorkFolder work(root);
   const std::vector<uint8_t> model = {1, 2, 3, 4};
-  const std::string first = work.SaveModel("2026-12-13-21-00-00", model.data(), model.size());
-  const std::string second = work.SaveModel("2026-12-13-21-00-00", model.data(), model.size());
+  const std::string first = work.SaveModel("2026-12-13-21-00-00", model.data(), model.size()).path;
+  const std::string second = work.SaveModel("2026-12-13-21-00-00", model.data(), model.size()).path;
   EXPECT_EQ(first, root + "/vox20log/spkmodel/2026-12-13-21-00-00.irf");
   EXPECT_EQ(second, root + "/vox20log/spkmodel/2026-12-13-21-00-00-1.irf");
   struct stat st {};
@@ -98,7 +99,19 @@ TEST_F(UserFilesTest, ModelsGetUniqueOwnerOnlyFilesAndAreReadOnlyFromTheirFolder
   ASSERT_EQ(symlink((root + "/outside.irf").c_str(), (root + "/vox20log/spkmodel/link.irf").c_str()), 0);
   EXPECT_FALSE(work.ReadModel(root + "/vox20log/spkmodel/link.irf", &back));
   EXPECT_TRUE(back.empty());
-  EXPECT_EQ(work.SaveModel("../x", model.data(), model.size()), "");
+  const SavedModel refused = work.SaveModel("../x", model.data(), model.size());
+  EXPECT_EQ(refused.path, "");
+  EXPECT_FALSE(refused.made);
+
+  // A model the disk refuses is removed: no file is left that a record could
+  // name, and the save tells it from a file that could not be made.
+  for (int error : {ENOSPC, EIO}) {
+    failcalls::Failing failing(failcalls::kWrite, error);
+    const SavedModel cut = work.SaveModel("2026-12-13-21-00-01", model.data(), model.size());
+    EXPECT_EQ(cut.path, "") << error;
+    EXPECT_TRUE(cut.made) << error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "/vox20log/spkmodel/2026-12-13-21-00-01.irf"));
 }
 
 // The longest valid name is saved, record and all.
@@ -164,7 +177,7 @@ TEST_F(UserFilesTest, TheNamedFolderMayBeALink) {
   EXPECT_TRUE(work.WriteCount(2));
   EXPECT_EQ(work.ReadCount(), 2);
   const std::vector<uint8_t> model = {1, 2, 3};
-  const std::string path = work.SaveModel("m", model.data(), model.size());
+  const std::string path = work.SaveModel("m", model.data(), model.size()).path;
   std::vector<uint8_t> back;
   EXPECT_TRUE(work.ReadModel(path, &back));
   unlink(linked.c_str());

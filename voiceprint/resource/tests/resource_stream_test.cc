@@ -181,5 +181,32 @@ TEST_F(ResourceStream, WrittenStreamsGetTheirHeaderAtClose) {
   // Left open: destroying the object closes it.
 }
 
+// A stream whose record the host has no memory for answers 7 and leaves no
+// handle open, for reading in each storage and for writing; a file cut short
+// of its header's length fails its whole load with 5. The checksum is off, so
+// that the record is the first block asked for and the load's own read finds
+// the cut.
+TEST_F(ResourceStream, NoMemoryOrACutFileLeavesNoHandleOpen) {
+  object_->init.checksumSwitch = 0;
+  host_.files["r"] = ResourceFile(Payload(70000));
+  host_.fail_host_alloc = true;
+  for (int32_t hint : {0, 1, 5}) {
+    VxResourceStream* s = nullptr;
+    EXPECT_EQ(vxStreamOpen(object_, "r", kVxStreamRead, 0, hint, &s), kVxNoMemory) << hint;
+    EXPECT_EQ(host_.open_handles, 0) << hint;
+  }
+  VxResourceStream* w = nullptr;
+  EXPECT_EQ(vxStreamOpen(object_, "out", kVxStreamWrite, 0, 0, &w), kVxNoMemory);
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(host_.open_handles, 0);
+  EXPECT_EQ(object_->streamCount, 0);
+  host_.fail_host_alloc = false;
+
+  host_.files["r"].resize(host_.files["r"].size() - 1);
+  VxResourceStream* s = nullptr;
+  EXPECT_EQ(vxStreamOpen(object_, "r", kVxStreamRead, 0, 1, &s), kVxDamaged);
+  EXPECT_EQ(host_.open_handles, 0);
+}
+
 }  // namespace
 }  // namespace voxtest

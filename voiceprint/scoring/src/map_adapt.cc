@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+
+#include "clamp/clamp.h"
 #include "exportguard/export_guard.h"
 
 namespace {
@@ -122,7 +124,8 @@ int32_t Adapt(EvpAdaptContext* c, const uint8_t** modelOut, size_t* sizeOut, flo
     c->outputCapacity = c->modelSize;
   }
   std::memcpy(c->output, c->model, c->modelSize);
-  const float relevance = static_cast<float>(static_cast<int32_t>(meanRelevance * kOneFrame));
+  // The caller's relevance in frame counts, held to int's range (NaN as 0).
+  const float relevance = static_cast<float>(clamp::Truncate<int32_t>(meanRelevance * kOneFrame));
   const EvpModelView& v = c->tables.view;
   for (int32_t s = 0; s < v.states; ++s) {
     for (int32_t m = 0; m < v.state[s].components; ++m) {

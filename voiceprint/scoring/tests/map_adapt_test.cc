@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "bytes/bytes.h"
 #include "model_builder.h"
 #include "test_host.h"
@@ -89,6 +91,30 @@ TEST_F(MapAdapt, MixtureSplitsFramesByPosterior) {
   EXPECT_EQ(MeansOf(adapted, 208)[0], 0);
   EXPECT_EQ(MeansOf(adapted, 208 + 176)[0], 399);
   EXPECT_EQ(MeansOf(adapted, 208 + 176)[39], 200);
+
+  // A caller's relevance past what its frame count can hold is held at the
+  // int range's ends (every value beyond gives the same model), and NaN counts
+  // as no relevance (0).
+  auto adapt = [&](float relevance) {
+    const uint8_t* out = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(EvpGmmAdapt(context, &out, &size, relevance, 0.0f, 0.0f), kVxOk) << relevance;
+    return out ? std::vector<uint8_t>(out, out + size) : std::vector<uint8_t>();
+  };
+  const float kInf = std::numeric_limits<float>::infinity();
+  const std::vector<uint8_t> none = adapt(0.0f), most = adapt(1e9f), least = adapt(-1e9f);
+  EXPECT_NE(none, most);
+  EXPECT_EQ(adapt(std::numeric_limits<float>::quiet_NaN()), none);
+  for (float r : {1e30f, kInf}) EXPECT_EQ(adapt(r), most) << r;
+  for (float r : {-1e30f, -kInf}) EXPECT_EQ(adapt(r), least) << r;
+
+  // A reset forgets the statistics and the mixture: another may be bound.
+  ASSERT_EQ(EvpGmmAdaptReset(context), kVxOk);
+  EXPECT_EQ(context->count[0], 0);
+  EXPECT_EQ(context->sums[kEvpStatDims], 0);
+  const auto single = Mixture({high});
+  EXPECT_EQ(EvpGmmAdaptStat(context, single.data(), single.size(), frames.data(), 2, 0), kVxOk);
+  EXPECT_EQ(EvpGmmAdaptReset(nullptr), kVxBadArgument);
   EXPECT_EQ(EvpGmmAdaptUninit(context), kVxOk);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "voxprint/engine_params.h"
 #include "voxprint/likelihood.h"
 
@@ -101,7 +102,8 @@ int32_t EvpVerify(EvpVerifier* v, const EvpUtterance* features, const uint8_t* c
     if (code != kVxOk) return code;
     sum += static_cast<int64_t>(v->speakerScore[k]) - EvpLogAdd(v->average[k], v->phraseScore[k]);
   }
-  *scoreOut = static_cast<int32_t>(sum / n);
+  // Path scores and references span int's range: their mean difference may not.
+  *scoreOut = clamp::Saturate<int32_t>(sum / n);
   return kVxOk;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,6 +127,38 @@ TEST_F(SpeakerModelTest, EnrolmentWritesTheModelRecordLayout) {
   EXPECT_EQ(h.subModelOffset[1], 144u + slot);
   // The adapted means moved away from the speaker-independent model's.
   EXPECT_NE(0, std::memcmp(model.data() + 144, PhraseModel().data(), slot));
+
+  // The same record read by its byte offsets alone, as the model file holds it.
+  const auto word = [&model](size_t at) {
+    return static_cast<uint32_t>(model[at] | model[at + 1] << 8 | model[at + 2] << 16 | uint32_t{model[at + 3]} << 24);
+  };
+  const struct {
+    size_t at;
+    uint32_t value;
+  } words[] = {{0, 128},   {4, 0x20121231}, {8, 0},   {12, 144 + 2 * slot}, {80, 11}, {84, 1},
+               {104, kType}, {108, 2},      {112, 128}, {116, 0},          {120, 35}, {124, 0},
+               {128, 144}, {132, 144 + slot}, {136, 0}, {140, 0}};
+  for (const auto& w : words) EXPECT_EQ(word(w.at), w.value) << "offset " << w.at;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.data() + 16)), "open sesame");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.data() + 88)), "quiet room");
+}
+
+// A model's score per stream is its path score less the references', both
+// 32-bit: a sub-model whose exit holds the largest log value, against a take
+// the background finds far off, scores past int's range and is held at its
+// end (the difference wrapped round to a score of about -2e9).
+TEST_F(SpeakerModelTest, AScorePastIntsRangeIsHeldAtItsEnd) {
+  ComponentSpec own = Centered(30000);
+  own.logConst = 0;
+  const Blob subModel = Model({{own}}, {INT32_MAX}, {0});
+  const uint8_t* subModels[kStreams] = {subModel.data(), subModel.data()};
+  Utterance far(1, 30000);
+  EvpVerifyReset(verifier, 1000);
+  int32_t score = 0;
+  ASSERT_EQ(EvpVerify(verifier, &far.record, subModels, static_cast<uint32_t>(subModel.size()), "open sesame", &score,
+                      kType),
+            kVxOk);
+  EXPECT_EQ(score, INT32_MAX);
 }
 
 TEST_F(SpeakerModelTest, TheEnrolledVoiceScoresAboveOthers) {

@@ -63,6 +63,7 @@ std::vector<std::string> TestHost::LogLines() const {
 // allocator's or the bookkeeping's) leaves the old block as it was.
 void* TestHost::Alloc(void* context, void* old, int32_t size) {
   auto* self = static_cast<TestHost*>(context);
+  if (self->host_allocs++ == self->refuse_host_alloc) return nullptr;
   if (self->fail_host_alloc || (old && self->fail_host_resize) || size <= 0) return nullptr;
   const size_t shift = self->misalign_host_blocks ? 8 : 0;
   size_t kept = 0;

@@ -43,6 +43,8 @@ class TestHost {
   int32_t enter_answer = 0;    // answer to messages 257/258
   bool fail_host_alloc = false;
   bool fail_host_resize = false;  // refuses only calls that resize a block
+  int host_allocs = 0;            // allocation calls (new blocks and resizes) so far
+  int refuse_host_alloc = -1;     // the call that makes host_allocs this number is refused
   bool fail_writes = false;       // the write callback answers failure
   bool misalign_host_blocks = false;  // host blocks start 8 bytes past 16-alignment
   int live_host_blocks = 0;

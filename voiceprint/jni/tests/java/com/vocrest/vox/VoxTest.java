@@ -148,6 +148,7 @@ public final class VoxTest {
         Expect.equal(BAD_ARGUMENT, vox.VoxSetParamStr(1003, "x".repeat(64)), "long phrase");
         Expect.equal(BAD_ARGUMENT, vox.VoxSetParamStr(1002, "/" + "r".repeat(256)), "long root");
         Expect.equal(0, vox.VoxSetParamStr(1002, root.getAbsolutePath()), "root again");
+        Expect.equal(0, vox.VoxSetParamStr(7, "ignored"), "a text for another id is ignored");
         Expect.equal(0, new File(root, "vox20log/spkmodel").list().length, "no model written");
 
         for (String[] s : SPEAKERS) {
@@ -228,7 +229,70 @@ public final class VoxTest {
         checkTimingLogs(root);
         refuseFailingResources();
         releaseOutOfOrder();
+        countRaisedAfterTheTakes();
+        twoThreadsTakeTurns();
         return aliceScore;
+    }
+
+    /**
+     * Parameters take effect at the next start: an enrolment of two takes whose
+     * count is raised to nine after its data ended still builds its model from
+     * the two takes (in a folder of its own, so the users above stay as they are).
+     */
+    void countRaisedAfterTheTakes() throws Exception {
+        File other = Files.createTempDirectory("vox-count").toFile();
+        try {
+            start(other);
+            Expect.equal(0, vox.VoxSetParam(12, 2), "two takes");
+            Expect.equal(0, vox.VoxSetCurName("erin"), "name erin");
+            Expect.equal(0, vox.VoxSetParamStr(1003, PHRASE), "phrase");
+            Expect.equal(0, vox.VoxStart(), "start");
+            // No take yet: every step the save tries finds nothing, and it gives up.
+            Expect.equal(WRONG_STATE, vox.VoxSaveModel(), "save with no take");
+            Expect.equal(0, new File(other, "vox20log/spkmodel").list().length, "no model without takes");
+            for (int i = 0; i < 2; ++i) {
+                Expect.equal(0, append(VoxFixture.enrolmentTake("en-gb", i)), "append take " + i);
+                Expect.equal(i == 1 ? SET_COMPLETE : NEED_MORE, vox.VoxEnrollStep(), "take " + i);
+            }
+            Expect.equal(0, vox.VoxEndData(), "end data");
+            Expect.equal(0, vox.VoxSetParam(12, 9), "nine takes, set after the data");
+            Expect.equal(DONE, vox.VoxSaveModel(), "the model of the two takes");
+            Expect.equal(1, new File(other, "vox20log/spkmodel").list().length, "model written");
+            stop();
+        } finally {
+            deleteTree(other);
+        }
+    }
+
+    /**
+     * One thread replaces the instance while another starts it: the natives
+     * take turns, so every start finds an instance (never one released under
+     * it, never the moment between the release and the new one).
+     */
+    void twoThreadsTakeTurns() throws Exception {
+        File other = Files.createTempDirectory("vox-threads").toFile();
+        try {
+            start(other);
+            final int rounds = 300;
+            int[] creates = new int[rounds], starts = new int[rounds];
+            Thread replacer = new Thread(() -> {
+                for (int i = 0; i < rounds; ++i) {
+                    creates[i] = vox.VoxCreate();
+                }
+            });
+            replacer.start();
+            for (int i = 0; i < rounds; ++i) {
+                starts[i] = vox.VoxStart();
+            }
+            replacer.join();
+            for (int i = 0; i < rounds; ++i) {
+                Expect.equal(0, creates[i], "create " + i + " beside the starts");
+                Expect.equal(0, starts[i], "start " + i + " beside the creates");
+            }
+            stop();
+        } finally {
+            deleteTree(other);
+        }
     }
 
     static final String TIME = "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{6}";
@@ -346,6 +410,8 @@ public final class VoxTest {
         String log = runInNewJvm(false, "userFiles", root.getAbsolutePath());
         for (String line : new String[] {
                  "E/VOXjni: open userlist.cfg error!", "E/VOXjni: read userlist.cfg error!",
+                 "E/VOXjni: Read spk Model err! pData = vxNull", "I/VOXjni: VOXIdentify not ok! 10",
+                 "E/getSpkCnt: err: " + root.getAbsolutePath() + "/vox20log/usernum.cfg",
                  "I/VOXjni: Identy dir: " + root.getAbsolutePath() + "/vox20log/spkmodel/"}) {
             Expect.isTrue(log.contains(line), "log has '" + line + "'");
         }
@@ -354,7 +420,21 @@ public final class VoxTest {
 
     void readUserFiles(String rootPath) throws Exception {
         File root = new File(rootPath);
+        // Before the engine: no instance can be made, and a count file that
+        // holds no number gives no count.
+        Expect.equal(BAD_ARGUMENT, vox.VoxCreate(), "create before init");
+        // Null arrays hand in empty resources: the engine finds them cut short.
+        Expect.equal(0, vox.VoxReadResCopy(null, 5, null, -1), "null resources");
+        Expect.equal(DAMAGED, vox.VoxInit(), "init over empty resources");
+        Expect.equal(0, vox.VoxUninit(), "uninit without an engine");
+        File count = new File(root, "vox20log/usernum.cfg");
+        String countText = Files.readString(count.toPath());
+        Files.writeString(count.toPath(), "many\n");
+        Expect.equal(0, vox.VoxSetParamStr(1002, root.getAbsolutePath()), "root");
+        Expect.equal(-1, vox.VoxGetSpkCnt(), "unreadable count");
+        Files.writeString(count.toPath(), countText);
         start(root);
+        Expect.equal(0, vox.VoxSetParam(1003, 7), "pass phrase number, kept for nothing");
         Expect.equal(0, vox.VoxSetCurName("nobody"), "name nobody");
         Expect.equal(null, vox.GetPassWord(), "no record");
         File empty = new File(root, "vox20log/user/empty");
@@ -364,6 +444,15 @@ public final class VoxTest {
         Expect.isTrue(empty.delete(), "empty record removed");
         Expect.equal(0, vox.VoxSetCurName("bob"), "name bob");
         Expect.equal(PHRASE, vox.GetPassWord(), "bob's phrase");
+        // No take since the start: the verify step refuses, nothing is scored.
+        Expect.equal(Integer.MIN_VALUE, vox.VoxGetResult().score, "bob without a take");
+        // A record whose model file is gone scores nothing.
+        String[] bob = Files.readString(new File(root, "vox20log/user/bob").toPath()).split(" ", 3);
+        File missing = new File(root, "vox20log/spkmodel/missing.irf");
+        Files.writeString(new File(root, "vox20log/user/ghost").toPath(), missing.getPath() + " ghost " + bob[2]);
+        Expect.equal(0, vox.VoxSetCurName("ghost"), "name ghost");
+        Expect.equal(Integer.MIN_VALUE, vox.VoxGetResult().score, "model missing");
+        Expect.isTrue(new File(root, "vox20log/user/ghost").delete(), "ghost removed");
         stop();
     }
 
