@@ -86,7 +86,7 @@ void MattingOA::Init(int width, int height, face_frame_metadata_t* faces) {
   m_bgOff40 = static_cast<int>(40 * f);
   m_holeLimit = m_trimapDis;
   m_gapLimit = 2 * m_trimapDis;
-  m_cutTolInit = m_fillTol = static_cast<float>(m_trimapDis / 2);
+  m_cutTol = m_fillTol = static_cast<float>(m_trimapDis / 2);
   m_dist30 = static_cast<int>(30 * f);
   m_margin = m_trimapDis;
   m_ellipseLimit = 50;

@@ -363,7 +363,7 @@ class MattingOA {
   int m_upperDil = 0, m_upperEro = 0, m_lowerDil = 0, m_lowerEro = 0;
   int m_bgOff80 = 0, m_bgOff60 = 0, m_bgOff40 = 0;
   int m_holeLimit = 0, m_gapLimit = 0;
-  float m_cutTolInit = 0.f, m_fillTol = 0.f;
+  float m_fillTol = 0.f;
   int m_dist30 = 0;
   int m_margin = 0, m_ellipseLimit = 50;
   float m_shoulderIn = 0.f, m_shoulderOut = 0.f;
