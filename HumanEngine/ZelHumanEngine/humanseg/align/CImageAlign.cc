@@ -13,6 +13,7 @@
 #include "base/LogGates.h"
 #include "base/OwnedImage.h"
 #include "base/Pixels.h"
+#include "face/records/FaceReach.h"
 #include "face/util/PixelHelpers.h"
 #include "humanseg/align/AlignLog.h"
 
@@ -102,6 +103,10 @@ bool CImageAlign::SetImageAlignInfo(IMAGE_ALIGN_INPUT_t* in) {
   m_pFrontNV21 = in->pFrontNV21;
   m_pMainNV21 = in->pMainNV21;
   m_pFaceInfo = in->pFaceInfo;
+  if (m_pFaceInfo && !facereach::WithinReach(*m_pFaceInfo)) {
+    ZLOGE(kLog, "[imgAlign] the front face lies beyond reach: taken as no face");
+    m_pFaceInfo = nullptr;
+  }
   m_pFaces = in->pFaces;
   m_pFrontMask = in->pFrontMask;
   m_pFrontImg = in->pFrontImg;

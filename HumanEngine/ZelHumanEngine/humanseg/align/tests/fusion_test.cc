@@ -185,3 +185,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, BodyCut,
                                            CutCase{30, 10, 40, 40, 0}));  // b 42 >= 40: unchanged
 
 }  // namespace
+
+// The selected front face straight from a caller, at the ends of int or past
+// the faces' reach (16384 from the origin), is no face: no body cut, no
+// lighting, and no number out of int (UBSan halts otherwise) in every mode.
+TEST(ImageFusion, AFaceBeyondReachIsNoFace) {
+  for (int v : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 16385, -16385}) {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << v << " mode " << mode);
+      AlignScene scene(40, 40, 200, 200, 200, 200);
+      cvSet(scene.frontImg, cvScalar(50, 60, 70), nullptr);
+      scene.MaskRect(0, 0, 40, 40);
+      scene.FillFrontLuma(90);
+      for (fpf_point& p : scene.face.landmarks) p = {v, v, 1.f};
+      scene.SetFace(v, v, v, v);
+      scene.placement = {10, 10, 40, 40};
+      scene.fullPlacement = scene.placement;
+      scene.in.segMode = mode;
+      CImageAlign align;
+      ASSERT_EQ(align.ProcessImgFusion(&scene.in), 0);
+      EXPECT_EQ(scene.placement.y, 10) << "no body cut";
+      EXPECT_EQ(scene.frontNV21[0], 90) << "no lighting";
+    }
+  }
+}

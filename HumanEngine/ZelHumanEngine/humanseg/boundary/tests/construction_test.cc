@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "boundary_scene.h"
@@ -228,6 +229,34 @@ TEST(BoundaryConstruction, UnusableInputsBuildNothing) {
   for (CBoundaryMatting* bm : {&nullMask, &wrongSize, &tooFlat}) {
     EXPECT_TRUE(bm->m_control_points.empty());
     EXPECT_EQ(bm->HumanOutlineMatching(&ipl, b.mask.data(), &b.faces), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Face records straight from a caller, at the ends of int: beyond the faces'
+// reach (16384 from the origin) a record is no face, so nothing is traced and
+// the mask stays; at the reach the object keeps to int arithmetic (UBSan halts
+// otherwise).
+TEST(BoundaryConstruction, FaceRecordsAtTheEndsOfIntAreNoFace) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  for (int v : {kMax, kMin, 16385, -16385, 16384, -16384}) {
+    SCOPED_TRACE(v);
+    Scene s;
+    s.Build();
+    s.face.faceRect = {v, v, v, v, 0.f};
+    for (fpf_point& p : s.face.landmarks) p = {v, v, 1.f};
+    std::vector<unsigned char> mask = s.coarse;
+    IplImage ipl = AsIpl(s.frame);
+    CBoundaryMatting bm(s.width, s.height, mask.data(), &s.faces, &ipl, 0);
+    EXPECT_EQ(bm.HumanOutlineMatching(&ipl, mask.data(), &s.faces), 1);
+    if (std::abs(static_cast<long>(v)) > 16384) {
+      EXPECT_TRUE(bm.m_control_points.empty());
+      bm.Gen_HumanOutlineMatching_ResultMask(mask.data());
+      EXPECT_EQ(mask, s.coarse);
+    }
   }
 }
 
