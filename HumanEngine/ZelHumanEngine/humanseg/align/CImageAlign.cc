@@ -45,6 +45,11 @@ bool SameSize(const IplImage* image, int width, int height) {
   return image && image->width == width && image->height == height;
 }
 
+// The fusion reads and writes its images as 8-bit colour (blue, green, red).
+bool IsColourImage(const IplImage* image) {
+  return image && image->depth == IPL_DEPTH_8U && image->nChannels == 3 && image->width > 0 && image->height > 0;
+}
+
 }  // namespace
 
 CImageAlign::CImageAlign() {
@@ -94,6 +99,10 @@ bool CImageAlign::SetImageAlignInfo(IMAGE_ALIGN_INPUT_t* in) {
   if (!in || !in->pFrontImg || !in->pMainImg || !in->pMainFullImg || !in->pFrontMask || !in->pMergeCoord ||
       !in->pMergeOriCoord || (in->segMode == 0 && (!in->pFrontNV21 || !in->pMainNV21))) {
     ZLOGE(kLog, "[imgAlign] Error input, a required image, mask, frame or rectangle is missing");
+    return false;
+  }
+  if (!IsColourImage(in->pFrontImg) || !IsColourImage(in->pMainImg) || !IsColourImage(in->pMainFullImg)) {
+    ZLOGE(kLog, "[imgAlign] Error input, the front, main and full images must be 8-bit three-channel images");
     return false;
   }
   m_nFrontW = in->pFrontImg->width;
