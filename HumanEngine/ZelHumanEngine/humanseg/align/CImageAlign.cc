@@ -74,7 +74,25 @@ void CImageAlign::ReleaseFusionBuffers() {
   cvReleaseImage(&m_lighting_front);
 }
 
+// The two entries answer -1 for a block refused on their way (OpenCV's or
+// the library's) instead of throwing it to their caller; the images they
+// draw into may then be partly drawn.
+template <typename Steps>
+int CImageAlign::Answering(const char* entry, Steps steps) {
+  try {
+    return steps();
+  } catch (const std::exception& e) {
+    ZLOGE(kLog, "[imgAlign] %s: %s", entry, e.what());
+  }
+  ReleaseFusionBuffers();
+  return -1;
+}
+
 int CImageAlign::ProcessImgFusion(IMAGE_ALIGN_INPUT_t* in) {
+  return Answering("ProcessImgFusion", [&] { return Fuse(in); });
+}
+
+int CImageAlign::Fuse(IMAGE_ALIGN_INPUT_t* in) {
   if (!SetImageAlignInfo(in)) return -1;
   if (m_nSegMode == 0) {
     processLighting();
@@ -85,12 +103,14 @@ int CImageAlign::ProcessImgFusion(IMAGE_ALIGN_INPUT_t* in) {
 }
 
 int CImageAlign::ProcessImgBlend(IMAGE_ALIGN_INPUT_t* in) {
-  if (!SetImageAlignInfo(in) || !m_pFrontNV21) return -1;
-  processLighting();
-  ConvertYUV2RGB2IplImage(m_pFrontNV21, m_nFrontW, m_nFrontH, m_lighting_front);
-  processImageBlending_Speedup();
-  cvResize(m_merge_ipl_front, m_pFrontImg, CV_INTER_LINEAR);
-  return 0;
+  return Answering("ProcessImgBlend", [&] {
+    if (!SetImageAlignInfo(in) || !m_pFrontNV21) return -1;
+    processLighting();
+    ConvertYUV2RGB2IplImage(m_pFrontNV21, m_nFrontW, m_nFrontH, m_lighting_front);
+    processImageBlending_Speedup();
+    cvResize(m_merge_ipl_front, m_pFrontImg, CV_INTER_LINEAR);
+    return 0;
+  });
 }
 
 bool CImageAlign::SetImageAlignInfo(IMAGE_ALIGN_INPUT_t* in) {
