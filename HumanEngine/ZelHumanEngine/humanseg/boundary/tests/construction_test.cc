@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -215,6 +216,46 @@ TEST(BoundaryConstruction, WithoutAFaceNothingIsTracedAndTheMaskStays) {
   EXPECT_TRUE(bm.m_side_region_points.empty());
   bm.Gen_HumanOutlineMatching_ResultMask(mask.data());
   EXPECT_EQ(mask, s.coarse);
+}
+
+// The helpers no step of the still chain uses: the median bin, the facial
+// mask erosion, the do-nothing main road and the border lines forwarder.
+TEST(BoundaryHelpers, MedianBinErosionAndBorderLines) {
+  Blank b(20, 20);
+  CBoundaryMatting bm = Make(b);
+  const int hist[4] = {1, 1, 3, 1};
+  EXPECT_EQ(bm.QuickMedian(hist, 4, 100), 3) << "no bin passes 50: the last";
+  EXPECT_EQ(bm.QuickMedian(hist, -2, 6), -3);
+
+  // A 7 x 7 block at (5, 5): one erosion leaves 5 x 5, two leave 3 x 3, none copies it.
+  std::vector<unsigned char> src(20 * 20, 0), dst(20 * 20, 9);
+  for (int y = 5; y < 12; ++y)
+    for (int x = 5; x < 12; ++x) src[y * 20 + x] = 255;
+  for (int iterations : {0, 1, 2}) {
+    bm.GenFacialMask(src.data(), dst.data(), iterations);
+    const int side = 7 - 2 * iterations;
+    EXPECT_EQ(std::count(dst.begin(), dst.end(), 255), side * side) << iterations;
+    EXPECT_EQ(dst[(5 + iterations) * 20 + 5 + iterations], 255) << iterations;
+    EXPECT_EQ(std::count(dst.begin(), dst.end(), 0), 400 - side * side) << iterations;
+  }
+  bm.GenFacialMask(nullptr, dst.data(), 1);  // nothing to read: nothing written
+  EXPECT_EQ(std::count(dst.begin(), dst.end(), 255), 9);
+
+  std::vector<unsigned char> before = b.mask;
+  bm.BundaryMattingMain(b.mask.data(), REGION_List_t{});
+  EXPECT_EQ(b.mask, before);
+
+  // Mode 2 (the bottom only): the first and last set pixel of row
+  // height - 2 joined by a line of 255.
+  cv::Mat image = cv::Mat::zeros(20, 20, CV_8UC1);
+  image.at<unsigned char>(18, 3) = 7;
+  image.at<unsigned char>(18, 15) = 7;
+  IplImage ipl = cvIplImage(image);
+  int sides[4][2];
+  bm.DrawBorderLines(&ipl, sides, static_cast<ComplementMode>(2));
+  EXPECT_EQ(sides[1][0], 3);
+  EXPECT_EQ(sides[1][1], 15);
+  EXPECT_EQ(cv::countNonZero(image.row(18).colRange(3, 16) == 255), 13);
 }
 
 TEST(BoundaryConstruction, UnusableInputsBuildNothing) {
