@@ -10,6 +10,10 @@
 #include "humanseg/matting/MattingLog.h"
 #include "humanseg/matting/MattingOA.h"
 
+namespace {
+constexpr float kPredictionReach = 1 << 30;
+}  // namespace
+
 void MattingOA::initialx_edge() {
   for (int y = 0; y < m_height; ++y) {
     m_edgeX[0][y] = m_leftX[y];
@@ -73,7 +77,10 @@ float MattingOA::getHistAveVelocity(int step, int side, int dir, int n, int y) {
 }
 
 unsigned char MattingOA::CutFillEdge(float pred, int x, int side, int y) {
-  if (!InRows(y)) return 0;
+  // A prediction that is not a number changes nothing; one far out is held
+  // where the rounding stays in int (the paint stops at the image's sides).
+  if (!InRows(y) || std::isnan(pred)) return 0;
+  pred = std::clamp(pred, -kPredictionReach, kPredictionReach);
   MattingTuning& t = m_cfg;
   const unsigned char M = t.AlphaMaybeBgVal;
   const unsigned char filled = static_cast<unsigned char>(t.alphaMapValue_Uncer_Fg - 1);

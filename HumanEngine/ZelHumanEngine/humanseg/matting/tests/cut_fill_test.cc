@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <platform/log_capture.h>
 
+#include <cmath>
 #include <vector>
 
 #include "humanseg/matting/MattingOA.h"
@@ -101,6 +102,18 @@ TEST_F(CutFill, LeftSideFallingInNearACutIsLeftAlone) {
   EXPECT_TRUE(logs.Contains("case b: y=301, lastCut=300"));
   EXPECT_EQ(oa_.Tuning().IsfallIn, 0);
   EXPECT_EQ(Touched(), 10);
+}
+
+// A caller's prediction not a number or past int: nothing is cut for NaN,
+// and a prediction far out cuts to the image's side (UBSan halts otherwise).
+TEST_F(CutFill, PredictionsOutsideIntAreHeld) {
+  EXPECT_EQ(oa_.CutFillEdge(std::nanf(""), kX, 0, kY), 0);
+  EXPECT_EQ(oa_.CutFillEdge(std::nanf(""), kX, 1, kY), 0);
+  EXPECT_EQ(Touched(), 0);
+  EXPECT_EQ(oa_.CutFillEdge(1e30f, kX, 0, kY), 1);
+  EXPECT_EQ(Count(kY, kX, kWidth - 1, 0, kMaybeBg), kWidth - kX);
+  EXPECT_EQ(oa_.CutFillEdge(-1e30f, kX, 1, kY + 10), 1);
+  EXPECT_EQ(Count(kY + 10, 0, kX, 0, kMaybeBg), kX + 1);
 }
 
 TEST_F(CutFill, SmoothnessCounts) {

@@ -375,6 +375,27 @@ TEST_F(PixelDecision, VectorAndPixelRoutines) {
   EXPECT_EQ(std::memcmp(out, run, 3), 0);
 }
 
+// A caller's blend share past [0, 1] or not a number: each channel is held to
+// a byte (no float-to-int cast out of range; UBSan halts otherwise).
+TEST_F(PixelDecision, BlendSharesOutsideTheUnitHoldEachChannelToAByte) {
+  MattingOA oa(480, 640, &faces_.meta);
+  struct Blend {
+    float a;
+    unsigned char want[3];
+  };
+  // P (100, 200, 51) towards Q (0, 100, 250).
+  const Blend blends[] = {{1e30f, {0, 0, 255}},    {-1e30f, {255, 255, 0}},
+                          {2.f, {0, 0, 255}},      // (-100, 0, 449)
+                          {-1.f, {200, 255, 0}},   // (200, 300, -148)
+                          {std::nanf(""), {0, 0, 0}}};
+  for (const Blend& k : blends) {
+    unsigned char P[3] = {100, 200, 51};
+    const unsigned char Q[3] = {0, 100, 250};
+    oa.UpdatePixel(P, Q, k.a);
+    EXPECT_EQ(std::memcmp(P, k.want, 3), 0) << k.a << ": " << int(P[0]) << "," << int(P[1]) << "," << int(P[2]);
+  }
+}
+
 TEST_F(PixelDecision, HairSkinFilterTakesSkinAndTheHairColour) {
   MattingOA oa(480, 640, &faces_.meta);
   rgb_point hair{80, 80, 80};
