@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "humanseg/matting/HeldInt.h"
 #include "humanseg/matting/MattingLog.h"
 #include "humanseg/matting/MattingOA.h"
 
@@ -84,15 +85,18 @@ void MattingOA::smoothKeepDetail(unsigned char* mask, unsigned char* alpha, unsi
 
 float MattingOA::calAve2EllipXDif(int yc, int xc, int a, int b) {
   if (b <= 0) return 0.f;
-  int sum = 0;
-  const int half = a / 2;
-  for (int t = 0; t > -b; --t) {
-    const int y = yc + t;
-    const double q = static_cast<double>(static_cast<float>(t * t) / static_cast<float>(b * b));
-    const int h = static_cast<int>(half * std::sqrt(std::max(0.0, 1 - q)));
+  // Rows outside the image add nothing: only t with yc + t inside them are
+  // walked, and the sums are taken in long (a caller's numbers may be any int).
+  long sum = 0;
+  const long half = a / 2;
+  const long tFirst = std::min(0L, static_cast<long>(m_height) - 1 - yc);
+  const long tLast = std::max(-static_cast<long>(b) + 1, -static_cast<long>(yc));
+  for (long t = tFirst; t >= tLast; --t) {
+    const int y = static_cast<int>(yc + t);
+    const double q = static_cast<double>(static_cast<float>(t * t) / (static_cast<float>(b) * static_cast<float>(b)));
+    const long h = static_cast<long>(half * std::sqrt(std::max(0.0, 1 - q)));
     if (h < 0 || h > m_width) MATTING_LOG("here \n");
-    if (!InRows(y)) continue;
-    sum += std::abs((xc - h) - m_leftX[y]) + std::abs((xc + h) - m_rightX[y]);
+    sum += std::labs((xc - h) - m_leftX[y]) + std::labs((xc + h) - m_rightX[y]);
   }
   return static_cast<float>(sum / b);
 }
@@ -175,20 +179,23 @@ void MattingOA::removeOutOfEllipsTop(unsigned char* mask, unsigned char* alpha, 
 // dividing by it.
 int MattingOA::getY_Ellipse(int x, int a, int b) {
   if (a == 0) return 0;
-  const int q = (x * x / a) / a;
-  return static_cast<int>(b * std::sqrt(static_cast<float>(std::max(0, 1 - q))));
+  const long q = (static_cast<long>(x) * x / a) / a;
+  return matting::HeldInt(b * std::sqrt(static_cast<float>(std::max(0L, 1 - q))));
 }
 
+// (y - yc)^2 is taken in double: a caller's rows may be any int.
 int MattingOA::getX_Ellipse(int y, int a, int b, int xc, int yc) {
   if (b == 0) return xc;
-  const int q = (y - yc) * (y - yc) / b;
-  return static_cast<int>(xc + a * std::sqrt(std::max(0.f, 1 - static_cast<float>(q) / b)));
+  const double d = static_cast<double>(y) - yc;
+  const float q = static_cast<float>(std::trunc(d * d / b));
+  return matting::HeldInt(xc + a * std::sqrt(std::max(0.f, 1 - q / b)));
 }
 
 int MattingOA::getX_Ellipse(int y, int a, int b, int yc) {
   if (b == 0) return 0;
-  const float q = static_cast<float>((y - yc) * (y - yc)) / static_cast<float>(b * b);
-  return static_cast<int>(a * std::sqrt(std::max(0.f, 1 - q)));
+  const double d = static_cast<double>(y) - yc;
+  const float q = static_cast<float>(d * d) / static_cast<float>(static_cast<double>(b) * b);
+  return matting::HeldInt(a * std::sqrt(std::max(0.f, 1 - q)));
 }
 
 void MattingOA::ReduceWhiteEdge() {
