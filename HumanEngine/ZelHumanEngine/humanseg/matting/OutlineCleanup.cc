@@ -11,7 +11,8 @@
 
 void MattingOA::FillHoll(unsigned char* mask, unsigned char* alpha, unsigned char fill, int y,
                          int xStart, int step, int* ends, bool debug) {
-  if (!InRows(y) || m_width <= 0) return;
+  // The walk goes one pixel at a time, to the left (-1) or the right (+1).
+  if (!InRows(y) || m_width <= 0 || (step != 1 && step != -1) || !mask || !alpha || !ends) return;
   // Only the segment being walked matters, so any number of segments fits.
   unsigned char* row = mask + static_cast<long>(y) * m_width;
   unsigned char* arow = alpha + static_cast<long>(y) * m_width;

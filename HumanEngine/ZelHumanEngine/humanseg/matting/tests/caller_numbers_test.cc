@@ -84,6 +84,19 @@ TEST_F(CallerNumbers, SidesOtherThanTheTwoOutlinesChangeNothing) {
   EXPECT_EQ(oa_.getSomeSmoothPoint(kMin, 0, 1), 0);
 }
 
+TEST_F(CallerNumbers, RowWalksGoOnePixelAtATime) {
+  std::vector<unsigned char> mask(kWidth * kHeight, 255), alpha(kWidth * kHeight, 0);
+  std::vector<int> ends(kHeight, -7);
+  for (int step : {kMax, kMin, 2, 0}) {
+    oa_.FillHoll(mask.data(), alpha.data(), 200, 300, 240, step, ends.data(), false);
+    EXPECT_EQ(ends[300], -7) << step;
+  }
+  // A row of foreground walked right from 240 reaches column 479 with a
+  // segment of 240 pixels: 479 - 240.
+  oa_.FillHoll(mask.data(), alpha.data(), 200, 300, 240, 1, ends.data(), false);
+  EXPECT_EQ(ends[300], 239);
+}
+
 TEST_F(CallerNumbers, SamplePointsAndRays) {
   int fx = 0, fy = 0, bx = 0, by = 0;
   oa_.setEllipse(240, 200, 100, 120, 5);
