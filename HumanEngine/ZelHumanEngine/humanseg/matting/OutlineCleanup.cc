@@ -151,28 +151,31 @@ void MattingOA::filter_ellipse(unsigned char* mask, unsigned char* alpha) {
 void MattingOA::removeOutOfEllipsTop(unsigned char* mask, unsigned char* alpha, int xc, int yc,
                                      int a, int b) {
   if (b <= 0) return;
-  const int m = std::max(5, m_margin);
-  const int half = a / 2;
-  const int xL = std::max(0, xc - half);
-  const int xR = std::min(m_width, xc + half);
-  const int top = yc - b;
-  auto clear = [&](int y, int x0, int x1) {
-    for (int x = std::max(0, x0); x < std::min(m_width, x1); ++x) {
-      mask[static_cast<long>(y) * m_width + x] = 0;
-      alpha[static_cast<long>(y) * m_width + x] = 0;
+  // Columns and rows in long: a caller's ellipse may be any int. The first
+  // row kept is held to int.
+  const long m = std::max(5, m_margin);
+  const long half = a / 2;
+  const long xL = std::max(0L, xc - half);
+  const long xR = std::min(static_cast<long>(m_width), xc + half);
+  const long top = static_cast<long>(yc) - b;
+  auto clear = [&](long y, long x0, long x1) {
+    for (long x = std::max(0L, x0); x < std::min(static_cast<long>(m_width), x1); ++x) {
+      mask[y * m_width + x] = 0;
+      alpha[y * m_width + x] = 0;
     }
   };
-  for (int y = 0; y < std::min(top, m_height); ++y) clear(y, xL, xR);
-  for (int y = std::max(0, top); y < std::min(top + m, m_height); ++y) {
-    const float q = static_cast<float>((y - yc) * (y - yc)) / static_cast<float>(b * b);
-    const int h = static_cast<int>(half * std::sqrt(std::max(0.f, 1 - q)));
+  for (long y = 0; y < std::min(top, static_cast<long>(m_height)); ++y) clear(y, xL, xR);
+  for (long y = std::max(0L, top); y < std::min(top + m, static_cast<long>(m_height)); ++y) {
+    const double d = static_cast<double>(y) - yc;
+    const float q = static_cast<float>(d * d) / static_cast<float>(static_cast<double>(b) * b);
+    const long h = matting::HeldInt(half * std::sqrt(std::max(0.f, 1 - q)));
     clear(y, xL, xc - h);
     clear(y, xc + h, xR);
-    m_leftX[y] = std::max(m_leftX[y], xc - h);
-    m_rightX[y] = std::min(m_rightX[y], xc + h);
+    m_leftX[y] = matting::HeldInt(std::max(static_cast<long>(m_leftX[y]), xc - h));
+    m_rightX[y] = matting::HeldInt(std::min(static_cast<long>(m_rightX[y]), xc + h));
   }
-  for (int y = std::max(0, m_firstRow); y < std::min(top, m_height); ++y) m_leftX[y] = m_rightX[y] = 0;
-  m_firstRow = top;
+  for (long y = std::max(0, m_firstRow); y < std::min(top, static_cast<long>(m_height)); ++y) m_leftX[y] = m_rightX[y] = 0;
+  m_firstRow = matting::HeldInt(static_cast<double>(top));
 }
 
 // Past the ellipse's end (1 - q below 0) the formulas answer the end rather

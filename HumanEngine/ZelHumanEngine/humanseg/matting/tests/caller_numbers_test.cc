@@ -97,6 +97,19 @@ TEST_F(CallerNumbers, RowWalksGoOnePixelAtATime) {
   EXPECT_EQ(ends[300], 239);
 }
 
+TEST_F(CallerNumbers, AnEllipseTopAtTheEndsOfInt) {
+  std::vector<unsigned char> mask(kWidth * kHeight, 255), alpha(kWidth * kHeight, 200);
+  for (int v : {kMax, kMin}) {
+    SCOPED_TRACE(v);
+    oa_.removeOutOfEllipsTop(mask.data(), alpha.data(), v, v, v, v);
+    oa_.removeOutOfEllipsTop(mask.data(), alpha.data(), 240, v, 100, 50);
+    oa_.removeOutOfEllipsTop(mask.data(), alpha.data(), 240, 300, v, kMax);
+  }
+  // The last one: an ellipse 2^31 rows tall whose top lies above the image
+  // clears nothing but keeps its top row.
+  EXPECT_EQ(oa_.firstRow(), 300 - kMax);
+}
+
 TEST_F(CallerNumbers, SamplePointsAndRays) {
   int fx = 0, fy = 0, bx = 0, by = 0;
   oa_.setEllipse(240, 200, 100, 120, 5);
