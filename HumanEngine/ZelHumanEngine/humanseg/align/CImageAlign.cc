@@ -13,6 +13,7 @@
 #include "base/LogGates.h"
 #include "base/OwnedImage.h"
 #include "base/Pixels.h"
+#include "face/records/FaceReach.h"
 #include "face/util/PixelHelpers.h"
 #include "humanseg/align/AlignLog.h"
 
@@ -44,6 +45,11 @@ bool SameSize(const IplImage* image, int width, int height) {
   return image && image->width == width && image->height == height;
 }
 
+// The fusion reads and writes its images as 8-bit colour (blue, green, red).
+bool IsColourImage(const IplImage* image) {
+  return image && image->depth == IPL_DEPTH_8U && image->nChannels == 3 && image->width > 0 && image->height > 0;
+}
+
 }  // namespace
 
 CImageAlign::CImageAlign() {
@@ -68,7 +74,25 @@ void CImageAlign::ReleaseFusionBuffers() {
   cvReleaseImage(&m_lighting_front);
 }
 
+// The two entries answer -1 for a block refused on their way (OpenCV's or
+// the library's) instead of throwing it to their caller; the images they
+// draw into may then be partly drawn.
+template <typename Steps>
+int CImageAlign::Answering(const char* entry, Steps steps) {
+  try {
+    return steps();
+  } catch (const std::exception& e) {
+    ZLOGE(kLog, "[imgAlign] %s: %s", entry, e.what());
+  }
+  ReleaseFusionBuffers();
+  return -1;
+}
+
 int CImageAlign::ProcessImgFusion(IMAGE_ALIGN_INPUT_t* in) {
+  return Answering("ProcessImgFusion", [&] { return Fuse(in); });
+}
+
+int CImageAlign::Fuse(IMAGE_ALIGN_INPUT_t* in) {
   if (!SetImageAlignInfo(in)) return -1;
   if (m_nSegMode == 0) {
     processLighting();
@@ -79,12 +103,14 @@ int CImageAlign::ProcessImgFusion(IMAGE_ALIGN_INPUT_t* in) {
 }
 
 int CImageAlign::ProcessImgBlend(IMAGE_ALIGN_INPUT_t* in) {
-  if (!SetImageAlignInfo(in) || !m_pFrontNV21) return -1;
-  processLighting();
-  ConvertYUV2RGB2IplImage(m_pFrontNV21, m_nFrontW, m_nFrontH, m_lighting_front);
-  processImageBlending_Speedup();
-  cvResize(m_merge_ipl_front, m_pFrontImg, CV_INTER_LINEAR);
-  return 0;
+  return Answering("ProcessImgBlend", [&] {
+    if (!SetImageAlignInfo(in) || !m_pFrontNV21) return -1;
+    processLighting();
+    ConvertYUV2RGB2IplImage(m_pFrontNV21, m_nFrontW, m_nFrontH, m_lighting_front);
+    processImageBlending_Speedup();
+    cvResize(m_merge_ipl_front, m_pFrontImg, CV_INTER_LINEAR);
+    return 0;
+  });
 }
 
 bool CImageAlign::SetImageAlignInfo(IMAGE_ALIGN_INPUT_t* in) {
@@ -95,6 +121,10 @@ bool CImageAlign::SetImageAlignInfo(IMAGE_ALIGN_INPUT_t* in) {
     ZLOGE(kLog, "[imgAlign] Error input, a required image, mask, frame or rectangle is missing");
     return false;
   }
+  if (!IsColourImage(in->pFrontImg) || !IsColourImage(in->pMainImg) || !IsColourImage(in->pMainFullImg)) {
+    ZLOGE(kLog, "[imgAlign] Error input, the front, main and full images must be 8-bit three-channel images");
+    return false;
+  }
   m_nFrontW = in->pFrontImg->width;
   m_nFrontH = in->pFrontImg->height;
   m_nMainW = in->pMainImg->width;
@@ -102,6 +132,10 @@ bool CImageAlign::SetImageAlignInfo(IMAGE_ALIGN_INPUT_t* in) {
   m_pFrontNV21 = in->pFrontNV21;
   m_pMainNV21 = in->pMainNV21;
   m_pFaceInfo = in->pFaceInfo;
+  if (m_pFaceInfo && !facereach::WithinReach(*m_pFaceInfo)) {
+    ZLOGE(kLog, "[imgAlign] the front face lies beyond reach: taken as no face");
+    m_pFaceInfo = nullptr;
+  }
   m_pFaces = in->pFaces;
   m_pFrontMask = in->pFrontMask;
   m_pFrontImg = in->pFrontImg;

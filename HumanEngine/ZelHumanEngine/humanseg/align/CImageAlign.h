@@ -84,6 +84,13 @@ class CImageAlign {
   int logit(int v) const { return m_logit[v]; }
 
  private:
+  // The merge fuses through Fuse, which lets a refused block out so that the
+  // merge can answer it as a memory failure.
+  friend class CMainFrontMerge;
+  int Fuse(IMAGE_ALIGN_INPUT_t* in);
+  // Runs an entry's steps: a refused block or an OpenCV error answers -1.
+  template <typename Steps>
+  int Answering(const char* entry, Steps steps);
   void ReleaseFusionBuffers();
   int placementWidth() const { return m_mergeCoord->width; }
   int placementHeight() const { return m_mergeCoord->height; }

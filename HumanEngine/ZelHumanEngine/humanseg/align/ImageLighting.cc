@@ -15,17 +15,22 @@ constexpr int kBrightSample = 240;  // samples at or above this are left out of 
 constexpr int kMaxBrightening = 20;
 constexpr int kBrightTarget = 105;
 
+// The first position of the grid start, start + step, ... that is not negative.
+long FirstInside(long start, long step) { return start >= 0 ? start : start + (-start + step - 1) / step * step; }
+
+// A caller's rectangle may hold any int: the grid is walked in long, over the
+// rows and columns of the frame only.
 template <typename Accept>
 int GridMean(const unsigned char* y, int x, int top, int w, int h, int stride, int height, Accept accept) {
   if (!y || w <= 0 || h <= 0) return -1;
-  const int step = std::max(1, w / 10);
+  const long step = std::max(1, w / 10);
+  const long rowEnd = std::min(static_cast<long>(top) + h, static_cast<long>(height));
+  const long colEnd = std::min(static_cast<long>(x) + w, static_cast<long>(stride));
   long sum = 0, count = 0;
-  for (int r = top; r < top + h; r += step) {
-    if (r < 0 || r >= height) continue;
-    for (int c = x; c < x + w; c += step) {
-      if (c < 0 || c >= stride) continue;
+  for (long r = FirstInside(top, step); r < rowEnd; r += step) {
+    for (long c = FirstInside(x, step); c < colEnd; c += step) {
       const int v = y[static_cast<size_t>(r) * stride + c];
-      if (v < kBrightSample && accept(r - top, c - x)) {
+      if (v < kBrightSample && accept(static_cast<int>(r - top), static_cast<int>(c - x))) {
         sum += v;
         ++count;
       }

@@ -12,6 +12,7 @@
 
 #include "base/LogGates.h"
 #include "base/OwnedImage.h"
+#include "face/records/FaceReach.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/boundary/BoundaryLog.h"
 #include "humanseg/boundary/ColourPixel.h"
@@ -75,6 +76,10 @@ void CBoundaryMatting::Init(unsigned char* mask, face_frame_metadata_t* faces, I
   }
 
   m_face_info = ChosenFace(faces, &m_face_index);
+  if (m_face_info && !facereach::WithinReach(*m_face_info)) {
+    BM_LOGE("[HumanOutlineMatching] face %d lies beyond reach: taken as no face", m_face_index);
+    m_face_info = nullptr;
+  }
   if (m_face_info) {
     const fpf_rect& r = m_face_info->faceRect;
     m_face_rect[0] = r.x;

@@ -10,6 +10,7 @@
 
 #include "base/LogGates.h"
 #include "base/OwnedImage.h"
+#include "face/records/FaceReach.h"
 #include "humanseg/hair/HairLog.h"
 
 namespace hair {
@@ -49,7 +50,12 @@ CHairDetection::CHairDetection(int width, int height, unsigned char*, IplImage* 
   if (faces && faces->faces && faces->number_of_faces > 0) {
     m_faceIndex = faces->reserved > 0 && faces->reserved < faces->number_of_faces ? faces->reserved : 0;
     m_faceInfo = &faces->faces[m_faceIndex];
-    m_face_mask_center_x = m_faceInfo->faceRect.x + m_faceInfo->faceRect.width / 2;
+    if (facereach::WithinReach(*m_faceInfo)) {
+      m_face_mask_center_x = m_faceInfo->faceRect.x + m_faceInfo->faceRect.width / 2;
+    } else {
+      HAIR_LOGE("CHairDetection: face %d lies beyond reach: taken as no face", m_faceIndex);
+      m_faceInfo = nullptr;
+    }
   }
   std::printf("target face idx =%d m_face_mask_center_x=%d \n", m_faceIndex, m_face_mask_center_x);
 

@@ -5,34 +5,35 @@
 #include <cstring>
 
 #include "humanseg/matting/MattingLog.h"
+#include "humanseg/matting/HeldInt.h"
 #include "humanseg/matting/MattingOA.h"
 
 int MattingOA::getBFTopRadius(int x, int y, float halfA, float b, float dIn, float dOut, int& fx,
                               int& fy, int& bx, int& by) {
   const int xc = m_ellipseX, yc = m_ellipseY;
   // A degenerate ellipse has no normal to sample along either.
-  if ((xc == 0 && yc == 0) || !(halfA > 0) || !(b > 0)) return 1;
+  if ((xc == 0 && yc == 0) || !(halfA > 0) || !(b > 0) || std::isnan(dIn) || std::isnan(dOut)) return 1;
   if (x == xc) {
-    const int top = static_cast<int>(yc - b);
+    const int top = matting::HeldInt(yc - b);
     fx = x;
-    fy = static_cast<int>(top + dIn);
+    fy = matting::HeldInt(top + dIn);
     bx = x;
-    by = std::max(0, static_cast<int>(top - dOut));
+    by = std::max(0, matting::HeldInt(top - dOut));
     return 0;
   }
-  const float k = static_cast<float>(y - yc) / static_cast<float>(x - xc);
+  const float k = static_cast<float>(static_cast<long>(y) - yc) / static_cast<float>(static_cast<long>(x) - xc);
   double r = std::sqrt(1.0 / (1.0 / (static_cast<double>(halfA) * halfA) +
                               static_cast<double>(k) * k / (static_cast<double>(b) * b)));
   if (x < xc) r = -r;
-  const int px = static_cast<int>(xc + r);
-  const int py = static_cast<int>(yc + k * r);
+  const int px = matting::HeldInt(xc + r);
+  const int py = matting::HeldInt(yc + k * r);
   const int dir = x < xc ? 1 : -1;
   const float sIn = std::sqrt(dIn * dIn / (1 + k * k));
   const float sOut = std::sqrt(dOut * dOut / (1 + k * k));
-  fx = static_cast<int>(px + dir * sIn);
-  fy = static_cast<int>(py + k * dir * sIn);
-  bx = static_cast<int>(px - dir * sOut);
-  by = std::max(0, static_cast<int>(py - k * dir * sOut));
+  fx = matting::HeldInt(px + dir * sIn);
+  fy = matting::HeldInt(py + k * dir * sIn);
+  bx = matting::HeldInt(px - dir * sOut);
+  by = std::max(0, matting::HeldInt(py - k * dir * sOut));
   if (fx < 0 || fy < 0) MATTING_LOG("error:getBFTopRadius:X1, Y1 <0 \n");
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "base/LogGates.h"
 #include "base/OwnedImage.h"
+#include "face/records/FaceReach.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/matting/MattingLog.h"
 
@@ -86,7 +87,7 @@ void MattingOA::Init(int width, int height, face_frame_metadata_t* faces) {
   m_bgOff40 = static_cast<int>(40 * f);
   m_holeLimit = m_trimapDis;
   m_gapLimit = 2 * m_trimapDis;
-  m_cutTolInit = m_fillTol = static_cast<float>(m_trimapDis / 2);
+  m_cutTol = m_fillTol = static_cast<float>(m_trimapDis / 2);
   m_dist30 = static_cast<int>(30 * f);
   m_margin = m_trimapDis;
   m_ellipseLimit = 50;
@@ -98,6 +99,10 @@ void MattingOA::Init(int width, int height, face_frame_metadata_t* faces) {
   if (faces != nullptr && faces->faces != nullptr) {
     m_faceIndex = faces->reserved < 0 ? 0 : faces->reserved;
     if (m_faceIndex < faces->number_of_faces) face = &faces->faces[m_faceIndex];
+  }
+  if (face != nullptr && !facereach::WithinReach(*face)) {
+    MATTING_LOG("MattingOA: the selected face lies beyond reach\n");
+    face = nullptr;
   }
   if (face == nullptr) {
     MATTING_LOG("MattingOA: no selected face in the face records\n");

@@ -295,8 +295,8 @@ class MattingOA {
   int* leftXData() { return m_leftX.data(); }
   int* rightXData() { return m_rightX.data(); }
   int& outline(int side, int y) { return m_edgeX[side][y]; }
-  int prior(int side, int y) const { return InRows(y) ? m_priorX[side][y] : 0; }
-  int mark(int side, int y) const { return InRows(y) ? m_mark[side][y] : 0; }
+  int prior(int side, int y) const { return InSides(side) && InRows(y) ? m_priorX[side][y] : 0; }
+  int mark(int side, int y) const { return InSides(side) && InRows(y) ? m_mark[side][y] : 0; }
   int ellipseFitError() const { return m_ellipseErr; }
   void setEllipse(int xc, int yc, int a, int b, int err) {
     m_ellipseX = xc, m_ellipseY = yc, m_ellipseA = a, m_ellipseB = b, m_ellipseErr = err;
@@ -326,6 +326,7 @@ class MattingOA {
   void ReleaseImages() noexcept;
 
   bool InRows(int y) const { return y >= 0 && y < m_height; }
+  static bool InSides(int side) { return side == 0 || side == 1; }
   int ClampX(int x) const { return x < 0 ? 0 : (x >= m_width ? m_width - 1 : x); }
   int ClampY(int y) const { return y < 0 ? 0 : (y >= m_height ? m_height - 1 : y); }
   unsigned char* ColorAt(int x, int y) {
@@ -339,7 +340,7 @@ class MattingOA {
     return reinterpret_cast<unsigned char*>(m_trimapImg->imageData) + y * m_trimapImg->widthStep;
   }
   unsigned char* AlphaAt(int x, int y) { return m_alphaMap.data() + y * m_width + x; }
-  int OutlineAt(int side, int y) const { return InRows(y) ? m_edgeX[side][y] : 0; }
+  int OutlineAt(int side, int y) const { return InSides(side) && InRows(y) ? m_edgeX[side][y] : 0; }
 
   template <typename Fn>
   void ForEachPixel(IplImage* img, Fn fn);
@@ -363,7 +364,7 @@ class MattingOA {
   int m_upperDil = 0, m_upperEro = 0, m_lowerDil = 0, m_lowerEro = 0;
   int m_bgOff80 = 0, m_bgOff60 = 0, m_bgOff40 = 0;
   int m_holeLimit = 0, m_gapLimit = 0;
-  float m_cutTolInit = 0.f, m_fillTol = 0.f;
+  float m_fillTol = 0.f;
   int m_dist30 = 0;
   int m_margin = 0, m_ellipseLimit = 50;
   float m_shoulderIn = 0.f, m_shoulderOut = 0.f;

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "humanseg/matting/HeldInt.h"
 #include "humanseg/matting/MattingLog.h"
 #include "humanseg/matting/MattingOA.h"
 
 void MattingOA::FillHoll(unsigned char* mask, unsigned char* alpha, unsigned char fill, int y,
                          int xStart, int step, int* ends, bool debug) {
-  if (!InRows(y) || m_width <= 0) return;
+  // The walk goes one pixel at a time, to the left (-1) or the right (+1).
+  if (!InRows(y) || m_width <= 0 || (step != 1 && step != -1) || !mask || !alpha || !ends) return;
   // Only the segment being walked matters, so any number of segments fits.
   unsigned char* row = mask + static_cast<long>(y) * m_width;
   unsigned char* arow = alpha + static_cast<long>(y) * m_width;
@@ -84,15 +86,18 @@ void MattingOA::smoothKeepDetail(unsigned char* mask, unsigned char* alpha, unsi
 
 float MattingOA::calAve2EllipXDif(int yc, int xc, int a, int b) {
   if (b <= 0) return 0.f;
-  int sum = 0;
-  const int half = a / 2;
-  for (int t = 0; t > -b; --t) {
-    const int y = yc + t;
-    const double q = static_cast<double>(static_cast<float>(t * t) / static_cast<float>(b * b));
-    const int h = static_cast<int>(half * std::sqrt(std::max(0.0, 1 - q)));
+  // Rows outside the image add nothing: only t with yc + t inside them are
+  // walked, and the sums are taken in long (a caller's numbers may be any int).
+  long sum = 0;
+  const long half = a / 2;
+  const long tFirst = std::min(0L, static_cast<long>(m_height) - 1 - yc);
+  const long tLast = std::max(-static_cast<long>(b) + 1, -static_cast<long>(yc));
+  for (long t = tFirst; t >= tLast; --t) {
+    const int y = static_cast<int>(yc + t);
+    const double q = static_cast<double>(static_cast<float>(t * t) / (static_cast<float>(b) * static_cast<float>(b)));
+    const long h = static_cast<long>(half * std::sqrt(std::max(0.0, 1 - q)));
     if (h < 0 || h > m_width) MATTING_LOG("here \n");
-    if (!InRows(y)) continue;
-    sum += std::abs((xc - h) - m_leftX[y]) + std::abs((xc + h) - m_rightX[y]);
+    sum += std::labs((xc - h) - m_leftX[y]) + std::labs((xc + h) - m_rightX[y]);
   }
   return static_cast<float>(sum / b);
 }
@@ -146,28 +151,31 @@ void MattingOA::filter_ellipse(unsigned char* mask, unsigned char* alpha) {
 void MattingOA::removeOutOfEllipsTop(unsigned char* mask, unsigned char* alpha, int xc, int yc,
                                      int a, int b) {
   if (b <= 0) return;
-  const int m = std::max(5, m_margin);
-  const int half = a / 2;
-  const int xL = std::max(0, xc - half);
-  const int xR = std::min(m_width, xc + half);
-  const int top = yc - b;
-  auto clear = [&](int y, int x0, int x1) {
-    for (int x = std::max(0, x0); x < std::min(m_width, x1); ++x) {
-      mask[static_cast<long>(y) * m_width + x] = 0;
-      alpha[static_cast<long>(y) * m_width + x] = 0;
+  // Columns and rows in long: a caller's ellipse may be any int. The first
+  // row kept is held to int.
+  const long m = std::max(5, m_margin);
+  const long half = a / 2;
+  const long xL = std::max(0L, xc - half);
+  const long xR = std::min(static_cast<long>(m_width), xc + half);
+  const long top = static_cast<long>(yc) - b;
+  auto clear = [&](long y, long x0, long x1) {
+    for (long x = std::max(0L, x0); x < std::min(static_cast<long>(m_width), x1); ++x) {
+      mask[y * m_width + x] = 0;
+      alpha[y * m_width + x] = 0;
     }
   };
-  for (int y = 0; y < std::min(top, m_height); ++y) clear(y, xL, xR);
-  for (int y = std::max(0, top); y < std::min(top + m, m_height); ++y) {
-    const float q = static_cast<float>((y - yc) * (y - yc)) / static_cast<float>(b * b);
-    const int h = static_cast<int>(half * std::sqrt(std::max(0.f, 1 - q)));
+  for (long y = 0; y < std::min(top, static_cast<long>(m_height)); ++y) clear(y, xL, xR);
+  for (long y = std::max(0L, top); y < std::min(top + m, static_cast<long>(m_height)); ++y) {
+    const double d = static_cast<double>(y) - yc;
+    const float q = static_cast<float>(d * d) / static_cast<float>(static_cast<double>(b) * b);
+    const long h = matting::HeldInt(half * std::sqrt(std::max(0.f, 1 - q)));
     clear(y, xL, xc - h);
     clear(y, xc + h, xR);
-    m_leftX[y] = std::max(m_leftX[y], xc - h);
-    m_rightX[y] = std::min(m_rightX[y], xc + h);
+    m_leftX[y] = matting::HeldInt(std::max(static_cast<long>(m_leftX[y]), xc - h));
+    m_rightX[y] = matting::HeldInt(std::min(static_cast<long>(m_rightX[y]), xc + h));
   }
-  for (int y = std::max(0, m_firstRow); y < std::min(top, m_height); ++y) m_leftX[y] = m_rightX[y] = 0;
-  m_firstRow = top;
+  for (long y = std::max(0, m_firstRow); y < std::min(top, static_cast<long>(m_height)); ++y) m_leftX[y] = m_rightX[y] = 0;
+  m_firstRow = matting::HeldInt(static_cast<double>(top));
 }
 
 // Past the ellipse's end (1 - q below 0) the formulas answer the end rather
@@ -175,20 +183,23 @@ void MattingOA::removeOutOfEllipsTop(unsigned char* mask, unsigned char* alpha, 
 // dividing by it.
 int MattingOA::getY_Ellipse(int x, int a, int b) {
   if (a == 0) return 0;
-  const int q = (x * x / a) / a;
-  return static_cast<int>(b * std::sqrt(static_cast<float>(std::max(0, 1 - q))));
+  const long q = (static_cast<long>(x) * x / a) / a;
+  return matting::HeldInt(b * std::sqrt(static_cast<float>(std::max(0L, 1 - q))));
 }
 
+// (y - yc)^2 is taken in double: a caller's rows may be any int.
 int MattingOA::getX_Ellipse(int y, int a, int b, int xc, int yc) {
   if (b == 0) return xc;
-  const int q = (y - yc) * (y - yc) / b;
-  return static_cast<int>(xc + a * std::sqrt(std::max(0.f, 1 - static_cast<float>(q) / b)));
+  const double d = static_cast<double>(y) - yc;
+  const float q = static_cast<float>(std::trunc(d * d / b));
+  return matting::HeldInt(xc + a * std::sqrt(std::max(0.f, 1 - q / b)));
 }
 
 int MattingOA::getX_Ellipse(int y, int a, int b, int yc) {
   if (b == 0) return 0;
-  const float q = static_cast<float>((y - yc) * (y - yc)) / static_cast<float>(b * b);
-  return static_cast<int>(a * std::sqrt(std::max(0.f, 1 - q)));
+  const double d = static_cast<double>(y) - yc;
+  const float q = static_cast<float>(d * d) / static_cast<float>(static_cast<double>(b) * b);
+  return matting::HeldInt(a * std::sqrt(std::max(0.f, 1 - q)));
 }
 
 void MattingOA::ReduceWhiteEdge() {

@@ -7,8 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "humanseg/matting/HeldInt.h"
 #include "humanseg/matting/MattingLog.h"
 #include "humanseg/matting/MattingOA.h"
+
+namespace {
+constexpr float kPredictionReach = 1 << 30;
+}  // namespace
 
 void MattingOA::initialx_edge() {
   for (int y = 0; y < m_height; ++y) {
@@ -44,14 +49,17 @@ void MattingOA::SetRowTolerances(int y) {
 
 float MattingOA::getHistAveVelocity(int step, int side, int dir, int n, int y) {
   const int maxTries = static_cast<int>(200 * m_scale);
-  int yA = y - step;
-  int yB = yA - n * dir;
+  // Rows in long: a caller's numbers may be any int. Rows outside the image
+  // read as outline 0, unmarked.
+  auto row = [this](long r) { return r >= 0 && r < m_height ? static_cast<int>(r) : -1; };
+  long yA = static_cast<long>(y) - step;
+  long yB = yA - static_cast<long>(n) * dir;
   int accepted = 0, tries = 0;
   float sum = 0.f;
   while (accepted < 20 && tries < maxTries && yB > 0 && yB < m_height && n != 0) {
     ++tries;
-    if (mark(side, yA) != 1 && mark(side, yB) != 1) {
-      const float v = static_cast<float>(OutlineAt(side, yA) - OutlineAt(side, yB)) / n;
+    if (mark(side, row(yA)) != 1 && mark(side, row(yB)) != 1) {
+      const float v = static_cast<float>(static_cast<long>(OutlineAt(side, row(yA))) - OutlineAt(side, row(yB))) / n;
       if (std::fabs(v) < m_velLimit) {
         sum += v;
         ++accepted;
@@ -62,7 +70,7 @@ float MattingOA::getHistAveVelocity(int step, int side, int dir, int n, int y) {
     } else {
       yA -= dir;
     }
-    yB = yA - n * dir;
+    yB = yA - static_cast<long>(n) * dir;
   }
   if (accepted == 0) {
     MATTING_LOG("error:getHistAveVelocity:Success_sampleNum=0 \n");
@@ -73,7 +81,10 @@ float MattingOA::getHistAveVelocity(int step, int side, int dir, int n, int y) {
 }
 
 unsigned char MattingOA::CutFillEdge(float pred, int x, int side, int y) {
-  if (!InRows(y)) return 0;
+  // A prediction that is not a number changes nothing; one far out is held
+  // where the rounding stays in int (the paint stops at the image's sides).
+  if (!InRows(y) || std::isnan(pred)) return 0;
+  pred = std::clamp(pred, -kPredictionReach, kPredictionReach);
   MattingTuning& t = m_cfg;
   const unsigned char M = t.AlphaMaybeBgVal;
   const unsigned char filled = static_cast<unsigned char>(t.alphaMapValue_Uncer_Fg - 1);
@@ -151,6 +162,9 @@ unsigned char MattingOA::CutFillEdge(float pred, int x, int side, int y) {
 
 int MattingOA::getNextSmoothPoint(int y, int dir, int side, int n, float wVel, float wPred,
                                   float unused1, int unused2) {
+  // One step runs on an image row, one side and a direction of one row,
+  // with a history of at most the image's rows: anything else changes nothing.
+  if (!InSides(side) || (dir != 1 && dir != -1) || !InRows(y) || n < 1 || n > m_height) return 0;
   MattingTuning& t = m_cfg;
   const bool dbg = t.IsDebuggetSomeSmoothPoint != 0;
   const int maxAccepted = static_cast<int>(30 * m_scale);
@@ -224,7 +238,8 @@ int MattingOA::getNextSmoothPoint(int y, int dir, int side, int n, float wVel, f
 }
 
 int MattingOA::getSomeSmoothPoint(int y, int side, int dir) {
-  if (dir == 0) return 0;
+  if (dir == 0 || !InSides(side) || !InRows(y)) return 0;
+  dir = dir < 0 ? -1 : 1;
   m_smoothRun = 0;
   m_lastCut = 0;
   m_cfg.IsfallIn = 0;
@@ -268,15 +283,16 @@ int MattingOA::FindBestStartY(int y0, int side, int dy) {
   const int g = static_cast<int>(10 * m_scale);
   const int step = dy < 0 ? -1 : 1;
   if (m_cfg.IsDebugBestStartY) MATTING_LOG("start y=%d \n", y0);
-  for (int y = y0; y >= m_firstRow + w + g && y <= m_lastRow - w - g; y += dy) {
+  // Rows in long: a caller's start and stride may be any int.
+  for (long y = y0; y >= m_firstRow + w + g && y <= m_lastRow - w - g; y += dy) {
     int count = 0;
     for (int i = 0; i < w; ++i) {
-      const int yy = y + i * step;
+      const int yy = static_cast<int>(y + i * step);
       const int x1 = OutlineAt(side, yy), x2 = OutlineAt(side, yy + g * step);
-      if (2 * std::abs(x1 - x2) < g) ++count;
+      if (2 * std::abs(static_cast<long>(x1) - x2) < g) ++count;
       if (m_cfg.IsDebugBestStartY) MATTING_LOG("y=%d, x1=%d, x2=%d, res=%d \n", yy, x1, x2, count);
     }
-    if (count >= w) return y;
+    if (count >= w) return static_cast<int>(y);
   }
   return y0;
 }
@@ -286,26 +302,32 @@ int MattingOA::getSmoothN(int y, int side, int dy, int count, int dist, float fr
     MATTING_LOG("error: FindBestStartY, dy=0 \n");
     return 0;
   }
-  const int step = dy < 0 ? -1 : 1;
-  const int limit = static_cast<int>(dist * frac);
+  const long step = dy < 0 ? -1 : 1;
+  const long limit = matting::HeldInt(static_cast<double>(dist) * frac);
+  // Rows in long (a caller's numbers may be any int); rows outside the image
+  // read as outline 0.
+  auto at = [&](long r) { return r >= 0 && r < m_height ? OutlineAt(side, static_cast<int>(r)) : 0; };
   int n = 0;
-  for (int i = 0; i < count; ++i) {
-    const int yy = y + i * step;
-    if (std::abs(OutlineAt(side, yy) - OutlineAt(side, yy + dist * step)) < limit) ++n;
+  for (long i = 0; i < count; ++i) {
+    const long yy = y + i * step;
+    if (std::labs(static_cast<long>(at(yy)) - at(yy + dist * step)) < limit) ++n;
   }
   return n;
 }
 
 bool MattingOA::isSmoothCurve(int y, int dy, int side, int limit) {
-  return std::abs(OutlineAt(side, y) - OutlineAt(side, y + dy)) < limit;
+  const long other = static_cast<long>(y) + dy;
+  const int x2 = other >= 0 && other < m_height ? OutlineAt(side, static_cast<int>(other)) : 0;
+  return std::labs(static_cast<long>(OutlineAt(side, y)) - x2) < limit;
 }
 
 void MattingOA::TestSmoothCurve(int* a, int start, int step, int s, int limit, int need) {
   if (a == nullptr || step == 0) return;
   int count = 0;
-  for (int i = start; count < need; i += step) {
-    const int lo = std::min({i, i + s, i + 2 * s}), hi = std::max({i, i + s, i + 2 * s});
+  // Indices and sums in long: a caller's numbers may be any int.
+  for (long i = start; count < need; i += step) {
+    const long lo = std::min({i, i + s, i + 2L * s}), hi = std::max({i, i + s, i + 2L * s});
     if (lo < 0 || hi >= m_height) break;
-    if (std::abs(2 * a[i + s] - a[i + 2 * s] - a[i]) < limit) ++count;
+    if (std::labs(2L * a[i + s] - a[i + 2L * s] - a[i]) < limit) ++count;
   }
 }

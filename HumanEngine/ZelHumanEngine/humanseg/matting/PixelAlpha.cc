@@ -7,7 +7,12 @@
 
 namespace {
 
-inline unsigned char ToByte(float v) { return static_cast<unsigned char>(static_cast<int>(v)); }
+// Truncated to a byte; a value past it (a caller's share outside [0, 1]) is
+// held to 0 or 255, not a number to 0.
+inline unsigned char ToByte(float v) {
+  if (!(v > 0)) return 0;
+  return v >= 255 ? 255 : static_cast<unsigned char>(static_cast<int>(v));
+}
 
 void Centred(const unsigned char* P, int out[3]) {
   const float mean = (P[0] + P[1] + P[2]) / 3.0f;

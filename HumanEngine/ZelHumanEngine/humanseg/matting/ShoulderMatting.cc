@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "humanseg/matting/MattingLog.h"
+#include "humanseg/matting/HeldInt.h"
 #include "humanseg/matting/MattingOA.h"
 
 namespace {
@@ -48,20 +49,20 @@ bool MattingOA::getInterPointDis(int& x1, int& y1, int& x2, int& y2, float r, fl
   const float root = D > 0 ? std::sqrt(D) : 0.f;
   const float xp = cx + (u + v * k + root) / (1 + k * k);
   const float xm = cx + (u + v * k - root) / (1 + k * k);
-  x1 = static_cast<int>(xp);
-  y1 = static_cast<int>(cy + k * (xp - cx));
-  x2 = static_cast<int>(xm);
-  y2 = static_cast<int>(cy + k * (xm - cx));
+  x1 = matting::HeldInt(xp);
+  y1 = matting::HeldInt(cy + k * (xp - cx));
+  x2 = matting::HeldInt(xm);
+  y2 = matting::HeldInt(cy + k * (xm - cx));
   bool moved = false;
   auto fit = [&](int& px, int& py) {
     if (px >= m_width || px < 0) {
       px = px < 0 ? 0 : m_width - 1;
-      py = static_cast<int>(cy + k * (px - cx));
+      py = matting::HeldInt(cy + k * (px - cx));
       moved = true;
     }
     if (py >= m_height) {
       py = m_height - 1;
-      if (k != 0.f) px = static_cast<int>(cx + (py - cy) / k);
+      if (k != 0.f) px = matting::HeldInt(cx + (py - cy) / k);
       moved = true;
     }
     // A point still outside (above the image, or pushed out again) is clamped.
@@ -127,7 +128,9 @@ void MattingOA::getBFMatrix() {
 int MattingOA::getTheta(int x, int y) {
   // Straight above (or at) the ray centre the angle is 90 degrees.
   if (x == m_rayX) return 90;
-  int theta = static_cast<int>(std::atan(static_cast<float>(m_rayY - y) / (x - m_rayX)) * 180 / kPi);
+  // Differences in long: a caller's point may be any int.
+  int theta = static_cast<int>(std::atan(static_cast<float>(static_cast<long>(m_rayY) - y) /
+                                         static_cast<float>(static_cast<long>(x) - m_rayX)) * 180 / kPi);
   if (theta < 0) theta += 180;
   if (theta > 178) theta = 179;
   return std::min(std::max(theta, 0), 179);

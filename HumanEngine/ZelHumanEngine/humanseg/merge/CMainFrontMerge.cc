@@ -281,7 +281,7 @@ int CMainFrontMerge::Merge(std::unique_ptr<Decoded>& kept, unsigned char* rgba, 
   m_alignFull = full;
   m_lastDecoded = std::move(kept);  // d stays valid: the object only changes owner
   if (!m_imageAlign) m_imageAlign = std::make_unique<CImageAlign>();
-  if (m_imageAlign->ProcessImgFusion(&align_input) != 0) return MERGE_ERROR_PLACEMENT;
+  if (m_imageAlign->Fuse(&align_input) != 0) return MERGE_ERROR_PLACEMENT;
   entry.top = full.y;
   entry.bottom = full.y + full.height;
   // The body cut moves the placement down so that the cut lands on the old

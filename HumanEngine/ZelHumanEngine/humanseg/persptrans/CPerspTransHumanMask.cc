@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/LogGates.h"
+#include "face/records/FaceReach.h"
 #include "face/records/LandmarkRoles.h"
 #include "humanseg/persptrans/PerspTransLog.h"
 #include "humanseg/persptrans/SimilarityMath.h"
@@ -64,7 +65,7 @@ bool CPerspTransHumanMask::Landmark(int n, float* x, float* y) const {
   const face_frame_metadata_t* f = m_pFaceInfo;
   if (!f || !f->faces || f->number_of_faces < 1) return false;
   int index = f->reserved < 0 ? 0 : f->reserved;
-  if (index >= f->number_of_faces) return false;
+  if (index >= f->number_of_faces || !facereach::WithinReach(f->faces[index])) return false;
   *x = static_cast<float>(f->faces[index].landmarks[n].x);
   *y = static_cast<float>(f->faces[index].landmarks[n].y);
   return true;

@@ -1,5 +1,6 @@
 // Grey-level co-occurrence texture features and colour statistics.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,20 @@
 #include "humanseg/persptrans/SimilarityMath.h"
 
 using similarity::Clip;
+
+namespace {
+
+// The widest grey copy a scale may ask for: the widest frame the library takes.
+constexpr double kMaxScaledWidth = 65536;
+// Scaled rectangle coordinates are held here before rounding; the
+// intersection with the image does the rest.
+constexpr float kCoordinateReach = 1 << 30;
+
+int RoundScaled(int v, float scale) {
+  return Roundf(std::clamp(static_cast<float>(v) * scale, -kCoordinateReach, kCoordinateReach));
+}
+
+}  // namespace
 
 t_glcm_features CPerspTransHumanMask::GLCMFeatures(IplImage* img, int levels, int d, CvRect rect,
                                                    GLCM_DIRECTION dir, float scale) {
@@ -24,13 +39,14 @@ t_glcm_features CPerspTransHumanMask::GLCMFeatures(IplImage* img, int levels, in
     grey = src.clone();
   }
   if (scale != 1.0f) {
-    int w = static_cast<int>(grey.cols * scale);
-    if (w < 1) return f;
-    cv::resize(grey, grey, cv::Size(w, grey.rows), 0, 0, cv::INTER_LINEAR);
-    rect.x = Roundf(rect.x * scale);
-    rect.width = Roundf(rect.width * scale);
+    // Not a number, no column or a copy wider than any frame: no features.
+    const double scaled = static_cast<double>(grey.cols) * scale;
+    if (!(scaled >= 1) || scaled > kMaxScaledWidth) return f;
+    cv::resize(grey, grey, cv::Size(static_cast<int>(scaled), grey.rows), 0, 0, cv::INTER_LINEAR);
+    rect.x = RoundScaled(rect.x, scale);
+    rect.width = RoundScaled(rect.width, scale);
   }
-  cv::Rect r = cv::Rect(rect.x, rect.y, rect.width, rect.height) & cv::Rect(0, 0, grey.cols, grey.rows);
+  const cv::Rect r = Clip(rect, grey.cols, grey.rows);
   int shift = levels == 2 ? 7 : levels == 4 ? 6 : levels == 8 ? 5 : 4;
   const int bins = 256 >> shift;
   int dx = dir == GLCM_VERTICAL ? 0 : d;
@@ -177,24 +193,30 @@ float CPerspTransHumanMask::TextureSimilarity(IplImage* img, CvRect* a, CvRect* 
 
 float CPerspTransHumanMask::EdgeEng(IplImage* edge, CvRect* r, float threshold) {
   if (!similarity::Usable(edge, 1) || !r) return 0;
-  // The rectangle is shortened to the image and written back.
-  if (r->x < 0) {
-    r->width += r->x;
-    r->x = 0;
+  // The rectangle is shortened to the image and written back (in long: a
+  // caller's numbers may be anything; what is written back is held to int).
+  long x = r->x, y = r->y, width = r->width, height = r->height;
+  if (x < 0) {
+    width += x;
+    x = 0;
   }
-  if (r->y < 0) {
-    r->height += r->y;
-    r->y = 0;
+  if (y < 0) {
+    height += y;
+    y = 0;
   }
-  r->height = std::min(r->height, edge->height - r->y);
-  r->width = std::min(r->width, edge->width - r->x);
-  if (r->width <= 0 || r->height <= 0) return 0;
+  height = std::min(height, edge->height - y);
+  width = std::min(width, edge->width - x);
+  const auto held = [](long v) { return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX)); };
+  *r = cvRect(held(x), held(y), held(width), held(height));
+  if (width <= 0 || height <= 0) return 0;
   cv::Mat m = cv::cvarrToMat(edge)(cv::Rect(r->x, r->y, r->width, r->height));
-  int limit = static_cast<int>(threshold);
+  // Compared as floats: a threshold past every byte (or not a number) counts
+  // none, one below every byte counts all.
+  const float limit = std::trunc(threshold);
   int count = 0;
-  for (int y = 0; y < m.rows; ++y) {
-    const unsigned char* row = m.ptr<unsigned char>(y);
-    for (int x = 0; x < m.cols; ++x) count += row[x] > limit;
+  for (int yy = 0; yy < m.rows; ++yy) {
+    const unsigned char* row = m.ptr<unsigned char>(yy);
+    for (int xx = 0; xx < m.cols; ++xx) count += row[xx] > limit;
   }
   return static_cast<float>(count) / static_cast<float>(r->width * r->height);
 }

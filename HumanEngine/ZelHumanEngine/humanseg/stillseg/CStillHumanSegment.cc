@@ -6,6 +6,7 @@
 
 #include "base/LogGates.h"
 #include "base/OwnedImage.h"
+#include "face/records/FaceReach.h"
 #include "humanseg/stillseg/StillSegLog.h"
 
 namespace stillseg {
@@ -78,6 +79,6 @@ void CStillHumanSegment::SetFrontImageName(const char* name) {
 const FACE_INFO_t* CStillHumanSegment::SelectedFace() const {
   if (!m_faces || !m_faces->faces || m_faces->number_of_faces < 1) return nullptr;
   int index = m_faces->reserved < 0 ? 0 : m_faces->reserved;
-  if (index >= m_faces->number_of_faces) return nullptr;
+  if (index >= m_faces->number_of_faces || !facereach::WithinReach(m_faces->faces[index])) return nullptr;
   return &m_faces->faces[index];
 }

@@ -11,6 +11,7 @@
 
 #include "face/util/CFaceMask.h"
 #include "face/util/CFaceUtil.h"
+#include "face/records/FaceReach.h"
 #include "humanseg/stillseg/CStillHumanSegment.h"
 #include "humanseg/stillseg/StillSegLog.h"
 
@@ -31,9 +32,12 @@ void CStillHumanSegment::SetHumanInfo() {
   if (!m_faces || !m_faces->faces || !m_humanList.humanInfo) return;
   const int W = m_width, H = m_height;
   int count = std::min(std::max(m_faces->number_of_faces, 0), kMaxWatershedHumans);
+  int kept = 0;
   for (int i = 0; i < count; ++i) {
+    // A record beyond the faces' reach is no human.
+    if (!facereach::WithinReach(m_faces->faces[i])) continue;
     const fpf_rect& r = m_faces->faces[i].faceRect;
-    HUMAN_Info_t& h = m_humanList.humanInfo[i];
+    HUMAN_Info_t& h = m_humanList.humanInfo[kept++];
     h.humanIdx = i;
     int cx = (2 * r.x + r.width) / 2;
     int top = std::max(0, static_cast<int>(r.y - r.height * 0.25f));
@@ -63,7 +67,7 @@ void CStillHumanSegment::SetHumanInfo() {
     neck[1] = std::min(static_cast<int>(head[1] + 1.5 * head[3]), H - 1);
     neck[3] = std::min(neck[1] + head[3], H - 1) - neck[1];
   }
-  m_humanList.humanNum = count;
+  m_humanList.humanNum = kept;
 }
 
 void CStillHumanSegment::ForceSetROIArea_By_HumanInfo(unsigned char* mask, HUMAN_Info_t* human, bool head,

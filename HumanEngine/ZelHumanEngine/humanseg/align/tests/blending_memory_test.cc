@@ -71,6 +71,42 @@ int RunWithEachAllocationFailing(Blend blend) {
   }
 }
 
+// The exported fusion and blend throw nothing: a refused block answers -1
+// (or 0 where the step that lost it has a way around), and the next call on
+// the same object works.
+TEST(BlendingUnderMemoryFailure, TheExportedEntriesAnswerInsteadOfThrowing) {
+  for (const bool blendOnly : {false, true}) {
+    SCOPED_TRACE(blendOnly ? "ProcessImgBlend" : "ProcessImgFusion");
+    int failed = 0;
+    for (long n = 0;; ++n) {
+      SmallScene small;
+      CImageAlign align;
+      auto run = [&] { return blendOnly ? align.ProcessImgBlend(&small.scene.in) : align.ProcessImgFusion(&small.scene.in); };
+      failalloc::SpareCallers(MadeByOpenCV);
+      failalloc::RefuseOnEveryThread(n);
+      int answer = 1;
+      try {
+        answer = run();
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "std::bad_alloc left the entry with block " << n << " refused";
+      }
+      const long refused = failalloc::Stop();
+      failalloc::SpareCallers(nullptr);
+      if (refused == 0) {
+        EXPECT_EQ(answer, 0);
+        EXPECT_GT(failed, 10);
+        break;
+      }
+      EXPECT_TRUE(answer == 0 || answer == -1) << n;
+      failed += answer == -1;
+      EXPECT_EQ(run(), 0) << "the next call, block " << n;
+    }
+  }
+#ifdef HANDSET_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
 TEST(BlendingUnderMemoryFailure, EachFailedAllocationLeavesNothingTaken) {
   const int threaded_runs =
       RunWithEachAllocationFailing([](CImageAlign& a, IMAGE_ALIGN_INPUT_t&) { a.processImageBlending_Speedup(); });

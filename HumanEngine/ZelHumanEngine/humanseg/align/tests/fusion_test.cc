@@ -185,3 +185,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, BodyCut,
                                            CutCase{30, 10, 40, 40, 0}));  // b 42 >= 40: unchanged
 
 }  // namespace
+
+// The selected front face straight from a caller, at the ends of int or past
+// the faces' reach (16384 from the origin), is no face: no body cut, no
+// lighting, and no number out of int (UBSan halts otherwise) in every mode.
+TEST(ImageFusion, AFaceBeyondReachIsNoFace) {
+  for (int v : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 16385, -16385}) {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << v << " mode " << mode);
+      AlignScene scene(40, 40, 200, 200, 200, 200);
+      cvSet(scene.frontImg, cvScalar(50, 60, 70), nullptr);
+      scene.MaskRect(0, 0, 40, 40);
+      scene.FillFrontLuma(90);
+      for (fpf_point& p : scene.face.landmarks) p = {v, v, 1.f};
+      scene.SetFace(v, v, v, v);
+      scene.placement = {10, 10, 40, 40};
+      scene.fullPlacement = scene.placement;
+      scene.in.segMode = mode;
+      CImageAlign align;
+      ASSERT_EQ(align.ProcessImgFusion(&scene.in), 0);
+      EXPECT_EQ(scene.placement.y, 10) << "no body cut";
+      EXPECT_EQ(scene.frontNV21[0], 90) << "no lighting";
+    }
+  }
+}
+
+// The exported blend on its own: the front frame is converted (luma 128 with
+// neutral chroma gives 1.164 x 128 - 16 = 132.99, grey 132), blended to the
+// main frame along the mask's edge, and written back into the front image.
+// The same luma on both sides changes nothing; with 18 more on the main side
+// along the whole edge, a pixel of mask value 128 takes 127 / 255 of it:
+// 132 + 18 x 127 / 255 = 140.96.
+TEST(ImageBlend, TheBlendedFrontGoesBackIntoTheFrontImage) {
+  for (const int mainLuma : {132, 150}) {
+    SCOPED_TRACE(mainLuma);
+    AlignScene scene(40, 40, 80, 80, 80, 80);
+    scene.in.pFaceInfo = nullptr;  // no lighting
+    scene.MaskRect(8, 8, 24, 24, 128);
+    scene.FillMainLuma(static_cast<unsigned char>(mainLuma));
+    scene.placement = {20, 20, 40, 40};
+    scene.fullPlacement = scene.placement;
+    scene.in.segMode = 0;
+    CImageAlign align;
+    ASSERT_EQ(align.ProcessImgBlend(&scene.in), 0);
+    const unsigned char* centre =
+        reinterpret_cast<const unsigned char*>(scene.frontImg->imageData) + 20 * scene.frontImg->widthStep + 20 * 3;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(centre[c], mainLuma == 132 ? 132 : 141, 1) << c;
+  }
+}
+
+// Images the blend and the fusion cannot read or write as 8-bit colour are
+// refused, nothing thrown; so is a blend without a front frame.
+TEST(ImageBlend, AFrontImageOfAnotherKindIsRefused) {
+  AlignScene scene(40, 40, 80, 80, 80, 80);
+  scene.MaskRect(8, 8, 24, 24);
+  scene.placement = {20, 20, 40, 40};
+  scene.fullPlacement = scene.placement;
+  IplImage* grey = cvCreateImage(cvSize(40, 40), IPL_DEPTH_8U, 1);
+  IplImage* wide = cvCreateImage(cvSize(80, 80), IPL_DEPTH_16U, 3);
+  CImageAlign align;
+  for (IplImage** slot : {&scene.in.pFrontImg, &scene.in.pMainImg, &scene.in.pMainFullImg}) {
+    IplImage* kept = *slot;
+    *slot = slot == &scene.in.pFrontImg ? grey : wide;
+    EXPECT_EQ(align.ProcessImgBlend(&scene.in), -1);
+    EXPECT_EQ(align.ProcessImgFusion(&scene.in), -1);
+    *slot = kept;
+  }
+  cvReleaseImage(&grey);
+  cvReleaseImage(&wide);
+  scene.in.pFrontNV21 = nullptr;
+  EXPECT_EQ(align.ProcessImgBlend(&scene.in), -1);
+}

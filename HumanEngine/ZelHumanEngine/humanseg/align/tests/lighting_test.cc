@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "align_fixture.h"
@@ -50,6 +51,31 @@ TEST(ImageAlignAverages, GridSkipsBrightSamplesAndStaysInsideTheFrame) {
   EXPECT_EQ(align.getAverageYFromMask(y.data(), mask.data(), 5, 5, 10, 10, w, h), 75);
   mask.assign(100, 0);
   EXPECT_EQ(align.getAverageYFromMask(y.data(), mask.data(), 5, 5, 10, 10, w, h), -1);
+}
+
+// Rectangles straight from a caller, at the ends of int: the grid keeps to
+// int (UBSan halts otherwise) and walks only the rows and columns of the
+// frame (a 10-wide rectangle 2^31 rows tall samples the frame's 20 rows).
+TEST(ImageAlignAverages, RectanglesAtTheEndsOfIntReadOnlyTheFrame) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  CImageAlign align;
+  const int w = 40, h = 20;
+  std::vector<unsigned char> y(w * h, 100), mask(1, 255);
+  struct Case {
+    int x, top, width, height, mean;
+  };
+  const Case cases[] = {
+      {kMax, kMax, kMax, kMax, -1}, {kMin, kMin, kMax, kMax, -1}, {kMax - 5, 0, 10, 10, -1},
+      {0, 0, 10, kMax, 100},        {0, kMin, 10, kMax, -1},       {kMin, 0, kMax, 10, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.top << "," << c.width << "," << c.height);
+    EXPECT_EQ(align.getAverageY(y.data(), c.x, c.top, c.width, c.height, w, h), c.mean);
+  }
+  // The mask of a rectangle one pixel wide and 2^31 rows tall is not read
+  // past the frame's rows.
+  std::vector<unsigned char> column(h, 255);
+  EXPECT_EQ(align.getAverageYFromMask(y.data(), column.data(), 3, 0, 1, kMax, w, h), 100);
 }
 
 struct LightingCase {

@@ -6,8 +6,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "boundary_scene.h"
@@ -216,6 +218,46 @@ TEST(BoundaryConstruction, WithoutAFaceNothingIsTracedAndTheMaskStays) {
   EXPECT_EQ(mask, s.coarse);
 }
 
+// The helpers no step of the still chain uses: the median bin, the facial
+// mask erosion, the do-nothing main road and the border lines forwarder.
+TEST(BoundaryHelpers, MedianBinErosionAndBorderLines) {
+  Blank b(20, 20);
+  CBoundaryMatting bm = Make(b);
+  const int hist[4] = {1, 1, 3, 1};
+  EXPECT_EQ(bm.QuickMedian(hist, 4, 100), 3) << "no bin passes 50: the last";
+  EXPECT_EQ(bm.QuickMedian(hist, -2, 6), -3);
+
+  // A 7 x 7 block at (5, 5): one erosion leaves 5 x 5, two leave 3 x 3, none copies it.
+  std::vector<unsigned char> src(20 * 20, 0), dst(20 * 20, 9);
+  for (int y = 5; y < 12; ++y)
+    for (int x = 5; x < 12; ++x) src[y * 20 + x] = 255;
+  for (int iterations : {0, 1, 2}) {
+    bm.GenFacialMask(src.data(), dst.data(), iterations);
+    const int side = 7 - 2 * iterations;
+    EXPECT_EQ(std::count(dst.begin(), dst.end(), 255), side * side) << iterations;
+    EXPECT_EQ(dst[(5 + iterations) * 20 + 5 + iterations], 255) << iterations;
+    EXPECT_EQ(std::count(dst.begin(), dst.end(), 0), 400 - side * side) << iterations;
+  }
+  bm.GenFacialMask(nullptr, dst.data(), 1);  // nothing to read: nothing written
+  EXPECT_EQ(std::count(dst.begin(), dst.end(), 255), 9);
+
+  std::vector<unsigned char> before = b.mask;
+  bm.BundaryMattingMain(b.mask.data(), REGION_List_t{});
+  EXPECT_EQ(b.mask, before);
+
+  // Mode 2 (the bottom only): the first and last set pixel of row
+  // height - 2 joined by a line of 255.
+  cv::Mat image = cv::Mat::zeros(20, 20, CV_8UC1);
+  image.at<unsigned char>(18, 3) = 7;
+  image.at<unsigned char>(18, 15) = 7;
+  IplImage ipl = cvIplImage(image);
+  int sides[4][2];
+  bm.DrawBorderLines(&ipl, sides, static_cast<ComplementMode>(2));
+  EXPECT_EQ(sides[1][0], 3);
+  EXPECT_EQ(sides[1][1], 15);
+  EXPECT_EQ(cv::countNonZero(image.row(18).colRange(3, 16) == 255), 13);
+}
+
 TEST(BoundaryConstruction, UnusableInputsBuildNothing) {
   Blank b(40, 30);
   b.Fill(cv::Rect(5, 10, 30, 20));
@@ -228,6 +270,34 @@ TEST(BoundaryConstruction, UnusableInputsBuildNothing) {
   for (CBoundaryMatting* bm : {&nullMask, &wrongSize, &tooFlat}) {
     EXPECT_TRUE(bm->m_control_points.empty());
     EXPECT_EQ(bm->HumanOutlineMatching(&ipl, b.mask.data(), &b.faces), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Face records straight from a caller, at the ends of int: beyond the faces'
+// reach (16384 from the origin) a record is no face, so nothing is traced and
+// the mask stays; at the reach the object keeps to int arithmetic (UBSan halts
+// otherwise).
+TEST(BoundaryConstruction, FaceRecordsAtTheEndsOfIntAreNoFace) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  for (int v : {kMax, kMin, 16385, -16385, 16384, -16384}) {
+    SCOPED_TRACE(v);
+    Scene s;
+    s.Build();
+    s.face.faceRect = {v, v, v, v, 0.f};
+    for (fpf_point& p : s.face.landmarks) p = {v, v, 1.f};
+    std::vector<unsigned char> mask = s.coarse;
+    IplImage ipl = AsIpl(s.frame);
+    CBoundaryMatting bm(s.width, s.height, mask.data(), &s.faces, &ipl, 0);
+    EXPECT_EQ(bm.HumanOutlineMatching(&ipl, mask.data(), &s.faces), 1);
+    if (std::abs(static_cast<long>(v)) > 16384) {
+      EXPECT_TRUE(bm.m_control_points.empty());
+      bm.Gen_HumanOutlineMatching_ResultMask(mask.data());
+      EXPECT_EQ(mask, s.coarse);
+    }
   }
 }
 

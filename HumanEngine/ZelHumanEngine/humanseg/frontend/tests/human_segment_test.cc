@@ -151,6 +151,29 @@ TEST(HumanSegmentBuffers, SnapshotSetsAreRemadeOnlyForANewSize) {
   seg.ReleaseResource(static_cast<HUMANSEG_MODE_t>(3));
 }
 
+// The debug texts are cut to 255 characters; the fusion and the fused photo
+// need a merge first.
+TEST(HumanSegmentDebug, TextsAreCutAndAFusionWithoutAMergeDoesNothing) {
+  CHumanSegment seg(W, H);
+  EXPECT_STREQ(seg.DebugPath(), "/data/preview/");
+  EXPECT_STREQ(seg.DebugFrontName(), "");
+  const std::string longName(300, 'n');
+  platform::LogCapture log;
+  seg.setDebugPath(longName.c_str());
+  EXPECT_EQ(std::string(seg.DebugPath()), longName.substr(0, 255));
+  seg.setDebugPath(nullptr);
+  EXPECT_STREQ(seg.DebugPath(), "");
+  seg.SetFrontImageName(longName.c_str());
+  EXPECT_EQ(std::string(seg.DebugFrontName()), longName.substr(0, 255));
+  EXPECT_TRUE(log.Contains("(vq) m_debugFrontName = " + longName.substr(0, 255)));
+  seg.SaveDebugImage(nullptr, nullptr, false, false);
+  EXPECT_TRUE(log.Contains("CHumanSegment::SaveDebugImage +"));
+  EXPECT_EQ(seg.fusedMainPhoto(), nullptr);
+  seg.ImageFusion();
+  EXPECT_TRUE(log.Contains("CHumanSegment::ImageFusion: nothing fused"));
+  EXPECT_EQ(seg.fusedMainPhoto(), nullptr);
+}
+
 // A direct caller may change the frame size between calls: each frame gets a
 // segmenter and a mask of its own size (AddressSanitizer sees any read or
 // write past a frame given exactly its NV21 bytes).

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "humanseg/hair/CHairDetection.h"
@@ -163,6 +165,25 @@ TEST(HairDetection, WithoutAnImageThereIsNoDecision) {
   char name[] = "x";
   CHairDetection hd(kW, kH, nullptr, nullptr, &st.faces, 0, nullptr, name);
   EXPECT_EQ(hd.HairStyleRecog(nullptr, HeadPoints(), Column(60, 50, 110)), CHairDetection::kHairAllocFailed);
+}
+
+}  // namespace
+
+namespace {
+
+// A face record from a caller at the ends of int, or past the faces' reach
+// (16384 from the origin), is no face: the image's middle column splits the
+// sides. At the reach the record is taken without leaving int (UBSan).
+TEST(HairDetection, FaceRecordsBeyondReachAreNoFace) {
+  for (int v : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 16385, -16385, 16384, -16384}) {
+    SCOPED_TRACE(v);
+    Still st;
+    st.face.faceRect = {v, v, v, v, 0.f};
+    for (fpf_point& p : st.face.landmarks) p = {v, v, 1.f};
+    CHairDetection hd = st.Detector();
+    hd.HairStyleRecog(nullptr, HeadPoints(), Join(Column(60, 50, 110), Column(140, 50, 110)));
+    if (std::abs(static_cast<long>(v)) > 16384) EXPECT_EQ(hd.faceMaskCentreX(), kW / 2);
+  }
 }
 
 }  // namespace

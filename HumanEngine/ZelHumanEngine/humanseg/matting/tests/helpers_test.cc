@@ -11,6 +11,17 @@ namespace {
 
 using namespace matting_test;
 
+TEST(ImageHelpers, TheKeywordIsKeptAsGiven) {
+  TuningGuard guard;
+  FaceList faces(FaceRows{300, 150, 200, 250, 60});
+  MattingOA oa(64, 48, &faces.meta);
+  EXPECT_EQ(oa.keyword(), "");
+  oa.AssignOutFileKeyWord("front_0042");
+  EXPECT_EQ(oa.keyword(), "front_0042");
+  oa.AssignOutFileKeyWord(nullptr);
+  EXPECT_EQ(oa.keyword(), "");
+}
+
 TEST(ImageHelpers, PaddedRowsAreAddressedThroughTheirStride) {
   TuningGuard guard;
   FaceList faces(FaceRows{300, 150, 200, 250, 60});

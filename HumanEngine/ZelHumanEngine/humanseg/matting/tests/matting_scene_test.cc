@@ -6,6 +6,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -361,6 +363,29 @@ TEST_F(MattingEndToEnd, RejectsUnusableInput) {
   EXPECT_TRUE(logs.Contains("needs a 480 x 640 mask"));
   MattingOA bad(0, 10, &faces.meta);
   EXPECT_EQ(bad.lineMatting(s.mask.data(), &ipl, false), -1);
+}
+
+// A face record from a caller at the ends of int, or past the faces' reach
+// (16384 from the origin), is no face: the matting answers -1 and leaves the
+// mask; at the reach it keeps to int arithmetic (UBSan halts otherwise).
+TEST(MattingFaceReach, RecordsBeyondReachAreNoFace) {
+  for (int v : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 16385, -16385, 16384, -16384}) {
+    SCOPED_TRACE(v);
+    TuningGuard guard;
+    Scene s;
+    s.Build();
+    FaceList faces(s.rows);
+    faces.face.faceRect = {v, v, v, v, 0.f};
+    for (fpf_point& p : faces.face.landmarks) p = {v, v, 1.f};
+    MattingOA oa(s.width, s.height, &faces.meta);
+    std::vector<unsigned char> out;
+    const int answer = s.Matte(oa, &out);
+    if (std::abs(static_cast<long>(v)) > 16384) {
+      EXPECT_FALSE(oa.valid());
+      EXPECT_EQ(answer, -1);
+      EXPECT_EQ(out, s.mask);
+    }
+  }
 }
 
 }  // namespace

@@ -181,6 +181,90 @@ TEST_F(PixelDecision, ShoulderVariantCodes) {
   }
 }
 
+// The shoulder variant's rules that differ from the main decision, below the
+// chin row (no post rules). Distance ratios, alpha estimates and the
+// mean-removed cosines were worked apart from the code.
+TEST_F(PixelDecision, ShoulderVariantRuleTable) {
+  struct Case {
+    const char* what;
+    Px I, F, B;
+    bool foreground;
+    int code;
+  };
+  const Case cases[] = {
+      // DR 1.33; cosines 0.94 (F) and 0 (B); a = 0.04 <= TalphaMin.
+      {"off the line, F-like, a 0.04: M + 1", {{55, 0, 0}}, {{200, 100, 50}}, {{100, 100, 100}}, false, 21},
+      // DR 0.57; cosines 0.88 (F) and 0.005 (B); a = 1.08.
+      {"off the line, F-like, a 1.08: U + 1", {{230, 60, 90}}, {{200, 100, 50}}, {{100, 100, 100}}, true, 201},
+      // DR 0.99; cosines -0.2059 (F) and -0.2044 (B); a = 0.61.
+      {"off the line, alike, a 0.61: U + 3", {{111, 252, 156}}, {{200, 160, 100}}, {{100, 100, 160}}, true, 203},
+      // DR 1.36; cosines -0.002 (F) and 0.004 (B); a = 0.16: 1 + 253a = 41.5.
+      {"off the line, alike, a 0.16: graded", {{105, 250, 70}}, {{200, 100, 50}}, {{100, 100, 100}}, false, 41},
+      // DR 0.60; cosines -0.93 (F) and 0.005 (B).
+      {"off the line, B-like: 50", {{50, 100, 200}}, {{200, 100, 50}}, {{100, 100, 100}}, false, 50},
+      {"dark beyond F, a 1.5 > 1.4: M", {{10, 10, 10}}, {{40, 40, 40}}, {{100, 100, 100}}, false, 20},
+      {"light beyond F, a 1.5 > 1.4: M", {{200, 200, 200}}, {{160, 160, 160}}, {{80, 80, 80}}, false, 20},
+      {"light beyond F, a 1.25: U", {{180, 180, 180}}, {{160, 160, 160}}, {{80, 80, 80}}, true, 200},
+      {"mid beyond F, a 1.5 > 1.4: M", {{145, 145, 145}}, {{110, 110, 110}}, {{40, 40, 40}}, false, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MattingOA oa(480, 640, &faces_.meta);
+    Px I = c.I, F = c.F, B = c.B;
+    unsigned char mask = 128, alpha = 128;
+    float ratio = -1.f;
+    EXPECT_EQ(oa.calMattingAPixNormal(I.c, F.c, B.c, &mask, &alpha, 0, 0, 500, 0.f, ratio, 0), c.foreground);
+    EXPECT_EQ(mask, c.foreground ? 255 : 0);
+    EXPECT_EQ(alpha, c.code);
+  }
+  // The alike-colours foreground counts towards the foreground mean, the
+  // graded background towards the background mean.
+  MattingOA oa(480, 640, &faces_.meta);
+  unsigned char mask = 0, alpha = 0;
+  float ratio = 0.f;
+  unsigned char I1[3] = {111, 252, 156}, F1[3] = {200, 160, 100}, B1[3] = {100, 100, 160};
+  oa.calMattingAPixNormal(I1, F1, B1, &mask, &alpha, 0, 0, 500, 0.f, ratio, 0);
+  EXPECT_EQ(oa.fgCount(), 1.f);
+  EXPECT_NEAR(oa.fgSum(), 0.608f, 1e-3);
+  unsigned char I2[3] = {105, 250, 70}, F2[3] = {200, 100, 50}, B2[3] = {100, 100, 100};
+  oa.calMattingAPixNormal(I2, F2, B2, &mask, &alpha, 0, 0, 500, 0.f, ratio, 0);
+  EXPECT_EQ(oa.bgCount(), 1.f);
+  EXPECT_NEAR(oa.bgSum(), 0.16f, 1e-3);
+  EXPECT_NEAR(ratio, 1.3596f, 1e-3);
+}
+
+TEST_F(PixelDecision, SimpleSimilarityDecisions) {
+  MattingOA oa(480, 640, &faces_.meta);
+  // Mean-removed cosines of I (230, 60, 90): 0.88 to F, 0.005 to B; of
+  // (50, 100, 200): -0.93 to F, 0.005 to B.
+  unsigned char F[3] = {200, 100, 50}, B[3] = {100, 100, 100};
+  unsigned char fLike[3] = {230, 60, 90}, bLike[3] = {50, 100, 200};
+  struct Case {
+    unsigned char* I;
+    float a;
+    int alphaCode, debugCode;
+  };
+  const Case cases[] = {
+      {fLike, 0.5f, 202, 127},   // debug: 1 + 253 x 0.5 = 127.5
+      {fLike, 0.05f, 22, 13},    // SimpleAlpha: a <= TalphaMin; debug: 13.65
+      {fLike, 1.5f, 202, 254},   // debug: beyond F
+      {bLike, 0.5f, 22, 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.I[0]) << " a " << c.a);
+    unsigned char mask = 7, alpha = 7;
+    oa.deterI2BFBySimilarity_SimpleAlpha(c.I, F, B, &mask, &alpha, c.a);
+    EXPECT_EQ(alpha, c.alphaCode);
+    EXPECT_EQ(mask, c.alphaCode == 202 ? 255 : 0);
+    float cosF = 2.f, cosB = 2.f;
+    oa.deterI2BFBySimilarity_SimpleDebug(c.I, F, B, &mask, &alpha, cosF, cosB, c.a);
+    EXPECT_EQ(alpha, c.debugCode);
+    EXPECT_EQ(mask, c.I == bLike ? 0 : 255);
+    EXPECT_NEAR(cosF, c.I == bLike ? -0.9304f : 0.8761f, 1e-3);
+    EXPECT_NEAR(cosB, c.I == bLike ? 0.0054f : 0.0045f, 1e-3);
+  }
+}
+
 TEST_F(PixelDecision, SimilarityPrimitives) {
   MattingOA oa(480, 640, &faces_.meta);
   // Grey colours compare as (1, 1, 1) directions in the two-argument form.
@@ -289,6 +373,27 @@ TEST_F(PixelDecision, VectorAndPixelRoutines) {
   // The pixel at row 2, column 5 of rows 1440 bytes apart.
   oa.GetColorPixel(data.data(), out, 2, 5, 480 * 3);
   EXPECT_EQ(std::memcmp(out, run, 3), 0);
+}
+
+// A caller's blend share past [0, 1] or not a number: each channel is held to
+// a byte (no float-to-int cast out of range; UBSan halts otherwise).
+TEST_F(PixelDecision, BlendSharesOutsideTheUnitHoldEachChannelToAByte) {
+  MattingOA oa(480, 640, &faces_.meta);
+  struct Blend {
+    float a;
+    unsigned char want[3];
+  };
+  // P (100, 200, 51) towards Q (0, 100, 250).
+  const Blend blends[] = {{1e30f, {0, 0, 255}},    {-1e30f, {255, 255, 0}},
+                          {2.f, {0, 0, 255}},      // (-100, 0, 449)
+                          {-1.f, {200, 255, 0}},   // (200, 300, -148)
+                          {std::nanf(""), {0, 0, 0}}};
+  for (const Blend& k : blends) {
+    unsigned char P[3] = {100, 200, 51};
+    const unsigned char Q[3] = {0, 100, 250};
+    oa.UpdatePixel(P, Q, k.a);
+    EXPECT_EQ(std::memcmp(P, k.want, 3), 0) << k.a << ": " << int(P[0]) << "," << int(P[1]) << "," << int(P[2]);
+  }
 }
 
 TEST_F(PixelDecision, HairSkinFilterTakesSkinAndTheHairColour) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <cutils/properties.h>
@@ -350,6 +352,27 @@ TEST(PerspTrans, YawTableAndItsDebugFile) {
   struct stat st;
   ASSERT_EQ(0, stat(path.c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
+}
+
+}  // namespace
+
+namespace {
+
+// A face record from a caller at the ends of int, or past the faces' reach
+// (16384 from the origin), is no face: the transform answers PTM_NO_FACE
+// with the mask as it was; at the reach no number leaves int (UBSan).
+TEST(PerspTrans, FaceRecordsBeyondReachAreNoFace) {
+  for (int v : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 16385, -16385, 16384, -16384}) {
+    SCOPED_TRACE(v);
+    Scene s(Face(160, 100, 80));
+    s.faces[0].faceRect = {v, v, v, v, 0.f};
+    for (fpf_point& p : s.faces[0].landmarks) p = {v, v, 1.f};
+    CPerspTransHumanMask ptm(kW, kH, s.mask.data, &s.frontImage, &s.meta, 10, 0, 0);
+    EXPECT_EQ(ptm.ExecuteMaskTrans(), CPerspTransHumanMask::PTM_NO_FACE);
+    std::vector<unsigned char> out(static_cast<size_t>(kW) * kH);
+    ptm.GetDstMask(out.data());
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), s.mask.data));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,50 @@ TEST_F(Toolkit, EdgeEnergyShortensItsWindow) {
   EXPECT_EQ(5, left.width);
   CvRect all = cvRect(0, 0, 30, 20);
   EXPECT_FLOAT_EQ(0, ptm.EdgeEng(&e, &all, 200.0f)) << "values above the threshold only";
+  // Above the image: rows from 0, the height shortened by as many.
+  CvRect above = cvRect(20, -4, 10, 10);
+  EXPECT_FLOAT_EQ(1.0f, ptm.EdgeEng(&e, &above, 50.0f));
+  EXPECT_EQ(0, above.y);
+  EXPECT_EQ(6, above.height);
+}
+
+// Numbers straight from a caller: rectangles at the ends of int, thresholds
+// and scales not a number or past int. Nothing leaves int (UBSan halts
+// otherwise); a threshold past every byte counts nothing, one below every
+// byte counts every pixel, a scale that leaves no column gives no features.
+TEST_F(Toolkit, CallersNumbersAtTheirEnds) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  cv::Mat edge(20, 30, CV_8UC1, cv::Scalar(100));
+  IplImage e = cvIplImage(edge);
+  for (CvRect r : {cvRect(kMin, kMin, kMin, kMin), cvRect(kMin, kMin, kMax, kMax), cvRect(-5, -5, kMax, kMax),
+                   cvRect(kMax, kMax, kMax, kMax), cvRect(kMin, 0, -1, 5)}) {
+    CvRect shortened = r;
+    const float share = ptm.EdgeEng(&e, &shortened, 50.0f);
+    EXPECT_TRUE(share == 0.0f || share == 1.0f) << r.x << "," << r.y << "," << r.width << "," << r.height;
+  }
+  CvRect whole = cvRect(0, 0, 30, 20);
+  EXPECT_FLOAT_EQ(0.0f, ptm.EdgeEng(&e, &whole, 1e20f));
+  EXPECT_FLOAT_EQ(1.0f, ptm.EdgeEng(&e, &whole, -1e20f));
+  EXPECT_FLOAT_EQ(0.0f, ptm.EdgeEng(&e, &whole, std::nanf("")));
+  EXPECT_FLOAT_EQ(0.0f, ptm.EdgeEng(&e, &whole, std::numeric_limits<float>::infinity()));
+
+  IplImage img = cvIplImage(image);
+  for (float scale : {std::nanf(""), 1e30f, -1e30f, 0.0f, -1.0f}) {
+    const t_glcm_features f = ptm.GLCMFeatures(&img, 8, 2, cvRect(5, 5, 20, 20), GLCM_HORIZONTAL, scale);
+    EXPECT_FLOAT_EQ(0.0f, f.energy) << scale;
+  }
+  // Rectangles at the ends of int: measured on the part inside the image.
+  const CvRect inside = cvRect(0, 0, 80, 60);
+  const t_color_features full = ptm.ColorFeatures(&img, inside);
+  for (CvRect r : {cvRect(kMax, kMax, kMax, kMax), cvRect(kMin, kMin, kMax, kMax), cvRect(-5, -5, kMax, kMax)}) {
+    SCOPED_TRACE(testing::Message() << r.x << "," << r.y);
+    const bool meets = r.x == -5;  // the others end left of or start right of the image
+    EXPECT_FLOAT_EQ(ptm.GLCMFeatures(&img, 8, 2, r, GLCM_DIAGONAL, 0.5f).energy,
+                    meets ? ptm.GLCMFeatures(&img, 8, 2, inside, GLCM_DIAGONAL, 0.5f).energy : 0.0f);
+    const t_color_features c = ptm.ColorFeatures(&img, r);
+    EXPECT_FLOAT_EQ(c.mean[2], meets ? full.mean[2] : 0.0f);
+    ptm.ColorMSE(&img, r, inside);
+  }
 }
 
 // Rectangles of 10 x 10 whose left and right halves hold two colours: a

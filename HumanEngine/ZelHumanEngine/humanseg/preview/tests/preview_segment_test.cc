@@ -265,4 +265,123 @@ TEST(PreviewGeometryTest, TransformsAndDefaultHeadTop) {
   EXPECT_EQ(face.height, 50);
 }
 
+// The head cut in sensor coordinates at each orientation, on a 40 x 20
+// sensor frame: the upright top row holds 255 in columns 6-17 under the face
+// centre (column 15), and the face's default head top lies above the frame.
+TEST(PreviewHeadCutTest, TwentyPixelsAlongTheEdgeThatIsTheUprightTop) {
+  constexpr int kW = 40, kH = 20;
+  struct Case {
+    int orientation;
+    fpf_rect cut;  // worked from the orientation table and the four formulas
+  } cases[] = {
+      {270, {6, 0, 12, 20, 0.0f}},   // code 0: the top edge
+      {0, {20, 6, 20, 12, 0.0f}},    // code 1: the right edge, rows 6-17
+      {90, {22, 0, 12, 20, 0.0f}},   // code 2: the bottom edge, columns 40-17-1 on
+      {180, {0, 2, 20, 12, 0.0f}},   // code 3: the left edge, rows 20-17-1 on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation);
+    CPreviewHumanSegment seg(kW, kH, 0, c.orientation);
+    const int uw = seg.UprightWidth();
+    std::vector<unsigned char> mask(size_t(kW) * kH, 0);
+    std::fill(mask.begin() + 6, mask.begin() + 18, 255);
+    // Landscape template: 5 - (10 / 440) * 425 = -4.7; portrait: 5 - (10 / 300) * 290 = -4.7.
+    const fpf_rect face{10, 0, 10, 10, 0.0f};
+    seg.CheckHeadCut(face, mask.data());
+    fpf_rect cut{1, 1, 1, 1, 1.0f};
+    seg.GetHeadCut(&cut);
+    EXPECT_EQ(cut.x, c.cut.x);
+    EXPECT_EQ(cut.y, c.cut.y);
+    EXPECT_EQ(cut.width, c.cut.width);
+    EXPECT_EQ(cut.height, c.cut.height);
+    EXPECT_EQ(cut.score, 0.0f);
+
+    // A run that reaches both edges of the upright top row.
+    std::fill(mask.begin(), mask.begin() + uw, 255);
+    seg.CheckHeadCut(face, mask.data());
+    seg.GetHeadCut(&cut);
+    EXPECT_EQ(std::max(cut.width, cut.height), uw);
+    EXPECT_EQ(std::min(cut.width, cut.height), 20);
+
+    // A face whose head top is inside the frame: no cut.
+    seg.CheckHeadCut(fpf_rect{10, 10, 10, 10, 0.0f}, mask.data());
+    seg.GetHeadCut(&cut);
+    EXPECT_EQ(cut.x | cut.y | cut.width | cut.height, 0);
+  }
+}
+
+// Each orientation's turn into upright coordinates and back, on a 40 x 20
+// sensor frame: the corners land where the orientation table turns them.
+TEST(PreviewGeometryTest, PointsTurnIntoUprightAndBackAtEveryOrientation) {
+  constexpr int kW = 40, kH = 20;
+  struct Case {
+    int orientation, code;
+    int uprightW, uprightH;
+    fpf_point corner;  // where sensor (0, 0) lands upright
+  } cases[] = {
+      {270, 0, 40, 20, {0, 0, 0.0f}},
+      {0, 1, 20, 40, {0, 39, 0.0f}},    // turned a quarter: sensor top-left goes bottom-left
+      {90, 2, 40, 20, {39, 19, 0.0f}},  // turned over
+      {180, 3, 20, 40, {19, 0, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation);
+    CPreviewHumanSegment seg(kW, kH, 0, c.orientation);
+    ASSERT_EQ(seg.RotationCode(), c.code);
+    EXPECT_EQ(seg.UprightWidth(), c.uprightW);
+    EXPECT_EQ(seg.UprightHeight(), c.uprightH);
+    fpf_point p{0, 0, 0.5f};
+    seg.TransformTo(static_cast<unsigned char>(c.code), &p);
+    EXPECT_EQ(p.x, c.corner.x);
+    EXPECT_EQ(p.y, c.corner.y);
+    EXPECT_EQ(p.confidence, 0.5f);
+    for (fpf_point q : {fpf_point{3, 7, 0.0f}, fpf_point{kW - 1, kH - 1, 0.0f}}) {
+      const fpf_point sensor = q;
+      seg.TransformTo(static_cast<unsigned char>(c.code), &q);
+      EXPECT_TRUE(q.x >= 0 && q.x < c.uprightW && q.y >= 0 && q.y < c.uprightH) << q.x << ", " << q.y;
+      seg.TransformFrom(static_cast<unsigned char>(c.code), &q);
+      EXPECT_EQ(q.x, sensor.x);
+      EXPECT_EQ(q.y, sensor.y);
+    }
+  }
+}
+
+TEST(PreviewGeometryTest, AxisChosenAgainAndStableStateCleared) {
+  CPreviewHumanSegment seg(40, 20, 0, 270);  // landscape, code 0
+  seg.updateRealTimeAxis(0, 1);
+  EXPECT_EQ(seg.RotationCode(), 1);
+  EXPECT_TRUE(seg.IsPortrait());
+  EXPECT_EQ(seg.UprightWidth(), 20);
+  EXPECT_EQ(seg.UprightHeight(), 40);
+  EXPECT_EQ(seg.Geometry().faceWidth, 300);
+  seg.updateRealTimeAxis(1, 1);  // snapshot: upright already, no swap
+  EXPECT_EQ(seg.RotationCode(), 0);
+  EXPECT_TRUE(seg.IsPortrait());
+  EXPECT_EQ(seg.UprightWidth(), 40);
+  seg.updateRealTimeAxis(0, 0);
+  EXPECT_FALSE(seg.IsPortrait());
+  EXPECT_EQ(seg.Geometry().faceWidth, 440);
+
+  // A stabilised frame with a face sets the stable area; the reset clears it.
+  std::vector<unsigned char> frame(size_t(40) * 20 * 3 / 2, 128), mask(size_t(40) * 20, 0);
+  FACE_INFO_t face;
+  CFaceUtil::InitFaceInfo(&face);
+  face.faceRect = {14, 4, 10, 10, 0.0f};
+  face_frame_metadata_t faces{};
+  faces.faces = &face;
+  faces.number_of_faces = 1;
+  seg.ExecPreviewHumanSegment(frame.data(), &faces, 0, mask.data(), true, 1.1f, 270);
+  ASSERT_EQ(seg.getStableArea()->width, 11) << "the face widened by a tenth";
+  seg.ResetStableInfo();
+  const fpf_rect rect{4, 4, 10, 10, 0.0f};
+  const fpf_rect* area = seg.getStableArea();
+  EXPECT_EQ(area->x | area->y | area->width | area->height, 0);
+
+  platform::LogCapture log;
+  seg.LoadDefaultHeadTop(rect, nullptr);
+  EXPECT_TRUE(log.Contains("Caution: LoadDefaultHeadTop receives NULL argument, abort."));
+  EXPECT_TRUE(comparePtY(fpf_point{9, 1, 0.0f}, fpf_point{0, 2, 0.0f}));
+  EXPECT_FALSE(comparePtY(fpf_point{0, 2, 0.0f}, fpf_point{9, 2, 0.0f}));
+}
+
 }  // namespace

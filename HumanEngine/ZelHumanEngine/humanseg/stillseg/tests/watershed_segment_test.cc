@@ -1,4 +1,6 @@
 #include <cstring>
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,34 @@ TEST(WatershedSegment, Nv21ToBgr) {
   seg.ConvertYUV2RGB2IplImage(frame.data(), 3, 2, image);
   EXPECT_EQ(7, reinterpret_cast<unsigned char*>(image->imageData)[0]) << "odd widths are refused";
   cvReleaseImage(&image);
+}
+
+}  // namespace
+
+namespace {
+
+// Face records from a caller at the ends of int, or past the faces' reach
+// (16384 from the origin), are no humans: the segmentation keeps the others
+// and takes no number out of int (UBSan).
+TEST(WatershedSegment, FaceRecordsBeyondReachAreNoHumans) {
+  for (int v : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 16385, -16385}) {
+    SCOPED_TRACE(v);
+    Scene s;
+    cv::Mat prior = s.person.clone();
+    CStillHumanSegment seg(Scene::W, Scene::H);
+    FACE_INFO_t faces[2] = {FaceAt(66, 24, 28, 32), FaceAt(66, 24, 28, 32)};
+    faces[0].faceRect = {v, v, v, v, 0.f};
+    for (fpf_point& p : faces[0].landmarks) p = {v, v, 1.f};
+    face_frame_metadata_t meta{2, faces, 1};
+    IplImage c = cvIplImage(s.color);
+    EXPECT_EQ(0, seg.ExecStillHumanSegment(nullptr, Scene::W, Scene::H, &meta, BEAUTYSHOT_EFFECT_NONE, 0, prior.data, &c));
+    ASSERT_EQ(seg.humanList().humanNum, 1);
+    EXPECT_EQ(seg.humanList().humanInfo[0].humanIdx, 1);
+    meta.reserved = 0;  // the selected face beyond reach: the mask stays
+    std::vector<unsigned char> mask(static_cast<size_t>(Scene::W) * Scene::H, 7);
+    seg.GenMask(nullptr, Scene::W, Scene::H, &meta, mask.data());
+    EXPECT_EQ(std::count(mask.begin(), mask.end(), 7), static_cast<long>(mask.size()));
+  }
 }
 
 }  // namespace
