@@ -91,18 +91,13 @@ TEST_F(RowWalk, ManySegmentsInOneRow) {
   for (int x = 2; x < kW - 1; ++x) ASSERT_EQ(mask_[kRow * kW + x], 255) << x;
 }
 
-TEST_F(OutlineEnds, ThreeCoincidingRowsMoveTheFirstRow) {
+// The rule that ends the outline below three coinciding rows is shown on
+// lone pixels in cleanup_test.cc (above a generated head the rows are never
+// walked, so it cannot show there).
+TEST_F(OutlineEnds, InsideTheHeadTheEndsAreTheMasksEdges) {
   MattingOA oa(s.width, s.height, &faces.meta);
   std::vector<unsigned char> out;
   ASSERT_EQ(s.Matte(oa, &out), s.width * s.height);
-  // Above the head the walks from the face centre meet on background: the
-  // ends coincide, and the first row lands 3 below the third such row.
-  const int y = oa.firstRow() - 3;
-  EXPECT_EQ(oa.leftX(y), oa.rightX(y));
-  EXPECT_EQ(oa.leftX(y + 1), oa.rightX(y + 1));
-  EXPECT_EQ(oa.leftX(y + 2), oa.rightX(y + 2));
-  EXPECT_NE(oa.leftX(y + 3), oa.rightX(y + 3));
-  // Inside the head the outline ends are the mask's edges.
   EXPECT_NEAR(oa.leftX(240), s.shape.headX - s.shape.headA, 2);
   EXPECT_NEAR(oa.rightX(240), s.shape.headX + s.shape.headA, 2);
 }
