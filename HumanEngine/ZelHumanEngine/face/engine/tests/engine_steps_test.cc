@@ -1,5 +1,6 @@
 // The engine's smaller steps as the camera stack calls them: the face's mean
 // luma, the sensor check, the clean-up and the lens rectification switches.
+#include <failalloc/failalloc.h>
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
@@ -135,6 +136,60 @@ TEST(DeInitialize, DropsTheKeptObjectsAndTheNextFrameRuns) {
   fresh.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_WHITENING_V3, 60);
   auto reference = frameWithFace();
   EXPECT_EQ(run(engine, *second), run(fresh, *reference));
+}
+
+// The older face path keeps its GPU beautifier across frames. One whose set-up
+// ran out of memory is not kept: the next frame, with memory back, comes out
+// as on a fresh engine (whitened, then slimmed by CheekSlimmer).
+TEST(KeptGpuBeautifier, ASetUpThatRanOutOfMemoryIsMadeAgain) {
+  // 300 pixels a row: the working images' rows hold 320, so they are the
+  // frame's only blocks of 320 x 240 x 4 bytes or more.
+  constexpr int kW = 300, kH = 240;
+  constexpr size_t kWorkingImage = 320 * kH * 4;
+  hp_testing::FaceSpec spec;
+  spec.centreX = kW / 2;
+  spec.centreY = kH / 2;
+  spec.eyeDistance = 40;
+  const hp_testing::SyntheticFace face = hp_testing::LayOutFace(spec);
+  auto frame = [&face] {
+    hp_testing::Nv21Frame f(kW, kH);
+    hp_testing::DrawFace(&f, face);
+    return f;
+  };
+  struct Case {
+    const char* name;
+    BEAUTYSHOT_EFFECT_t effect;
+    bool thenSlim;
+  } cases[] = {{"whitening", BEAUTYSHOT_EFFECT_WHITENING_V3, false},
+               {"CheekSlimmer", BEAUTYSHOT_EFFECT_SLIM_CHEEK, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drive = [&](android::ZelFaceEngine& e, bool shortOfMemory) {
+      hp_testing::Nv21Frame f = frame();
+      hp_testing::CameraFaces faces({face});
+      {
+        std::unique_ptr<failalloc::ShortMemory> refuse;
+        if (shortOfMemory) refuse = std::make_unique<failalloc::ShortMemory>(kWorkingImage);
+        e.glowtalk(f.data(), faces.get(), kW, kH, 0);
+        if (c.thenSlim) e.CheekSlimmer();
+      }
+      if (c.thenSlim) e.CheekSlimmer();
+      return std::vector<unsigned char>(f.data(), f.data() + f.size());
+    };
+    android::ZelFaceEngine engine;
+    engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, c.effect, 60);
+    const hp_testing::Nv21Frame drawn = frame();
+    const std::vector<unsigned char> original(drawn.data(), drawn.data() + drawn.size());
+    drive(engine, true);
+    const std::vector<unsigned char> after = drive(engine, false);
+
+    android::ZelFaceEngine fresh;
+    fresh.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, c.effect, 60);
+    drive(fresh, false);
+    const std::vector<unsigned char> want = drive(fresh, false);
+    EXPECT_NE(want, original);
+    EXPECT_TRUE(after == want);
+  }
 }
 
 }  // namespace engine_steps
