@@ -157,6 +157,77 @@ TEST(FaceWhitening, CircleMethodWithHalfFaceLeavesTheRightHalf) {
   EXPECT_EQ(0, changes.outside);
 }
 
+// The circle method on a uniform frame with hand-placed points: its centre
+// comes from the side points' axis (upright: the side points' middle column
+// and the middle of brows and nose bottom; turned: the side points' middle row
+// and the middle of nose bottom and brows), its radius from the face
+// rectangle (max(height x 1.5 / 2, width / 2)); every pixel it changes lies
+// in that circle. A face whose statistics stop the filter keeps every pixel.
+TEST(FaceWhitening, CircleMethodCentreRadiusAndStops) {
+  using namespace landmark;
+  struct Case {
+    const char* name;
+    bool turned;
+    Nv21Colour colour;
+    int strength;
+    int cx, cy, radius;  // -1: nothing changes
+  } cases[] = {
+      {"upright", false, {120, 100, 150}, 30, 160, 150, 90},
+      {"turned", true, {120, 100, 150}, 30, 155, 160, 75},
+      {"grey (saturation 0 stops the reddening)", false, {120, 128, 128}, 30, -1, -1, -1},
+      {"bright (intensity above 209)", false, {230, 100, 150}, 30, -1, -1, -1},
+      {"no lift (offset 0)", false, {120, 100, 150}, 0, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s(320, 320, Centred(), c.colour);
+    s.frame.FillRect(0, 0, 319, 319, c.colour);
+    s.Convert();
+    FACE_INFO_t& f = s.info;
+    for (fpf_point& p : f.landmarks) p = {160, 160, 0.0f};
+    if (c.turned) {
+      f.landmarks[kLeftCheek] = f.landmarks[kLeftFaceSide] = {160, 100, 0.0f};
+      f.landmarks[kRightCheek] = f.landmarks[kRightFaceSide] = {160, 220, 0.0f};
+      f.landmarks[kNoseBottom] = {130, 160, 0.0f};
+      f.landmarks[kLeftBrowOuter] = {190, 130, 0.0f};
+      f.landmarks[kRightBrowOuter] = {170, 190, 0.0f};
+      f.faceRect = {100, 100, 120, 100, 0.0f};
+    } else {
+      f.landmarks[kLeftCheek] = f.landmarks[kLeftFaceSide] = {100, 160, 0.0f};
+      f.landmarks[kRightCheek] = f.landmarks[kRightFaceSide] = {220, 160, 0.0f};
+      f.landmarks[kNoseBottom] = {160, 170, 0.0f};
+      f.landmarks[kLeftBrowOuter] = {130, 130, 0.0f};
+      f.landmarks[kRightBrowOuter] = {190, 130, 0.0f};
+      f.faceRect = {110, 100, 100, 120, 0.0f};
+    }
+    ASSERT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_V3, false,
+                                           c.strength, 10));
+    long sumX = 0, sumY = 0, changed = 0, outside = 0, innerKept = 0;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const bool moved = s.Pixel(x, y)[2] != s.Before(x, y)[2] || s.Pixel(x, y)[1] != s.Before(x, y)[1];
+        const long d2 = long(x - c.cx) * (x - c.cx) + long(y - c.cy) * (y - c.cy);
+        if (moved) {
+          ++changed;
+          sumX += x;
+          sumY += y;
+          if (d2 > long(c.radius) * c.radius) ++outside;
+        } else if (c.radius > 0 && 4 * d2 <= long(c.radius) * c.radius) {
+          ++innerKept;
+        }
+      }
+    if (c.radius < 0) {
+      EXPECT_EQ(changed, 0);
+      continue;
+    }
+    ASSERT_GT(changed, 0);
+    EXPECT_NEAR(double(sumX) / changed, c.cx, 0.5);
+    EXPECT_NEAR(double(sumY) / changed, c.cy, 0.5);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(innerKept, 0);
+  }
+}
+
 TEST(FaceWhitening, NoFacesNoWorkingImageOrOddFrame) {
   Scene s(320, 320, Centred());
   s.Convert();
