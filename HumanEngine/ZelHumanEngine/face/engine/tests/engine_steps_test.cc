@@ -1,5 +1,8 @@
 // The engine's smaller steps as the camera stack calls them: the face's mean
 // luma, the sensor check, the clean-up and the lens rectification switches.
+#include <unistd.h>
+
+#include <android/log.h>
 #include <failalloc/failalloc.h>
 #include <gtest/gtest.h>
 
@@ -136,6 +139,82 @@ TEST(DeInitialize, DropsTheKeptObjectsAndTheNextFrameRuns) {
   fresh.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_WHITENING_V3, 60);
   auto reference = frameWithFace();
   EXPECT_EQ(run(engine, *second), run(fresh, *reference));
+}
+
+// KPI timing: off unless "persist.camera.face.kpi" is positive; a slot's run
+// is logged with its name, slots 1-3 only add up, a negative skip count holds
+// back that many lines, and the total is logged and zeroed.
+TEST(KpiTiming, SlotsAddUpAndLogUnlessSkipped) {
+  platform::ScopedRoot root;
+  std::filesystem::create_directories(root.path() + "/dev/__properties__");
+  auto lines = [](const platform::LogCapture& log) {
+    int n = 0;
+    for (const auto& r : log.Records())
+      if (r.priority == ANDROID_LOG_DEBUG && r.tag == "CameraFace_FE" && r.text.rfind("Camera KPI [", 0) == 0) ++n;
+    return n;
+  };
+  {
+    android::ZelFaceEngine off;
+    platform::LogCapture log;
+    off.KPI_start(0);
+    off.KPI_done(0);
+    off.KPI_total(0);
+    EXPECT_EQ(lines(log), 0);
+  }
+  property_set("persist.camera.face.kpi", "1");
+  android::ZelFaceEngine engine;
+  property_set("persist.camera.face.kpi", "");
+  const auto timed = [&engine](int slot) {
+    engine.KPI_start(slot);
+    usleep(20000);
+    engine.KPI_done(slot);
+  };
+  {
+    platform::LogCapture log;
+    timed(0);
+    const int total = engine.KPITotal(0);
+    EXPECT_GE(total, 20);
+    EXPECT_LT(total, 5000);
+    EXPECT_TRUE(log.Contains(ANDROID_LOG_DEBUG, "CameraFace_FE", "Camera KPI [FD PREVIEW] TIME: " + std::to_string(total) + " ms."));
+    timed(0);
+    EXPECT_GT(engine.KPITotal(0), total);
+    EXPECT_EQ(lines(log), 2);
+  }
+  {
+    platform::LogCapture log;
+    for (int slot : {1, 2, 3}) timed(slot);  // add up without a line
+    EXPECT_EQ(lines(log), 0);
+    EXPECT_GE(engine.KPITotal(2), 20);
+  }
+  {
+    platform::LogCapture log;
+    skip_count[4] = -2;
+    timed(4);
+    timed(4);
+    EXPECT_EQ(lines(log), 0);
+    EXPECT_EQ(skip_count[4], 0);
+    timed(4);
+    EXPECT_EQ(lines(log), 1);
+    EXPECT_TRUE(log.Contains("Camera KPI [BF PREVIEW] TIME: "));
+  }
+  {
+    platform::LogCapture log;
+    const int total = engine.KPITotal(2);
+    engine.KPI_total(2);
+    EXPECT_TRUE(log.Contains(ANDROID_LOG_DEBUG, "CameraFace_FE", "Camera KPI [SD PREVIEW] TIME: " + std::to_string(total) + " ms."));
+    EXPECT_EQ(engine.KPITotal(2), 0);
+    skip_count[3] = -1;
+    engine.KPI_total(3);  // held back, still zeroed
+    EXPECT_EQ(skip_count[3], 0);
+    EXPECT_EQ(engine.KPITotal(3), 0);
+    EXPECT_EQ(lines(log), 1);
+    for (int slot : {-1, 9}) {  // no such slot
+      engine.KPI_start(slot);
+      engine.KPI_done(slot);
+      engine.KPI_total(slot);
+    }
+    EXPECT_EQ(lines(log), 1);
+  }
 }
 
 // The older face path keeps its GPU beautifier across frames. One whose set-up
