@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
+#include <platform/log_capture.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -189,6 +190,99 @@ TEST_F(CpuRoute, SlimmingIsTheSameOnBothRoutes) {
   EXPECT_TRUE(std::equal(cpuSlim.back().begin(), cpuSlim.back().begin() + (eyeRow - 10) * kW, original.begin()));
   EXPECT_EQ(run(BEAUTYSHOT_EFFECT_FULL_MAKEUP, false), cpuSlim);
   EXPECT_EQ(run(BEAUTYSHOT_EFFECT_SLIM_CHEEK, true), cpuSlim);
+}
+
+// The same synthetic frames with the GPU library on.
+class GpuRoute : public CpuRoute {
+ protected:
+  void SetUp() override {
+    CpuRoute::SetUp();
+    property_set("persist.debug.beauty.GPUprocess", "1");
+  }
+  std::vector<unsigned char> Bytes(const hp_testing::Nv21Frame& f) const {
+    return std::vector<unsigned char>(f.data(), f.data() + f.size());
+  }
+};
+
+// The older face path runs the same filters as the face path for a first
+// frame: teeth, anti-shine, eyes and smoothing come out alike.
+TEST_F(GpuRoute, OlderPathGivesTheFacePathsFrame) {
+  const std::vector<unsigned char> original = Bytes(Frame());
+  for (BEAUTYSHOT_EFFECT_t effect : {BEAUTYSHOT_EFFECT_TEETH_WHITENING, BEAUTYSHOT_EFFECT_ANTI_SHINE,
+                                     BEAUTYSHOT_EFFECT_EYE_BRIGHTENING, BEAUTYSHOT_EFFECT_SMOOTHING}) {
+    SCOPED_TRACE(int(effect));
+    hp_testing::Nv21Frame older = Frame(), facePath = Frame();
+    hp_testing::CameraFaces faces = Faces();
+    Engine(effect, true)->glowtalk(older.data(), faces.get(), kW, kH, 0);
+    EXPECT_EQ(Engine(effect, true)->processPreview(facePath.data(), kW, kH, 0, faces.get(), 0, 0, 0), 0);
+    EXPECT_TRUE(Bytes(older) == Bytes(facePath));
+  }
+}
+
+// The public steps work on the engine's current frame: FaceSmooth smooths for
+// selector 1 even without faces and never for selector 2 (nor for selector 0
+// without faces); glowtalkImage_YUV is the YUV path.
+TEST_F(GpuRoute, PublicStepsWorkOnTheCurrentFrame) {
+  auto engine = Engine(BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, true);
+  hp_testing::Nv21Frame frame = Frame();
+  EXPECT_EQ(engine->processPreview(frame.data(), kW, kH, 0, nullptr, 2, 0, 0), 0);  // selector 2: not smoothed
+  const std::vector<unsigned char> drawn = Bytes(Frame());
+  EXPECT_TRUE(Bytes(frame) == drawn);
+  engine->FaceSmooth(3, 2);
+  engine->FaceSmooth(0, 0);
+  EXPECT_TRUE(Bytes(frame) == drawn);
+  engine->FaceSmooth(0, 1);
+  const std::vector<unsigned char> smoothed = Bytes(frame);
+  EXPECT_FALSE(smoothed == drawn);
+
+  // The same smoothing through processPreview with selector 1 on a fresh engine.
+  hp_testing::Nv21Frame reference = Frame();
+  EXPECT_EQ(Engine(BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, true)->processPreview(reference.data(), kW, kH, 0, nullptr, 1, 0, 0),
+            0);
+  EXPECT_TRUE(Bytes(reference) == smoothed);
+  // glowtalkImage_YUV with the selector and execution mode processPreview left.
+  auto again = Engine(BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, true);
+  std::vector<unsigned char> blank(size_t(kW) * kH * 3 / 2, 0);
+  EXPECT_EQ(again->processPreview(blank.data(), kW, kH, 0, nullptr, 1, 0, 0), 0);
+  hp_testing::Nv21Frame direct = Frame();
+  again->glowtalkImage_YUV(direct.data(), kW, kH, 0, nullptr, 0);
+  EXPECT_TRUE(Bytes(direct) == smoothed);
+}
+
+// HumanSegment makes the segmenter for the current frame and segments it
+// (the frame stays: the segmenter keeps its RGBA result).
+TEST_F(GpuRoute, HumanSegmentSegmentsTheCurrentFrame) {
+  auto engine = Engine(BEAUTYSHOT_EFFECT_NONE, true);
+  std::vector<unsigned char> frame(64 * 48 * 3 / 2, 90);
+  EXPECT_EQ(engine->processPreview(frame.data(), 64, 48, 0, nullptr, 1, 0, 0), 0);  // now the current frame
+  ASSERT_EQ(engine->humanSegment(), nullptr);
+  platform::LogCapture log;
+  engine->HumanSegment(0, 0, nullptr, BEAUTYSHOT_EFFECT_HUMAN_SEGMENTATION, 0);
+  ASSERT_NE(engine->humanSegment(), nullptr);
+  EXPECT_TRUE(log.Contains("CHumanSegment::CHumanSegment  w=64 h=48"));
+  EXPECT_EQ(frame, std::vector<unsigned char>(frame.size(), 90));
+  EXPECT_NE(engine->getStableArea(), nullptr);
+}
+
+// Cheek slimming of a capture above 1280 x 720 goes through the capture
+// set-up: the lower face moves, rows above the eyes stay.
+TEST(EngineRoutes, ALargeCaptureIsSlimmedThroughTheCaptureSetUp) {
+  constexpr int kW = 1920, kH = 1080;
+  hp_testing::FaceSpec spec;
+  spec.centreX = kW / 2;
+  spec.centreY = kH / 2;
+  spec.eyeDistance = 240;
+  const hp_testing::SyntheticFace face = hp_testing::LayOutFace(spec);
+  hp_testing::Nv21Frame frame(kW, kH);
+  hp_testing::DrawFace(&frame, face);
+  hp_testing::CameraFaces faces({face});
+  const hp_testing::Nv21Frame original = frame;
+  android::ZelFaceEngine engine;
+  engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_SLIM_CHEEK, 60);
+  ASSERT_EQ(0, engine.glowtalkImage(frame.data(), kW, kH, 0, faces.get(), 0, 0));
+  const size_t aboveEyes = size_t(face.eyeRow - 20) * kW;
+  EXPECT_TRUE(std::equal(frame.data(), frame.data() + aboveEyes, original.data()));
+  EXPECT_FALSE(std::equal(frame.data(), frame.data() + size_t(kW) * kH, original.data()));
 }
 
 }  // namespace engine_routes
