@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -564,6 +565,129 @@ TEST(FaceSmoothingLuma, LargeFaceOnALargeFrameUpdatesEverySecondPixel) {
   changed = 0;
   for (size_t i = 0; i < size_t(1920) * 1090; ++i) changed += original[i] != boxed[i];
   EXPECT_GT(changed, 10000);
+}
+
+// The smoothable-skin test with a working image reads the region label only:
+// not 0 and outside 96-104, 21-29, 71-79 and 150-158.
+TEST(FaceSmoothingHelpers, InsideSmoothMaskFollowsTheRegionLabel) {
+  Scene s(320, 320, Centred());
+  s.Convert();
+  unsigned char* px = s.gpu.GetCurrentImage()->GetData() + (size_t(10) * s.gpu.GetCurrentImage()->GetStride() + 10) * 4;
+  const fpf_point none{0, 0, 0.0f};
+  struct Case {
+    int label;
+    bool skin;
+  } cases[] = {{0, false},   {1, true},    {20, true},   {21, false}, {29, false}, {30, true},  {70, true},
+               {71, false},  {79, false},  {80, true},   {95, true},  {96, false}, {104, false}, {105, true},
+               {149, true},  {150, false}, {158, false}, {159, true}, {200, true}, {255, true}};
+  for (const Case& c : cases) {
+    px[3] = static_cast<unsigned char>(c.label);
+    EXPECT_EQ(c.skin, s.beauty->isInsideSmoothMask(10, 10, 0, s.info, none, none, none, none)) << c.label;
+  }
+  EXPECT_FALSE(s.beauty->isInsideSmoothMask(-1, 10, 0, s.info, none, none, none, none));
+  EXPECT_FALSE(s.beauty->isInsideSmoothMask(10, 320, 0, s.info, none, none, none, none));
+}
+
+// Window means of the working image; hues are averaged around 180 degrees so
+// that 358 and 4 degrees meet near 0, not at 181.
+TEST(FaceSmoothingHelpers, GetSmoothHSIAveragesTheWindow) {
+  Scene s(320, 320, Centred());
+  s.Convert();
+  android::SEGLImage& img = *s.gpu.GetCurrentImage();
+  auto at = [&img](int x, int y) { return img.GetData() + (size_t(y) * img.GetStride() + x) * 4; };
+  // 3 x 3 around (50, 50): six of hue byte 3 (4 degrees), three of 255 (358).
+  int k = 0;
+  for (int y = 49; y <= 51; ++y)
+    for (int x = 49; x <= 51; ++x, ++k) {
+      unsigned char* p = at(x, y);
+      p[0] = k < 6 ? 3 : 255;
+      p[1] = static_cast<unsigned char>(10 * k);       // 0..80: mean 40
+      p[2] = static_cast<unsigned char>(100 + k);      // 100..108: mean 104
+    }
+  int hue = -1, sat = -1, intensity = -1;
+  EXPECT_EQ(104, s.beauty->GetSmoothHSI(s.frame.data(), 50, 50, hue, sat, intensity, 3));
+  EXPECT_EQ(2, hue);  // (6 x 184 + 3 x 178) / 9 = 182, less 180
+  EXPECT_EQ(40, sat);
+  EXPECT_EQ(104, intensity);
+  // Clipped at the corner: the 2 x 2 pixels of the frame.
+  for (int y = 0; y <= 1; ++y)
+    for (int x = 0; x <= 1; ++x) {
+      unsigned char* p = at(x, y);
+      p[0] = 0;
+      p[1] = static_cast<unsigned char>(4 * (x + 2 * y));  // 0, 4, 8, 12
+      p[2] = 50;
+    }
+  EXPECT_EQ(50, s.beauty->GetSmoothHSI(s.frame.data(), 0, 0, hue, sat, intensity, 3));
+  EXPECT_EQ(0, hue);
+  EXPECT_EQ(6, sat);
+  s.beauty->UpdateGPUData(nullptr, nullptr, 0);
+  EXPECT_EQ(0, s.beauty->GetSmoothHSI(s.frame.data(), 50, 50, hue, sat, intensity, 3));
+  EXPECT_EQ(0, hue + sat + intensity);
+}
+
+// DoFaceSmoothing_YUV and DobackgroundBlur pick the method the effect, mode
+// and variant name; each result equals that method run on a copy.
+TEST(FaceSmoothingEntry, BackgroundBlurAndYuvEntryPickTheirMethod) {
+  Scene base(320, 320, Centred());
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x) base.frame.data()[y * 320 + x] += static_cast<unsigned char>((x * 7 + y * 13) % 13);
+  std::vector<unsigned char> mask(320 * 320, 0);
+  for (int y = 60; y < 300; ++y)
+    for (int x = 80; x < 240; ++x) mask[y * 320 + x] = 255;
+  using Run = std::function<int(CFaceBeauty&, unsigned char*, face_frame_metadata_t*)>;
+  struct Case {
+    const char* name;
+    Run routed, direct;
+    bool changes;
+  } cases[] = {
+      {"YUV entry, strength 0",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV(f, 320, 320, l, 0, 15, FACE_SMOOTH_MODE_t(0)); },
+       [](CFaceBeauty&, unsigned char*, face_frame_metadata_t*) { return 0; }, false},
+      {"YUV entry",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV(f, 320, 320, l, 40, 15, FACE_SMOOTH_MODE_t(0)); },
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV_Box(f, 320, 320, l, 40, 0); }, true},
+      {"blur, variant 1",
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) {
+         return b.DobackgroundBlur(f, 320, 320, mask.data(), l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 40, 15, FACE_SMOOTH_MODE_BILATERAL, 1);
+       },
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t*) {
+         b.DoLightening_WholeImage(f, 320, 320, 40);
+         return b.BlurBackgroundFunc(f, 320, 320, mask.data());
+       }, true},
+      {"blur, other variant",
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) {
+         return b.DobackgroundBlur(f, 320, 320, mask.data(), l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 40, 15, FACE_SMOOTH_MODE_BILATERAL, 0);
+       },
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV_BF(f, 320, 320, l, 40, 15, FACE_SMOOTH_MODE_BILATERAL, true); }, true},
+      {"blur, other mode",
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) {
+         return b.DobackgroundBlur(f, 320, 320, mask.data(), l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 40, 15, FACE_SMOOTH_MODE_t(0), 1);
+       },
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV_Box(f, 320, 320, l, 40, 0); }, true},
+      {"blur, other mode, strength 0",
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) {
+         return b.DobackgroundBlur(f, 320, 320, mask.data(), l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 15, FACE_SMOOTH_MODE_t(0), 1);
+       },
+       [](CFaceBeauty&, unsigned char*, face_frame_metadata_t*) { return 0; }, false},
+  };
+  const std::vector<unsigned char> original(base.frame.data(), base.frame.data() + base.frame.size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> routed = original, direct = original;
+    CFaceBeauty a(320, 320), b(320, 320);
+    EXPECT_EQ(c.routed(a, routed.data(), base.Faces()), c.direct(b, direct.data(), base.Faces()));
+    EXPECT_TRUE(routed == direct);
+    EXPECT_EQ(c.changes, routed != original);
+  }
+  // Effects other than 15 smooth the working image (HSI method).
+  Scene hsiA(320, 320, Centred()), hsiB(320, 320, Centred());
+  hsiA.Convert();
+  hsiB.Convert();
+  ASSERT_EQ(0, hsiA.beauty->DobackgroundBlur(hsiA.frame.data(), 320, 320, mask.data(), hsiA.Faces(),
+                                             BEAUTYSHOT_EFFECT_SMOOTHING, 40, 15, FACE_SMOOTH_MODE_BILATERAL, 1));
+  ASSERT_EQ(0, hsiB.beauty->DoFaceSmoothing_HSI(hsiB.frame.data(), 320, 320, hsiB.Faces(), 40, 15, 0));
+  EXPECT_TRUE(hsiA.Hsi() == hsiB.Hsi());
+  EXPECT_FALSE(hsiA.Hsi() == hsiA.before);
 }
 
 TEST(FaceSmoothingEntry, EffectFifteenWithSelectorOneRunsTheWholeFrameQC) {
