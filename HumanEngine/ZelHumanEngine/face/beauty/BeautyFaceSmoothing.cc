@@ -13,6 +13,7 @@
 #include "face/beauty/BoxMeans.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/FaceAxis.h"
 #include "face/util/PixelHelpers.h"
 #include "face/records/LandmarkRoles.h"
 
@@ -171,7 +172,7 @@ int CFaceBeauty::SmoothFaceBilateral(unsigned char* luma, FACE_INFO_t& face, int
   m_faceUtil.GetFaceBoundaryForEllipse(face, p1, p2, p3, p4, 0.7f);
   const float phi = beauty::AxisAngle(p1, p2);
   int xc, yc;
-  if (beauty::IsHorizontalAxis(phi)) {
+  if (faceaxis::IsHorizontal(phi)) {
     xc = (p1.x + p2.x) / 2;
     yc = (p3.y + p4.y) / 2;
   } else {
@@ -313,7 +314,7 @@ int CFaceBeauty::SmoothFaceBox(unsigned char* luma, FACE_INFO_t& face, int slot,
   m_faceUtil.GetFaceBoundaryForEllipse(face, p1, p2, p3, p4, 0.7f);
   const float phi = beauty::AxisAngle(p1, p2);
   int xc, yc;
-  if (beauty::IsHorizontalAxis(phi)) {
+  if (faceaxis::IsHorizontal(phi)) {
     xc = (p1.x + p2.x) / 2;
     yc = (p3.y + p4.y) / 2;
   } else {

@@ -6,6 +6,7 @@
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/FaceAxis.h"
 #include "face/util/PixelHelpers.h"
 #include "face/records/LandmarkRoles.h"
 
@@ -40,7 +41,7 @@ bool CFaceBeauty::WhitenTeeth(FACE_INFO_t& face, int slot, int strength) {
   const double mouthWidth = beauty::Distance(c1, c2), opening = beauty::Distance(u, d);
   const float phi = beauty::AxisAngle(c1, c2);
   int xc, yc;
-  if (beauty::IsHorizontalAxis(phi)) {
+  if (faceaxis::IsHorizontal(phi)) {
     xc = (c1.x + c2.x) / 2;
     yc = (u.y + d.y) / 2;
   } else {

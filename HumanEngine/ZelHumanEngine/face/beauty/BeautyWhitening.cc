@@ -7,6 +7,7 @@
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/FaceAxis.h"
 #include "face/records/LandmarkRoles.h"
 
 namespace {
@@ -163,7 +164,7 @@ void CFaceBeauty::WhitenFaceCircle(FACE_INFO_t& face, int whiteningStrength, int
   const float phi = static_cast<float>(std::atan2(static_cast<double>(l[landmark::kLeftFaceSide].y - l[landmark::kRightFaceSide].y),
                                                   static_cast<double>(e.B.x - e.A.x)));
   int xc, yc;
-  if (beauty::IsHorizontalAxis(phi)) {
+  if (faceaxis::IsHorizontal(phi)) {
     yc = ((l[landmark::kLeftBrowOuter].y + l[landmark::kRightBrowOuter].y) / 2 + l[landmark::kNoseBottom].y) / 2;
     xc = (e.A.x + e.B.x) / 2;
   } else {

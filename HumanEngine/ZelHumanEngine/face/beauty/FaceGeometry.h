@@ -25,10 +25,6 @@ inline bool UsableFace(const face_frame_metadata_t* faces, int slot, int width, 
   return slot >= 0 && slot < FaceCount(faces) && facereach::WithinFrameReach(faces->faces[slot], width, height);
 }
 
-// An axis through two points counts as horizontal when its angle lies within
-// 45 degrees of the x axis (either direction).
-bool IsHorizontalAxis(float phi);
-
 // atan2(yA - yB, xB - xA) in double, rounded to float.
 float AxisAngle(const fpf_point& a, const fpf_point& b);
 
