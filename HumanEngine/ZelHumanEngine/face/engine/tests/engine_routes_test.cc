@@ -192,6 +192,33 @@ TEST_F(CpuRoute, SlimmingIsTheSameOnBothRoutes) {
   EXPECT_EQ(run(BEAUTYSHOT_EFFECT_SLIM_CHEEK, true), cpuSlim);
 }
 
+// Effect 0 with faces does nothing; the one-step methods then work on that
+// frame: the filters of the working image find none and leave it,
+// CheekSlimmerProcessLarge slims it as effect 2 does.
+TEST_F(CpuRoute, OneStepMethodsOnTheCurrentFrame) {
+  auto engine = Engine(BEAUTYSHOT_EFFECT_NONE);
+  hp_testing::Nv21Frame frame = Frame();
+  const hp_testing::Nv21Frame drawn = frame;
+  hp_testing::CameraFaces faces = Faces();
+  auto same = [&frame, &drawn] { return std::equal(frame.data(), frame.data() + frame.size(), drawn.data()); };
+  ASSERT_EQ(engine->processPreview(frame.data(), kW, kH, 0, faces.get(), 0, 0, 0), 0);
+  ASSERT_GT(engine->faceRecords().number_of_faces, 0);
+  EXPECT_TRUE(same());
+  engine->FaceBrightening(BEAUTYSHOT_EFFECT_WHITENING_V3, true);
+  engine->ToothWhitening();
+  engine->AntiShine();
+  engine->EyeBrightening();
+  engine->ZelConvertImage_HSI2YUV();
+  EXPECT_TRUE(same());
+  engine->CheekSlimmerProcessLarge();
+  EXPECT_FALSE(same());
+
+  auto slim = Engine(BEAUTYSHOT_EFFECT_SLIM_CHEEK);
+  hp_testing::Nv21Frame byEffect = Frame();
+  ASSERT_EQ(slim->processPreview(byEffect.data(), kW, kH, 0, faces.get(), 0, 0, 0), 0);
+  EXPECT_TRUE(std::equal(frame.data(), frame.data() + frame.size(), byEffect.data()));
+}
+
 // The same synthetic frames with the GPU library on.
 class GpuRoute : public CpuRoute {
  protected:
