@@ -10,6 +10,8 @@
 #include <cutils/properties.h>
 #include <facekit/facekit_testing.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -336,6 +338,15 @@ TEST_F(DetectorTest, DumpsFramesOnlyInDebugModeOwnerOnly) {
   struct stat st;
   ASSERT_EQ(0, stat(path.c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
+
+  // A dump whose file is a symbolic link is not written through it.
+  const std::string outside = root_ + "/outside.yuv";
+  std::ofstream(outside) << "kept";
+  std::filesystem::create_symlink(outside, root_ + "/data/preview/4_buffer.yuv");
+  testing::internal::CaptureStdout();
+  detector.DumpImage(frame.data(), 8, 4, 4);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Cannot open file"), std::string::npos);
+  EXPECT_EQ(4u, std::filesystem::file_size(outside));
 }
 
 }  // namespace
