@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "face/beauty/CFaceBeauty.h"
+#include "face/beauty/FaceGeometry.h"
 #include "face/testing/SyntheticFace.h"
 #include "face/util/CFaceMask.h"
 
@@ -586,6 +587,30 @@ TEST(FaceSmoothingHelpers, InsideSmoothMaskFollowsTheRegionLabel) {
   }
   EXPECT_FALSE(s.beauty->isInsideSmoothMask(-1, 10, 0, s.info, none, none, none, none));
   EXPECT_FALSE(s.beauty->isInsideSmoothMask(10, 320, 0, s.info, none, none, none, none));
+}
+
+// Without a working image: the face's CPU masks (inside group 0, outside
+// groups 1-4) when they are on, else the landmark ellipses (inside the face
+// ellipse, outside the mouth's, the brows' and the eye band's).
+TEST(FaceSmoothingHelpers, InsideSmoothMaskWithoutAWorkingImage) {
+  for (bool cpuMasks : {true, false}) {
+    SCOPED_TRACE(cpuMasks);
+    property_set("persist.debug.camera.cpumask", cpuMasks ? "1" : "0");
+    Scene s(320, 320, Centred());
+    CFaceBeauty beauty(320, 320);
+    property_set("persist.debug.camera.cpumask", "");
+    if (cpuMasks) {
+      // The box-mean smoothing builds groups 0, 1, 2, 3, 5 and 6 of the face's slot.
+      std::vector<unsigned char> copy(s.frame.data(), s.frame.data() + s.frame.size());
+      beauty.DoFaceSmoothing_YUV_Box(copy.data(), 320, 320, s.Faces(), 40, 0);
+    }
+    const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(s.info);
+    auto inside = [&](int x, int y) { return beauty.isInsideSmoothMask(x, y, 0, s.info, e.A, e.B, e.Q, e.T); };
+    EXPECT_TRUE(inside(160 - 45, s.face.cheekRow));   // cheek
+    EXPECT_FALSE(inside(160, s.face.mouthRow));       // mouth
+    EXPECT_FALSE(inside(5, 5));                       // background
+    EXPECT_FALSE(inside(-1, 5));
+  }
 }
 
 // Window means of the working image; hues are averaged around 180 degrees so
