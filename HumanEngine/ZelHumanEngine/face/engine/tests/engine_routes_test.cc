@@ -292,24 +292,35 @@ TEST_F(GpuRoute, HumanSegmentSegmentsTheCurrentFrame) {
 }
 
 // Cheek slimming of a capture above 1280 x 720 goes through the capture
-// set-up: the lower face moves, rows above the eyes stay.
+// set-up, with the GPU library on or off alike: the lower face moves, rows
+// above the eyes stay.
 TEST(EngineRoutes, ALargeCaptureIsSlimmedThroughTheCaptureSetUp) {
   constexpr int kW = 1920, kH = 1080;
+  platform::ScopedRoot root;
+  std::filesystem::create_directories(root.path() + "/dev/__properties__");
   hp_testing::FaceSpec spec;
   spec.centreX = kW / 2;
   spec.centreY = kH / 2;
   spec.eyeDistance = 240;
   const hp_testing::SyntheticFace face = hp_testing::LayOutFace(spec);
-  hp_testing::Nv21Frame frame(kW, kH);
-  hp_testing::DrawFace(&frame, face);
-  hp_testing::CameraFaces faces({face});
-  const hp_testing::Nv21Frame original = frame;
-  android::ZelFaceEngine engine;
-  engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_SLIM_CHEEK, 60);
-  ASSERT_EQ(0, engine.glowtalkImage(frame.data(), kW, kH, 0, faces.get(), 0, 0));
-  const size_t aboveEyes = size_t(face.eyeRow - 20) * kW;
-  EXPECT_TRUE(std::equal(frame.data(), frame.data() + aboveEyes, original.data()));
-  EXPECT_FALSE(std::equal(frame.data(), frame.data() + size_t(kW) * kH, original.data()));
+  std::vector<std::vector<unsigned char>> slimmed;
+  for (const char* gpu : {"1", "0"}) {
+    SCOPED_TRACE(gpu);
+    property_set("persist.debug.beauty.GPUprocess", gpu);
+    hp_testing::Nv21Frame frame(kW, kH);
+    hp_testing::DrawFace(&frame, face);
+    hp_testing::CameraFaces faces({face});
+    const hp_testing::Nv21Frame original = frame;
+    android::ZelFaceEngine engine;
+    engine.GetSystemProperty();
+    engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_SLIM_CHEEK, 60);
+    ASSERT_EQ(0, engine.glowtalkImage(frame.data(), kW, kH, 0, faces.get(), 0, 0));
+    const size_t aboveEyes = size_t(face.eyeRow - 20) * kW;
+    EXPECT_TRUE(std::equal(frame.data(), frame.data() + aboveEyes, original.data()));
+    EXPECT_FALSE(std::equal(frame.data(), frame.data() + size_t(kW) * kH, original.data()));
+    slimmed.emplace_back(frame.data(), frame.data() + frame.size());
+  }
+  EXPECT_TRUE(slimmed[0] == slimmed[1]);
 }
 
 }  // namespace engine_routes
