@@ -370,6 +370,30 @@ TEST(EyeBrightening, FlatOrClosedEyesStay) {
   EXPECT_EQ(closed.before, closed.Hsi());
 }
 
+// Eye 1 is landmarks 0-4, any other eye landmarks 5-9, each point copied
+// whole; a slot with no usable face gives (-1, -1) points.
+TEST(EyeBrightening, EyePointsOfEachEye) {
+  Scene s(320, 320, Centred());
+  for (int k = 0; k < 10; ++k) s.info.landmarks[k] = {100 + k, 120 + 2 * k, 0.1f * k};
+  CFaceBeauty beauty(320, 320);
+  for (int which : {1, 0, 7}) {
+    fpf_point p[5];
+    beauty.GetEyePoints(s.Faces(), 0, which, p[0], p[1], p[2], p[3], p[4]);
+    const int first = which == 1 ? 0 : 5;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(p[i].x, 100 + first + i) << which << " " << i;
+      EXPECT_EQ(p[i].y, 120 + 2 * (first + i));
+      EXPECT_FLOAT_EQ(p[i].confidence, 0.1f * (first + i));
+    }
+  }
+  fpf_point p[5];
+  beauty.GetEyePoints(s.Faces(), 1, 1, p[0], p[1], p[2], p[3], p[4]);
+  for (const fpf_point& q : p) {
+    EXPECT_EQ(q.x, -1);
+    EXPECT_EQ(q.y, -1);
+  }
+}
+
 TEST(AntiShine, HighlightOnTheCheekIsPulledDown) {
   Scene s(320, 320, Centred());
   const int x = 125, y = s.face.cheekRow;
