@@ -448,6 +448,13 @@ TEST_F(Gate, GeometryCheckTrustsCameraFaces) {
   for (int failure = 1; failure <= 8; ++failure) EXPECT_TRUE(process_.ValidFaceGeometry());
   EXPECT_FALSE(process_.ValidFaceGeometry());
   EXPECT_EQ(process_.m_nGeometryFailCount, 9);
+  // A face that passes the check clears the count.
+  FACE_INFO_t good = face;
+  good.leftEye.confidence = good.rightEye.confidence = 1.0f;
+  process_.m_stCurFace = good;
+  process_.m_stPrevFace = good;
+  EXPECT_TRUE(process_.ValidFaceGeometry());
+  EXPECT_EQ(process_.m_nGeometryFailCount, 0);
 }
 
 }  // namespace
