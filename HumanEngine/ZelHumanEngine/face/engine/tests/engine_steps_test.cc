@@ -9,6 +9,7 @@
 #include <cutils/properties.h>
 #include <platform/log_capture.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -215,6 +216,20 @@ TEST(KpiTiming, SlotsAddUpAndLogUnlessSkipped) {
     }
     EXPECT_EQ(lines(log), 1);
   }
+}
+
+// A done without a start (or after the clock moved by years) measures from
+// the epoch: the slot's total holds at int's end instead of wrapping.
+TEST(KpiTiming, TotalsHoldAtIntsEnd) {
+  platform::ScopedRoot root;
+  std::filesystem::create_directories(root.path() + "/dev/__properties__");
+  property_set("persist.camera.face.kpi", "1");
+  android::ZelFaceEngine engine;
+  property_set("persist.camera.face.kpi", "");
+  for (int i = 0; i < 3; ++i) engine.KPI_done(2);
+  EXPECT_EQ(engine.KPITotal(2), INT_MAX);
+  engine.KPI_total(2);
+  EXPECT_EQ(engine.KPITotal(2), 0);
 }
 
 // The older face path keeps its GPU beautifier across frames. One whose set-up
