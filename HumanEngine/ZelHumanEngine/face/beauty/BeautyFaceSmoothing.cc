@@ -166,6 +166,7 @@ int CFaceBeauty::DoFaceSmoothing_YUV_BF(unsigned char* frame, int width, int hei
 
 int CFaceBeauty::SmoothFaceBilateral(unsigned char* luma, FACE_INFO_t& face, int slot, int strength,
                                      bool lightening) {
+  strength = beauty::SmoothStrength(strength);
   const int width = m_nWidth, height = m_nHeight;
   fpf_point p1, p2, p3, p4;
   m_faceUtil.SetImageSize(width, height);
@@ -308,6 +309,7 @@ int CFaceBeauty::DoFaceSmoothing_YUV_Box(unsigned char* frame, int width, int he
 }
 
 int CFaceBeauty::SmoothFaceBox(unsigned char* luma, FACE_INFO_t& face, int slot, int strength) {
+  strength = beauty::SmoothStrength(strength);
   const int width = m_nWidth, height = m_nHeight;
   fpf_point p1, p2, p3, p4;
   m_faceUtil.SetImageSize(width, height);
@@ -400,6 +402,7 @@ int CFaceBeauty::DoFaceSmoothing_HSI(unsigned char* frame, int width, int height
 
 // False when memory is short; *stop when the face mean ends the whole call.
 bool CFaceBeauty::SmoothFaceHSI(FACE_INFO_t& face, int strength, bool* stop) {
+  strength = beauty::SmoothStrength(strength);
   const int width = m_nWidth, height = m_nHeight;
   const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(face);
   int a = e.a, b = e.b;

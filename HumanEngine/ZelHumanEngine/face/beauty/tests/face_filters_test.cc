@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <limits>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <random>
@@ -228,6 +231,79 @@ TEST(FaceWhitening, CircleMethodCentreRadiusAndStops) {
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(innerKept, 0);
   }
+}
+
+// Strengths from a caller outside the filters' ranges (whitening and teeth
+// 0-255, reddening and smoothing -255-255) act as the nearest end of the
+// range: nothing is read past the exposure curves and no product leaves int.
+TEST(FaceFilters, StrengthsOutsideTheirRangeActAsTheirEnds) {
+  using Filter = std::function<int(CFaceBeauty&, unsigned char*, face_frame_metadata_t*, int)>;
+  struct Case {
+    const char* name;
+    Filter run;
+    int lowest, highest;
+  } cases[] = {
+      {"whitening, ellipse",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceWhitening(f, 320, 320, l, BEAUTYSHOT_EFFECT_WHITENING_V3, true, v, 0);
+       }, 0, 255},
+      {"whitening, circle",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceWhitening(f, 320, 320, l, BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING, false, v, 10);
+       }, 0, 255},
+      {"reddening, ellipse",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceWhitening(f, 320, 320, l, BEAUTYSHOT_EFFECT_WHITENING_V4, true, 30, v);
+       }, -255, 255},
+      {"reddening, circle",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceWhitening(f, 320, 320, l, BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING, false, 30, v);
+       }, -255, 255},
+      {"teeth",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) { return b.DoTeethWhitening(f, 320, 320, l, v); },
+       0, 255},
+      {"smoothing, box means",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceSmoothing(f, 320, 320, l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, v, 15, FACE_SMOOTH_MODE_t(0), 1,
+                                  BEAUTYSHOT_EXEC_MODE_NORMAL);
+       }, -255, 255},
+      {"smoothing, per face",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceSmoothing(f, 320, 320, l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, v, 15, FACE_SMOOTH_MODE_BILATERAL, 2,
+                                  BEAUTYSHOT_EXEC_MODE_NORMAL);
+       }, -255, 255},
+      {"smoothing, whole frame",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceSmoothing(f, 320, 320, l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, v, 15, FACE_SMOOTH_MODE_BILATERAL, 1,
+                                  BEAUTYSHOT_EXEC_MODE_QC);
+       }, -255, 255},
+      {"smoothing, working image",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceSmoothing(f, 320, 320, l, BEAUTYSHOT_EFFECT_SMOOTHING, v, 15, FACE_SMOOTH_MODE_BILATERAL, 1,
+                                  BEAUTYSHOT_EXEC_MODE_QC);
+       }, -255, 255},
+  };
+  for (const Case& c : cases) {
+    for (int v : {INT_MIN, INT_MAX}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(v));
+      Scene got(320, 320, Centred()), want(320, 320, Centred());
+      got.Convert();
+      want.Convert();
+      EXPECT_EQ(c.run(*got.beauty, got.frame.data(), got.Faces(), v),
+                c.run(*want.beauty, want.frame.data(), want.Faces(), v < c.lowest ? c.lowest : c.highest));
+      EXPECT_TRUE(got.Hsi() == want.Hsi());
+      EXPECT_TRUE(std::equal(got.frame.data(), got.frame.data() + got.frame.size(), want.frame.data()));
+    }
+  }
+  // The single-pixel forms: an offset or amount past any use is held too.
+
+  Scene s(320, 320, Centred());
+  s.Convert();
+  int x = 160, y = s.face.cheekRow, red = INT_MAX;
+  float weight = 1.0f;
+  for (float offset : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) s.beauty->DoFaceWhiteningAtPixel(s.frame.data(), x, y, offset, weight);
+  s.beauty->DoFaceRedderAtPixel(s.frame.data(), x, y, red, weight);
+  EXPECT_EQ(255, s.Pixel(x, y)[1]);
 }
 
 TEST(FaceWhitening, NoFacesNoWorkingImageOrOddFrame) {
