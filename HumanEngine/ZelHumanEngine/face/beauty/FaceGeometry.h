@@ -1,10 +1,10 @@
-// Face geometry shared by the beautification filters: the orientation rule,
-// the landmark face ellipse, ellipse radius tables and falloff tables.
+// Face geometry shared by the beautification filters: the landmark face
+// ellipse, ellipse radius tables, falloff tables, and the ranges of the
+// strengths a caller gives. (The orientation rule: face/records/FaceAxis.h.)
 // Angles are radians with image y pointing down, so "up" is positive.
 #pragma once
 
 #include <algorithm>
-
 #include <vector>
 
 #include "face/records/FaceReach.h"
