@@ -536,6 +536,61 @@ TEST(SegHumans, SidewaysFaceCentreFromTheTurnedAxes) {
   EXPECT_EQ(engine.humans().humanInfo[0].headCenter[1], 240);
 }
 
+// A face whose side points lie one above the other: the mask's centre takes
+// its column from the top and bottom points and its row from the side
+// points, and its long axis runs along the (vertical) side line.
+TEST(SegFaceMask, SidewaysFaceTurnsTheEllipse) {
+  FACE_INFO_t face = segscene::ResetFace();
+  auto set = [&](int i, int x, int y) { face.contour[i] = fpf_point{x, y, 1.0f}; };
+  set(38, 408, 200);
+  set(36, 408, 200);
+  set(39, 408, 280);
+  set(37, 408, 280);
+  set(33, 450, 250);
+  set(10, 391, 250);
+  face.rect[0] = 350;
+  face.rect[1] = 200;
+  face.rect[2] = 100;
+  face.rect[3] = 80;
+  CFaceUtil util;
+  util.SetImageSize(856, 480);
+  fpf_point s1, s2, top, bottom;
+  util.GetFaceBoundaryForEllipse(face, s1, s2, top, bottom, 0.7f);
+  ASSERT_EQ(s1.x, s2.x);  // the side line is vertical
+  const int cx = (top.x + bottom.x) / 2, cy = (s1.y + s2.y) / 2;
+  const int a = static_cast<int>(std::abs(s2.y - s1.y) / 2.0f * 1.2f);  // along the side line: rows
+  const int b = static_cast<int>(std::abs(bottom.x - top.x) / 2.0f * 1.2f);  // across it: columns
+  ASSERT_NE(a, b);
+  CFaceMask mask;
+  ASSERT_EQ(mask.BuildMask(856, 480, face, FACE_MASK_TYPE_t(2), MASK_ELLIPSE_t(0), nullptr, 1.2f, 1.2f), 0);
+  for (bool useMap : {true, false}) {
+    SCOPED_TRACE(useMap);
+    EXPECT_TRUE(mask.IsPixelInMask(fpf_point{cx, cy, 0}, useMap));
+    EXPECT_TRUE(mask.IsPixelInMask(fpf_point{cx, cy - a + 2, 0}, useMap));
+    EXPECT_TRUE(mask.IsPixelInMask(fpf_point{cx, cy + a - 2, 0}, useMap));
+    EXPECT_FALSE(mask.IsPixelInMask(fpf_point{cx, cy + a + 2, 0}, useMap));
+    EXPECT_TRUE(mask.IsPixelInMask(fpf_point{cx - b + 2, cy, 0}, useMap));
+    EXPECT_TRUE(mask.IsPixelInMask(fpf_point{cx + b - 2, cy, 0}, useMap));
+    EXPECT_FALSE(mask.IsPixelInMask(fpf_point{cx + b + 2, cy, 0}, useMap));
+  }
+}
+
+// ValidPoint on an (x, y) pair: 0 < x < width and 0 < y < height.
+TEST(SegFaceUtil, ValidPointOfAPair) {
+  CFaceUtil util;
+  util.SetImageSize(20, 10);
+  struct Case {
+    int x, y;
+    bool valid;
+  } cases[] = {{1, 1, true}, {19, 9, true}, {0, 5, false}, {5, 0, false}, {20, 5, false}, {5, 10, false}, {-1, -1, false}};
+  for (const Case& c : cases) {
+    const int xy[2] = {c.x, c.y};
+    EXPECT_EQ(util.ValidPoint(xy), c.valid) << c.x << "," << c.y;
+    EXPECT_EQ(util.ValidPoint(fpf_point{c.x, c.y, 0}), c.valid) << c.x << "," << c.y;
+  }
+  EXPECT_FALSE(util.ValidPoint(static_cast<const int*>(nullptr)));
+}
+
 TEST(SegHumans, FaceCheckOfATouchPoint) {
   TestSegment engine;
   EXPECT_EQ(engine.CheckROInFaceReg(nullptr, 10, 10), 0) << "no faces";

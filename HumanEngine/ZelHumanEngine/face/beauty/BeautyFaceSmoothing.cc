@@ -13,6 +13,7 @@
 #include "face/beauty/BoxMeans.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/FaceAxis.h"
 #include "face/util/PixelHelpers.h"
 #include "face/records/LandmarkRoles.h"
 
@@ -165,13 +166,14 @@ int CFaceBeauty::DoFaceSmoothing_YUV_BF(unsigned char* frame, int width, int hei
 
 int CFaceBeauty::SmoothFaceBilateral(unsigned char* luma, FACE_INFO_t& face, int slot, int strength,
                                      bool lightening) {
+  strength = beauty::SmoothStrength(strength);
   const int width = m_nWidth, height = m_nHeight;
   fpf_point p1, p2, p3, p4;
   m_faceUtil.SetImageSize(width, height);
   m_faceUtil.GetFaceBoundaryForEllipse(face, p1, p2, p3, p4, 0.7f);
   const float phi = beauty::AxisAngle(p1, p2);
   int xc, yc;
-  if (beauty::IsHorizontalAxis(phi)) {
+  if (faceaxis::IsHorizontal(phi)) {
     xc = (p1.x + p2.x) / 2;
     yc = (p3.y + p4.y) / 2;
   } else {
@@ -307,13 +309,14 @@ int CFaceBeauty::DoFaceSmoothing_YUV_Box(unsigned char* frame, int width, int he
 }
 
 int CFaceBeauty::SmoothFaceBox(unsigned char* luma, FACE_INFO_t& face, int slot, int strength) {
+  strength = beauty::SmoothStrength(strength);
   const int width = m_nWidth, height = m_nHeight;
   fpf_point p1, p2, p3, p4;
   m_faceUtil.SetImageSize(width, height);
   m_faceUtil.GetFaceBoundaryForEllipse(face, p1, p2, p3, p4, 0.7f);
   const float phi = beauty::AxisAngle(p1, p2);
   int xc, yc;
-  if (beauty::IsHorizontalAxis(phi)) {
+  if (faceaxis::IsHorizontal(phi)) {
     xc = (p1.x + p2.x) / 2;
     yc = (p3.y + p4.y) / 2;
   } else {
@@ -399,6 +402,7 @@ int CFaceBeauty::DoFaceSmoothing_HSI(unsigned char* frame, int width, int height
 
 // False when memory is short; *stop when the face mean ends the whole call.
 bool CFaceBeauty::SmoothFaceHSI(FACE_INFO_t& face, int strength, bool* stop) {
+  strength = beauty::SmoothStrength(strength);
   const int width = m_nWidth, height = m_nHeight;
   const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(face);
   int a = e.a, b = e.b;

@@ -6,6 +6,7 @@
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/FaceAxis.h"
 #include "face/util/PixelHelpers.h"
 #include "face/records/LandmarkRoles.h"
 
@@ -40,7 +41,7 @@ bool CFaceBeauty::WhitenTeeth(FACE_INFO_t& face, int slot, int strength) {
   const double mouthWidth = beauty::Distance(c1, c2), opening = beauty::Distance(u, d);
   const float phi = beauty::AxisAngle(c1, c2);
   int xc, yc;
-  if (beauty::IsHorizontalAxis(phi)) {
+  if (faceaxis::IsHorizontal(phi)) {
     xc = (c1.x + c2.x) / 2;
     yc = (u.y + d.y) / 2;
   } else {
@@ -52,7 +53,7 @@ bool CFaceBeauty::WhitenTeeth(FACE_INFO_t& face, int slot, int strength) {
   // A mouth without width has no opening ratio; it counts as closed.
   if (O == 0 || N < 0.2 * O) return false;
   const int P = std::max(N, O);
-  const int s = m_nAddTeethW >= 0 && m_nAddTeethW <= 255 ? m_nAddTeethW : strength;
+  const int s = m_nAddTeethW >= 0 && m_nAddTeethW <= 255 ? m_nAddTeethW : beauty::LiftStrength(strength);
   const int amount = static_cast<int>(s * (1.0f - static_cast<float>(N) / O));
   // Semi-axis O runs along the mouth axis and N across it.
   const std::vector<int> radius = beauty::RadiusTable(O, N);
@@ -120,7 +121,7 @@ int CFaceBeauty::DoTeethWhiteningbyRemoveColor(unsigned char* frame, face_frame_
     if (!beauty::UsableFace(faces, i, m_nWidth, m_nHeight)) continue;
     const FACE_INFO_t& face = faces->faces[i];
     const int t = OtsuAlgorithmForTeethWhitening(frame, faces, i);
-    const int s = m_nAddTeethW >= 0 && m_nAddTeethW <= 255 ? m_nAddTeethW : strength;
+    const int s = m_nAddTeethW >= 0 && m_nAddTeethW <= 255 ? m_nAddTeethW : beauty::LiftStrength(strength);
     const fpf_point c1 = face.landmarks[landmark::kLeftMouth], c2 = face.landmarks[landmark::kRightMouth];
     const fpf_point u = face.landmarks[landmark::kUpperMouthOpening], d = face.landmarks[landmark::kLowerMouthOpening];
     const int v = static_cast<int>(beauty::Distance(c1, c2)) / 2;

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <clamp/clamp.h>
+
 #include "base/Pixels.h"
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
 #include "face/beauty/FaceGeometry.h"
+#include "face/records/FaceAxis.h"
 #include "face/records/LandmarkRoles.h"
 
 namespace {
@@ -63,8 +66,9 @@ void CFaceBeauty::DoFaceWhiteningAtPixel(unsigned char*, int& x, int& y, float& 
   if (!HasHSI() || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
   unsigned char* px = HSIAt(x, y);
   const int I = px[2];
-  const int index = std::min(SIGMOID_TABLE_SIZE - 1,
-                             std::max(0, m_nSigmoidCentre + static_cast<int>((logitOffset + m_fLogit[I]) * 100)));
+  // A caller's offset may be any float: the step is held to the table.
+  const int step = clamp::Truncate<int>((static_cast<double>(logitOffset) + m_fLogit[I]) * 100);
+  const int index = std::clamp(step, -m_nSigmoidCentre, SIGMOID_TABLE_SIZE - 1 - m_nSigmoidCentre) + m_nSigmoidCentre;
   px[2] = static_cast<unsigned char>(static_cast<int>(weight * m_nSigmoid[index] + I * (1 - weight)));
   px[0] = beauty::RequantiseHue(px[0]);
 }
@@ -73,7 +77,7 @@ void CFaceBeauty::DoFaceRedderAtPixel(unsigned char*, int& x, int& y, int& red, 
   if (!HasHSI() || x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
   unsigned char* px = HSIAt(x, y);
   const int S = px[1];
-  px[1] = Reddened(S, red, weight);
+  px[1] = Reddened(S, beauty::RedStrength(red), weight);
   px[0] = beauty::RequantiseHue(px[0]);
 }
 
@@ -81,6 +85,8 @@ int CFaceBeauty::DoFaceWhiteningUsingEllipse(unsigned char*, face_frame_metadata
                                              int whiteningStrength, int redStrength,
                                              BEAUTYSHOT_EFFECT_t effect) {
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
+  whiteningStrength = beauty::LiftStrength(whiteningStrength);
+  redStrength = beauty::RedStrength(redStrength);
   const bool whiten = effect == BEAUTYSHOT_EFFECT_WHITENING_V3 ||
                       effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
   const bool redden = effect == BEAUTYSHOT_EFFECT_WHITENING_V4 ||
@@ -143,6 +149,8 @@ int CFaceBeauty::DoFaceWhiteningUsingCircle(unsigned char*, face_frame_metadata_
                                             int whiteningStrength, int redStrength, float scale,
                                             BEAUTYSHOT_EFFECT_t effect) {
   if (!HasHSI() || faces == nullptr || faces->faces == nullptr) return 0;
+  whiteningStrength = beauty::LiftStrength(whiteningStrength);
+  redStrength = beauty::RedStrength(redStrength);
   const bool whiten = effect == BEAUTYSHOT_EFFECT_WHITENING_V3 ||
                       effect == BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING;
   const bool redden = effect == BEAUTYSHOT_EFFECT_WHITENING_V4 ||
@@ -163,7 +171,7 @@ void CFaceBeauty::WhitenFaceCircle(FACE_INFO_t& face, int whiteningStrength, int
   const float phi = static_cast<float>(std::atan2(static_cast<double>(l[landmark::kLeftFaceSide].y - l[landmark::kRightFaceSide].y),
                                                   static_cast<double>(e.B.x - e.A.x)));
   int xc, yc;
-  if (beauty::IsHorizontalAxis(phi)) {
+  if (faceaxis::IsHorizontal(phi)) {
     yc = ((l[landmark::kLeftBrowOuter].y + l[landmark::kRightBrowOuter].y) / 2 + l[landmark::kNoseBottom].y) / 2;
     xc = (e.A.x + e.B.x) / 2;
   } else {

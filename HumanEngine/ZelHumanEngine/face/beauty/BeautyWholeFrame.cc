@@ -10,6 +10,7 @@
 #include "base/Pixels.h"
 #include "face/beauty/BeautyLog.h"
 #include "face/beauty/CFaceBeauty.h"
+#include "face/beauty/FaceGeometry.h"
 #include "face/beauty/ForkJoin.h"
 #include "face/beauty/QuarterWorkers.h"
 
@@ -202,6 +203,7 @@ int CFaceBeauty::DoFaceSmoothing_YUV_BF_TEST_WholeImage_QC(unsigned char* frame,
 }
 
 int CFaceBeauty::SmoothWholeFrame(unsigned char* luma, int width, int height, int strength, int variant) {
+  strength = beauty::SmoothStrength(strength);
   if (strength <= 0) return 0;
   if (!AcceptFrame(luma, width, height, "DoFaceSmoothing_YUV_BF_TEST_WholeImage")) return -1;
   if (width != m_nWidth || height != m_nHeight || m_ppFiltered == nullptr) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "face/records/FaceAxis.h"
 #include "face/records/LandmarkRoles.h"
 
 namespace beauty {
@@ -12,10 +13,6 @@ namespace {
 constexpr float kForeheadReach = 0.7f;
 
 }  // namespace
-
-bool IsHorizontalAxis(float phi) {
-  return (phi > -0.7854f && phi < 0.7854f) || phi > 2.3562f || phi < -2.3562f;
-}
 
 float AxisAngle(const fpf_point& a, const fpf_point& b) {
   return static_cast<float>(std::atan2(static_cast<double>(a.y - b.y), static_cast<double>(b.x - a.x)));
@@ -41,7 +38,7 @@ LandmarkEllipse MakeLandmarkEllipse(const FACE_INFO_t& face, fpf_point chin, flo
   e.Q = {forehead.x - static_cast<int>((chin.x - forehead.x) * foreheadReach),
          forehead.y - static_cast<int>((chin.y - forehead.y) * foreheadReach), 0.0f};
   e.phi = AxisAngle(e.A, e.B);
-  if (IsHorizontalAxis(e.phi)) {
+  if (faceaxis::IsHorizontal(e.phi)) {
     e.cx = (e.A.x + e.B.x) / 2;
     e.cy = (e.T.y + e.Q.y) / 2;
   } else {

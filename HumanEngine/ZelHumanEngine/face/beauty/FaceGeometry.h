@@ -1,8 +1,10 @@
-// Face geometry shared by the beautification filters: the orientation rule,
-// the landmark face ellipse, ellipse radius tables and falloff tables.
+// Face geometry shared by the beautification filters: the landmark face
+// ellipse, ellipse radius tables, falloff tables, and the ranges of the
+// strengths a caller gives. (The orientation rule: face/records/FaceAxis.h.)
 // Angles are radians with image y pointing down, so "up" is positive.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "face/records/FaceReach.h"
@@ -25,14 +27,20 @@ inline bool UsableFace(const face_frame_metadata_t* faces, int slot, int width, 
   return slot >= 0 && slot < FaceCount(faces) && facereach::WithinFrameReach(faces->faces[slot], width, height);
 }
 
-// An axis through two points counts as horizontal when its angle lies within
-// 45 degrees of the x axis (either direction).
-bool IsHorizontalAxis(float phi);
-
 // atan2(yA - yB, xB - xA) in double, rounded to float.
 float AxisAngle(const fpf_point& a, const fpf_point& b);
 
 double Distance(const fpf_point& a, const fpf_point& b);
+
+// Strengths a caller gives, held to the ranges the exposure curves are made
+// for: a lift (whitening, teeth) 0-255, a reddening -255-255.
+constexpr int kMaxLift = 255;
+constexpr int kMaxRed = 255;
+inline int LiftStrength(int v) { return std::clamp(v, 0, kMaxLift); }
+inline int RedStrength(int v) { return std::clamp(v, -kMaxRed, kMaxRed); }
+// A smoothing strength keeps its sign (the HSI method has a form for negative
+// strengths) and is held to the same bound.
+inline int SmoothStrength(int v) { return std::clamp(v, -kMaxLift, kMaxLift); }
 
 struct LandmarkEllipse {
   fpf_point A, B, T, Q;  // side points, chin point, forehead point

@@ -1,5 +1,6 @@
 #include "face/engine/FaceEngine.h"
 
+#include <clamp/clamp.h>
 #include <zellog/zellog.h>
 
 #include <algorithm>
@@ -43,7 +44,9 @@ void FaceEngine::KPI_done(int slot) {
   if (!KPIEnabled() || !ValidSlot(slot)) return;
   gettimeofday(&m_KPIEnd[slot], nullptr);
   const long long elapsed = Millis(m_KPIEnd[slot]) - Millis(m_KPIStart[slot]);
-  m_nKPITotal[slot] += static_cast<int>(elapsed);
+  // A done without its start measures from the epoch, and the wall clock may
+  // jump: the total holds at int's ends.
+  m_nKPITotal[slot] = clamp::Saturate<int>(m_nKPITotal[slot] + elapsed);
   if (slot >= KPI_PT_PREVIEW && slot <= KPI_BD_PREVIEW) return;
   if (skip_count[slot] < 0) {
     ++skip_count[slot];

@@ -244,6 +244,14 @@ void ZelFaceEngine::NewGPUBeauty() {
   m_nGPUHeight = m_nHeight;
 }
 
+bool ZelFaceEngine::SetUpKeptGPUBeauty(int* stride, bool useGPU) {
+  NewGPUBeauty();
+  if (m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, stride, useGPU) == 0) return true;
+  m_bStepFailed = true;
+  m_pGPUBeauty.reset();
+  return false;
+}
+
 // The GPU beautifier reads and writes whole frames of the size it was set up
 // for, and the filter set holds its working images: a frame of another size
 // gets new ones (the older face path keeps them across frames).
@@ -548,8 +556,7 @@ void ZelFaceEngine::CheekSlimmer() try {
                                             m_nFd));
     return;
   }
-  NewGPUBeauty();
-  Note(m_pGPUBeauty->Init(m_nWidth, m_nHeight, m_nWidth, m_nHeight, nullptr, false));
+  SetUpKeptGPUBeauty(nullptr, false);
 } EXPORT_GUARD_VOID()
 
 void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, int width,
@@ -572,11 +579,9 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
   const int effect = m_beautyShotEffect;
   unsigned char* Y = frame;
   unsigned char* UV = frame + size_t(width) * height;
-  if (m_bUseGPUProcess && effect != BEAUTYSHOT_EFFECT_NONE && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING) {
-    if (!m_pGPUBeauty) {
-      NewGPUBeauty();
-      Note(m_pGPUBeauty->Init(width, height, width, height, &m_nStride, m_bUseGPUProcess));
-    }
+  if (m_bUseGPUProcess && effect != BEAUTYSHOT_EFFECT_NONE && effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK &&
+      effect != BEAUTYSHOT_EFFECT_SLIM_CHEEK_GPU_WHITENING &&
+      (m_pGPUBeauty || SetUpKeptGPUBeauty(&m_nStride, m_bUseGPUProcess))) {
     Note(m_pGPUBeauty->LoadPreviewFrameBuffer(frame));
     Note(m_pGPUBeauty->ConvertYUV());
     Note(m_pGPUBeauty->DoFaceWhitening(faces.faces, faces.number_of_faces, m_nWhiteOffsetA,
@@ -593,8 +598,7 @@ void ZelFaceEngine::glowtalk(unsigned char* frame, camera_frame_metadata* meta, 
     if (m_pGPUBeauty) {
       Note(m_pGPUBeauty->FaceProcessMultiface(Y, UV, m_nGPUFaceMode, faces.faces, count, fd));
     } else {
-      NewGPUBeauty();
-      Note(m_pGPUBeauty->Init(width, height, width, height, nullptr, false));
+      SetUpKeptGPUBeauty(nullptr, false);
     }
   };
   switch (effect) {

@@ -145,6 +145,10 @@ class ZelFaceEngine : public FaceEngine {
   void EnsureFaceBeauty();
   // A new GPU beautifier for the current frame size (set up by the caller).
   void NewGPUBeauty();
+  // A new GPU beautifier set up for the current frame size, to be kept across
+  // calls; one whose set-up failed is not kept, so the next call makes it
+  // again. False when it could not be set up.
+  bool SetUpKeptGPUBeauty(int* stride, bool useGPU);
   // Drops the kept GPU beautifier, filter set and segmenter when they were
   // made for a frame of another size than the current one.
   void DropWhatDoesNotFit();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "face/records/FaceReach.h"
+#include "face/records/FaceAxis.h"
 #include "face/records/LandmarkRoles.h"
 #include "face/util/FaceUtilLog.h"
 
@@ -130,8 +131,7 @@ int CFaceMask::SetParameter(int w, int h, FACE_MASK_TYPE_t type, fpf_point p1, f
   m_nA2 = m_nA * m_nA;
   m_nB2 = m_nB * m_nB;
   m_fTheta = std::atan2(static_cast<float>(p1.y - p2.y), static_cast<float>(p2.x - p1.x));
-  const bool near_horizontal = (m_fTheta > -0.7854f && m_fTheta < 0.7854f) || m_fTheta > 2.3562f ||
-                               m_fTheta < -2.3562f;
+  const bool near_horizontal = faceaxis::IsHorizontal(m_fTheta);
   if (near_horizontal) {
     m_nCx = (p1.x + p2.x) / 2;
     m_nCy = (p3.y + p4.y) / 2;

@@ -9,6 +9,7 @@
 #include "base/LogGates.h"
 #include "base/Properties.h"
 #include "face/records/FaceReach.h"
+#include "face/records/FaceAxis.h"
 #include "face/records/LandmarkRoles.h"
 #include "face/util/FaceUtilLog.h"
 
@@ -26,11 +27,6 @@ void ResetPoint(fpf_point* p) { *p = fpf_point{-1, -1, 0.0f}; }
 
 fpf_point Midpoint(const fpf_point& a, const fpf_point& b) {
   return fpf_point{(a.x + b.x) / 2, (a.y + b.y) / 2, 0.0f};
-}
-
-// The p1-p2 axis is nearer horizontal than vertical (or points backwards).
-bool IsNearHorizontal(float radians) {
-  return (radians > -0.7854f && radians < 0.7854f) || radians > 2.3562f || radians < -2.3562f;
 }
 
 }  // namespace
@@ -247,7 +243,7 @@ void CFaceUtil::GetFaceCenterPoint(const FACE_INFO_t& face, int& cx, int& cy) co
   const fpf_point& c = lm[landmark::kChin];
   const fpf_point& t = lm[landmark::kNoseRoot];
   const float angle = std::atan2(static_cast<float>(b.y - a.y), static_cast<float>(b.x - a.x));
-  if (IsNearHorizontal(angle)) {
+  if (faceaxis::IsHorizontal(angle)) {
     cx = (a.x + b.x) / 2;
     cy = (c.y + static_cast<int>(t.y - (c.y - t.y) * 0.7)) / 2;
   } else {

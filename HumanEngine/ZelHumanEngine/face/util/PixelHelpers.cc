@@ -7,11 +7,9 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "face/records/FaceAxis.h"
 
-bool IsHorizontalAxis(float phi) {
-  return (phi > -0.7854f && phi < 0.7854f) || phi > 2.3562f || phi < -2.3562f;
-}
+namespace {
 
 int TruncatedDistance(double dx, double dy) { return static_cast<int>(std::sqrt(dx * dx + dy * dy)); }
 
@@ -22,7 +20,7 @@ bool InsideEllipse(int px, int py, int x1, int y1, int x2, int y2, int x3, int y
   const int b = TruncatedDistance(x4 - x3, y4 - y3) / 2;
   const float phi = static_cast<float>(std::atan2(static_cast<double>(y1 - y2), static_cast<double>(x2 - x1)));
   int xc, yc;
-  if (IsHorizontalAxis(phi)) {
+  if (faceaxis::IsHorizontal(phi)) {
     xc = (x1 + x2) / 2;
     yc = (y3 + y4) / 2;
   } else {

@@ -164,7 +164,9 @@ GLuint YUV2RGB::_createTexture(int) {
 }
 
 bool YUV2RGB::createYUVBuffer(int width, int height, unsigned char* nv21) {
-  if (!m_YUVBuffer || m_YUVWidth != width || m_YUVHeight != height) {
+  // A buffer that could not be had is made again for the next frame.
+  if (!m_YUVBuffer || m_YUVBuffer->initCheck() != android::OK || m_YUVWidth != width ||
+      m_YUVHeight != height) {
     m_YUVBuffer = new android::GraphicBuffer(width, height, HAL_PIXEL_FORMAT_YCrCb_420_SP,
                                              GRALLOC_USAGE_SW_WRITE_OFTEN | GRALLOC_USAGE_HW_TEXTURE);
     m_YUVWidth = width;
@@ -198,8 +200,8 @@ bool YUV2RGB::createYUVBuffer(int width, int height, unsigned char* nv21) {
 }
 
 void YUV2RGB::createFrameBuffer(int width, int height, unsigned char* rgba) {
-  if (!m_FrameBuffer || int(m_FrameBuffer->getWidth()) != width ||
-      int(m_FrameBuffer->getHeight()) != height) {
+  if (!m_FrameBuffer || m_FrameBuffer->initCheck() != android::OK ||
+      int(m_FrameBuffer->getWidth()) != width || int(m_FrameBuffer->getHeight()) != height) {
     m_FrameBuffer = new android::GraphicBuffer(width, height, HAL_PIXEL_FORMAT_RGBA_8888,
                                                GRALLOC_USAGE_SW_WRITE_OFTEN | GRALLOC_USAGE_HW_TEXTURE);
     GL_LOG("[%s] egl width=%d, height=%d", "createFrameBuffer", width, height);
@@ -226,6 +228,11 @@ bool YUV2RGB::createRGBABuffer(int width, int height) {
     m_RGBAHeight = height;
     GL_LOG("[%s] eglcreateRGBABuffer", "createRGBABuffer");
   }
+  if (m_RGBABuffer->initCheck() != android::OK) {
+    // Made again, with its texture, for the next frame.
+    m_RGBAWidth = m_RGBAHeight = 0;
+    return false;
+  }
   if (!m_RGBATextureID) {
     m_RGBATextureID = _createTexture(0);
     GL_LOG("egl m_RGBATextureID %d\n", m_RGBATextureID);
@@ -248,7 +255,7 @@ bool YUV2RGB::createRGBABuffer(int width, int height) {
     m_RGBAWidth = m_RGBAHeight = 0;
     return false;
   }
-  return m_RGBABuffer->initCheck() == android::OK;
+  return true;
 }
 
 void YUV2RGB::createFrameMask(int maskWidth, int maskHeight, unsigned format, unsigned char* data) {

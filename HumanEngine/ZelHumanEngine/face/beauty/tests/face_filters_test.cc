@@ -10,11 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <limits>
+#include <climits>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "face/beauty/CFaceBeauty.h"
+#include "face/beauty/FaceGeometry.h"
 #include "face/testing/SyntheticFace.h"
 #include "face/util/CFaceMask.h"
 #include "working_images.h"
@@ -133,6 +138,150 @@ TEST(FaceWhitening, CircleMethodWithHalfFaceLeavesTheRightHalf) {
   const auto changes = s.Changed([](int x, int, int) { return x <= 160; });
   EXPECT_GT(changes.inside, 1000);
   EXPECT_EQ(0, changes.outside);
+}
+
+// The circle method on a uniform frame with hand-placed points: its centre
+// comes from the side points' axis (upright: the side points' middle column
+// and the middle of brows and nose bottom; turned: the side points' middle row
+// and the middle of nose bottom and brows), its radius from the face
+// rectangle (max(height x 1.5 / 2, width / 2)); every pixel it changes lies
+// in that circle. A face whose statistics stop the filter keeps every pixel.
+TEST(FaceWhitening, CircleMethodCentreRadiusAndStops) {
+  using namespace landmark;
+  struct Case {
+    const char* name;
+    bool turned;
+    Nv21Colour colour;
+    int strength;
+    int cx, cy, radius;  // -1: nothing changes
+  } cases[] = {
+      {"upright", false, {120, 100, 150}, 30, 160, 150, 90},
+      {"turned", true, {120, 100, 150}, 30, 155, 160, 75},
+      {"grey (saturation 0 stops the reddening)", false, {120, 128, 128}, 30, -1, -1, -1},
+      {"bright (intensity above 209)", false, {230, 100, 150}, 30, -1, -1, -1},
+      {"no lift (offset 0)", false, {120, 100, 150}, 0, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s(320, 320, Centred(), c.colour);
+    s.frame.FillRect(0, 0, 319, 319, c.colour);
+    s.Convert();
+    FACE_INFO_t& f = s.info;
+    for (fpf_point& p : f.landmarks) p = {160, 160, 0.0f};
+    if (c.turned) {
+      f.landmarks[kLeftCheek] = f.landmarks[kLeftFaceSide] = {160, 100, 0.0f};
+      f.landmarks[kRightCheek] = f.landmarks[kRightFaceSide] = {160, 220, 0.0f};
+      f.landmarks[kNoseBottom] = {130, 160, 0.0f};
+      f.landmarks[kLeftBrowOuter] = {190, 130, 0.0f};
+      f.landmarks[kRightBrowOuter] = {170, 190, 0.0f};
+      f.faceRect = {100, 100, 120, 100, 0.0f};
+    } else {
+      f.landmarks[kLeftCheek] = f.landmarks[kLeftFaceSide] = {100, 160, 0.0f};
+      f.landmarks[kRightCheek] = f.landmarks[kRightFaceSide] = {220, 160, 0.0f};
+      f.landmarks[kNoseBottom] = {160, 170, 0.0f};
+      f.landmarks[kLeftBrowOuter] = {130, 130, 0.0f};
+      f.landmarks[kRightBrowOuter] = {190, 130, 0.0f};
+      f.faceRect = {110, 100, 100, 120, 0.0f};
+    }
+    ASSERT_EQ(0, s.beauty->DoFaceWhitening(s.frame.data(), 320, 320, s.Faces(), BEAUTYSHOT_EFFECT_WHITENING_V3, false,
+                                           c.strength, 10));
+    long sumX = 0, sumY = 0, changed = 0, outside = 0, innerKept = 0;
+    for (int y = 0; y < 320; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const bool moved = s.Pixel(x, y)[2] != s.Before(x, y)[2] || s.Pixel(x, y)[1] != s.Before(x, y)[1];
+        const long d2 = long(x - c.cx) * (x - c.cx) + long(y - c.cy) * (y - c.cy);
+        if (moved) {
+          ++changed;
+          sumX += x;
+          sumY += y;
+          if (d2 > long(c.radius) * c.radius) ++outside;
+        } else if (c.radius > 0 && 4 * d2 <= long(c.radius) * c.radius) {
+          ++innerKept;
+        }
+      }
+    if (c.radius < 0) {
+      EXPECT_EQ(changed, 0);
+      continue;
+    }
+    ASSERT_GT(changed, 0);
+    EXPECT_NEAR(double(sumX) / changed, c.cx, 0.5);
+    EXPECT_NEAR(double(sumY) / changed, c.cy, 0.5);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(innerKept, 0);
+  }
+}
+
+// Strengths from a caller outside the filters' ranges (whitening and teeth
+// 0-255, reddening and smoothing -255-255) act as the nearest end of the
+// range: nothing is read past the exposure curves and no product leaves int.
+TEST(FaceFilters, StrengthsOutsideTheirRangeActAsTheirEnds) {
+  using Filter = std::function<int(CFaceBeauty&, unsigned char*, face_frame_metadata_t*, int)>;
+  struct Case {
+    const char* name;
+    Filter run;
+    int lowest, highest;
+  } cases[] = {
+      {"whitening, ellipse",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceWhitening(f, 320, 320, l, BEAUTYSHOT_EFFECT_WHITENING_V3, true, v, 0);
+       }, 0, 255},
+      {"whitening, circle",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceWhitening(f, 320, 320, l, BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING, false, v, 10);
+       }, 0, 255},
+      {"reddening, ellipse",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceWhitening(f, 320, 320, l, BEAUTYSHOT_EFFECT_WHITENING_V4, true, 30, v);
+       }, -255, 255},
+      {"reddening, circle",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceWhitening(f, 320, 320, l, BEAUTYSHOT_EFFECT_WHITENING_SMOOTHING, false, 30, v);
+       }, -255, 255},
+      {"teeth",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) { return b.DoTeethWhitening(f, 320, 320, l, v); },
+       0, 255},
+      {"smoothing, box means",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceSmoothing(f, 320, 320, l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, v, 15, FACE_SMOOTH_MODE_t(0), 1,
+                                  BEAUTYSHOT_EXEC_MODE_NORMAL);
+       }, -255, 255},
+      {"smoothing, per face",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceSmoothing(f, 320, 320, l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, v, 15, FACE_SMOOTH_MODE_BILATERAL, 2,
+                                  BEAUTYSHOT_EXEC_MODE_NORMAL);
+       }, -255, 255},
+      {"smoothing, whole frame",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceSmoothing(f, 320, 320, l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, v, 15, FACE_SMOOTH_MODE_BILATERAL, 1,
+                                  BEAUTYSHOT_EXEC_MODE_QC);
+       }, -255, 255},
+      {"smoothing, working image",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l, int v) {
+         return b.DoFaceSmoothing(f, 320, 320, l, BEAUTYSHOT_EFFECT_SMOOTHING, v, 15, FACE_SMOOTH_MODE_BILATERAL, 1,
+                                  BEAUTYSHOT_EXEC_MODE_QC);
+       }, -255, 255},
+  };
+  for (const Case& c : cases) {
+    for (int v : {INT_MIN, INT_MAX}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(v));
+      Scene got(320, 320, Centred()), want(320, 320, Centred());
+      got.Convert();
+      want.Convert();
+      EXPECT_EQ(c.run(*got.beauty, got.frame.data(), got.Faces(), v),
+                c.run(*want.beauty, want.frame.data(), want.Faces(), v < c.lowest ? c.lowest : c.highest));
+      EXPECT_TRUE(got.Hsi() == want.Hsi());
+      EXPECT_TRUE(std::equal(got.frame.data(), got.frame.data() + got.frame.size(), want.frame.data()));
+    }
+  }
+  // The single-pixel forms: an offset or amount past any use is held too.
+
+  Scene s(320, 320, Centred());
+  s.Convert();
+  int x = 160, y = s.face.cheekRow, red = INT_MAX;
+  float weight = 1.0f;
+  for (float offset : {std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f}) s.beauty->DoFaceWhiteningAtPixel(s.frame.data(), x, y, offset, weight);
+  s.beauty->DoFaceRedderAtPixel(s.frame.data(), x, y, red, weight);
+  EXPECT_EQ(255, s.Pixel(x, y)[1]);
 }
 
 TEST(FaceWhitening, NoFacesNoWorkingImageOrOddFrame) {
@@ -273,6 +422,30 @@ TEST(EyeBrightening, FlatOrClosedEyesStay) {
   closed.Convert();
   ASSERT_EQ(0, closed.beauty->DoEyeBrightening(closed.frame.data(), 320, 320, closed.Faces()));
   EXPECT_EQ(closed.before, closed.Hsi());
+}
+
+// Eye 1 is landmarks 0-4, any other eye landmarks 5-9, each point copied
+// whole; a slot with no usable face gives (-1, -1) points.
+TEST(EyeBrightening, EyePointsOfEachEye) {
+  Scene s(320, 320, Centred());
+  for (int k = 0; k < 10; ++k) s.info.landmarks[k] = {100 + k, 120 + 2 * k, 0.1f * k};
+  CFaceBeauty beauty(320, 320);
+  for (int which : {1, 0, 7}) {
+    fpf_point p[5];
+    beauty.GetEyePoints(s.Faces(), 0, which, p[0], p[1], p[2], p[3], p[4]);
+    const int first = which == 1 ? 0 : 5;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(p[i].x, 100 + first + i) << which << " " << i;
+      EXPECT_EQ(p[i].y, 120 + 2 * (first + i));
+      EXPECT_FLOAT_EQ(p[i].confidence, 0.1f * (first + i));
+    }
+  }
+  fpf_point p[5];
+  beauty.GetEyePoints(s.Faces(), 1, 1, p[0], p[1], p[2], p[3], p[4]);
+  for (const fpf_point& q : p) {
+    EXPECT_EQ(q.x, -1);
+    EXPECT_EQ(q.y, -1);
+  }
 }
 
 TEST(AntiShine, HighlightOnTheCheekIsPulledDown) {
@@ -471,6 +644,153 @@ TEST(FaceSmoothingLuma, LargeFaceOnALargeFrameUpdatesEverySecondPixel) {
   changed = 0;
   for (size_t i = 0; i < size_t(1920) * 1090; ++i) changed += original[i] != boxed[i];
   EXPECT_GT(changed, 10000);
+}
+
+// The smoothable-skin test with a working image reads the region label only:
+// not 0 and outside 96-104, 21-29, 71-79 and 150-158.
+TEST(FaceSmoothingHelpers, InsideSmoothMaskFollowsTheRegionLabel) {
+  Scene s(320, 320, Centred());
+  s.Convert();
+  unsigned char* px = s.gpu.GetCurrentImage()->GetData() + (size_t(10) * s.gpu.GetCurrentImage()->GetStride() + 10) * 4;
+  const fpf_point none{0, 0, 0.0f};
+  struct Case {
+    int label;
+    bool skin;
+  } cases[] = {{0, false},   {1, true},    {20, true},   {21, false}, {29, false}, {30, true},  {70, true},
+               {71, false},  {79, false},  {80, true},   {95, true},  {96, false}, {104, false}, {105, true},
+               {149, true},  {150, false}, {158, false}, {159, true}, {200, true}, {255, true}};
+  for (const Case& c : cases) {
+    px[3] = static_cast<unsigned char>(c.label);
+    EXPECT_EQ(c.skin, s.beauty->isInsideSmoothMask(10, 10, 0, s.info, none, none, none, none)) << c.label;
+  }
+  EXPECT_FALSE(s.beauty->isInsideSmoothMask(-1, 10, 0, s.info, none, none, none, none));
+  EXPECT_FALSE(s.beauty->isInsideSmoothMask(10, 320, 0, s.info, none, none, none, none));
+}
+
+// Without a working image: the face's CPU masks (inside group 0, outside
+// groups 1-4) when they are on, else the landmark ellipses (inside the face
+// ellipse, outside the mouth's, the brows' and the eye band's).
+TEST(FaceSmoothingHelpers, InsideSmoothMaskWithoutAWorkingImage) {
+  for (bool cpuMasks : {true, false}) {
+    SCOPED_TRACE(cpuMasks);
+    property_set("persist.debug.camera.cpumask", cpuMasks ? "1" : "0");
+    Scene s(320, 320, Centred());
+    CFaceBeauty beauty(320, 320);
+    property_set("persist.debug.camera.cpumask", "");
+    if (cpuMasks) {
+      // The box-mean smoothing builds groups 0, 1, 2, 3, 5 and 6 of the face's slot.
+      std::vector<unsigned char> copy(s.frame.data(), s.frame.data() + s.frame.size());
+      beauty.DoFaceSmoothing_YUV_Box(copy.data(), 320, 320, s.Faces(), 40, 0);
+    }
+    const beauty::LandmarkEllipse e = beauty::MakeLandmarkEllipse(s.info);
+    auto inside = [&](int x, int y) { return beauty.isInsideSmoothMask(x, y, 0, s.info, e.A, e.B, e.Q, e.T); };
+    EXPECT_TRUE(inside(160 - 45, s.face.cheekRow));   // cheek
+    EXPECT_FALSE(inside(160, s.face.mouthRow));       // mouth
+    EXPECT_FALSE(inside(5, 5));                       // background
+    EXPECT_FALSE(inside(-1, 5));
+  }
+}
+
+// Window means of the working image; hues are averaged around 180 degrees so
+// that 358 and 4 degrees meet near 0, not at 181.
+TEST(FaceSmoothingHelpers, GetSmoothHSIAveragesTheWindow) {
+  Scene s(320, 320, Centred());
+  s.Convert();
+  android::SEGLImage& img = *s.gpu.GetCurrentImage();
+  auto at = [&img](int x, int y) { return img.GetData() + (size_t(y) * img.GetStride() + x) * 4; };
+  // 3 x 3 around (50, 50): six of hue byte 3 (4 degrees), three of 255 (358).
+  int k = 0;
+  for (int y = 49; y <= 51; ++y)
+    for (int x = 49; x <= 51; ++x, ++k) {
+      unsigned char* p = at(x, y);
+      p[0] = k < 6 ? 3 : 255;
+      p[1] = static_cast<unsigned char>(10 * k);       // 0..80: mean 40
+      p[2] = static_cast<unsigned char>(100 + k);      // 100..108: mean 104
+    }
+  int hue = -1, sat = -1, intensity = -1;
+  EXPECT_EQ(104, s.beauty->GetSmoothHSI(s.frame.data(), 50, 50, hue, sat, intensity, 3));
+  EXPECT_EQ(2, hue);  // (6 x 184 + 3 x 178) / 9 = 182, less 180
+  EXPECT_EQ(40, sat);
+  EXPECT_EQ(104, intensity);
+  // Clipped at the corner: the 2 x 2 pixels of the frame.
+  for (int y = 0; y <= 1; ++y)
+    for (int x = 0; x <= 1; ++x) {
+      unsigned char* p = at(x, y);
+      p[0] = 0;
+      p[1] = static_cast<unsigned char>(4 * (x + 2 * y));  // 0, 4, 8, 12
+      p[2] = 50;
+    }
+  EXPECT_EQ(50, s.beauty->GetSmoothHSI(s.frame.data(), 0, 0, hue, sat, intensity, 3));
+  EXPECT_EQ(0, hue);
+  EXPECT_EQ(6, sat);
+  s.beauty->UpdateGPUData(nullptr, nullptr, 0);
+  EXPECT_EQ(0, s.beauty->GetSmoothHSI(s.frame.data(), 50, 50, hue, sat, intensity, 3));
+  EXPECT_EQ(0, hue + sat + intensity);
+}
+
+// DoFaceSmoothing_YUV and DobackgroundBlur pick the method the effect, mode
+// and variant name; each result equals that method run on a copy.
+TEST(FaceSmoothingEntry, BackgroundBlurAndYuvEntryPickTheirMethod) {
+  Scene base(320, 320, Centred());
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x) base.frame.data()[y * 320 + x] += static_cast<unsigned char>((x * 7 + y * 13) % 13);
+  std::vector<unsigned char> mask(320 * 320, 0);
+  for (int y = 60; y < 300; ++y)
+    for (int x = 80; x < 240; ++x) mask[y * 320 + x] = 255;
+  using Run = std::function<int(CFaceBeauty&, unsigned char*, face_frame_metadata_t*)>;
+  struct Case {
+    const char* name;
+    Run routed, direct;
+    bool changes;
+  } cases[] = {
+      {"YUV entry, strength 0",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV(f, 320, 320, l, 0, 15, FACE_SMOOTH_MODE_t(0)); },
+       [](CFaceBeauty&, unsigned char*, face_frame_metadata_t*) { return 0; }, false},
+      {"YUV entry",
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV(f, 320, 320, l, 40, 15, FACE_SMOOTH_MODE_t(0)); },
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV_Box(f, 320, 320, l, 40, 0); }, true},
+      {"blur, variant 1",
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) {
+         return b.DobackgroundBlur(f, 320, 320, mask.data(), l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 40, 15, FACE_SMOOTH_MODE_BILATERAL, 1);
+       },
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t*) {
+         b.DoLightening_WholeImage(f, 320, 320, 40);
+         return b.BlurBackgroundFunc(f, 320, 320, mask.data());
+       }, true},
+      {"blur, other variant",
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) {
+         return b.DobackgroundBlur(f, 320, 320, mask.data(), l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 40, 15, FACE_SMOOTH_MODE_BILATERAL, 0);
+       },
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV_BF(f, 320, 320, l, 40, 15, FACE_SMOOTH_MODE_BILATERAL, true); }, true},
+      {"blur, other mode",
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) {
+         return b.DobackgroundBlur(f, 320, 320, mask.data(), l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 40, 15, FACE_SMOOTH_MODE_t(0), 1);
+       },
+       [](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) { return b.DoFaceSmoothing_YUV_Box(f, 320, 320, l, 40, 0); }, true},
+      {"blur, other mode, strength 0",
+       [&mask](CFaceBeauty& b, unsigned char* f, face_frame_metadata_t* l) {
+         return b.DobackgroundBlur(f, 320, 320, mask.data(), l, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 15, FACE_SMOOTH_MODE_t(0), 1);
+       },
+       [](CFaceBeauty&, unsigned char*, face_frame_metadata_t*) { return 0; }, false},
+  };
+  const std::vector<unsigned char> original(base.frame.data(), base.frame.data() + base.frame.size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> routed = original, direct = original;
+    CFaceBeauty a(320, 320), b(320, 320);
+    EXPECT_EQ(c.routed(a, routed.data(), base.Faces()), c.direct(b, direct.data(), base.Faces()));
+    EXPECT_TRUE(routed == direct);
+    EXPECT_EQ(c.changes, routed != original);
+  }
+  // Effects other than 15 smooth the working image (HSI method).
+  Scene hsiA(320, 320, Centred()), hsiB(320, 320, Centred());
+  hsiA.Convert();
+  hsiB.Convert();
+  ASSERT_EQ(0, hsiA.beauty->DobackgroundBlur(hsiA.frame.data(), 320, 320, mask.data(), hsiA.Faces(),
+                                             BEAUTYSHOT_EFFECT_SMOOTHING, 40, 15, FACE_SMOOTH_MODE_BILATERAL, 1));
+  ASSERT_EQ(0, hsiB.beauty->DoFaceSmoothing_HSI(hsiB.frame.data(), 320, 320, hsiB.Faces(), 40, 15, 0));
+  EXPECT_TRUE(hsiA.Hsi() == hsiB.Hsi());
+  EXPECT_FALSE(hsiA.Hsi() == hsiA.before);
 }
 
 TEST(FaceSmoothingEntry, EffectFifteenWithSelectorOneRunsTheWholeFrameQC) {

@@ -144,6 +144,41 @@ TEST(Lightening, DispatcherHalvesTheStrength) {
   EXPECT_NE(100, a[0]);
 }
 
+// The whole-frame dispatchers follow the execution mode the last smoothing
+// entry left: Normal, QE and QC by their log lines, any other mode nothing.
+TEST(Lightening, DispatchersFollowTheExecutionModeTheEntryLeft) {
+  struct Case {
+    BEAUTYSHOT_EXEC_MODE_t mode;
+    const char* lightening;  // null: nothing runs
+    const char* smoothing;   // QC logs nothing of its own
+  } cases[] = {
+      {BEAUTYSHOT_EXEC_MODE_NORMAL, "DoLightening_WholeImage_Normal", "DoFaceSmoothing_YUV_BF_TEST_WholeImage_Normal"},
+      {BEAUTYSHOT_EXEC_MODE_QE, "DoLightening_WholeImage_QE", "DoFaceSmoothing_YUV_BF_TEST_WholeImage_QE"},
+      {BEAUTYSHOT_EXEC_MODE_QC, "DoLightening_WholeImage_QC", nullptr},
+      {BEAUTYSHOT_EXEC_MODE_t(3), nullptr, nullptr},
+  };
+  std::vector<unsigned char> grain(64 * 48 * 3 / 2, 128);
+  for (size_t i = 0; i < 64 * 48; ++i) grain[i] = static_cast<unsigned char>(90 + (i * 7 % 23));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    CFaceBeauty beauty(64, 48);
+    std::vector<unsigned char> frame(64 * 48 * 3 / 2, 128);
+    // Strength 0: the entry stores the mode and changes nothing.
+    ASSERT_EQ(0, beauty.DoFaceSmoothing(frame.data(), 64, 48, nullptr, BEAUTYSHOT_EFFECT_FRAME_SMOOTHING, 0, 15,
+                                        FACE_SMOOTH_MODE_BILATERAL, 1, c.mode));
+    std::vector<unsigned char> plane(64 * 48, 100);
+    platform::LogCapture log;
+    ASSERT_EQ(0, beauty.DoLightening_WholeImage(plane.data(), 64, 48, 200));  // halved: 100
+    EXPECT_EQ(plane, std::vector<unsigned char>(plane.size(), c.lightening ? 120 : 100));
+    if (c.lightening) EXPECT_TRUE(log.Contains(c.lightening));
+    std::vector<unsigned char> smoothed = grain;
+    ASSERT_EQ(0, beauty.DoFaceSmoothing_YUV_BF_TEST_WholeImage(smoothed.data(), 64, 48, nullptr, 50, 15,
+                                                               FACE_SMOOTH_MODE_BILATERAL));
+    EXPECT_EQ(smoothed != grain, c.mode <= BEAUTYSHOT_EXEC_MODE_QC);
+    if (c.smoothing) EXPECT_TRUE(log.Contains(c.smoothing));
+  }
+}
+
 TEST(WholeFrameSmoothing, BlendsTheFilteredPlaneByStrength) {
   const int w = 160, h = 120;
   const auto frame = TexturedFrame(w, h, 1);

@@ -10,6 +10,8 @@
 #include <cutils/properties.h>
 #include <facekit/facekit_testing.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -151,6 +153,7 @@ TEST_F(DetectorTest, DebugPropertiesWithinTheirRangesOnly) {
     ASSERT_EQ(0, property_set("persist.debug.tb.minratio", c.minratio));
     ASSERT_EQ(0, property_set("persist.debug.tb.debugmode", c.debug));
     FaceDetector detector;
+    EXPECT_FLOAT_EQ(2.0f, detector.maxFaceRatio());
     EXPECT_EQ(c.wantDensity, detector.searchDensity()) << c.density;
     EXPECT_EQ(c.wantConfidence, detector.fdConfidence()) << c.confidence;
     EXPECT_FLOAT_EQ(c.wantMinRatio, detector.minFaceRatio()) << c.minratio;
@@ -233,6 +236,20 @@ TEST_F(DetectorTest, KitErrorsEndTheRunAndKeepTheFacesBefore) {
   EXPECT_EQ(OKAO_NORMAL, detector.lastStatus());
 }
 
+// The largest-face ratio is taken when positive.
+TEST_F(DetectorTest, MaxRatioPropertyWhenPositive) {
+  struct Case {
+    const char* value;
+    float want;
+  } cases[] = {{"3.5", 3.5f}, {"0", 2.0f}, {"-1", 2.0f}, {"x", 2.0f}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(0, property_set("persist.debug.tb.maxratio", c.value));
+    FaceDetector detector;
+    EXPECT_FLOAT_EQ(c.want, detector.maxFaceRatio()) << c.value;
+  }
+  ASSERT_EQ(0, property_set("persist.debug.tb.maxratio", ""));
+}
+
 TEST_F(DetectorTest, TabuloReportsTheLargestFaceFirst) {
   FaceDetector detector;
   int n, x1, y1, w1, h1, f1, x2, y2, w2, h2, f2;
@@ -240,6 +257,14 @@ TEST_F(DetectorTest, TabuloReportsTheLargestFaceFirst) {
   detector.getTabuloFaceInfo(blank.data, blank.cols, blank.rows, n, x1, y1, w1, h1, f1, x2, y2, w2, h2, f2);
   EXPECT_EQ(0, n);
   for (int v : {x1, y1, w1, h1, f1, x2, y2, w2, h2, f2}) EXPECT_EQ(-1, v);
+
+  // One face: the second stays -1.
+  cv::Mat one = LoadGrey("astronaut_front_320x240.jpg");
+  detector.getTabuloFaceInfo(one.data, one.cols, one.rows, n, x1, y1, w1, h1, f1, x2, y2, w2, h2, f2);
+  ASSERT_EQ(1, n);
+  EXPECT_GT(w1, 0);
+  EXPECT_EQ(w1, h1);
+  for (int v : {x2, y2, w2, h2, f2}) EXPECT_EQ(-1, v);
 
   // A small and a large astronaut side by side.
   cv::Mat small = LoadGrey("astronaut_front_320x240.jpg");
@@ -313,6 +338,15 @@ TEST_F(DetectorTest, DumpsFramesOnlyInDebugModeOwnerOnly) {
   struct stat st;
   ASSERT_EQ(0, stat(path.c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
+
+  // A dump whose file is a symbolic link is not written through it.
+  const std::string outside = root_ + "/outside.yuv";
+  std::ofstream(outside) << "kept";
+  std::filesystem::create_symlink(outside, root_ + "/data/preview/4_buffer.yuv");
+  testing::internal::CaptureStdout();
+  detector.DumpImage(frame.data(), 8, 4, 4);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Cannot open file"), std::string::npos);
+  EXPECT_EQ(4u, std::filesystem::file_size(outside));
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The engine's smaller steps as the camera stack calls them: the face's mean
 // luma, the sensor check, the clean-up and the lens rectification switches.
+#include <unistd.h>
+
+#include <android/log.h>
+#include <failalloc/failalloc.h>
 #include <gtest/gtest.h>
 
 #include <cutils/properties.h>
 #include <platform/log_capture.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -135,6 +140,150 @@ TEST(DeInitialize, DropsTheKeptObjectsAndTheNextFrameRuns) {
   fresh.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, BEAUTYSHOT_EFFECT_WHITENING_V3, 60);
   auto reference = frameWithFace();
   EXPECT_EQ(run(engine, *second), run(fresh, *reference));
+}
+
+// KPI timing: off unless "persist.camera.face.kpi" is positive; a slot's run
+// is logged with its name, slots 1-3 only add up, a negative skip count holds
+// back that many lines, and the total is logged and zeroed.
+TEST(KpiTiming, SlotsAddUpAndLogUnlessSkipped) {
+  platform::ScopedRoot root;
+  std::filesystem::create_directories(root.path() + "/dev/__properties__");
+  auto lines = [](const platform::LogCapture& log) {
+    int n = 0;
+    for (const auto& r : log.Records())
+      if (r.priority == ANDROID_LOG_DEBUG && r.tag == "CameraFace_FE" && r.text.rfind("Camera KPI [", 0) == 0) ++n;
+    return n;
+  };
+  {
+    android::ZelFaceEngine off;
+    platform::LogCapture log;
+    off.KPI_start(0);
+    off.KPI_done(0);
+    off.KPI_total(0);
+    EXPECT_EQ(lines(log), 0);
+  }
+  property_set("persist.camera.face.kpi", "1");
+  android::ZelFaceEngine engine;
+  property_set("persist.camera.face.kpi", "");
+  const auto timed = [&engine](int slot) {
+    engine.KPI_start(slot);
+    usleep(20000);
+    engine.KPI_done(slot);
+  };
+  {
+    platform::LogCapture log;
+    timed(0);
+    const int total = engine.KPITotal(0);
+    EXPECT_GE(total, 20);
+    EXPECT_LT(total, 5000);
+    EXPECT_TRUE(log.Contains(ANDROID_LOG_DEBUG, "CameraFace_FE", "Camera KPI [FD PREVIEW] TIME: " + std::to_string(total) + " ms."));
+    timed(0);
+    EXPECT_GT(engine.KPITotal(0), total);
+    EXPECT_EQ(lines(log), 2);
+  }
+  {
+    platform::LogCapture log;
+    for (int slot : {1, 2, 3}) timed(slot);  // add up without a line
+    EXPECT_EQ(lines(log), 0);
+    EXPECT_GE(engine.KPITotal(2), 20);
+  }
+  {
+    platform::LogCapture log;
+    skip_count[4] = -2;
+    timed(4);
+    timed(4);
+    EXPECT_EQ(lines(log), 0);
+    EXPECT_EQ(skip_count[4], 0);
+    timed(4);
+    EXPECT_EQ(lines(log), 1);
+    EXPECT_TRUE(log.Contains("Camera KPI [BF PREVIEW] TIME: "));
+  }
+  {
+    platform::LogCapture log;
+    const int total = engine.KPITotal(2);
+    engine.KPI_total(2);
+    EXPECT_TRUE(log.Contains(ANDROID_LOG_DEBUG, "CameraFace_FE", "Camera KPI [SD PREVIEW] TIME: " + std::to_string(total) + " ms."));
+    EXPECT_EQ(engine.KPITotal(2), 0);
+    skip_count[3] = -1;
+    engine.KPI_total(3);  // held back, still zeroed
+    EXPECT_EQ(skip_count[3], 0);
+    EXPECT_EQ(engine.KPITotal(3), 0);
+    EXPECT_EQ(lines(log), 1);
+    for (int slot : {-1, 9}) {  // no such slot
+      engine.KPI_start(slot);
+      engine.KPI_done(slot);
+      engine.KPI_total(slot);
+    }
+    EXPECT_EQ(lines(log), 1);
+  }
+}
+
+// A done without a start (or after the clock moved by years) measures from
+// the epoch: the slot's total holds at int's end instead of wrapping.
+TEST(KpiTiming, TotalsHoldAtIntsEnd) {
+  platform::ScopedRoot root;
+  std::filesystem::create_directories(root.path() + "/dev/__properties__");
+  property_set("persist.camera.face.kpi", "1");
+  android::ZelFaceEngine engine;
+  property_set("persist.camera.face.kpi", "");
+  for (int i = 0; i < 3; ++i) engine.KPI_done(2);
+  EXPECT_EQ(engine.KPITotal(2), INT_MAX);
+  engine.KPI_total(2);
+  EXPECT_EQ(engine.KPITotal(2), 0);
+}
+
+// The older face path keeps its GPU beautifier across frames. One whose set-up
+// ran out of memory is not kept: the next frame, with memory back, comes out
+// as on a fresh engine (whitened, then slimmed by CheekSlimmer).
+TEST(KeptGpuBeautifier, ASetUpThatRanOutOfMemoryIsMadeAgain) {
+  // 300 pixels a row: the working images' rows hold 320, so they are the
+  // frame's only blocks of 320 x 240 x 4 bytes or more.
+  constexpr int kW = 300, kH = 240;
+  constexpr size_t kWorkingImage = 320 * kH * 4;
+  hp_testing::FaceSpec spec;
+  spec.centreX = kW / 2;
+  spec.centreY = kH / 2;
+  spec.eyeDistance = 40;
+  const hp_testing::SyntheticFace face = hp_testing::LayOutFace(spec);
+  auto frame = [&face] {
+    hp_testing::Nv21Frame f(kW, kH);
+    hp_testing::DrawFace(&f, face);
+    return f;
+  };
+  struct Case {
+    const char* name;
+    BEAUTYSHOT_EFFECT_t effect;
+    bool thenSlim;
+  } cases[] = {{"whitening", BEAUTYSHOT_EFFECT_WHITENING_V3, false},
+               {"CheekSlimmer", BEAUTYSHOT_EFFECT_SLIM_CHEEK, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto drive = [&](android::ZelFaceEngine& e, bool shortOfMemory) {
+      hp_testing::Nv21Frame f = frame();
+      hp_testing::CameraFaces faces({face});
+      {
+        std::unique_ptr<failalloc::ShortMemory> refuse;
+        if (shortOfMemory) refuse = std::make_unique<failalloc::ShortMemory>(kWorkingImage);
+        e.glowtalk(f.data(), faces.get(), kW, kH, 0);
+        if (c.thenSlim) e.CheekSlimmer();
+      }
+      if (c.thenSlim) e.CheekSlimmer();
+      return std::vector<unsigned char>(f.data(), f.data() + f.size());
+    };
+    android::ZelFaceEngine engine;
+    engine.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, c.effect, 60);
+    const hp_testing::Nv21Frame drawn = frame();
+    const std::vector<unsigned char> original(drawn.data(), drawn.data() + drawn.size());
+    drive(engine, true);
+    const std::vector<unsigned char> after = drive(engine, false);
+
+    android::ZelFaceEngine fresh;
+    fresh.setBeautyEvent(BEAUTYSHOT_SCENARIO_5, c.effect, 60);
+    drive(fresh, false);
+    const std::vector<unsigned char> want = drive(fresh, false);
+    EXPECT_NE(want, original);
+    EXPECT_TRUE(after == want);
+  }
 }
 
 }  // namespace engine_steps

@@ -1,3 +1,4 @@
+#include <failalloc/failalloc.h>
 #include <gtest/gtest.h>
 #include <platform/log_capture.h>
 
@@ -33,6 +34,31 @@ class PreviewEntriesTest : public ::testing::Test {
   void SetUp() override { MergeHumanProcessPreview_create(); }
   void TearDown() override { MergeHumanProcessPreview_destroy(); }
 };
+
+// Each block of the create refused in turn: either the engine was made
+// anyway (a block it can do without) and runs, or there is no engine, the
+// wrapper answers -1 and the next create makes one. Nothing leaks.
+TEST(PreviewEntriesCreate, AnEngineThatCannotBeMadeIsNoEngine) {
+  auto frame = Frame(64, 48);
+  human_preview_input_data_t settings = Settings(0, 0, 0, 2, 40, 0);
+  int withoutEngine = 0;
+  for (long k = 0;; k += 1 + k / 8) {
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    MergeHumanProcessPreview_create();
+    const long refused = failalloc::Stop();
+    SCOPED_TRACE(k);
+    if (mzELFE == nullptr) {
+      ++withoutEngine;
+      EXPECT_EQ(MergeHumanProcessPreviewWrapper(frame.data(), 64, 48, 0, nullptr, &settings), -1);
+      MergeHumanProcessPreview_create();
+      ASSERT_NE(mzELFE, nullptr);
+    }
+    EXPECT_EQ(MergeHumanProcessPreviewWrapper(frame.data(), 64, 48, 0, nullptr, &settings), 0);
+    MergeHumanProcessPreview_destroy();
+    if (refused == 0) break;
+  }
+  EXPECT_GT(withoutEngine, 0);
+}
 
 TEST_F(PreviewEntriesTest, CameraStackDrivesEachEffect) {
   ASSERT_NE(mzELFE, nullptr);

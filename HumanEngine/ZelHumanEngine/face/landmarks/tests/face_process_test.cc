@@ -9,6 +9,7 @@
 #include <android/log.h>
 #include <cutils/properties.h>
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 #include <platform/log_capture.h>
 #include <platform/root_path.h>
 
@@ -326,6 +327,40 @@ TEST(FaceProcessScaling, EqualSizesOnlyCopy) {
   EXPECT_TRUE(log.Contains("GetScaledFaceInfo +"));
   EXPECT_TRUE(log.Contains("GetScaledFaceInfo -"));
   EXPECT_FALSE(log.Contains("scale ="));
+}
+
+// A missing output list, or faces counted without their array, leave the
+// output as it was.
+TEST(FaceProcessScaling, MissingListsChangeNothing) {
+  FaceList in, out;
+  CFaceUtil::InitFaceInfo(&in[0]);
+  in[0].faceRect = fpf_rect{10, 20, 100, 50, 0.0f};
+  in.get()->number_of_faces = 1;
+  out.get()->number_of_faces = 3;
+  CFaceProcess p;
+  platform::LogCapture log;
+  p.GetScaledFaceInfo(640, 480, 1280, 720, *in.get(), nullptr);
+  face_frame_metadata_t noArray{2, nullptr, -1};
+  p.GetScaledFaceInfo(640, 480, 1280, 720, noArray, out.get());
+  face_frame_metadata_t noOutArray{0, nullptr, -1};
+  p.GetScaledFaceInfo(640, 480, 1280, 720, *in.get(), &noOutArray);
+  EXPECT_EQ(out.count(), 3);
+  EXPECT_EQ(noOutArray.number_of_faces, 0);
+  EXPECT_FALSE(log.Contains("scale ="));
+  EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "ZEL_FaceProcess", "GetScaledFaceInfo: missing face list"));
+}
+
+// The exported debug helper saves a black 856 x 480 picture.
+TEST_F(FaceProcessSettings, TestCvSavesABlackPicture) {
+  test_cv();
+  const std::filesystem::path saved = root_ / "sdcard/data/testCV.jpg";
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  const cv::Mat picture = cv::imread(saved.string(), cv::IMREAD_COLOR);
+  ASSERT_EQ(picture.cols, 856);
+  ASSERT_EQ(picture.rows, 480);
+  double lo = 0, hi = 0;
+  cv::minMaxLoc(picture.reshape(1), &lo, &hi);
+  EXPECT_LE(hi, 2.0);
 }
 
 TEST(FaceProcessScaling, ScalesEveryPointAndRecomputesTheDistances) {

@@ -162,5 +162,35 @@ TEST_F(Slimmer, ByAngleFadesInAndOutOverEightFrames) {
   EXPECT_EQ(onCheek.slimmerRatio, 0.0f);
 }
 
+// "Inside" for the angle fade: not both corners outside the inner rectangle,
+// and both inside the outer one.
+TEST_F(Slimmer, ByAngleTakesAFaceWithOneCornerInTheInnerRectangle) {
+  const fpf_rect in = process_.m_stInnerRect, out = process_.m_stOuterRect;
+  ASSERT_LT(out.x, in.x);
+  ASSERT_LT(out.y, in.y);
+  struct Case {
+    const char* what;
+    fpf_rect r;
+    bool inside;
+  } cases[] = {
+      {"top-left corner outside the inner rectangle, bottom-right inside",
+       {in.x - 5, in.y - 5, 100, 100, 0.0f}, true},
+      {"bottom-right outside the inner rectangle, top-left inside", {in.x + 5, in.y + 5, in.width, in.height, 0.0f}, true},
+      {"both corners between the rectangles", {in.x - 5, in.y - 5, in.width + 10, in.height + 10, 0.0f}, false},
+      {"a corner outside the outer rectangle", {out.x - 1, in.y + 5, 100, 100, 0.0f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    process_.m_nAngleFadeInFrame = 3;
+    process_.m_nAngleFadeOutFrame = 0;
+    FACE_INFO_t f = face;
+    f.faceRect = c.r;
+    f.slimmerRatio = 1.0f;
+    process_.AdjustCheekSlimmerRatioByAngle(&f);
+    EXPECT_FLOAT_EQ(f.slimmerRatio, c.inside ? 3 / 8.0f : 7 / 8.0f);  // fading in, or the fade-out begun
+    EXPECT_EQ(process_.m_nAngleFadeInFrame, c.inside ? 4 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace hp_testing

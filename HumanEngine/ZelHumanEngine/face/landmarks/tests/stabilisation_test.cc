@@ -1,6 +1,7 @@
 // The stabilisers, the sensitivity tiers and the stability gate, driven
 // directly with records of the synthetic face.
 #include <climits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,59 @@ TEST_F(Stabilisers, ChinSearchThatFoundNothingKeepsTheStableChin) {
   process_.StabilizeChinDistance(&face);
   EXPECT_EQ(process_.m_nStableChinDistance, 120);
   EXPECT_EQ(process_.m_nChinShrinkCounter, 5);
+}
+
+TEST_F(Stabilisers, InvalidFaceClearsTheStableChin) {
+  process_.m_nStableChinDistance = 120;
+  process_.m_nChinShrinkCounter = 5;
+  process_.m_nChinGrowCounter = 2;
+  face.faceRect.width = 0;
+  process_.StabilizeChinDistance(&face);
+  EXPECT_EQ(process_.m_nStableChinDistance, -1);
+  EXPECT_EQ(process_.m_nChinShrinkCounter, 0);
+  EXPECT_EQ(process_.m_nChinGrowCounter, 0);
+}
+
+// A face that did not move takes a carried roll outside the window at once.
+TEST_F(Stabilisers, FaceThatDidNotMoveTakesItsRollOutsideTheWindow) {
+  struct Case {
+    int stable, roll, expected;
+  } cases[] = {{10, 11, 10}, {10, 12, 12}, {179, -180, 179}, {179, -179, -179}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roll);
+    face.rollAngle = c.roll;
+    process_.m_stPrevFace = face;
+    process_.m_stCurFace = face;
+    process_.m_nStableRollAngle = c.stable;
+    process_.DetectAndStableLandmark(nullptr);
+    EXPECT_EQ(process_.m_nStableRollAngle, c.expected);
+  }
+}
+
+// Moved: the face's rectangle, or both its eye pair and its mouth pair.
+TEST_F(Stabilisers, EyesAndMouthMovingTogetherCountAsMoved) {
+  const int far = face.faceRect.width;  // well past any pair's tolerance
+  struct Case {
+    bool eyes, mouth, moved;
+  } cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.eyes) + std::to_string(c.mouth));
+    FACE_INFO_t cur = face;
+    if (c.eyes) {
+      cur.leftEye.y += far;
+      cur.rightEye.y += far;
+    }
+    if (c.mouth) {
+      cur.leftMouth.y += far;
+      cur.rightMouth.y += far;
+    }
+    ASSERT_FALSE(process_.m_cFaceUtil.CheckFacePositionChanged(cur, face));
+    process_.m_stPrevFace = face;
+    process_.m_stCurFace = cur;
+    process_.m_nChinShrinkCounter = -7;  // a frame that did not move presets it to 32
+    process_.DetectAndStableLandmark(nullptr);
+    EXPECT_EQ(process_.m_nChinShrinkCounter == 32, !c.moved);
+  }
 }
 
 TEST_F(Stabilisers, RollWindowWrapsAcrossOneEighty) {
@@ -394,6 +448,13 @@ TEST_F(Gate, GeometryCheckTrustsCameraFaces) {
   for (int failure = 1; failure <= 8; ++failure) EXPECT_TRUE(process_.ValidFaceGeometry());
   EXPECT_FALSE(process_.ValidFaceGeometry());
   EXPECT_EQ(process_.m_nGeometryFailCount, 9);
+  // A face that passes the check clears the count.
+  FACE_INFO_t good = face;
+  good.leftEye.confidence = good.rightEye.confidence = 1.0f;
+  process_.m_stCurFace = good;
+  process_.m_stPrevFace = good;
+  EXPECT_TRUE(process_.ValidFaceGeometry());
+  EXPECT_EQ(process_.m_nGeometryFailCount, 0);
 }
 
 }  // namespace

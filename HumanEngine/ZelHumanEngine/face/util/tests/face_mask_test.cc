@@ -1,10 +1,14 @@
+#include <failalloc/failalloc.h>
 #include <gtest/gtest.h>
+#include <platform/log_capture.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "face/records/LandmarkRoles.h"
 #include "face/util/CFaceMask.h"
+#include "face/util/CFaceUtil.h"
 #include "face_fixtures.h"
 
 namespace {
@@ -117,6 +121,62 @@ TEST(FaceMask, BuildsOnceUntilResetAndRejectsUnknownKinds) {
                         nullptr, 1.2f, 1.2f),
             0);
   EXPECT_EQ(m.GetCenterX(), 150);
+}
+
+// A mask whose maps cannot be had answers -1, stays unbuilt, and builds on
+// the next call as a fresh mask does; each block refused in turn.
+TEST(FaceMask, RefusedMapsLeaveTheMaskUnbuilt) {
+  const FACE_INFO_t f = MouthFace();
+  CFaceMask fresh;
+  FACE_INFO_t g = f;
+  ASSERT_EQ(fresh.BuildMask(640, 480, g, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_MOUTH, nullptr, 1.2f, 1.2f), 0);
+  int refusedRuns = 0;
+  for (long k = 0;; ++k) {
+    CFaceMask m;
+    FACE_INFO_t h = f;
+    platform::LogCapture log;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    const int answer = m.BuildMask(640, 480, h, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_MOUTH, nullptr, 1.2f, 1.2f);
+    if (failalloc::Stop() == 0) {
+      EXPECT_EQ(answer, 0);
+      break;
+    }
+    ++refusedRuns;
+    SCOPED_TRACE(k);
+    EXPECT_EQ(answer, -1);
+    EXPECT_FALSE(m.GetValueInitDone());
+    EXPECT_FALSE(m.IsPixelInMask(Pt(200, 200), true));
+    EXPECT_TRUE(log.Contains("CFaceMask: out of memory"));
+    ASSERT_EQ(m.BuildMask(640, 480, h, FACE_MASK_TYPE_LANDMARK_ELLIPSE, MASK_ELLIPSE_MOUTH, nullptr, 1.2f, 1.2f), 0);
+    EXPECT_EQ(m.GetCenterX(), fresh.GetCenterX());
+    EXPECT_EQ(m.GetNorWeight(Pt(200, 200)), fresh.GetNorWeight(Pt(200, 200)));
+  }
+  EXPECT_GT(refusedRuns, 0);
+}
+
+// The face utility's integral morphology: a work table that cannot be had is
+// logged and leaves the output as it was.
+TEST(FaceUtilMorphology, RefusedWorkTableIsLogged) {
+  std::vector<unsigned char> src(32 * 24, 0), dst(32 * 24, 9);
+  for (int y = 8; y < 16; ++y)
+    for (int x = 8; x < 24; ++x) src[y * 32 + x] = 255;
+  for (bool erode : {true, false}) {
+    platform::LogCapture log;
+    failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);  // the work table
+    if (erode)
+      CFaceUtil::ErodeByIntegralProjection(src.data(), dst.data(), 32, 24, 2);
+    else
+      CFaceUtil::DilateByIntegralProjection(src.data(), dst.data(), 32, 24, 2);
+    EXPECT_GT(failalloc::Stop(), 0);
+    EXPECT_TRUE(log.Contains(erode ? "ErodeByIntegralProjection: out of memory for 32 x 24"
+                                   : "DilateByIntegralProjection: out of memory for 32 x 24"));
+    EXPECT_EQ(dst, std::vector<unsigned char>(dst.size(), 9));
+  }
+  // With memory: an erosion by 2 keeps the band's inner 12 x 4.
+  CFaceUtil::ErodeByIntegralProjection(src.data(), dst.data(), 32, 24, 2);
+  int kept = 0;
+  for (unsigned char v : dst) kept += v == 255;
+  EXPECT_EQ(kept, 12 * 4);
 }
 
 TEST(FaceMask, GarbagePointsAreRefusedInsteadOfAllocatingAHugeWindow) {

@@ -14,6 +14,10 @@
 
 #include "platform/root_testing.h"
 
+#include <opencv2/core/core_c.h>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/imgproc_c.h>
+
 #include "face/util/CFaceUtil.h"
 #include "face/util/FaceInfoFile.h"
 #include "face_fixtures.h"
@@ -173,6 +177,47 @@ TEST_F(FaceDebugFiles, FrameDumpRoundTripAndSizeCheck) {
   u.LoadImage(untouched.data(), 1, 2);
   EXPECT_EQ(untouched, std::vector<unsigned char>(frame.size(), 0));
   EXPECT_TRUE(logs.Contains("Error in data Read"));
+}
+
+// Control points are marked only with the debug-face switch: a DrawPoint box
+// at each of the ten points, and the eye midpoint for face type 2.
+TEST_F(FaceDebugFiles, ControlPointsOnlyInDebugMode) {
+  constexpr int w = 120, h = 100;
+  FACE_INFO_t f = StandardFace();
+  const fpf_point points[] = {{20, 20, 0}, {60, 20, 0}, {40, 50, 0}, {15, 50, 0}, {65, 50, 0},
+                              {40, 80, 0}, {30, 65, 0}, {50, 65, 0}, {40, 60, 0}, {40, 70, 0}};
+  fpf_point* fields[] = {&f.leftEye, &f.rightEye, &f.philtrum, &f.leftCheek, &f.rightCheek,
+                         &f.chin, &f.leftMouth, &f.rightMouth, &f.upperLip, &f.lowerLip};
+  for (int i = 0; i < 10; ++i) *fields[i] = points[i];
+  for (bool debug : {false, true}) {
+    for (int type : {1, 2}) {
+      SCOPED_TRACE(std::to_string(debug) + "/" + std::to_string(type));
+      property_set("persist.debug.camera.face", debug ? "1" : "0");
+      CFaceUtil u;
+      u.SetImageSize(w, h);
+      f.faceType = type;
+      std::vector<unsigned char> got(w * h, 0), want(w * h, 0);
+      u.ShowControlPoints(got.data(), &f);
+      if (debug) {
+        for (const fpf_point& p : points) u.DrawPoint(want.data(), p);
+        if (type == 2) u.DrawPoint(want.data(), fpf_point{40, 20, 0});
+      }
+      EXPECT_TRUE(got == want);
+    }
+  }
+  property_set("persist.debug.camera.face", "0");
+}
+
+// Text is drawn as OpenCV draws it with the duplex Hershey font, anti-aliased.
+TEST(FaceUtilText, PutTextIsTheDuplexFont) {
+  cv::Mat got(40, 160, CV_8UC3, cv::Scalar(0, 0, 0)), want = got.clone();
+  IplImage header = cvIplImage(got);
+  CFaceUtil::PutText(&header, "Face 1", 0.8f, 2, cvPoint(5, 30), cvScalar(0, 255, 0));
+  cv::putText(want, "Face 1", cv::Point(5, 30), cv::FONT_HERSHEY_DUPLEX, 0.8, cv::Scalar(0, 255, 0), 2, cv::LINE_AA);
+  EXPECT_EQ(cv::norm(got, want, cv::NORM_INF), 0.0);
+  EXPECT_GT(cv::countNonZero(got.reshape(1)), 50);
+  CFaceUtil::PutText(nullptr, "x", 1.0f, 1, cvPoint(0, 0), cvScalar(0));
+  CFaceUtil::PutText(&header, nullptr, 1.0f, 1, cvPoint(0, 0), cvScalar(0));
 }
 
 }  // namespace

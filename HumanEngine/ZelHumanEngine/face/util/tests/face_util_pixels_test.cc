@@ -3,6 +3,7 @@
 #include <platform/log_capture.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "face/util/CFaceUtil.h"
@@ -299,6 +300,80 @@ TEST(FaceUtilPixels, ResizeMapsAroundTheAnchors) {
   EXPECT_EQ(dst[0], 9);            // maps to (-2, -2): untouched
   EXPECT_EQ(dst[2 * 4 + 2], 1);    // the anchors meet
   EXPECT_EQ(dst[3 * 4 + 3], 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The outline of DrawRect_v1 as the face utility describes it: rows y-1..y+1
+// and y+h-1..y+h+1 over columns x..x+w-1, columns x-1..x+1 and x+w-1..x+w+1
+// over rows y..y+h-1, and the interior when filled.
+std::vector<unsigned char> Outline(int width, int height, fpf_rect r, unsigned char value, bool fill) {
+  std::vector<unsigned char> plane(size_t(width) * height, 0);
+  auto set = [&](int x, int y) { plane[size_t(y) * width + x] = value; };
+  for (int x = r.x; x < r.x + r.width; ++x)
+    for (int y : {r.y - 1, r.y, r.y + 1, r.y + r.height - 1, r.y + r.height, r.y + r.height + 1}) set(x, y);
+  for (int y = r.y; y < r.y + r.height; ++y)
+    for (int x : {r.x - 1, r.x, r.x + 1, r.x + r.width - 1, r.x + r.width, r.x + r.width + 1}) set(x, y);
+  if (fill)
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) set(x, y);
+  return plane;
+}
+
+TEST(FaceUtilDebugDrawing, RectanglesPointsAndMasks) {
+  constexpr int w = 40, h = 30;
+  CFaceUtil util;
+  util.SetImageSize(w, h);
+  struct Case {
+    fpf_rect r;
+    unsigned char value;
+    bool fill, drawn;
+  } cases[] = {
+      {{5, 5, 6, 4, 0.0f}, 200, false, true}, {{5, 5, 6, 4, 0.0f}, 90, true, true},
+      {{1, 1, 37, 27, 0.0f}, 60, false, true},
+      {{0, 5, 6, 4, 0.0f}, 200, false, false},  // touches the left edge
+      {{5, 5, 34, 4, 0.0f}, 200, false, false},  // x + w = width - 1
+      {{5, 5, 6, 24, 0.0f}, 200, false, false},  // y + h = height - 1
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> plane(size_t(w) * h, 0);
+    util.DrawRect_v1(plane.data(), c.r, c.value, c.fill);
+    EXPECT_TRUE(plane == (c.drawn ? Outline(w, h, c.r, c.value, c.fill) : std::vector<unsigned char>(plane.size(), 0)))
+        << c.r.x << "," << c.r.y << " " << c.r.width << "x" << c.r.height;
+  }
+  {
+    std::vector<unsigned char> plane(size_t(w) * h, 0);
+    platform::LogCapture log;
+    util.DrawRect(plane.data(), fpf_rect{5, 5, 6, 4, 0.0f});
+    EXPECT_TRUE(plane == Outline(w, h, fpf_rect{5, 5, 6, 4, 0.0f}, 128, false));
+    EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "ZEL_FaceProcess", "QEV_FACE + "));
+    EXPECT_TRUE(log.Contains(ANDROID_LOG_ERROR, "ZEL_FaceProcess", "QEV_FACE - "));
+  }
+  // DrawPoint: x' = x + 3 (7 below 5), the box (x' - 6, y' - 6) of 6 x 6.
+  struct Point {
+    fpf_point p;
+    fpf_rect box;  // width 0: nothing drawn
+  } points[] = {
+      {{10, 10, 0.0f}, {7, 7, 6, 6, 0.0f}},
+      {{2, 3, 0.0f}, {1, 1, 6, 6, 0.0f}},
+      {{-1, 10, 0.0f}, {0, 0, 0, 0, 0.0f}},
+      {{10, 30, 0.0f}, {0, 0, 0, 0, 0.0f}},
+  };
+  for (const Point& c : points) {
+    std::vector<unsigned char> plane(size_t(w) * h, 0);
+    util.DrawPoint(plane.data(), c.p);
+    EXPECT_TRUE(plane == (c.box.width ? Outline(w, h, c.box, 128, false) : std::vector<unsigned char>(plane.size(), 0)))
+        << c.p.x << "," << c.p.y;
+  }
+  // ShowDebugBigFace: masked bytes become 255; a null mask changes nothing.
+  std::vector<unsigned char> plane(size_t(w) * h, 7);
+  std::unique_ptr<bool[]> mask(new bool[size_t(w) * h]());
+  mask[3] = mask[w * h - 1] = true;
+  util.ShowDebugBigFace(plane.data(), mask.get());
+  util.ShowDebugBigFace(plane.data(), nullptr);
+  for (size_t i = 0; i < plane.size(); ++i) EXPECT_EQ(plane[i], (i == 3 || i == plane.size() - 1) ? 255 : 7) << i;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <failalloc/failalloc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +147,33 @@ TEST_F(YUV2RGBTest, FramesOverTheTextureLimitAreRefusedAndTheNextFrameConverts) 
   EXPECT_LT(limit, w);
   EXPECT_EQ(converter->convertToRGBA(2, w, MakeFrame(2, w).data(), 0, 0, nullptr, {}), nullptr);
   ConvertAndCompare(16, 8, WarningRegion{0, 0, 0, 0});
+}
+
+// The graphic buffers of a new frame size cannot be had (the frame's YUV
+// copy, or the RGBA result): no pixels, and the next frame of that size,
+// with memory back, converts.
+TEST_F(YUV2RGBTest, BuffersThatCouldNotBeMadeAreMadeAgainForTheNextFrame) {
+  struct Case {
+    int w, h;
+    size_t refusedFrom;  // C-allocator blocks of this size and more are refused
+  } cases[] = {{200, 100, 200 * 100 * 3 / 2}, {220, 100, 220 * 100 * 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    auto frame = MakeFrame(c.w, c.h);
+    {
+      failalloc::ShortMemory shortOfMemory(c.refusedFrom, failalloc::kCAllocator);
+      EXPECT_EQ(converter->convertToRGBA(c.w, c.h, frame.data(), 0, 0, nullptr, {}), nullptr);
+    }
+    ConvertAndCompare(c.w, c.h, WarningRegion{0, 0, 0, 0});
+  }
+}
+
+// A converter whose GPU environment was never made converts nothing.
+TEST(YUV2RGBWithoutGpu, ConvertsNothing) {
+  auto frame = MakeFrame(16, 8);
+  YUV2RGB converter;
+  EXPECT_FALSE(converter.isInitialized());
+  EXPECT_EQ(converter.convertToRGBA(16, 8, frame.data(), 0, 0, nullptr, {}), nullptr);
 }
 
 TEST(GLColorConverterTest, OneCallGivesOpaquePixels) {
