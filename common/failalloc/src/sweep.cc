@@ -30,11 +30,20 @@ bool CalledFromOpenCV(const void* caller) {
   return dladdr(caller, &info) != 0 && info.dli_fname != nullptr && std::strstr(info.dli_fname, "libopencv_") != nullptr;
 }
 
+namespace {
+
+// Whether a sweep refuses block k, the turn-th of its slice.
+bool Runs(const Sampling& sampling, long k, long turn) {
+  return k < sampling.whole || turn % sampling.every == sampling.offset;
+}
+
+}  // namespace
+
 SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step, Sampling sampling) {
   SweepFigures figures;
   SpareCallers(c.spared);
   for (long k = first, turn = 0;; k += step, ++turn) {
-    if (k >= sampling.whole && turn % sampling.every != sampling.offset) continue;
+    if (!Runs(sampling, k, turn)) continue;
     c.arrange();
     const long refusedNew = RefusedCount(kOperatorNew);
     const long refusedC = RefusedCount(kCAllocator);
@@ -60,9 +69,24 @@ SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step, Samplin
         << c.name << " with block " << k << (mode == Mode::kFromThenOn ? " on" : "") << " refused answered "
         << answer;
     c.arrange();
+    const long before = AllocationCount(c.allocators);
     EXPECT_EQ(c.call(), c.success) << c.name << " after block " << k << " was refused";
+    const long blocks = AllocationCount(c.allocators) - before;
     c.restore();
     if (::testing::Test::HasFailure()) break;
+    // That call ran with every block granted, and no later block than the
+    // ones it asked for can be refused (counted over every thread and
+    // caller, they are no fewer than a refusal counts): a next attempt past
+    // them would only run it again.
+    long next = k + step, nextTurn = turn + 1;
+    while (!Runs(sampling, next, nextTurn)) {
+      next += step;
+      ++nextTurn;
+    }
+    if (next >= blocks) {
+      figures.end = next;
+      break;
+    }
   }
   SpareCallers(nullptr);
   ExpectNothingLeft(c.name);

@@ -106,9 +106,9 @@ TEST(Sweep, CallWithinTheWholeBlocksIsSweptOnce) {
   };
   const std::vector<failalloc::SweepPart> parts = failalloc::Sampled(failalloc::SweepParts(1), 0, 8, 32);
   failalloc::SweepTablePart({c}, parts.front());
-  // Blocks 0 .. 20 each refused and then the call again, and the call that
-  // completed at block 21.
-  EXPECT_EQ(calls, 21 * 2 + 1);
+  // Blocks 0 .. 20 each refused and then the call again; the last of these
+  // asked for 21 blocks, so no attempt at block 21 runs.
+  EXPECT_EQ(calls, 21 * 2);
   EXPECT_EQ(refused.size(), size_t(kBlocks));
 }
 

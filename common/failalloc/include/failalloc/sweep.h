@@ -62,7 +62,9 @@ struct Sampling {
 
 // Refuses block first, first + step, ... of the call (a long sweep is split
 // over tests by its first refusal), and with kFromThenOn every later one too;
-// a sampled sweep skips the blocks its sampling leaves out.
+// a sampled sweep skips the blocks its sampling leaves out. It ends at the
+// first block the call no longer reaches: an attempt that completes, or one
+// the run with the memory back showed past the call's blocks.
 SweepFigures Sweep(const SweepCall& c, Mode mode, long first = 0, long step = 1, Sampling sampling = {});
 
 // Fails the test when LeakSanitizer finds blocks nobody holds (nothing
