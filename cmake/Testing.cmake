@@ -53,7 +53,7 @@ if(HANDSET_TESTS)
   set_target_properties(handset_test_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/pch" UNITY_BUILD OFF)
 endif()
 
-# handset_add_gtest(NAME n [UNITY] [SHARDS k] SOURCES a.cc ... LIBS t ...)
+# handset_add_gtest(NAME n [UNITY] [SHARDS k] [FILTERS name filter ...] SOURCES a.cc ... LIBS t ...)
 # The one way to add a unit test program: GoogleTest's main, the shared
 # precompiled header, and one CTest test that runs the whole program, so a
 # program's expensive set-up (models, photos, scenes) is shared by its cases.
@@ -65,9 +65,10 @@ endif()
 # "n_name" a GoogleTest filter (positive patterns only, the filters disjoint),
 # for cases that share a costly set-up made once per process (a photo's
 # merge): its cases then run in one process; "n_rest" runs every case no
-# filter takes. UNITY compiles the program's files together (about half
-# the time), for files whose file-local names do not clash. Group a
-# component's test files into one or two programs.
+# filter takes, or, with SHARDS as well, the k shards do. UNITY compiles the
+# program's files together (about half the time), for files whose file-local
+# names do not clash. Group a component's test files into one or two
+# programs.
 function(handset_add_gtest)
   if(NOT HANDSET_TESTS)
     return()
@@ -75,9 +76,6 @@ function(handset_add_gtest)
   cmake_parse_arguments(T "UNITY" "NAME;SHARDS" "SOURCES;LIBS;FILTERS" ${ARGN})
   if(T_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "handset_add_gtest(${T_NAME}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
-  endif()
-  if(T_SHARDS AND T_FILTERS)
-    message(FATAL_ERROR "handset_add_gtest(${T_NAME}): SHARDS or FILTERS, not both")
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
@@ -92,14 +90,9 @@ function(handset_add_gtest)
   target_include_directories(${T_NAME} SYSTEM PRIVATE "${OPENCV_INCLUDE_DIR}")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${HANDSET_TEST_BIN_DIR}")
   set(env "HANDSET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  if(T_SHARDS)
-    math(EXPR last_shard "${T_SHARDS} - 1")
-    foreach(shard RANGE ${last_shard})
-      add_test(NAME ${T_NAME}_${shard} COMMAND ${T_NAME})
-      set_tests_properties(${T_NAME}_${shard} PROPERTIES ENVIRONMENT
-                           "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
-    endforeach()
-  elseif(T_FILTERS)
+  set(rest "")  # the filter of the cases the shards run
+  set(filtered "${T_FILTERS}")
+  if(T_FILTERS)
     set(taken "")
     while(T_FILTERS)
       list(POP_FRONT T_FILTERS name filter)
@@ -111,9 +104,20 @@ function(handset_add_gtest)
       list(APPEND taken "${filter}")
     endwhile()
     list(JOIN taken ":" taken)
-    add_test(NAME ${T_NAME}_rest COMMAND ${T_NAME} "--gtest_filter=*-${taken}")
-    set_tests_properties(${T_NAME}_rest PROPERTIES ENVIRONMENT "${env}")
-  else()
+    set(rest "--gtest_filter=*-${taken}")
+    if(NOT T_SHARDS)
+      add_test(NAME ${T_NAME}_rest COMMAND ${T_NAME} "${rest}")
+      set_tests_properties(${T_NAME}_rest PROPERTIES ENVIRONMENT "${env}")
+    endif()
+  endif()
+  if(T_SHARDS)
+    math(EXPR last_shard "${T_SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+      add_test(NAME ${T_NAME}_${shard} COMMAND ${T_NAME} ${rest})
+      set_tests_properties(${T_NAME}_${shard} PROPERTIES ENVIRONMENT
+                           "${env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  elseif(NOT filtered)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}")
   endif()

@@ -30,11 +30,20 @@ bool CalledFromOpenCV(const void* caller) {
   return dladdr(caller, &info) != 0 && info.dli_fname != nullptr && std::strstr(info.dli_fname, "libopencv_") != nullptr;
 }
 
+namespace {
+
+// Whether a sweep refuses block k, the turn-th of its slice.
+bool Runs(const Sampling& sampling, long k, long turn) {
+  return k < sampling.whole || turn % sampling.every == sampling.offset;
+}
+
+}  // namespace
+
 SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step, Sampling sampling) {
   SweepFigures figures;
   SpareCallers(c.spared);
   for (long k = first, turn = 0;; k += step, ++turn) {
-    if (k >= sampling.whole && turn % sampling.every != sampling.offset) continue;
+    if (!Runs(sampling, k, turn)) continue;
     c.arrange();
     const long refusedNew = RefusedCount(kOperatorNew);
     const long refusedC = RefusedCount(kCAllocator);
@@ -60,9 +69,24 @@ SweepFigures Sweep(const SweepCall& c, Mode mode, long first, long step, Samplin
         << c.name << " with block " << k << (mode == Mode::kFromThenOn ? " on" : "") << " refused answered "
         << answer;
     c.arrange();
+    const long before = AllocationCount(c.allocators);
     EXPECT_EQ(c.call(), c.success) << c.name << " after block " << k << " was refused";
+    const long blocks = AllocationCount(c.allocators) - before;
     c.restore();
     if (::testing::Test::HasFailure()) break;
+    // That call ran with every block granted, and no later block than the
+    // ones it asked for can be refused (counted over every thread and
+    // caller, they are no fewer than a refusal counts): a next attempt past
+    // them would only run it again.
+    long next = k + step, nextTurn = turn + 1;
+    while (!Runs(sampling, next, nextTurn)) {
+      next += step;
+      ++nextTurn;
+    }
+    if (next >= blocks) {
+      figures.end = next;
+      break;
+    }
   }
   SpareCallers(nullptr);
   ExpectNothingLeft(c.name);
@@ -96,10 +120,28 @@ std::vector<SweepPart> Sampled(std::vector<SweepPart> parts, size_t call, long e
   return parts;
 }
 
-Sampling PartSampling(const SweepPart& part) {
-  const long half = part.mode == Mode::kFromThenOn ? part.every / 2 : 0;
-  return {part.whole, part.every, (part.slice + half) % part.every};
+std::vector<SweepPart> SampledCAllocator(std::vector<SweepPart> parts, size_t call, long every, long whole) {
+  for (SweepPart& part : parts) {
+    if (part.call != call) continue;
+    part.cEvery = every;
+    part.cWhole = whole;
+  }
+  return parts;
 }
+
+namespace {
+
+// The block of each round a part takes: it moves on with the slice, half a
+// round apart between the modes.
+Sampling PartRound(const SweepPart& part, long whole, long every) {
+  const long half = part.mode == Mode::kFromThenOn ? every / 2 : 0;
+  return {whole, every, (part.slice + half) % every};
+}
+
+}  // namespace
+
+Sampling PartSampling(const SweepPart& part) { return PartRound(part, part.whole, part.every); }
+Sampling PartCSampling(const SweepPart& part) { return PartRound(part, part.cWhole, part.cEvery); }
 
 std::string SweepPartName(const ::testing::TestParamInfo<SweepPart>& info) {
   std::string name = std::string(info.param.mode == Mode::kOneBlock ? "OneBlock" : "FromThenOn") + "_call" +
@@ -119,9 +161,14 @@ void SweepTablePart(const std::vector<SweepCall>& calls, const SweepPart& part) 
   // The C allocator's blocks are few among operator new's (a sampled sweep
   // would skip most of them) and each is a failure path of its own: its
   // first part sweeps them all, unless every block lay among the whole ones.
-  if (part.every > 1 && part.slice == 0 && c.allocators == kEveryAllocator && figures.end > part.whole) {
-    SweepCall cOnly = c;
-    cOnly.allocators = kCAllocator;
+  // Where they are many, each part sweeps its slice of them, sampled.
+  if (part.every == 1 || c.allocators != kEveryAllocator || figures.end <= part.whole) return;
+  SweepCall cOnly = c;
+  cOnly.allocators = kCAllocator;
+  if (part.cEvery > 1) {
+    ReportSweep(name + " (C allocator, one in " + std::to_string(part.cEvery) + ")", part.mode,
+                Sweep(cOnly, part.mode, part.slice, part.slices, PartCSampling(part)));
+  } else if (part.slice == 0) {
     ReportSweep(c.name + " (C allocator)", part.mode, Sweep(cOnly, part.mode));
   }
 }

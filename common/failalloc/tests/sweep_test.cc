@@ -18,19 +18,24 @@ constexpr long kBlocks = 20;
 constexpr int64_t kDone = 0, kFailed = -1;
 
 // A call that asks for kBlocks blocks of the C allocator one by one and
-// notes which one was refused first.
-failalloc::SweepCall Counted(std::set<long>* refused) {
+// notes which one was refused first, in `refused` or, in turn, in `order`
+// (its room reserved: no block of its own while memory stays short).
+failalloc::SweepCall Counted(std::set<long>* refused, std::vector<long>* order = nullptr) {
   failalloc::SweepCall c;
   c.name = "twenty blocks";
   c.arrange = [] {};
-  c.call = [refused]() -> int64_t {
+  c.call = [refused, order]() -> int64_t {
     void* blocks[kBlocks] = {};  // no block of operator new of its own
     int64_t answer = kDone;
     for (long i = 0; i < kBlocks; ++i) {
       volatile size_t size = 8;  // volatile: the pair of malloc and free stays
       blocks[i] = std::malloc(size);
       if (blocks[i] == nullptr) {
-        refused->insert(i);
+        if (order != nullptr) {
+          order->push_back(i);
+        } else {
+          refused->insert(i);
+        }
         answer = kFailed;
         break;
       }
@@ -101,10 +106,48 @@ TEST(Sweep, CallWithinTheWholeBlocksIsSweptOnce) {
   };
   const std::vector<failalloc::SweepPart> parts = failalloc::Sampled(failalloc::SweepParts(1), 0, 8, 32);
   failalloc::SweepTablePart({c}, parts.front());
-  // Blocks 0 .. 20 each refused and then the call again, and the call that
-  // completed at block 21.
-  EXPECT_EQ(calls, 21 * 2 + 1);
+  // Blocks 0 .. 20 each refused and then the call again; the last of these
+  // asked for 21 blocks, so no attempt at block 21 runs.
+  EXPECT_EQ(calls, 21 * 2);
   EXPECT_EQ(refused.size(), size_t(kBlocks));
+}
+
+// A sampled call whose C allocator's own sweep is sampled too: a block of
+// operator new and then the twenty of the C allocator, each part sweeping its
+// slice of both, the first blocks whole and then one of each round.
+TEST(Sweep, SampledCAllocatorSweepsItsSliceOfTheCBlocks) {
+  std::vector<long> order;
+  failalloc::SweepCall c = Counted(nullptr, &order);
+  const failalloc::SweepCall cOnly = c;
+  c.allocators = failalloc::kEveryAllocator;
+  c.call = [cOnly] {
+    const std::unique_ptr<int> before(new (std::nothrow) int(1));
+    return before ? cOnly.call() : kFailed;
+  };
+  // Both allocators: the first 2 blocks whole, then one in 8; the C
+  // allocator's own sweep: its first 3 whole, then one in 4.
+  const std::vector<failalloc::SweepPart> parts = failalloc::SampledCAllocator(
+      failalloc::Sampled(failalloc::SweepParts(1, {2}), 0, 8, 2), 0, 4, 3);
+  struct Expected {
+    size_t part;
+    std::vector<long> order;  // C blocks refused, in turn, worked out by hand
+  };
+  const Expected expected[] = {
+      // One block, slice 0 (blocks 0, 2, 4, ...): block 0 whole (operator
+      // new's), then turns 8 and 16 (block 16: C 15; block 32: past the end);
+      // the C sweep: C 0 and 2 whole, then turns 4 and 8 (C 8 and 16).
+      {0, {15, 0, 2, 8, 16}},
+      // From then on, slice 1 (blocks 1, 3, 5, ...; half a round on): block 1
+      // whole (C 0), then turns 5 and 13 (block 11: C 10; block 27: past the
+      // end); the C sweep: C 1 whole, then turns 3 and 7 (C 7 and 15).
+      {3, {0, 10, 1, 7, 15}},
+  };
+  for (const Expected& e : expected) {
+    order.clear();
+    order.reserve(kBlocks);
+    failalloc::SweepTablePart({c}, parts[e.part]);
+    EXPECT_EQ(order, e.order) << "part " << e.part;
+  }
 }
 
 // The parts of a sampled call move their block on with the slice, and the

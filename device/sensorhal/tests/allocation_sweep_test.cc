@@ -219,7 +219,18 @@ const std::vector<failalloc::SweepCall>& Calls() {
 
 class SensorsSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(SensorsSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Parts, SensorsSweep, ::testing::ValuesIn(failalloc::SweepParts(3, {2, 2, 2})), failalloc::SweepPartName);
+// A variant's sequence asks for some 140 to 350 blocks, nearly all of
+// operator new, and each attempt writes a fresh tree: the sweep is sampled
+// (failalloc::Sampled), each sequence's first kWholeBlocks blocks (the list
+// and the open) all, then one in kEvery, the two modes taking different
+// blocks of each round, and every block of the C allocator.
+constexpr long kWholeBlocks = 16, kEvery = 4;
+std::vector<failalloc::SweepPart> Parts() {
+  std::vector<failalloc::SweepPart> parts = failalloc::SweepParts(Calls().size());
+  for (size_t call = 0; call < Calls().size(); ++call) parts = failalloc::Sampled(parts, call, kEvery, kWholeBlocks);
+  return parts;
+}
+INSTANTIATE_TEST_SUITE_P(Parts, SensorsSweep, ::testing::ValuesIn(Parts()), failalloc::SweepPartName);
 
 // The AKM poll hands the accelerometer's last record to the compass; memory
 // short there costs the compass that sample only: the poll answers the

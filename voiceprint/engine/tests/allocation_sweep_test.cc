@@ -174,10 +174,27 @@ TEST_P(EngineAllocationSweep, Call) {
   for (failalloc::SweepCall& call : calls) call.spared = InSpeexdsp;
   failalloc::SweepTablePart(calls, GetParam());
 }
-// The create, take, model and verification sweeps are split further: each
-// attempt makes an instance or processes takes.
-INSTANTIATE_TEST_SUITE_P(Parts, EngineAllocationSweep, ::testing::ValuesIn(failalloc::SweepParts(6, {1, 2, 1, 3, 4, 4})),
-                         failalloc::SweepPartName);
+// Every attempt of the create, take, model and verification sweeps makes an
+// instance or processes takes (the model's and the verification's some
+// seconds of CPU each under the sanitizers), and about half their blocks are
+// the C allocator's that the host's block callback draws from. So these four
+// are sampled (failalloc::Sampled): a call's first kWholeBlocks blocks all,
+// then one in kEvery, and its C allocator's blocks in a sweep of their own,
+// the first kWholeCBlocks all, then one in kEvery (SampledCAllocator); the
+// model and the verification are split in two slices. The parts of a call
+// take different blocks of each round.
+constexpr size_t kCreate = 1, kTake = 3, kModel = 4, kVerify = 5;
+constexpr long kWholeBlocks = 8, kWholeCBlocks = 4, kEvery = 4;
+
+std::vector<failalloc::SweepPart> Parts() {
+  std::vector<failalloc::SweepPart> parts = failalloc::SweepParts(6, {1, 1, 1, 1, 2, 2});
+  for (const size_t call : {kCreate, kTake, kModel, kVerify}) {
+    parts = failalloc::SampledCAllocator(failalloc::Sampled(parts, call, kEvery, kWholeBlocks), call, kEvery,
+                                         kWholeCBlocks);
+  }
+  return parts;
+}
+INSTANTIATE_TEST_SUITE_P(Parts, EngineAllocationSweep, ::testing::ValuesIn(Parts()), failalloc::SweepPartName);
 
 }  // namespace
 }  // namespace voxtest

@@ -62,7 +62,9 @@ struct Sampling {
 
 // Refuses block first, first + step, ... of the call (a long sweep is split
 // over tests by its first refusal), and with kFromThenOn every later one too;
-// a sampled sweep skips the blocks its sampling leaves out.
+// a sampled sweep skips the blocks its sampling leaves out. It ends at the
+// first block the call no longer reaches: an attempt that completes, or one
+// the run with the memory back showed past the call's blocks.
 SweepFigures Sweep(const SweepCall& c, Mode mode, long first = 0, long step = 1, Sampling sampling = {});
 
 // Fails the test when LeakSanitizer finds blocks nobody holds (nothing
@@ -77,7 +79,9 @@ void ReportSweep(const std::string& name, Mode mode, const SweepFigures& figures
 // One call of a table in one mode; a call whose attempts are costly is split
 // further into slices of its refusals (slice, slice + slices, ...), and a
 // sampled call runs its first `whole` blocks and past them one block in
-// `every` of each slice.
+// `every` of each slice; the C allocator's own sweep of a sampled call runs
+// its first `cWhole` blocks of that allocator and past them one in `cEvery`
+// (1: every one of them).
 struct SweepPart {
   Mode mode;
   size_t call;
@@ -85,6 +89,8 @@ struct SweepPart {
   long slices = 1;
   long every = 1;
   long whole = 0;
+  long cEvery = 1;
+  long cWhole = 0;
 };
 // Every call of a table of `calls` in both modes; `sliced` gives how many
 // slices each call takes (1 for a call not listed).
@@ -96,8 +102,16 @@ std::vector<SweepPart> SweepParts(size_t calls, std::vector<long> sliced = {});
 // with the slice and is half a round apart between the two modes, so that
 // the parts together take blocks of every residue the slices leave.
 std::vector<SweepPart> Sampled(std::vector<SweepPart> parts, size_t call, long every, long whole);
-// The sampling a part runs with (see Sampled).
+// For a sampled call whose blocks are largely the C allocator's: that
+// allocator's own sweep is sampled the same way, its first `whole` blocks and
+// then one in `every`, and split like the call's parts, each slice of each
+// mode sweeping its share of the C allocator's blocks and taking its own
+// block of each round.
+std::vector<SweepPart> SampledCAllocator(std::vector<SweepPart> parts, size_t call, long every, long whole);
+// The sampling a part runs with (see Sampled), and that of its C allocator's
+// own sweep (see SampledCAllocator).
 Sampling PartSampling(const SweepPart& part);
+Sampling PartCSampling(const SweepPart& part);
 std::string SweepPartName(const ::testing::TestParamInfo<SweepPart>& info);
 // Sweeps the part's call of the table and reports its figures.
 void SweepTablePart(const std::vector<SweepCall>& calls, const SweepPart& part);
