@@ -19,7 +19,7 @@ using matting_test::FaceRows;
 using matting_test::TuningGuard;
 
 constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
-constexpr int kWidth = 480, kHeight = 640;
+constexpr int kWidth = matting_test::kStillWidth, kHeight = matting_test::kStillHeight;
 
 class CallerNumbers : public ::testing::Test {
  protected:

@@ -15,9 +15,8 @@ using matting_test::FaceList;
 using matting_test::FaceRows;
 using matting_test::TuningGuard;
 
-// Face centre column 240, chin row 330.
-const FaceRows kRows{240, 230, 290, 330, 70};
-constexpr int kWidth = 480, kHeight = 640;
+constexpr FaceRows kRows = matting_test::kStillRows;
+constexpr int kWidth = matting_test::kStillWidth, kHeight = matting_test::kStillHeight;
 
 class Cleanup : public ::testing::Test {
  protected:

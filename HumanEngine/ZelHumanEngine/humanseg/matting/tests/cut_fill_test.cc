@@ -16,8 +16,8 @@ using matting_test::FaceList;
 using matting_test::FaceRows;
 using matting_test::TuningGuard;
 
-const FaceRows kRows{240, 230, 290, 330, 70};
-constexpr int kWidth = 480, kHeight = 640;
+constexpr FaceRows kRows = matting_test::kStillRows;
+constexpr int kWidth = matting_test::kStillWidth, kHeight = matting_test::kStillHeight;
 constexpr int kY = 300, kX = 300;  // the row and the outline's x in it
 constexpr unsigned char kMaybeBg = 20, kFilled = 200 - 1, kUntouched = 77;
 

@@ -28,6 +28,11 @@ struct FaceRows {
   int halfWidth;  // half the face width, for the cheek and brow points
 };
 
+// The hand-drawn tests' still: 480 x 640, its face centred on column 240 with
+// the eye row at 230, the ear row at 290 and the chin row at 330.
+inline constexpr int kStillWidth = 480, kStillHeight = 640;
+inline constexpr FaceRows kStillRows{240, 230, 290, 330, 70};
+
 // A face record whose landmarks give exactly these rows (brows 26/30 on the
 // eye row, cheeks 36/37 on the ear row, chin 33, nose side 13).
 FACE_INFO_t MakeFace(const FaceRows& rows);

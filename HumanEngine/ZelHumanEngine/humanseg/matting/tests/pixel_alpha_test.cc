@@ -14,8 +14,7 @@ using matting_test::FaceList;
 using matting_test::FaceRows;
 using matting_test::TuningGuard;
 
-// Eye row 230, ear row 290, chin row 330 on a 480 x 640 still.
-const FaceRows kRows{240, 230, 290, 330, 70};
+constexpr FaceRows kRows = matting_test::kStillRows;
 constexpr int kAboveEye = 100, kNearEar = 260, kFaceBand = 300;
 
 struct Px {

@@ -18,9 +18,8 @@ using matting_test::FaceList;
 using matting_test::FaceRows;
 using matting_test::TuningGuard;
 
-// Eye row 230, ear row 290, chin row 330 (the last row of the runs).
-const FaceRows kRows{240, 230, 290, 330, 70};
-constexpr int kWidth = 480, kHeight = 640;
+constexpr FaceRows kRows = matting_test::kStillRows;
+constexpr int kWidth = matting_test::kStillWidth, kHeight = matting_test::kStillHeight;
 constexpr int kRow = 100;                      // the row whose runs are not confident
 constexpr int kAbove = kRow - 2, kBelow = kRow + 3;  // confident neighbours
 
