@@ -514,7 +514,9 @@ TEST(SegHumans, FaceListBesideThePhoto) {
   EXPECT_TRUE(log.Contains("Cannot open file"));
 }
 
-TEST(SegHumans, SidewaysFaceCentreFromTheTurnedAxes) {
+// A face lying on its side: its brow and chin points one above the other
+// (rows 200 and 280 on column 408), its side points on row 250.
+FACE_INFO_t SidewaysFace() {
   FACE_INFO_t face = segscene::ResetFace();
   auto set = [&](int i, int x, int y) { face.contour[i] = fpf_point{x, y, 1.0f}; };
   set(38, 408, 200);
@@ -527,6 +529,11 @@ TEST(SegHumans, SidewaysFaceCentreFromTheTurnedAxes) {
   face.rect[1] = 200;
   face.rect[2] = 100;
   face.rect[3] = 80;
+  return face;
+}
+
+TEST(SegHumans, SidewaysFaceCentreFromTheTurnedAxes) {
+  const FACE_INFO_t face = SidewaysFace();
   TestSegment engine;
   engine.faces().faceNum = 1;
   engine.faces().faceInfo[0] = face;
@@ -540,18 +547,7 @@ TEST(SegHumans, SidewaysFaceCentreFromTheTurnedAxes) {
 // its column from the top and bottom points and its row from the side
 // points, and its long axis runs along the (vertical) side line.
 TEST(SegFaceMask, SidewaysFaceTurnsTheEllipse) {
-  FACE_INFO_t face = segscene::ResetFace();
-  auto set = [&](int i, int x, int y) { face.contour[i] = fpf_point{x, y, 1.0f}; };
-  set(38, 408, 200);
-  set(36, 408, 200);
-  set(39, 408, 280);
-  set(37, 408, 280);
-  set(33, 450, 250);
-  set(10, 391, 250);
-  face.rect[0] = 350;
-  face.rect[1] = 200;
-  face.rect[2] = 100;
-  face.rect[3] = 80;
+  const FACE_INFO_t face = SidewaysFace();
   CFaceUtil util;
   util.SetImageSize(856, 480);
   fpf_point s1, s2, top, bottom;
