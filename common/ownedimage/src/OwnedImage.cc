@@ -1,4 +1,4 @@
-#include "base/OwnedImage.h"
+#include "ownedimage/OwnedImage.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 
 #include <opencv2/core/base.hpp>
 
-namespace hpimage {
+namespace ownedimage {
 
 IplImage* CreateImage(CvSize size, int depth, int channels) {
   // OpenCV allocates the header before it finds that the byte count (rows of
@@ -38,4 +38,4 @@ IplImage* CloneImage(const IplImage* source) {
   return copy.release();
 }
 
-}  // namespace hpimage
+}  // namespace ownedimage
