@@ -1,6 +1,8 @@
 // Engine set-up, release by mode and the small accessors.
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+
 #include <thread>
 #include <vector>
 
@@ -279,6 +281,37 @@ TEST(Lifecycle, BackgroundLayerBuildTakesItsImageAndEndsWithTheEngine) {
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(ends, 2);
   EXPECT_EQ(refusals, 2);
+}
+
+// A render asked at a depth map mode other than 0, 1 and 2 logs the mode and
+// leaves the output alone; the unchanged photo (mode 3) asked into no output
+// image is logged as such.
+TEST(Lifecycle, UnknownDepthModeAndMissingOutput) {
+  cv::Mat photo(90, 160, CV_8UC3, cv::Scalar(10, 20, 30));
+  cv::Mat out(90, 160, CV_8UC3, cv::Scalar::all(7));
+  IplImage photoHeader = cvIplImage(photo), outHeader = cvIplImage(out);
+  depthfixtures::RawDepth depth = depthfixtures::TwoPlanes(depthfixtures::k360, 200, 600, {200, 90, 240, 180});
+  bokeh_input_data_t input{};
+  input.pSrcImg = &photoHeader;
+  input.pDepth = depth.data();
+  input.mFocusX = 80;
+  input.mFocusY = 45;
+  input.mDisplayX = 160;
+  input.mDisplayY = 90;
+  {
+    CObjectBokeh engine;
+    platform::LogCapture log;
+    engine.Bokeh_StrengthByPixel(&input, nullptr, nullptr, static_cast<DM_MODE_t>(3), &outHeader);
+    EXPECT_TRUE(log.Contains("[Dual][Bokeh] Error: dm_mode=3 is an unknown mode."));
+    EXPECT_EQ(cv::countNonZero(out.reshape(1) != 7), 0) << "the output is left alone";
+  }
+  {
+    CObjectBokeh engine;
+    input.nMode = 3;
+    platform::LogCapture log;
+    engine.Bokeh_StrengthByPixel(&input, nullptr, nullptr, DM_MODE_640X360, nullptr);
+    EXPECT_TRUE(log.Contains("[Dual][Bokeh] OutputImg is NULL"));
+  }
 }
 
 }  // namespace
