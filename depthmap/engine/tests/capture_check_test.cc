@@ -143,6 +143,13 @@ TEST_F(CaptureCheckTest, ExposureScoreEdges) {
   std::vector<uint8_t> lit(n, 120), dark(n, 0);
   EXPECT_EQ(engine->calculateDiffScore(nullptr, lit.data(), kW, kH, kW, kH), -1);
   EXPECT_EQ(engine->calculateDiffScore(lit.data(), lit.data(), 0, kH, kW, kH), -1);
+  {
+    // A secondary image no larger than its crop margins (72 rows, 128 columns
+    // each side at this size) leaves no region to average.
+    platform::LogCapture logs;
+    EXPECT_EQ(engine->calculateDiffScore(lit.data(), lit.data(), kW, kH, 256, 144), -1);
+    EXPECT_TRUE(logs.Contains("Error, divide 0"));
+  }
   EXPECT_EQ(engine->calculateDiffScore(lit.data(), lit.data(), kW, kH, kW, kH), 0);
   EXPECT_EQ(engine->calculateDiffScore(dark.data(), dark.data(), kW, kH, kW, kH), 0);
   // A black secondary image against a lit main one fails the check.
