@@ -141,6 +141,51 @@ TEST(LayeredOutput, LayerLookup) {
   EXPECT_EQ(engine.checkROILayerIdx(1, 1, 856, 480, nullptr), -1);
 }
 
+// The focus in working coordinates: the display point scaled to the working
+// size; the automatic point (-1, -1) without faces is the working size's
+// centre, scaled from the 856 x 480 grid to 640 x 360 unless the full size is
+// kept (1280 x 720 gives (478, 270)); a display of no width keeps the centre.
+TEST(LayeredOutput, FocusInWorkingCoordinates) {
+  struct Case {
+    int focusX, focusY, dispW, dispH;
+    CvSize size;
+    bool keepFull;
+    int x, y;
+  };
+  const Case cases[] = {
+      {-1, -1, 1280, 720, {1280, 720}, false, 478, 270}, {-1, -1, 1280, 720, {1280, 720}, true, 640, 360},
+      {-1, -1, 1280, 720, {856, 480}, false, 320, 180},  {100, 50, 200, 100, {640, 360}, false, 320, 180},
+      {100, 50, 200, 100, {640, 360}, true, 320, 180},   {5, 5, 0, 100, {640, 360}, false, 320, 180},
+  };
+  for (const Case& c : cases) {
+    CObjectBokeh engine;
+    int x = -7, y = -7;
+    engine.TranslateInputXY(nullptr, &x, &y, c.focusX, c.focusY, c.dispW, c.dispH, c.size, c.keepFull);
+    EXPECT_EQ(x, c.x) << c.focusX << " " << c.size.width << " " << c.keepFull;
+    EXPECT_EQ(y, c.y) << c.focusY << " " << c.size.height << " " << c.keepFull;
+  }
+}
+
+// A portrait layer image takes the depth point with x and y exchanged:
+// u = W - y W / depthH, v = x H / depthW; the column W is outside it.
+TEST(LayeredOutput, PortraitLayerLookupAndQuantising) {
+  CObjectBokeh engine;
+  cv::Mat layer(856, 480, CV_8U, cv::Scalar(64));
+  layer.at<uchar>(10, 470) = 255;   // (10, 10) on the 856 x 480 grid
+  layer.at<uchar>(400, 240) = 128;  // (400, 240)
+  IplImage h = cvIplImage(layer);
+  EXPECT_EQ(engine.checkROILayerIdx(10, 10, 856, 480, &h), 0);
+  EXPECT_EQ(engine.checkROILayerIdx(400, 240, 856, 480, &h), 1);
+  EXPECT_EQ(engine.checkROILayerIdx(600, 100, 856, 480, &h), 2);
+  EXPECT_EQ(engine.checkROILayerIdx(0, 0, 856, 480, &h), -1) << "column 480 of a 480-wide image";
+
+  cv::Mat levels = (cv::Mat_<uchar>(1, 8) << 0, 32, 33, 96, 97, 191, 192, 255);
+  IplImage q = cvIplImage(levels);
+  engine.QuantizeLayerImg(&q);
+  const cv::Mat expected = (cv::Mat_<uchar>(1, 8) << 0, 0, 64, 64, 128, 128, 255, 255);
+  EXPECT_EQ(cv::countNonZero(levels != expected), 0);
+}
+
 TEST(DepthLayers, MergeCasesAndDefaults) {
   CObjectBokeh engine;
   bokeh_range_t fg, mg, bg;
