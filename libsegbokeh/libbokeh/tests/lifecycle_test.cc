@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "depthfixtures/DepthFixtures.h"
 #include "libbokeh/CObjectBokeh.h"
 #include "platform/log_capture.h"
+#include "platform/root_testing.h"
 
 namespace {
 
@@ -285,8 +287,8 @@ TEST(Lifecycle, BackgroundLayerBuildTakesItsImageAndEndsWithTheEngine) {
 
 // A render asked at a depth map mode other than 0, 1 and 2 logs the mode and
 // leaves the output alone; the unchanged photo (mode 3) asked into no output
-// image is logged as such.
-TEST(Lifecycle, UnknownDepthModeAndMissingOutput) {
+// image is logged as such; in debug mode it is saved.
+TEST(Lifecycle, UnknownDepthModeMissingOutputAndDebugSave) {
   cv::Mat photo(90, 160, CV_8UC3, cv::Scalar(10, 20, 30));
   cv::Mat out(90, 160, CV_8UC3, cv::Scalar::all(7));
   IplImage photoHeader = cvIplImage(photo), outHeader = cvIplImage(out);
@@ -311,6 +313,18 @@ TEST(Lifecycle, UnknownDepthModeAndMissingOutput) {
     platform::LogCapture log;
     engine.Bokeh_StrengthByPixel(&input, nullptr, nullptr, DM_MODE_640X360, nullptr);
     EXPECT_TRUE(log.Contains("[Dual][Bokeh] OutputImg is NULL"));
+  }
+  {
+    // In debug mode the unchanged photo is saved to the second path, in the
+    // format its extension names, under the device root.
+    platform::ScopedRoot root;
+    CObjectBokeh engine;
+    input.mIsDebugMode = 1;
+    char path[] = "/data/bokeh/photo.png";
+    engine.Bokeh_StrengthByPixel(&input, nullptr, path, DM_MODE_640X360, &outHeader);
+    const cv::Mat saved = cv::imread(root.path() + path, cv::IMREAD_UNCHANGED);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(cv::countNonZero(saved.reshape(1) != photo.reshape(1)), 0) << "the photo, byte for byte";
   }
 }
 
