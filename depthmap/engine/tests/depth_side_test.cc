@@ -281,6 +281,24 @@ TEST_F(DepthSideTest, OnTheHardwarePathTheColourImageIsMadeWhileTheEngineCompute
   EXPECT_GT(MeanIn(block.depth, turned), MeanIn(block.depth, cv::Rect(100, 60, 300, 200)) + 150);
 }
 
+// An engine that was never prepared has no planes to compute from, and the
+// filled depth and bokeh image take nothing without their length and record.
+TEST_F(DepthSideTest, AnUnpreparedEngineAndMissingArgumentsGiveNothing) {
+  android::sp<android::LightDualLens> engine = new android::LightDualLens();
+  platform::LogCapture logs;
+  EXPECT_EQ(engine->generateDepthMap(android::kOptionSde2), kDepthFailed);
+  EXPECT_TRUE(logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "[Dual]Can't get valid buffers"));
+  android::tagFilledDepthStr record{};
+  int length = 7;
+  EXPECT_EQ(engine->getFilledDepthMap(nullptr, &record), nullptr);
+  EXPECT_EQ(engine->getFilledDepthMap(&length, nullptr), nullptr);
+  EXPECT_TRUE(logs.Contains("No valid input for size of compressed depth map"));
+  EXPECT_EQ(engine->getBokehImg(nullptr, &record), nullptr);
+  EXPECT_EQ(engine->getBokehImg(&length, nullptr), nullptr);
+  EXPECT_TRUE(logs.Contains("No valid input for size of compressed bokeh iplimage"));
+  EXPECT_EQ(length, 7) << "no length written without a record";
+}
+
 TEST_F(DepthSideTest, FailuresReportTheirCodeAndLeaveThePhotoAlone) {
   struct Case {
     const char* name;
