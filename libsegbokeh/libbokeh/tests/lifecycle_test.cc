@@ -203,6 +203,15 @@ TEST(Lifecycle, StrengthRatios) {
   EXPECT_FLOAT_EQ(engine.mFarStrengthRatio, 1.0f);
   engine.mNearStrengthRatio = 1.2f;
   EXPECT_FLOAT_EQ(engine.getNearStrengthRatio(), 1.0f);
+  engine.mFarStrengthType = 3;
+  engine.mNearStrengthType = 4;
+  EXPECT_EQ(engine.getFarStrengthType(), 3);
+  EXPECT_EQ(engine.getNearStrengthType(), 4);
+  EXPECT_TRUE(engine.mObjDetection);
+  engine.SwitchObjDetection();
+  EXPECT_FALSE(engine.mObjDetection);
+  engine.SwitchObjDetection();
+  EXPECT_TRUE(engine.mObjDetection);
 
   struct Case {
     float maskRatio;
