@@ -186,6 +186,34 @@ TEST(LayeredOutput, PortraitLayerLookupAndQuantising) {
   EXPECT_EQ(cv::countNonZero(levels != expected), 0);
 }
 
+// The layered path's strength-map request: the map of the working size is
+// kept by the engine and handed out with 0 in its three statistics; the
+// object's band is sharp (0) and the far plane blurred.
+TEST(LayeredOutput, StrengthMapByRange) {
+  cv::Mat photo(180, 320, CV_8UC3, cv::Scalar(40, 80, 120));
+  IplImage photoHeader = cvIplImage(photo);
+  cv::Mat levels(360, 640, CV_8U, cv::Scalar(200));
+  levels(cv::Rect(200, 100, 200, 150)).setTo(20);
+  IplImage levelsHeader = cvIplImage(levels);
+  CObjectBokeh engine;
+  strength_map_data_t map{0, 0, nullptr, -1, -1, -1};
+  int curveType = 6;
+  engine.GetBokehResultByRange(&photoHeader, cvCloneImage(&levelsHeader), nullptr, cvSize(640, 360), 20, 10, 300, 175,
+                               nullptr, 0, nullptr, nullptr, DM_MODE_640X360, false, false, &map, 100, curveType,
+                               nullptr);
+  ASSERT_NE(map.data, nullptr);
+  EXPECT_EQ(map.data, reinterpret_cast<uchar*>(engine.mStrengthMapImg->imageData));
+  EXPECT_EQ(map.width, 640);
+  EXPECT_EQ(map.height, 360);
+  EXPECT_EQ(map.max, 0);
+  EXPECT_EQ(map.min, 0);
+  EXPECT_EQ(map.avg, 0);
+  const int step = engine.mStrengthMapImg->widthStep;
+  EXPECT_EQ(map.data[175 * step + 300], 0) << "the object";
+  EXPECT_GT(map.data[20 * step + 20], 0) << "the far plane";
+  EXPECT_NE(engine.mCachedDepthImg, nullptr);
+}
+
 TEST(DepthLayers, MergeCasesAndDefaults) {
   CObjectBokeh engine;
   bokeh_range_t fg, mg, bg;
