@@ -795,6 +795,18 @@ TEST_F(RequestTest, AWarpedSecondaryImageReportsItsCause) {
   EXPECT_EQ(Le32(&ReadPhoto()[layout_.records[2] + 12]) & 0x21u, 0x20u);
 }
 
+// A warp option the service does not know (3) puts no warp-option bit
+// (0x20, 0x40, 0x80) into the 3D tag word.
+TEST_F(RequestTest, AnUnknownWarpOptionHasNoBit) {
+  android::LightDualLens::triggerWarpNow(3);
+  auto engine = Fresh(StereoPhoto(0));
+  android::LightDualLens::triggerWarpNow(1);
+  ASSERT_EQ(engine->InitData(), 1);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  EXPECT_EQ(Le32(&ReadPhoto()[layout_.records[2] + 12]) & 0xE0u, 0u);
+}
+
 // The maker block's focus area (1920 x 1080 pixels) becomes the warp's focus
 // zone (two thirds) and, rescaled to the decoded photo, the bokeh's focus:
 // an area on the near rectangle keeps it sharp, one on the plane blurs it.
