@@ -862,6 +862,32 @@ TEST_F(RequestTest, ASecondaryImageThatDoesNotDecodeFailsThePreparation) {
   EXPECT_EQ(ReadPhoto(), photo);
 }
 
+// A main image that does not decode (its frame header claims 12-bit
+// samples) while its size is not what failed: the preparation answers -1 and
+// the request then answers 0x10000001 and leaves the photo as it was.
+TEST_F(RequestTest, AMainImageThatDoesNotDecodeFailsThePreparation) {
+  const auto pair = StereoPair(0);
+  HybridJpegBuilder b;
+  b.mainPixels = pair.first;
+  b.secondary = hybridjpeg::JpegFromRgb(pair.second);
+  b.records = {MakerRecord::Condition(0), MakerRecord::Calibration(CalibrationBlock()), MakerRecord::Tag3D(0)};
+  Layout layout;
+  Bytes photo = b.Build(&layout);
+  size_t sof = 2;
+  while (sof + 4 < layout.mainSize && !(photo[sof] == 0xFF && photo[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 4, layout.mainSize);
+  photo[sof + 4] = 12;  // sample precision
+  auto engine = Fresh(photo);
+  platform::LogCapture logs;
+  EXPECT_EQ(engine->InitData(), -1);
+  EXPECT_TRUE(logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "Failed to decode main image. Or get its width/height"));
+  EXPECT_FALSE(engine->mResolutionUnsupported);
+  EXPECT_FALSE(engine->mMainColorReady);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  EXPECT_EQ(ReadPhoto(), photo);
+}
+
 // A main image whose size the camera's table does not hold: the preparation
 // answers 1 without decoding, and the request's condition check writes 108
 // into the photo's condition record and fails the request.
