@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 #include <platform/log_capture.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
 #include "convert/ImageOps.h"
 #include "engine/LightDualLens.h"
 #include "failalloc/sweep.h"
+#include "failcalls/failcalls.h"
 #include "hybridjpeg/HybridJpeg.h"
+#include "photo_files.h"
 
 namespace depthmap::testing {
 namespace {
@@ -115,6 +118,47 @@ TEST(RotateShortOfMemory, SecondaryWorkerKeepsItsImageWhenTheTurnIsRefused) {
   EXPECT_TRUE(logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", kRotateFailed));
   engine->mSubImage.reset();
   failalloc::ExpectNothingLeft("threadFuncCase1 (upside down)");
+}
+
+// An upside-down photo's main image is turned by 180 degrees once its planes
+// are made; a refused turn fails the preparation (-1). The decode worker's
+// thread is refused, so the whole preparation runs on this thread, and the
+// turn's blocks are among its last: they are refused counting back from the
+// end until the turn's failure shows.
+TEST(RotateShortOfMemory, MainImageWhoseTurnIsRefusedFailsThePreparation) {
+  Write("/upside_down.jpg", StereoPhoto(2));
+  struct Attempt {
+    int answer;
+    long blocks;
+    bool turnRefused;
+  };
+  const auto prepare = [](long refused) {
+    android::sp<android::LightDualLens> engine = android::LightDualLens::Create();
+    engine->mImagePath = "/upside_down.jpg";
+    failcalls::Failing noThread(failcalls::kPthreadCreate, EAGAIN, 1000);
+    platform::LogCapture logs;
+    const long before = failalloc::AllocationCount(failalloc::kEveryAllocator);
+    if (refused >= 0) failalloc::Refuse(refused, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    Attempt a{engine->InitData(), 0, false};
+    failalloc::Stop();
+    a.blocks = failalloc::AllocationCount(failalloc::kEveryAllocator) - before;
+    a.turnRefused = logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", kRotateFailed);
+    return a;
+  };
+  prepare(-1);  // first use of the decoders
+  const Attempt whole = prepare(-1);
+  ASSERT_EQ(whole.answer, 1);
+  bool found = false;
+  for (long back = 1; back <= 40 && !found; ++back) {
+    const Attempt a = prepare(whole.blocks - back);
+    EXPECT_TRUE(a.answer == 1 || a.answer == -1) << back;
+    if (a.turnRefused) {
+      EXPECT_EQ(a.answer, -1) << "a refused turn of the main image fails the preparation";
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found) << "no refusal reached the turn";
+  failalloc::ExpectNothingLeft("InitData (turn refused)");
 }
 
 }  // namespace
