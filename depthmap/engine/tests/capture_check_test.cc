@@ -174,6 +174,20 @@ TEST_F(CaptureCheckTest, AGreySecondaryRegionAgainstATexturedMainIsACover) {
   EXPECT_EQ(engine->handCoverDetect(textured.data, sameScene.data, kW, kH), 0);
   EXPECT_EQ(engine->handCoverDetect(grey.data, textured.data, kW, kH), 0);
   EXPECT_TRUE(logs.Contains("mag_R is 0"));
+
+  // The cover test alone on copies of the luma planes: 0 whatever it finds
+  // (the main plane textured, the secondary grey: a cover), -1 without planes.
+  EXPECT_EQ(engine->detectHandCover(), -1);
+  EXPECT_TRUE(logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "Should not be here."));
+  engine->mWidth = kW;
+  engine->mHeight = kH;
+  engine->mMainPlanes.reset(static_cast<uint8_t*>(std::malloc(3 * size_t(kW) * kH)));
+  engine->mSubPlanes.reset(static_cast<uint8_t*>(std::malloc(3 * size_t(kW) * kH)));
+  std::memcpy(engine->mMainPlanes.get(), textured.data, size_t(kW) * kH);
+  std::memcpy(engine->mSubPlanes.get(), grey.data, size_t(kW) * kH);
+  engine->mRotationType = 2;  // 180 degrees: the copies are turned, the planes are not
+  EXPECT_EQ(engine->detectHandCover(), 0);
+  EXPECT_EQ(std::memcmp(engine->mMainPlanes.get(), textured.data, size_t(kW) * kH), 0);
 }
 
 TEST_F(CaptureCheckTest, ACoveredLensStopsTheRequestWithCode105) {
