@@ -116,7 +116,8 @@ uint8_t* LightDualLens::getBokehImg(int* length, tagFilledDepthStr* record) {
   const bool landscape = mMainDecodeWidth >= mMainDecodeHeight;
   ImagePtr output;
   try {
-    output.reset(ownedimage::CreateImage(landscape ? cvSize(mWidth, mHeight) : cvSize(mHeight, mWidth), IPL_DEPTH_8U, 3));
+    output.reset(
+        ownedimage::CreateImage(landscape ? cvSize(mWidth, mHeight) : cvSize(mHeight, mWidth), IPL_DEPTH_8U, 3));
   } catch (const std::exception&) {
     return nullptr;
   }

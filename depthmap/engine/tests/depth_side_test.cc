@@ -880,7 +880,8 @@ TEST_F(RequestTest, AMainImageThatDoesNotDecodeFailsThePreparation) {
   auto engine = Fresh(photo);
   platform::LogCapture logs;
   EXPECT_EQ(engine->InitData(), -1);
-  EXPECT_TRUE(logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "Failed to decode main image. Or get its width/height"));
+  EXPECT_TRUE(
+      logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "Failed to decode main image. Or get its width/height"));
   EXPECT_FALSE(engine->mResolutionUnsupported);
   EXPECT_FALSE(engine->mMainColorReady);
   engine->start();
