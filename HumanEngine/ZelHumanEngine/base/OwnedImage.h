@@ -1,30 +1,15 @@
-// The library's IplImages: their owner, and the making and cloning of one.
-//
-// OpenCV's cvCreateImage and cvCloneImage allocate the image's header first
-// and its pixels second, and when the pixel block is refused they throw with
-// the header lost to everybody. CreateImage and CloneImage answer the same
-// (an image, or the exception OpenCV throws) but release the header first.
+// The library's IplImages: their owner, and the making and cloning of one
+// without the header OpenCV loses when the pixels cannot be had
+// (common/ownedimage).
 #pragma once
 
-#include <opencv2/core/core_c.h>
-
-#include <memory>
+#include "ownedimage/OwnedImage.h"
 
 namespace hpimage {
 
-struct ImageRelease {
-  void operator()(IplImage* image) const { cvReleaseImage(&image); }
-};
-// Released on every way out of its scope, an exception included, so that a
-// refused block later in a step never leaves an image nobody holds.
-using OwnedImage = std::unique_ptr<IplImage, ImageRelease>;
-
-// cvCreateImage(size, depth, channels) without the lost header.
-IplImage* CreateImage(CvSize size, int depth, int channels);
-
-// cvCloneImage(source) without the lost header: the same size, depth,
-// channels, origin, region of interest and pixels (the copy's row step is its
-// own). The copy always has pixels of its own, also of a bare header.
-IplImage* CloneImage(const IplImage* source);
+using ownedimage::CloneImage;
+using ownedimage::CreateImage;
+using ownedimage::ImageRelease;
+using ownedimage::OwnedImage;
 
 }  // namespace hpimage

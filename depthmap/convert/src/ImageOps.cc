@@ -1,6 +1,7 @@
 #include "convert/ImageOps.h"
 
 #include <opencv2/core.hpp>
+#include <ownedimage/OwnedImage.h>
 
 #include <algorithm>
 #include <exception>
@@ -12,10 +13,10 @@ namespace {
 IplImage* Rotated(IplImage* image, int type) {
   const cv::Mat source = cv::cvarrToMat(image);
   const bool turn = type == kRotate180;
-  IplImage* rotated = turn ? cvCreateImage(cvSize(image->width, image->height), image->depth, image->nChannels)
-                           : cvCreateImage(cvSize(image->height, image->width), image->depth, image->nChannels);
-  if (!rotated) return nullptr;
-  cv::Mat target = cv::cvarrToMat(rotated);
+  ownedimage::OwnedImage rotated(
+      ownedimage::CreateImage(turn ? cvSize(image->width, image->height) : cvSize(image->height, image->width),
+                              image->depth, image->nChannels));
+  cv::Mat target = cv::cvarrToMat(rotated.get());
   if (turn) {
     cv::flip(source, target, -1);
   } else {
@@ -23,7 +24,7 @@ IplImage* Rotated(IplImage* image, int type) {
     if (type == kRotate90) cv::flip(target, target, 0);
     if (type == kRotate270) cv::flip(target, target, 1);
   }
-  return rotated;
+  return rotated.release();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cvext/MemImage.h>
 #include <duallens/SegmentEngine.h>
 #include <lz4hc.h>
+#include <ownedimage/OwnedImage.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,8 +116,8 @@ uint8_t* LightDualLens::getBokehImg(int* length, tagFilledDepthStr* record) {
   const bool landscape = mMainDecodeWidth >= mMainDecodeHeight;
   ImagePtr output;
   try {
-    output.reset(landscape ? cvCreateImage(cvSize(mWidth, mHeight), IPL_DEPTH_8U, 3)
-                           : cvCreateImage(cvSize(mHeight, mWidth), IPL_DEPTH_8U, 3));
+    output.reset(
+        ownedimage::CreateImage(landscape ? cvSize(mWidth, mHeight) : cvSize(mHeight, mWidth), IPL_DEPTH_8U, 3));
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -2,6 +2,8 @@
 // NV12, turned, cut, scaled and widened into the planes by worker case 1 (one
 // worker per picture, side by side), and later the colour image made from the
 // kept main picture by worker case 3.
+#include <ownedimage/OwnedImage.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -150,7 +152,7 @@ int LightDualLens::startColorConversion() {
     if (mMainColorReady) return -1;
   }
   if (!mHwMainBuffer) return -1;
-  mMainImage.reset(cvCreateImage(cvSize(mMainWidth, mMainHeight), IPL_DEPTH_8U, 3));
+  mMainImage.reset(ownedimage::CreateImage(cvSize(mMainWidth, mMainHeight), IPL_DEPTH_8U, 3));
   if (!mMainImage) return -1;
   mColorParam = {this, kWorkerColorConvert, int32_t(mRotationType), static_cast<uint8_t*>(mHwMainBuffer->vaddr),
                  reinterpret_cast<uint8_t*>(mMainImage->imageData), nullptr, mMainWidth, mMainHeight, mMainWidth,

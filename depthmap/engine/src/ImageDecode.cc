@@ -4,6 +4,7 @@
 #include <cvext/BandedCv.h>
 #include <cvext/MemImage.h>
 #include <duallens/ResolutionTable.h>
+#include <ownedimage/OwnedImage.h>
 #include <sys/prctl.h>
 
 #include <cstdlib>
@@ -33,7 +34,7 @@ constexpr int kRgbaBytes = 4;
 
 ImagePtr MakeImage(int width, int height, const IplImage* like) {
   try {
-    return ImagePtr(cvCreateImage(cvSize(width, height), like->depth, like->nChannels));
+    return ImagePtr(ownedimage::CreateImage(cvSize(width, height), like->depth, like->nChannels));
   } catch (const std::exception&) {
     return nullptr;
   }

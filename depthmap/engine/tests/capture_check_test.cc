@@ -143,6 +143,13 @@ TEST_F(CaptureCheckTest, ExposureScoreEdges) {
   std::vector<uint8_t> lit(n, 120), dark(n, 0);
   EXPECT_EQ(engine->calculateDiffScore(nullptr, lit.data(), kW, kH, kW, kH), -1);
   EXPECT_EQ(engine->calculateDiffScore(lit.data(), lit.data(), 0, kH, kW, kH), -1);
+  {
+    // A secondary image no larger than its crop margins (72 rows, 128 columns
+    // each side at this size) leaves no region to average.
+    platform::LogCapture logs;
+    EXPECT_EQ(engine->calculateDiffScore(lit.data(), lit.data(), kW, kH, 256, 144), -1);
+    EXPECT_TRUE(logs.Contains("Error, divide 0"));
+  }
   EXPECT_EQ(engine->calculateDiffScore(lit.data(), lit.data(), kW, kH, kW, kH), 0);
   EXPECT_EQ(engine->calculateDiffScore(dark.data(), dark.data(), kW, kH, kW, kH), 0);
   // A black secondary image against a lit main one fails the check.
@@ -167,6 +174,20 @@ TEST_F(CaptureCheckTest, AGreySecondaryRegionAgainstATexturedMainIsACover) {
   EXPECT_EQ(engine->handCoverDetect(textured.data, sameScene.data, kW, kH), 0);
   EXPECT_EQ(engine->handCoverDetect(grey.data, textured.data, kW, kH), 0);
   EXPECT_TRUE(logs.Contains("mag_R is 0"));
+
+  // The cover test alone on copies of the luma planes: 0 whatever it finds
+  // (the main plane textured, the secondary grey: a cover), -1 without planes.
+  EXPECT_EQ(engine->detectHandCover(), -1);
+  EXPECT_TRUE(logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "Should not be here."));
+  engine->mWidth = kW;
+  engine->mHeight = kH;
+  engine->mMainPlanes.reset(static_cast<uint8_t*>(std::malloc(3 * size_t(kW) * kH)));
+  engine->mSubPlanes.reset(static_cast<uint8_t*>(std::malloc(3 * size_t(kW) * kH)));
+  std::memcpy(engine->mMainPlanes.get(), textured.data, size_t(kW) * kH);
+  std::memcpy(engine->mSubPlanes.get(), grey.data, size_t(kW) * kH);
+  engine->mRotationType = 2;  // 180 degrees: the copies are turned, the planes are not
+  EXPECT_EQ(engine->detectHandCover(), 0);
+  EXPECT_EQ(std::memcmp(engine->mMainPlanes.get(), textured.data, size_t(kW) * kH), 0);
 }
 
 TEST_F(CaptureCheckTest, ACoveredLensStopsTheRequestWithCode105) {

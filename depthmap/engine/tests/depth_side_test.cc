@@ -281,6 +281,24 @@ TEST_F(DepthSideTest, OnTheHardwarePathTheColourImageIsMadeWhileTheEngineCompute
   EXPECT_GT(MeanIn(block.depth, turned), MeanIn(block.depth, cv::Rect(100, 60, 300, 200)) + 150);
 }
 
+// An engine that was never prepared has no planes to compute from, and the
+// filled depth and bokeh image take nothing without their length and record.
+TEST_F(DepthSideTest, AnUnpreparedEngineAndMissingArgumentsGiveNothing) {
+  android::sp<android::LightDualLens> engine = new android::LightDualLens();
+  platform::LogCapture logs;
+  EXPECT_EQ(engine->generateDepthMap(android::kOptionSde2), kDepthFailed);
+  EXPECT_TRUE(logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "[Dual]Can't get valid buffers"));
+  android::tagFilledDepthStr record{};
+  int length = 7;
+  EXPECT_EQ(engine->getFilledDepthMap(nullptr, &record), nullptr);
+  EXPECT_EQ(engine->getFilledDepthMap(&length, nullptr), nullptr);
+  EXPECT_TRUE(logs.Contains("No valid input for size of compressed depth map"));
+  EXPECT_EQ(engine->getBokehImg(nullptr, &record), nullptr);
+  EXPECT_EQ(engine->getBokehImg(&length, nullptr), nullptr);
+  EXPECT_TRUE(logs.Contains("No valid input for size of compressed bokeh iplimage"));
+  EXPECT_EQ(length, 7) << "no length written without a record";
+}
+
 TEST_F(DepthSideTest, FailuresReportTheirCodeAndLeaveThePhotoAlone) {
   struct Case {
     const char* name;
@@ -777,6 +795,18 @@ TEST_F(RequestTest, AWarpedSecondaryImageReportsItsCause) {
   EXPECT_EQ(Le32(&ReadPhoto()[layout_.records[2] + 12]) & 0x21u, 0x20u);
 }
 
+// A warp option the service does not know (3) puts no warp-option bit
+// (0x20, 0x40, 0x80) into the 3D tag word.
+TEST_F(RequestTest, AnUnknownWarpOptionHasNoBit) {
+  android::LightDualLens::triggerWarpNow(3);
+  auto engine = Fresh(StereoPhoto(0));
+  android::LightDualLens::triggerWarpNow(1);
+  ASSERT_EQ(engine->InitData(), 1);
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x11000000});
+  EXPECT_EQ(Le32(&ReadPhoto()[layout_.records[2] + 12]) & 0xE0u, 0u);
+}
+
 // The maker block's focus area (1920 x 1080 pixels) becomes the warp's focus
 // zone (two thirds) and, rescaled to the decoded photo, the bokeh's focus:
 // an area on the near rectangle keeps it sharp, one on the plane blurs it.
@@ -827,6 +857,33 @@ TEST_F(RequestTest, ASecondaryImageThatDoesNotDecodeFailsThePreparation) {
   auto engine = Fresh(photo);
   EXPECT_EQ(engine->InitData(), -1);
   EXPECT_TRUE(engine->mMainColorReady) << "the main image decoded";
+  engine->start();
+  EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
+  EXPECT_EQ(ReadPhoto(), photo);
+}
+
+// A main image that does not decode (its frame header claims 12-bit
+// samples) while its size is not what failed: the preparation answers -1 and
+// the request then answers 0x10000001 and leaves the photo as it was.
+TEST_F(RequestTest, AMainImageThatDoesNotDecodeFailsThePreparation) {
+  const auto pair = StereoPair(0);
+  HybridJpegBuilder b;
+  b.mainPixels = pair.first;
+  b.secondary = hybridjpeg::JpegFromRgb(pair.second);
+  b.records = {MakerRecord::Condition(0), MakerRecord::Calibration(CalibrationBlock()), MakerRecord::Tag3D(0)};
+  Layout layout;
+  Bytes photo = b.Build(&layout);
+  size_t sof = 2;
+  while (sof + 4 < layout.mainSize && !(photo[sof] == 0xFF && photo[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 4, layout.mainSize);
+  photo[sof + 4] = 12;  // sample precision
+  auto engine = Fresh(photo);
+  platform::LogCapture logs;
+  EXPECT_EQ(engine->InitData(), -1);
+  EXPECT_TRUE(
+      logs.Contains(ANDROID_LOG_ERROR, "LightDualLens", "Failed to decode main image. Or get its width/height"));
+  EXPECT_FALSE(engine->mResolutionUnsupported);
+  EXPECT_FALSE(engine->mMainColorReady);
   engine->start();
   EXPECT_EQ(events_->Codes(), std::vector<int>{0x10000001});
   EXPECT_EQ(ReadPhoto(), photo);

@@ -90,6 +90,26 @@ TEST(MainImageEnd, SkipsTheFirstSegmentAndStaysInsideTheFile) {
   EXPECT_FALSE(segment.Holds(segment.end - 2, 4));
 }
 
+// A JFIF APP0 in front of the APP1: the maker segment is the APP1 behind it
+// (its payload begins after the 2-byte SOI, the APP0's marker, length and
+// 16-byte payload, and the APP1's marker and length word).
+TEST(HybridLayout, MakerSegmentBehindAJfifSegment) {
+  hybridjpeg::HybridJpegBuilder b;
+  b.app0 = true;
+  hybridjpeg::Layout layout;
+  const Bytes photo = b.Build(&layout);
+  ASSERT_EQ(photo[2], 0xFF);
+  ASSERT_EQ(photo[3], 0xE0);
+  const size_t app0Length = size_t(photo[4]) << 8 | photo[5];
+  ByteRange segment;
+  ASSERT_TRUE(FindMakerSegment(photo.data(), photo.size(), &segment));
+  EXPECT_EQ(segment.begin, 2 + 2 + app0Length + 4);
+  EXPECT_TRUE(segment.Holds(layout.makerBlock, 4));
+  EXPECT_LE(segment.end, layout.mainSize);
+  // The APP1's length word cut off: no segment.
+  EXPECT_FALSE(FindMakerSegment(photo.data(), 2 + 2 + app0Length + 3, &segment));
+}
+
 TEST(Scramble, TwiceRestoresAndChunksFollowTheKeyBackwards) {
   std::mt19937 rng(7);
   for (size_t keyLength : {1u, 3u, 464u}) {

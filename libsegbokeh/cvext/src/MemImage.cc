@@ -8,7 +8,7 @@
 
 #include "ErrorReport.h"
 #include "cvext/GrFmt.h"
-#include "cvext/ImageMaking.h"
+#include <ownedimage/OwnedImage.h>
 #include "exportguard/export_guard.h"
 
 namespace cvext {
@@ -28,7 +28,7 @@ int ImageDepth(const GrFmtReader& reader, int bitDepth) {
 }
 
 IplImage* CreateImage(int width, int height, int depth, int channels) {
-  IplImage* image = cvext::CreateImage(cvSize(width, height), depth, channels);
+  IplImage* image = ownedimage::TryCreateImage(cvSize(width, height), depth, channels);
   if (!image) CVEXT_RAISE(CV_StsError, kLoadFunction, "Inner function failed.");
   return image;
 }

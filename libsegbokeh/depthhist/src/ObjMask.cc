@@ -1,10 +1,10 @@
 // The object mask walk over the raw depth histogram (see ObjMask.h).
 #include "depthhist/ObjMask.h"
 
+#include <ownedimage/OwnedImage.h>
 #include <algorithm>
 #include <array>
 
-#include "cvext/ImageMaking.h"
 #include "cvext/LibraryLog.h"
 #include "depthhist/ContourTools.h"
 #include "depthhist/HistogramTools.h"
@@ -445,7 +445,7 @@ void MaskWalk::SingleValleyHill() {
 
 bool MakeObjectMask(const Profile& p, RangeState& s, const uint8_t* raw, int w, int h, int left, int right) {
   if (s.objMask) cvReleaseImage(&s.objMask);
-  s.objMask = cvext::CreateImage(cvSize(w, h), IPL_DEPTH_8U, 1);
+  s.objMask = ownedimage::TryCreateImage(cvSize(w, h), IPL_DEPTH_8U, 1);
   if (!s.objMask) return false;
   cvSetZero(s.objMask);
   const uint8_t* sample = raw;

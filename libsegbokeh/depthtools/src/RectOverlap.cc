@@ -11,10 +11,11 @@ float MaskedRectOverlap(const Box& a, const Box& b, const MaskView& mask) {
   const Box& walked = walkA ? a : b;
   const Box& other = walkA ? b : a;
   long long count = 0;
-  // Pixels outside the mask are never set. Edges are summed in 64 bits: a
-  // caller's rectangle may lie anywhere.
+  // Pixels outside the mask are never set. Edges are summed in 64 bits and
+  // held within the mask: a caller's rectangle may lie anywhere, and one with
+  // negative sides holds no pixels (its far edge lies before its near one).
   const auto end = [](int from, int size, int limit) {
-    return static_cast<int>(std::min<long long>(static_cast<long long>(from) + size, limit));
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(from) + size, 0, limit));
   };
   const long long otherRight = static_cast<long long>(other.x) + other.width;
   const long long otherBottom = static_cast<long long>(other.y) + other.height;

@@ -2,6 +2,7 @@
 // so highlights spread into discs, pixels beside the sharp region weighted
 // down so the subject does not bleed into its surroundings; and the per-pixel
 // mix of the two layers that bracket a pixel's strength.
+#include <ownedimage/OwnedImage.h>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -124,7 +125,7 @@ bool CObjectBokeh::GenerateBokehLayers(IplImage* src, IplImage* weightMask, IplI
   std::vector<bokeh::RenderTask> tasks;
   for (int i = 0; i < mLayerCount; ++i) {
     bokeh::ReleaseImage(mLayers[i]);
-    mLayers[i] = cvCloneImage(base);
+    mLayers[i] = ownedimage::CloneImage(base);
     if (i == 0) continue;
     const int radius = static_cast<int>(i * strongest / static_cast<float>(mLayerCount - 1));
     IplImage* layer = mLayers[i];
@@ -235,9 +236,9 @@ void CObjectBokeh::InsertMaskByRange(IplImage* img, IplImage* rangeMask) {
 void CObjectBokeh::GetSingleBokeh(IplImage* src, IplImage* out) {
   ZLOGE(bokeh::Log(), "[Dual][Bokeh]GetSingleBokeh\n");
   if (!src || !out) return;
-  IplImage* small = cvCreateImage(kSingleBokehSize, IPL_DEPTH_8U, 3);
-  IplImage* blurred = cvCreateImage(kSingleBokehSize, IPL_DEPTH_8U, 3);
-  IplImage* mask = cvCreateImage(kSingleBokehSize, IPL_DEPTH_8U, 1);
+  IplImage* small = ownedimage::CreateImage(kSingleBokehSize, IPL_DEPTH_8U, 3);
+  IplImage* blurred = ownedimage::CreateImage(kSingleBokehSize, IPL_DEPTH_8U, 3);
+  IplImage* mask = ownedimage::CreateImage(kSingleBokehSize, IPL_DEPTH_8U, 1);
   cvResize(src, small, CV_INTER_LINEAR);
   cvSet(mask, cvScalarAll(255));
   DFT_Image_Retangle_Speed(small, mask, kSingleBokehRadius, blurred);

@@ -2,6 +2,7 @@
 // the blurred background, scale to the output size, put the full-resolution
 // photo back where the strength is zero and deliver in the caller's
 // orientation.
+#include <ownedimage/OwnedImage.h>
 #include <algorithm>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
@@ -63,7 +64,7 @@ void CObjectBokeh::RotateImage(IplImage* src, IplImage* dst) {
 }
 
 void CObjectBokeh::RotateImageAndScale(IplImage* src, IplImage* dst) {
-  IplImage* turned = cvCreateImage(cvSize(src->height, src->width), src->depth, src->nChannels);
+  IplImage* turned = ownedimage::CreateImage(cvSize(src->height, src->width), src->depth, src->nChannels);
   RotateImage(src, turned);
   cvResize(turned, dst, CV_INTER_LINEAR);
   bokeh::ReleaseImage(turned);
@@ -87,7 +88,7 @@ void CObjectBokeh::DoSharpBoundary(IplImage* srcWork, IplImage* outWork, IplImag
       b[j] = (r > 0 && r < 1) ? 255 : 0;
     }
   }
-  IplImage* median = cvCloneImage(srcWork);
+  IplImage* median = ownedimage::CloneImage(srcWork);
   IplImage bandImage = cvIplImage(band);
   DoMedianFilter(median, median, 2, &bandImage);
   const cv::Mat med = bokeh::Pixels(median);
@@ -119,7 +120,7 @@ void CObjectBokeh::ProcessBoundary(IplImage* outWork, IplImage* strength, bool h
   const cv::Mat element = cv::Mat::ones(3, 3, CV_8U);
   cv::dilate(bin, dilated, element, cv::Point(-1, -1), band.dilate);
   cv::erode(bin, eroded, element, cv::Point(-1, -1), band.erode);
-  IplImage* blurred = cvCloneImage(outWork);
+  IplImage* blurred = ownedimage::CloneImage(outWork);
   cvSmooth(outWork, blurred, CV_BLUR, band.aperture, band.aperture, 0, 0);
   const cv::Mat blur = bokeh::Pixels(blurred);
   cv::Mat out = bokeh::Pixels(outWork);
@@ -186,16 +187,16 @@ void CObjectBokeh::DoBoundaryProcessAndUpscale(IplImage* src, IplImage* srcWork,
   const float x = kBoundaryWeight[std::min(static_cast<unsigned>(curveType), 10u)];
   const bool haveFace = faces && faces->count > 0 && faces->faces;
   DoSharpBoundary(srcWork, outWork, strength, haveFace, x);
-  marks = cvCloneImage(strength);
+  marks = ownedimage::CloneImage(strength);
   ProcessBoundary(outWork, strength, haveFace, marks, x);
 
   if (dmMode != DM_MODE_1280X720 || keepFull) {
     size = (keepFull && out) ? cvSize(std::max(out->width, out->height), std::min(out->width, out->height))
                              : kDefaultOutput;
-    final = cvCreateImage(size, src->depth, src->nChannels);
-    bigStrength = cvCreateImage(size, strength->depth, strength->nChannels);
-    photo = cvCreateImage(size, src->depth, src->nChannels);
-    bigMarks = cvCreateImage(size, strength->depth, strength->nChannels);
+    final = ownedimage::CreateImage(size, src->depth, src->nChannels);
+    bigStrength = ownedimage::CreateImage(size, strength->depth, strength->nChannels);
+    photo = ownedimage::CreateImage(size, src->depth, src->nChannels);
+    bigMarks = ownedimage::CreateImage(size, strength->depth, strength->nChannels);
     const std::pair<IplImage*, IplImage*> jobs[] = {{outWork, final}, {strength, bigStrength}, {src, photo},
                                                     {marks, bigMarks}};
     std::vector<bokeh::RenderTask> tasks;
@@ -222,7 +223,7 @@ void CObjectBokeh::DoBoundaryProcessAndUpscale(IplImage* src, IplImage* srcWork,
     strength = bigStrength;
     bigStrength = nullptr;
     if (mDrawCurve && curveImg && mDepthImg) {
-      IplImage* curve = cvCreateImage(size, mDepthImg->depth, mDepthImg->nChannels);
+      IplImage* curve = ownedimage::CreateImage(size, mDepthImg->depth, mDepthImg->nChannels);
       cvResize(curveImg, curve, CV_INTER_LINEAR);
       DrawBokehStrengthCurve(curve, strength, objDepth, final);
       bokeh::ReleaseImage(curve);

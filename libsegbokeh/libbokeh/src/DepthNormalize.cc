@@ -1,5 +1,6 @@
 // Raw disparity to the 8-bit distance scale (0 nearest, 255 farthest), and the
 // strength curve over that scale.
+#include <ownedimage/OwnedImage.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -65,7 +66,7 @@ int CObjectBokeh::ProcessDepthMap(uchar* raw, int w, int h, IplImage* out, int* 
   // Far and near cross when few samples have depth: everything then lies on
   // the near end.
   const int span = far - near;
-  IplImage* scaled = cvCreateImage(cvSize(w, h), IPL_DEPTH_8U, 1);
+  IplImage* scaled = ownedimage::CreateImage(cvSize(w, h), IPL_DEPTH_8U, 1);
   for (int y = 0; y < h; ++y) {
     uchar* row = bokeh::PixelRow(scaled, y);
     for (int x = 0; x < w; ++x) {

@@ -1,5 +1,6 @@
 // The public renders: each reads the input record and runs the pipeline with
 // its own release mode, output and quality.
+#include <ownedimage/OwnedImage.h>
 #include <chrono>
 
 #include "BokehCommon.h"
@@ -132,13 +133,13 @@ void CObjectBokeh::Bokeh_ReStrength(bokeh_input_data_t* in, char* path1, char* p
     }
   } work;
   IplImage*& strength = work.images[0];
-  strength = cvCloneImage(mCachedDepthImg);
+  strength = ownedimage::CloneImage(mCachedDepthImg);
   int strongest = 0;
   TuneStrengthSlope(strength, mObjectDepth, mRange, 100, type, &strongest);
-  work.images[1] = cvCreateImage(cvGetSize(strength), IPL_DEPTH_8U, 3);
+  work.images[1] = ownedimage::CreateImage(cvGetSize(strength), IPL_DEPTH_8U, 3);
   DoProgressiveBokeh(mLayers, mLayerCount, strength, &strongest, work.images[1]);
-  work.images[2] = cvCloneImage(mCachedSrcImg);
-  if (mDrawCurve) work.images[3] = cvCloneImage(mCachedCurveImg);
+  work.images[2] = ownedimage::CloneImage(mCachedSrcImg);
+  if (mDrawCurve) work.images[3] = ownedimage::CloneImage(mCachedCurveImg);
   IplImage* const handed[4] = {work.images[0], work.images[1], work.images[2], work.images[3]};
   for (IplImage*& image : work.images) image = nullptr;
   // The cached render is taken to have run at 640 x 360.

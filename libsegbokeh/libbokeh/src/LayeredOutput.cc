@@ -1,6 +1,7 @@
 // The layered save: three full-size renders with the foreground, the middle
 // ground or the background in focus, and a layer image telling a viewer which
 // of them to show for a tapped point.
+#include <ownedimage/OwnedImage.h>
 #include <algorithm>
 #include <chrono>
 #include <sys/time.h>
@@ -123,8 +124,8 @@ void CObjectBokeh::GetBokehResultByRange(IplImage* src, IplImage* depth, uchar* 
                                          face_rect_data_t* faces, IplImage* out, DM_MODE_t dmMode, bool buildLayers,
                                          bool keepFull, strength_map_data_t* map, int level, int& curveType,
                                          deepblur_internal_data_t* internal) {
-  IplImage* photo = cvCreateImage(size, IPL_DEPTH_8U, 3);
-  IplImage* result = cvCreateImage(size, IPL_DEPTH_8U, 3);
+  IplImage* photo = ownedimage::CreateImage(size, IPL_DEPTH_8U, 3);
+  IplImage* result = ownedimage::CreateImage(size, IPL_DEPTH_8U, 3);
   cvResize(src, photo, CV_INTER_AREA);
   ZLOGE(bokeh::Log(), "[Bokeh]GetBokehResultByRange() input. depth:0x%x", depth ? 1u : 0u);
   if (!map) level = 100;
@@ -137,19 +138,19 @@ void CObjectBokeh::GetBokehResultByRange(IplImage* src, IplImage* depth, uchar* 
   if (buildLayers) {
     const int aperture = depth->height == 360 ? 5 : depth->height == 480 ? 7 : 11;
     DFT_Image_Retangle_BoxFilter_1Channel_Speed(depth, aperture, objDepth, range);
-    IplImage* copy = cvCloneImage(depth);
+    IplImage* copy = ownedimage::CloneImage(depth);
     cvSmooth(copy, depth, CV_MEDIAN, aperture, 0, 0, 0);
     bokeh::ReleaseImage(copy);
   }
   IplImage* curve = nullptr;
   if (mDrawCurve) {
-    curve = cvCloneImage(depth);
+    curve = ownedimage::CloneImage(depth);
     bokeh::ReleaseImage(mCachedCurveImg);
-    mCachedCurveImg = cvCloneImage(depth);
+    mCachedCurveImg = ownedimage::CloneImage(depth);
   }
-  IplImage* rangeMask = cvCloneImage(depth);
-  if (!mCachedDepthImg) mCachedDepthImg = cvCloneImage(depth);
-  if (!mCachedSrcImg) mCachedSrcImg = cvCloneImage(photo);
+  IplImage* rangeMask = ownedimage::CloneImage(depth);
+  if (!mCachedDepthImg) mCachedDepthImg = ownedimage::CloneImage(depth);
+  if (!mCachedSrcImg) mCachedSrcImg = ownedimage::CloneImage(photo);
   mObjectDepth = objDepth;
   mRange = range;
   int strongest = 0;
@@ -159,7 +160,7 @@ void CObjectBokeh::GetBokehResultByRange(IplImage* src, IplImage* depth, uchar* 
     {
       std::lock_guard<std::mutex> lock(mSyncLock);
       bokeh::ReleaseImage(mStrengthMapImg);
-      mStrengthMapImg = cvCloneImage(depth);
+      mStrengthMapImg = ownedimage::CloneImage(depth);
       map->width = mStrengthMapImg->width;
       map->height = mStrengthMapImg->height;
       map->data = reinterpret_cast<uchar*>(mStrengthMapImg->imageData);
@@ -189,7 +190,7 @@ void CObjectBokeh::GetBokehResultByRange(IplImage* src, IplImage* depth, uchar* 
   }
 
   GetMaskByRange(rangeMask, objDepth, range);
-  IplImage* layerSource = cvCloneImage(photo);
+  IplImage* layerSource = ownedimage::CloneImage(photo);
   InsertMaskByRange(layerSource, rangeMask);
   const bool built = GenerateBokehLayers(layerSource, depth, photo, level);
   bokeh::ReleaseImage(layerSource);
@@ -238,11 +239,11 @@ void CObjectBokeh::Bokeh_GetSaveQualityImg(bokeh_input_data_t* in, char* /*path1
   IplImage* depths[3] = {InitBokehEngine(in->pFaceData, in->pDepth, in->pMaskDepth, &size, &dmMode, MEMREL_ALL, true),
                          nullptr, nullptr};
   if (!depths[0]) return;
-  depths[1] = cvCloneImage(depths[0]);
-  depths[2] = cvCloneImage(depths[0]);
+  depths[1] = ownedimage::CloneImage(depths[0]);
+  depths[2] = ownedimage::CloneImage(depths[0]);
   ZLOGI(bokeh::Log(), "[Dual][Deepblur]after InitBokehEngine(): depth bufs:0x%x, 0x%x, 0x%x, 0x%x\n", 1u, 1u, 1u, 1u);
   ZLOGI(bokeh::Log(), "[Dual][Deepblur]InitBokehEngine() time: %8.2f ms\n", Since(initStarted));
-  IplImage* layerImage = cvCreateImage(kLayerImageSize, IPL_DEPTH_8U, 1);
+  IplImage* layerImage = ownedimage::CreateImage(kLayerImageSize, IPL_DEPTH_8U, 1);
   cvZero(layerImage);
 
   int x = 0, y = 0;

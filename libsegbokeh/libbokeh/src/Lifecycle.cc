@@ -1,4 +1,5 @@
 // Construction, release by mode, engine set-up and the small accessors.
+#include <ownedimage/OwnedImage.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -183,11 +184,11 @@ IplImage* CObjectBokeh::InitBokehEngine(face_rect_data_t* faces, uchar* depth, u
   // The caller's image, released here when a step on the way throws.
   std::unique_ptr<IplImage, void (*)(IplImage*)> result(nullptr, [](IplImage* image) { cvReleaseImage(&image); });
   if (mDepthImg) {
-    result.reset(cvCloneImage(mDepthImg));
+    result.reset(ownedimage::CloneImage(mDepthImg));
   } else {
-    result.reset(cvCreateImage(working, IPL_DEPTH_8U, 1));
+    result.reset(ownedimage::CreateImage(working, IPL_DEPTH_8U, 1));
     ProcessDepthMap(depth, working.width, working.height, result.get(), &nLongest, &nNearest);
-    mDepthImg = cvCloneImage(result.get());
+    mDepthImg = ownedimage::CloneImage(result.get());
     if (!maskDepth) {
       ZLOGE(bokeh::Log(), "[Dual][Mask]Warning! Input for creating obj mask is hole-filling result!\n");
       maskDepth = depth;

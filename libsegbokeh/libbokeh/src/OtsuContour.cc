@@ -1,5 +1,6 @@
 // The tilt-shift blur (the Otsu and contour members both engines carry are in
 // depthhist).
+#include <ownedimage/OwnedImage.h>
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@ constexpr int kBlurBandsPerImage = 9;
 }  // namespace
 
 void CObjectBokeh::HighLowBlur(IplImage* src, IplImage* dst) {
-  IplImage* blurred = cvCloneImage(src);
+  IplImage* blurred = ownedimage::CloneImage(src);
   cvSmooth(blurred, blurred, CV_GAUSSIAN, kBlurAperture, kBlurAperture, kBlurSigma, kBlurSigma);
   const int a = src->height / kBlurBandsPerImage;
   const int rowBytes = src->width * 3;

@@ -1,6 +1,7 @@
 // The render pipeline every entry point runs: depth to 8-bit distance, the
 // object range under the focus point, cleaning and smoothing of the depth,
 // the strength map, the blur layers and their mix, and the final composite.
+#include <ownedimage/OwnedImage.h>
 #include <algorithm>
 #include <memory>
 #include <opencv2/imgproc/imgproc_c.h>
@@ -102,7 +103,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   }
 
   WorkingImages work;
-  work.photo = cvCreateImage(size, IPL_DEPTH_8U, 3);
+  work.photo = ownedimage::CreateImage(size, IPL_DEPTH_8U, 3);
   std::unique_ptr<bokeh::JoinedWorker> resize;
   if (nMode == kModeMasked || buildLayers) {
     ZLOGE(bokeh::Log(), "[Dual]dm_mode=%d++", static_cast<int>(dmMode));
@@ -114,7 +115,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
     resize->Join();
     return !resize->Failed();
   };
-  work.result = cvCreateImage(size, IPL_DEPTH_8U, 3);
+  work.result = ownedimage::CreateImage(size, IPL_DEPTH_8U, 3);
 
   int x = 0;
   int y = 0;
@@ -153,7 +154,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
     return;
   }
   if (nMode == kModeMasked && maskImg) {
-    work.mask = cvCreateImage(size, IPL_DEPTH_8U, maskImg->nChannels);
+    work.mask = ownedimage::CreateImage(size, IPL_DEPTH_8U, maskImg->nChannels);
     cvResize(maskImg, work.mask, CV_INTER_LINEAR);
     if (!photoReady()) return;
     const int maskStep = work.mask->nChannels;
@@ -200,31 +201,31 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
   if (buildLayers) {
     const int aperture = SmoothingAperture(work.depth->height);
     DFT_Image_Retangle_BoxFilter_1Channel_Speed(work.depth, aperture, objectDepth, range);
-    work.scratch = cvCloneImage(work.depth);
+    work.scratch = ownedimage::CloneImage(work.depth);
     cvSmooth(work.scratch, work.depth, CV_MEDIAN, aperture, 0, 0, 0);
     bokeh::ReleaseImage(work.scratch);
   }
 
   if (mDrawCurve) {
-    work.curve = cvCloneImage(work.depth);
+    work.curve = ownedimage::CloneImage(work.depth);
     bokeh::ReleaseImage(mCachedCurveImg);
-    mCachedCurveImg = cvCloneImage(work.depth);
+    mCachedCurveImg = ownedimage::CloneImage(work.depth);
   }
-  work.range = cvCloneImage(work.depth);
-  if (!mCachedDepthImg) mCachedDepthImg = cvCloneImage(work.depth);
+  work.range = ownedimage::CloneImage(work.depth);
+  if (!mCachedDepthImg) mCachedDepthImg = ownedimage::CloneImage(work.depth);
   mObjectDepth = objectDepth;
   mRange = range;
 
   int strongest = 0;
   TuneStrengthSlope(work.depth, objectDepth, range, 100, curveType, &strongest);
   const bool photoOk = photoReady() || !resize;
-  if (photoOk && !mCachedSrcImg && resize) mCachedSrcImg = cvCloneImage(work.photo);
+  if (photoOk && !mCachedSrcImg && resize) mCachedSrcImg = ownedimage::CloneImage(work.photo);
 
   if (map) {
     bokeh::ReleaseImage(work.range);
     std::lock_guard<std::mutex> lock(mSyncLock);
     bokeh::ReleaseImage(mStrengthMapImg);
-    mStrengthMapImg = cvCloneImage(work.depth);
+    mStrengthMapImg = ownedimage::CloneImage(work.depth);
     map->width = mStrengthMapImg->width;
     map->height = mStrengthMapImg->height;
     map->data = reinterpret_cast<uchar*>(mStrengthMapImg->imageData);
@@ -245,7 +246,7 @@ void CObjectBokeh::BokehCommon(IplImage* src, IplImage* maskImg, char* /*path1*/
 
   if (buildLayers) {
     GetMaskByRange(work.range, objectDepth, range);
-    work.layerSource = cvCloneImage(work.photo);
+    work.layerSource = ownedimage::CloneImage(work.photo);
     InsertMaskByRange(work.layerSource, work.range);
     const bool built = GenerateBokehLayers(work.layerSource, work.depth, work.photo, 100);
     bokeh::ReleaseImage(work.layerSource);

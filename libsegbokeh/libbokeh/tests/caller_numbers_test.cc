@@ -157,6 +157,24 @@ TEST(BokehCallerNumbers, OverlapOfRectanglesAnywhere) {
   }
 }
 
+// A rectangle with negative sides holds no pixels, wherever it starts: the
+// smaller-area walk over one whose edges lie below int's range reads nothing
+// outside the 3 x 2 mask and ends at once.
+TEST(BokehCallerNumbers, OverlapWithARectangleOfNegativeSides) {
+  cv::Mat mask(2, 3, CV_8U, cv::Scalar(255));
+  IplImage m = cvIplImage(mask);
+  CObjectBokeh engine;
+  struct Case {
+    CvRect a, b;
+  };
+  for (const Case& c : {Case{cvRect(0, 0, 24, 2), cvRect(INT_MIN, INT_MIN, -6, -6)},
+                        Case{cvRect(1, -6, 24, 2), cvRect(-7, INT_MIN, 1, -6)},
+                        Case{cvRect(0, 0, 24, 2), cvRect(0, INT_MIN, -6, -6)},
+                        Case{cvRect(0, 0, 24, 2), cvRect(INT_MIN, 0, -6, -6)}}) {
+    EXPECT_FLOAT_EQ(engine.CheckOverlapByRect(c.a, c.b, &m), 0.0f) << c.b.x << "," << c.b.y;
+  }
+}
+
 TEST(BokehCallerNumbers, ScaledDepthValuesForAnyFactor) {
   CObjectBokeh engine;
   struct Case {

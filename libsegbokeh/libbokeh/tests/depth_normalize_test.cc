@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "depthfixtures/DepthFixtures.h"
+#include "BokehCommon.h"
 #include "libbokeh/CObjectBokeh.h"
 
 namespace {
@@ -182,6 +183,32 @@ TEST(SmallDepthFunctions, ObjectDepthCentreAndMask) {
   engine.GetMaskByRange(image, 80, 10);  // |90 - 80| - 10 >= 0: 255; |0 - 80| - 10: 255
   EXPECT_EQ(cvCountNonZero(image), 100 * 80);
   cvReleaseImage(&image);
+}
+
+// The sharp band's half range from the object's far and near levels: far
+// itself for an object at level 0 (far not 0), 255 - near at level 255, else
+// half the gap; raised to the smallest half range of the raw lower bound
+// (above 140: 3, 110: 7, 95: 11, 80: 18, 60: 20, 40: 35, else 40); widened by
+// 10 for a mask result of 0 or 2.
+TEST(SharpBand, HalfRangeByLevelRawBoundAndMask) {
+  struct Case {
+    int objectDepth, far, near, rawMin, mask;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, 30, 0, 200, 1, 30},    {0, 0, 0, 200, 1, 3},      {255, 255, 200, 200, 1, 55},
+      {100, 140, 60, 200, 1, 40}, {100, 140, 60, 200, 0, 50}, {100, 140, 60, 200, 2, 50},
+      {100, 140, 60, 200, -1, 40},
+      // A band of 0 takes the smallest half range of each raw bound.
+      {100, 100, 100, 141, 1, 3}, {100, 100, 100, 140, 1, 7},  {100, 100, 100, 111, 1, 7},
+      {100, 100, 100, 110, 1, 11}, {100, 100, 100, 96, 1, 11}, {100, 100, 100, 95, 1, 18},
+      {100, 100, 100, 81, 1, 18}, {100, 100, 100, 80, 1, 20},  {100, 100, 100, 61, 1, 20},
+      {100, 100, 100, 60, 1, 35}, {100, 100, 100, 41, 1, 35},  {100, 100, 100, 40, 1, 40},
+      {100, 100, 100, 0, 1, 40},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(bokeh::SharpBandHalfRange(c.objectDepth, c.far, c.near, c.rawMin, c.mask), c.expected)
+        << c.objectDepth << " " << c.far << " " << c.near << " " << c.rawMin << " " << c.mask;
 }
 
 }  // namespace

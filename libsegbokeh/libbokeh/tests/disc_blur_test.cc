@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <opencv2/imgproc.hpp>
 #include <string>
 
 #include "libbokeh/CObjectBokeh.h"
+#include "platform/log_capture.h"
 
 namespace {
 
@@ -87,6 +89,58 @@ TEST(DiscBlur, EqualsTheDirectBlurBitForBit) {
     CObjectBokeh engine;
     engine.DFT_Image_Retangle_Speed(&src, &m, c.radius, &out);
     EXPECT_EQ(cv::norm(layer, TiledWeightedDiscBlur(photo, mask, c.radius), cv::NORM_INF), 0.0);
+  }
+}
+
+// The filters refuse what they cannot take, log it and leave their output:
+// a null photo or depth ("error loading image..."), a radius that does not
+// fit the image (the disc blur has zeroed its output first, its first step),
+// images of different sizes or missing layers.
+TEST(DiscBlur, FiltersRefuseWhatTheyCannotTake) {
+  CObjectBokeh engine;
+  cv::Mat photo(40, 60, CV_8UC3, cv::Scalar(10, 20, 30)), out(40, 60, CV_8UC3, cv::Scalar::all(7));
+  cv::Mat weights(40, 60, CV_8UC1, cv::Scalar(1)), small(20, 30, CV_8UC3, cv::Scalar::all(7));
+  cv::Mat depth(40, 60, CV_8UC1, cv::Scalar(100)), mask(40, 60, CV_8UC1, cv::Scalar(0));
+  IplImage p = cvIplImage(photo), o = cvIplImage(out), w = cvIplImage(weights), s = cvIplImage(small);
+  IplImage d = cvIplImage(depth), m = cvIplImage(mask);
+  const cv::Mat depthBefore = depth.clone();
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* log;
+    int outLeft;  // 7: untouched, 0: zeroed
+  };
+  const Case cases[] = {
+      {"disc blur of no photo", [&] { engine.DFT_Image_Retangle_Speed(nullptr, &w, 5, &o); },
+       "error loading image...", 7},
+      {"disc blur radius 0", [&] { engine.DFT_Image_Retangle_Speed(&p, &w, 0, &o); },
+       "disc blur radius 0 does not fit 60x40", 0},
+      {"disc blur radius past half the height", [&] { engine.DFT_Image_Retangle_Speed(&p, &w, 21, &o); },
+       "disc blur radius 21 does not fit 60x40", 0},
+      {"box filter of no depth", [&] { engine.DFT_Image_Retangle_BoxFilter_1Channel_Speed(nullptr, 3, 100, 10); },
+       "error loading image...", 7},
+      {"box filter of a colour image", [&] { engine.DFT_Image_Retangle_BoxFilter_1Channel_Speed(&p, 3, 100, 10); },
+       "error loading image...", 7},
+      {"box filter of half size 0", [&] { engine.DFT_Image_Retangle_BoxFilter_1Channel_Speed(&d, 0, 100, 10); },
+       "box filter of half size 0 does not fit", 7},
+      {"median into a smaller image", [&] { engine.DoMedianFilter(&p, &s, 2, &m); }, "DoMedianFilter: bad images", 7},
+      {"blend of two sizes", [&] { engine.GetBokehByLevel_Blending(&p, &s, 1, 4, &o); },
+       "GetBokehByLevel_Blending: images differ", 7},
+      {"layers missing", [&] {
+         IplImage* layers[2] = {&p, nullptr};
+         int strongest = 0;
+         engine.DoProgressiveBokeh(layers, 2, &d, &strongest, &o);
+       },
+       "DoProgressiveBokeh: layers missing", 7},
+  };
+  for (const Case& c : cases) {
+    out.setTo(cv::Scalar::all(7));
+    platform::LogCapture log;
+    c.call();
+    EXPECT_TRUE(log.Contains(c.log)) << c.what;
+    EXPECT_EQ(cv::countNonZero(out.reshape(1) != c.outLeft), 0) << c.what;
+    EXPECT_EQ(cv::countNonZero(small.reshape(1) != 7), 0) << c.what;
+    EXPECT_EQ(cv::countNonZero(depth != depthBefore), 0) << c.what;
   }
 }
 

@@ -116,6 +116,29 @@ TEST(BokehReStrength, ReusesTheRenderAndFollowsTheCurve) {
   }
 }
 
+// Without every layer of a render to reuse (a fresh engine, or one layer
+// gone) the re-strength is the full render, the same picture
+// Bokeh_StrengthByPixel gives, and the layers are built again.
+TEST(BokehReStrength, WithoutItsLayersRendersInFull) {
+  Scene scene;
+  const cv::Point object = ObjectCentre();
+  cv::Mat full = Blank(), fresh = Blank(), missing = Blank();
+  IplImage hf = cvIplImage(full), hr = cvIplImage(fresh), hm = cvIplImage(missing);
+  scene.input.nBokehCurveType = 9;
+  CObjectBokeh reference;
+  reference.Bokeh_StrengthByPixel(&scene.FocusAt(object.x, object.y), nullptr, nullptr, DM_MODE_856X480, &hf);
+  CObjectBokeh engine;
+  scene.input.nBokehCurveType = 9;
+  engine.Bokeh_ReStrength(&scene.input, nullptr, nullptr, DM_MODE_856X480, &hr);
+  EXPECT_EQ(cv::norm(fresh, full, cv::NORM_INF), 0.0) << "a fresh engine";
+  ASSERT_NE(engine.mLayers[1], nullptr);
+  cvReleaseImage(&engine.mLayers[1]);
+  scene.input.nBokehCurveType = 9;
+  engine.Bokeh_ReStrength(&scene.input, nullptr, nullptr, DM_MODE_856X480, &hm);
+  EXPECT_EQ(cv::norm(missing, full, cv::NORM_INF), 0.0) << "a layer missing";
+  EXPECT_NE(engine.mLayers[1], nullptr);
+}
+
 TEST(BokehSaveQuality, TwoOutputsGiveTheRenderAndTheSmallBlur) {
   Scene scene;
   CObjectBokeh engine;

@@ -140,6 +140,11 @@ TEST(ForegroundRules, MacroWalkStopsAtTheBounds) {
   RuleFixture g({450, 200}, 50, 50, 50);
   EXPECT_EQ(g.Run(&CObjectBokeh::findMacroModeFG, 0.5f, 0.6f), 2);
   EXPECT_EQ(g.fgIdx, 200);  // 10 %, 30 % below the bounds are taken; 100 % > 70 % is not
+  RuleFixture h({450, 200}, 50, 50, 50);
+  platform::LogCapture log;
+  EXPECT_EQ(h.Run(&CObjectBokeh::findMacroModeFG, 0.2f, 0.25f), 2);
+  EXPECT_EQ(h.fgIdx, 450);  // 10 % is taken; 30 % is over the upper bound of 25 % (not over 70 %)
+  EXPECT_TRUE(log.Contains("[Dual][Mask]macro mode. Larger than upper bound, stop!"));
 }
 
 // A fixture histogram made of the given bins only.

@@ -1,6 +1,7 @@
 // Hill boundary refinement and the background index on hand-made histograms.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "depthfixtures/DepthFixtures.h"
@@ -258,6 +259,55 @@ TEST(HillRefinement, ShiftToTheFirstMaxDiff) {
   EXPECT_EQ(size, 250 * 20);
   EXPECT_EQ(h.valleys[250], 1);
   EXPECT_EQ(h.engine.mNearestMaxDiffIdx, 0);  // 250 is not below the new boundary
+}
+
+// Finishing the climb one hill farther from a boundary at 200 (300) over a
+// peak (400) down to a valley (20), bins between 40 each, window 50 .. 300
+// (R = 250), 10000 valid depths. The jump is long when the foreground held
+// more than 7 % (700) and the valley lies more than 22 % of R (55 bins) below
+// the boundary: each row sits on or just past one of the two bounds.
+TEST(HillRefinement, FinishClimbingFlagsALongJump) {
+  struct Case {
+    int valley;
+    int size;
+    const char* jump;  // the long-jump line, null when none
+  };
+  for (const Case& c : {Case{100, 701, "from 200 to 100, ratio:40.00%"}, Case{100, 700, nullptr},
+                        Case{144, 701, "from 200 to 144, ratio:22.40%"}, Case{145, 701, nullptr}}) {
+    Hills h(10000);
+    for (int i = c.valley + 1; i < 200; ++i) h.hist[i] = 40;
+    h.hist[200] = 300;
+    h.hist[c.valley] = 20;
+    h.valleys[c.valley] = 1;
+    const int peak = c.valley + 20;
+    h.hist[peak] = 400;
+    h.peaks[peak] = 1;
+    const int climbed = 20 + (199 - c.valley - 1) * 40 + 400 + 300;  // bins valley .. 299
+    int idx = 200;
+    int size = c.size;
+    platform::LogCapture log;
+    EXPECT_EQ(h.Finish(idx, size, 300, 50), 1) << c.valley << " " << c.size;
+    EXPECT_EQ(idx, c.valley);
+    EXPECT_EQ(size, climbed);
+    EXPECT_EQ(h.engine.mLongDistanceJump, c.jump != nullptr) << c.valley << " " << c.size;
+    EXPECT_EQ(log.Contains("[Dual][Mask]Long jump detected"), c.jump != nullptr) << c.valley << " " << c.size;
+    if (c.jump) EXPECT_TRUE(log.Contains(std::string("[Dual][Mask]Long jump detected ") + c.jump));
+  }
+}
+
+// In macro mode no background index is looked for, whatever the histogram.
+TEST(HillRefinement, MacroModeFindsNoBackground) {
+  CObjectBokeh engine;
+  engine.mValidDepths = 10000;
+  engine.mMacroRatio = 0.5f;
+  engine.mBgIdx = 33;
+  std::fill(std::begin(engine.mValleyFlags), std::end(engine.mValleyFlags), -1);
+  engine.mValleyFlags[60] = 1;
+  engine.mSmoothHist[30] = 100;
+  platform::LogCapture log;
+  EXPECT_EQ(engine.findBackgroundDepthIdx(150, 20.0f, 0, 200, nullptr, 0, 0), 0);
+  EXPECT_EQ(engine.mBgIdx, 0);
+  EXPECT_TRUE(log.Contains("[Dual][BG]It's macro mode, no background idx finding!"));
 }
 
 }  // namespace

@@ -141,6 +141,79 @@ TEST(LayeredOutput, LayerLookup) {
   EXPECT_EQ(engine.checkROILayerIdx(1, 1, 856, 480, nullptr), -1);
 }
 
+// The focus in working coordinates: the display point scaled to the working
+// size; the automatic point (-1, -1) without faces is the working size's
+// centre, scaled from the 856 x 480 grid to 640 x 360 unless the full size is
+// kept (1280 x 720 gives (478, 270)); a display of no width keeps the centre.
+TEST(LayeredOutput, FocusInWorkingCoordinates) {
+  struct Case {
+    int focusX, focusY, dispW, dispH;
+    CvSize size;
+    bool keepFull;
+    int x, y;
+  };
+  const Case cases[] = {
+      {-1, -1, 1280, 720, {1280, 720}, false, 478, 270}, {-1, -1, 1280, 720, {1280, 720}, true, 640, 360},
+      {-1, -1, 1280, 720, {856, 480}, false, 320, 180},  {100, 50, 200, 100, {640, 360}, false, 320, 180},
+      {100, 50, 200, 100, {640, 360}, true, 320, 180},   {5, 5, 0, 100, {640, 360}, false, 320, 180},
+  };
+  for (const Case& c : cases) {
+    CObjectBokeh engine;
+    int x = -7, y = -7;
+    engine.TranslateInputXY(nullptr, &x, &y, c.focusX, c.focusY, c.dispW, c.dispH, c.size, c.keepFull);
+    EXPECT_EQ(x, c.x) << c.focusX << " " << c.size.width << " " << c.keepFull;
+    EXPECT_EQ(y, c.y) << c.focusY << " " << c.size.height << " " << c.keepFull;
+  }
+}
+
+// A portrait layer image takes the depth point with x and y exchanged:
+// u = W - y W / depthH, v = x H / depthW; the column W is outside it.
+TEST(LayeredOutput, PortraitLayerLookupAndQuantising) {
+  CObjectBokeh engine;
+  cv::Mat layer(856, 480, CV_8U, cv::Scalar(64));
+  layer.at<uchar>(10, 470) = 255;   // (10, 10) on the 856 x 480 grid
+  layer.at<uchar>(400, 240) = 128;  // (400, 240)
+  IplImage h = cvIplImage(layer);
+  EXPECT_EQ(engine.checkROILayerIdx(10, 10, 856, 480, &h), 0);
+  EXPECT_EQ(engine.checkROILayerIdx(400, 240, 856, 480, &h), 1);
+  EXPECT_EQ(engine.checkROILayerIdx(600, 100, 856, 480, &h), 2);
+  EXPECT_EQ(engine.checkROILayerIdx(0, 0, 856, 480, &h), -1) << "column 480 of a 480-wide image";
+
+  cv::Mat levels = (cv::Mat_<uchar>(1, 8) << 0, 32, 33, 96, 97, 191, 192, 255);
+  IplImage q = cvIplImage(levels);
+  engine.QuantizeLayerImg(&q);
+  const cv::Mat expected = (cv::Mat_<uchar>(1, 8) << 0, 0, 64, 64, 128, 128, 255, 255);
+  EXPECT_EQ(cv::countNonZero(levels != expected), 0);
+}
+
+// The layered path's strength-map request: the map of the working size is
+// kept by the engine and handed out with 0 in its three statistics; the
+// object's band is sharp (0) and the far plane blurred.
+TEST(LayeredOutput, StrengthMapByRange) {
+  cv::Mat photo(180, 320, CV_8UC3, cv::Scalar(40, 80, 120));
+  IplImage photoHeader = cvIplImage(photo);
+  cv::Mat levels(360, 640, CV_8U, cv::Scalar(200));
+  levels(cv::Rect(200, 100, 200, 150)).setTo(20);
+  IplImage levelsHeader = cvIplImage(levels);
+  CObjectBokeh engine;
+  strength_map_data_t map{0, 0, nullptr, -1, -1, -1};
+  int curveType = 6;
+  engine.GetBokehResultByRange(&photoHeader, cvCloneImage(&levelsHeader), nullptr, cvSize(640, 360), 20, 10, 300, 175,
+                               nullptr, 0, nullptr, nullptr, DM_MODE_640X360, false, false, &map, 100, curveType,
+                               nullptr);
+  ASSERT_NE(map.data, nullptr);
+  EXPECT_EQ(map.data, reinterpret_cast<uchar*>(engine.mStrengthMapImg->imageData));
+  EXPECT_EQ(map.width, 640);
+  EXPECT_EQ(map.height, 360);
+  EXPECT_EQ(map.max, 0);
+  EXPECT_EQ(map.min, 0);
+  EXPECT_EQ(map.avg, 0);
+  const int step = engine.mStrengthMapImg->widthStep;
+  EXPECT_EQ(map.data[175 * step + 300], 0) << "the object";
+  EXPECT_GT(map.data[20 * step + 20], 0) << "the far plane";
+  EXPECT_NE(engine.mCachedDepthImg, nullptr);
+}
+
 TEST(DepthLayers, MergeCasesAndDefaults) {
   CObjectBokeh engine;
   bokeh_range_t fg, mg, bg;

@@ -1,12 +1,16 @@
 // Engine set-up, release by mode and the small accessors.
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
 #include <thread>
 #include <vector>
 
 #include "depthfixtures/DepthFixtures.h"
 #include "libbokeh/CObjectBokeh.h"
 #include "platform/log_capture.h"
+#include "platform/root_testing.h"
 
 namespace {
 
@@ -199,6 +203,15 @@ TEST(Lifecycle, StrengthRatios) {
   EXPECT_FLOAT_EQ(engine.mFarStrengthRatio, 1.0f);
   engine.mNearStrengthRatio = 1.2f;
   EXPECT_FLOAT_EQ(engine.getNearStrengthRatio(), 1.0f);
+  engine.mFarStrengthType = 3;
+  engine.mNearStrengthType = 4;
+  EXPECT_EQ(engine.getFarStrengthType(), 3);
+  EXPECT_EQ(engine.getNearStrengthType(), 4);
+  EXPECT_TRUE(engine.mObjDetection);
+  engine.SwitchObjDetection();
+  EXPECT_FALSE(engine.mObjDetection);
+  engine.SwitchObjDetection();
+  EXPECT_TRUE(engine.mObjDetection);
 
   struct Case {
     float maskRatio;
@@ -279,6 +292,49 @@ TEST(Lifecycle, BackgroundLayerBuildTakesItsImageAndEndsWithTheEngine) {
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(ends, 2);
   EXPECT_EQ(refusals, 2);
+}
+
+// A render asked at a depth map mode other than 0, 1 and 2 logs the mode and
+// leaves the output alone; the unchanged photo (mode 3) asked into no output
+// image is logged as such; in debug mode it is saved.
+TEST(Lifecycle, UnknownDepthModeMissingOutputAndDebugSave) {
+  cv::Mat photo(90, 160, CV_8UC3, cv::Scalar(10, 20, 30));
+  cv::Mat out(90, 160, CV_8UC3, cv::Scalar::all(7));
+  IplImage photoHeader = cvIplImage(photo), outHeader = cvIplImage(out);
+  depthfixtures::RawDepth depth = depthfixtures::TwoPlanes(depthfixtures::k360, 200, 600, {200, 90, 240, 180});
+  bokeh_input_data_t input{};
+  input.pSrcImg = &photoHeader;
+  input.pDepth = depth.data();
+  input.mFocusX = 80;
+  input.mFocusY = 45;
+  input.mDisplayX = 160;
+  input.mDisplayY = 90;
+  {
+    CObjectBokeh engine;
+    platform::LogCapture log;
+    engine.Bokeh_StrengthByPixel(&input, nullptr, nullptr, static_cast<DM_MODE_t>(3), &outHeader);
+    EXPECT_TRUE(log.Contains("[Dual][Bokeh] Error: dm_mode=3 is an unknown mode."));
+    EXPECT_EQ(cv::countNonZero(out.reshape(1) != 7), 0) << "the output is left alone";
+  }
+  {
+    CObjectBokeh engine;
+    input.nMode = 3;
+    platform::LogCapture log;
+    engine.Bokeh_StrengthByPixel(&input, nullptr, nullptr, DM_MODE_640X360, nullptr);
+    EXPECT_TRUE(log.Contains("[Dual][Bokeh] OutputImg is NULL"));
+  }
+  {
+    // In debug mode the unchanged photo is saved to the second path, in the
+    // format its extension names, under the device root.
+    platform::ScopedRoot root;
+    CObjectBokeh engine;
+    input.mIsDebugMode = 1;
+    char path[] = "/data/bokeh/photo.png";
+    engine.Bokeh_StrengthByPixel(&input, nullptr, path, DM_MODE_640X360, &outHeader);
+    const cv::Mat saved = cv::imread(root.path() + path, cv::IMREAD_UNCHANGED);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(cv::countNonZero(saved.reshape(1) != photo.reshape(1)), 0) << "the photo, byte for byte";
+  }
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <new>
 #include <vector>
 
 #include "RenderThreads.h"
 #include "failalloc/failalloc.h"
+#include "failcalls/failcalls.h"
+#include "platform/log_capture.h"
 
 namespace {
 
@@ -52,6 +55,32 @@ TEST(RenderThreads, AWorkerThatCannotStartRunsInline) {
     }
     failalloc::Stop();
     EXPECT_TRUE(ran) << k;
+  }
+}
+
+// A thread the system refuses (pthread_create answering EAGAIN) is logged
+// with its code and its task runs on the calling thread, for the tile
+// threads and for a worker alike.
+TEST(RenderThreads, AThreadTheSystemRefusesRunsInline) {
+  {
+    std::atomic<int> ran{0};
+    std::vector<bokeh::RenderTask> tasks(3, [&ran] { ++ran; });
+    platform::LogCapture log;
+    failcalls::Failing refused(failcalls::kPthreadCreate, EAGAIN, 2, 1);
+    EXPECT_TRUE(bokeh::RunJoined(tasks, "test"));
+    EXPECT_EQ(ran.load(), 3);
+    EXPECT_EQ(failcalls::Seen(failcalls::kPthreadCreate), 3);
+    EXPECT_TRUE(log.Contains("[err] pthread_create, rc: 11"));
+  }
+  {
+    bool ran = false;
+    platform::LogCapture log;
+    failcalls::Failing refused(failcalls::kPthreadCreate, EAGAIN);
+    bokeh::JoinedWorker worker([&ran] { ran = true; }, "test");
+    worker.Join();
+    EXPECT_FALSE(worker.Failed());
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(log.Contains("[err] pthread_create, rc: 11"));
   }
 }
 

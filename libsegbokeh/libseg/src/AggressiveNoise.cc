@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 
 namespace {
 
@@ -122,8 +122,8 @@ std::vector<int32_t> CObjectSegment::FindRemoveContours(const std::vector<std::v
     }
   }
 
-  seg::WorkImage dilatedImage(CreateWorkImage(rangeImage->width, rangeImage->height));
-  seg::WorkImage touchImage(dilatedImage ? CreateWorkImage(rangeImage->width, rangeImage->height) : nullptr);
+  ownedimage::OwnedImage dilatedImage(CreateWorkImage(rangeImage->width, rangeImage->height));
+  ownedimage::OwnedImage touchImage(dilatedImage ? CreateWorkImage(rangeImage->width, rangeImage->height) : nullptr);
   if (!touchImage) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return remove;
@@ -252,9 +252,9 @@ void CObjectSegment::AggressiveRemoveNoiseByRange(IplImage* rangeImage, int maxD
 int CObjectSegment::AggressiveRemoveNoise(uint8_t* spare, int maxDepth, int minDepth) {
   if (!m_imgFilterGray || !m_raw_depth_SDE2) return 0;
   const int W = m_width + 2, H = m_height + 2;
-  seg::WorkImage maskImage(CreateWorkImage(W, H));
-  seg::WorkImage removedImage(maskImage ? CreateWorkImage(W, H) : nullptr);
-  seg::WorkImage rangeImage(removedImage ? CreateWorkImage(W, H) : nullptr);
+  ownedimage::OwnedImage maskImage(CreateWorkImage(W, H));
+  ownedimage::OwnedImage removedImage(maskImage ? CreateWorkImage(W, H) : nullptr);
+  ownedimage::OwnedImage rangeImage(removedImage ? CreateWorkImage(W, H) : nullptr);
   if (!rangeImage) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return 0;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 #include "face/morphology/IntegralMorphology.h"
 
 namespace {
@@ -79,10 +79,10 @@ void CObjectSegment::CleanForegroundBoundary() {
   const int minArea =
       static_cast<int>(static_cast<double>(static_cast<float>(rect[3]) * static_cast<float>(rect[2])) * kFaceBoxAreaShare);
 
-  seg::WorkImage headImage(CreateWorkImage(W, H));
-  seg::WorkImage markImage(headImage ? CreateWorkImage(W, H) : nullptr);
-  seg::WorkImage scratchImage(markImage ? CreateWorkImage(W, H) : nullptr);
-  seg::WorkImage ringImage(scratchImage ? CreateWorkImage(W, H) : nullptr);
+  ownedimage::OwnedImage headImage(CreateWorkImage(W, H));
+  ownedimage::OwnedImage markImage(headImage ? CreateWorkImage(W, H) : nullptr);
+  ownedimage::OwnedImage scratchImage(markImage ? CreateWorkImage(W, H) : nullptr);
+  ownedimage::OwnedImage ringImage(scratchImage ? CreateWorkImage(W, H) : nullptr);
   // The ROI mask and the depth change on copies, taken over at the end.
   std::vector<uint8_t> roi;
   std::vector<uint16_t> depth;

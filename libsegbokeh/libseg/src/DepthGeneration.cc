@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 #include "face/morphology/IntegralMorphology.h"
 
 namespace {
@@ -37,7 +37,7 @@ inline size_t At(int x, int y, int width) { return static_cast<size_t>(y) * widt
 }  // namespace
 
 IplImage* CObjectSegment::CreateWorkImage(int width, int height) {
-  return cvext::CreateImage(cvSize(width, height), IPL_DEPTH_8U, 1);
+  return ownedimage::TryCreateImage(cvSize(width, height), IPL_DEPTH_8U, 1);
 }
 
 void CObjectSegment::GenDepthFromValidDepthMap() {
@@ -55,9 +55,9 @@ void CObjectSegment::GenDepthFromValidDepthMap() {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;
   }
-  seg::WorkImage roiMask(CreateWorkImage(W, H));
-  seg::WorkImage small(roiMask ? CreateWorkImage(W / kBandScale, H / kBandScale) : nullptr);
-  seg::WorkImage band(small ? CreateWorkImage(W, H) : nullptr);
+  ownedimage::OwnedImage roiMask(CreateWorkImage(W, H));
+  ownedimage::OwnedImage small(roiMask ? CreateWorkImage(W / kBandScale, H / kBandScale) : nullptr);
+  ownedimage::OwnedImage band(small ? CreateWorkImage(W, H) : nullptr);
   if (!band) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;
@@ -185,7 +185,7 @@ void CObjectSegment::GrowDepthFromValidDepth(uint16_t* depth, std::vector<CvPoin
 
 void CObjectSegment::HandleBackgroundByClose(IplImage* roiMask, uint16_t* depth) {
   if (!roiMask || !depth || !m_imgClose || !m_imgFilterGray || !m_ori_raw_depth_SDE2) return;
-  seg::WorkImage half(CreateWorkImage(m_width / 2, m_height / 2));
+  ownedimage::OwnedImage half(CreateWorkImage(m_width / 2, m_height / 2));
   if (!half) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 
 namespace {
 using seg::Log;
@@ -26,7 +26,7 @@ void CObjectSegment::InnerOuterWatershed(IplImage* markers, IplImage* outMask, i
   {
     std::vector<int32_t> labels;
     // Owned: the flooding may throw when OpenCV cannot get its memory.
-    const seg::WorkImage seeds(cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_32S, 1));
+    const ownedimage::OwnedImage seeds(ownedimage::TryCreateImage(cvSize(m_width, m_height), IPL_DEPTH_32S, 1));
     bool ready = static_cast<bool>(seeds);
     try {
       labels.resize(seg::Pixels(m_width, m_height));

@@ -15,7 +15,7 @@
 #include <new>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 
 std::atomic<int> g_Use_Face_Flow{0};
 
@@ -150,7 +150,7 @@ int CObjectSegment::initInnerResize(seg_input_data_t* input) {
   }
   // An entry point prepares again after a preparation that stopped half way.
   cvReleaseImage(&m_imgFaceColor);
-  m_imgFaceColor = cvext::CreateImage(cvSize(seg::kFaceWidth, seg::kFaceHeight), IPL_DEPTH_8U, 3);
+  m_imgFaceColor = ownedimage::TryCreateImage(cvSize(seg::kFaceWidth, seg::kFaceHeight), IPL_DEPTH_8U, 3);
   if (!m_imgFaceColor) {
     ZLOGE(Log(), "[Dual] malloc m_imgRawColor failed!\n");
     return -1;
@@ -167,7 +167,7 @@ int CObjectSegment::initInnerRest(seg_input_data_t* input) {
   }
   ReleasePreparedBuffers();
   const size_t pixels = seg::Pixels(m_width, m_height);
-  if (!(m_imgRawColor = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 3))) {
+  if (!(m_imgRawColor = ownedimage::TryCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 3))) {
     ZLOGE(Log(), "[Dual] malloc m_imgRawColor failed!\n");
     return -1;
   }
@@ -219,13 +219,13 @@ int CObjectSegment::initInnerRest(seg_input_data_t* input) {
   if (input->validMap) TransferValidMap(input->validMap);
   // Without the closing and edge images the engine is not prepared either:
   // the next entry point prepares again rather than segmenting without edges.
-  if (!(m_imgClose = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
+  if (!(m_imgClose = ownedimage::TryCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
     ZLOGE(Log(), "[Dual] malloc m_imgClose failed!\n");
     m_inited = false;
     return -1;
   }
   Release_1DVectorMemory(m_vecHoleInOriginalROI);
-  if (!(m_imgEdge = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
+  if (!(m_imgEdge = ownedimage::TryCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1))) {
     ZLOGE(Log(), "[Dual] malloc m_imgEdge failed!\n");
     m_inited = false;
     return -1;

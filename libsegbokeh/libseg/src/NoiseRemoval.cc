@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 
 namespace {
 
@@ -91,7 +91,7 @@ void CObjectSegment::RemoveNoiseBlobs(IplImage* bordered, IplImage* mask) {
 void CObjectSegment::RemoveNoise(int maxDepth, int minDepth) {
   if (!m_imgFilterGray || !m_raw_depth_SDE2 || !m_imgRegionIdx || !m_regionList.regionInfo) return;
   BorderedImage m;
-  m.image = cvext::CreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1);
+  m.image = ownedimage::TryCreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1);
   if (!m.image) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;
@@ -102,7 +102,7 @@ void CObjectSegment::RemoveNoise(int maxDepth, int minDepth) {
   RemoveNoiseBlobs(m.image, nullptr);
   if (minDepth > 1) {
     BorderedImage n;
-    n.image = cvext::CreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1);
+    n.image = ownedimage::TryCreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1);
     if (!n.image) {
       ZLOGE(Log(), "[Dual] allocate buffer failed\n");
       return;

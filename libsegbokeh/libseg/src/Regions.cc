@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 
 namespace {
 
@@ -21,7 +21,7 @@ void CObjectSegment::EdgeDetection(IplImage* colour, IplImage* edges) {
   if (!colour || !edges) return;
   // Held for the scope: the conversion and the edge search may throw with
   // memory short.
-  const seg::WorkImage grey(cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1));
+  const ownedimage::OwnedImage grey(ownedimage::TryCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1));
   if (!grey) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;

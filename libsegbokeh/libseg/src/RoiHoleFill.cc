@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 
 namespace {
 using seg::Log;
@@ -52,7 +52,7 @@ void CObjectSegment::FillHoleByContour(IplImage* filled, int upper, int lower, i
 void CObjectSegment::FillROIHoles(ComplementMode mode) {
   if (!m_imgFilterGray) return;
   // Owned: the contour search may throw when OpenCV cannot get its memory.
-  const seg::WorkImage owned(cvext::CreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1));
+  const ownedimage::OwnedImage owned(ownedimage::TryCreateImage(cvSize(m_width + 2, m_height + 2), IPL_DEPTH_8U, 1));
   IplImage* const bordered = owned.get();
   if (!bordered) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");

@@ -6,7 +6,7 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 #include "exportguard/export_guard.h"
 
 namespace {
@@ -35,8 +35,8 @@ void CObjectSegment::SegmentationProcess(IplImage* outMask, seg_input_data_t* in
   ZLOGE(Log(), "[Dual][seg]  SegmentationProcess E\n");
   if (!input) return;
   ImagePair images;
-  images.a = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
-  images.b = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
+  images.a = ownedimage::TryCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
+  images.b = ownedimage::TryCreateImage(cvSize(m_width, m_height), IPL_DEPTH_8U, 1);
   if (!images.a || !images.b) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "SegCommon.h"
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 
 namespace {
 
@@ -52,7 +52,7 @@ int CObjectSegment::Watershed(IplImage* colour, IplImage* edges, REGION_List_t* 
     buffers = true;
   } catch (const std::bad_alloc&) {
   }
-  markers.image = buffers ? cvext::CreateImage(cvSize(sw, sh), IPL_DEPTH_32S, 1) : nullptr;
+  markers.image = buffers ? ownedimage::TryCreateImage(cvSize(sw, sh), IPL_DEPTH_32S, 1) : nullptr;
   if (!markers.image) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return 0;
@@ -69,7 +69,7 @@ int CObjectSegment::Watershed(IplImage* colour, IplImage* edges, REGION_List_t* 
   ImageHolder half;
   IplImage* working = markers.image;
   if (doubleSize) {
-    half.image = cvext::CreateImage(cvSize(m_width, m_height), IPL_DEPTH_32S, 1);
+    half.image = ownedimage::TryCreateImage(cvSize(m_width, m_height), IPL_DEPTH_32S, 1);
     if (!half.image) {
       ZLOGE(Log(), "[Dual] allocate buffer failed\n");
       return 0;
@@ -101,14 +101,14 @@ void CObjectSegment::GenWatershedRegionFromEdge(bool smoothFirst, CFaceMask*, Ip
   if (smoothFirst) {
     const CvSize size =
         m_doubleSizeWatershed ? cvSize(kDoubleSmoothWidth, kDoubleSmoothHeight) : cvSize(m_width, m_height);
-    smoothed.image = cvext::CreateImage(size, IPL_DEPTH_8U, 3);
+    smoothed.image = ownedimage::TryCreateImage(size, IPL_DEPTH_8U, 3);
     if (!smoothed.image) {
       ZLOGE(Log(), "[Dual] allocate buffer failed\n");
       return;
     }
     if (m_doubleSizeWatershed) {
       ImageHolder resized;
-      resized.image = colour ? cvext::CreateImage(size, IPL_DEPTH_8U, 3) : nullptr;
+      resized.image = colour ? ownedimage::TryCreateImage(size, IPL_DEPTH_8U, 3) : nullptr;
       if (!resized.image) {
         ZLOGE(Log(), "[Dual] allocate buffer failed\n");
         return;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "WorkImage.h"
+#include <ownedimage/OwnedImage.h>
 #include "libseg/CObjectSegment.h"
 #include "prepared_engine.h"
 #include "seg_scene.h"
@@ -73,22 +73,6 @@ TEST(SegWorkImages, InitThreadsWithoutTheirColourImagesSaySo) {
   // With the memory back the engine prepares.
   engine.init(&engine.input);
   EXPECT_TRUE(engine.m_inited);
-}
-
-TEST(SegWorkImages, SizesNoImageHoldsAreRefusedBeforeOpenCV) {
-  struct Case {
-    int width, height, depth, channels;
-  } cases[] = {{-1, 4, IPL_DEPTH_8U, 1}, {4, -1, IPL_DEPTH_8U, 1}, {46341, 46341, IPL_DEPTH_8U, 1},
-               {23171, 23171, static_cast<int>(IPL_DEPTH_32S), 1}, {26755, 26755, IPL_DEPTH_8U, 3}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(cvext::CreateImage(cvSize(c.width, c.height), c.depth, c.channels), nullptr) << c.width;
-  }
-  failalloc::ExpectNothingLeft("CreateImage");
-  seg::WorkImage fits(cvext::CreateImage(cvSize(5, 3), IPL_DEPTH_8U, 3));
-  ASSERT_TRUE(fits);
-  EXPECT_EQ(fits.get()->width, 5);
-  EXPECT_EQ(fits.get()->widthStep, 16);  // 15 bytes a row, 4-byte aligned
-  ASSERT_NE(fits.get()->imageData, nullptr);
 }
 
 class Prepared : public segscene::PreparedEngine {

@@ -40,8 +40,15 @@ public class DepthMapEngine {
     public native boolean _abort();
     public static native void _forceWarp(int option);
 
+    /** The next event throws out of the listener instead of being recorded. */
+    public static volatile boolean throwOnNextEvent = false;
+
     @SuppressWarnings("unused")
     private static void postEventFromNative(Object ref, int what, int ext1, int ext2, String path) {
+        if (throwOnNextEvent) {
+            throwOnNextEvent = false;
+            throw new IllegalStateException("listener failed");
+        }
         synchronized (EVENTS) {
             EVENTS.add(new Event(ref, what, ext1, ext2, path));
         }

@@ -84,6 +84,13 @@ public final class DepthMapEngineTest {
         Expect.equal(-1, e._setImagePath(junk), "not a hybrid photo");
         Expect.isTrue(e._start(), "_start reports through its event");
         expectEvents(new int[] {FAILED}, junk, e, "start after a failed preparation");
+        // A listener that throws loses its event and nothing else: the call
+        // returns without an exception pending and the next event arrives.
+        DepthMapEngine.throwOnNextEvent = true;
+        Expect.isTrue(e._start(), "_start with a listener that throws");
+        expectEvents(new int[] {}, junk, e, "the event the listener threw on");
+        Expect.isTrue(e._start(), "_start after the listener threw");
+        expectEvents(new int[] {FAILED}, junk, e, "the next event");
         Expect.isTrue(e._finalize(), "first _finalize");
         expectRuntime(e::_finalize, "Unable to finalize! No alive depth map obj");
 

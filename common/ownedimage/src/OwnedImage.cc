@@ -1,13 +1,14 @@
-#include "base/OwnedImage.h"
+#include "ownedimage/OwnedImage.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include <opencv2/core/base.hpp>
 
-namespace hpimage {
+namespace ownedimage {
 
 IplImage* CreateImage(CvSize size, int depth, int channels) {
   // OpenCV allocates the header before it finds that the byte count (rows of
@@ -18,6 +19,17 @@ IplImage* CreateImage(CvSize size, int depth, int channels) {
   OwnedImage image(cvCreateImageHeader(size, depth, channels));
   cvCreateData(image.get());
   return image.release();
+}
+
+IplImage* TryCreateImage(CvSize size, int depth, int channels) {
+  if (size.width < 0 || size.height < 0 || channels <= 0) return nullptr;
+  try {
+    return CreateImage(size, depth, channels);
+  } catch (const cv::Exception&) {
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 IplImage* CloneImage(const IplImage* source) {
@@ -38,4 +50,4 @@ IplImage* CloneImage(const IplImage* source) {
   return copy.release();
 }
 
-}  // namespace hpimage
+}  // namespace ownedimage
