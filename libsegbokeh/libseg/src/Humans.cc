@@ -130,9 +130,11 @@ int CObjectSegment::CheckROInFaceReg(CFaceMask*, int x, int y) {
 int CObjectSegment::RectangleDepth(int x, int y, int w, int h) const {
   if (!m_raw_depth_SDE2) return 0;
   long long sum = 0, n = 0;
-  // Far edges in 64 bits: a caller's rectangle (GetFaceDepth) may lie anywhere.
-  const int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(y) + h, m_height));
-  const int right = static_cast<int>(std::min<long long>(static_cast<long long>(x) + w, m_width));
+  // Far edges in 64 bits and held to the image: a caller's rectangle
+  // (GetFaceDepth) may lie anywhere, and one with negative sides holds no
+  // pixels.
+  const int bottom = static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + h, 0, m_height));
+  const int right = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + w, 0, m_width));
   for (int r = std::max(y, 0); r < bottom; ++r)
     for (int c = std::max(x, 0); c < right; ++c) {
       const int v = m_raw_depth_SDE2[static_cast<size_t>(r) * m_width + c];

@@ -40,6 +40,10 @@ TEST(SegFaceDepth, RectanglesAnywhere) {
       {{850, 470, INT_MAX, INT_MAX, 0}, 80},
       {{INT_MAX - 1, 0, 10, 10, 0}, 0},
       {{INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0}, 0},
+      // Negative sides hold no pixels: their far edges lie before the image
+      // (summed, past int's least value).
+      {{INT_MIN, INT_MIN, INT_MIN, INT_MIN, 0}, 0},
+      {{-2, -2, INT_MIN, INT_MIN, 0}, 0},
   };
   for (const Case& c : cases) {
     face_rect_t rect = c.rect;

@@ -547,7 +547,7 @@ TEST(SegHumans, SidewaysFaceCentreFromTheTurnedAxes) {
 // its column from the top and bottom points and its row from the side
 // points, and its long axis runs along the (vertical) side line.
 TEST(SegFaceMask, SidewaysFaceTurnsTheEllipse) {
-  const FACE_INFO_t face = SidewaysFace();
+  FACE_INFO_t face = SidewaysFace();
   CFaceUtil util;
   util.SetImageSize(856, 480);
   fpf_point s1, s2, top, bottom;

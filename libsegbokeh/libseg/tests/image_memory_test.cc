@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <ownedimage/OwnedImage.h>
 #include "libseg/CObjectSegment.h"
 #include "prepared_engine.h"
 #include "seg_scene.h"
