@@ -503,7 +503,9 @@ TEST(HttpRequestCallsTest, ThePollDrivenRequestRepeatsOrFailsAsEachCallAsks) {
     for (int i = 0; i < 250 && request->GetState() != eHttpState_Closed; ++i) poll->Run(20);
     failcalls::Stop();
     EXPECT_EQ(recorder->states, c.states);
-    if (c.states == completed) EXPECT_EQ(std::string(request->GetResponseText().c_str()), "hello");
+    if (c.states == completed) {
+      EXPECT_EQ(std::string(request->GetResponseText().c_str()), "hello");
+    }
   }
 }
 
