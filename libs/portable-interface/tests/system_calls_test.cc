@@ -6,6 +6,7 @@
 // blocking HTTP request over each of them. The calls fail through the
 // failcalls seam, never through the product's code.
 #include <android/log.h>
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <errno.h>
 #include <netdb.h>
@@ -13,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -338,21 +340,34 @@ TEST(ThreadCallsTest, AStartThePlatformRefusesAnswersFalse) {
   EXPECT_TRUE(job->ran);
 }
 
-// Descriptors the process holds open.
-int OpenDescriptors() {
+// Sockets the process holds open, leaving out those bound to the test
+// server's port (its listener and the connections it accepted). The server's
+// thread opens and closes descriptors on its own time: it may accept a
+// connection after the client dropped its end, and under UBSan a type check
+// on it opens a pipe for a moment. The client's socket is closed, or not, by
+// the time the call returns.
+int SocketsBesidesTheServers(const httptest::TestServer& server) {
   DIR* folder = opendir("/proc/self/fd");
   if (!folder) return -1;
   int count = 0;
-  while (readdir(folder)) ++count;
+  while (const dirent* entry = readdir(folder)) {
+    char* end = nullptr;
+    const long fd = strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0') continue;
+    struct stat status;
+    // A descriptor that fails here or below with EBADF was closed since the
+    // listing.
+    if (fstat(static_cast<int>(fd), &status) != 0 || !S_ISSOCK(status.st_mode)) continue;
+    sockaddr_in local = {};
+    socklen_t size = sizeof local;
+    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &size) != 0) {
+      if (errno != EBADF) ++count;
+    } else if (local.sin_family != AF_INET || ntohs(local.sin_port) != server.port()) {
+      ++count;
+    }
+  }
   closedir(folder);
   return count;
-}
-
-// True once the process holds `count` descriptors again: the test server's
-// end of a connection the client dropped closes on the server's thread.
-bool DescriptorsBackTo(int count) {
-  for (int i = 0; i < 200 && OpenDescriptors() != count; ++i) usleep(10000);
-  return OpenDescriptors() == count;
 }
 
 // The blocking request over failed calls: a host that does not resolve or a
@@ -388,7 +403,7 @@ TEST(HttpRequestCallsTest, FailsOrRepeatsAsEachFailedCallAsks) {
       // once connected fails.
       {"the socket not made blocking again", failcalls::kFcntl, EBADF, false, failed, 2},
   };
-  const int descriptors = OpenDescriptors();
+  const int sockets = SocketsBesidesTheServers(server);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cSmartPtr<iHttpRequest> request(piCreateHttpRequest(0));
@@ -402,7 +417,7 @@ TEST(HttpRequestCallsTest, FailsOrRepeatsAsEachFailedCallAsks) {
     }
     EXPECT_EQ(recorder->states, c.states);
     EXPECT_EQ(request->GetSocket(), -1);
-    EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
+    EXPECT_EQ(SocketsBesidesTheServers(server), sockets) << "a socket left open";
   }
 }
 
@@ -415,14 +430,14 @@ TEST(HttpRequestCallsTest, AConnectThatTimesOutFailsTheExchange) {
   request->AddCallback(recorder);
   ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
   recorder->states.clear();
-  const int descriptors = OpenDescriptors();
+  const int sockets = SocketsBesidesTheServers(server);
   failcalls::Fail(failcalls::kConnect, EINPROGRESS);
   failcalls::Answer(failcalls::kPoll, 0);
   EXPECT_FALSE(request->Send());
   failcalls::Stop();
   EXPECT_EQ(recorder->states, (std::vector<int>{eHttpState_Failed, eHttpState_Closed}));
   EXPECT_EQ(request->GetSocket(), -1);
-  EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
+  EXPECT_EQ(SocketsBesidesTheServers(server), sockets) << "a socket left open";
 }
 
 // The poll-driven request: a socket that cannot be made non-blocking once
@@ -438,7 +453,7 @@ TEST(HttpRequestCallsTest, AnAsyncStartWhoseSocketStaysBlockingFails) {
   request->AttachPoll(poll);
   ASSERT_TRUE(request->Open(eHttpMethod_Get, server.Url("/").c_str(), 2000));
   recorder->states.clear();
-  const int descriptors = OpenDescriptors();
+  const int sockets = SocketsBesidesTheServers(server);
   {
     Failing failing(failcalls::kFcntl, EBADF, 1, 4);
     EXPECT_FALSE(request->Send());
@@ -446,7 +461,7 @@ TEST(HttpRequestCallsTest, AnAsyncStartWhoseSocketStaysBlockingFails) {
   }
   EXPECT_EQ(recorder->states, (std::vector<int>{eHttpState_Failed, eHttpState_Closed}));
   EXPECT_EQ(request->GetSocket(), -1);
-  EXPECT_TRUE(DescriptorsBackTo(descriptors)) << "a socket left open";
+  EXPECT_EQ(SocketsBesidesTheServers(server), sockets) << "a socket left open";
 }
 
 // The poll-driven request over failed sends and receives, made on the
@@ -488,7 +503,9 @@ TEST(HttpRequestCallsTest, ThePollDrivenRequestRepeatsOrFailsAsEachCallAsks) {
     for (int i = 0; i < 250 && request->GetState() != eHttpState_Closed; ++i) poll->Run(20);
     failcalls::Stop();
     EXPECT_EQ(recorder->states, c.states);
-    if (c.states == completed) EXPECT_EQ(std::string(request->GetResponseText().c_str()), "hello");
+    if (c.states == completed) {
+      EXPECT_EQ(std::string(request->GetResponseText().c_str()), "hello");
+    }
   }
 }
 
