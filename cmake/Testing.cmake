@@ -306,6 +306,8 @@ function(handset_add_jvm_sweep)
     set_tests_properties(${tests} PROPERTIES ENVIRONMENT_MODIFICATION
       "ASAN_OPTIONS=string_append::handle_segv=0:allow_user_segv_handler=1;LSAN_OPTIONS=set:use_tls=0:suppressions=${CMAKE_SOURCE_DIR}/common/jvmhost/jvm.supp")
   endif()
+  # OpenCV's own worker threads only add CPU time to a sweep of many attempts.
+  set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT_MODIFICATION "OPENCV_FOR_THREADS_NUM=set:1")
 endfunction()
 
 # handset_fuzz_tooling(target ...): test tooling that fuzz targets call (an

@@ -37,12 +37,26 @@ bool OutsideTheLibrary(const void* code) {
   std::abort();
 }
 
+// The library its Java class loaded (a handle of one more reference).
+void* Loaded(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) Stop("library not loaded", path.c_str());
+  return handle;
+}
+
 }  // namespace
+
+void* ExportedNative(const char* libraryPath, const char* library, const char* symbol) {
+  void* handle = Loaded(std::string(libraryPath) + "/" + library);
+  void* native = dlsym(handle, symbol);
+  dlclose(handle);  // the class's own reference keeps it loaded
+  if (!native) Stop("no such native", symbol);
+  return native;
+}
 
 std::map<std::string, void*> RegisteredNatives(JNIEnv* env, const char* libraryPath, const char* library) {
   const std::string path = std::string(libraryPath) + "/" + library;
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!handle) Stop("library not loaded", path.c_str());
+  void* handle = Loaded(path);
   auto onLoad = reinterpret_cast<OnLoad>(dlsym(handle, "JNI_OnLoad"));
   if (!onLoad) Stop("library has no JNI_OnLoad", path.c_str());
   JavaVM* vm = nullptr;

@@ -28,6 +28,15 @@ F Native(const std::map<std::string, void*>& natives, const std::string& key) {
   return reinterpret_cast<F>(RegisteredNative(natives, key));
 }
 
+// A native `library` exports by its JNI name (Java_package_Class_name), as a
+// function of type F; the process ends with a message when the library is not
+// loaded or has no such symbol.
+void* ExportedNative(const char* libraryPath, const char* library, const char* symbol);
+template <typename F>
+F Exported(const char* libraryPath, const char* library, const std::string& symbol) {
+  return reinterpret_cast<F>(ExportedNative(libraryPath, library, symbol.c_str()));
+}
+
 // A native left a Java exception pending: it is printed (`what` names the
 // call) and cleared, and the answer is true.
 bool ExceptionLeft(JNIEnv* env, const char* what);
