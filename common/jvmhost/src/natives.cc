@@ -25,11 +25,19 @@ jint JNICALL NoteNatives(JNIEnv* env, jclass owner, const JNINativeMethod* metho
 // Frames of the stack a refused block's filter looks through.
 constexpr int kDeepestFrame = 64;
 
+// Libraries whose blocks a sweep spares besides the JVM's: OpenCV and the GL
+// driver (its loaders, dispatch and the driver itself).
+const char* const kDependencies[] = {"libopencv_", "libEGL", "libGLES", "libGL", "libglapi", "libgallium",
+                                     "_dri.so", "libLLVM"};
+
 bool OutsideTheLibrary(const void* code) {
   Dl_info info;
   if (dladdr(code, &info) == 0 || info.dli_fname == nullptr) return false;
-  return std::strncmp(info.dli_fname, HANDSET_JAVA_HOME "/", std::strlen(HANDSET_JAVA_HOME "/")) == 0 ||
-         std::strstr(info.dli_fname, "libopencv_") != nullptr;
+  if (std::strncmp(info.dli_fname, HANDSET_JAVA_HOME "/", std::strlen(HANDSET_JAVA_HOME "/")) == 0) return true;
+  for (const char* dependency : kDependencies) {
+    if (std::strstr(info.dli_fname, dependency) != nullptr) return true;
+  }
+  return false;
 }
 
 [[noreturn]] void Stop(const char* what, const char* detail) {
@@ -92,7 +100,7 @@ bool ExceptionLeft(JNIEnv* env, const char* what) {
   return true;
 }
 
-bool CalledFromJvmOrOpenCV(const void* caller) {
+bool CalledFromJvmOrDependency(const void* caller) {
   void* frames[kDeepestFrame];
   const int depth = backtrace(frames, kDeepestFrame);
   for (int i = -1; i < depth; ++i) {

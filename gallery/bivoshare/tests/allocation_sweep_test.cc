@@ -148,7 +148,7 @@ failalloc::SweepCall Call(const std::string& name, Made arranged, std::function<
   c.success = kDone;
   c.failures = {kFailed};
   if (!reads) c.restore = Released;
-  c.spared = jvmhost::CalledFromJvmOrOpenCV;
+  c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
 

@@ -141,7 +141,7 @@ failalloc::SweepCall Call(const std::string& name, std::function<void(const Host
   };
   c.success = kDone;
   c.failures = {kFailed};
-  c.spared = jvmhost::CalledFromJvmOrOpenCV;
+  c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
 

@@ -111,7 +111,7 @@ failalloc::SweepCall Call(const char* name, std::function<bool(Host&)> call) {
   c.call = [name, call] { return Run(name, call); };
   c.success = kDone;
   c.failures = {kFailed};
-  c.spared = jvmhost::CalledFromJvmOrOpenCV;
+  c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
 

@@ -41,12 +41,12 @@ F Exported(const char* libraryPath, const char* library, const std::string& symb
 // call) and cleared, and the answer is true.
 bool ExceptionLeft(JNIEnv* env, const char* what);
 
-// The block was asked for by the JVM (a library of its JDK) or by OpenCV,
-// directly or through a library they called (OpenCV's image codecs): some
-// frame of the calling thread's stack lies in one. A JNI function a native
-// calls allocates on the native's thread, and OpenCV's own handling of a
-// refusal is not the library's: those blocks are spared in a sweep
-// (failalloc::SpareCallers).
-bool CalledFromJvmOrOpenCV(const void* caller);
+// The block was asked for by the JVM (a library of its JDK), by OpenCV or by
+// the GL driver, directly or through a library they called (OpenCV's image
+// codecs): some frame of the calling thread's stack lies in one. A JNI
+// function a native calls allocates on the native's thread, and OpenCV's and
+// the driver's own handling of a refusal is not the library's: those blocks
+// are spared in a sweep (failalloc::SpareCallers).
+bool CalledFromJvmOrDependency(const void* caller);
 
 }  // namespace jvmhost
