@@ -105,7 +105,8 @@ void WithoutEngine() {
   h.set = false;
 }
 
-failalloc::SweepCall Call(const std::string& name, std::function<void()> arrange, std::function<bool(Host&)> call) {
+failalloc::SweepCall Call(const std::string& name, std::function<void()> arrange, std::function<bool(Host&)> call,
+                          unsigned allocators = failalloc::kEveryAllocator) {
   failalloc::SweepCall c;
   c.name = name;
   c.arrange = std::move(arrange);
@@ -119,6 +120,7 @@ failalloc::SweepCall Call(const std::string& name, std::function<void()> arrange
   c.success = kDone;
   c.failures = {kFailed};
   c.restore = WithoutEngine;
+  c.allocators = allocators;
   c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
@@ -133,7 +135,9 @@ const std::vector<failalloc::SweepCall>& Calls() {
              return !h.ThrewRuntime() && h.abort(h.env, h.engine) == JNI_TRUE;
            }),
       Call("_setImagePath", [] { WithEngine(false); },
-           [](Host& h) { return h.setImagePath(h.env, h.engine, h.stereo) == 0; }),
+           [](Host& h) { return h.setImagePath(h.env, h.engine, h.stereo) == 0; }, failalloc::kOperatorNew),
+      Call("_setImagePath (C allocator)", [] { WithEngine(false); },
+           [](Host& h) { return h.setImagePath(h.env, h.engine, h.stereo) == 0; }, failalloc::kCAllocator),
       Call("_abort", [] { WithEngine(true); }, [](Host& h) { return h.abort(h.env, h.engine) == JNI_TRUE; }),
       Call("_forceWarp", [] { WithEngine(true); },
            [](Host& h) {
@@ -151,13 +155,25 @@ const std::vector<failalloc::SweepCall>& Calls() {
 
 class DepthMapSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(DepthMapSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
-// Setting the photo decodes it, some fifty blocks of half a second each under
-// the sanitizers: its first blocks whole, then one in eight.
-constexpr size_t kPhotoCall = 1;
-constexpr long kPhotoEvery = 8, kPhotoWhole = 8;
-INSTANTIATE_TEST_SUITE_P(Parts, DepthMapSweep,
-                         ::testing::ValuesIn(failalloc::Sampled(failalloc::SweepParts(5), kPhotoCall, kPhotoEvery,
-                                                                kPhotoWhole)),
+// Setting the photo decodes it, some thirty blocks of operator new and
+// twenty-four of the C allocator at half a second each under the sanitizers:
+// each allocator swept on its own, operator new's first blocks whole then one
+// in eight; the C allocator's in two slices, every block from the k-th on for
+// each k (a create failing half way leaks only at one of them) and one block
+// in four of them alone.
+constexpr size_t kPhotoNewCall = 1, kPhotoCCall = 2;
+constexpr long kPhotoNewEvery = 8, kPhotoCEvery = 4, kPhotoWhole = 4, kPhotoCSlices = 2;
+std::vector<failalloc::SweepPart> Parts() {
+  std::vector<failalloc::SweepPart> parts =
+      failalloc::Sampled(failalloc::SweepParts(6, {1, 1, kPhotoCSlices}), kPhotoNewCall, kPhotoNewEvery, kPhotoWhole);
+  for (failalloc::SweepPart& part : parts) {
+    if (part.call != kPhotoCCall || part.mode != failalloc::Mode::kOneBlock) continue;
+    part.every = kPhotoCEvery;
+    part.whole = kPhotoWhole;
+  }
+  return parts;
+}
+INSTANTIATE_TEST_SUITE_P(Parts, DepthMapSweep, ::testing::ValuesIn(Parts()),
                          failalloc::SweepPartName);
 
 }  // namespace
