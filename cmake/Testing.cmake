@@ -272,6 +272,48 @@ function(handset_add_fuzz)
   endif()
 endfunction()
 
+# handset_add_jvm_sweep(NAME n SOURCES a.cc ... LIBS t ... JAVA_SOURCES A.java ...
+#                       NATIVES target ... [SHARDS k])
+# An allocation sweep over a JNI library's natives (failalloc/sweep.h) in a
+# test program that makes one JVM of its own (common/jvmhost) and calls the
+# natives the library registers (jvmhost/natives.h). The classes and paths
+# reach the program as for a fuzz target's JVM (HANDSET_JVM_CLASS_PATH,
+# HANDSET_JVM_LIBRARY_PATH). The JVM uses SIGSEGV itself and keeps blocks
+# LeakSanitizer cannot see it holds: leaks are looked for with the JDK's own
+# blocks suppressed (common/jvmhost/jvm.supp), and a JNI check's warning
+# fails the test.
+function(handset_add_jvm_sweep)
+  if(NOT HANDSET_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(S "" "NAME;SHARDS" "SOURCES;LIBS;JAVA_SOURCES;NATIVES" ${ARGN})
+  set(shards "")
+  if(S_SHARDS)
+    set(shards SHARDS ${S_SHARDS})
+  endif()
+  handset_add_gtest(NAME ${S_NAME} ${shards} SOURCES ${S_SOURCES} LIBS failalloc_sweep handset_jvmhost ${S_LIBS})
+  handset_add_java_classes(NAME ${S_NAME}_classes SOURCES ${S_JAVA_SOURCES})
+  add_dependencies(${S_NAME} ${S_NAME}_classes ${S_NATIVES})
+  target_compile_definitions(${S_NAME} PRIVATE
+    HANDSET_JVM_CLASS_PATH="${CMAKE_CURRENT_BINARY_DIR}/${S_NAME}_classes.classes"
+    HANDSET_JVM_LIBRARY_PATH="${HANDSET_OUTPUT_DIR}/lib")
+  set(tests ${S_NAME})
+  if(S_SHARDS)
+    set(tests "")
+    math(EXPR last_shard "${S_SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+      list(APPEND tests ${S_NAME}_${shard})
+    endforeach()
+  endif()
+  set_tests_properties(${tests} PROPERTIES FAIL_REGULAR_EXPRESSION "${HANDSET_JNI_WARNINGS}")
+  if(HANDSET_SANITIZE)
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append::handle_segv=0:allow_user_segv_handler=1;LSAN_OPTIONS=set:use_tls=0:suppressions=${CMAKE_SOURCE_DIR}/common/jvmhost/jvm.supp")
+  endif()
+  # OpenCV's own worker threads only add CPU time to a sweep of many attempts.
+  set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT_MODIFICATION "OPENCV_FOR_THREADS_NUM=set:1")
+endfunction()
+
 # handset_fuzz_tooling(target ...): test tooling that fuzz targets call (an
 # encoder for a round trip, a fixture writer) gets no coverage feedback: the
 # fuzzer steers by the code under test, and tracing every comparison of the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "FaceFeatures.h"
@@ -164,7 +165,8 @@ int faceDetection(const unsigned char* grey, int width, int height, int** rectan
     KIT_LOGE("OKAO_GetDtFaceInfo() Fail : Face not found");
     return FD_NO_FACE;
   }
-  int* rectangles = new (std::nothrow) int[size_t(count) * 4];
+  // Owned here until handed out: a face read that fails or throws loses nothing.
+  std::unique_ptr<int[]> rectangles(new (std::nothrow) int[size_t(count) * 4]);
   if (!rectangles) {
     KIT_LOGE("NULL buffer error");
     return FD_NULL_BUFFER;
@@ -172,7 +174,6 @@ int faceDetection(const unsigned char* grey, int width, int height, int** rectan
   for (int i = 0; i < count; ++i) {
     OKAO_FACE_INFO info{};
     if (OKAO_GetDtFaceInfo(mHDtResult, i, &info) != OKAO_NORMAL) {
-      delete[] rectangles;
       KIT_LOGE("OKAO_GetDtFaceInfo() Fail : Face not found");
       return FD_NO_FACE;
     }
@@ -181,7 +182,7 @@ int faceDetection(const unsigned char* grey, int width, int height, int** rectan
     rectangles[4 * i + 2] = std::min(info.ptRightBottom.x, width - 1);
     rectangles[4 * i + 3] = std::min(info.ptRightBottom.y, height - 1);
   }
-  *rectanglesOut = rectangles;
+  *rectanglesOut = rectangles.release();
   *countOut = count;
   return FD_SUCCESS;
 } EXPORT_GUARD(FD_DETECTION_FAIL)

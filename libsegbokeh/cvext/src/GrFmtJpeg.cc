@@ -70,7 +70,12 @@ namespace {
 
 bool CreateDecoder(JpegDecoderState* state) {
   InstallErrorJump(reinterpret_cast<jpeg_common_struct*>(&state->cinfo), &state->err);
-  if (setjmp(state->err.jump)) return false;
+  // A create that fails after its memory manager was made (memory refused)
+  // frees it here: the state is not marked created, so nothing else would.
+  if (setjmp(state->err.jump)) {
+    jpeg_destroy_decompress(&state->cinfo);
+    return false;
+  }
   jpeg_create_decompress(&state->cinfo);
   state->created = true;
   return true;
@@ -115,7 +120,10 @@ struct JpegEncoderState {
 bool CreateEncoder(JpegEncoderState* state) {
   state->cinfo.err = jpeg_std_error(&state->err.mgr);
   state->err.mgr.error_exit = JumpOnError;
-  if (setjmp(state->err.jump)) return false;
+  if (setjmp(state->err.jump)) {
+    jpeg_destroy_compress(&state->cinfo);
+    return false;
+  }
   jpeg_create_compress(&state->cinfo);
   state->created = true;
   return true;
