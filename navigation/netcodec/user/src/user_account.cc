@@ -209,15 +209,13 @@ int AUTH_GetUsrInfo_Parse(const char* answer, int length, UserProfile* profile, 
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kProfileResults);
   if (status != QZ_OK) return status;
-  // A profile that lost a field for memory is no profile.
-  const qz::FieldMemoryWatch watch;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (!vas::Named(e, "profile")) continue;
     ReadProfile(e, profile);
     break;
   }
-  return watch.ranOut() ? QZ_NO_CONTENT : QZ_OK;
+  return QZ_OK;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_UserDevice_Parse(const char* answer, int length, char* message) try {

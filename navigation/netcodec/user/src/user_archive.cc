@@ -126,10 +126,8 @@ void ReadSpaceItem(PtxElement* item, ArchSpaceItem* record) {
   }
 }
 
-// Walks the listing's sources and folders: counts the items, or fills them
-// when items is given (an item that lost a field for memory is skipped: the
-// count is then of the items filled), and the folder totals when totals is
-// given.
+// Walks the listing's sources and folders: counts the items, fills them when
+// items is given and the folder totals when totals is given.
 int WalkListing(PtxElement* archive, ArchSpaceItem* items, int32_t* totals) {
   int count = 0;
   int index = 0;
@@ -150,14 +148,12 @@ int WalkListing(PtxElement* archive, ArchSpaceItem* items, int32_t* totals) {
         int itemIndex = 0;
         while (PtxElement* item = PtxEnumElements(folderElement, &itemIndex)) {
           if (!vas::Named(item, "item")) continue;
-          if (items == nullptr) {
-            ++count;
-            continue;
+          if (items != nullptr) {
+            items[count].source = kSourceBlocks[run].source;
+            items[count].folder = folder->flag;
+            ReadSpaceItem(item, &items[count]);
           }
-          items[count].source = kSourceBlocks[run].source;
-          items[count].folder = folder->flag;
-          count += vas::ReadWhole(&items[count], [item](ArchSpaceItem* r) { return ReadSpaceItem(item, r), true; },
-                                  [](ArchSpaceItem*) {});
+          ++count;
         }
       }
     }
@@ -396,13 +392,9 @@ int getArchiMyspaceXmlInfo(XmlAccessorOps* ops, XmlFileAccessor* accessor, ArchS
     array = static_cast<ArchSpaceItem*>(qznet_calloc(static_cast<size_t>(total), sizeof(ArchSpaceItem)));
     if (array == nullptr) return 0;
   }
-  const int filled = WalkListing(archive, array, totals);
-  if (filled == 0) {
-    qznet_free(array);
-    array = nullptr;
-  }
+  WalkListing(archive, array, totals);
   *items = array;
-  *count = filled;
+  *count = total;
   return 1;
 } EXPORT_GUARD(0)
 
@@ -425,16 +417,8 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
       slots = static_cast<char (*)[TIP_TEXT_SIZE]>(vas::ListArray(e, TIP_TEXT_SIZE));
       if (slots == nullptr) return QZ_NO_CONTENT;
       int child = 0;
-      // A tip that lost its text for memory is skipped; none is handed out
-      // when all are.
       while (PtxElement* tip = PtxEnumElements(e, &child)) {
-        if (!vas::Named(tip, "tip")) continue;
-        filled += vas::ReadWhole(&slots[filled], [tip](char (*slot)[TIP_TEXT_SIZE]) { return vas::Gbk(tip, *slot), true; },
-                                 [](char (*)[TIP_TEXT_SIZE]) {});
-      }
-      if (filled == 0) {
-        qznet_free(slots);
-        slots = nullptr;
+        if (vas::Named(tip, "tip")) vas::Gbk(tip, slots[filled++]);
       }
     }
     tips->tips = slots;

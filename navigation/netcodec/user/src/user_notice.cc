@@ -88,21 +88,14 @@ void ReadUser(PtxElement* item, CallCenterUser* record) {
 }
 
 // One zeroed record per entry of the list, filled from its elements in order
-// (packed); the number filled, -1 without memory. A record that lost a field
-// for memory is skipped; none is handed out when all are.
+// (packed); the number filled, -1 without memory.
 template <typename Record, typename Read>
 int ReadPacked(PtxElement* list, Record** records, Read read) {
   auto* array = static_cast<Record*>(vas::ListArray(list, sizeof(Record)));
   if (array == nullptr) return -1;
   int filled = 0;
   int index = 0;
-  while (PtxElement* item = PtxEnumElements(list, &index)) {
-    filled += vas::ReadWhole(&array[filled], [item, read](Record* r) { return read(item, r), true; }, [](Record*) {});
-  }
-  if (filled == 0) {
-    qznet_free(array);
-    return 0;
-  }
+  while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &array[filled++]);
   *records = array;
   return filled;
 }
@@ -300,21 +293,9 @@ int QZ_Call_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCen
   if (list == nullptr || list->nodeCount == 0) return QZ_OK;
   auto* array = static_cast<CallCenterUser*>(vas::ListArray(list, sizeof(CallCenterUser)));
   if (array == nullptr) return QZ_NO_CONTENT;
-  // User i belongs to entry i; entries that are no element leave their slot
-  // empty, and so does a user that lost a field for memory. None is handed
-  // out when every user lost one.
-  int lost = 0;
-  int people = 0;
+  // User i belongs to entry i; entries that are no element leave their slot empty.
   for (int i = 0; i < list->nodeCount; ++i) {
-    if (list->nodes[i].kind != PTX_NODE_ELEMENT) continue;
-    auto* item = static_cast<PtxElement*>(list->nodes[i].data);
-    ++people;
-    lost += !vas::ReadWhole(&array[i], [item](CallCenterUser* u) { return ReadUser(item, u), true; },
-                            [](CallCenterUser*) {});
-  }
-  if (people > 0 && lost == people) {
-    qznet_free(array);
-    return QZ_OK;
+    if (list->nodes[i].kind == PTX_NODE_ELEMENT) ReadUser(static_cast<PtxElement*>(list->nodes[i].data), &array[i]);
   }
   *users = array;
   *count = list->nodeCount;

@@ -80,12 +80,8 @@ void ReadSuggestion(PtxElement* suggestion, char** collected) {
   if (records == nullptr) return;
   g_suggestions.records = records;
   g_suggestions.count = regions->nodeCount;
-  // The suggestions stand at their entries' positions: one that lost a field
-  // for memory leaves none to hand out.
-  bool whole = true;
   for (int i = 0; i < regions->nodeCount; ++i) {
     if (PtxElement* item = vas::ElementNamed(&regions->nodes[i], "item")) {
-      const qz::FieldMemoryWatch watch;
       PoiSuggestion& record = records[i];
       int child = 0;
       while (PtxElement* e = PtxEnumElements(item, &child)) {
@@ -96,12 +92,10 @@ void ReadSuggestion(PtxElement* suggestion, char** collected) {
         else if (vas::Named(e, "total"))
           record.total = clamp::TruncateNanLowest<int32_t>(vas::DecimalFloat(e));
       }
-      whole = whole && !watch.ranOut();
     } else if (PtxElement* message = vas::ElementNamed(&regions->nodes[i], "message")) {
       if (collected != nullptr) Collect(collected, message);
     }
   }
-  if (!whole) g_suggestions.Clear();
 }
 
 void ReadPoi(PtxElement* item, OnlinePoi* poi) {
@@ -176,33 +170,20 @@ struct ListSlot {
 };
 
 // One record per entry of the list, filled from its elements in order; false
-// without memory. A record that lost a field for memory is skipped; a list
-// left without records is none. A list named again in the same answer (the
-// reader makes a list left open and started again a sibling) replaces the
-// one read before, which is freed; the slot's value before the answer is the
-// caller's and is not touched.
+// without memory. A list named again in the same answer (the reader makes a
+// list left open and started again a sibling) replaces the one read before,
+// which is freed; the slot's value before the answer is the caller's and is
+// not touched.
 template <typename Record, typename Read>
 bool ReadList(PtxElement* list, ListSlot<Record>* slot, Read read) {
   if (list->nodeCount <= 0) return true;
   auto* array = static_cast<Record*>(vas::ListArray(list, sizeof(Record)));
   if (array == nullptr) return false;
+  if (slot->filled) FreeList(*slot->records, *slot->count);
+  *slot->records = array;
   int filled = 0;
   int index = 0;
-  while (PtxElement* item = PtxEnumElements(list, &index)) {
-    filled += vas::ReadWhole(&array[filled], [item, read](Record* r) { return read(item, r), true; },
-                             [](Record* r) { FreeOwned(r); });
-  }
-  if (slot->filled) {
-    FreeList(*slot->records, *slot->count);
-    *slot->records = nullptr;
-    *slot->count = 0;
-    slot->filled = false;
-  }
-  if (filled == 0) {
-    qznet_free(array);
-    return true;
-  }
-  *slot->records = array;
+  while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &array[filled++]);
   *slot->count = filled;
   slot->filled = true;
   return true;
@@ -247,14 +228,7 @@ PtxElement* ChildNamed(PtxElement* element, int at, const char* name) {
   return at < element->nodeCount ? vas::ElementNamed(&element->nodes[at], name) : nullptr;
 }
 
-// Drops the newest entry when a field of it was read without memory.
-void KeepWhole(const qz::FieldMemoryWatch& watch, PoiDeepInfoEntry* entries, int* count) {
-  if (!watch.ranOut()) return;
-  qznet_free(entries[*count - 1].value);
-  --*count;
-}
-
-// false without memory; an entry that lost a field for memory is skipped.
+// false without memory.
 bool ReadDeepInfo(PtxElement* deepinfo, PoiDeepInfoEntry** entries, int* count) {
   int index = 0;
   while (PtxElement* a = PtxEnumElements(deepinfo, &index)) {
@@ -263,11 +237,9 @@ bool ReadDeepInfo(PtxElement* deepinfo, PoiDeepInfoEntry** entries, int* count) 
     if (PtxElement* value = ChildNamed(a, 1, "Text_Value")) {
       PoiDeepInfoEntry* entry = AddEntry(entries, count);
       if (entry == nullptr) return false;
-      const qz::FieldMemoryWatch watch;
       NameEntry(entry, a->name);
       if (caption != nullptr) vas::Gbk(caption, entry->caption);
       entry->value = vas::OwnedGbk(value);
-      KeepWhole(watch, *entries, count);
       continue;
     }
     if (a->nodes[1].kind != PTX_NODE_ELEMENT) continue;
@@ -278,13 +250,11 @@ bool ReadDeepInfo(PtxElement* deepinfo, PoiDeepInfoEntry** entries, int* count) 
       if (c->nodeCount < 1 || c->nodes[0].kind != PTX_NODE_ELEMENT) continue;
       PoiDeepInfoEntry* entry = AddEntry(entries, count);
       if (entry == nullptr) return false;
-      const qz::FieldMemoryWatch watch;
       const char* name = single ? group->name : c->name;
       NameEntry(entry, name != nullptr ? name : "");
       PtxElement* own = single ? caption : ChildNamed(c, 0, "Attr_Caption");
       if (own != nullptr) vas::Gbk(own, entry->caption);
       if (PtxElement* value = ChildNamed(c, 1, "Text_Value")) entry->value = vas::OwnedGbk(value);
-      KeepWhole(watch, *entries, count);
     }
   }
   return true;

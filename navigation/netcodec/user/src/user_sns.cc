@@ -54,11 +54,6 @@ void ReadMessage(PtxElement* item, SnsMessage* record) {
   }
 }
 
-void ReleaseMessage(SnsMessage* record) {
-  qznet_free(record->subject);
-  qznet_free(record->body);
-}
-
 void ReadFriend(PtxElement* item, SnsFriend* record) {
   int index = 0;
   while (PtxElement* e = PtxEnumElements(item, &index)) {
@@ -126,18 +121,11 @@ bool ReadMessages(PtxElement* root, SnsResult* result) {
     int32_t& boxTotal = box == 2 ? result->messages.inboxTotal : result->messages.outboxTotal;
     boxTotal = user::AttributeNumber(e, "total", boxTotal);
     int child = 0;
-    // A message that lost a field for memory is skipped; none is handed out
-    // when all are.
     while (PtxElement* item = PtxEnumElements(e, &child)) {
       messages[filled].box = box;
-      filled += vas::ReadWhole(&messages[filled], [item](SnsMessage* m) { return ReadMessage(item, m), true; },
-                               ReleaseMessage);
+      ReadMessage(item, &messages[filled++]);
     }
     if (box == 1) break;
-  }
-  if (filled == 0) {
-    qznet_free(messages);
-    messages = nullptr;
   }
   result->messages.count = filled;
   result->messages.items = messages;
@@ -156,14 +144,7 @@ bool ReadFriends(PtxElement* root, SnsResult* result) {
         friends = static_cast<SnsFriend*>(vas::ListArray(e, sizeof(SnsFriend)));
         if (friends == nullptr) return false;
         int child = 0;
-        while (PtxElement* item = PtxEnumElements(e, &child)) {
-          filled += vas::ReadWhole(&friends[filled], [item](SnsFriend* f) { return ReadFriend(item, f), true; },
-                                   [](SnsFriend*) {});
-        }
-        if (filled == 0) {
-          qznet_free(friends);
-          friends = nullptr;
-        }
+        while (PtxElement* item = PtxEnumElements(e, &child)) ReadFriend(item, &friends[filled++]);
       }
       result->friends.count = filled;
       result->friends.items = friends;
@@ -202,13 +183,8 @@ bool ReadSpace(PtxElement* root, SnsResult* result) {
     int child = 0;
     while (PtxElement* item = PtxEnumElements(e, &child)) {
       items[filled].folder = folder;
-      filled += vas::ReadWhole(&items[filled], [item](SnsSharedItem* i) { return ReadSharedItem(item, i), true; },
-                               [](SnsSharedItem*) {});
+      ReadSharedItem(item, &items[filled++]);
     }
-  }
-  if (filled == 0) {
-    qznet_free(items);
-    items = nullptr;
   }
   result->space.count = filled;
   result->space.items = items;
@@ -362,15 +338,12 @@ int QZ_SNSParse(const char* answer, int length, void* record, char* message, int
     case SNS_FRIEND_LIST: read = ReadFriends(parsed.root(), result); break;
     case SNS_FRIEND_SPACE: read = ReadSpace(parsed.root(), result); break;
     case SNS_FRIEND_DETAILS: {
-      // Details that lost a field for memory are no details.
-      const qz::FieldMemoryWatch watch;
       int index = 0;
       while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
         if (!vas::Named(e, "friend")) continue;
         ReadDetails(e, static_cast<SnsFriendDetails*>(record));
         break;
       }
-      read = !watch.ranOut();
       break;
     }
     default: break;

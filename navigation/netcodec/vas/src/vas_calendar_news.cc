@@ -79,18 +79,6 @@ void ReadEvent(PtxElement* item, CalendarEvent* event) {
   }
 }
 
-void ReleaseEvent(CalendarEvent* event) {
-  qznet_free(event->place);
-  qznet_free(event->title);
-  qznet_free(event->url);
-}
-
-void ReleaseArticle(NewsItem* item) {
-  for (char* text : {item->type, item->title, item->summary, item->body, item->resources, item->timestamp}) {
-    qznet_free(text);
-  }
-}
-
 void ReadCategory(PtxElement* item, NewsCategory* category) {
   int index = 0;
   while (PtxElement* e = PtxEnumElements(item, &index)) {
@@ -132,10 +120,8 @@ void ReadArticle(PtxElement* item, NewsItem* article) {
 
 // Reads the root's first child named listName with the list rule into *out;
 // the count, -1 when memory runs out. Children after the list are not read.
-// A record that lost a field for memory is skipped; none is handed out when
-// all are.
-template <typename Record, typename Read, typename Release>
-int ReadList(PtxElement* root, const char* listName, Record** out, Read read, Release release) {
+template <typename Record, typename Read>
+int ReadList(PtxElement* root, const char* listName, Record** out, Read read) {
   int entry = 0;
   while (PtxNode* node = PtxEnumNodes(root, &entry)) {
     PtxElement* list = vas::ElementNamed(node, listName);
@@ -144,13 +130,7 @@ int ReadList(PtxElement* root, const char* listName, Record** out, Read read, Re
     if (records == nullptr) return list->nodeCount > 0 ? -1 : 0;
     int count = 0;
     int index = 0;
-    while (PtxElement* item = PtxEnumElements(list, &index)) {
-      count += vas::ReadWhole(&records[count], [item, read](Record* r) { return read(item, r), true; }, release);
-    }
-    if (count == 0) {
-      qznet_free(records);
-      return 0;
-    }
+    while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &records[count++]);
     *out = records;
     return count;
   }
@@ -204,7 +184,7 @@ int QZ_CalendarList_Parse(const char* answer, int length, CalendarEvent** events
   if (events == nullptr || count == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "notification", message);
   if (parsed.status() != QZ_OK) return parsed.status();
-  const int filled = ReadList(parsed.root(), "list", events, ReadEvent, ReleaseEvent);
+  const int filled = ReadList(parsed.root(), "list", events, ReadEvent);
   if (filled < 0) return QZ_NO_CONTENT;
   *count = filled;
   return QZ_OK;
@@ -212,7 +192,11 @@ int QZ_CalendarList_Parse(const char* answer, int length, CalendarEvent** events
 
 int QZ_FreeCalendarList(CalendarEvent* events, int count) try {
   if (events == nullptr) return 1;
-  for (int i = 0; i < count; ++i) ReleaseEvent(&events[i]);
+  for (int i = 0; i < count; ++i) {
+    qznet_free(events[i].place);
+    qznet_free(events[i].title);
+    qznet_free(events[i].url);
+  }
   qznet_free(events);
   return 1;
 } EXPORT_GUARD(0)
@@ -230,9 +214,9 @@ int QZ_News_Parse(const char* answer, int length, NewsCategory** categories, New
   if (parsed.status() != QZ_OK) return parsed.status();
   int filled = 0;
   if (kind == NEWS_KIND_CATEGORIES) {
-    filled = ReadList(parsed.root(), "category_list", categories, ReadCategory, [](NewsCategory*) {});
+    filled = ReadList(parsed.root(), "category_list", categories, ReadCategory);
   } else if (kind == NEWS_KIND_ARTICLES) {
-    filled = ReadList(parsed.root(), "list", items, ReadArticle, ReleaseArticle);
+    filled = ReadList(parsed.root(), "list", items, ReadArticle);
   }
   if (filled < 0) return QZ_NO_CONTENT;
   *count = filled;
@@ -241,7 +225,12 @@ int QZ_News_Parse(const char* answer, int length, NewsCategory** categories, New
 
 int QZ_FreeNewsList(NewsItem* items, int count) try {
   if (items == nullptr) return 1;
-  for (int i = 0; i < count; ++i) ReleaseArticle(&items[i]);
+  for (int i = 0; i < count; ++i) {
+    for (char* text : {items[i].type, items[i].title, items[i].summary, items[i].body, items[i].resources,
+                       items[i].timestamp}) {
+      qznet_free(text);
+    }
+  }
   qznet_free(items);
   return 1;
 } EXPORT_GUARD(0)

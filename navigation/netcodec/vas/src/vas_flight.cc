@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "exportguard/export_guard.h"
-#include "guidenet/qz_field_memory.h"
 #include "guidenet/qznet.h"
 #include "guidenet/vas_flight.h"
 #include "vas_rules.h"
@@ -106,14 +105,7 @@ int ReadDirection(PtxElement* root, const char* name, int direction, FlightTicke
     while (PtxElement* flight = PtxEnumElements(list, &child)) {
       FlightTicket& out = flights[count];
       std::memset(&out, 0, sizeof out);
-      // A flight without memory for its fares or for a field is skipped.
-      const qz::FieldMemoryWatch watch;
-      if (!ReadFlight(flight, direction, &out)) continue;
-      if (watch.ranOut()) {
-        FreeFares(&out);
-        continue;
-      }
-      ++count;
+      if (ReadFlight(flight, direction, &out)) ++count;  // a flight without memory is skipped
     }
   }
   std::stable_sort(flights + first, flights + count, [](const FlightTicket& a, const FlightTicket& b) {

@@ -76,11 +76,9 @@ bool ReadPrices(PtxElement* list, GasPrice** prices, int32_t* count, size_t widt
   return true;
 }
 
-// A list's records, each read whole or skipped (released); none handed out
-// when none is whole.
-template <typename Record, typename Read, typename Release>
+template <typename Record, typename Read>
 int ReadTypedList(const char* answer, int length, const char* listName, Record** out, int* count, char* message,
-                  Read read, Release release) {
+                  Read read) {
   if (count != nullptr) *count = 0;
   // Nothing to hand the records through: answered like no answer, before
   // anything is read or allocated.
@@ -95,24 +93,12 @@ int ReadTypedList(const char* answer, int length, const char* listName, Record**
     if (records == nullptr) return QZ_NO_CONTENT;
     int filled = 0;
     int item = 0;
-    while (PtxElement* e = PtxEnumElements(list, &item)) {
-      filled += vas::ReadWhole(&records[filled], [&](Record* r) { return read(e, r), true; }, release);
-    }
-    if (filled == 0) {
-      qznet_free(records);
-      break;
-    }
+    while (PtxElement* e = PtxEnumElements(list, &item)) read(e, &records[filled++]);
     *out = records;
     *count = filled;
     break;
   }
   return parsed.status();
-}
-
-void ReleaseType(GasType* type) { Own(&type->gastype_zh, nullptr); }
-void ReleaseBrand(GasBrand* brand) {
-  Own(&brand->gastype_zh, nullptr);
-  Own(&brand->brand_img, nullptr);
 }
 
 void ReadType(PtxElement* item, GasType* type) {
@@ -132,13 +118,6 @@ void ReadBrand(PtxElement* item, GasBrand* brand) {
     else if (Named(e, "gastype_en")) vas::Copied(e, brand->gastype_en);
     else if (Named(e, "brand_img")) Own(&brand->brand_img, vas::OwnedGbk(e));
   }
-}
-
-void ReleaseStation(GasStation* station) {
-  Own(&station->name, nullptr);
-  Own(&station->address, nullptr);
-  qznet_free(station->prices);
-  station->prices = nullptr;
 }
 
 // Services: each "item" element into the slot of its entry position.
@@ -233,23 +212,26 @@ int QZ_GasInfoSearch_CombStr(GasSearchRequest request) try {
 } EXPORT_GUARD(0)
 
 int QZ_GastypeList_Parse(const char* answer, int length, GasType** types, int* count, char* message) try {
-  return ReadTypedList(answer, length, "gastypelist", types, count, message, ReadType, ReleaseType);
+  return ReadTypedList(answer, length, "gastypelist", types, count, message, ReadType);
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_FreeGastypeList(GasType* types, int count) try {
   if (types == nullptr || count <= 0) return 1;
-  for (int i = 0; i < count; ++i) ReleaseType(&types[i]);
+  for (int i = 0; i < count; ++i) Own(&types[i].gastype_zh, nullptr);
   qznet_free(types);
   return 1;
 } EXPORT_GUARD(0)
 
 int QZ_GasbrandList_Parse(const char* answer, int length, GasBrand** brands, int* count, char* message) try {
-  return ReadTypedList(answer, length, "brandlist", brands, count, message, ReadBrand, ReleaseBrand);
+  return ReadTypedList(answer, length, "brandlist", brands, count, message, ReadBrand);
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_FreeGasbrandList(GasBrand* brands, int count) try {
   if (brands == nullptr || count <= 0) return 1;
-  for (int i = 0; i < count; ++i) ReleaseBrand(&brands[i]);
+  for (int i = 0; i < count; ++i) {
+    Own(&brands[i].gastype_zh, nullptr);
+    Own(&brands[i].brand_img, nullptr);
+  }
   qznet_free(brands);
   return 1;
 } EXPORT_GUARD(0)
@@ -287,14 +269,7 @@ int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) try {
       int filled = 0;
       int item = 0;
       while (PtxElement* station = PtxEnumElements(e, &item)) {
-        if (!Named(station, "item")) continue;
-        // A station without memory for its prices or a field is skipped.
-        filled += vas::ReadWhole(&stations[filled], [&](GasStation* s) { return QZ_GetGasInfoItem(s, station) != 0; },
-                                 ReleaseStation);
-      }
-      if (filled == 0) {
-        qznet_free(stations);
-        return 1;
+        if (Named(station, "item")) QZ_GetGasInfoItem(&stations[filled++], station);
       }
       result->stations = stations;
       result->stationCount = filled;
@@ -313,7 +288,13 @@ int QZ_GasInfo_Parse(const char* answer, int length, GasSearchResult* result, ch
 
 int QZ_FreeGasInfo(GasSearchResult* result) try {
   if (result == nullptr) return 1;
-  for (int i = 0; result->stations != nullptr && i < result->stationCount; ++i) ReleaseStation(&result->stations[i]);
+  for (int i = 0; result->stations != nullptr && i < result->stationCount; ++i) {
+    GasStation& station = result->stations[i];
+    Own(&station.name, nullptr);
+    Own(&station.address, nullptr);
+    qznet_free(station.prices);
+    station.prices = nullptr;
+  }
   qznet_free(result->stations);
   result->stations = nullptr;
   return 1;
@@ -322,12 +303,10 @@ int QZ_FreeGasInfo(GasSearchResult* result) try {
 int QZ_GetGasDetailInfo(PtxElement* ats, GasDetail* detail) try {
   if (ats == nullptr || detail == nullptr) return 0;
   int index = 0;
-  // A detail that lost a field for memory is no detail.
-  const qz::FieldMemoryWatch watch;
   while (PtxElement* e = PtxEnumElements(ats, &index)) {
     if (Named(e, "gasinfo") && !ReadDetail(e, detail)) return 0;
   }
-  return watch.ranOut() ? 0 : 1;
+  return 1;
 } EXPORT_GUARD(0)
 
 int QZ_GasDetailInfo_Parse(const char* answer, int length, GasDetail* detail, char* message) try {

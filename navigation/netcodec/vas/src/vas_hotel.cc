@@ -109,30 +109,20 @@ void ReadRoom(PtxElement* item, HotelRoom* room) {
   }
 }
 
-// A list rule list into *array; false when its entries get no memory.
+// A list rule list into *array (left empty without memory).
 template <typename Record, typename Read>
-bool ReadHotelList(PtxElement* list, Record** array, int32_t* count, Read read) {
+void ReadHotelList(PtxElement* list, Record** array, int32_t* count, Read read) {
   auto* records = static_cast<Record*>(vas::ListArray(list, sizeof(Record)));
-  if (records == nullptr) return list->nodeCount <= 0;
+  if (records == nullptr) return;
   int filled = 0;
   int index = 0;
   while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &records[filled++]);
   qznet_free(*array);
   *array = records;
   *count = filled;
-  return true;
 }
 
-void ReleaseDetail(HotelDetail* hotel) {
-  for (char** text : {&hotel->zone, &hotel->address, &hotel->brief, &hotel->picture}) Own(text, nullptr);
-  qznet_free(hotel->places);
-  hotel->places = nullptr;
-  qznet_free(hotel->rooms);
-  hotel->rooms = nullptr;
-}
-
-// One hotel's details; false when its places or rooms get no memory.
-bool ReadDetail(PtxElement* element, HotelDetail* hotel) {
+void ReadDetail(PtxElement* element, HotelDetail* hotel) {
   int index = 0;
   while (PtxElement* e = PtxEnumElements(element, &index)) {
     if (ReadHotelField(e, &hotel->summary)) continue;
@@ -149,12 +139,11 @@ bool ReadDetail(PtxElement* element, HotelDetail* hotel) {
         break;
       }
     } else if (Named(e, "PlaceInfoEntitys")) {
-      if (!ReadHotelList(e, &hotel->places, &hotel->placeCount, ReadPlace)) return false;
+      ReadHotelList(e, &hotel->places, &hotel->placeCount, ReadPlace);
     } else if (Named(e, "RoomDetails")) {
-      if (!ReadHotelList(e, &hotel->rooms, &hotel->roomCount, ReadRoom)) return false;
+      ReadHotelList(e, &hotel->rooms, &hotel->roomCount, ReadRoom);
     }
   }
-  return true;
 }
 
 // "1|2,3": pieces between '|' and ',' read with Myatol.
@@ -267,16 +256,13 @@ int QZ_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, i
     } else if (Named(e, "Total")) {
       if (total != nullptr) *total = vas::DecimalInt(e, 0);
     } else if (Named(e, "City") && found != nullptr) {
-      // A city that lost a field for memory is skipped.
-      filled += vas::ReadWhole(&found[filled], [e](HotelCity* city) {
-        int field = 0;
-        while (PtxElement* f = PtxEnumElements(e, &field)) {
-          if (Named(f, "CityID")) city->cityId = vas::DecimalInt(f, 0);
-          else if (Named(f, "CityName")) vas::Gbk(f, city->cityName);
-          else if (Named(f, "CityEName")) vas::Gbk(f, city->cityEName);
-        }
-        return true;
-      }, [](HotelCity*) {});
+      HotelCity& city = found[filled++];
+      int field = 0;
+      while (PtxElement* f = PtxEnumElements(e, &field)) {
+        if (Named(f, "CityID")) city.cityId = vas::DecimalInt(f, 0);
+        else if (Named(f, "CityName")) vas::Gbk(f, city.cityName);
+        else if (Named(f, "CityEName")) vas::Gbk(f, city.cityEName);
+      }
     }
   }
   ReleaseXmlFileAccessor(&accessor);
@@ -314,12 +300,9 @@ int QZ_HotelList_Parse(const char* answer, int length, HotelListResult* result, 
       while (result->count < HOTEL_LIST_MAX) {
         PtxElement* hotel = PtxEnumElements(e, &child);
         if (hotel == nullptr) break;
-        // A hotel that lost a field for memory is skipped.
-        result->count += vas::ReadWhole(&result->hotels[result->count], [hotel](HotelSummary* summary) {
-          int field = 0;
-          while (PtxElement* f = PtxEnumElements(hotel, &field)) ReadHotelField(f, summary);
-          return true;
-        }, [](HotelSummary*) {});
+        int field = 0;
+        HotelSummary& summary = result->hotels[result->count++];
+        while (PtxElement* f = PtxEnumElements(hotel, &field)) ReadHotelField(f, &summary);
       }
     }
   }
@@ -347,14 +330,7 @@ int QZ_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, i
     if (records == nullptr) return QZ_NO_CONTENT;
     int filled = 0;
     int item = 0;
-    // A hotel without memory for its places, rooms or a field is skipped.
-    while (PtxElement* hotel = PtxEnumElements(list, &item)) {
-      filled += vas::ReadWhole(&records[filled], [hotel](HotelDetail* h) { return ReadDetail(hotel, h); }, ReleaseDetail);
-    }
-    if (filled == 0) {
-      qznet_free(records);
-      break;
-    }
+    while (PtxElement* hotel = PtxEnumElements(list, &item)) ReadDetail(hotel, &records[filled++]);
     *hotels = records;
     *count = filled;
     break;
@@ -364,7 +340,12 @@ int QZ_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, i
 
 int QZ_FreeHotelDetail(HotelDetail* hotels, int count) try {
   if (hotels == nullptr) return 1;
-  for (int i = 0; i < count; ++i) ReleaseDetail(&hotels[i]);
+  for (int i = 0; i < count; ++i) {
+    HotelDetail& hotel = hotels[i];
+    for (char** text : {&hotel.zone, &hotel.address, &hotel.brief, &hotel.picture}) Own(text, nullptr);
+    qznet_free(hotel.places);
+    qznet_free(hotel.rooms);
+  }
   qznet_free(hotels);
   return 1;
 } EXPORT_GUARD(0)

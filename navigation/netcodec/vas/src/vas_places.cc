@@ -69,13 +69,6 @@ int32_t LongText(PtxElement* e) {
   return Myatol(text);
 }
 
-void ReleaseRestaurant(RestaurantItem* item) {
-  for (const OwnedText& text : kItemTexts) {
-    qznet_free(item->*text.field);
-    item->*text.field = nullptr;
-  }
-}
-
 void ReadRestaurant(PtxElement* item, RestaurantItem* out) {
   int index = 0;
   while (PtxElement* e = PtxEnumElements(item, &index)) {
@@ -104,13 +97,6 @@ void ReadLatLng(PtxElement* e, ParkingLot* lot) {
     lot->longitude = vas::DegreesOf(comma + 1);
   }
   qznet_free(text);
-}
-
-void ReleaseLot(ParkingLot* lot) {
-  for (char** text : {&lot->name, &lot->address, &lot->fees}) {
-    qznet_free(*text);
-    *text = nullptr;
-  }
 }
 
 void ReadLot(PtxElement* item, ParkingLot* lot) {
@@ -202,16 +188,7 @@ int QZ_GetCategory_Parse(const char* answer, int length, RestaurantCategory** ca
   if (records == nullptr) return QZ_NO_CONTENT;
   int filled = 0;
   int index = 0;
-  // A category, restaurant or parking lot that lost a field for memory is
-  // skipped; none is handed out when all are.
-  while (PtxElement* item = PtxEnumElements(list, &index)) {
-    filled += vas::ReadWhole(&records[filled], [item](RestaurantCategory* c) { return ReadCategory(item, c), true; },
-                             [](RestaurantCategory*) {});
-  }
-  if (filled == 0) {
-    qznet_free(records);
-    return QZ_OK;
-  }
+  while (PtxElement* item = PtxEnumElements(list, &index)) ReadCategory(item, &records[filled++]);
   *categories = records;
   *count = filled;
   return QZ_OK;
@@ -237,14 +214,7 @@ int QZ_Restaurant_Parse(const char* answer, int length, RestaurantResult* result
       if (items == nullptr && e->nodeCount > 0) return QZ_NO_CONTENT;
       int filled = 0;
       int item = 0;
-      while (PtxElement* poi = PtxEnumElements(e, &item)) {
-        filled += vas::ReadWhole(&items[filled], [poi](RestaurantItem* r) { return ReadRestaurant(poi, r), true; },
-                                 ReleaseRestaurant);
-      }
-      if (filled == 0) {
-        qznet_free(items);
-        items = nullptr;
-      }
+      while (PtxElement* poi = PtxEnumElements(e, &item)) ReadRestaurant(poi, &items[filled++]);
       if (result->items != nullptr) QZ_FreeRestInfo(result->items, result->itemCount);
       result->items = items;
       result->itemCount = filled;
@@ -255,7 +225,12 @@ int QZ_Restaurant_Parse(const char* answer, int length, RestaurantResult* result
 
 int QZ_FreeRestInfo(RestaurantItem* items, int count) try {
   if (items == nullptr) return 1;
-  for (int i = 0; i < count; ++i) ReleaseRestaurant(&items[i]);
+  for (int i = 0; i < count; ++i) {
+    for (const OwnedText& text : kItemTexts) {
+      qznet_free(items[i].*text.field);
+      items[i].*text.field = nullptr;
+    }
+  }
   qznet_free(items);
   return 1;
 } EXPORT_GUARD(0)
@@ -279,11 +254,7 @@ int QZ_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* co
   while (filled < capacity) {
     PtxElement* item = PtxEnumElements(list, &index);
     if (item == nullptr) break;
-    filled += vas::ReadWhole(&records[filled], [item](ParkingLot* lot) { return ReadLot(item, lot), true; }, ReleaseLot);
-  }
-  if (filled == 0) {
-    qznet_free(records);
-    return QZ_OK;
+    ReadLot(item, &records[filled++]);
   }
   *lots = records;
   *count = filled;
@@ -292,7 +263,12 @@ int QZ_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* co
 
 int QZ_FreeParkInfo(ParkingLot* lots, int count) try {
   if (lots == nullptr) return 1;
-  for (int i = 0; i < count; ++i) ReleaseLot(&lots[i]);
+  for (int i = 0; i < count; ++i) {
+    for (char** text : {&lots[i].name, &lots[i].address, &lots[i].fees}) {
+      qznet_free(*text);
+      *text = nullptr;
+    }
+  }
   qznet_free(lots);
   return 1;
 } EXPORT_GUARD(0)

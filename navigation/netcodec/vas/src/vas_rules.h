@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "guidenet/qz_common.h"
-#include "guidenet/qz_field_memory.h"
 
 namespace vas {
 
@@ -138,17 +137,5 @@ int Exchange(PtxElement* element, int width);
 // The list rule: an array of as many zeroed records as the list element has
 // entries; null when memory runs out (or the list has no entries).
 void* ListArray(const PtxElement* list, size_t recordSize);
-
-// Reads one record with read(record) (false: it could not be had); a record
-// that could not be had, or that lost a field for memory, is released with
-// release(record) and zeroed, never handed out. Whether the record is whole.
-template <typename Record, typename Read, typename Release>
-bool ReadWhole(Record* record, Read read, Release release) {
-  const qz::FieldMemoryWatch watch;
-  if (read(record) && !watch.ranOut()) return true;
-  release(record);
-  std::memset(static_cast<void*>(record), 0, sizeof *record);
-  return false;
-}
 
 }  // namespace vas

@@ -107,27 +107,14 @@ void ReadIndex(PtxElement* item, StockIndex* record) {
   }
 }
 
-void ReleaseInfo(StockInfo* record) {
-  qznet_free(record->ud_range);
-  qznet_free(record->handover);
-}
-
 // Fills the kind's array from the "items" list; its count, -1 without memory.
-// A record that lost a field for memory is skipped; none is handed out when
-// all are.
-template <typename Record, typename Read, typename Release>
-int ReadItems(PtxElement* items, Record** out, Read read, Release release) {
+template <typename Record, typename Read>
+int ReadItems(PtxElement* items, Record** out, Read read) {
   auto* records = static_cast<Record*>(vas::ListArray(items, sizeof(Record)));
   if (records == nullptr) return items->nodeCount > 0 ? -1 : 0;
   int count = 0;
   int index = 0;
-  while (PtxElement* item = PtxEnumElements(items, &index)) {
-    count += vas::ReadWhole(&records[count], [item, read](Record* r) { return read(item, r), true; }, release);
-  }
-  if (count == 0) {
-    qznet_free(records);
-    return 0;
-  }
+  while (PtxElement* item = PtxEnumElements(items, &index)) read(item, &records[count++]);
   *out = records;
   return count;
 }
@@ -197,9 +184,9 @@ int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list,
     PtxElement* items = vas::ElementNamed(node, "items");
     if (items == nullptr) continue;
     int filled = 0;
-    if (kind == STOCK_KIND_LIST) filled = ReadItems(items, list, ReadListItem, [](StockListItem*) {});
-    else if (kind == STOCK_KIND_INFO) filled = ReadItems(items, info, ReadInfo, ReleaseInfo);
-    else if (kind == STOCK_KIND_INDEX) filled = ReadItems(items, index, ReadIndex, [](StockIndex*) {});
+    if (kind == STOCK_KIND_LIST) filled = ReadItems(items, list, ReadListItem);
+    else if (kind == STOCK_KIND_INFO) filled = ReadItems(items, info, ReadInfo);
+    else if (kind == STOCK_KIND_INDEX) filled = ReadItems(items, index, ReadIndex);
     if (filled < 0) return QZ_NO_CONTENT;
     *count = filled;
     break;
@@ -209,7 +196,10 @@ int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list,
 
 int QZ_FreeStockInfo(StockInfo* array, int count) try {
   if (array == nullptr) return 1;
-  for (int i = 0; i < count; ++i) ReleaseInfo(&array[i]);
+  for (int i = 0; i < count; ++i) {
+    qznet_free(array[i].ud_range);
+    qznet_free(array[i].handover);
+  }
   qznet_free(array);
   return 1;
 } EXPORT_GUARD(0)

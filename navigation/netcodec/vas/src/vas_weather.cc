@@ -90,17 +90,10 @@ int ReadRegions(PtxElement* ats, WeatherRegion** regions, int* count) {
   if (records == nullptr) return QZ_NO_CONTENT;
   int filled = 0;
   int index = 0;
-  // A region that lost a field for memory is skipped; none is handed out
-  // when all are.
   while (filled < capacity) {
     PtxElement* e = PtxEnumElements(list, &index);
     if (e == nullptr) break;
-    filled += vas::ReadWhole(&records[filled], [e](WeatherRegion* r) { return ReadRegion(e, r), true; },
-                             [](WeatherRegion*) {});
-  }
-  if (filled == 0) {
-    qznet_free(records);
-    return QZ_OK;
+    ReadRegion(e, &records[filled++]);
   }
   *regions = records;
   *count = filled;
@@ -174,10 +167,6 @@ int ReadForecast(PtxElement* ats, WeatherForecast** forecasts, int* count) {
     }
   }
   if (weather == nullptr) return QZ_OK;
-  // The days stand at their entries' positions and the living indices fill
-  // them by position: a forecast that lost a field for memory is handed out
-  // not at all.
-  const qz::FieldMemoryWatch watch;
   WeatherForecast* records = nullptr;
   int total = 0;
   int entry = 0;
@@ -186,6 +175,8 @@ int ReadForecast(PtxElement* ats, WeatherForecast** forecasts, int* count) {
       total = e->nodeCount;
       records = static_cast<WeatherForecast*>(qznet_calloc(static_cast<size_t>(total), sizeof(WeatherForecast)));
       if (records == nullptr) return QZ_NO_CONTENT;
+      *forecasts = records;
+      *count = total;
       int daynight = 0;
       ForEachDay(e, [&](PtxElement* day, int i) { ReadDay(day, &records[i], &daynight); });
     } else if (Named(e, "livingindex") && records != nullptr && e->nodeCount == total) {
@@ -193,21 +184,7 @@ int ReadForecast(PtxElement* ats, WeatherForecast** forecasts, int* count) {
       ForEachDay(e, [&](PtxElement* day, int i) { ReadLivingIndex(day, &records[i], name); });
     }
   }
-  if (records == nullptr) return QZ_OK;
-  if (watch.ranOut()) {
-    QZ_Weather_FreeForecast(records, total);
-    return QZ_NO_CONTENT;
-  }
-  *forecasts = records;
-  *count = total;
   return QZ_OK;
-}
-
-void ReleaseSummary(WeatherSummary* summary) {
-  for (char** text : {&summary->weather_desc, &summary->wind_direction, &summary->wind_power}) {
-    qznet_free(*text);
-    *text = nullptr;
-  }
 }
 
 void ReadSummary(PtxElement* item, WeatherSummary* summary) {
@@ -350,16 +327,8 @@ int QZ_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** sum
     if (records == nullptr) return QZ_NO_CONTENT;
     int filled = 0;
     int item = 0;
-    // A summary that lost a field for memory is skipped; none is handed out
-    // when all are.
     while (PtxElement* e = PtxEnumElements(regions, &item)) {
-      if (!Named(e, "item")) continue;
-      filled += vas::ReadWhole(&records[filled], [e](WeatherSummary* w) { return ReadSummary(e, w), true; },
-                               ReleaseSummary);
-    }
-    if (filled == 0) {
-      qznet_free(records);
-      break;
+      if (Named(e, "item")) ReadSummary(e, &records[filled++]);
     }
     *summaries = records;
     *count = filled;
@@ -370,7 +339,12 @@ int QZ_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** sum
 
 int QZ_FreeWeatherSummaryInfo(WeatherSummary* summaries, int count) try {
   if (summaries == nullptr) return 1;
-  for (int i = 0; i < count; ++i) ReleaseSummary(&summaries[i]);
+  for (int i = 0; i < count; ++i) {
+    for (char** text : {&summaries[i].weather_desc, &summaries[i].wind_direction, &summaries[i].wind_power}) {
+      qznet_free(*text);
+      *text = nullptr;
+    }
+  }
   return 1;
 } EXPORT_GUARD(0)
 
