@@ -19,6 +19,7 @@ import java.util.List;
 public final class UiConfigLowMemoryTest {
     private static final int FIRST_BYTES = 1 << 20;  // a 4 MiB int array in the wrappers
     private static final int HOG_PIECE = 1 << 18;
+    private static final int FULL_HEAP_ATTEMPTS = 5;
     private static final byte[][] ITEMS = {{'a', 'b'}, {(byte) 0xC4, (byte) 0xE3}};
 
     private UiConfigLowMemoryTest() {}
@@ -67,16 +68,28 @@ public final class UiConfigLowMemoryTest {
         Object[] coord = {null};
         Expect.equal(0, NativeGuideJni.native_QZMID_WGSToQZCoord(116330000, 39970000, coord), "a coordinate");
         Expect.isTrue(coord[0] != null, "the coordinate stored");
-        Object[] out = {"untouched"};
-        int answer;
-        List<Object> hog = new ArrayList<>();
-        try {
-            fill(hog);
-            answer = NativeGuideJni.native_QZMID_WGSToQZCoord(116330000, 39970000, out);
-        } finally {
-            hog.clear();
+        // The virtual machine's own threads may free a little room between the
+        // fill and the call (a coordinate then fits and is stored whole): the
+        // call is tried on a full heap until it meets one.
+        boolean refused = false;
+        for (int attempt = 0; attempt < FULL_HEAP_ATTEMPTS && !refused; ++attempt) {
+            Object[] out = {"untouched"};
+            int answer;
+            List<Object> hog = new ArrayList<>();
+            try {
+                fill(hog);
+                answer = NativeGuideJni.native_QZMID_WGSToQZCoord(116330000, 39970000, out);
+            } finally {
+                hog.clear();
+            }
+            if (answer == 0) {
+                Expect.isTrue(out[0] != null && out[0] != "untouched", "a coordinate that fitted is stored");
+                continue;
+            }
+            Expect.equal("2 untouched", answer + " " + out[0], "no room for the coordinate: no memory, out untouched");
+            refused = true;
         }
-        Expect.equal("2 untouched", answer + " " + out[0], "no room for the coordinate: no memory, out untouched");
+        Expect.isTrue(refused, "a full heap leaves no room for the coordinate");
     }
 
     /** Fills the heap down to the last object it can hold. */
