@@ -100,6 +100,11 @@ bool ExceptionLeft(JNIEnv* env, const char* what) {
   return true;
 }
 
+int64_t Outcome(JNIEnv* env, const char* what, bool done) {
+  if (ExceptionLeft(env, what)) return kNativeExceptionLeft;
+  return done ? kNativeDone : kNativeFailed;
+}
+
 bool CalledFromJvmOrDependency(const void* caller) {
   void* frames[kDeepestFrame];
   const int depth = backtrace(frames, kDeepestFrame);

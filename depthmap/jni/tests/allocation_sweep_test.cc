@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr int64_t kDone = 1, kFailed = 0, kExceptionLeft = -1;
+using jvmhost::kNativeDone;
+using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr jint kWarpNow = 1;
 const char kStereo[] = "/sdcard/DCIM/stereo.jpg";
@@ -57,8 +58,7 @@ struct Host {
     engineClass = static_cast<jclass>(env->NewGlobalRef(found));
     runtimeException = static_cast<jclass>(env->NewGlobalRef(jvmhost::Class(env, "java/lang/RuntimeException")));
     // Made through Java, so the class loads the library as the service's does.
-    engine = env->NewGlobalRef(env->NewObject(engineClass, env->GetMethodID(engineClass, "<init>", "()V")));
-    jvmhost::ExpectNoException(env, "loading libdepthmapjni");
+    engine = jvmhost::NewGlobalObject(env, engineClass, "loading libdepthmapjni");
     stereo = static_cast<jstring>(env->NewGlobalRef(env->NewStringUTF(kStereo)));
     const auto natives = jvmhost::RegisteredNatives(env, HANDSET_JVM_LIBRARY_PATH, "libdepthmapjni.so");
     setup = jvmhost::Native<Setup>(natives, "_setup (Ljava/lang/Object;)V");
@@ -114,11 +114,11 @@ failalloc::SweepCall Call(const std::string& name, std::function<void()> arrange
     Host& h = TheHost();
     jvmhost::LocalFrame frame(h.env, kLocalRefs);
     const bool done = call(h);
-    if (h.ThrewRuntime()) return kFailed;
-    return jvmhost::ExceptionLeft(h.env, name.c_str()) ? kExceptionLeft : done ? kDone : kFailed;
+    if (h.ThrewRuntime()) return kNativeFailed;
+    return jvmhost::Outcome(h.env, name.c_str(), done);
   };
-  c.success = kDone;
-  c.failures = {kFailed};
+  c.success = kNativeDone;
+  c.failures = {kNativeFailed};
   c.restore = WithoutEngine;
   c.allocators = allocators;
   c.spared = jvmhost::CalledFromJvmOrDependency;

@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr int64_t kDone = 1, kFailed = 0, kExceptionLeft = -1;
+using jvmhost::kNativeDone;
+using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr int kWidth = 160, kHeight = 120;
 constexpr jint kCurve = 3, kFocusX = 100, kFocusY = 200;
@@ -74,11 +75,8 @@ struct Host {
     env = jvmhost::Env(HANDSET_JVM_CLASS_PATH, HANDSET_JVM_LIBRARY_PATH);
     jclass engineClass = jvmhost::Class(env, "com/zel/bivoexporter/bokeh/BokehEngine");
     // Made through Java, so the class loads the library as the gallery's does.
-    jobject made = env->NewObject(engineClass, env->GetMethodID(engineClass, "<init>", "()V"));
-    jvmhost::ExpectNoException(env, "loading libbivoshare");
-    engine = env->NewGlobalRef(made);
+    engine = jvmhost::NewGlobalObject(env, engineClass, "loading libbivoshare");
     photo = static_cast<jstring>(env->NewGlobalRef(env->NewStringUTF(kPhoto)));
-    env->DeleteLocalRef(made);
     env->DeleteLocalRef(engineClass);
     init = Native<Init>("init");
     release = Native<Plain>("release");
@@ -108,7 +106,7 @@ int64_t Run(const std::string& name, Call call) {
   Host& h = TheHost();
   jvmhost::LocalFrame frame(h.env, kLocalRefs);
   const bool done = call(h);
-  return jvmhost::ExceptionLeft(h.env, name.c_str()) ? kExceptionLeft : done ? kDone : kFailed;
+  return jvmhost::Outcome(h.env, name.c_str(), done);
 }
 
 // What the engine holds between calls: a rendering costs seconds under the
@@ -145,8 +143,8 @@ failalloc::SweepCall Call(const std::string& name, Made arranged, std::function<
   c.name = name;
   c.arrange = [arranged] { Engine(arranged); };
   c.call = [name, call] { return Run(name, call); };
-  c.success = kDone;
-  c.failures = {kFailed};
+  c.success = kNativeDone;
+  c.failures = {kNativeFailed};
   if (!reads) c.restore = Released;
   c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int64_t kDone = 1, kFailed = 0, kExceptionLeft = -1;
+using jvmhost::kNativeDone;
+using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr jint kView = 128, kSave = 96;
 constexpr jfloat kZoom = 1.5f, kMove = 4.0f;
@@ -71,10 +72,7 @@ struct Host {
     }
     jclass engineClass = jvmhost::Class(env, "com/zel/mienblend/MienblendEngine");
     // Made through Java, so the class loads the library as the editor's does.
-    jobject made = env->NewObject(engineClass, env->GetMethodID(engineClass, "<init>", "()V"));
-    jvmhost::ExpectNoException(env, "loading libfaceblend");
-    engine = env->NewGlobalRef(made);
-    env->DeleteLocalRef(made);
+    engine = jvmhost::NewGlobalObject(env, engineClass, "loading libfaceblend");
     env->DeleteLocalRef(engineClass);
     initCommon = Native<InitCommon>("initCommon");
     render = Native<Plain>("render");
@@ -121,10 +119,10 @@ failalloc::SweepCall Call(const std::string& name, std::function<void()> arrange
     const Host& h = TheHost();
     jvmhost::LocalFrame frame(h.env, kLocalRefs);
     const bool done = call(h);
-    return jvmhost::ExceptionLeft(h.env, name.c_str()) ? kExceptionLeft : done ? kDone : kFailed;
+    return jvmhost::Outcome(h.env, name.c_str(), done);
   };
-  c.success = kDone;
-  c.failures = {kFailed};
+  c.success = kNativeDone;
+  c.failures = {kNativeFailed};
   c.restore = std::move(restore);
   c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;

@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int64_t kDone = 1, kFailed = 0, kExceptionLeft = -1;
+using jvmhost::kNativeDone;
+using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr jsize kFaceInts = 4;          // one face's rectangle
 constexpr jsize kFeatureInts = 44 * 2;  // one face's 44 feature points
@@ -137,10 +138,10 @@ failalloc::SweepCall Call(const std::string& name, std::function<void(const Host
     const Host& h = TheHost();
     jvmhost::LocalFrame frame(h.env, kLocalRefs);
     const bool done = call(h);
-    return jvmhost::ExceptionLeft(h.env, name.c_str()) ? kExceptionLeft : done ? kDone : kFailed;
+    return jvmhost::Outcome(h.env, name.c_str(), done);
   };
-  c.success = kDone;
-  c.failures = {kFailed};
+  c.success = kNativeDone;
+  c.failures = {kNativeFailed};
   c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }

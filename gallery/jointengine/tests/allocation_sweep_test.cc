@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int64_t kDone = 1, kFailed = 0, kExceptionLeft = -1;
+using jvmhost::kNativeDone;
+using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr int kWidth = 64, kHeight = 48;
 const char kPhoto[] = "/sdcard/DCIM/joint.jpg";
@@ -66,9 +67,7 @@ struct Host {
     env = jvmhost::Env(HANDSET_JVM_CLASS_PATH, HANDSET_JVM_LIBRARY_PATH);
     jclass engineClass = jvmhost::Class(env, "com/zel/pixtune/cutpaste/controller/JointEngine");
     // Made through Java, so the class loads the library as the editor's does.
-    jobject made = env->NewObject(engineClass, env->GetMethodID(engineClass, "<init>", "()V"));
-    jvmhost::ExpectNoException(env, "loading libjointengine");
-    engine = env->NewGlobalRef(made);
+    engine = jvmhost::NewGlobalObject(env, engineClass, "loading libjointengine");
     photo = static_cast<jstring>(env->NewGlobalRef(env->NewStringUTF(kPhoto)));
     output = static_cast<jstring>(env->NewGlobalRef(env->NewStringUTF(kOutput)));
     const auto natives = jvmhost::RegisteredNatives(env, HANDSET_JVM_LIBRARY_PATH, "libjointengine.so");
@@ -81,7 +80,6 @@ struct Host {
     subImageRect = jvmhost::Native<SubImageRect>(natives, "nativeGetSubImageRect (JFI)Ljava/lang/Object;");
     save = jvmhost::Native<Save>(natives, "nativeSaveJointImage (JLjava/lang/String;IIII)Z");
     opened = initialize(env, engine, photo);
-    env->DeleteLocalRef(made);
     env->DeleteLocalRef(engineClass);
   }
 };
@@ -97,7 +95,7 @@ int64_t Run(const char* name, Call call) {
   Host& h = TheHost();
   jvmhost::LocalFrame frame(h.env, kLocalRefs);
   const bool done = call(h);
-  return jvmhost::ExceptionLeft(h.env, name) ? kExceptionLeft : done ? kDone : kFailed;
+  return jvmhost::Outcome(h.env, name, done);
 }
 
 void FinalizeOwn() {
@@ -111,8 +109,8 @@ failalloc::SweepCall Call(const char* name, std::function<bool(Host&)> call) {
   c.name = name;
   c.arrange = [] { TheHost(); };
   c.call = [name, call] { return Run(name, call); };
-  c.success = kDone;
-  c.failures = {kFailed};
+  c.success = kNativeDone;
+  c.failures = {kNativeFailed};
   c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }

@@ -7,6 +7,7 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -40,6 +41,12 @@ F Exported(const char* libraryPath, const char* library, const std::string& symb
 // A native left a Java exception pending: it is printed (`what` names the
 // call) and cleared, and the answer is true.
 bool ExceptionLeft(JNIEnv* env, const char* what);
+
+// What one native call came to in an allocation sweep: it did what was asked,
+// it answered its failure, or it left a Java exception pending (printed and
+// cleared, as ExceptionLeft does).
+constexpr int64_t kNativeDone = 1, kNativeFailed = 0, kNativeExceptionLeft = -1;
+int64_t Outcome(JNIEnv* env, const char* what, bool done);
 
 // The block was asked for by the JVM (a library of its JDK), by OpenCV or by
 // the GL driver, directly or through a library they called (OpenCV's image
