@@ -8,6 +8,7 @@
 // not added). Whichever it is, nothing is left behind, nothing is read or
 // written out of bounds, and the same step with the memory back completes
 // whole.
+#include <android/log.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "failalloc/sweep.h"
+#include "platform/log_capture.h"
 #include "pi/network/HttpRequest.h"
+#include "pi/required/Diagnostics.h"
 #include "pi/required/Log.h"
 #include "pi/required/Memory.h"
 #include "pi/required/Message.h"
@@ -206,6 +209,29 @@ TEST(LogMemory, ARecordWithoutMemoryToReadIsDroppedAndCounted) {
   EXPECT_NE(backend->lines[0].find("## short\n"), std::string::npos);
   EXPECT_NE(backend->lines[1].find("## " + longText + "\n"), std::string::npos);
   piSetLogLevel(eLogLevel_Info);
+}
+
+// The console writes on failure paths, an export guard's among them: a line
+// that cannot be made whole still goes out, from a buffer on the stack, and
+// nothing is thrown. The line's block is the first a print asks for; the
+// capture's record after it is granted.
+TEST(ConsoleMemory, ALineWithoutMemoryGoesOutFromAFixedBuffer) {
+  piSetLogLevel(eLogLevel_Info);
+  platform::LogCapture capture;
+  const std::string longText(1500, 'c');  // longer than the fixed buffer
+  failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kOperatorNew);
+  EXPECT_NO_THROW(_piPrintConsole("/src/Net.cpp", 12, eLogLevel_Error, "short of memory %d", 42));
+  EXPECT_EQ(failalloc::Stop(), 1);
+  failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kOperatorNew);
+  EXPECT_NO_THROW(_piPrintConsole("/src/Net.cpp", 13, eLogLevel_Warning, "%s", longText.c_str()));
+  EXPECT_EQ(failalloc::Stop(), 1);
+  const auto records = capture.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].tag, "PI");
+  EXPECT_EQ(records[0].priority, ANDROID_LOG_ERROR);
+  EXPECT_EQ(records[0].text, "[/src/Net.cpp:12] ERROR ## short of memory 42");
+  const std::string head = "[/src/Net.cpp:13] WARNING ## ";
+  EXPECT_EQ(records[1].text, head + std::string(1023 - head.size(), 'c'));
 }
 
 class RuntimeSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
