@@ -1,0 +1,663 @@
+// Memory running short under the natives of package pi, called as an
+// application calls them: tables and their iterators, arrays, variants,
+// messages and queues, reference counting and the probe object, with keys
+// and texts of every length (empty ones among them). Each row runs with its
+// k-th block refused (operator new and the C allocator, one block and every
+// block from it on; the JVM's own blocks are neither refused nor counted).
+// Every native answers what it answers with memory or its failure result
+// (null, the caller's default, false), leaves no Java exception pending and
+// nothing behind, and the same row with the memory back answers in full.
+#include <jni.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "failalloc/sweep.h"
+#include "gtest/gtest.h"
+#include "jvmhost/jvmhost.h"
+#include "jvmhost/natives.h"
+
+namespace {
+
+// kWrong: an answer that is neither the right one nor the failure result.
+constexpr int64_t kDone = 1, kFailed = 0, kWrong = 2, kExceptionLeft = -1;
+constexpr jint kLocalRefs = 64;
+constexpr char kLibrary[] = "libportable.so";
+// Longer than a text's first buffer: each copy is a block of its own.
+const std::string kLongText(200, 't');
+
+// The worst of a row's answers: one wrong answer makes the row wrong, one
+// failure result makes it failed.
+class Answers {
+ public:
+  // A wrong answer names the line of the test that saw it.
+  void See(bool right, bool failure, int line = __builtin_LINE()) {
+    if (right) return;
+    if (!failure) std::fprintf(stderr, "wrong answer seen at line %d\n", line);
+    worst_ = failure && worst_ != kWrong ? kFailed : kWrong;
+  }
+  int64_t Worst() const { return worst_; }
+
+ private:
+  int64_t worst_ = kDone;
+};
+
+template <class F>
+F Native(const char* name) {
+  return jvmhost::Exported<F>(HANDSET_JVM_LIBRARY_PATH, kLibrary, std::string("Java_pi_") + name);
+}
+
+using Make = jobject (*)(JNIEnv*, jclass);
+using Release = void (*)(JNIEnv*, jobject);
+using FreePtr = void (*)(JNIEnv*, jclass, jlong);
+using SameObject = jboolean (*)(JNIEnv*, jclass, jlong, jlong);
+using MakeFrom = jobject (*)(JNIEnv*, jclass, jobject);
+using MakeText = jobject (*)(JNIEnv*, jclass, jstring);
+using MakeI64 = jobject (*)(JNIEnv*, jclass, jlong);
+using MakeMessage = jobject (*)(JNIEnv*, jclass, jlong, jobject, jobject);
+using Count = jint (*)(JNIEnv*, jobject);
+using Flag = jboolean (*)(JNIEnv*, jobject);
+using ObjectOf = jobject (*)(JNIEnv*, jobject);
+using TextOf = jstring (*)(JNIEnv*, jobject);
+using SetWith = void (*)(JNIEnv*, jobject, jobject);
+using Post = void (*)(JNIEnv*, jobject, jobject, jlong, jobject, jobject);
+// Keyed natives of pi/ITable.
+using KeyType = jint (*)(JNIEnv*, jobject, jstring);
+using KeyFlag = jboolean (*)(JNIEnv*, jobject, jstring);
+using KeyDo = void (*)(JNIEnv*, jobject, jstring);
+using KeySetText = void (*)(JNIEnv*, jobject, jstring, jstring);
+using KeyGetText = jstring (*)(JNIEnv*, jobject, jstring, jstring);
+using KeySetI64 = void (*)(JNIEnv*, jobject, jstring, jlong);
+using KeyGetI64 = jlong (*)(JNIEnv*, jobject, jstring, jlong);
+using KeySetF64 = void (*)(JNIEnv*, jobject, jstring, jdouble);
+using KeyGetF64 = jdouble (*)(JNIEnv*, jobject, jstring, jdouble);
+using KeySetObject = void (*)(JNIEnv*, jobject, jstring, jobject);
+using KeyGetObject = jobject (*)(JNIEnv*, jobject, jstring, jobject);
+// Indexed natives of pi/IArray.
+using PushText = void (*)(JNIEnv*, jobject, jstring);
+using PushI32 = void (*)(JNIEnv*, jobject, jint);
+using PushObject = void (*)(JNIEnv*, jobject, jobject);
+using InsertText = void (*)(JNIEnv*, jobject, jint, jstring);
+using InsertObject = void (*)(JNIEnv*, jobject, jint, jobject);
+using SetI32At = void (*)(JNIEnv*, jobject, jint, jint);
+using GetI32At = jint (*)(JNIEnv*, jobject, jint, jint);
+using GetTextAt = jstring (*)(JNIEnv*, jobject, jint, jstring);
+using GetObjectAt = jobject (*)(JNIEnv*, jobject, jint, jobject);
+// pi/Var.
+using VarSetText = void (*)(JNIEnv*, jobject, jstring);
+using VarGetText = jstring (*)(JNIEnv*, jobject, jstring);
+using VarSetI32 = void (*)(JNIEnv*, jobject, jint);
+using VarGetI32 = jint (*)(JNIEnv*, jobject, jint);
+using VarGetObject = jobject (*)(JNIEnv*, jobject, jobject);
+
+struct Host {
+  JNIEnv* env;
+  jclass varClass, tableClass, arrayClass, messageClass, queueClass, dummyClass, callbackClass;
+  jmethodID dispose, nativePtr;
+  jfieldID released;
+  jstring key, otherKey, emptyKey, longKey, text, otherText, longText, dflt;
+  std::vector<jobject> kept;  // global references the row's restore disposes
+
+  Host() : env(jvmhost::Env(HANDSET_JVM_CLASS_PATH, HANDSET_JVM_LIBRARY_PATH)) {
+    jvmhost::LocalFrame frame(env, kLocalRefs);
+    jvmhost::NewGlobalObject(env, jvmhost::Class(env, "pi/test/PortableLibrary"), "loading libportable");
+    varClass = jvmhost::GlobalClass(env, "pi/Var");
+    tableClass = jvmhost::GlobalClass(env, "pi/ITable");
+    arrayClass = jvmhost::GlobalClass(env, "pi/IArray");
+    messageClass = jvmhost::GlobalClass(env, "pi/IMessage");
+    queueClass = jvmhost::GlobalClass(env, "pi/IMessageQueue");
+    dummyClass = jvmhost::GlobalClass(env, "pi/IDummy");
+    callbackClass = jvmhost::GlobalClass(env, "pi/IDummy$Callback");
+    jclass refObject = jvmhost::Class(env, "pi/IRefObject");
+    dispose = jvmhost::Method(env, refObject, "dispose", "()V");
+    nativePtr = jvmhost::Method(env, refObject, "getNativePtr", "()J");
+    released = env->GetFieldID(callbackClass, "mReleased", "Z");
+    key = Text("key");
+    otherKey = Text("other");
+    emptyKey = Text("");
+    longKey = Text(("k" + kLongText).c_str());
+    text = Text("value");
+    otherText = Text("second value");
+    longText = Text(kLongText.c_str());
+    dflt = Text("default");
+  }
+
+  jstring Text(const char* chars) { return static_cast<jstring>(env->NewGlobalRef(env->NewStringUTF(chars))); }
+
+  // A local object kept as a global reference until the row's restore.
+  jobject Keep(jobject local) {
+    jobject global = local ? env->NewGlobalRef(local) : nullptr;
+    if (global) kept.push_back(global);
+    return global;
+  }
+
+  // Gives back the reference a wrapper owns, once (pi.IRefObject.dispose).
+  void Dispose(jobject wrapper) {
+    if (!wrapper) return;
+    env->CallVoidMethod(wrapper, dispose);
+    jvmhost::ExpectNoException(env, "dispose");
+  }
+
+  // An answered object: disposed unless it is the caller's own default.
+  void DisposeAnswer(jobject answer, jobject dfltObject) {
+    if (answer && !env->IsSameObject(answer, dfltObject)) Dispose(answer);
+  }
+
+  jlong NativePtr(jobject wrapper) {
+    const jlong pointer = env->CallLongMethod(wrapper, nativePtr);
+    jvmhost::ExpectNoException(env, "getNativePtr");
+    return pointer;
+  }
+
+  bool Equals(jstring string, const char* expected) {
+    if (!string) return false;
+    const char* chars = env->GetStringUTFChars(string, nullptr);
+    const bool same = chars && std::strcmp(chars, expected) == 0;
+    if (chars) env->ReleaseStringUTFChars(string, chars);
+    return same;
+  }
+
+  void DisposeKept() {
+    for (jobject global : kept) {
+      Dispose(global);
+      env->DeleteGlobalRef(global);
+    }
+    kept.clear();
+  }
+};
+
+Host& TheHost() {
+  static Host host;
+  return host;
+}
+
+struct Natives {
+  Make tableCreate = Native<Make>("ITable_create");
+  Make arrayCreate = Native<Make>("IArray_create");
+  Make varCreate = Native<Make>("Var_create__");
+  Make queueCreate = Native<Make>("IMessageQueue_create");
+  Release retain = Native<Release>("IRefObject_retain");
+  Release release = Native<Release>("IRefObject_release");
+  FreePtr freeNativePtr = Native<FreePtr>("IRefObject_freeNativePtr");
+  MakeFrom dummyCreate = Native<MakeFrom>("IDummy_create");
+  MakeText varCreateText = Native<MakeText>("Var_create__Ljava_lang_String_2");
+  MakeI64 varCreateI64 = Native<MakeI64>("Var_create__J");
+  MakeFrom varCreateTable = Native<MakeFrom>("Var_create__Lpi_ITable_2");
+  MakeFrom varCreateArray = Native<MakeFrom>("Var_create__Lpi_IArray_2");
+  MakeMessage messageCreate = Native<MakeMessage>("IMessage_create");
+  // pi/ITable and its iterator.
+  Count tableSize = Native<Count>("ITable_size");
+  KeyType getType = Native<KeyType>("ITable_getType");
+  KeyFlag has = Native<KeyFlag>("ITable_has");
+  KeyFlag isNull = Native<KeyFlag>("ITable_isNull");
+  KeyDo remove = Native<KeyDo>("ITable_remove");
+  KeyDo setNull = Native<KeyDo>("ITable_setNull");
+  KeySetText setString = Native<KeySetText>("ITable_setString");
+  KeyGetText getString = Native<KeyGetText>("ITable_getString");
+  KeySetI64 setI64 = Native<KeySetI64>("ITable_setI64");
+  KeyGetI64 getI64 = Native<KeyGetI64>("ITable_getI64");
+  KeySetF64 setF64 = Native<KeySetF64>("ITable_setF64");
+  KeyGetF64 getF64 = Native<KeyGetF64>("ITable_getF64");
+  KeySetObject setObject = Native<KeySetObject>("ITable_setObject");
+  KeyGetObject getObject = Native<KeyGetObject>("ITable_getObject");
+  KeySetObject setTable = Native<KeySetObject>("ITable_setTable");
+  KeyGetObject getTable = Native<KeyGetObject>("ITable_getTable");
+  KeySetObject setArray = Native<KeySetObject>("ITable_setArray");
+  KeyGetObject getArray = Native<KeyGetObject>("ITable_getArray");
+  KeySetObject set = Native<KeySetObject>("ITable_set");
+  ObjectOf iterator = Native<ObjectOf>("ITable_iterator");
+  TextOf iteratorKey = Native<TextOf>("ITableIterator_key");
+  Flag iteratorEnd = Native<Flag>("ITableIterator_end");
+  Flag iteratorMoveNext = Native<Flag>("ITableIterator_moveNext");
+  // pi/IArray.
+  Count arraySize = Native<Count>("IArray_size");
+  PushText pushString = Native<PushText>("IArray_pushString");
+  PushI32 pushI32 = Native<PushI32>("IArray_pushI32");
+  PushObject pushObject = Native<PushObject>("IArray_pushObject");
+  PushObject pushTable = Native<PushObject>("IArray_pushTable");
+  PushObject pushArray = Native<PushObject>("IArray_pushArray");
+  PushObject push = Native<PushObject>("IArray_push");
+  InsertText insertString = Native<InsertText>("IArray_insertString");
+  InsertObject insert = Native<InsertObject>("IArray_insert");
+  InsertObject setVarAt = Native<InsertObject>("IArray_set");
+  SetI32At setI32At = Native<SetI32At>("IArray_setI32");
+  GetI32At getI32At = Native<GetI32At>("IArray_getI32");
+  GetTextAt getStringAt = Native<GetTextAt>("IArray_getString");
+  GetObjectAt getObjectAt = Native<GetObjectAt>("IArray_getObject");
+  GetObjectAt getTableAt = Native<GetObjectAt>("IArray_getTable");
+  GetObjectAt getArrayAt = Native<GetObjectAt>("IArray_getArray");
+  TextOf popString = Native<TextOf>("IArray_popString");
+  ObjectOf popObject = Native<ObjectOf>("IArray_popObject");
+  ObjectOf popTable = Native<ObjectOf>("IArray_popTable");
+  ObjectOf popArray = Native<ObjectOf>("IArray_popArray");
+  // pi/Var.
+  VarSetText varSetString = Native<VarSetText>("Var_setString");
+  VarGetText varGetString = Native<VarGetText>("Var_getString");
+  VarSetI32 varSetI32 = Native<VarSetI32>("Var_setI32");
+  VarGetI32 varGetI32 = Native<VarGetI32>("Var_getI32");
+  SetWith varSetTable = Native<SetWith>("Var_setTable");
+  SetWith varSetArray = Native<SetWith>("Var_setArray");
+  SetWith varSetObject = Native<SetWith>("Var_setObject");
+  VarGetObject varGetObject = Native<VarGetObject>("Var_getObject");
+  VarGetObject varGetTable = Native<VarGetObject>("Var_getTable");
+  VarGetObject varGetArray = Native<VarGetObject>("Var_getArray");
+  // pi/IMessage and pi/IMessageQueue.
+  Count messageId = Native<Count>("IMessage_getId");
+  ObjectOf arg1 = Native<ObjectOf>("IMessage_getArg1");
+  ObjectOf arg2 = Native<ObjectOf>("IMessage_getArg2");
+  SetWith setSender = Native<SetWith>("IMessage_setSender");
+  ObjectOf getSender = Native<ObjectOf>("IMessage_getSender");
+  ObjectOf cloneMessage = Native<ObjectOf>("IMessage_cloneMessage");
+  Flag queueEmpty = Native<Flag>("IMessageQueue_empty");
+  Post postMessage = Native<Post>("IMessageQueue_postMessage");
+  Post sendMessage = Native<Post>("IMessageQueue_sendMessage");
+  ObjectOf popMessage = Native<ObjectOf>("IMessageQueue_popMessage");
+  ObjectOf peekMessage = Native<ObjectOf>("IMessageQueue_peekMessage");
+  // Registered at load rather than exported.
+  std::map<std::string, void*> registered =
+      jvmhost::RegisteredNatives(TheHost().env, HANDSET_JVM_LIBRARY_PATH, kLibrary);
+  MakeFrom varCreateObject = jvmhost::Native<MakeFrom>(registered, "create (Lpi/IRefObject;)Lpi/Var;");
+  SameObject isSameObject = jvmhost::Native<SameObject>(registered, "isSameObject (JJ)Z");
+};
+
+const Natives& N() {
+  TheHost();
+  static const Natives natives;
+  return natives;
+}
+
+// New objects for a row, made with all the memory they ask and kept until
+// its restore.
+jobject NewTable() { return TheHost().Keep(N().tableCreate(TheHost().env, TheHost().tableClass)); }
+jobject NewArray() { return TheHost().Keep(N().arrayCreate(TheHost().env, TheHost().arrayClass)); }
+jobject NewQueue() { return TheHost().Keep(N().queueCreate(TheHost().env, TheHost().queueClass)); }
+jobject NewTextVar(jstring text) { return TheHost().Keep(N().varCreateText(TheHost().env, TheHost().varClass, text)); }
+jobject NewI64Var(jlong value) { return TheHost().Keep(N().varCreateI64(TheHost().env, TheHost().varClass, value)); }
+
+// The objects the row's arrange made, used by its call.
+struct Fixture {
+  std::vector<jobject> objects;
+  jobject operator[](size_t i) const { return objects.at(i); }
+};
+Fixture g_fixture;
+
+using Body = std::function<void(Host&, const Natives&, const Fixture&, Answers&)>;
+
+failalloc::SweepCall Row(const std::string& name, std::function<std::vector<jobject>()> arrange, Body body) {
+  failalloc::SweepCall c;
+  c.name = name;
+  c.arrange = [arrange] {
+    N();
+    jvmhost::LocalFrame frame(TheHost().env, kLocalRefs);
+    g_fixture.objects = arrange();
+  };
+  c.call = [name, body] {
+    Host& h = TheHost();
+    jvmhost::LocalFrame frame(h.env, kLocalRefs);
+    Answers answers;
+    body(h, N(), g_fixture, answers);
+    return jvmhost::ExceptionLeft(h.env, name.c_str()) ? kExceptionLeft : answers.Worst();
+  };
+  c.success = kDone;
+  c.failures = {kFailed};
+  c.restore = [] {
+    TheHost().DisposeKept();
+    g_fixture.objects.clear();
+  };
+  c.spared = jvmhost::CalledFromJvmOrDependency;
+  return c;
+}
+
+// A new wrapper a native answered: right when there is one, failed when null.
+void SeeMade(Host& h, Answers& a, jobject made) {
+  a.See(made != nullptr, made == nullptr);
+  h.Dispose(made);
+}
+
+// A text a native answered: right when it is `expected`, failed when it is
+// the failure result `failure` (the same object, or null).
+// A value whose setter ran short of memory is lost: the entry keeps the
+// value it had (`previous`, when there was one), or the runtime keeps a text
+// it could not copy as the empty text (a value lost, never another key's).
+// Those answers count as failed too.
+void SeeText(Host& h, Answers& a, jstring answer, const char* expected, jstring failure,
+             const char* previous = nullptr) {
+  const bool isFailure = failure ? h.env->IsSameObject(answer, failure) : answer == nullptr;
+  const bool lost = !isFailure && ((*expected != '\0' && h.Equals(answer, "")) ||
+                                   (previous != nullptr && h.Equals(answer, previous)));
+  a.See(!isFailure && h.Equals(answer, expected), isFailure || lost);
+}
+
+// A table's text entry written and read back.
+void SetAndGetString(Host& h, const Natives& n, Answers& a, jobject table, jstring key, jstring value,
+                     const char* expected, const char* previous = nullptr) {
+  n.setString(h.env, table, key, value);
+  SeeText(h, a, n.getString(h.env, table, key, h.dflt), expected, h.dflt, previous);
+}
+
+// An object answered by a getter with a default: right when it wraps the
+// same native object as `expected`, failed when it is the default itself or
+// wraps the default's native object.
+void SeeWrapping(Host& h, Answers& a, jobject answer, jobject expected, jobject dfltObject) {
+  const bool isDefault = h.env->IsSameObject(answer, dfltObject) ||
+                         (answer && dfltObject && h.NativePtr(answer) == h.NativePtr(dfltObject));
+  a.See(!isDefault && answer && h.NativePtr(answer) == h.NativePtr(expected), isDefault);
+  h.DisposeAnswer(answer, dfltObject);
+}
+
+std::vector<failalloc::SweepCall> TableRows() {
+  return {
+      Row("ITable.create", [] { return std::vector<jobject>{}; },
+          [](Host& h, const Natives& n, const Fixture&, Answers& a) {
+            SeeMade(h, a, n.tableCreate(h.env, h.tableClass));
+          }),
+      Row("ITable.setString / getString", [] { return std::vector<jobject>{NewTable()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            SetAndGetString(h, n, a, f[0], h.key, h.text, "value");
+            SetAndGetString(h, n, a, f[0], h.key, h.otherText, "second value", "value");
+          }),
+      Row("ITable.setString / getString, long key and text", [] { return std::vector<jobject>{NewTable()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            SetAndGetString(h, n, a, f[0], h.longKey, h.longText, kLongText.c_str());
+          }),
+      // The empty key orders before every other: the first entry of a table
+      // that has one, and the last.
+      Row("ITable.setString / getString, empty key", [] { return std::vector<jobject>{NewTable()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            SetAndGetString(h, n, a, f[0], h.emptyKey, h.text, "value");
+            SetAndGetString(h, n, a, f[0], h.key, h.otherText, "second value");
+            SetAndGetString(h, n, a, f[0], h.emptyKey, h.longText, kLongText.c_str(), "value");
+          }),
+      Row("ITable.setI64 / getI64 / setF64 / getF64", [] { return std::vector<jobject>{NewTable()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.setI64(h.env, f[0], h.key, 1LL << 40);
+            const jlong i64 = n.getI64(h.env, f[0], h.key, -1);
+            a.See(i64 == (1LL << 40), i64 == -1);
+            n.setF64(h.env, f[0], h.otherKey, 2.5);
+            const jdouble f64 = n.getF64(h.env, f[0], h.otherKey, -1.0);
+            a.See(f64 == 2.5, f64 == -1.0);
+          }),
+      // Answers with no default: has, isNull and getType of an entry whose
+      // setter may have been lost answer as for an absent key.
+      Row("ITable.has / isNull / getType / setNull / remove / size", [] { return std::vector<jobject>{NewTable()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.setNull(h.env, f[0], h.key);
+            const jint size = n.tableSize(h.env, f[0]);  // 0 when the entry was not added
+            a.See(size == 1, size == 0);
+            const bool has = n.has(h.env, f[0], h.key) == JNI_TRUE;
+            a.See(has == (size == 1), size == 1 && !has);
+            a.See(n.isNull(h.env, f[0], h.key) == JNI_TRUE, false);
+            n.setI64(h.env, f[0], h.otherKey, 3);
+            const jint type = n.getType(h.env, f[0], h.otherKey);
+            a.See(type == 3, type == 0);
+            n.remove(h.env, f[0], h.key);
+            const bool kept = n.has(h.env, f[0], h.key) == JNI_TRUE;
+            a.See(!kept, kept);
+          }),
+      Row("ITable.setTable / getTable", [] { return std::vector<jobject>{NewTable(), NewTable(), NewTable()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.setTable(h.env, f[0], h.key, f[1]);
+            SeeWrapping(h, a, n.getTable(h.env, f[0], h.key, f[2]), f[1], f[2]);
+          }),
+      Row("ITable.setArray / getArray", [] { return std::vector<jobject>{NewTable(), NewArray(), NewArray()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.setArray(h.env, f[0], h.key, f[1]);
+            SeeWrapping(h, a, n.getArray(h.env, f[0], h.key, f[2]), f[1], f[2]);
+          }),
+      Row("ITable.setObject / getObject", [] { return std::vector<jobject>{NewTable(), NewQueue(), NewQueue()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.setObject(h.env, f[0], h.key, f[1]);
+            SeeWrapping(h, a, n.getObject(h.env, f[0], h.key, f[2]), f[1], f[2]);
+          }),
+      Row("ITable.set (Var)", [] { return std::vector<jobject>{NewTable(), NewTextVar(TheHost().longText)}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.set(h.env, f[0], h.key, f[1]);
+            SeeText(h, a, n.getString(h.env, f[0], h.key, h.dflt), kLongText.c_str(), h.dflt);
+          }),
+      // Walks a table of three entries: a, b and c in the order they were set.
+      Row("ITable.iterator / ITableIterator.end / key / moveNext",
+          [] {
+            jobject table = NewTable();
+            Host& h = TheHost();
+            for (const char* name : {"a", "b", "c"}) {
+              jstring k = h.env->NewStringUTF(name);
+              N().setI64(h.env, table, k, 1);
+            }
+            return std::vector<jobject>{table};
+          },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            jobject it = n.iterator(h.env, f[0]);
+            a.See(it != nullptr, it == nullptr);
+            if (!it) return;
+            // A key the iterator could not copy reads as the empty text.
+            const char* const kKeys[] = {"a", "b", "c"};
+            int steps = 0;
+            for (; steps < 4 && n.iteratorEnd(h.env, it) == JNI_FALSE; ++steps) {
+              jstring k = n.iteratorKey(h.env, it);
+              a.See(steps < 3 && h.Equals(k, kKeys[steps]), k == nullptr || h.Equals(k, ""));
+              a.See(n.iteratorMoveNext(h.env, it) == JNI_TRUE, false);
+            }
+            a.See(steps == 3 && n.iteratorKey(h.env, it) == nullptr, false);
+            h.Dispose(it);
+          }),
+  };
+}
+
+std::vector<failalloc::SweepCall> ArrayRows() {
+  return {
+      Row("IArray.create", [] { return std::vector<jobject>{}; },
+          [](Host& h, const Natives& n, const Fixture&, Answers& a) {
+            SeeMade(h, a, n.arrayCreate(h.env, h.arrayClass));
+          }),
+      Row("IArray.pushString / insertString / getString / popString", [] { return std::vector<jobject>{NewArray()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.pushString(h.env, f[0], h.longText);
+            n.insertString(h.env, f[0], 0, h.text);
+            const jint size = n.arraySize(h.env, f[0]);
+            a.See(size == 2, size < 2);
+            if (size == 2) SeeText(h, a, n.getStringAt(h.env, f[0], 0, h.dflt), "value", h.dflt);
+            // An insert at 0 of an empty array does nothing: what there is ends with the pushed text.
+            if (size > 0) SeeText(h, a, n.popString(h.env, f[0]), kLongText.c_str(), nullptr);
+          }),
+      Row("IArray.pushI32 / setI32 / getI32", [] { return std::vector<jobject>{NewArray()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.pushI32(h.env, f[0], 4);
+            n.setI32At(h.env, f[0], 0, 5);
+            const jint value = n.getI32At(h.env, f[0], 0, -1);
+            a.See(value == 5, value == -1);
+          }),
+      Row("IArray.pushObject / getObject / popObject", [] { return std::vector<jobject>{NewArray(), NewQueue()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.pushObject(h.env, f[0], f[1]);
+            SeeWrapping(h, a, n.getObjectAt(h.env, f[0], 0, nullptr), f[1], nullptr);
+            jobject popped = n.popObject(h.env, f[0]);
+            a.See(popped && h.NativePtr(popped) == h.NativePtr(f[1]), !popped);
+            h.Dispose(popped);
+          }),
+      Row("IArray.pushTable / pushArray / getTable / getArray / popTable / popArray",
+          [] { return std::vector<jobject>{NewArray(), NewTable(), NewArray()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.pushTable(h.env, f[0], f[1]);
+            n.pushArray(h.env, f[0], f[2]);
+            const jint size = n.arraySize(h.env, f[0]);
+            a.See(size == 2, size < 2);
+            if (size != 2) return;
+            SeeWrapping(h, a, n.getTableAt(h.env, f[0], 0, nullptr), f[1], nullptr);
+            SeeWrapping(h, a, n.getArrayAt(h.env, f[0], 1, nullptr), f[2], nullptr);
+            jobject array = n.popArray(h.env, f[0]);
+            a.See(array != nullptr, array == nullptr);
+            h.Dispose(array);
+            jobject table = n.popTable(h.env, f[0]);
+            a.See(table != nullptr, table == nullptr);
+            h.Dispose(table);
+          }),
+      Row("IArray.push / insert / set (Var)", [] { return std::vector<jobject>{NewArray(), NewTextVar(TheHost().longText)}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.push(h.env, f[0], f[1]);
+            n.insert(h.env, f[0], 0, f[1]);
+            n.setVarAt(h.env, f[0], 0, f[1]);
+            const jint size = n.arraySize(h.env, f[0]);
+            a.See(size == 2, size < 2);
+            if (size > 0) SeeText(h, a, n.getStringAt(h.env, f[0], 0, h.dflt), kLongText.c_str(), h.dflt);
+          }),
+  };
+}
+
+std::vector<failalloc::SweepCall> VarRows() {
+  return {
+      Row("Var.create (each kind)", [] { return std::vector<jobject>{NewTable(), NewArray(), NewQueue()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            SeeMade(h, a, n.varCreate(h.env, h.varClass));
+            SeeMade(h, a, n.varCreateText(h.env, h.varClass, h.longText));
+            SeeMade(h, a, n.varCreateI64(h.env, h.varClass, 7));
+            SeeMade(h, a, n.varCreateTable(h.env, h.varClass, f[0]));
+            SeeMade(h, a, n.varCreateArray(h.env, h.varClass, f[1]));
+            SeeMade(h, a, n.varCreateObject(h.env, h.varClass, f[2]));
+          }),
+      Row("Var.setString / getString / setI32 / getI32", [] { return std::vector<jobject>{NewI64Var(1)}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.varSetString(h.env, f[0], h.longText);
+            SeeText(h, a, n.varGetString(h.env, f[0], h.dflt), kLongText.c_str(), h.dflt);
+            n.varSetI32(h.env, f[0], 9);
+            const jint value = n.varGetI32(h.env, f[0], -1);
+            a.See(value == 9, value == -1);
+          }),
+      Row("Var.setTable / getTable / setArray / getArray / setObject / getObject",
+          [] { return std::vector<jobject>{NewI64Var(1), NewTable(), NewArray(), NewQueue()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.varSetTable(h.env, f[0], f[1]);
+            SeeWrapping(h, a, n.varGetTable(h.env, f[0], nullptr), f[1], nullptr);
+            n.varSetArray(h.env, f[0], f[2]);
+            SeeWrapping(h, a, n.varGetArray(h.env, f[0], nullptr), f[2], nullptr);
+            n.varSetObject(h.env, f[0], f[3]);
+            SeeWrapping(h, a, n.varGetObject(h.env, f[0], nullptr), f[3], nullptr);
+          }),
+  };
+}
+
+// A peek lends the message through a reference its thread keeps until its
+// next peek (in thread storage, which the leak check does not scan): a peek
+// of an empty queue lets it go.
+void ForgetPeeked() {
+  Host& h = TheHost();
+  jvmhost::LocalFrame frame(h.env, kLocalRefs);
+  jobject queue = N().queueCreate(h.env, h.queueClass);
+  N().peekMessage(h.env, queue);
+  h.Dispose(queue);
+}
+
+std::vector<failalloc::SweepCall> MessageRows() {
+  std::vector<failalloc::SweepCall> rows = {
+      Row("IMessage.create / getId / getArg1 / getArg2",
+          [] { return std::vector<jobject>{NewTextVar(TheHost().longText), NewI64Var(3)}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            jobject message = n.messageCreate(h.env, h.messageClass, 7, f[0], f[1]);
+            a.See(message != nullptr, message == nullptr);
+            if (!message) return;
+            a.See(n.messageId(h.env, message) == 7, false);
+            jobject first = n.arg1(h.env, message);
+            if (first) SeeText(h, a, n.varGetString(h.env, first, h.dflt), kLongText.c_str(), h.dflt);
+            a.See(first != nullptr, first == nullptr);
+            SeeMade(h, a, n.arg2(h.env, message));
+            h.Dispose(first);
+            h.Dispose(message);
+          }),
+      Row("IMessage.setSender / getSender / cloneMessage",
+          [] {
+            Host& h = TheHost();
+            jobject message = h.Keep(N().messageCreate(h.env, h.messageClass, 7, nullptr, nullptr));
+            return std::vector<jobject>{message, NewTable()};
+          },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.setSender(h.env, f[0], f[1]);
+            jobject sender = n.getSender(h.env, f[0]);
+            a.See(sender && h.NativePtr(sender) == h.NativePtr(f[1]), false);
+            h.Dispose(sender);
+            SeeMade(h, a, n.cloneMessage(h.env, f[0]));
+          }),
+      Row("IMessageQueue.create", [] { return std::vector<jobject>{}; },
+          [](Host& h, const Natives& n, const Fixture&, Answers& a) {
+            SeeMade(h, a, n.queueCreate(h.env, h.queueClass));
+          }),
+      // A post that could not be queued leaves the queue as it was; a send
+      // queues nothing. Peeking shows the newest message, popping the oldest.
+      Row("IMessageQueue.postMessage / sendMessage / peekMessage / popMessage / empty",
+          [] { return std::vector<jobject>{NewQueue(), NewTable(), NewTextVar(TheHost().longText)}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.postMessage(h.env, f[0], f[1], 5, f[2], nullptr);
+            n.postMessage(h.env, f[0], nullptr, 6, nullptr, f[2]);
+            n.sendMessage(h.env, f[0], nullptr, 7, nullptr, f[2]);
+            jobject peeked = n.peekMessage(h.env, f[0]);
+            const jint newest = peeked ? n.messageId(h.env, peeked) : 0;
+            h.Dispose(peeked);
+            jint queued[3] = {};  // ids, oldest first, as the pops give them
+            size_t count = 0;
+            while (n.queueEmpty(h.env, f[0]) == JNI_FALSE && count < 3) {
+              jobject popped = n.popMessage(h.env, f[0]);
+              queued[count++] = popped ? n.messageId(h.env, popped) : 0;
+              h.Dispose(popped);
+            }
+            const bool whole = count == 2 && queued[0] == 5 && queued[1] == 6;
+            const bool lostSome = count == 0 || (count == 1 && (queued[0] == 5 || queued[0] == 6));
+            a.See(whole, lostSome);
+            a.See(newest == (count == 0 ? 0 : queued[count - 1]), peeked == nullptr);
+          }),
+  };
+  const std::function<void()> restore = rows.back().restore;
+  rows.back().restore = [restore] {
+    ForgetPeeked();
+    restore();
+  };
+  return rows;
+}
+
+std::vector<failalloc::SweepCall> ReferenceRows() {
+  return {
+      Row("IRefObject.retain / release / freeNativePtr / isSameObject", [] { return std::vector<jobject>{NewTable()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            const jlong pointer = h.NativePtr(f[0]);
+            n.retain(h.env, f[0]);
+            n.retain(h.env, f[0]);
+            n.release(h.env, f[0]);
+            n.freeNativePtr(h.env, h.tableClass, pointer);
+            a.See(n.isSameObject(h.env, h.tableClass, pointer, pointer) == JNI_TRUE, false);
+          }),
+      // The probe tells its callback when its last reference goes.
+      Row("IDummy.create / release", [] { return std::vector<jobject>{}; },
+          [](Host& h, const Natives& n, const Fixture&, Answers& a) {
+            jobject callback = h.env->AllocObject(h.callbackClass);
+            jobject dummy = n.dummyCreate(h.env, h.dummyClass, callback);
+            a.See(dummy != nullptr, dummy == nullptr);
+            h.Dispose(dummy);
+            // A probe that could not be made was never there to report; one
+            // whose destruction ran short of memory finds no class to report
+            // to, and says so in the log.
+            const bool reported = h.env->GetBooleanField(callback, h.released) == JNI_TRUE;
+            a.See(!dummy || reported, !reported);
+          }),
+  };
+}
+
+const std::vector<failalloc::SweepCall>& Calls() {
+  static const std::vector<failalloc::SweepCall> calls = [] {
+    std::vector<failalloc::SweepCall> all;
+    for (auto rows : {TableRows(), ArrayRows(), VarRows(), MessageRows(), ReferenceRows()}) {
+      all.insert(all.end(), rows.begin(), rows.end());
+    }
+    return all;
+  }();
+  return calls;
+}
+
+class PortableSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
+TEST_P(PortableSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Parts, PortableSweep, ::testing::ValuesIn(failalloc::SweepParts(Calls().size())),
+                         failalloc::SweepPartName);
+
+}  // namespace
