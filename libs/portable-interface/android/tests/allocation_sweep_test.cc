@@ -95,6 +95,26 @@ using VarGetText = jstring (*)(JNIEnv*, jobject, jstring);
 using VarSetI32 = void (*)(JNIEnv*, jobject, jint);
 using VarGetI32 = jint (*)(JNIEnv*, jobject, jint);
 using VarGetObject = jobject (*)(JNIEnv*, jobject, jobject);
+// The natives of one value type T, by kind.
+template <class T>
+using MakeOf = jobject (*)(JNIEnv*, jclass, T);
+template <class T>
+using SetOf = void (*)(JNIEnv*, jobject, T);  // a Var's setter, an array's push
+template <class T>
+using GetOf = T (*)(JNIEnv*, jobject, T);  // a Var's getter with its default
+template <class T>
+using PopOf = T (*)(JNIEnv*, jobject);
+template <class T>
+using KeySet = void (*)(JNIEnv*, jobject, jstring, T);
+template <class T>
+using KeyGet = T (*)(JNIEnv*, jobject, jstring, T);
+template <class T>
+using AtSet = void (*)(JNIEnv*, jobject, jint, T);  // an array's insert or set
+template <class T>
+using AtGet = T (*)(JNIEnv*, jobject, jint, T);
+using AtDo = void (*)(JNIEnv*, jobject, jint);
+using AtFlag = jboolean (*)(JNIEnv*, jobject, jint);
+using AtType = jint (*)(JNIEnv*, jobject, jint);
 
 struct Host {
   JNIEnv* env;
@@ -266,10 +286,75 @@ struct Natives {
   SameObject isSameObject = jvmhost::Native<SameObject>(registered, "isSameObject (JJ)Z");
 };
 
+// The natives of one value type, `name` as the natives spell it ("I32",
+// "Boolean") and `signature` its JNI letter for the Var factory.
+template <class T>
+struct TypedNatives {
+  TypedNatives(const std::string& name, const std::string& signature)
+      : varCreate(Native<MakeOf<T>>(("Var_create__" + signature).c_str())),
+        varSet(Native<SetOf<T>>(("Var_set" + name).c_str())),
+        tableSet(Native<KeySet<T>>(("ITable_set" + name).c_str())),
+        tableGet(Native<KeyGet<T>>(("ITable_get" + name).c_str())),
+        arrayPush(Native<SetOf<T>>(("IArray_push" + name).c_str())),
+        arrayInsert(Native<AtSet<T>>(("IArray_insert" + name).c_str())),
+        arraySet(Native<AtSet<T>>(("IArray_set" + name).c_str())),
+        arrayGet(Native<AtGet<T>>(("IArray_get" + name).c_str())),
+        arrayPop(Native<PopOf<T>>(("IArray_pop" + name).c_str())) {}
+  MakeOf<T> varCreate;
+  SetOf<T> varSet;
+  KeySet<T> tableSet;
+  KeyGet<T> tableGet;
+  SetOf<T> arrayPush;
+  AtSet<T> arrayInsert, arraySet;
+  AtGet<T> arrayGet;
+  PopOf<T> arrayPop;
+};
+
+// What the typed table lacks: the Var getters (Boolean takes no default)
+// and the array's untyped element natives.
+struct OtherNatives {
+  GetOf<jdouble> varGetF64 = Native<GetOf<jdouble>>("Var_getF64");
+  GetOf<jfloat> varGetF32 = Native<GetOf<jfloat>>("Var_getF32");
+  GetOf<jlong> varGetI64 = Native<GetOf<jlong>>("Var_getI64");
+  PopOf<jboolean> varGetBoolean = Native<PopOf<jboolean>>("Var_getBoolean");
+  PopOf<jboolean> varIsNull = Native<PopOf<jboolean>>("Var_isNull");
+  Release arrayPushNull = Native<Release>("IArray_pushNull");
+  AtDo arrayInsertNull = Native<AtDo>("IArray_insertNull");
+  AtDo arraySetNull = Native<AtDo>("IArray_setNull");
+  AtDo arrayRemove = Native<AtDo>("IArray_remove");
+  Release arrayPop = Native<Release>("IArray_pop");
+  PopOf<jboolean> arrayPopNull = Native<PopOf<jboolean>>("IArray_popNull");
+  AtFlag arrayIsNull = Native<AtFlag>("IArray_isNull");
+  AtType arrayGetType = Native<AtType>("IArray_getType");
+  AtSet<jobject> arrayInsertObject = Native<AtSet<jobject>>("IArray_insertObject");
+  AtSet<jobject> arrayInsertTable = Native<AtSet<jobject>>("IArray_insertTable");
+  AtSet<jobject> arrayInsertArray = Native<AtSet<jobject>>("IArray_insertArray");
+  AtSet<jobject> arraySetObject = Native<AtSet<jobject>>("IArray_setObject");
+  AtSet<jobject> arraySetTable = Native<AtSet<jobject>>("IArray_setTable");
+  AtSet<jobject> arraySetArray = Native<AtSet<jobject>>("IArray_setArray");
+  AtSet<jstring> arraySetString = Native<AtSet<jstring>>("IArray_setString");
+  Release finalize = Native<Release>("IRefObject_finalize");
+};
+
 const Natives& N() {
   TheHost();
   static const Natives natives;
   return natives;
+}
+
+struct AllTyped {
+  TypedNatives<jdouble> f64{"F64", "D"};
+  TypedNatives<jfloat> f32{"F32", "F"};
+  TypedNatives<jlong> i64{"I64", "J"};
+  TypedNatives<jint> i32{"I32", "I"};
+  TypedNatives<jboolean> boolean{"Boolean", "Z"};
+  OtherNatives other;
+};
+
+const AllTyped& T() {
+  N();
+  static const AllTyped typed;
+  return typed;
 }
 
 // New objects for a row, made with all the memory they ask and kept until
@@ -293,7 +378,7 @@ failalloc::SweepCall Row(const std::string& name, std::function<std::vector<jobj
   failalloc::SweepCall c;
   c.name = name;
   c.arrange = [arrange] {
-    N();
+    T();
     jvmhost::LocalFrame frame(TheHost().env, kLocalRefs);
     g_fixture.objects = arrange();
   };
@@ -617,6 +702,88 @@ std::vector<failalloc::SweepCall> MessageRows() {
   return rows;
 }
 
+// A value of type T through a table (under a key of its own), an array and
+// a Var: each read answers the value written, or the caller's default when
+// the write was lost.
+template <class T>
+void RoundTrips(Host& h, const TypedNatives<T>& n, const Fixture& f, Answers& a, const char* key, T value, T dflt) {
+  jstring typeKey = h.env->NewStringUTF(key);
+  n.tableSet(h.env, f[0], typeKey, value);
+  const T fromTable = n.tableGet(h.env, f[0], typeKey, dflt);
+  a.See(fromTable == value, fromTable == dflt);
+  const jint before = N().arraySize(h.env, f[1]);
+  n.arrayPush(h.env, f[1], value);
+  const bool pushed = N().arraySize(h.env, f[1]) == before + 1;
+  a.See(pushed, !pushed);
+  n.arrayInsert(h.env, f[1], 0, value);
+  n.arraySet(h.env, f[1], 0, value);
+  const T fromArray = n.arrayGet(h.env, f[1], 0, dflt);
+  a.See(fromArray == value, fromArray == dflt);
+  const T popped = n.arrayPop(h.env, f[1]);
+  a.See(popped == value, !pushed);
+  jobject var = n.varCreate(h.env, h.varClass, dflt);
+  a.See(var != nullptr, var == nullptr);
+  if (var) n.varSet(h.env, var, value);
+  h.Dispose(var);
+}
+
+std::vector<failalloc::SweepCall> TypedRows() {
+  return {
+      // Each array starts with one element, so that its inserts at 0 insert.
+      Row("ITable, IArray and Var of each number and boolean",
+          [] {
+            Host& h = TheHost();
+            jobject array = NewArray();
+            N().pushString(h.env, array, h.text);
+            return std::vector<jobject>{NewTable(), array};
+          },
+          [](Host& h, const Natives&, const Fixture& f, Answers& a) {
+            const AllTyped& t = T();
+            RoundTrips<jdouble>(h, t.f64, f, a, "f64", 2.5, -1.0);
+            RoundTrips<jfloat>(h, t.f32, f, a, "f32", 1.5f, -1.0f);
+            RoundTrips<jlong>(h, t.i64, f, a, "i64", 1LL << 40, -1);
+            RoundTrips<jint>(h, t.i32, f, a, "i32", 9, -1);
+            RoundTrips<jboolean>(h, t.boolean, f, a, "boolean", JNI_TRUE, JNI_FALSE);
+          }),
+      Row("Var getters of each number and boolean", [] { return std::vector<jobject>{NewI64Var(1LL << 40)}; },
+          [](Host& h, const Natives&, const Fixture& f, Answers& a) {
+            const OtherNatives& o = T().other;
+            a.See(o.varGetI64(h.env, f[0], -1) == (1LL << 40), false);
+            a.See(o.varGetF64(h.env, f[0], -1.0) == static_cast<jdouble>(1LL << 40), false);
+            a.See(o.varGetF32(h.env, f[0], -1.0f) == static_cast<jfloat>(1LL << 40), false);
+            a.See(o.varGetBoolean(h.env, f[0]) == JNI_TRUE, false);
+            a.See(o.varIsNull(h.env, f[0]) == JNI_FALSE, false);
+          }),
+      // Null, objects, tables, arrays and texts put at an index; a write that
+      // could not be made leaves the element it would have replaced.
+      Row("IArray null, object, table, array and text elements",
+          [] { return std::vector<jobject>{NewArray(), NewQueue(), NewTable(), NewArray()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            const OtherNatives& o = T().other;
+            o.arrayPushNull(h.env, f[0]);
+            o.arrayInsertNull(h.env, f[0], 0);
+            o.arrayInsertObject(h.env, f[0], 0, f[1]);
+            o.arrayInsertTable(h.env, f[0], 0, f[2]);
+            o.arrayInsertArray(h.env, f[0], 0, f[3]);
+            const jint size = n.arraySize(h.env, f[0]);
+            a.See(size == 5, size < 5);
+            o.arraySetObject(h.env, f[0], 0, f[1]);
+            o.arraySetTable(h.env, f[0], 1, f[2]);
+            o.arraySetArray(h.env, f[0], 2, f[3]);
+            o.arraySetString(h.env, f[0], 3, h.longText);
+            o.arraySetNull(h.env, f[0], 4);
+            const jint type = o.arrayGetType(h.env, f[0], 0);
+            a.See(type == 7 || size == 0, type == 0 || type == 9 || type == 10);
+            a.See(size == 0 || o.arrayIsNull(h.env, f[0], size - 1) == JNI_TRUE, size < 5);
+            a.See(size == 0 || o.arrayPopNull(h.env, f[0]) == JNI_FALSE, size < 5);
+            o.arrayRemove(h.env, f[0], 0);
+            o.arrayPop(h.env, f[0]);
+            const jint left = n.arraySize(h.env, f[0]);
+            a.See(size < 3 || left == size - 3, false);
+          }),
+  };
+}
+
 std::vector<failalloc::SweepCall> ReferenceRows() {
   return {
       Row("IRefObject.retain / release / freeNativePtr / isSameObject", [] { return std::vector<jobject>{NewTable()}; },
@@ -627,6 +794,13 @@ std::vector<failalloc::SweepCall> ReferenceRows() {
             n.release(h.env, f[0]);
             n.freeNativePtr(h.env, h.tableClass, pointer);
             a.See(n.isSameObject(h.env, h.tableClass, pointer, pointer) == JNI_TRUE, false);
+          }),
+      // The finalizer gives back the reference a retain added.
+      Row("IRefObject.finalize", [] { return std::vector<jobject>{NewTable()}; },
+          [](Host& h, const Natives& n, const Fixture& f, Answers& a) {
+            n.retain(h.env, f[0]);
+            T().other.finalize(h.env, f[0]);
+            a.See(n.tableSize(h.env, f[0]) == 0, false);
           }),
       // The probe tells its callback when its last reference goes.
       Row("IDummy.create / release", [] { return std::vector<jobject>{}; },
@@ -647,7 +821,7 @@ std::vector<failalloc::SweepCall> ReferenceRows() {
 const std::vector<failalloc::SweepCall>& Calls() {
   static const std::vector<failalloc::SweepCall> calls = [] {
     std::vector<failalloc::SweepCall> all;
-    for (auto rows : {TableRows(), ArrayRows(), VarRows(), MessageRows(), ReferenceRows()}) {
+    for (auto rows : {TableRows(), ArrayRows(), VarRows(), TypedRows(), MessageRows(), ReferenceRows()}) {
       all.insert(all.end(), rows.begin(), rows.end());
     }
     return all;
