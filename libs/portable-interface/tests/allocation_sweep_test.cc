@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "failalloc/sweep.h"
 #include "platform/log_capture.h"
+#include "pi/network/HttpLexer.h"
 #include "pi/network/HttpRequest.h"
+#include "pi/network/Url.h"
 #include "pi/required/Diagnostics.h"
 #include "pi/required/List.h"
 #include "pi/required/Log.h"
@@ -313,6 +316,57 @@ TEST(TableMemory, AKeyThatCannotBeCopiedNamesNoEntry) {
     EXPECT_EQ(table->GetI32("key", 0), 5);
     EXPECT_EQ(table->Size(), 2u);
   }
+}
+
+// The same for a header name: one longer than the room the thread's scratch
+// texts start with, every block of the C allocator refused once they are
+// there.
+constexpr char kKeptHeader[] = "X-Kept-Header-Name-Longer-Than-Scratch-Room";
+constexpr char kOtherHeader[] = "X-Other-Header-Name-Longer-Than-Scratch-Room";
+
+TEST(HeaderMapMemory, ANameThatCannotBeCopiedNamesNoHeader) {
+  struct Step {
+    const char* what;
+    void (*run)(cHttpHeaderMap& map);
+  };
+  const Step steps[] = {
+      {"Set", [](cHttpHeaderMap& map) { map.Set(kOtherHeader, "text/plain"); }},
+      {"Remove", [](cHttpHeaderMap& map) { map.Remove(kKeptHeader); }},
+      {"Has", [](cHttpHeaderMap& map) { EXPECT_FALSE(map.Has(kOtherHeader)); }},
+      {"Get", [](cHttpHeaderMap& map) { EXPECT_STREQ(map.Get(kOtherHeader).c_str(), ""); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    cHttpHeaderMap map;
+    map.Set("", "empty name's");
+    map.Set(kKeptHeader, "kept");
+    std::thread([&map, &step] {
+      EXPECT_FALSE(map.Has("absent"));  // the thread's scratch texts, made with memory
+      failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kCAllocator);
+      step.run(map);
+      EXPECT_GT(failalloc::Stop(), 0);
+    }).join();
+    EXPECT_STREQ(map.Get("").c_str(), "empty name's");
+    EXPECT_STREQ(map.Get(kKeptHeader).c_str(), "kept");
+    EXPECT_EQ(map.GetCount(), 2u);
+  }
+}
+
+// A query whose name cannot be copied is not added, rather than added under
+// the empty name.
+TEST(UrlBuilderMemory, AQueryNameThatCannotBeCopiedIsLeftOut) {
+  cSmartPtr<iUrlBuilder> builder = piCreateUrlBuilder();
+  ASSERT_FALSE(builder.IsNull());
+  builder->SetScheme("http");
+  builder->SetHost("example.com");
+  builder->SetPort(80);
+  failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+  builder->SetQuery("name", "1");
+  EXPECT_EQ(failalloc::Stop(), 1);
+  cSmartPtr<iUrl> url = builder->Build();
+  ASSERT_FALSE(url.IsNull());
+  EXPECT_EQ(url->GetQueryCount(), 0u);
+  EXPECT_FALSE(url->HasQuery(""));
 }
 
 class RuntimeSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};

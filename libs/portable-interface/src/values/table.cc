@@ -1,7 +1,5 @@
 // cTable over cMap<cStringUTF8, Var>: the map's key list gives the order in
 // which keys were first added; the iterator walks that list's nodes.
-#include <string.h>
-
 #include <new>
 
 #include "pi/required/Map.h"
@@ -94,7 +92,7 @@ class cTable : public cIRefObjectImpl<iTable, iPlaceHolder1, iPlaceHolder2, iPla
   void Set(const char* pszKey, const Var& value) override {
     piAssert(pszKey != NULL);
     const cStringUTF8 key(pszKey);
-    if (IsWhole(key, pszKey)) mEntries.Put(key, value);
+    if (piIsWholeCopy(key, pszKey)) mEntries.Put(key, value);
   }
 
   Var Get(const char* pszKey, const Var& dflt) const override { return Lookup(pszKey, dflt); }
@@ -107,7 +105,7 @@ class cTable : public cIRefObjectImpl<iTable, iPlaceHolder1, iPlaceHolder2, iPla
   void Remove(const char* pszKey) override {
     piAssert(pszKey != NULL);
     const cStringUTF8 key(pszKey);
-    if (IsWhole(key, pszKey)) mEntries.Remove(key);
+    if (piIsWholeCopy(key, pszKey)) mEntries.Remove(key);
   }
 
   int GetType(const char* pszKey) const override {
@@ -147,15 +145,12 @@ class cTable : public cIRefObjectImpl<iTable, iPlaceHolder1, iPlaceHolder2, iPla
   }
 
  private:
-  // A key copied short (memory ran out: an empty text) would name another
-  // entry, the empty key's: such a key names none.
-  static bool IsWhole(const cStringUTF8& key, const char* pszKey) { return key.BufferSize() == strlen(pszKey); }
-
+  // A key copied short (piIsWholeCopy) names no entry.
   // The entry of a key: absent when the key cannot be copied whole.
   struct Entry {
     Entry(const cTable& table, const char* pszKey) {
       const cStringUTF8 key(pszKey);
-      present = IsWhole(key, pszKey) && table.mEntries.Has(key);
+      present = piIsWholeCopy(key, pszKey) && table.mEntries.Has(key);
       if (present) value = table.mEntries.Get(key, Var());
     }
     bool present = false;
