@@ -30,10 +30,23 @@ constexpr int kDeepestFrame = 64;
 const char* const kDependencies[] = {"libopencv_", "libEGL", "libGLES", "libGL", "libglapi", "libgallium",
                                      "_dri.so", "libLLVM"};
 
+// The C runtime's own blocks a library's code only sets off: the dynamic
+// loader's (a thread's first touch of a loaded library's thread-local
+// storage; a refusal there ends the process in the loader) and the record
+// that runs a thread_local's destructor at thread exit (registered by the C
+// runtime, which cannot answer its failure to the code that touched it).
+bool InTheRuntime(const Dl_info& info) {
+  const char* slash = std::strrchr(info.dli_fname, '/');
+  const char* base = slash ? slash + 1 : info.dli_fname;
+  if (std::strncmp(base, "ld-linux", std::strlen("ld-linux")) == 0) return true;
+  return info.dli_sname != nullptr && std::strcmp(info.dli_sname, "__cxa_thread_atexit_impl") == 0;
+}
+
 bool OutsideTheLibrary(const void* code) {
   Dl_info info;
   if (dladdr(code, &info) == 0 || info.dli_fname == nullptr) return false;
   if (std::strncmp(info.dli_fname, HANDSET_JAVA_HOME "/", std::strlen(HANDSET_JAVA_HOME "/")) == 0) return true;
+  if (InTheRuntime(info)) return true;
   for (const char* dependency : kDependencies) {
     if (std::strstr(info.dli_fname, dependency) != nullptr) return true;
   }

@@ -57,6 +57,10 @@ LogUploadResult logUploadReports(const LogUploadJob& job) {
     nspi::cSmartPtr<nspi::iTableIterator> it(job.userData->Iterator());
     for (; !it.IsNull() && !it->End(); it->MoveNext()) {
       const nspi::cStringUTF8 key = it->Key();
+      // A key or file name memory was too short to copy reads as the empty
+      // text: the report fails (and is sent whole later) rather than going
+      // out without the field or the file.
+      if (key.Empty() && !job.userData->Has("")) return eLogUpload_Failed;
       report->AddTextField(key.c_str(), job.userData->GetString(key.c_str(), nullptr).c_str());
     }
   }
@@ -74,7 +78,9 @@ LogUploadResult logUploadReports(const LogUploadJob& job) {
   }
   if (!job.logFolder.Empty()) ptrFinder->Search(job.logFolder.c_str(), nspi::eFindFlag_Descending);
   for (int i = 0; i < kFilesPerReport && !job.logFolder.Empty() && !ptrFinder->End(); ++i, ptrFinder->MoveNext()) {
-    ReportFile file = OpenReportFile(job, ptrFinder->Name());
+    const nspi::cStringUTF8 name = ptrFinder->Name();
+    if (name.Empty()) return eLogUpload_Failed;
+    ReportFile file = OpenReportFile(job, name);
     if (file.file.IsNull()) continue;
     nspi::cSmartPtr<nspi::iStream> stream(nspi::piCreateFileStreamEx(file.file));
     if (!stream.IsNull()) report->AddReport(file.name.c_str(), stream, file.compressed);

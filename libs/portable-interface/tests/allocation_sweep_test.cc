@@ -8,16 +8,24 @@
 // not added). Whichever it is, nothing is left behind, nothing is read or
 // written out of bounds, and the same step with the memory back completes
 // whole.
+#include <android/log.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "failalloc/sweep.h"
+#include "platform/log_capture.h"
+#include "pi/network/HttpLexer.h"
 #include "pi/network/HttpRequest.h"
+#include "pi/network/Url.h"
+#include "pi/required/Diagnostics.h"
+#include "pi/required/List.h"
 #include "pi/required/Log.h"
+#include "pi/required/Map.h"
 #include "pi/required/Memory.h"
 #include "pi/required/Message.h"
 #include "pi/required/Stream.h"
@@ -206,6 +214,159 @@ TEST(LogMemory, ARecordWithoutMemoryToReadIsDroppedAndCounted) {
   EXPECT_NE(backend->lines[0].find("## short\n"), std::string::npos);
   EXPECT_NE(backend->lines[1].find("## " + longText + "\n"), std::string::npos);
   piSetLogLevel(eLogLevel_Info);
+}
+
+// The console writes on failure paths, an export guard's among them: a line
+// that cannot be made whole still goes out, from a buffer on the stack, and
+// nothing is thrown. The line's block is the first a print asks for; the
+// capture's record after it is granted.
+TEST(ConsoleMemory, ALineWithoutMemoryGoesOutFromAFixedBuffer) {
+  piSetLogLevel(eLogLevel_Info);
+  platform::LogCapture capture;
+  const std::string longText(1500, 'c');  // longer than the fixed buffer
+  failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kOperatorNew);
+  EXPECT_NO_THROW(_piPrintConsole("/src/Net.cpp", 12, eLogLevel_Error, "short of memory %d", 42));
+  EXPECT_EQ(failalloc::Stop(), 1);
+  failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kOperatorNew);
+  EXPECT_NO_THROW(_piPrintConsole("/src/Net.cpp", 13, eLogLevel_Warning, "%s", longText.c_str()));
+  EXPECT_EQ(failalloc::Stop(), 1);
+  const auto records = capture.Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].tag, "PI");
+  EXPECT_EQ(records[0].priority, ANDROID_LOG_ERROR);
+  EXPECT_EQ(records[0].text, "[/src/Net.cpp:12] ERROR ## short of memory 42");
+  const std::string head = "[/src/Net.cpp:13] WARNING ## ";
+  EXPECT_EQ(records[1].text, head + std::string(1023 - head.size(), 'c'));
+}
+
+// The keys of a map in the order of its key list.
+std::string KeyOrder(const cMap<cStringUTF8, int>& map) {
+  std::string keys;
+  const cList<cStringUTF8>::Node* end = map.GetKeyList().GetHead();
+  for (const cList<cStringUTF8>::Node* node = end->mptrNext; node != end; node = node->mptrNext) {
+    keys += std::string("[") + node->mValue.c_str() + "]";
+  }
+  return keys;
+}
+
+// A put short of memory for any of its four blocks (the tree node, its key's
+// text, the key-list node, that key's text) adds nothing: a key copied short
+// would read as the empty text, out of order in the tree, and a node in one
+// of the two and not the other would be found but never walked.
+TEST(MapMemory, AnEntryThatCannotBeMadeWholeIsNotAdded) {
+  struct Refusal {
+    unsigned allocators;
+    long block;
+    const char* what;
+  };
+  const Refusal refusals[] = {
+      {failalloc::kOperatorNew, 0, "tree node"},
+      {failalloc::kCAllocator, 0, "tree node's key"},
+      {failalloc::kOperatorNew, 1, "key-list node"},
+      {failalloc::kCAllocator, 1, "key-list node's key"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.what);
+    cMap<cStringUTF8, int> map;
+    map.Put("a", 1);
+    map.Put("c", 3);
+    const cStringUTF8 key("b");
+    failalloc::Refuse(refusal.block, failalloc::Mode::kOneBlock, refusal.allocators);
+    map.Put(key, 2);
+    EXPECT_EQ(failalloc::Stop(), 1);
+    EXPECT_FALSE(map.Has("b"));
+    EXPECT_FALSE(map.Has(""));
+    EXPECT_EQ(KeyOrder(map), "[a][c]");
+    map.Put("b", 2);
+    map.Put("", 0);
+    EXPECT_EQ(KeyOrder(map), "[a][c][b][]");
+    EXPECT_EQ(map.Get("b", -1), 2);
+    EXPECT_EQ(map.Get("", -1), 0);
+    map.Remove("a");
+    map.Remove("");
+    EXPECT_EQ(KeyOrder(map), "[c][b]");
+  }
+}
+
+// A key a table cannot copy (memory short for its text) names no entry: it
+// would read as the empty key and reach that entry instead.
+TEST(TableMemory, AKeyThatCannotBeCopiedNamesNoEntry) {
+  struct Step {
+    const char* what;
+    void (*run)(iTable& table);
+  };
+  const Step steps[] = {
+      {"Set", [](iTable& table) { table.SetI32("key", 9); }},
+      {"Remove", [](iTable& table) { table.Remove("key"); }},
+      {"Has", [](iTable& table) { EXPECT_FALSE(table.Has("absent")); }},
+      {"GetString", [](iTable& table) { EXPECT_STREQ(table.GetString("absent", "dflt").c_str(), "dflt"); }},
+      {"GetI32", [](iTable& table) { EXPECT_EQ(table.GetI32("absent", 7), 7); }},
+      {"GetType", [](iTable& table) { EXPECT_EQ(table.GetType("absent"), eVarType_Null); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    cSmartPtr<iTable> table = piCreateTable();
+    ASSERT_FALSE(table.IsNull());
+    table->SetString("", "empty key's");
+    table->SetI32("key", 5);
+    failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+    step.run(*table);
+    EXPECT_EQ(failalloc::Stop(), 1);
+    EXPECT_STREQ(table->GetString("", nullptr).c_str(), "empty key's");
+    EXPECT_EQ(table->GetI32("key", 0), 5);
+    EXPECT_EQ(table->Size(), 2u);
+  }
+}
+
+// The same for a header name: one longer than the room the thread's scratch
+// texts start with, every block of the C allocator refused once they are
+// there.
+constexpr char kKeptHeader[] = "X-Kept-Header-Name-Longer-Than-Scratch-Room";
+constexpr char kOtherHeader[] = "X-Other-Header-Name-Longer-Than-Scratch-Room";
+
+TEST(HeaderMapMemory, ANameThatCannotBeCopiedNamesNoHeader) {
+  struct Step {
+    const char* what;
+    void (*run)(cHttpHeaderMap& map);
+  };
+  const Step steps[] = {
+      {"Set", [](cHttpHeaderMap& map) { map.Set(kOtherHeader, "text/plain"); }},
+      {"Remove", [](cHttpHeaderMap& map) { map.Remove(kKeptHeader); }},
+      {"Has", [](cHttpHeaderMap& map) { EXPECT_FALSE(map.Has(kOtherHeader)); }},
+      {"Get", [](cHttpHeaderMap& map) { EXPECT_STREQ(map.Get(kOtherHeader).c_str(), ""); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    cHttpHeaderMap map;
+    map.Set("", "empty name's");
+    map.Set(kKeptHeader, "kept");
+    std::thread([&map, &step] {
+      EXPECT_FALSE(map.Has("absent"));  // the thread's scratch texts, made with memory
+      failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kCAllocator);
+      step.run(map);
+      EXPECT_GT(failalloc::Stop(), 0);
+    }).join();
+    EXPECT_STREQ(map.Get("").c_str(), "empty name's");
+    EXPECT_STREQ(map.Get(kKeptHeader).c_str(), "kept");
+    EXPECT_EQ(map.GetCount(), 2u);
+  }
+}
+
+// A query whose name cannot be copied is not added, rather than added under
+// the empty name.
+TEST(UrlBuilderMemory, AQueryNameThatCannotBeCopiedIsLeftOut) {
+  cSmartPtr<iUrlBuilder> builder = piCreateUrlBuilder();
+  ASSERT_FALSE(builder.IsNull());
+  builder->SetScheme("http");
+  builder->SetHost("example.com");
+  builder->SetPort(80);
+  failalloc::Refuse(0, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
+  builder->SetQuery("name", "1");
+  EXPECT_EQ(failalloc::Stop(), 1);
+  cSmartPtr<iUrl> url = builder->Build();
+  ASSERT_FALSE(url.IsNull());
+  EXPECT_EQ(url->GetQueryCount(), 0u);
+  EXPECT_FALSE(url->HasQuery(""));
 }
 
 class RuntimeSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};

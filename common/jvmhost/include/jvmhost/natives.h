@@ -50,7 +50,9 @@ int64_t Outcome(JNIEnv* env, const char* what, bool done);
 
 // The block was asked for by the JVM (a library of its JDK), by OpenCV or by
 // the GL driver, directly or through a library they called (OpenCV's image
-// codecs): some frame of the calling thread's stack lies in one. A JNI
+// codecs), or by the C runtime for a library's thread-local storage (the
+// dynamic loader's blocks, __cxa_thread_atexit_impl's record): some frame of
+// the calling thread's stack lies in one. A JNI
 // function a native calls allocates on the native's thread, and OpenCV's and
 // the driver's own handling of a refusal is not the library's: those blocks
 // are spared in a sweep (failalloc::SpareCallers).

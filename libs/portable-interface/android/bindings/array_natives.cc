@@ -102,7 +102,8 @@ JNIEXPORT void JNICALL Java_pi_IArray_pushString(JNIEnv* env, jobject self, jstr
       array.PushNull();
       return;
     }
-    array.PushString(nspi::piJavaStringToString(env, value).c_str());
+    nspi::cStringUTF8 text;
+    if (pibind::JavaText(env, value, text)) array.PushString(text.c_str());
   });
 } EXPORT_GUARD_VOID()
 JNIEXPORT void JNICALL Java_pi_IArray_pushF64(JNIEnv* env, jobject self, jdouble value) try {
@@ -143,7 +144,8 @@ JNIEXPORT void JNICALL Java_pi_IArray_insertString(JNIEnv* env, jobject self, ji
       array.InsertNull(Index(i));
       return;
     }
-    array.InsertString(Index(i), nspi::piJavaStringToString(env, value).c_str());
+    nspi::cStringUTF8 text;
+    if (pibind::JavaText(env, value, text)) array.InsertString(Index(i), text.c_str());
   });
 } EXPORT_GUARD_VOID()
 JNIEXPORT void JNICALL Java_pi_IArray_insertF64(JNIEnv* env, jobject self, jint i, jdouble value) try {
@@ -184,7 +186,8 @@ JNIEXPORT void JNICALL Java_pi_IArray_setString(JNIEnv* env, jobject self, jint 
       array.SetNull(Index(i));
       return;
     }
-    array.SetString(Index(i), nspi::piJavaStringToString(env, value).c_str());
+    nspi::cStringUTF8 text;
+    if (pibind::JavaText(env, value, text)) array.SetString(Index(i), text.c_str());
   });
 } EXPORT_GUARD_VOID()
 JNIEXPORT void JNICALL Java_pi_IArray_setF64(JNIEnv* env, jobject self, jint i, jdouble value) try {

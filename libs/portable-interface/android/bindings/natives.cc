@@ -16,6 +16,11 @@ jobject WrapNew(JNIEnv* pEnv, jclass klass, nspi::iRefObject* created) {
   return nspi::piCreateRefObject(pEnv, klass, owner);
 }
 
+bool JavaText(JNIEnv* pEnv, jstring string, nspi::cStringUTF8& text) {
+  text = nspi::piJavaStringToString(pEnv, string);
+  return !string || static_cast<jsize>(text.BufferSize()) == pEnv->GetStringUTFLength(string);
+}
+
 jstring ToJava(JNIEnv* pEnv, const nspi::cStringUTF8& text) { return nspi::piStringToJavaString(pEnv, text); }
 
 }  // namespace pibind

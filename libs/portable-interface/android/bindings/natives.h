@@ -39,6 +39,11 @@ jobject Wrap(JNIEnv* pEnv, const char* pszClassName, nspi::iRefObject* object);
 // object its only owner; null, with the object destroyed, when wrapping fails.
 jobject WrapNew(JNIEnv* pEnv, jclass klass, nspi::iRefObject* created);
 
+// The text of a Java string (empty for null) into `text`; false when memory
+// was too short to copy it whole: a text copied short reads as another one
+// (the empty text), so the native answers its failure result instead.
+bool JavaText(JNIEnv* pEnv, jstring string, nspi::cStringUTF8& text);
+
 // A new Java string of the text; null when the VM cannot make one.
 jstring ToJava(JNIEnv* pEnv, const nspi::cStringUTF8& text);
 

@@ -13,13 +13,14 @@ using pibind::NativeAs;
 namespace {
 
 // Runs `body` with the native table of `self` and the key's text; `failure`
-// for a null key or a missing table.
+// for a null key, a missing table or a key memory is too short to copy.
 template <class R, class Body>
 R OnEntry(JNIEnv* env, jobject self, jstring jstrKey, R failure, Body&& body) {
   piAssert(jstrKey != NULL, failure);
   cSmartPtr<iTable> ptrTable = NativeAs<iTable>(env, self);
   piAssert(!ptrTable.IsNull(), failure);
-  const cStringUTF8 key = nspi::piJavaStringToString(env, jstrKey);
+  cStringUTF8 key;
+  if (!pibind::JavaText(env, jstrKey, key)) return failure;
   return body(*ptrTable, key.c_str());
 }
 
@@ -28,7 +29,8 @@ void OnEntryVoid(JNIEnv* env, jobject self, jstring jstrKey, Body&& body) {
   piAssert(jstrKey != NULL);
   cSmartPtr<iTable> ptrTable = NativeAs<iTable>(env, self);
   piAssert(!ptrTable.IsNull());
-  const cStringUTF8 key = nspi::piJavaStringToString(env, jstrKey);
+  cStringUTF8 key;
+  if (!pibind::JavaText(env, jstrKey, key)) return;
   body(*ptrTable, key.c_str());
 }
 
@@ -86,7 +88,8 @@ JNIEXPORT void JNICALL Java_pi_ITable_setString(JNIEnv* env, jobject self, jstri
       table.SetNull(key);
       return;
     }
-    table.SetString(key, nspi::piJavaStringToString(env, value).c_str());
+    cStringUTF8 text;
+    if (pibind::JavaText(env, value, text)) table.SetString(key, text.c_str());
   });
 } EXPORT_GUARD_VOID()
 

@@ -47,7 +47,8 @@ JNIEXPORT jobject JNICALL Java_pi_Var_create__(JNIEnv* env, jclass klass) try {
 } EXPORT_GUARD(nullptr)
 
 JNIEXPORT jobject JNICALL Java_pi_Var_create__Ljava_lang_String_2(JNIEnv* env, jclass klass, jstring text) try {
-  const nspi::cStringUTF8 value = nspi::piJavaStringToString(env, text);
+  nspi::cStringUTF8 value;
+  if (!pibind::JavaText(env, text, value)) return nullptr;
   return pibind::WrapNew(env, klass, new (std::nothrow) Var(value.c_str()));
 } EXPORT_GUARD(nullptr)
 
@@ -83,7 +84,8 @@ JNIEXPORT void JNICALL Java_pi_Var_setString(JNIEnv* env, jobject self, jstring 
       var.SetNull();
       return;
     }
-    var.SetString(nspi::piJavaStringToString(env, text).c_str());
+    nspi::cStringUTF8 value;
+    if (pibind::JavaText(env, text, value)) var.SetString(value.c_str());
   });
 } EXPORT_GUARD_VOID()
 

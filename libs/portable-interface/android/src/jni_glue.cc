@@ -23,6 +23,21 @@ bool ClearException(JNIEnv* pEnv) {
   return true;
 }
 
+// The class's binary name (dots for slashes) as a Java string; null when
+// memory is short. Never throws: a destructor finds classes through here.
+jstring BinaryName(JNIEnv* pEnv, const char* pszClassName) {
+  std::string binaryName;
+  try {
+    binaryName = pszClassName;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  for (char& c : binaryName) {
+    if (c == '/') c = '.';
+  }
+  return pEnv->NewStringUTF(binaryName.c_str());
+}
+
 // A global reference to the application's class loader, with what every
 // native needs on each call: pi/IRefObject and its getNativePtr.
 class cJavaClassLoader : public cRefObject {
@@ -53,11 +68,7 @@ class cJavaClassLoader : public cRefObject {
       piPrintConsole(eLogLevel_Debug, "method loadClass not found in java/lang/ClassLoader.");
       return nullptr;
     }
-    std::string binaryName(pszClassName);
-    for (char& c : binaryName) {
-      if (c == '/') c = '.';
-    }
-    jstring name = pEnv->NewStringUTF(binaryName.c_str());
+    jstring name = BinaryName(pEnv, pszClassName);
     if (!name) {
       ClearException(pEnv);
       piPrintConsole(eLogLevel_Error, "Out of memory.");

@@ -2,8 +2,11 @@
 // that puts log lines into the Android log under the tag "PI".
 #include <android/log.h>
 #include <stddef.h>
+#include <stdio.h>
 
 #include <atomic>
+#include <new>
+#include <string>
 
 #include "pi/required/Diagnostics.h"
 
@@ -34,6 +37,20 @@ const LevelEntry& FindLevel(int level) {
 
 std::atomic<int> g_ConsoleLevel{eLogLevel_Info};
 
+// Console lines are written on failure paths, export guards' among them, so
+// a line must never throw: when memory is too short for the whole line, its
+// source, level and message go out from a buffer on the stack, cut to fit.
+constexpr size_t kFallbackLineSize = 1024;
+
+void WriteFromFixedBuffer(const char* file, int line, int level, const char* format, va_list args) {
+  char text[kFallbackLineSize];
+  int used = snprintf(text, sizeof text, "[%s:%d] %s ## ", file, line, piLogLevelName(level));
+  if (used < 0) used = 0;
+  const size_t start = static_cast<size_t>(used) < sizeof text ? static_cast<size_t>(used) : sizeof text - 1;
+  if (vsnprintf(text + start, sizeof text - start, format, args) < 0) text[start] = '\0';
+  __android_log_write(piLogLevelPriority(level), kConsoleTag, text);
+}
+
 }  // namespace
 
 void piSetLogLevel(int level) { g_ConsoleLevel.store(level, std::memory_order_relaxed); }
@@ -56,9 +73,16 @@ void _piPrintConsole(const char* pszFile, int dLine, int level, const char* pszF
   if (piGetLogLevel() < level) return;
   va_list args;
   va_start(args, pszFormat);
-  const std::string line = piFormatLogLine(pszFile, dLine, level, pszFormat, args);
+  va_list fallbackArgs;
+  va_copy(fallbackArgs, args);
+  try {
+    const std::string line = piFormatLogLine(pszFile, dLine, level, pszFormat, args);
+    _piWriteConsole(level, line.c_str());
+  } catch (const std::bad_alloc&) {
+    WriteFromFixedBuffer(pszFile, dLine, level, pszFormat, fallbackArgs);
+  }
+  va_end(fallbackArgs);
   va_end(args);
-  _piWriteConsole(level, line.c_str());
 }
 
 }  // namespace nspi

@@ -54,7 +54,13 @@ const cStringUTF8& LowerAscii(const char* name, cStringUTF8& into) {
   return Assign(into, lower, length);
 }
 
-const cStringUTF8& LowerAscii(const char* name) { return LowerAscii(name, ThreadScratch().key); }
+// The lowered name, or null when memory was too short to copy it whole (it
+// would name another header, the empty name's).
+const cStringUTF8* LowerKey(const char* name, cStringUTF8& into) {
+  const cStringUTF8& key = LowerAscii(name, into);
+  return piIsWholeCopy(key, name) ? &key : nullptr;
+}
+const cStringUTF8* LowerKey(const char* name) { return LowerKey(name, ThreadScratch().key); }
 
 }  // namespace
 
@@ -64,7 +70,9 @@ void cHttpHeaderMap::Set(const char* pszName, const char* pszValue) {
   Scratch& scratch = ThreadScratch();
   // A new name lands at the end of the map's key list; a known one keeps its place.
   const cList<cStringUTF8>::Node* lastKey = mValues.GetKeyList().Peek();
-  mValues.Put(LowerAscii(pszName, scratch.key), Assign(scratch.value, pszValue, strlen(pszValue)));
+  const cStringUTF8* key = LowerKey(pszName, scratch.key);
+  if (!key) return;
+  mValues.Put(*key, Assign(scratch.value, pszValue, strlen(pszValue)));
   if (mValues.GetKeyList().Peek() == lastKey) return;
   cSmartPtr<cList<cStringUTF8>::Node> node(new (std::nothrow) cList<cStringUTF8>::Node(pszName));
   piAssert(!node.IsNull());
@@ -73,17 +81,21 @@ void cHttpHeaderMap::Set(const char* pszName, const char* pszValue) {
 
 cStringUTF8 cHttpHeaderMap::Get(const char* pszName) const {
   piAssertInvalidArgument(pszName != NULL, cStringUTF8());
-  return mValues.Get(LowerAscii(pszName), cStringUTF8());
+  const cStringUTF8* key = LowerKey(pszName);
+  return key ? mValues.Get(*key, cStringUTF8()) : cStringUTF8();
 }
 
 bool cHttpHeaderMap::Has(const char* pszName) const {
   piAssertInvalidArgument(pszName != NULL, false);
-  return mValues.Has(LowerAscii(pszName));
+  const cStringUTF8* key = LowerKey(pszName);
+  return key && mValues.Has(*key);
 }
 
 void cHttpHeaderMap::Remove(const char* pszName) {
   piAssertInvalidArgument(pszName != NULL);
-  mValues.Remove(LowerAscii(pszName));
+  const cStringUTF8* key = LowerKey(pszName);
+  if (!key) return;
+  mValues.Remove(*key);
   cList<cStringUTF8>::Node* end = mNames.GetHead();
   for (cList<cStringUTF8>::Node* node = end->mptrNext; node != end; node = node->mptrNext) {
     if (strcasecmp(node->mValue.c_str(), pszName) == 0) {

@@ -39,7 +39,8 @@ class cUrlBuilder : public cIRefObjectImpl<iUrlBuilder, iPlaceHolder1, iPlaceHol
   void SetQuery(const char* pszName, const char* pszValue) override {
     piAssert(pszName != NULL);
     piAssert(pszValue != NULL);
-    mQueries.Put(pszName, pszValue);
+    const cStringUTF8 name(pszName);
+    if (piIsWholeCopy(name, pszName)) mQueries.Put(name, pszValue);
   }
 
   iUrl* Build() override {

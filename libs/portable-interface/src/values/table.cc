@@ -64,45 +64,48 @@ class cTable : public cIRefObjectImpl<iTable, iPlaceHolder1, iPlaceHolder2, iPla
   // stored object stays alive in the table after the looked-up copy goes.
   iRefObject* GetObject(const char* pszKey, iRefObject* dflt) const override {
     piAssert(pszKey != NULL, dflt);
-    if (!mEntries.Has(pszKey)) return dflt;
-    return Lookup(pszKey, Var()).GetObject(nullptr);
+    const Entry entry(*this, pszKey);
+    return entry.present ? entry.value.GetObject(nullptr) : dflt;
   }
   void SetObject(const char* pszKey, iRefObject* object) override { Set(pszKey, Var(object)); }
   iTable* GetTable(const char* pszKey, iTable* dflt) const override {
     piAssert(pszKey != NULL, dflt);
-    if (!mEntries.Has(pszKey)) return dflt;
-    return Lookup(pszKey, Var()).GetTable(nullptr);
+    const Entry entry(*this, pszKey);
+    return entry.present ? entry.value.GetTable(nullptr) : dflt;
   }
   void SetTable(const char* pszKey, iTable* table) override { Set(pszKey, Var(table)); }
   iArray* GetArray(const char* pszKey, iArray* dflt) const override {
     piAssert(pszKey != NULL, dflt);
-    if (!mEntries.Has(pszKey)) return dflt;
-    return Lookup(pszKey, Var()).GetArray(nullptr);
+    const Entry entry(*this, pszKey);
+    return entry.present ? entry.value.GetArray(nullptr) : dflt;
   }
   void SetArray(const char* pszKey, iArray* array) override { Set(pszKey, Var(array)); }
 
   cStringUTF8 GetString(const char* pszKey, const char* dflt) const override {
     piAssert(pszKey != NULL, dflt ? cStringUTF8(dflt) : cStringUTF8());
-    if (!mEntries.Has(pszKey)) return dflt ? cStringUTF8(dflt) : cStringUTF8();
-    return Lookup(pszKey, Var()).GetString(nullptr);
+    const Entry entry(*this, pszKey);
+    if (!entry.present) return dflt ? cStringUTF8(dflt) : cStringUTF8();
+    return entry.value.GetString(nullptr);
   }
   void SetString(const char* pszKey, const char* text) override { Set(pszKey, Var(text)); }
 
   void Set(const char* pszKey, const Var& value) override {
     piAssert(pszKey != NULL);
-    mEntries.Put(pszKey, value);
+    const cStringUTF8 key(pszKey);
+    if (piIsWholeCopy(key, pszKey)) mEntries.Put(key, value);
   }
 
   Var Get(const char* pszKey, const Var& dflt) const override { return Lookup(pszKey, dflt); }
 
   bool Has(const char* pszKey) const override {
     piAssert(pszKey != NULL, false);
-    return mEntries.Has(pszKey);
+    return Entry(*this, pszKey).present;
   }
 
   void Remove(const char* pszKey) override {
     piAssert(pszKey != NULL);
-    mEntries.Remove(pszKey);
+    const cStringUTF8 key(pszKey);
+    if (piIsWholeCopy(key, pszKey)) mEntries.Remove(key);
   }
 
   int GetType(const char* pszKey) const override {
@@ -135,14 +138,29 @@ class cTable : public cIRefObjectImpl<iTable, iPlaceHolder1, iPlaceHolder2, iPla
     piAssert(!it.IsNull());
     for (; !it->End(); it->MoveNext()) {
       const cStringUTF8 key = it->Key();
+      // A key the iterator could not copy reads as the empty key.
+      if (key.Empty() && !pTable->Has("")) continue;
       Set(key.c_str(), pTable->Get(key.c_str(), Var()));
     }
   }
 
  private:
+  // A key copied short (piIsWholeCopy) names no entry.
+  // The entry of a key: absent when the key cannot be copied whole.
+  struct Entry {
+    Entry(const cTable& table, const char* pszKey) {
+      const cStringUTF8 key(pszKey);
+      present = piIsWholeCopy(key, pszKey) && table.mEntries.Has(key);
+      if (present) value = table.mEntries.Get(key, Var());
+    }
+    bool present = false;
+    Var value;
+  };
+
   Var Lookup(const char* pszKey, const Var& dflt) const {
     piAssert(pszKey != NULL, dflt);
-    return mEntries.Get(pszKey, dflt);
+    const Entry entry(*this, pszKey);
+    return entry.present ? entry.value : dflt;
   }
 
   cMap<cStringUTF8, Var> mEntries;

@@ -77,7 +77,9 @@ PI_PUBLIC std::string piFormatLogLine(const char* file, int line, int level, con
 // under the tag "PI" at the level's priority.
 PI_PUBLIC void _piWriteConsole(int level, const char* text);
 
-// Prints one log line to the console when `level` is not above the console level.
+// Prints one log line to the console when `level` is not above the console
+// level. Never throws: when memory is too short for the line, it is written
+// as "[<source path>:<line>] <LEVEL> ## <message>" cut to 1023 bytes.
 PI_PUBLIC void _piPrintConsole(const char* file, int line, int level, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 

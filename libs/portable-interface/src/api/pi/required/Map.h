@@ -158,13 +158,16 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
     return nullptr;
   }
 
-  Node* CreateNewNode(K const& key, V const& value) { return new (std::nothrow) Node(key, value); }
-
-  void PushToList(Node* pNode) {
-    piAssert(pNode != NULL);
-    typename cList<K>::Node* keyNode = new (std::nothrow) typename cList<K>::Node(pNode->mKey);
-    piAssert(keyNode != NULL);
+  // A new tree node whose key is also in the key list; null, with nothing
+  // added, when memory is short for either or for a whole copy of the key (a
+  // key copied short, an empty text, would sit out of order in the tree).
+  NodePtr CreateNewNode(K const& key, V const& value) {
+    NodePtr node = new (std::nothrow) Node(key, value);
+    piAssert(!node.IsNull() && Compare(node->mKey, key) == 0, nullptr);
+    cSmartPtr<typename cList<K>::Node> keyNode = new (std::nothrow) typename cList<K>::Node(key);
+    piAssert(!keyNode.IsNull() && Compare(keyNode->mValue, key) == 0, nullptr);
     mKeys.Push(keyNode);
+    return node;
   }
 
   // Takes the key out of the key list and clears the links of the tree node
@@ -184,11 +187,7 @@ class PI_PUBLIC cMap : public virtual cIRefObjectImpl<iRefObject, iPlaceHolder1,
   }
 
   NodePtr Insert(NodePtr h, K const& key, V const& value) {
-    if (h.IsNull()) {
-      NodePtr node = CreateNewNode(key, value);
-      PushToList(node);
-      return node;
-    }
+    if (h.IsNull()) return CreateNewNode(key, value);
     const int order = Compare(key, h->mKey);
     if (order == 0) {
       h->mValue = value;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <stdarg.h>
+#include <string.h>
 
 #include "pi/required/Array.h"
 #include "pi/required/RefObject.h"
@@ -156,6 +157,11 @@ class PI_PUBLIC cStringUTF16 : public cIRefObjectImpl<iRefObject, iPlaceHolder1,
   unsigned mluMemSize;
   unsigned mluCapacity;
 };
+
+// Whether `copy`, made from the zero-terminated `text`, holds all of it: a
+// copy memory was too short for holds the empty text, and used as a key it
+// would name another entry (the empty key's).
+inline bool piIsWholeCopy(const cStringUTF8& copy, const char* text) { return copy.BufferSize() == strlen(text); }
 
 PI_PUBLIC cStringUTF8 operator+(const cStringUTF8& a, const cStringUTF8& b);
 PI_PUBLIC cStringUTF16 operator+(const cStringUTF16& a, const cStringUTF16& b);
