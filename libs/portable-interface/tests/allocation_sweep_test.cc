@@ -17,11 +17,13 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "failalloc/sweep.h"
 #include "pi/network/HttpRequest.h"
 #include "pi/required/File.h"
+#include "pi/required/Diagnostics.h"
 #include "pi/required/Log.h"
 #include "pi/required/Memory.h"
 #include "pi/required/Message.h"
@@ -252,6 +254,24 @@ TEST(LogMemory, ARecordWithoutMemoryToReadIsDroppedAndCounted) {
   EXPECT_NE(backend->lines[0].find("## short\n"), std::string::npos);
   EXPECT_NE(backend->lines[1].find("## " + longText + "\n"), std::string::npos);
   piSetLogLevel(eLogLevel_Info);
+}
+
+// A thread's error number is kept with no memory to be had: it asks for
+// none, so a thread that never ends holds no block only its thread-local
+// storage points to.
+TEST(ErrnoMemory, AThreadsErrorNumberNeedsNoMemory) {
+  ASSERT_TRUE(piInit());
+  unsigned seen = 0;
+  long refused = -1;
+  std::thread fresh([&] {
+    failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kEveryAllocator);
+    piSetErrno(ePiErrno_InvalidArgument);
+    seen = piGetErrno();
+    refused = failalloc::Stop();
+  });
+  fresh.join();
+  EXPECT_EQ(seen, 22u);
+  EXPECT_EQ(refused, 0) << "no block asked for";
 }
 
 class RuntimeSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
