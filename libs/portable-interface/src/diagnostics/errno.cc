@@ -25,7 +25,7 @@ bool piInitErrno() {
   std::lock_guard<std::mutex> lock(g_KeyMutex);
   if (g_KeyReady.load(std::memory_order_relaxed)) return true;
   if (pthread_key_create(&g_Key, nullptr) != 0) {
-    // The record callers know from the key that held a heap cell.
+    // The check keeps the record text hosts know it by.
     piAssertFailed("pthread_key_create(&g_Key, ThreadLocalDestructor) == 0", __FILE__, __LINE__);
     return false;
   }
