@@ -57,6 +57,9 @@ LogUploadResult logUploadReports(const LogUploadJob& job) {
     nspi::cSmartPtr<nspi::iTableIterator> it(job.userData->Iterator());
     for (; !it.IsNull() && !it->End(); it->MoveNext()) {
       const nspi::cStringUTF8 key = it->Key();
+      // A query cannot name an empty key: the request would refuse its own
+      // URL and no log would ever be sent.
+      if (key.Empty()) continue;
       report->AddTextField(key.c_str(), job.userData->GetString(key.c_str(), nullptr).c_str());
     }
   }

@@ -467,7 +467,8 @@ TEST_F(LogFacadeTest, TheCacheFolderMayBeALinkButNotRelative) {
 }
 
 // User-data keys are the caller's own texts: a dot, a space or a slash in one
-// travels encoded and the upload still goes out.
+// travels encoded, an empty key (which no query can name) is left out, and
+// the upload still goes out.
 TEST_F(LogFacadeTest, UserDataKeysOfAnyTextReachTheServerEncoded) {
   TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
   nslog::logSetUploadFunction(nullptr);
@@ -476,6 +477,7 @@ TEST_F(LogFacadeTest, UserDataKeysOfAnyTextReachTheServerEncoded) {
   ASSERT_EQ(nslog::logStart(config), 0);
   cSmartPtr<iTable> userData(nspi::piCreateTable());
   userData->SetString("app.version", "1.2");
+  userData->SetString("", "no name to send it by");
   userData->SetString("device name", "a b");
   userData->SetString("path/part", "x");
   nslog::logSetUserData(userData);
