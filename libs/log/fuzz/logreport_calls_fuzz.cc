@@ -60,6 +60,10 @@ constexpr size_t kTextRoom = 64;
 constexpr size_t kLongTextRoom = 6000;
 constexpr size_t kMostCalls = 24;
 constexpr int kReportWaitMs = 8000;
+// The first URLs of Host::urls are the peer's "/ok".
+constexpr size_t kUrlsAnsweringSent = 3;
+// A bound of the whole upload no loopback upload comes near on a busy machine.
+constexpr long long kAmpleLimitMs = 20000;
 
 [[noreturn]] void Broken(const char* what) {
   fprintf(stderr, "logreport_calls_fuzz: %s\n", what);
@@ -126,15 +130,19 @@ struct Host {
   std::vector<std::string> urls;
   size_t threads = 0;  // the process's threads before the first case (libFuzzer's own among them)
   nslog::iLogFacade* facade = nullptr;  // the running one, as getNativeFacadePtr answered
+  // The configuration of the last start names the peer's "/ok" with time
+  // enough: every report of that session must be sent, whatever its user
+  // data and log files hold.
+  bool answersSent = false;
 
   Host() {
     setenv("TZ", "UTC0", 1);
     tzset();
     nslog::logSetWallClock(MarchSeventh2014);
     urls = {peer.Url("/ok"),
-            peer.Url("/fail"),
             peer.Url("/ok?app=1&x=a%20b"),
             peer.Url("/ok/" + std::string(300, 'p')),
+            peer.Url("/fail"),
             "http://127.0.0.1:1/refused",
             "https://127.0.0.1/none",
             "http://[::1",
@@ -176,22 +184,43 @@ void PutEntry(callfuzz::Input& c, iTable* table, const char* key) {
   }
 }
 
-cSmartPtr<iTable> Config(callfuzz::Input& c) {
+// `answersSent`: the configuration names the peer's "/ok" with time enough,
+// and reads it (a file back end that cannot be made leaves the report URL
+// unread).
+cSmartPtr<iTable> Config(callfuzz::Input& c, bool* answersSent) {
   Host& h = TheHost();
   cSmartPtr<iTable> config(nspi::piCreateTable());
-  config->SetBoolean("file.enabled", c.Pick(4) != 0);
-  config->SetString("file.cache_directory", JavaText(c, kTextRoom,
-                                                     {kCache, kCache, kCache, "/data/app/other", "relative/cache",
-                                                      "/data/app/cache/../up", "/", "/data//app", std::string(300, 'd')}));
-  if (c.Flag()) config->SetI64("file.max_size", c.Flag() ? 1 << 20 : c.Int<long long>());
+  const bool fileEnabled = c.Pick(4) != 0;
+  config->SetBoolean("file.enabled", fileEnabled);
+  const std::string cache = JavaText(
+      c, kTextRoom,
+      {kCache, kCache, kCache, "/data/app/other", "relative/cache", "/data/app/cache/../up", "/", "/data//app",
+       std::string(300, 'd')});
+  config->SetString("file.cache_directory", cache.c_str());
+  long long maxSize = 0;
+  if (c.Flag()) {
+    maxSize = c.Flag() ? 1 << 20 : c.Int<long long>();
+    config->SetI64("file.max_size", maxSize);
+  }
   if (c.Flag()) config->SetI32("global.log_level", c.Int<int>());
   if (c.Flag()) config->SetI32("file.log_level", c.Int<int>());
   if (c.Pick(8) == 0) config->SetBoolean("console.enabled", true);
-  config->SetI32("console.log_level", c.Int<int>(-100, 0));  // a console back end stays quiet
-  if (c.Flag()) config->SetString("report.cgi", h.urls[c.Pick(h.urls.size())].c_str());
-  if (c.Flag()) config->SetI64("report.limit_ms", c.Int<long long>());
+  config->SetI32("console.log_level", c.Int<int>(-100, 0));
+  bool peerOk = false;
+  if (c.Flag()) {
+    const size_t url = c.Pick(h.urls.size());
+    config->SetString("report.cgi", h.urls[url].c_str());
+    peerOk = url < kUrlsAnsweringSent;
+  }
+  if (c.Flag()) {
+    const long long limitMs = c.Int<long long>();
+    config->SetI64("report.limit_ms", limitMs);
+    if (limitMs < kAmpleLimitMs) peerOk = false;
+  }
   // A key of the wrong type reads as its default.
-  if (c.Pick(4) == 0) PutEntry(c, config, JavaText(c, kTextRoom, {"file.enabled", "file.max_size", "report.cgi"}));
+  const bool retyped = c.Pick(4) == 0;
+  if (retyped) PutEntry(c, config, JavaText(c, kTextRoom, {"file.enabled", "file.max_size", "report.cgi"}));
+  *answersSent = peerOk && !retyped && (!fileEnabled || (cache == kCache && maxSize > 0));
   return config;
 }
 
@@ -224,10 +253,14 @@ const callfuzz::Export kNatives[] = {
     {"start", [](callfuzz::Input& c) {
        Host& h = TheHost();
        const bool running = h.facade != nullptr;
-       const int answer = nslog::logStart(c.Pick(8) == 0 ? nullptr : Config(c));
+       bool answersSent = false;
+       const int answer = nslog::logStart(c.Pick(8) == 0 ? nullptr : Config(c, &answersSent));
        Expect(answer == 0 || answer == -1, "start answers 0 or -1");
        Expect(!(running && answer == 0), "a start over a running facade is refused");
-       if (answer == 0) h.facade = nslog::logGetFacade();
+       if (answer == 0) {
+         h.facade = nslog::logGetFacade();
+         h.answersSent = answersSent;
+       }
        Expect((answer == 0) == (!running && h.facade != nullptr), "a facade runs after a start that answered 0");
      }},
     {"stop", [](callfuzz::Input& c) {
@@ -255,6 +288,9 @@ const callfuzz::Export kNatives[] = {
          std::this_thread::sleep_for(std::chrono::milliseconds(1));
        }
        CheckState();
+       Expect(!TheHost().answersSent || nslog::logGetFacade() == nullptr ||
+                  nslog::logGetReporState() != nslog::eReportState_Failed,
+              "a report to a peer that answers 200 is sent");
      }},
 };
 
