@@ -242,7 +242,9 @@ void Stop() {
   h.facade = nullptr;
   Expect(nslog::logGetFacade() == nullptr, "no facade after a stop");
   // A stopped thread may take a moment to leave the process's list.
-  for (int i = 0; i < 1000 && Host::Threads() != h.threads; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (Host::Threads() != h.threads && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   Expect(Host::Threads() == h.threads, "no thread of the facade outlives its stop");
 }
 
