@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -132,7 +134,13 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
   }
 
   void Stop() override {
-    mQuit.exchange(1);
+    {
+      // Under the cycle's lock, so the Log Thread either sees the flag before
+      // it sleeps or is woken from its sleep.
+      std::lock_guard<std::mutex> guard(mCycleLock);
+      mQuit.exchange(1);
+    }
+    mCycleEnd.notify_all();
     mReportState.exchange(eReportState_Idle);
     {
       // An upload in progress ends now, whatever its peer does.
@@ -264,8 +272,7 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
   }
 
   void RunCycles(const LogThreadContext& context) {
-    cSmartPtr<iThreadEvent> sleeper(nspi::piCreateThreadEvent());
-    while (mQuit.load() == 0) RunCycle(context, sleeper);
+    while (mQuit.load() == 0) RunCycle(context);
   }
   // Takes one asked report, if any is left.
   bool TakeReport() {
@@ -274,7 +281,7 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
     }
     return asked > 0;
   }
-  void RunCycle(const LogThreadContext& context, const cSmartPtr<iThreadEvent>& sleeper) {
+  void RunCycle(const LogThreadContext& context) {
     const unsigned long long started = nspi::piGetUpTimeUS();
     while (!context.queue->Empty()) {
       cSmartPtr<iMessage> message(context.queue->PopMessage());
@@ -288,15 +295,14 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
     for (int i = 0; i < kFlushBatch && context.log->Flush(); ++i) {
     }
     const unsigned long long elapsed = nspi::piGetUpTimeUS() - started;
-    if (elapsed < kCycleUs) {
-      const unsigned long long restMs = (kCycleUs - elapsed / 1000 * 1000) / 1000;
-      if (!sleeper.IsNull()) {
-        sleeper->TimedWait(restMs);
-      } else {
-        nspi::piSleepUS(restMs * 1000);
-      }
-    }
+    if (elapsed < kCycleUs) SleepOutTheCycle((kCycleUs - elapsed / 1000 * 1000) / 1000);
     if (!context.log->Flush()) context.wake->Wait();
+  }
+  // Prints do not shorten the sleep (a burst is written in batches); a stop
+  // ends it at once.
+  void SleepOutTheCycle(unsigned long long restMs) {
+    std::unique_lock<std::mutex> guard(mCycleLock);
+    mCycleEnd.wait_for(guard, std::chrono::milliseconds(restMs), [this] { return mQuit.load() != 0; });
   }
 
   // An upload that runs out of memory is a failed one.
@@ -332,6 +338,8 @@ class cLogFacade : public nspi::cIRefObjectImpl<iLogFacade, nspi::iThreadRunnabl
   std::atomic<int> mQuit{0};
   std::atomic<int> mReportState{eReportState_Idle};
   std::atomic<int> mReportsAsked{0};
+  std::mutex mCycleLock;  // with mCycleEnd, the Log Thread's sleep between cycles
+  std::condition_variable mCycleEnd;
   std::mutex mMembers;  // guards the smart pointers below that Stop lets go of
   cSmartPtr<iThreadEvent> mptrWait;
   cSmartPtr<iLog> mptrLog;

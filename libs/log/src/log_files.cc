@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,15 @@ ownedpath::Fd OpenOwnedFolder(const nspi::cStringUTF8& cacheFolder, const char* 
 std::vector<std::string> FileNames(int folder) {
   std::vector<std::string> names;
   const int listed = fcntl(folder, F_DUPFD_CLOEXEC, 0);
-  DIR* dir = listed < 0 ? nullptr : fdopendir(listed);
+  // Closed however the listing ends: running out of memory for a name throws.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(listed < 0 ? nullptr : fdopendir(listed), closedir);
   if (!dir) {
     if (listed >= 0) close(listed);
     return names;
   }
-  while (const dirent* entry = readdir(dir)) {
+  while (const dirent* entry = readdir(dir.get())) {
     if (entry->d_name[0] != '.' && entry->d_type != DT_DIR) names.emplace_back(entry->d_name);
   }
-  closedir(dir);
   return names;
 }
 

@@ -57,10 +57,15 @@ LogUploadResult logUploadReports(const LogUploadJob& job) {
     nspi::cSmartPtr<nspi::iTableIterator> it(job.userData->Iterator());
     for (; !it.IsNull() && !it->End(); it->MoveNext()) {
       const nspi::cStringUTF8 key = it->Key();
-      // A key or file name memory was too short to copy reads as the empty
-      // text: the report fails (and is sent whole later) rather than going
-      // out without the field or the file.
-      if (key.Empty() && !job.userData->Has("")) return eLogUpload_Failed;
+      if (key.Empty()) {
+        // A key memory was too short to copy reads as the empty text: the
+        // report fails (and is sent whole later) rather than going out
+        // without the field.
+        if (!job.userData->Has("")) return eLogUpload_Failed;
+        // A real empty key is left out: a query cannot name it, and the
+        // request would refuse its own URL, so no log would ever be sent.
+        continue;
+      }
       report->AddTextField(key.c_str(), job.userData->GetString(key.c_str(), nullptr).c_str());
     }
   }

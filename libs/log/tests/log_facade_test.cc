@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -283,6 +284,34 @@ TEST_F(LogFacadeTest, AnErrorNumberKeyThePlatformRefusesFailsTheStart) {
       ::testing::ExitedWithCode(0), "refused=-1 record=1 none=1 next=0");
 }
 
+// A stop wakes the Log Thread from the sleep that ends each 100 ms cycle
+// instead of waiting it out: right after the start (the first cycle sleeps at
+// once) and while it sleeps after writing a line. The fastest of three stops
+// is taken, so a busy machine cannot fail it; a stop that waited for the
+// cycle takes about 100 ms every time.
+TEST_F(LogFacadeTest, AStopWakesTheLogThreadFromItsCycle) {
+  struct Case {
+    const char* name;
+    bool lineWritten;
+  };
+  for (const Case& c : {Case{"right after the start", false}, Case{"after a line was written", true}}) {
+    auto fastest = std::chrono::steady_clock::duration::max();
+    for (int round = 0; round < 3; ++round) {
+      fs::remove_all(Folder("log"));
+      ASSERT_EQ(nslog::logStart(Config(1 << 20)), 0) << c.name;
+      if (c.lineWritten) {
+        nslog::logPrint("s.cc", 1, nspi::eLogLevel_Error, "line %d", round);
+        ASSERT_NE(WaitForLine("20140307.101542.0.log", "line " + std::to_string(round)).find("line"),
+                  std::string::npos) << c.name;
+      }
+      const auto stopping = std::chrono::steady_clock::now();
+      nslog::logStop();
+      fastest = std::min(fastest, std::chrono::steady_clock::now() - stopping);
+    }
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(fastest).count(), 50) << c.name;
+  }
+}
+
 // The level set while running filters the lines that follow: a debug line
 // is left out at the start's level 30 and kept once the level is 60.
 TEST_F(LogFacadeTest, TheLevelSetWhileRunningFiltersTheLinesThatFollow) {
@@ -438,7 +467,8 @@ TEST_F(LogFacadeTest, TheCacheFolderMayBeALinkButNotRelative) {
 }
 
 // User-data keys are the caller's own texts: a dot, a space or a slash in one
-// travels encoded and the upload still goes out.
+// travels encoded, an empty key (which no query can name) is left out, and
+// the upload still goes out.
 TEST_F(LogFacadeTest, UserDataKeysOfAnyTextReachTheServerEncoded) {
   TestServer server([](const std::string&, int) { return Reply{Answer(200, "OK", "")}; });
   nslog::logSetUploadFunction(nullptr);
@@ -447,6 +477,7 @@ TEST_F(LogFacadeTest, UserDataKeysOfAnyTextReachTheServerEncoded) {
   ASSERT_EQ(nslog::logStart(config), 0);
   cSmartPtr<iTable> userData(nspi::piCreateTable());
   userData->SetString("app.version", "1.2");
+  userData->SetString("", "no name to send it by");
   userData->SetString("device name", "a b");
   userData->SetString("path/part", "x");
   nslog::logSetUserData(userData);

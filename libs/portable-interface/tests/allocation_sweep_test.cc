@@ -1,17 +1,21 @@
 // Memory running short while a host works with the runtime's values,
-// containers and streams: each step of a host's sequence runs with its k-th
-// block refused, one block and every block from it on, through operator new
-// and the C allocator. The host sees a refusal as the exception its export
-// guard catches (std::bad_alloc), a factory's null, or a value missing from
-// what it built: the setters, pushes and posts answer nothing, and a text or
-// node they cannot make is left out (a Null value, an empty text, an entry
-// not added). Whichever it is, nothing is left behind, nothing is read or
-// written out of bounds, and the same step with the memory back completes
-// whole.
+// containers and streams and lists a folder: each step of a host's sequence
+// runs with its k-th block refused, one block and every block from it on,
+// through operator new and the C allocator. The host sees a refusal as the
+// exception its export guard catches (std::bad_alloc), a factory's null, or a
+// value missing from what it built: the setters, pushes and posts answer
+// nothing, and a text or node they cannot make is left out (a Null value, an
+// empty text, an entry not added). Whichever it is, nothing is left behind
+// (a folder's handle included), nothing is read or written out of bounds, and
+// the same step with the memory back completes whole.
 #include <android/log.h>
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <thread>
@@ -23,6 +27,7 @@
 #include "pi/network/HttpRequest.h"
 #include "pi/network/Url.h"
 #include "pi/required/Diagnostics.h"
+#include "pi/required/File.h"
 #include "pi/required/List.h"
 #include "pi/required/Log.h"
 #include "pi/required/Map.h"
@@ -168,6 +173,46 @@ int64_t RequestStep() {
   return whole ? kWhole : kLost;
 }
 
+// A folder of files whose names are each a block of their own, made once for
+// the program and removed at its end.
+class ListedFolder {
+ public:
+  static constexpr int kFiles = 6;
+  ListedFolder() {
+    char pattern[] = "/tmp/pi_sweep_folder.XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    path_ = pattern;
+    for (int i = 0; i < kFiles; ++i) std::ofstream(path_ + "/" + Name(i)) << i;
+  }
+  ~ListedFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ListedFolder(const ListedFolder&) = delete;
+  ListedFolder& operator=(const ListedFolder&) = delete;
+  static std::string Name(int i) { return "entry." + std::to_string(i) + "." + std::string(60, 'n'); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+const ListedFolder& TheFolder() {
+  static const ListedFolder folder;
+  return folder;
+}
+
+// The finder lists the folder, greatest name first.
+int64_t FinderStep() {
+  cSmartPtr<iFileFinder> finder = piCreateFileFinder();
+  if (finder.IsNull()) return kNoMemory;
+  if (finder->Search(TheFolder().path().c_str(), eFindFlag_Descending) != ListedFolder::kFiles) return kLost;
+  for (int i = ListedFolder::kFiles - 1; i >= 0; --i, finder->MoveNext()) {
+    if (finder->End() || std::string(finder->Name().c_str()) != ListedFolder::Name(i)) return kLost;
+  }
+  return finder->End() ? kWhole : kLost;
+}
+
 const std::vector<failalloc::SweepCall>& Calls() {
   static const std::vector<failalloc::SweepCall> calls = {
       {"table", [] {}, [] { return Guarded(TableStep); }, kWhole, {kNoMemory, kLost}},
@@ -177,6 +222,7 @@ const std::vector<failalloc::SweepCall>& Calls() {
       {"message queue", [] {}, [] { return Guarded(QueueStep); }, kWhole, {kNoMemory, kLost}},
       {"bit set", [] {}, [] { return Guarded(BitsetStep); }, kWhole, {kNoMemory}},
       {"upload request", [] {}, [] { return Guarded(RequestStep); }, kWhole, {kNoMemory, kLost}},
+      {"file finder", [] { TheFolder(); }, [] { return Guarded(FinderStep); }, kWhole, {kNoMemory, kLost}},
   };
   return calls;
 }
@@ -367,6 +413,24 @@ TEST(UrlBuilderMemory, AQueryNameThatCannotBeCopiedIsLeftOut) {
   ASSERT_FALSE(url.IsNull());
   EXPECT_EQ(url->GetQueryCount(), 0u);
   EXPECT_FALSE(url->HasQuery(""));
+}
+
+// A thread's error number is kept with no memory to be had: it asks for
+// none, so a thread that never ends holds no block only its thread-local
+// storage points to.
+TEST(ErrnoMemory, AThreadsErrorNumberNeedsNoMemory) {
+  ASSERT_TRUE(piInit());
+  unsigned seen = 0;
+  long refused = -1;
+  std::thread fresh([&] {
+    failalloc::Refuse(0, failalloc::Mode::kFromThenOn, failalloc::kEveryAllocator);
+    piSetErrno(ePiErrno_InvalidArgument);
+    seen = piGetErrno();
+    refused = failalloc::Stop();
+  });
+  fresh.join();
+  EXPECT_EQ(seen, 22u);
+  EXPECT_EQ(refused, 0) << "no block asked for";
 }
 
 class RuntimeSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};

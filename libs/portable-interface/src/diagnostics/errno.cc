@@ -1,10 +1,12 @@
-// The per-thread error number: a heap cell per thread behind one thread-local
-// key. The key is made once per process, by piInit or by the first use of the
-// error number, and reused by every later start: a new key per start would
-// spend the process's limited supply of keys.
+// The per-thread error number: the value itself is the slot of one
+// thread-local key (a pointer-sized integer), so setting it never asks for
+// memory and a thread's end leaves nothing to free. The key is made once per
+// process, by piInit or by the first use of the error number, and reused by
+// every later start: a new key per start would spend the process's limited
+// supply of keys.
 #include <errno.h>
 #include <pthread.h>
-#include <stdlib.h>
+#include <stdint.h>
 
 #include <atomic>
 #include <mutex>
@@ -18,27 +20,17 @@ std::mutex g_KeyMutex;
 std::atomic<bool> g_KeyReady{false};
 pthread_key_t g_Key;
 
-void ThreadLocalDestructor(void* cell) { free(cell); }
-
 bool piInitErrno() {
   if (g_KeyReady.load(std::memory_order_acquire)) return true;
   std::lock_guard<std::mutex> lock(g_KeyMutex);
   if (g_KeyReady.load(std::memory_order_relaxed)) return true;
-  piAssert(pthread_key_create(&g_Key, ThreadLocalDestructor) == 0, false);
+  if (pthread_key_create(&g_Key, nullptr) != 0) {
+    // The check keeps the record text hosts know it by.
+    piAssertFailed("pthread_key_create(&g_Key, ThreadLocalDestructor) == 0", __FILE__, __LINE__);
+    return false;
+  }
   g_KeyReady.store(true, std::memory_order_release);
   return true;
-}
-
-unsigned* ErrnoCell(bool create) {
-  if (!piInitErrno()) return nullptr;
-  auto* cell = static_cast<unsigned*>(pthread_getspecific(g_Key));
-  if (cell || !create) return cell;
-  cell = static_cast<unsigned*>(calloc(1, sizeof(unsigned)));
-  if (cell && pthread_setspecific(g_Key, cell) != 0) {
-    free(cell);
-    cell = nullptr;
-  }
-  return cell;
 }
 
 }  // namespace
@@ -51,12 +43,12 @@ bool piInit() {
 void piTerm() {}
 
 unsigned piGetErrno() {
-  const unsigned* cell = ErrnoCell(false);
-  return cell ? *cell : 0;
+  if (!piInitErrno()) return 0;
+  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(pthread_getspecific(g_Key)));
 }
 
 void piSetErrno(unsigned error) {
-  if (unsigned* cell = ErrnoCell(true)) *cell = error;
+  if (piInitErrno()) pthread_setspecific(g_Key, reinterpret_cast<void*>(static_cast<uintptr_t>(error)));
 }
 
 int piGetPlatformErrno() { return errno; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "files/host_path.h"
 #include "pi/required/Diagnostics.h"
@@ -78,16 +79,16 @@ bool CreateHostDirectory(const std::string& host, unsigned flags) {
 
 bool ScanHostDirectory(const std::string& host, bool descending, std::vector<DirectoryEntry>* entries) {
   entries->clear();
-  DIR* folder = opendir(host.c_str());
+  // Closed however the listing ends: running out of memory for a name throws.
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(host.c_str()), closedir);
   if (!folder) {
     piSetErrnoFromPlatform();
     return false;
   }
-  while (const dirent* entry = readdir(folder)) {
+  while (const dirent* entry = readdir(folder.get())) {
     if (entry->d_name[0] == '.') continue;
     entries->push_back(DirectoryEntry{entry->d_name, entry->d_type == DT_DIR});
   }
-  closedir(folder);
   std::sort(entries->begin(), entries->end(), [descending](const DirectoryEntry& a, const DirectoryEntry& b) {
     const int order = strcmp(a.name.c_str(), b.name.c_str());
     return descending ? order > 0 : order < 0;
