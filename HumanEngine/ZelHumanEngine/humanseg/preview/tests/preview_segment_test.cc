@@ -1,3 +1,5 @@
+#include <failalloc/failalloc.h>
+#include <failalloc/sweep.h>
 #include <gtest/gtest.h>
 #include <platform/log_capture.h>
 
@@ -46,6 +48,31 @@ class PreviewSegmentTest : public ::testing::Test {
   face_frame_metadata_t faces{};
   std::vector<unsigned char> mask;
 };
+
+// With memory refused block by block a segmenter is still made, throws
+// nothing and keeps nothing: a template whose pixels or image header are
+// refused is left out (its frames are then refused). The templates are
+// decoded once for the process, by a first segmenter here; each later one
+// copies them, one block at a time refused.
+TEST(PreviewSegmenterUnderMemoryFailure, MakingOneThrowsNothingAndKeepsNothing) {
+  { CPreviewHumanSegment decoding(64, 48, 0, 90); }
+  long refusals = 0;
+  for (long k = 0;; ++k) {
+    bool thrown = false;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    try {
+      CPreviewHumanSegment seg(64, 48, 0, 90);
+    } catch (...) {
+      thrown = true;
+    }
+    const long refused = failalloc::Stop();
+    ASSERT_FALSE(thrown) << "block " << k;
+    if (refused == 0) break;
+    ++refusals;
+  }
+  EXPECT_GT(refusals, 4);
+  failalloc::ExpectNothingLeft("CPreviewHumanSegment");
+}
 
 TEST_F(PreviewSegmentTest, JitteringFaceGivesAStableMaskAtBothOrientations) {
   struct Case {
