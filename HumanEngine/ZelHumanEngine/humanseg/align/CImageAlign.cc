@@ -41,6 +41,13 @@ namespace {
 constexpr int kSigmoidSize = 3913;
 constexpr double kSlope = 0.85;
 
+// True when the rectangle shares at least one pixel with a picture of
+// width x height (taken in 64 bits: a caller's rectangle may hold any int).
+bool MeetsPicture(const CvRect& r, int width, int height) {
+  return static_cast<int64_t>(r.x) + r.width > 0 && static_cast<int64_t>(r.y) + r.height > 0 && r.x < width &&
+         r.y < height;
+}
+
 bool SameSize(const IplImage* image, int width, int height) {
   return image && image->width == width && image->height == height;
 }
@@ -66,6 +73,8 @@ CImageAlign::CImageAlign() {
 CImageAlign::~CImageAlign() { ReleaseFusionBuffers(); }
 
 void CImageAlign::ReleaseFusionBuffers() {
+  m_bufferW = m_bufferH = 0;
+  m_quadtreeNodes = 0;
   cvReleaseImage(&m_merge_ipl_front);
   free(m_alphaMergeMask);
   m_alphaMergeMask = nullptr;
@@ -150,6 +159,12 @@ bool CImageAlign::SetImageAlignInfo(IMAGE_ALIGN_INPUT_t* in) {
     ZLOGE(kLog, "[imgAlign] Error input, forground width and height <= 0");
     return false;
   }
+  if (!MeetsPicture(*m_mergeCoord, m_nMainW, m_nMainH) ||
+      !MeetsPicture(*m_mergeOriCoord, in->pMainFullImg->width, in->pMainFullImg->height)) {
+    ZLOGE(kLog, "[imgAlign] Error input, the placement (%d, %d) or (%d, %d) lies outside its picture",
+          m_mergeCoord->x, m_mergeCoord->y, m_mergeOriCoord->x, m_mergeOriCoord->y);
+    return false;
+  }
   if ((m_nFrontW & 1) || (m_nMainW & 1)) {
     ZLOGE(kLog, "[imgAlign] Error input, odd frame width (front %d, main %d)", m_nFrontW, m_nMainW);
     return false;
@@ -185,8 +200,22 @@ bool CImageAlign::SetImageAlignInfo(IMAGE_ALIGN_INPUT_t* in) {
     return false;
   }
   cvZero(m_lighting_front);
+  m_bufferW = pw;
+  m_bufferH = ph;
   ZLOGI(kLog, "[imgAlign] SetImageAlignInfo -\n");
   return true;
+}
+
+bool CImageAlign::Placed(const char* stage) const {
+  if (m_bufferW > 0 && m_mergeCoord && m_mergeCoord->width == m_bufferW && m_mergeCoord->height == m_bufferH)
+    return true;
+  ZLOGE(kLog, "[imgAlign] %s: no placement set up, or its size changed since (%d x %d)", stage, m_bufferW,
+        m_bufferH);
+  return false;
+}
+
+bool CImageAlign::InsidePlacement(int x0, int y0, int x1, int y1) const {
+  return 0 <= x0 && x0 <= x1 && x1 < m_bufferW && 0 <= y0 && y0 <= y1 && y1 < m_bufferH;
 }
 
 void CImageAlign::CopySrcToMergeTarget(IplImage* src) {

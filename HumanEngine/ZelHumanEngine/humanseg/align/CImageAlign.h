@@ -38,7 +38,11 @@ class CImageAlign {
   int ProcessImgBlend(IMAGE_ALIGN_INPUT_t* in);
 
   // Keeps the input, resamples the front mask to P (nearest) and makes the
-  // per-fusion buffers. False (logged) on a bad input or no memory.
+  // per-fusion buffers. False (logged) on a bad input, a placement that does
+  // not meet its picture (P the main working image, F the full one) or no
+  // memory. The stages below work on these buffers: called before a set-up
+  // succeeded, or after the caller changed the placement's size, they log
+  // and do nothing (answering 0, false or nothing).
   bool SetImageAlignInfo(IMAGE_ALIGN_INPUT_t* in);
   void processLighting();
   // False when nothing could be composited.
@@ -92,6 +96,11 @@ class CImageAlign {
   template <typename Steps>
   int Answering(const char* entry, Steps steps);
   void ReleaseFusionBuffers();
+  // True when the buffers are made and the placement still has their size;
+  // else logs that `stage` cannot run.
+  bool Placed(const char* stage) const;
+  // True when (x0, y0)-(x1, y1) is a rectangle inside the placement.
+  bool InsidePlacement(int x0, int y0, int x1, int y1) const;
   int placementWidth() const { return m_mergeCoord->width; }
   int placementHeight() const { return m_mergeCoord->height; }
   int FaceMeanLuma() const;
@@ -125,6 +134,11 @@ class CImageAlign {
   unsigned char* m_alphaMergeMask = nullptr;
   CFaceUtil m_faceUtil;
   int* m_quadtreeMap = nullptr;
+  // The placement size the buffers were made for (0: none made).
+  int m_bufferW = 0;
+  int m_bufferH = 0;
+  // Nodes the last GetQuadtreePt numbered into the map.
+  int m_quadtreeNodes = 0;
   unsigned char m_nSegMode = 0;
   // Non-zero-pixel summed table of the mask the quadtree runs on
   // ((w + 1) x (h + 1)), so each region test is O(1).

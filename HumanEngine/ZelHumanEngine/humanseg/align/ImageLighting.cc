@@ -54,6 +54,7 @@ int CImageAlign::getAverageYFromMask(unsigned char* y, unsigned char* mask, int 
 
 void CImageAlign::processLighting() {
   ZLOGI(kLog, "[imgAlign] processLighting +\n");
+  if (!Placed("processLighting")) return;
   if (!m_pFaceInfo || !m_pFrontNV21 || !m_pMainNV21 || !m_alphaMergeMask) {
     ZLOGE(kLog, "[imgAlign] processLighting: no face or frame, lighting left as it is");
     return;

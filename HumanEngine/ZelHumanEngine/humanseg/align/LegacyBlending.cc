@@ -21,6 +21,7 @@ constexpr double kLegacyZeroDistanceWeight = 2147483648.0;
 }
 
 void CImageAlign::SetBoundaryPixels(unsigned char* mask, std::vector<CvPoint>* out) {
+  if (!mask || !out || !Placed("SetBoundaryPixels")) return;
   const int w = placementWidth(), h = placementHeight();
   const int ox = m_mergeCoord->x, oy = m_mergeCoord->y;
   const auto at = [&](int x, int y) { return mask[static_cast<size_t>(y) * w + x]; };
@@ -41,14 +42,17 @@ void CImageAlign::SetBoundaryPixels(unsigned char* mask, std::vector<CvPoint>* o
 }
 
 void CImageAlign::SetControlPoint(std::vector<CvPoint>* boundary, std::vector<CvPoint>* out) {
-  if (boundary->empty()) return;
+  if (!boundary || !out || boundary->empty() || !Placed("SetControlPoint")) return;
   // Below 50 boundary points the radius 0.02 n is 0; one pixel is the least sweep.
   const int r = std::max(1, static_cast<int>(0.02f * boundary->size()));
   ZLOGE(kLog, "nRadius%d\n", r);
   const int w = placementWidth(), h = placementHeight();
   const int ox = m_mergeCoord->x, oy = m_mergeCoord->y;
   std::vector<unsigned char> marked(static_cast<size_t>(w) * h, 0);
-  for (const CvPoint& p : *boundary) marked[static_cast<size_t>(p.y - oy) * w + (p.x - ox)] = 1;
+  for (const CvPoint& p : *boundary) {
+    const long x = static_cast<long>(p.x) - ox, y = static_cast<long>(p.y) - oy;
+    if (x >= 0 && y >= 0 && x < w && y < h) marked[static_cast<size_t>(y) * w + x] = 1;
+  }
   out->push_back((*boundary)[0]);
   std::vector<CvPoint> last{(*boundary)[0]};
   while (!last.empty()) {
@@ -71,7 +75,7 @@ void CImageAlign::SetControlPoint(std::vector<CvPoint>* boundary, std::vector<Cv
 void CImageAlign::processImageBlending() {
   ZLOGE(kLog, "processImageBlending +");
   const auto start = std::chrono::steady_clock::now();
-  if (!m_merge_ipl_front || !m_alphaMergeMask || !m_pMainNV21) return;
+  if (!m_merge_ipl_front || !m_alphaMergeMask || !m_pMainNV21 || !Placed("processImageBlending")) return;
   const int w = placementWidth(), h = placementHeight();
   const int ox = m_mergeCoord->x, oy = m_mergeCoord->y;
   const align::OwnedImage owned_ycrcb(align::CreateImage(w, h, 3));

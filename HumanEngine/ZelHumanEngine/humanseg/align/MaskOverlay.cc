@@ -52,7 +52,7 @@ bool CImageAlign::CutBodyBelowFace() {
 }
 
 bool CImageAlign::processMaskOverlay() {
-  if (!m_mergeCoord || !m_mergeOriCoord || !m_alphaMergeMask || !m_merge_ipl_front) return false;
+  if (!m_mergeOriCoord || !m_alphaMergeMask || !m_merge_ipl_front || !Placed("processMaskOverlay")) return false;
   CvRect& P = *m_mergeCoord;
   CvRect& F = *m_mergeOriCoord;
   const align::OwnedImage owned_alpha(align::CreateImage(F.width, F.height, 1));

@@ -59,7 +59,7 @@ std::vector<unsigned char> BoundaryMap(const unsigned char* mask, int w, int h, 
 }  // namespace
 
 void CImageAlign::KeepMaximumContour(unsigned char* mask) {
-  if (!mask || !m_mergeCoord) return;
+  if (!mask || !Placed("KeepMaximumContour")) return;
   const int w = placementWidth(), h = placementHeight();
   cv::Mat padded;
   try {
@@ -91,9 +91,9 @@ void CImageAlign::KeepMaximumContour(unsigned char* mask) {
 }
 
 void CImageAlign::SetOrderingBoundaryPixels(unsigned char* mask, std::vector<CvPoint>* out) {
-  if (!mask || !out || !m_mergeCoord) return;
+  if (out) out->clear();
+  if (!mask || !out || !Placed("SetOrderingBoundaryPixels")) return;
   const int w = placementWidth(), h = placementHeight();
-  out->clear();
   int count = 0;
   std::vector<unsigned char> boundary;
   try {
@@ -147,6 +147,7 @@ void CImageAlign::SetOrderingBoundaryPixels(unsigned char* mask, std::vector<CvP
 }
 
 void CImageAlign::SetInterpolatePt(int x0, int y0, int x1, int y1, int& next, std::vector<inter_weight_t>* cells) {
+  if (!cells || !m_quadtreeMap || !Placed("SetInterpolatePt") || !InsidePlacement(x0, y0, x1, y1)) return;
   const int w = placementWidth();
   const int xs[4] = {x0, x1, x0, x1};
   const int ys[4] = {y0, y0, y1, y1};
@@ -172,6 +173,7 @@ void CImageAlign::SetInterpolatePt(int x0, int y0, int x1, int y1, int& next, st
 
 void CImageAlign::Quadtree(int x0, int y0, int x1, int y1, unsigned char* mask, int& next,
                            std::vector<inter_weight_t>* cells) {
+  if (!mask || !cells || !m_quadtreeMap || !Placed("Quadtree") || !InsidePlacement(x0, y0, x1, y1)) return;
   const int w = placementWidth();
   const size_t table_w = static_cast<size_t>(w) + 1;
   const bool tabled = m_quadtreeCount.size() == table_w * (placementHeight() + 1);
@@ -200,8 +202,12 @@ void CImageAlign::Quadtree(int x0, int y0, int x1, int y1, unsigned char* mask, 
 }
 
 int CImageAlign::GetQuadtreePt(unsigned char*, std::vector<CvPoint>, std::vector<inter_weight_t>* cells) {
-  if (!m_alphaMergeMask || !m_quadtreeMap || !cells) return 0;
+  m_quadtreeNodes = 0;
+  if (!m_alphaMergeMask || !m_quadtreeMap || !cells || !Placed("GetQuadtreePt")) return 0;
   const int w = placementWidth(), h = placementHeight();
+  // Each call numbers the map afresh: a number left from an earlier call
+  // would stand for a node this one never made.
+  std::fill(m_quadtreeMap, m_quadtreeMap + static_cast<size_t>(w) * h, 0);
   m_quadtreeCount.assign((static_cast<size_t>(w) + 1) * (h + 1), 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -212,16 +218,18 @@ int CImageAlign::GetQuadtreePt(unsigned char*, std::vector<CvPoint>, std::vector
   int next = 1;
   Quadtree(0, 0, w - 1, h - 1, m_alphaMergeMask, next, cells);
   m_quadtreeCount.clear();
-  return next - 1;
+  m_quadtreeNodes = next - 1;
+  return m_quadtreeNodes;
 }
 
 void CImageAlign::GetSrcPt(weight_value_data_t* nodes) {
+  if (!nodes || !m_quadtreeMap || !m_alphaMergeMask || !Placed("GetSrcPt")) return;
   const int w = placementWidth(), h = placementHeight();
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * w + x;
       const int n = m_quadtreeMap[i];
-      if (n <= 0 || !m_alphaMergeMask[i]) continue;
+      if (n <= 0 || n > m_quadtreeNodes || !m_alphaMergeMask[i]) continue;
       nodes[n - 1].valid = 1;
       nodes[n - 1].x = m_mergeCoord->x + x;
       nodes[n - 1].y = m_mergeCoord->y + y;
@@ -299,7 +307,8 @@ void CImageAlign::RunBlendingWorkers(IplImage* ycrcb, const float* lumaTable, co
 void CImageAlign::processImageBlending_Speedup() {
   ZLOGI(kLog, "[imgAlign] processImageBlending_Speedup +\n");
   const auto start = std::chrono::steady_clock::now();
-  if (!m_merge_ipl_front || !m_alphaMergeMask || !m_quadtreeMap || !m_lighting_front) {
+  if (!m_merge_ipl_front || !m_alphaMergeMask || !m_quadtreeMap || !m_lighting_front ||
+      !Placed("processImageBlending_Speedup")) {
     ZLOGE(kLog, "Error, Input array is NULL ");
     return;
   }

@@ -1,6 +1,7 @@
 #include "humanseg/imagecodec/JpegMemCodec.h"
 
 // jpeglib.h needs size_t and FILE declared first.
+#include <climits>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "base/OwnedImage.h"
+#include "humanseg/imagecodec/PictureSize.h"
 
 namespace humanseg {
 namespace {
@@ -59,7 +61,9 @@ IplImage* ReadJpegInto(jpeg_decompress_struct* cinfo, ErrorJump* err, FILE* in, 
   const J_COLOR_SPACE source = cinfo->jpeg_color_space;
   if (source == JCS_CMYK || source == JCS_YCCK) return nullptr;
   const bool colour = WantsColour(iscolor, cinfo->num_components > 1);
-  if (static_cast<long long>(cinfo->image_width) * cinfo->image_height > kMaxJpegPixels) return nullptr;
+  if (cinfo->image_width > INT_MAX || cinfo->image_height > INT_MAX ||
+      !WithinPixelBudget(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height)))
+    return nullptr;
   cinfo->out_color_space = colour ? JCS_EXT_BGR : JCS_GRAYSCALE;
   image = hpimage::CreateImage(cvSize(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height)),
                         IPL_DEPTH_8U, colour ? 3 : 1);

@@ -7,10 +7,6 @@
 
 namespace humanseg {
 
-// Decoded images larger than this are refused as unreadable (a 64-megapixel
-// frame is several times the largest camera frame).
-inline constexpr long long kMaxJpegPixels = 64ll << 20;
-
 // True when the data starts like a JPEG.
 bool IsJpegSignature(const unsigned char* data, size_t size);
 
@@ -20,7 +16,8 @@ bool ReadJpegSize(const unsigned char* data, size_t size, int* width, int* heigh
 
 // Reads a whole JPEG from `in` into a new 8-bit image, grey or BGR as the
 // load flags and the data decide. Null when the header or the data cannot be
-// read, including data that ends before the image does.
+// read, including data that ends before the image does, and for a picture
+// over the pixel budget (PictureSize.h).
 IplImage* ReadJpeg(FILE* in, int iscolor);
 
 // Writes an 8-bit 1-, 3- (BGR) or 4-channel (BGRA, alpha dropped) image as a

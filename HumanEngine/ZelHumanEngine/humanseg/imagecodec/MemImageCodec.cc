@@ -16,6 +16,7 @@
 #include "base/LogGates.h"
 #include "cvbridge/cvbridge.h"
 #include "humanseg/imagecodec/JpegMemCodec.h"
+#include "humanseg/imagecodec/PictureSize.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ bool IsJpegExtension(const std::string& ext) { return ext == ".jpg" || ext == ".
 IplImage* LoadFromMem(const char* data, int size, int iscolor) {
   if (!data || size <= 0) Raise(CV_StsNullPtr, "cvLoadImage -- MEM", "no valid mem & size", __LINE__);
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  // No decoder runs before the declared size is known and within the budget.
+  int width = 0, height = 0;
+  if (!humanseg::ReadPictureSize(bytes, static_cast<size_t>(size), &width, &height)) {
+    ZLOGE(kLog, "cvLoadImage -- MEM: no picture of a known format and size");
+    return nullptr;
+  }
+  if (!humanseg::WithinPixelBudget(width, height)) {
+    ZLOGE(kLog, "cvLoadImage -- MEM: a %d x %d picture is over the budget of %lld pixels", width, height,
+          humanseg::kMaxPicturePixels);
+    return nullptr;
+  }
   if (!humanseg::IsJpegSignature(bytes, static_cast<size_t>(size))) {
     const CvMat buffer = cvMat(1, size, CV_8UC1, const_cast<char*>(data));
     return cvDecodeImage(&buffer, iscolor);

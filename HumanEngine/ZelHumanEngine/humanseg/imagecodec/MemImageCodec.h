@@ -22,7 +22,9 @@ extern "C" {
 // data is, 8 bits; otherwise colour when bit 1 is set, or bit 4 and the data
 // is colour; bit 2 keeps the data's own depth. Null data or size 0: error -27.
 // Data no reader recognises, or that cannot be read to its end, give null
-// without error.
+// without error; so do pictures whose header declares more pixels than the
+// budget, and formats whose size is not known before decoding
+// (PictureSize.h): no decoder runs for them.
 IplImage* cvLoadImageFromMem(const char* data, int size, int iscolor);
 
 // Encodes `image` in the format named by the extension of `filename` into

@@ -117,9 +117,11 @@ void MaskImprover::scaleImage(IplImage* src, int limit, IplImage*& dst) {
     float f = static_cast<float>(limit) / static_cast<float>(shorter);
     size = cvSize(static_cast<int>(src->width * f), static_cast<int>(src->height * f));
   }
-  dst = hpimage::CreateImage(size, src->depth, src->nChannels);
-  cv::Mat from = cv::cvarrToMat(src), to = cv::cvarrToMat(dst);
+  // Handed over only when resized: a failure on the way takes it along.
+  hpimage::OwnedImage scaled(hpimage::CreateImage(size, src->depth, src->nChannels));
+  cv::Mat from = cv::cvarrToMat(src), to = cv::cvarrToMat(scaled.get());
   cv::resize(from, to, to.size(), 0, 0, cv::INTER_LINEAR);
+  dst = scaled.release();
 }
 
 void MaskImprover::maskImprove(unsigned char* mask, unsigned char* reference, int width, int height) {
@@ -225,17 +227,17 @@ void MaskImprover::maskImprove(IplImage* mask, IplImage* reference) {
 void MaskImprover::Filter(IplImage* mask) {
   cv::Mat m = cv::cvarrToMat(mask);
   cv::Mat certain = m > 254;
-  IplImage* small = nullptr;
-  scaleImage(mask, mMaxSize, small);
+  IplImage* scaled = nullptr;
+  scaleImage(mask, mMaxSize, scaled);
+  const hpimage::OwnedImage small(scaled);  // released also when a step below throws
   if (!small) return;
-  CvRect roi = getSilhouetteROI(small);
+  CvRect roi = getSilhouetteROI(small.get());
   // An empty box (no silhouette, or one row or column) has nothing to smooth.
   if (roi.width > 0 && roi.height > 0) {
-    cv::Mat s = cv::cvarrToMat(small);
+    cv::Mat s = cv::cvarrToMat(small.get());
     cv::Mat region = s(cv::Rect(roi.x, roi.y, roi.width, roi.height));
     Smooth(region, mFilterType, mKernelSize);
     cv::resize(s, m, m.size(), 0, 0, cv::INTER_LINEAR);
     cv::bitwise_or(m, certain, m);
   }
-  cvReleaseImage(&small);
 }

@@ -2,6 +2,7 @@
 
 #include <cutilsplus/MaskPattern.h>
 #include <libyuv.h>
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <array>
@@ -133,7 +134,18 @@ CPreviewHumanSegment::CPreviewHumanSegment(int width, int height, int mode, int 
     if (!pixels) continue;
     std::memcpy(pixels, decoded->data(), kTemplateBytes);
     const auto stream = preview_templates::Stream(slot);
-    IplImage* image = cvCreateImageHeader(cvSize(stream.width, stream.height), IPL_DEPTH_8U, 1);
+    // A header refused leaves the slot without its template, like pixels
+    // refused: the constructor throws nothing and keeps no pixels.
+    IplImage* image = nullptr;
+    try {
+      image = cvCreateImageHeader(cvSize(stream.width, stream.height), IPL_DEPTH_8U, 1);
+    } catch (const cv::Exception&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (!image) {
+      std::free(pixels);
+      continue;
+    }
     cvSetData(image, pixels, stream.width);
     m_pTemplates[slot] = image;
   }

@@ -79,6 +79,7 @@ void CStillHumanSegment::InnerOuterWatershed(unsigned char* mask, IplImage* colo
     markers.setTo(255, band == 0);
 
     int n = Watershed_V2(color, &markerImage, &m_regionList, false, false, false, nullptr);
+    if (n == 0) return;  // no labels of this picture: the mask stays as it was
     std::vector<int> hist(std::max(n, 0) + 1, 0);
     for (size_t i = 0; i < static_cast<size_t>(W) * H; ++i) {
       int label = m_imgRegionIdx[i];

@@ -57,6 +57,24 @@ int RunWatershed(CStillHumanSegment& seg, IplImage* color, IplImage* seeds, int*
   return count;
 }
 
+// Runs a driver's steps: N with the list holding its N + 1 regions, or 0
+// with the list emptied, so that no caller takes the regions of an earlier
+// call (of another size) for this one's. Nothing thrown leaves it. (A call
+// refused before it starts leaves the list as it was.)
+template <typename Steps>
+int AnswerRegions(REGION_List_t* list, Steps steps) {
+  try {
+    const int n = steps();
+    if (n > 0 && list && list->regionNum == n + 1) return n;
+  } catch (const cv::Exception&) {
+    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
+  } catch (const std::bad_alloc&) {
+    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
+  }
+  CRegionToolkit::ReleaseRegionList(list);
+  return 0;
+}
+
 }  // namespace
 
 int CStillHumanSegment::Watershed(IplImage* color, IplImage* seeds, REGION_List_t* list, bool, bool, bool,
@@ -67,16 +85,13 @@ int CStillHumanSegment::Watershed(IplImage* color, IplImage* seeds, REGION_List_
     ZLOGE(stillseg::kHumanLog, "Watershed: images do not have the working size %dx%d\n", m_width, m_height);
     return 0;
   }
-  try {
+  return AnswerRegions(list, [&] {
     int n = 0;
     hpimage::OwnedImage markers;
     if (!RunWatershed(*this, color, seeds, &n, &markers)) return 0;
     LabelingFromWatershed(n + 1, list, color);
     return n;
-  } catch (const cv::Exception&) {
-    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
-    return 0;
-  }
+  });
 }
 
 int CStillHumanSegment::Watershed_V2(IplImage* color, IplImage* seeds, REGION_List_t* list, bool, bool, bool,
@@ -87,14 +102,11 @@ int CStillHumanSegment::Watershed_V2(IplImage* color, IplImage* seeds, REGION_Li
     ZLOGE(stillseg::kHumanLog, "Watershed_V2: images do not match or exceed the working size\n");
     return 0;
   }
-  try {
+  return AnswerRegions(list, [&] {
     int n = 0;
     hpimage::OwnedImage markers;
     if (!RunWatershed(*this, color, seeds, &n, &markers)) return 0;
     LabelingFromWatershed_V2(n + 1, list, color->width, color->height, color);
     return n;
-  } catch (const cv::Exception&) {
-    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
-    return 0;
-  }
+  });
 }

@@ -6,6 +6,8 @@
 // markers. Queue nodes are cut from memory-storage blocks.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include <opencv2/core/core_c.h>
 
@@ -23,6 +25,10 @@ struct Queue {
   CvWSNode* last = nullptr;
 };
 
+struct StorageRelease {
+  void operator()(CvMemStorage* storage) const { cvReleaseMemStorage(&storage); }
+};
+
 template <int kChannels>
 int StepCost(const unsigned char* a, const unsigned char* b) {
   int cost = 0;
@@ -31,15 +37,16 @@ int StepCost(const unsigned char* a, const unsigned char* b) {
 }
 
 // The flooding proper. The sizes and types have been checked by the caller.
+// A block refused on the way throws; the storage goes with it.
 template <int kChannels>
 void Flood(unsigned char* img, int imgStep, int* mask, int maskStep, int width, int height) {
-  CvMemStorage* storage = cvCreateMemStorage(0);
+  const std::unique_ptr<CvMemStorage, StorageRelease> storage(cvCreateMemStorage(0));
   CvWSNode* freeNode = nullptr;
   Queue q[kQueues];
   int active = kQueues;
 
   auto push = [&](int idx, int maskOfs, int imgOfs) {
-    if (!freeNode) freeNode = CStillHumanSegment::icvAllocWSNodes(storage);
+    if (!freeNode) freeNode = CStillHumanSegment::icvAllocWSNodes(storage.get());
     CvWSNode* node = freeNode;
     freeNode = node->next;
     node->next = nullptr;
@@ -122,10 +129,10 @@ void Flood(unsigned char* img, int imgStep, int* mask, int maskStep, int width, 
       }
     }
   }
-  cvReleaseMemStorage(&storage);
 }
 
-// The images as matrices, or false (logged) when they do not fit together.
+// The images as matrices, flooded; logged when they do not fit together
+// (markers untouched) or memory runs out (markers partly flooded).
 template <int kChannels>
 void FloodChecked(const void* image, void* markers) {
   if (!image || !markers) {
@@ -143,8 +150,10 @@ void FloodChecked(const void* image, void* markers) {
     }
     Flood<kChannels>(img->data.ptr, img->step, mask->data.i, mask->step / static_cast<int>(sizeof(int)),
                      img->cols, img->rows);
-  } catch (const cv::Exception&) {
-    ZLOGE(stillseg::kHumanLog, "watershed: image and markers do not match\n");
+  } catch (const cv::Exception& e) {
+    ZLOGE(stillseg::kHumanLog, "watershed: %s\n", e.what());
+  } catch (const std::bad_alloc&) {
+    ZLOGE(stillseg::kHumanLog, "watershed: out of memory\n");
   }
 }
 

@@ -216,8 +216,8 @@ void CStillHumanSegment::DownScaleAndGenWatershedRegionByTwoPhase(unsigned char*
   cv::Mat edges(sh, sw, CV_8UC1);
   IplImage smallImage = cvIplImage(small), edgeImage = cvIplImage(edges);
   EdgeDetection_V2(&smallImage, &edgeImage, false);
-  Watershed_V2(&smallImage, &edgeImage, &m_regionList, false, false, false, nullptr);
-
+  // Without regions of this picture there is nothing to refine.
+  if (Watershed_V2(&smallImage, &edgeImage, &m_regionList, false, false, false, nullptr) == 0) return;
   if (m_regionList.regionNum < 2) return;
   for (int k = 1; k < m_regionList.regionNum; ++k) {
     REGION_Info_t& region = m_regionList.regionInfo[k];

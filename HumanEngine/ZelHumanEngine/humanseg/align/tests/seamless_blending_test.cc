@@ -141,6 +141,40 @@ TEST(Quadtree, NumbersEveryMaskPixelWithANodeOrItsSmallestCell) {
     }
 }
 
+// A full 16 x 16 mask, counted by hand: the root's corners are nodes 1-4;
+// of its quarters only the lower right spans more than 7 both ways, adding
+// (7, 7), (15, 7) and (7, 15) as 5-7 and sharing (15, 15); its own quarters
+// span 4, so they are not split. Two cells: the root's and the lower right
+// quarter's. Every call numbers the map anew, also after a full blending.
+TEST(Quadtree, EveryCallNumbersTheMapAfresh) {
+  Placed p(16, 16);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<inter_weight_t> cells;
+    ASSERT_EQ(p.align.GetQuadtreePt(nullptr, {}, &cells), 7) << round;
+    const int* map = p.align.quadtreeMap();
+    const std::pair<int, int> nodes[7] = {{0, 0}, {15, 0}, {0, 15}, {15, 15}, {7, 7}, {15, 7}, {7, 15}};
+    for (int n = 0; n < 7; ++n) EXPECT_EQ(map[nodes[n].second * 16 + nodes[n].first], n + 1) << round << " " << n;
+    EXPECT_EQ(cells.size(), 2u) << round << ": the root's and the lower right quarter's";
+    p.align.processImageBlending_Speedup();
+  }
+}
+
+// The blending run twice on one set-up starts each time from the lit front
+// and the same mask, so it gives the same picture. Half the mask is soft, so
+// that the main photo's difference shows there.
+TEST(SeamlessBlending, ASecondRunOnTheSameSetUpGivesTheSamePicture) {
+  Placed p(40, 30, 6, 4);
+  p.scene.FillMainLuma(170);
+  for (int y = 0; y < 30; ++y) std::fill(p.mask() + y * 40, p.mask() + y * 40 + 20, 128);
+  std::vector<cv::Mat> results;
+  for (int round = 0; round < 2; ++round) {
+    p.align.processImageBlending_Speedup();
+    results.push_back(cv::cvarrToMat(p.align.mergeFront()).clone());
+  }
+  EXPECT_EQ(cv::norm(results[0], results[1], cv::NORM_INF), 0);
+  EXPECT_GT(cv::norm(results[0], cv::NORM_INF), 0) << "the main photo's difference was added";
+}
+
 TEST(DistanceWeights, AreNormalisedInverseTruncatedDistances) {
   CImageAlign align;
   std::vector<double> w;

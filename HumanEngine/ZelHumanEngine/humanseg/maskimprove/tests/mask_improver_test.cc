@@ -3,6 +3,8 @@
 #include <vector>
 
 #include <android/log.h>
+#include <failalloc/failalloc.h>
+#include <failalloc/sweep.h>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -103,6 +105,69 @@ TEST(MaskImprover, ScalesToTheFilterSize) {
   EXPECT_EQ(4, roi.y);
   EXPECT_EQ(9, roi.width);
   EXPECT_EQ(5, roi.height);
+}
+
+// With memory refused block by block (one block, and every block from it on)
+// in the edge filter, the improvement's last step, it stops wherever it is,
+// throws nothing and keeps nothing: its reduced copy of the mask goes
+// whichever step fails. The blocks before the filter are counted on a run
+// without it, on this thread alone; the sweep takes the filter's pixel blocks
+// (the C allocator's), as OpenCV loses some of its own when the record it
+// makes after them, or a contour search's storage, is refused.
+TEST(MaskImprover, KeepsNothingWhenMemoryRunsOutInTheFilter) {
+  const int threads = cv::getNumThreads();
+  cv::setNumThreads(0);
+  const cv::Mat matte = NoisyMatte();
+  MaskImprover improver;
+  improver.setFilterSize(5);
+  improver.enableFilter(false);
+  cv::Mat unfiltered = matte.clone();
+  IplImage unfilteredImage = cvIplImage(unfiltered);
+  const long before = failalloc::AllocationCount(failalloc::kCAllocator);
+  improver.maskImprove(&unfilteredImage, nullptr);
+  const long filterFirst = failalloc::AllocationCount(failalloc::kCAllocator) - before;
+  improver.enableFilter(true);
+  for (failalloc::Mode mode : {failalloc::Mode::kOneBlock, failalloc::Mode::kFromThenOn}) {
+    long refusals = 0;
+    for (long k = filterFirst;; ++k) {
+      cv::Mat m = matte.clone();
+      IplImage image = cvIplImage(m);
+      bool thrown = false;
+      failalloc::Refuse(k, mode, failalloc::kCAllocator);
+      try {
+        improver.maskImprove(&image, nullptr);
+      } catch (...) {
+        thrown = true;
+      }
+      const long refused = failalloc::Stop();
+      ASSERT_FALSE(thrown) << "block " << k << " (" << failalloc::ModeName(mode) << ")";
+      if (refused == 0) break;
+      ++refusals;
+    }
+    EXPECT_GT(refusals, 3) << failalloc::ModeName(mode);
+  }
+  cv::setNumThreads(threads);
+  failalloc::ExpectNothingLeft("maskImprove");
+}
+
+TEST(MaskImprover, ScalingHandsOverOnlyAWholeCopy) {
+  const cv::Mat matte = NoisyMatte();
+  MaskImprover improver;
+  cv::Mat m = matte.clone();
+  IplImage image = cvIplImage(m);
+  for (long k = 0;; ++k) {
+    IplImage* scaled = nullptr;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    try {
+      improver.scaleImage(&image, 100, scaled);
+    } catch (const std::exception&) {
+      EXPECT_EQ(scaled, nullptr) << k;
+    }
+    const long refused = failalloc::Stop();
+    cvReleaseImage(&scaled);
+    if (refused == 0) break;
+  }
+  failalloc::ExpectNothingLeft("scaleImage");
 }
 
 TEST(MaskImprover, NullMaskIsRefused) {

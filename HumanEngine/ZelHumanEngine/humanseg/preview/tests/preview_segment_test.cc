@@ -1,3 +1,5 @@
+#include <failalloc/failalloc.h>
+#include <failalloc/sweep.h>
 #include <gtest/gtest.h>
 #include <platform/log_capture.h>
 
@@ -46,6 +48,36 @@ class PreviewSegmentTest : public ::testing::Test {
   face_frame_metadata_t faces{};
   std::vector<unsigned char> mask;
 };
+
+// With OpenCV's blocks refused one at a time (the template image headers), a
+// segmenter is still made, throws nothing and keeps nothing: a template whose
+// header is refused is left out (its frames are then refused). The templates
+// are decoded once for the process, by a first segmenter here; the library's
+// own blocks (a template's pixels among them: a null answer there is plain)
+// are spared, as each attempt copies every template anew.
+bool NotOpenCvs(const void* caller) { return !failalloc::CalledFromOpenCV(caller); }
+
+TEST(PreviewSegmenterUnderMemoryFailure, MakingOneThrowsNothingAndKeepsNothing) {
+  { CPreviewHumanSegment decoding(64, 48, 0, 90); }
+  failalloc::SpareCallers(NotOpenCvs);
+  long refusals = 0;
+  for (long k = 0;; ++k) {
+    bool thrown = false;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    try {
+      CPreviewHumanSegment seg(64, 48, 0, 90);
+    } catch (...) {
+      thrown = true;
+    }
+    const long refused = failalloc::Stop();
+    EXPECT_FALSE(thrown) << "block " << k;
+    if (refused == 0) break;
+    ++refusals;
+  }
+  failalloc::SpareCallers(nullptr);
+  EXPECT_GT(refusals, 0);
+  failalloc::ExpectNothingLeft("CPreviewHumanSegment");
+}
 
 TEST_F(PreviewSegmentTest, JitteringFaceGivesAStableMaskAtBothOrientations) {
   struct Case {
