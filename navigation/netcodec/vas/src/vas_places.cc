@@ -188,7 +188,12 @@ int QZ_GetCategory_Parse(const char* answer, int length, RestaurantCategory** ca
   if (records == nullptr) return QZ_NO_CONTENT;
   int filled = 0;
   int index = 0;
+  const qz::FieldMemoryWatch watch;
   while (PtxElement* item = PtxEnumElements(list, &index)) ReadCategory(item, &records[filled++]);
+  if (watch.ranOut()) {
+    qznet_free(records);
+    return QZ_NO_CONTENT;
+  }
   *categories = records;
   *count = filled;
   return QZ_OK;
@@ -214,7 +219,12 @@ int QZ_Restaurant_Parse(const char* answer, int length, RestaurantResult* result
       if (items == nullptr && e->nodeCount > 0) return QZ_NO_CONTENT;
       int filled = 0;
       int item = 0;
+      const qz::FieldMemoryWatch watch;
       while (PtxElement* poi = PtxEnumElements(e, &item)) ReadRestaurant(poi, &items[filled++]);
+      if (watch.ranOut()) {
+        QZ_FreeRestInfo(items, filled);
+        return QZ_NO_CONTENT;
+      }
       if (result->items != nullptr) QZ_FreeRestInfo(result->items, result->itemCount);
       result->items = items;
       result->itemCount = filled;
@@ -251,10 +261,15 @@ int QZ_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* co
   if (records == nullptr) return QZ_NO_CONTENT;
   int filled = 0;
   int index = 0;
+  const qz::FieldMemoryWatch watch;
   while (filled < capacity) {
     PtxElement* item = PtxEnumElements(list, &index);
     if (item == nullptr) break;
     ReadLot(item, &records[filled++]);
+  }
+  if (watch.ranOut()) {
+    QZ_FreeParkInfo(records, filled);
+    return QZ_NO_CONTENT;
   }
   *lots = records;
   *count = filled;
