@@ -392,7 +392,13 @@ int getArchiMyspaceXmlInfo(XmlAccessorOps* ops, XmlFileAccessor* accessor, ArchS
     array = static_cast<ArchSpaceItem*>(qznet_calloc(static_cast<size_t>(total), sizeof(ArchSpaceItem)));
     if (array == nullptr) return 0;
   }
+  // An item or total that lost a field for memory fails the listing.
+  const qz::FieldMemoryWatch watch;
   WalkListing(archive, array, totals);
+  if (watch.ranOut()) {
+    qznet_free(array);
+    return 0;
+  }
   *items = array;
   *count = total;
   return 1;
@@ -417,8 +423,13 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
       slots = static_cast<char (*)[TIP_TEXT_SIZE]>(vas::ListArray(e, TIP_TEXT_SIZE));
       if (slots == nullptr) return QZ_NO_CONTENT;
       int child = 0;
+      const qz::FieldMemoryWatch watch;
       while (PtxElement* tip = PtxEnumElements(e, &child)) {
         if (vas::Named(tip, "tip")) vas::Gbk(tip, slots[filled++]);
+      }
+      if (watch.ranOut()) {  // a tip that lost its text is no tip of the answer
+        qznet_free(slots);
+        return QZ_NO_CONTENT;
       }
     }
     tips->tips = slots;

@@ -88,14 +88,20 @@ void ReadUser(PtxElement* item, CallCenterUser* record) {
 }
 
 // One zeroed record per entry of the list, filled from its elements in order
-// (packed); the number filled, -1 without memory.
+// (packed); the number filled, -1 without memory for the array or a record's
+// field.
 template <typename Record, typename Read>
 int ReadPacked(PtxElement* list, Record** records, Read read) {
   auto* array = static_cast<Record*>(vas::ListArray(list, sizeof(Record)));
   if (array == nullptr) return -1;
   int filled = 0;
   int index = 0;
+  const qz::FieldMemoryWatch watch;
   while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &array[filled++]);
+  if (watch.ranOut()) {
+    qznet_free(array);
+    return -1;
+  }
   *records = array;
   return filled;
 }
@@ -293,9 +299,15 @@ int QZ_Call_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCen
   if (list == nullptr || list->nodeCount == 0) return QZ_OK;
   auto* array = static_cast<CallCenterUser*>(vas::ListArray(list, sizeof(CallCenterUser)));
   if (array == nullptr) return QZ_NO_CONTENT;
-  // User i belongs to entry i; entries that are no element leave their slot empty.
+  // User i belongs to entry i; entries that are no element leave their slot
+  // empty. A user that lost a field for memory fails the list.
+  const qz::FieldMemoryWatch watch;
   for (int i = 0; i < list->nodeCount; ++i) {
     if (list->nodes[i].kind == PTX_NODE_ELEMENT) ReadUser(static_cast<PtxElement*>(list->nodes[i].data), &array[i]);
+  }
+  if (watch.ranOut()) {
+    qznet_free(array);
+    return QZ_NO_CONTENT;
   }
   *users = array;
   *count = list->nodeCount;

@@ -191,6 +191,28 @@ bool ReadSpace(PtxElement* root, SnsResult* result) {
   return true;
 }
 
+// Frees what a read of that kind put into the record (it holds none then).
+void Drop(int type, void* record) {
+  auto* result = static_cast<SnsResult*>(record);
+  switch (type) {
+    case SNS_MESSAGES:
+      Free_BrowMsg(result);
+      result->messages.count = 0;
+      break;
+    case SNS_FRIEND_LIST:
+      Free_FriendList(result->friends.items);
+      result->friends.items = nullptr;
+      result->friends.count = 0;
+      break;
+    case SNS_FRIEND_SPACE:
+      Free_FriendFav(result);
+      result->space.count = 0;
+      break;
+    case SNS_FRIEND_DETAILS: *static_cast<SnsFriendDetails*>(record) = SnsFriendDetails{}; break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -333,6 +355,7 @@ int QZ_SNSParse(const char* answer, int length, void* record, char* message, int
   }
   auto* result = static_cast<SnsResult*>(record);
   bool read = true;
+  const qz::FieldMemoryWatch watch;
   switch (type) {
     case SNS_MESSAGES: read = ReadMessages(parsed.root(), result); break;
     case SNS_FRIEND_LIST: read = ReadFriends(parsed.root(), result); break;
@@ -347,6 +370,11 @@ int QZ_SNSParse(const char* answer, int length, void* record, char* message, int
       break;
     }
     default: break;
+  }
+  // A record that lost a field for memory fails the answer: none handed out.
+  if (read && watch.ranOut()) {
+    Drop(type, record);
+    read = false;
   }
   return read ? QZ_OK : QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
