@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -478,6 +479,37 @@ TEST_P(GlFrame, Call) {
   guidejnitest::WriteConfiguration(*city_, guidejnitest::CityScreen{});
 }
 
+// A field as text: up to its terminator or its end; a missing owned text is
+// told from an empty one.
+template <size_t N>
+std::string Text(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N)) + ",";
+}
+std::string Text(const char* owned) { return owned != nullptr ? std::string(owned) + "," : "(none),"; }
+std::string Text(int64_t number) { return std::to_string(number) + ","; }
+
+// Every field of every record a parse handed out, as text.
+std::string Fields(const ArchSpaceItem* items, int count) {
+  std::string text = Text(count);
+  for (int i = 0; items != nullptr && i < count; ++i) {
+    const ArchSpaceItem& r = items[i];
+    const SpacePlace& p = r.place;
+    text += "|" + Text(r.source) + Text(r.folder) + Text(r.record_id) + Text(p.poi_id) + Text(p.name) +
+            Text(p.address) + Text(p.tel) + Text(p.longitude) + Text(p.latitude) + Text(p.typecode) + Text(p.type) +
+            Text(p.deep) + Text(r.maker) + Text(r.last_update);
+  }
+  return text;
+}
+std::string Fields(const ParkingLot* lots, int count) {
+  std::string text = Text(count);
+  for (int i = 0; lots != nullptr && i < count; ++i) {
+    const ParkingLot& l = lots[i];
+    text += "|" + Text(l.id) + Text(l.longitude) + Text(l.latitude) + Text(l.name) + Text(l.address) +
+            Text(l.open_time) + Text(l.close_time) + Text(l.fees) + Text(l.status) + Text(l.last_update);
+  }
+  return text;
+}
+
 std::string SourceFile(const std::string& path) {
   const char* source = std::getenv("HANDSET_SOURCE_DIR");
   std::ifstream in(std::string(source != nullptr ? source : ".") + "/" + path, std::ios::binary);
@@ -488,7 +520,10 @@ std::string SourceFile(const std::string& path) {
 // (the fuzz targets' seed answers), and the trace written with the log on.
 // The JSON and XML readers the codec is built on answer a block they could
 // not get as text that does not parse (4, QZ_NOT_WELL_FORMED): a failure
-// answer all the same.
+// answer all the same. A list parse that answers success hands out the
+// answer's whole list, the same records with the same fields as the parse
+// with every block granted; a record that lost a field for memory makes it
+// answer its failure.
 SWEEP_TABLE(CodecCalls, 9);
 TEST_P(CodecCalls, Call) {
   const std::string layers = SourceFile("navigation/netcodec/maplayer/fuzz/corpus/mly_answer/layers.xml");
@@ -510,6 +545,37 @@ TEST_P(CodecCalls, Call) {
   // What a parse that answered success read: the records of the answer.
   static long read = 0;
   const auto readAll = [](long records) { return [records] { return read == records; }; };
+  // The list a parse handed out with an answer of success, held from the
+  // call (whose blocks are refused) to the check of its fields and the
+  // clean-up; the fields of the answer read with every block granted (one
+  // item, two parking lots by hand count) are what each success must hold.
+  static ArchSpaceItem* items = nullptr;
+  static ParkingLot* lots = nullptr;
+  static int count = 0;
+  const auto parseSpace = [&space] {
+    int32_t totals[ARCH_FOLDER_TOTALS] = {};
+    char message[QZ_MESSAGE_TEXT_SIZE];
+    return Arch_MyspaceXml_Parse(space.c_str(), static_cast<int>(space.size()), &items, &count, totals, message);
+  };
+  const auto parseParking = [&parking] {
+    char message[QZ_MESSAGE_TEXT_SIZE];
+    return QZ_ParkInfo_Parse(parking.c_str(), static_cast<int>(parking.size()), &lots, &count, message);
+  };
+  const auto freeSpace = [] {
+    Arch_FreeMSITEMInfo(std::exchange(items, nullptr));
+    count = 0;
+  };
+  const auto freeParking = [] {
+    QZ_FreeParkInfo(std::exchange(lots, nullptr), std::exchange(count, 0));
+  };
+  ASSERT_EQ(parseSpace(), QZ_OK);
+  const std::string space1 = Fields(items, count);
+  freeSpace();
+  ASSERT_EQ(space1.substr(0, 2), "1,");
+  ASSERT_EQ(parseParking(), QZ_OK);
+  const std::string parking2 = Fields(lots, count);
+  freeParking();
+  ASSERT_EQ(parking2.substr(0, 2), "2,");
   const std::vector<ExportCall> calls = {
       {"PRB_LogonParse", none, [&] { return PRB_LogonParse(logon.data(), static_cast<int>(logon.size())); }, 1, {0},
        none},
@@ -539,30 +605,21 @@ TEST_P(CodecCalls, Call) {
          TrafficContent* flows = nullptr;
          return RT_HttpGetRoadInfo(&flows) == 2 && flows != nullptr;  // the two flows encoded
        }},
+      // A failure hands out nothing (the leak check finds a list it did).
       {"Arch_MyspaceXml_Parse", none,
        [&] {
-         ArchSpaceItem* items = nullptr;
-         int count = 0;
-         int32_t totals[ARCH_FOLDER_TOTALS] = {};
-         char message[QZ_MESSAGE_TEXT_SIZE];
-         const int answer =
-             Arch_MyspaceXml_Parse(space.c_str(), static_cast<int>(space.size()), &items, &count, totals, message);
-         read = items != nullptr ? count : 0;
-         if (answer == QZ_OK) Arch_FreeMSITEMInfo(items);
+         const int answer = parseSpace();
+         if (answer != QZ_OK) items = nullptr;
          return answer;
        },
-       QZ_OK, {QZ_NOT_WELL_FORMED}, none, readAll(1)},
+       QZ_OK, {QZ_NOT_WELL_FORMED}, freeSpace, [space1] { return Fields(items, count) == space1; }},
       {"QZ_ParkInfo_Parse", none,
        [&] {
-         ParkingLot* lots = nullptr;
-         int count = 0;
-         char message[QZ_MESSAGE_TEXT_SIZE];
-         const int answer = QZ_ParkInfo_Parse(parking.c_str(), static_cast<int>(parking.size()), &lots, &count, message);
-         read = lots != nullptr ? count : 0;
-         if (answer == QZ_OK) QZ_FreeParkInfo(lots, count);
+         const int answer = parseParking();
+         if (answer != QZ_OK) lots = nullptr;
          return answer;
        },
-       QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, none, readAll(2)},
+       QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, freeParking, [parking2] { return Fields(lots, count) == parking2; }},
       {"T_NaviLog", none, [&] { return T_NaviLog("sweep", kTrace); }, 1, {0}, none},
       {"QZNetParseSetParam (trace path)", none, [&] { return QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, kTrace); }, 1,
        {0}, none},
