@@ -410,6 +410,8 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kTipsResults);
   if (status != QZ_OK) return status;
+  const qz::FieldMemoryWatch watch;
+  bool read = false;  // the tips are this answer's
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (vas::Named(e, "total")) {
@@ -434,9 +436,14 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
     }
     tips->tips = slots;
     tips->count = filled;
+    read = true;
     break;
   }
-  return QZ_OK;
+  if (!watch.ranOut()) return QZ_OK;
+  // The total lost for memory: nothing of the answer is handed out.
+  if (read) QZ_Free_Tips(tips->tips);
+  *tips = TipsResult{};
+  return QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int Arch_FreeMSITEMInfo(ArchSpaceItem* items) try {

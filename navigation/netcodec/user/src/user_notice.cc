@@ -249,6 +249,8 @@ int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, cha
     return QZ_OTHER_RESULT;
   }
   if (status != QZ_OK) return status;
+  const qz::FieldMemoryWatch watch;
+  bool read = false;  // the items are this answer's
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (vas::Named(e, "total")) {
@@ -258,11 +260,16 @@ int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, cha
         const int filled = ReadPacked(e, &list->items, ReadNotification);
         if (filled < 0) return QZ_NO_CONTENT;
         list->count = filled;
+        read = true;
       }
       break;
     }
   }
-  return QZ_OK;
+  if (!watch.ranOut()) return QZ_OK;
+  // The total lost for memory: nothing of the answer is handed out.
+  if (read) QZ_Free_GetNoti(list->items);
+  *list = NotificationList{};
+  return QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_Call_Send_Parse(const char* answer, int length, char* message) try {

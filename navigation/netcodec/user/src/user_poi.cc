@@ -214,6 +214,7 @@ int ReadSearch(PtxElement* ats, PoiSearchResult* result) {
   ListSlot<OnlinePoi> pois{&result->pois, &result->poiCount};
   ListSlot<OnlineRoad> roads{&result->roads, &result->roadCount};
   ListSlot<OnlineCrossing> crossings{&result->crossings, &result->crossingCount};
+  const qz::FieldMemoryWatch watch;  // the total's read
   int index = 0;
   while (PtxElement* e = PtxEnumElements(ats, &index)) {
     bool read = true;
@@ -222,10 +223,11 @@ int ReadSearch(PtxElement* ats, PoiSearchResult* result) {
     else if (vas::Named(e, "poi_list")) read = ReadList(e, &pois, ReadPoi);
     else if (vas::Named(e, "road_list")) read = ReadList(e, &roads, ReadRoad);
     else if (vas::Named(e, "roadinter_list")) read = ReadList(e, &crossings, ReadCrossing);
-    if (!read) {  // none of the answer's lists is handed out
+    if (!read || watch.ranOut()) {  // none of the answer's lists is handed out
       Drop(&pois);
       Drop(&roads);
       Drop(&crossings);
+      result->total = 0;
       return QZ_NO_CONTENT;
     }
   }

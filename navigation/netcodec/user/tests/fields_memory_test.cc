@@ -31,7 +31,7 @@ std::string Ats(const std::string& body) {
 
 TEST(UserFieldsWithoutMemory, PoiSearchLists) {
   const std::string answer =
-      Ats("<poi_list><poi><id>P1</id><name>n</name><address>a</address><tel>1</tel><type>t</type>"
+      Ats("<total>3</total><poi_list><poi><id>P1</id><name>n</name><address>a</address><tel>1</tel><type>t</type>"
           "<typecode>050</typecode><citycode>010</citycode><longitude>116.5</longitude><latitude>39.5</latitude>"
           "<distance>12</distance><weight>3</weight><deepinfo>yes</deepinfo></poi></poi_list>"
           "<road_list><road><name>r</name><level>1</level><width>30</width><id>R7</id><citycode>010</citycode>"
@@ -82,6 +82,7 @@ TEST(UserFieldsWithoutMemory, PoiSearchLists) {
           if (count == 0) EXPECT_EQ(records, nullptr);
         }
         const int records = result.poiCount + result.roadCount + result.crossingCount;
+        if (records > 0) EXPECT_EQ(result.total, 3);
         QZ_Free_PoiResult(&result, nullptr);
         return records;
       }, Whole{3, kOne.failures});
@@ -137,7 +138,7 @@ TEST(UserFieldsWithoutMemory, PoiSuggestionsAndDeepInfo) {
 TEST(UserFieldsWithoutMemory, NotificationsPositionsAndUsers) {
   const std::string notices = usertest::Result(
       "notification", "OK",
-      "<list><n><notice_id>N1</notice_id><type>2</type><subject>s</subject><body>b</body>"
+      "<total>1</total><list><n><notice_id>N1</notice_id><type>2</type><subject>s</subject><body>b</body>"
       "<description>d</description><expiration>e</expiration><status>1</status><cycle>c</cycle>"
       "<cycle_seconds>60</cycle_seconds><create_time>t0</create_time><last_update>t1</last_update></n></list>");
   NotificationList list{};
@@ -159,6 +160,7 @@ TEST(UserFieldsWithoutMemory, NotificationsPositionsAndUsers) {
                      EXPECT_EQ(n.cycle_seconds, 60);
                      EXPECT_STREQ(n.create_time, "t0");
                      EXPECT_STREQ(n.last_update, "t1");
+                     EXPECT_EQ(list.total, 1);
                      QZ_Free_GetNoti(list.items);
                      return std::exchange(list, NotificationList{}).count;
                    }, kOne);
@@ -338,18 +340,21 @@ TEST(UserFieldsWithoutMemory, ArchiveListingAndTips) {
         EXPECT_STREQ(items[0].place.poi_id, "P1");
         EXPECT_STREQ(items[0].place.name, "n");
         EXPECT_EQ(items[0].place.latitude, 39500000);
+        EXPECT_EQ(totals[4], 1);  // the display folder of the user's own (second source, first slot)
         Arch_FreeMSITEMInfo(items);
         items = nullptr;
         return std::exchange(count, 0);
       }, Whole{1, {QZ_NOT_WELL_FORMED}});  // the listing's reader answers any failure so
 
-  const std::string tips = usertest::Result("mapapi", "OK", "<tip_list><tip>first</tip></tip_list>");
+  const std::string tips =
+      usertest::Result("mapapi", "OK", "<total>1</total><tip_list><tip>first</tip></tip_list>");
   TipsResult result{};
   EachBlockRefused([&] { return QZ_Tips_Parse(tips.data(), static_cast<int>(tips.size()), &result, nullptr); },
                    [&] {
                      const int read = result.count;
                      if (read == 0) EXPECT_EQ(result.tips, nullptr);
                      if (read > 0) EXPECT_STREQ(result.tips[0], "first");
+                     if (read > 0) EXPECT_EQ(result.total, 1);
                      QZ_Free_Tips(result.tips);
                      result = TipsResult{};
                      return read;

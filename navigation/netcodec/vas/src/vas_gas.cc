@@ -265,32 +265,35 @@ int QZ_GetGasInfoItem(GasStation* station, PtxElement* element) try {
 
 int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) try {
   if (ats == nullptr || result == nullptr) return 0;
+  // The total or a station that lost a field for memory (or a station its
+  // prices) fails the answer: no station is handed out.
+  const qz::FieldMemoryWatch watch;
+  bool whole = true;
+  bool read = false;  // the stations are this answer's
   int index = 0;
   while (PtxElement* e = PtxEnumElements(ats, &index)) {
     if (Named(e, "total")) {
       result->total = Decimal(e, kStationDecimalWidth);
     } else if (Named(e, "gaslist") && result->stations == nullptr) {
-      if (e->nodeCount == 0) return 1;
+      if (e->nodeCount == 0) break;
       auto* stations = static_cast<GasStation*>(vas::ListArray(e, sizeof(GasStation)));
       if (stations == nullptr) return 0;
-      int filled = 0;
-      int item = 0;
-      // A station without memory for its prices or a field fails the list.
-      const qz::FieldMemoryWatch watch;
-      bool whole = true;
-      while (PtxElement* station = PtxEnumElements(e, &item)) {
-        if (Named(station, "item")) whole = QZ_GetGasInfoItem(&stations[filled++], station) != 0 && whole;
-      }
       result->stations = stations;
-      result->stationCount = filled;
-      if (!whole || watch.ranOut()) {
-        QZ_FreeGasInfo(result);
-        result->stationCount = 0;
-        return 0;
+      result->stationCount = 0;
+      read = true;
+      int item = 0;
+      while (PtxElement* station = PtxEnumElements(e, &item)) {
+        if (!Named(station, "item")) continue;
+        whole = QZ_GetGasInfoItem(&stations[result->stationCount++], station) != 0 && whole;
       }
     }
   }
-  return 1;
+  if (whole && !watch.ranOut()) return 1;
+  if (read) {
+    QZ_FreeGasInfo(result);
+    result->stationCount = 0;
+  }
+  return 0;
 } EXPORT_GUARD(0)
 
 int QZ_GasInfo_Parse(const char* answer, int length, GasSearchResult* result, char* message) try {

@@ -185,8 +185,11 @@ int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list,
   int entry = 0;
   while (PtxNode* node = PtxEnumNodes(parsed.root(), &entry)) {
     if (PtxElement* e = vas::ElementNamed(node, "Total")) {
+      const qz::FieldMemoryWatch watch;
       if (total != nullptr) *total = vas::DecimalInt(e, 0);
-      continue;
+      if (!watch.ranOut()) continue;
+      if (total != nullptr) *total = 0;  // a total read without memory is none of the answer's
+      return QZ_NO_CONTENT;
     }
     PtxElement* items = vas::ElementNamed(node, "items");
     if (items == nullptr) continue;

@@ -80,6 +80,7 @@ TEST(FieldsWithoutMemory, GasStationsAndDetail) {
           EXPECT_EQ(s.priceCount, 1);
           if (s.priceCount == 1) EXPECT_EQ(s.prices[0].gastypeid, 93);
           if (s.priceCount == 1) EXPECT_EQ(s.prices[0].price, 7.5f);
+          EXPECT_EQ(result.total, 1);
         }
         QZ_FreeGasInfo(&result);
         result = GasSearchResult{};
@@ -127,8 +128,8 @@ std::string Hotel(const std::string& result, const std::string& body) {
 }
 
 TEST(FieldsWithoutMemory, HotelCitiesListAndDetails) {
-  const std::string cities = Hotel("Result", "<City><CityID>10</CityID><CityName>bj</CityName><CityEName>Beijing</CityEName>"
-                                   "</City>");
+  const std::string cities = Hotel("Result", "<Total>1</Total><City><CityID>10</CityID><CityName>bj</CityName>"
+                                             "<CityEName>Beijing</CityEName></City>");
   HotelCity* city = nullptr;
   int count = 0;
   int total = 0;
@@ -141,6 +142,7 @@ TEST(FieldsWithoutMemory, HotelCitiesListAndDetails) {
           EXPECT_EQ(city[0].cityId, 10);
           EXPECT_STREQ(city[0].cityName, "bj");
           EXPECT_STREQ(city[0].cityEName, "Beijing");
+          EXPECT_EQ(total, 1);
         }, [](auto* records, int) { QZ_FreeHotelCityList(records); });
       }, kOne);
 
@@ -231,7 +233,7 @@ TEST(FieldsWithoutMemory, RestaurantsAndParkingLots) {
       }, two);
 
   const std::string restaurants =
-      Root("mapapi", "<poi_list><p><type_code>050</type_code><name>r</name><address>a</address><x>116.5</x>"
+      Root("mapapi", "<total>7</total><poi_list><p><type_code>050</type_code><name>r</name><address>a</address><x>116.5</x>"
                      "<y>39.5</y><average>80</average><distance>120</distance><score>4</score>"
                      "<imageUrl>i.png</imageUrl></p></poi_list>");
   RestaurantResult result{};
@@ -250,6 +252,7 @@ TEST(FieldsWithoutMemory, RestaurantsAndParkingLots) {
           EXPECT_EQ(r.average, 80);
           EXPECT_EQ(r.distance, 120);
           EXPECT_EQ(r.score, 4);
+          EXPECT_EQ(result.total, 7);
         }
         QZ_FreeRestInfo(result.items, result.itemCount);
         result = RestaurantResult{};
@@ -283,15 +286,17 @@ TEST(FieldsWithoutMemory, RestaurantsAndParkingLots) {
 
 TEST(FieldsWithoutMemory, StockListsInfoAndIndexes) {
   const std::string shared = "<code>600000</code><name>n</name><exchange>sh</exchange>";
-  const std::string lists = Root("stock", "<items><item>" + shared + "<pyname>PF</pyname></item></items>");
+  const std::string lists =
+      Root("stock", "<Total>3</Total><items><item>" + shared + "<pyname>PF</pyname></item></items>");
   StockListItem* list = nullptr;
   StockInfo* info = nullptr;
   StockIndex* index = nullptr;
   int count = 0;
+  int total = 0;
   const auto parse = [&](const std::string& answer, int kind) {
-    return [&answer, kind, &list, &info, &index, &count] {
+    return [&answer, kind, &list, &info, &index, &count, &total] {
       return QZ_TServiceStock_Parse(answer.data(), static_cast<int>(answer.size()), &list, &info, &index, &count,
-                                    nullptr, nullptr, kind);
+                                    &total, nullptr, kind);
     };
   };
   EachBlockRefused(parse(lists, STOCK_KIND_LIST), [&] {
@@ -299,6 +304,7 @@ TEST(FieldsWithoutMemory, StockListsInfoAndIndexes) {
       EXPECT_STREQ(list[0].code, "600000");
       EXPECT_STREQ(list[0].name, "n");
       EXPECT_STREQ(list[0].pyname, "PF");
+      EXPECT_EQ(total, 3);
       EXPECT_EQ(list[0].exchange, STOCK_EXCHANGE_SH);
     }, [](auto* records, int) { QZ_FreeStockList(records); });
   }, kOne);
