@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +33,7 @@
 #include <vector>
 
 #include "city_root.h"
+#include "codec_fields.h"
 #include "draw3d/qre.h"
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
@@ -54,6 +54,8 @@
 #include "guidenet/qznet.h"
 #include "guidenet/rt_traffic.h"
 #include "guidenet/user_archive.h"
+#include "guidenet/user_poi.h"
+#include "guidenet/vas_flight.h"
 #include "guidenet/vas_places.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapwriter/respack.h"
@@ -69,6 +71,7 @@ using ExportCall = failalloc::SweepCall;
 using failalloc::ExpectNothingLeft;
 using failalloc::Sweep;
 using failalloc::SweepFigures;
+using codecfields::Fields;
 
 class SweepFixture : public navtest::WholeStackCity<::testing::Test> {
  protected:
@@ -479,35 +482,52 @@ TEST_P(GlFrame, Call) {
   guidejnitest::WriteConfiguration(*city_, guidejnitest::CityScreen{});
 }
 
-// A field as text: up to its terminator or its end; a missing owned text is
-// told from an empty one.
-template <size_t N>
-std::string Text(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N)) + ",";
+// A codec list parse swept like any call: parse(&records, &count) answers its
+// code. An answer of success must hold the records and fields of the answer
+// read with every block granted (`records` of them by hand count), held from
+// the call to that check and freed by release(records, count) after it; a
+// failure hands out nothing (the leak check finds a list it did).
+template <typename Record>
+struct HeldList {
+  Record* records = nullptr;
+  int count = 0;
+};
+template <typename Record, typename Parse, typename Release>
+ExportCall ListCall(const char* name, Parse parse, Release release, int records, std::set<int64_t> failures) {
+  auto held = std::make_shared<HeldList<Record>>();
+  const auto free = [held, release] { release(std::exchange(held->records, nullptr), std::exchange(held->count, 0)); };
+  EXPECT_EQ(parse(&held->records, &held->count), QZ_OK) << name << " with every block granted";
+  const std::string whole = Fields(held->records, held->count);
+  EXPECT_EQ(whole.substr(0, whole.find(',')), std::to_string(records)) << name << ": the answer's records";
+  free();
+  return {name, [] {},
+          [held, parse] {
+            const int answer = parse(&held->records, &held->count);
+            if (answer != QZ_OK) held->records = nullptr;
+            return answer;
+          },
+          QZ_OK, std::move(failures), free, [held, whole] { return Fields(held->records, held->count) == whole; }};
 }
-std::string Text(const char* owned) { return owned != nullptr ? std::string(owned) + "," : "(none),"; }
-std::string Text(int64_t number) { return std::to_string(number) + ","; }
 
-// Every field of every record a parse handed out, as text.
-std::string Fields(const ArchSpaceItem* items, int count) {
-  std::string text = Text(count);
-  for (int i = 0; items != nullptr && i < count; ++i) {
-    const ArchSpaceItem& r = items[i];
-    const SpacePlace& p = r.place;
-    text += "|" + Text(r.source) + Text(r.folder) + Text(r.record_id) + Text(p.poi_id) + Text(p.name) +
-            Text(p.address) + Text(p.tel) + Text(p.longitude) + Text(p.latitude) + Text(p.typecode) + Text(p.type) +
-            Text(p.deep) + Text(r.maker) + Text(r.last_update);
-  }
-  return text;
-}
-std::string Fields(const ParkingLot* lots, int count) {
-  std::string text = Text(count);
-  for (int i = 0; lots != nullptr && i < count; ++i) {
-    const ParkingLot& l = lots[i];
-    text += "|" + Text(l.id) + Text(l.longitude) + Text(l.latitude) + Text(l.name) + Text(l.address) +
-            Text(l.open_time) + Text(l.close_time) + Text(l.fees) + Text(l.status) + Text(l.last_update);
-  }
-  return text;
+// The POI search the same way: its total, its place, road and crossing lists
+// and the suggestions it keeps.
+ExportCall PoiSearchCall(const std::string& answer, int records) {
+  auto held = std::make_shared<PoiSearchResult>();
+  const auto parse = [held, answer] {
+    return QZ_PoiSearch_Parse(answer.c_str(), static_cast<int>(answer.size()), held.get(), nullptr, nullptr);
+  };
+  const auto free = [held] { QZ_Free_PoiResult(held.get(), nullptr); };
+  EXPECT_EQ(parse(), QZ_OK) << "QZ_PoiSearch_Parse with every block granted";
+  const std::string whole = Fields(*held);
+  EXPECT_EQ(whole.substr(0, whole.find(',')), std::to_string(records)) << "QZ_PoiSearch_Parse: the answer's records";
+  free();
+  return {"QZ_PoiSearch_Parse", [] {},
+          [held, parse] {
+            const int answer = parse();
+            if (answer != QZ_OK) *held = PoiSearchResult{};
+            return answer;
+          },
+          QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, free, [held, whole] { return Fields(*held) == whole; }};
 }
 
 std::string SourceFile(const std::string& path) {
@@ -524,7 +544,7 @@ std::string SourceFile(const std::string& path) {
 // answer's whole list, the same records with the same fields as the parse
 // with every block granted; a record that lost a field for memory makes it
 // answer its failure.
-SWEEP_TABLE(CodecCalls, 9);
+SWEEP_TABLE(CodecCalls, 11);
 TEST_P(CodecCalls, Call) {
   const std::string layers = SourceFile("navigation/netcodec/maplayer/fuzz/corpus/mly_answer/layers.xml");
   const std::string space = SourceFile("navigation/netcodec/user/fuzz/corpus/user_answer/myspace.xml").substr(1);
@@ -545,37 +565,16 @@ TEST_P(CodecCalls, Call) {
   // What a parse that answered success read: the records of the answer.
   static long read = 0;
   const auto readAll = [](long records) { return [records] { return read == records; }; };
-  // The list a parse handed out with an answer of success, held from the
-  // call (whose blocks are refused) to the check of its fields and the
-  // clean-up; the fields of the answer read with every block granted (one
-  // item, two parking lots by hand count) are what each success must hold.
-  static ArchSpaceItem* items = nullptr;
-  static ParkingLot* lots = nullptr;
-  static int count = 0;
-  const auto parseSpace = [&space] {
-    int32_t totals[ARCH_FOLDER_TOTALS] = {};
-    char message[QZ_MESSAGE_TEXT_SIZE];
-    return Arch_MyspaceXml_Parse(space.c_str(), static_cast<int>(space.size()), &items, &count, totals, message);
-  };
-  const auto parseParking = [&parking] {
-    char message[QZ_MESSAGE_TEXT_SIZE];
-    return QZ_ParkInfo_Parse(parking.c_str(), static_cast<int>(parking.size()), &lots, &count, message);
-  };
-  const auto freeSpace = [] {
-    Arch_FreeMSITEMInfo(std::exchange(items, nullptr));
-    count = 0;
-  };
-  const auto freeParking = [] {
-    QZ_FreeParkInfo(std::exchange(lots, nullptr), std::exchange(count, 0));
-  };
-  ASSERT_EQ(parseSpace(), QZ_OK);
-  const std::string space1 = Fields(items, count);
-  freeSpace();
-  ASSERT_EQ(space1.substr(0, 2), "1,");
-  ASSERT_EQ(parseParking(), QZ_OK);
-  const std::string parking2 = Fields(lots, count);
-  freeParking();
-  ASSERT_EQ(parking2.substr(0, 2), "2,");
+  // Two flights, each with a fare.
+  const std::string flights = "<?xml version=\"1.0\"?><flight><result>OK</result><outbound>"
+                              "<item><number>MU1</number><departure><time>08:00</time></departure>"
+                              "<price><fare><class>Y</class><amount>120</amount><desc>d</desc></fare></price></item>"
+                              "<item><number>CA2</number><departure><time>09:00</time></departure>"
+                              "<price><fare><class>F</class><amount>900</amount></fare></price></item>"
+                              "</outbound></flight>";
+  // The search answer: one place, one crossing and one suggestion.
+  const std::string search = SourceFile("navigation/netcodec/user/fuzz/corpus/user_answer/poi_search.xml").substr(1);
+  ASSERT_FALSE(search.empty());
   const std::vector<ExportCall> calls = {
       {"PRB_LogonParse", none, [&] { return PRB_LogonParse(logon.data(), static_cast<int>(logon.size())); }, 1, {0},
        none},
@@ -605,21 +604,28 @@ TEST_P(CodecCalls, Call) {
          TrafficContent* flows = nullptr;
          return RT_HttpGetRoadInfo(&flows) == 2 && flows != nullptr;  // the two flows encoded
        }},
-      // A failure hands out nothing (the leak check finds a list it did).
-      {"Arch_MyspaceXml_Parse", none,
-       [&] {
-         const int answer = parseSpace();
-         if (answer != QZ_OK) items = nullptr;
-         return answer;
-       },
-       QZ_OK, {QZ_NOT_WELL_FORMED}, freeSpace, [space1] { return Fields(items, count) == space1; }},
-      {"QZ_ParkInfo_Parse", none,
-       [&] {
-         const int answer = parseParking();
-         if (answer != QZ_OK) lots = nullptr;
-         return answer;
-       },
-       QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, freeParking, [parking2] { return Fields(lots, count) == parking2; }},
+      ListCall<ArchSpaceItem>(
+          "Arch_MyspaceXml_Parse",
+          [space](ArchSpaceItem** items, int* count) {
+            int32_t totals[ARCH_FOLDER_TOTALS] = {};
+            char message[QZ_MESSAGE_TEXT_SIZE];
+            return Arch_MyspaceXml_Parse(space.c_str(), static_cast<int>(space.size()), items, count, totals, message);
+          },
+          [](ArchSpaceItem* items, int) { Arch_FreeMSITEMInfo(items); }, 1, {QZ_NOT_WELL_FORMED}),
+      ListCall<ParkingLot>(
+          "QZ_ParkInfo_Parse",
+          [parking](ParkingLot** lots, int* count) {
+            char message[QZ_MESSAGE_TEXT_SIZE];
+            return QZ_ParkInfo_Parse(parking.c_str(), static_cast<int>(parking.size()), lots, count, message);
+          },
+          QZ_FreeParkInfo, 2, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}),
+      ListCall<FlightTicket>(
+          "QZ_FlightTicket_Parse",
+          [flights](FlightTicket** read, int* count) {
+            return QZ_FlightTicket_Parse(flights.c_str(), static_cast<int>(flights.size()), read, count, nullptr);
+          },
+          QZ_Free_FlightTicket, 2, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}),
+      PoiSearchCall(search, 2),
       {"T_NaviLog", none, [&] { return T_NaviLog("sweep", kTrace); }, 1, {0}, none},
       {"QZNetParseSetParam (trace path)", none, [&] { return QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, kTrace); }, 1,
        {0}, none},
