@@ -315,6 +315,27 @@ TEST(UserFieldsWithoutMemory, SocialMessagesFriendsDetailsAndSpace) {
       }, kOne);
 }
 
+// A friend-list answer without a list leaves the caller's list where it is,
+// also when its total is read without memory (the answer fails then).
+TEST(UserFieldsWithoutMemory, FriendTotalWithoutMemoryLeavesTheCallersList) {
+  const std::string answer = usertest::Result("sns", "OK", "<total>2</total>");
+  SnsFriend callers[1] = {};
+  SnsResult result{};
+  EachBlockRefused(
+      [&] {
+        result = SnsResult{};
+        result.friends.items = callers;
+        result.friends.count = 1;
+        return QZ_SNSParse(answer.data(), static_cast<int>(answer.size()), &result, nullptr, SNS_FRIEND_LIST);
+      },
+      [&] {
+        EXPECT_EQ(result.friends.items, callers);
+        EXPECT_EQ(result.friends.count, 1);
+        return result.friends.total == 2 ? 1 : 0;  // the answer's one record: its total
+      },
+      kOne);
+}
+
 TEST(UserFieldsWithoutMemory, ArchiveListingAndTips) {
   const std::string listing = usertest::Result(
       "archive", "OK",
