@@ -328,9 +328,13 @@ TEST_F(ProbeUpload, AConfigurationWithoutMemoryForAPartIsNone) {
         EXPECT_NE(config, nullptr);
         if (config == nullptr) return 0;
         EXPECT_EQ(config->cityCount, 1);
-        if (config->cityCount == 1) EXPECT_EQ(config->cities[0].adcode, 110000);
+        if (config->cityCount == 1) {
+          EXPECT_EQ(config->cities[0].adcode, 110000);
+        }
         EXPECT_NE(config->interval, nullptr);
-        if (config->interval != nullptr) EXPECT_EQ(*config->interval, 60);
+        if (config->interval != nullptr) {
+          EXPECT_EQ(*config->interval, 60);
+        }
         return 1;
       },
       fieldmemory::Whole{1, {0}, 1});

@@ -79,10 +79,14 @@ TEST(UserFieldsWithoutMemory, PoiSearchLists) {
         for (const auto& [count, records] : {std::pair{result.poiCount, static_cast<const void*>(result.pois)},
                                              {result.roadCount, result.roads},
                                              {result.crossingCount, result.crossings}}) {
-          if (count == 0) EXPECT_EQ(records, nullptr);
+          if (count == 0) {
+            EXPECT_EQ(records, nullptr);
+          }
         }
         const int records = result.poiCount + result.roadCount + result.crossingCount;
-        if (records > 0) EXPECT_EQ(result.total, 3);
+        if (records > 0) {
+          EXPECT_EQ(result.total, 3);
+        }
         QZ_Free_PoiResult(&result, nullptr);
         return records;
       }, Whole{3, kOne.failures});
@@ -373,9 +377,15 @@ TEST(UserFieldsWithoutMemory, ArchiveListingAndTips) {
   EachBlockRefused([&] { return QZ_Tips_Parse(tips.data(), static_cast<int>(tips.size()), &result, nullptr); },
                    [&] {
                      const int read = result.count;
-                     if (read == 0) EXPECT_EQ(result.tips, nullptr);
-                     if (read > 0) EXPECT_STREQ(result.tips[0], "first");
-                     if (read > 0) EXPECT_EQ(result.total, 1);
+                     if (read == 0) {
+                       EXPECT_EQ(result.tips, nullptr);
+                     }
+                     if (read > 0) {
+                       EXPECT_STREQ(result.tips[0], "first");
+                     }
+                     if (read > 0) {
+                       EXPECT_EQ(result.total, 1);
+                     }
                      QZ_Free_Tips(result.tips);
                      result = TipsResult{};
                      return read;

@@ -78,8 +78,12 @@ TEST(FieldsWithoutMemory, GasStationsAndDetail) {
           EXPECT_EQ(s.longitude, 116250000);
           EXPECT_STREQ(s.adcode, "110000");
           EXPECT_EQ(s.priceCount, 1);
-          if (s.priceCount == 1) EXPECT_EQ(s.prices[0].gastypeid, 93);
-          if (s.priceCount == 1) EXPECT_EQ(s.prices[0].price, 7.5f);
+          if (s.priceCount == 1) {
+            EXPECT_EQ(s.prices[0].gastypeid, 93);
+          }
+          if (s.priceCount == 1) {
+            EXPECT_EQ(s.prices[0].price, 7.5f);
+          }
           EXPECT_EQ(result.total, 1);
         }
         QZ_FreeGasInfo(&result);
@@ -111,9 +115,13 @@ TEST(FieldsWithoutMemory, GasStationsAndDetail) {
           EXPECT_EQ(read.latitude, 39500000);
           EXPECT_EQ(read.longitude, 116250000);
           EXPECT_EQ(read.serviceCount, 1);
-          if (read.serviceCount == 1) EXPECT_STREQ(read.services[0], "wash");
+          if (read.serviceCount == 1) {
+            EXPECT_STREQ(read.services[0], "wash");
+          }
           EXPECT_EQ(read.priceCount, 1);
-          if (read.priceCount == 1) EXPECT_EQ(read.prices[0].price, 7.5f);
+          if (read.priceCount == 1) {
+            EXPECT_EQ(read.prices[0].price, 7.5f);
+          }
         }
         QZ_FreeGasDetailInfo(&read);
         read = GasDetail{};
