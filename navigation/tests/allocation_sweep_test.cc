@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "city_root.h"
+#include "codec_fields.h"
 #include "draw3d/qre.h"
 #include "draw3d_testing/gles_frame.h"
 #include "gtest/gtest.h"
@@ -53,6 +54,8 @@
 #include "guidenet/qznet.h"
 #include "guidenet/rt_traffic.h"
 #include "guidenet/user_archive.h"
+#include "guidenet/user_poi.h"
+#include "guidenet/vas_flight.h"
 #include "guidenet/vas_places.h"
 #include "mapengine/mapengine_guide.h"
 #include "mapwriter/respack.h"
@@ -68,6 +71,7 @@ using ExportCall = failalloc::SweepCall;
 using failalloc::ExpectNothingLeft;
 using failalloc::Sweep;
 using failalloc::SweepFigures;
+using codecfields::Fields;
 
 class SweepFixture : public navtest::WholeStackCity<::testing::Test> {
  protected:
@@ -478,6 +482,54 @@ TEST_P(GlFrame, Call) {
   guidejnitest::WriteConfiguration(*city_, guidejnitest::CityScreen{});
 }
 
+// A codec list parse swept like any call: parse(&records, &count) answers its
+// code. An answer of success must hold the records and fields of the answer
+// read with every block granted (`records` of them by hand count), held from
+// the call to that check and freed by release(records, count) after it; a
+// failure hands out nothing (the leak check finds a list it did).
+template <typename Record>
+struct HeldList {
+  Record* records = nullptr;
+  int count = 0;
+};
+template <typename Record, typename Parse, typename Release>
+ExportCall ListCall(const char* name, Parse parse, Release release, int records, std::set<int64_t> failures) {
+  auto held = std::make_shared<HeldList<Record>>();
+  const auto free = [held, release] { release(std::exchange(held->records, nullptr), std::exchange(held->count, 0)); };
+  EXPECT_EQ(parse(&held->records, &held->count), QZ_OK) << name << " with every block granted";
+  const std::string whole = Fields(held->records, held->count);
+  EXPECT_EQ(whole.substr(0, whole.find(',')), std::to_string(records)) << name << ": the answer's records";
+  free();
+  return {name, [] {},
+          [held, parse] {
+            const int answer = parse(&held->records, &held->count);
+            if (answer != QZ_OK) held->records = nullptr;
+            return answer;
+          },
+          QZ_OK, std::move(failures), free, [held, whole] { return Fields(held->records, held->count) == whole; }};
+}
+
+// The POI search the same way: its total, its place, road and crossing lists
+// and the suggestions it keeps.
+ExportCall PoiSearchCall(const std::string& answer, int records) {
+  auto held = std::make_shared<PoiSearchResult>();
+  const auto parse = [held, answer] {
+    return QZ_PoiSearch_Parse(answer.c_str(), static_cast<int>(answer.size()), held.get(), nullptr, nullptr);
+  };
+  const auto free = [held] { QZ_Free_PoiResult(held.get(), nullptr); };
+  EXPECT_EQ(parse(), QZ_OK) << "QZ_PoiSearch_Parse with every block granted";
+  const std::string whole = Fields(*held);
+  EXPECT_EQ(whole.substr(0, whole.find(',')), std::to_string(records)) << "QZ_PoiSearch_Parse: the answer's records";
+  free();
+  return {"QZ_PoiSearch_Parse", [] {},
+          [held, parse] {
+            const int answer = parse();
+            if (answer != QZ_OK) *held = PoiSearchResult{};
+            return answer;
+          },
+          QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, free, [held, whole] { return Fields(*held) == whole; }};
+}
+
 std::string SourceFile(const std::string& path) {
   const char* source = std::getenv("HANDSET_SOURCE_DIR");
   std::ifstream in(std::string(source != nullptr ? source : ".") + "/" + path, std::ios::binary);
@@ -488,8 +540,11 @@ std::string SourceFile(const std::string& path) {
 // (the fuzz targets' seed answers), and the trace written with the log on.
 // The JSON and XML readers the codec is built on answer a block they could
 // not get as text that does not parse (4, QZ_NOT_WELL_FORMED): a failure
-// answer all the same.
-SWEEP_TABLE(CodecCalls, 9);
+// answer all the same. A list parse that answers success hands out the
+// answer's whole list, the same records with the same fields as the parse
+// with every block granted; a record that lost a field for memory makes it
+// answer its failure.
+SWEEP_TABLE(CodecCalls, 11);
 TEST_P(CodecCalls, Call) {
   const std::string layers = SourceFile("navigation/netcodec/maplayer/fuzz/corpus/mly_answer/layers.xml");
   const std::string space = SourceFile("navigation/netcodec/user/fuzz/corpus/user_answer/myspace.xml").substr(1);
@@ -510,6 +565,16 @@ TEST_P(CodecCalls, Call) {
   // What a parse that answered success read: the records of the answer.
   static long read = 0;
   const auto readAll = [](long records) { return [records] { return read == records; }; };
+  // Two flights, each with a fare.
+  const std::string flights = "<?xml version=\"1.0\"?><flight><result>OK</result><outbound>"
+                              "<item><number>MU1</number><departure><time>08:00</time></departure>"
+                              "<price><fare><class>Y</class><amount>120</amount><desc>d</desc></fare></price></item>"
+                              "<item><number>CA2</number><departure><time>09:00</time></departure>"
+                              "<price><fare><class>F</class><amount>900</amount></fare></price></item>"
+                              "</outbound></flight>";
+  // The search answer: one place, one crossing and one suggestion.
+  const std::string search = SourceFile("navigation/netcodec/user/fuzz/corpus/user_answer/poi_search.xml").substr(1);
+  ASSERT_FALSE(search.empty());
   const std::vector<ExportCall> calls = {
       {"PRB_LogonParse", none, [&] { return PRB_LogonParse(logon.data(), static_cast<int>(logon.size())); }, 1, {0},
        none},
@@ -539,30 +604,28 @@ TEST_P(CodecCalls, Call) {
          TrafficContent* flows = nullptr;
          return RT_HttpGetRoadInfo(&flows) == 2 && flows != nullptr;  // the two flows encoded
        }},
-      {"Arch_MyspaceXml_Parse", none,
-       [&] {
-         ArchSpaceItem* items = nullptr;
-         int count = 0;
-         int32_t totals[ARCH_FOLDER_TOTALS] = {};
-         char message[QZ_MESSAGE_TEXT_SIZE];
-         const int answer =
-             Arch_MyspaceXml_Parse(space.c_str(), static_cast<int>(space.size()), &items, &count, totals, message);
-         read = items != nullptr ? count : 0;
-         if (answer == QZ_OK) Arch_FreeMSITEMInfo(items);
-         return answer;
-       },
-       QZ_OK, {QZ_NOT_WELL_FORMED}, none, readAll(1)},
-      {"QZ_ParkInfo_Parse", none,
-       [&] {
-         ParkingLot* lots = nullptr;
-         int count = 0;
-         char message[QZ_MESSAGE_TEXT_SIZE];
-         const int answer = QZ_ParkInfo_Parse(parking.c_str(), static_cast<int>(parking.size()), &lots, &count, message);
-         read = lots != nullptr ? count : 0;
-         if (answer == QZ_OK) QZ_FreeParkInfo(lots, count);
-         return answer;
-       },
-       QZ_OK, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}, none, readAll(2)},
+      ListCall<ArchSpaceItem>(
+          "Arch_MyspaceXml_Parse",
+          [space](ArchSpaceItem** items, int* count) {
+            int32_t totals[ARCH_FOLDER_TOTALS] = {};
+            char message[QZ_MESSAGE_TEXT_SIZE];
+            return Arch_MyspaceXml_Parse(space.c_str(), static_cast<int>(space.size()), items, count, totals, message);
+          },
+          [](ArchSpaceItem* items, int) { Arch_FreeMSITEMInfo(items); }, 1, {QZ_NOT_WELL_FORMED}),
+      ListCall<ParkingLot>(
+          "QZ_ParkInfo_Parse",
+          [parking](ParkingLot** lots, int* count) {
+            char message[QZ_MESSAGE_TEXT_SIZE];
+            return QZ_ParkInfo_Parse(parking.c_str(), static_cast<int>(parking.size()), lots, count, message);
+          },
+          QZ_FreeParkInfo, 2, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}),
+      ListCall<FlightTicket>(
+          "QZ_FlightTicket_Parse",
+          [flights](FlightTicket** read, int* count) {
+            return QZ_FlightTicket_Parse(flights.c_str(), static_cast<int>(flights.size()), read, count, nullptr);
+          },
+          QZ_Free_FlightTicket, 2, {QZ_NO_CONTENT, QZ_NOT_WELL_FORMED}),
+      PoiSearchCall(search, 2),
       {"T_NaviLog", none, [&] { return T_NaviLog("sweep", kTrace); }, 1, {0}, none},
       {"QZNetParseSetParam (trace path)", none, [&] { return QZNetParseSetParam(QZNET_PARAM_TRACE_PATH, kTrace); }, 1,
        {0}, none},

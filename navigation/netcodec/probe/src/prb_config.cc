@@ -97,7 +97,8 @@ void Timestamp(ProbeAnswer& answer, char (&out)[16]) {
   if (prb::ChildText(answer.ops(), answer.accessor(), "timestamp", text, sizeof text)) std::memcpy(out, text, sizeof out);
 }
 
-PrbCity* ReadCities(XmlAccessorOps* ops, PtxElement* public_config, int32_t* count) {
+// The cities of the list; null without a list or (*failed set) without memory.
+PrbCity* ReadCities(XmlAccessorOps* ops, PtxElement* public_config, int32_t* count, bool* failed) {
   PtxNode* node = ops->childByNameAndKind("citylist", public_config, PTX_NODE_ELEMENT);
   *count = 0;
   if (node == nullptr) return nullptr;
@@ -105,7 +106,10 @@ PrbCity* ReadCities(XmlAccessorOps* ops, PtxElement* public_config, int32_t* cou
   const int cities = CountChildren(list, "city");
   if (cities == 0) return nullptr;
   auto* entries = static_cast<PrbCity*>(qznet_calloc(static_cast<size_t>(cities), sizeof(PrbCity)));
-  if (entries == nullptr) return nullptr;
+  if (entries == nullptr) {
+    *failed = true;
+    return nullptr;
+  }
   ForEachChild(list, "city", [&](PtxElement* city, int index) {
     entries[index].adcode = NumberAttribute(ops, city, "adcode");
     Attribute(ops, city, "name", false, entries[index].name, sizeof entries[index].name);
@@ -114,26 +118,37 @@ PrbCity* ReadCities(XmlAccessorOps* ops, PtxElement* public_config, int32_t* cou
   return entries;
 }
 
-int32_t* ReadInterval(XmlAccessorOps* ops, PtxElement* public_config) {
+// The interval; null without one or (*failed set) without memory.
+int32_t* ReadInterval(XmlAccessorOps* ops, PtxElement* public_config, bool* failed) {
   PtxNode* fcd = ops->childByNameAndKind("fcdconfig", public_config, PTX_NODE_ELEMENT);
   if (fcd == nullptr) return nullptr;
   PtxNode* interval = ops->childByNameAndKind("interval", static_cast<PtxElement*>(fcd->data), PTX_NODE_ELEMENT);
   if (interval == nullptr) return nullptr;
   auto* value = static_cast<int32_t*>(qznet_calloc(1, sizeof(int32_t)));
-  if (value == nullptr) return nullptr;
+  if (value == nullptr) {
+    *failed = true;
+    return nullptr;
+  }
   char text[kAttributeText] = "";
   PtxNode* first = ops->nodeByIndex(static_cast<PtxElement*>(interval->data), 0);
   if (first != nullptr && PRB_GetFieldData(text, sizeof text, first) != nullptr) *value = PRB_atol(text);
   return value;
 }
 
+// The public configuration; null when memory runs out for it or a part of
+// it (a configuration without its cities or interval is not the answer's).
 PrbPublicConfig* ReadPublicConfig(XmlAccessorOps* ops, PtxElement* public_config) {
   auto* config = static_cast<PrbPublicConfig*>(qznet_calloc(1, sizeof(PrbPublicConfig)));
   if (config == nullptr) return nullptr;
+  bool failed = false;
   config->version = NumberAttribute(ops, public_config, "ver");
-  config->cities = ReadCities(ops, public_config, &config->cityCount);
-  config->interval = ReadInterval(ops, public_config);
-  return config;
+  config->cities = ReadCities(ops, public_config, &config->cityCount, &failed);
+  config->interval = ReadInterval(ops, public_config, &failed);
+  if (!failed) return config;
+  qznet_free(config->cities);
+  qznet_free(config->interval);
+  qznet_free(config);
+  return nullptr;
 }
 
 }  // namespace
@@ -171,6 +186,7 @@ int PRB_ConfigfileParse(const char* answer, int length, PrbConfigResult* result)
   Timestamp(parsed, result->timestamp);
   if (PtxElement* public_config = parsed.Child("public")) {
     g_publicConfig = ReadPublicConfig(parsed.ops(), public_config);
+    if (g_publicConfig == nullptr) return 0;  // no memory for the configuration
     result->publicConfig = g_publicConfig;
   }
   return 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "each_block_refused.h"
 #include "gtest/gtest.h"
 #include "guidenet/prb_upload.h"
 #include "guidenet/qz_common.h"
@@ -305,6 +306,38 @@ TEST_F(ProbeUpload, ConfigurationRequestAndAnswer) {
   EXPECT_EQ(PRB_ConfigfileParse(other.data(), static_cast<int>(other.size()), &result), 0);
   EXPECT_EQ(PRB_ConfigfileParse("<response", 9, &result), 0);
   EXPECT_EQ(PRB_GetErrorCode(), PRB_STATUS_NOT_PARSED);
+}
+
+// Each block of the configuration's reading refused in turn: a configuration
+// whose cities or interval got no memory is not handed out (the answer is
+// not parsed); one handed out holds both.
+TEST_F(ProbeUpload, AConfigurationWithoutMemoryForAPartIsNone) {
+  const std::string answer = kPrbHead +
+      "<response><status>0</status><public ver=\"12\"><citylist><city adcode=\"110000\" name=\"Beijing\"/>"
+      "</citylist><fcdconfig><interval>60</interval></fcdconfig></public></response>";
+  PrbConfigResult result{};
+  int parsed = 0;
+  fieldmemory::EachBlockRefused(
+      [&] {
+        result = PrbConfigResult{};
+        return parsed = PRB_ConfigfileParse(answer.data(), static_cast<int>(answer.size()), &result);
+      },
+      [&] {
+        if (parsed == 0) return result.publicConfig != nullptr ? 1 : 0;
+        const PrbPublicConfig* config = result.publicConfig;
+        EXPECT_NE(config, nullptr);
+        if (config == nullptr) return 0;
+        EXPECT_EQ(config->cityCount, 1);
+        if (config->cityCount == 1) {
+          EXPECT_EQ(config->cities[0].adcode, 110000);
+        }
+        EXPECT_NE(config->interval, nullptr);
+        if (config->interval != nullptr) {
+          EXPECT_EQ(*config->interval, 60);
+        }
+        return 1;
+      },
+      fieldmemory::Whole{1, {0}, 1});
 }
 
 TEST_F(ProbeUpload, FrontTrafficAnswer) {

@@ -5,9 +5,12 @@
 
 #include "exportguard/export_guard.h"
 #include "guidenet/qz_common.h"
+#include "guidenet/qz_field_memory.h"
 #include "qz_text.h"
 
 namespace {
+
+thread_local unsigned long tFieldsWithoutMemory = 0;
 
 // The entry's stored text and whether it is an attribute value; null for
 // other kinds and for no text.
@@ -47,12 +50,16 @@ char* FieldText(const PtxNode* node, bool toGbk) {
   size_t length = std::strlen(stored);
   if (attribute) Unquote(stored, &begin, &length);
   auto* plain = static_cast<char*>(std::malloc(length + 1));
-  if (plain == nullptr) return nullptr;
+  if (plain == nullptr) {
+    qz::FieldRanOutOfMemory();
+    return nullptr;
+  }
   std::memcpy(plain, begin, length);
   plain[length] = '\0';
   if (toGbk && g_CodeTransToGbk != nullptr) {
     // GBK never takes more bytes than the UTF-8 it comes from.
     auto* gbk = static_cast<char*>(std::malloc(length + 1));
+    if (gbk == nullptr) qz::FieldRanOutOfMemory();
     const size_t converted = gbk != nullptr ? qz::Convert(g_CodeTransToGbk, plain, gbk, length + 1) : 0;
     std::free(plain);
     if (converted == 0) {
@@ -85,6 +92,14 @@ int HandOut(char** output, const PtxNode* node, bool toGbk) {
 }
 
 }  // namespace
+
+namespace qz {
+
+void FieldRanOutOfMemory() { ++tFieldsWithoutMemory; }
+FieldMemoryWatch::FieldMemoryWatch() : start_(tFieldsWithoutMemory) {}
+bool FieldMemoryWatch::ranOut() const { return tFieldsWithoutMemory != start_; }
+
+}  // namespace qz
 
 extern "C" {
 

@@ -209,13 +209,16 @@ int AUTH_GetUsrInfo_Parse(const char* answer, int length, UserProfile* profile, 
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kProfileResults);
   if (status != QZ_OK) return status;
+  const qz::FieldMemoryWatch watch;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (!vas::Named(e, "profile")) continue;
     ReadProfile(e, profile);
     break;
   }
-  return QZ_OK;
+  if (!watch.ranOut()) return QZ_OK;
+  *profile = UserProfile{};  // a profile that lost a field for memory is none
+  return QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_UserDevice_Parse(const char* answer, int length, char* message) try {

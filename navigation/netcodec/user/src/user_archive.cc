@@ -392,7 +392,13 @@ int getArchiMyspaceXmlInfo(XmlAccessorOps* ops, XmlFileAccessor* accessor, ArchS
     array = static_cast<ArchSpaceItem*>(qznet_calloc(static_cast<size_t>(total), sizeof(ArchSpaceItem)));
     if (array == nullptr) return 0;
   }
+  // An item or total that lost a field for memory fails the listing.
+  const qz::FieldMemoryWatch watch;
   WalkListing(archive, array, totals);
+  if (watch.ranOut()) {
+    qznet_free(array);
+    return 0;
+  }
   *items = array;
   *count = total;
   return 1;
@@ -404,6 +410,8 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kTipsResults);
   if (status != QZ_OK) return status;
+  const qz::FieldMemoryWatch watch;
+  bool read = false;  // the tips are this answer's
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (vas::Named(e, "total")) {
@@ -417,15 +425,25 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
       slots = static_cast<char (*)[TIP_TEXT_SIZE]>(vas::ListArray(e, TIP_TEXT_SIZE));
       if (slots == nullptr) return QZ_NO_CONTENT;
       int child = 0;
+      const qz::FieldMemoryWatch watch;
       while (PtxElement* tip = PtxEnumElements(e, &child)) {
         if (vas::Named(tip, "tip")) vas::Gbk(tip, slots[filled++]);
+      }
+      if (watch.ranOut()) {  // a tip that lost its text is no tip of the answer
+        qznet_free(slots);
+        return QZ_NO_CONTENT;
       }
     }
     tips->tips = slots;
     tips->count = filled;
+    read = true;
     break;
   }
-  return QZ_OK;
+  if (!watch.ranOut()) return QZ_OK;
+  // The total lost for memory: nothing of the answer is handed out.
+  if (read) QZ_Free_Tips(tips->tips);
+  *tips = TipsResult{};
+  return QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int Arch_FreeMSITEMInfo(ArchSpaceItem* items) try {

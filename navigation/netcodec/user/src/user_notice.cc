@@ -88,14 +88,20 @@ void ReadUser(PtxElement* item, CallCenterUser* record) {
 }
 
 // One zeroed record per entry of the list, filled from its elements in order
-// (packed); the number filled, -1 without memory.
+// (packed); the number filled, -1 without memory for the array or a record's
+// field.
 template <typename Record, typename Read>
 int ReadPacked(PtxElement* list, Record** records, Read read) {
   auto* array = static_cast<Record*>(vas::ListArray(list, sizeof(Record)));
   if (array == nullptr) return -1;
   int filled = 0;
   int index = 0;
+  const qz::FieldMemoryWatch watch;
   while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &array[filled++]);
+  if (watch.ranOut()) {
+    qznet_free(array);
+    return -1;
+  }
   *records = array;
   return filled;
 }
@@ -243,6 +249,8 @@ int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, cha
     return QZ_OTHER_RESULT;
   }
   if (status != QZ_OK) return status;
+  const qz::FieldMemoryWatch watch;
+  bool read = false;  // the items are this answer's
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (vas::Named(e, "total")) {
@@ -252,11 +260,16 @@ int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, cha
         const int filled = ReadPacked(e, &list->items, ReadNotification);
         if (filled < 0) return QZ_NO_CONTENT;
         list->count = filled;
+        read = true;
       }
       break;
     }
   }
-  return QZ_OK;
+  if (!watch.ranOut()) return QZ_OK;
+  // The total lost for memory: nothing of the answer is handed out.
+  if (read) QZ_Free_GetNoti(list->items);
+  *list = NotificationList{};
+  return QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_Call_Send_Parse(const char* answer, int length, char* message) try {
@@ -293,9 +306,15 @@ int QZ_Call_GetUsrInfo_Parse(const char* answer, int length, int* count, CallCen
   if (list == nullptr || list->nodeCount == 0) return QZ_OK;
   auto* array = static_cast<CallCenterUser*>(vas::ListArray(list, sizeof(CallCenterUser)));
   if (array == nullptr) return QZ_NO_CONTENT;
-  // User i belongs to entry i; entries that are no element leave their slot empty.
+  // User i belongs to entry i; entries that are no element leave their slot
+  // empty. A user that lost a field for memory fails the list.
+  const qz::FieldMemoryWatch watch;
   for (int i = 0; i < list->nodeCount; ++i) {
     if (list->nodes[i].kind == PTX_NODE_ELEMENT) ReadUser(static_cast<PtxElement*>(list->nodes[i].data), &array[i]);
+  }
+  if (watch.ranOut()) {
+    qznet_free(array);
+    return QZ_NO_CONTENT;
   }
   *users = array;
   *count = list->nodeCount;

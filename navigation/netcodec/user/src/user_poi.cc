@@ -65,7 +65,9 @@ void Collect(char** collected, PtxElement* message) {
   *collected = grown;
 }
 
-void ReadSuggestion(PtxElement* suggestion, char** collected) {
+// The suggestions of the answer, kept for QZ_GetPoiSuggestion; false (none
+// kept) without memory for them or a field of theirs.
+bool ReadSuggestion(PtxElement* suggestion, char** collected) {
   g_suggestions.Clear();
   int index = 0;
   PtxElement* regions = nullptr;
@@ -75,11 +77,12 @@ void ReadSuggestion(PtxElement* suggestion, char** collected) {
       break;
     }
   }
-  if (regions == nullptr) return;
+  if (regions == nullptr) return true;
   auto* records = static_cast<PoiSuggestion*>(vas::ListArray(regions, sizeof(PoiSuggestion)));
-  if (records == nullptr) return;
+  if (records == nullptr) return regions->nodeCount <= 0;
   g_suggestions.records = records;
   g_suggestions.count = regions->nodeCount;
+  const qz::FieldMemoryWatch watch;
   for (int i = 0; i < regions->nodeCount; ++i) {
     if (PtxElement* item = vas::ElementNamed(&regions->nodes[i], "item")) {
       PoiSuggestion& record = records[i];
@@ -96,6 +99,9 @@ void ReadSuggestion(PtxElement* suggestion, char** collected) {
       if (collected != nullptr) Collect(collected, message);
     }
   }
+  if (!watch.ranOut()) return true;
+  g_suggestions.Clear();
+  return false;
 }
 
 void ReadPoi(PtxElement* item, OnlinePoi* poi) {
@@ -170,38 +176,60 @@ struct ListSlot {
 };
 
 // One record per entry of the list, filled from its elements in order; false
-// without memory. A list named again in the same answer (the reader makes a
-// list left open and started again a sibling) replaces the one read before,
-// which is freed; the slot's value before the answer is the caller's and is
-// not touched.
+// without memory for the list or a record's field. A list named again in the
+// same answer (the reader makes a list left open and started again a
+// sibling) replaces the one read before, which is freed; the slot's value
+// before the answer is the caller's and is not touched.
 template <typename Record, typename Read>
 bool ReadList(PtxElement* list, ListSlot<Record>* slot, Read read) {
   if (list->nodeCount <= 0) return true;
   auto* array = static_cast<Record*>(vas::ListArray(list, sizeof(Record)));
   if (array == nullptr) return false;
-  if (slot->filled) FreeList(*slot->records, *slot->count);
-  *slot->records = array;
   int filled = 0;
   int index = 0;
+  const qz::FieldMemoryWatch watch;
   while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &array[filled++]);
+  if (watch.ranOut()) {
+    FreeList(array, filled);
+    return false;
+  }
+  if (slot->filled) FreeList(*slot->records, *slot->count);
+  *slot->records = array;
   *slot->count = filled;
   slot->filled = true;
   return true;
+}
+
+// Frees what this answer filled into the slot (the caller's value is gone).
+template <typename Record>
+void Drop(ListSlot<Record>* slot) {
+  if (!slot->filled) return;
+  FreeList(*slot->records, *slot->count);
+  *slot->records = nullptr;
+  *slot->count = 0;
+  slot->filled = false;
 }
 
 int ReadSearch(PtxElement* ats, PoiSearchResult* result) {
   ListSlot<OnlinePoi> pois{&result->pois, &result->poiCount};
   ListSlot<OnlineRoad> roads{&result->roads, &result->roadCount};
   ListSlot<OnlineCrossing> crossings{&result->crossings, &result->crossingCount};
+  const qz::FieldMemoryWatch watch;  // the total's read
   int index = 0;
   while (PtxElement* e = PtxEnumElements(ats, &index)) {
     bool read = true;
     if (vas::Named(e, "total")) result->total = user::CountOf(e);
-    else if (vas::Named(e, "suggestion")) ReadSuggestion(e, nullptr);
+    else if (vas::Named(e, "suggestion")) read = ReadSuggestion(e, nullptr);
     else if (vas::Named(e, "poi_list")) read = ReadList(e, &pois, ReadPoi);
     else if (vas::Named(e, "road_list")) read = ReadList(e, &roads, ReadRoad);
     else if (vas::Named(e, "roadinter_list")) read = ReadList(e, &crossings, ReadCrossing);
-    if (!read) return QZ_NO_CONTENT;
+    if (!read || watch.ranOut()) {  // none of the answer's lists is handed out
+      Drop(&pois);
+      Drop(&roads);
+      Drop(&crossings);
+      result->total = 0;
+      return QZ_NO_CONTENT;
+    }
   }
   return QZ_OK;
 }
@@ -228,8 +256,9 @@ PtxElement* ChildNamed(PtxElement* element, int at, const char* name) {
   return at < element->nodeCount ? vas::ElementNamed(&element->nodes[at], name) : nullptr;
 }
 
-// false without memory.
+// false without memory for an entry or its fields.
 bool ReadDeepInfo(PtxElement* deepinfo, PoiDeepInfoEntry** entries, int* count) {
+  const qz::FieldMemoryWatch watch;
   int index = 0;
   while (PtxElement* a = PtxEnumElements(deepinfo, &index)) {
     if (a->nodeCount < 2 || a->name == nullptr) continue;
@@ -257,7 +286,7 @@ bool ReadDeepInfo(PtxElement* deepinfo, PoiDeepInfoEntry** entries, int* count) 
       if (PtxElement* value = ChildNamed(c, 1, "Text_Value")) entry->value = vas::OwnedGbk(value);
     }
   }
-  return true;
+  return !watch.ranOut();
 }
 
 }  // namespace
@@ -341,7 +370,7 @@ int QZ_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, 
   if (std::strcmp(parsed.result(), "false") == 0) {
     int index = 0;
     while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
-      if (vas::Named(e, "suggestion")) ReadSuggestion(e, nullptr);
+      if (vas::Named(e, "suggestion") && !ReadSuggestion(e, nullptr)) return QZ_NO_CONTENT;
     }
   }
   return parsed.status();
@@ -357,9 +386,9 @@ int QZ_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entri
   int readCount = 0;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
-    if (vas::Named(e, "suggestion") && collected != nullptr) {
-      ReadSuggestion(e, collected);
-    } else if (vas::Named(e, "deepinfo") && !ReadDeepInfo(e, &read, &readCount)) {
+    const bool suggestion = vas::Named(e, "suggestion") && collected != nullptr;
+    if ((suggestion && !ReadSuggestion(e, collected)) ||
+        (!suggestion && vas::Named(e, "deepinfo") && !ReadDeepInfo(e, &read, &readCount))) {
       QZ_Free_PoiDeepInfo(read, readCount, nullptr);
       return QZ_NO_CONTENT;
     }

@@ -191,6 +191,30 @@ bool ReadSpace(PtxElement* root, SnsResult* result) {
   return true;
 }
 
+// Frees what a read of that kind put into the record (it holds none then); a
+// friend list still `callersFriends` is the caller's, not the answer's.
+void Drop(int type, void* record, const SnsFriend* callersFriends) {
+  auto* result = static_cast<SnsResult*>(record);
+  switch (type) {
+    case SNS_MESSAGES:
+      Free_BrowMsg(result);
+      result->messages.count = 0;
+      break;
+    case SNS_FRIEND_LIST:
+      if (result->friends.items == callersFriends) break;
+      Free_FriendList(result->friends.items);
+      result->friends.items = nullptr;
+      result->friends.count = 0;
+      break;
+    case SNS_FRIEND_SPACE:
+      Free_FriendFav(result);
+      result->space.count = 0;
+      break;
+    case SNS_FRIEND_DETAILS: *static_cast<SnsFriendDetails*>(record) = SnsFriendDetails{}; break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -333,6 +357,8 @@ int QZ_SNSParse(const char* answer, int length, void* record, char* message, int
   }
   auto* result = static_cast<SnsResult*>(record);
   bool read = true;
+  const qz::FieldMemoryWatch watch;
+  const SnsFriend* const callersFriends = type == SNS_FRIEND_LIST ? result->friends.items : nullptr;
   switch (type) {
     case SNS_MESSAGES: read = ReadMessages(parsed.root(), result); break;
     case SNS_FRIEND_LIST: read = ReadFriends(parsed.root(), result); break;
@@ -347,6 +373,11 @@ int QZ_SNSParse(const char* answer, int length, void* record, char* message, int
       break;
     }
     default: break;
+  }
+  // A record that lost a field for memory fails the answer: none handed out.
+  if (read && watch.ranOut()) {
+    Drop(type, record, callersFriends);
+    read = false;
   }
   return read ? QZ_OK : QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)

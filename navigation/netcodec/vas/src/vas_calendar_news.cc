@@ -119,9 +119,11 @@ void ReadArticle(PtxElement* item, NewsItem* article) {
 }
 
 // Reads the root's first child named listName with the list rule into *out;
-// the count, -1 when memory runs out. Children after the list are not read.
-template <typename Record, typename Read>
-int ReadList(PtxElement* root, const char* listName, Record** out, Read read) {
+// the count, -1 when memory runs out for the array or a record's field (what
+// was read is freed with release(records, count)). Children after the list
+// are not read.
+template <typename Record, typename Read, typename Release>
+int ReadList(PtxElement* root, const char* listName, Record** out, Read read, Release release) {
   int entry = 0;
   while (PtxNode* node = PtxEnumNodes(root, &entry)) {
     PtxElement* list = vas::ElementNamed(node, listName);
@@ -130,7 +132,12 @@ int ReadList(PtxElement* root, const char* listName, Record** out, Read read) {
     if (records == nullptr) return list->nodeCount > 0 ? -1 : 0;
     int count = 0;
     int index = 0;
+    const qz::FieldMemoryWatch watch;
     while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &records[count++]);
+    if (watch.ranOut()) {
+      release(records, count);
+      return -1;
+    }
     *out = records;
     return count;
   }
@@ -184,7 +191,7 @@ int QZ_CalendarList_Parse(const char* answer, int length, CalendarEvent** events
   if (events == nullptr || count == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "notification", message);
   if (parsed.status() != QZ_OK) return parsed.status();
-  const int filled = ReadList(parsed.root(), "list", events, ReadEvent);
+  const int filled = ReadList(parsed.root(), "list", events, ReadEvent, QZ_FreeCalendarList);
   if (filled < 0) return QZ_NO_CONTENT;
   *count = filled;
   return QZ_OK;
@@ -214,9 +221,10 @@ int QZ_News_Parse(const char* answer, int length, NewsCategory** categories, New
   if (parsed.status() != QZ_OK) return parsed.status();
   int filled = 0;
   if (kind == NEWS_KIND_CATEGORIES) {
-    filled = ReadList(parsed.root(), "category_list", categories, ReadCategory);
+    filled = ReadList(parsed.root(), "category_list", categories, ReadCategory,
+                      [](NewsCategory* records, int) { QZ_FreeCategoryList(records); });
   } else if (kind == NEWS_KIND_ARTICLES) {
-    filled = ReadList(parsed.root(), "list", items, ReadArticle);
+    filled = ReadList(parsed.root(), "list", items, ReadArticle, QZ_FreeNewsList);
   }
   if (filled < 0) return QZ_NO_CONTENT;
   *count = filled;

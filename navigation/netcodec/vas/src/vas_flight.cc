@@ -95,17 +95,18 @@ int CountFlights(PtxElement* root, const char* direction) {
 }
 
 // Appends the flights of the root's lists of that direction, ordered by
-// departure time; the new count.
-int ReadDirection(PtxElement* root, const char* name, int direction, FlightTicket* flights, int count) {
+// departure time; the new count. A flight without memory for its fares sets
+// *lost.
+int ReadDirection(PtxElement* root, const char* name, int direction, FlightTicket* flights, int count, bool* lost) {
   const int first = count;
   int index = 0;
   while (PtxElement* list = PtxEnumElements(root, &index)) {
     if (list->name == nullptr || std::strcmp(list->name, name) != 0) continue;
     int child = 0;
     while (PtxElement* flight = PtxEnumElements(list, &child)) {
-      FlightTicket& out = flights[count];
+      FlightTicket& out = flights[count++];
       std::memset(&out, 0, sizeof out);
-      if (ReadFlight(flight, direction, &out)) ++count;  // a flight without memory is skipped
+      if (!ReadFlight(flight, direction, &out)) *lost = true;
     }
   }
   std::stable_sort(flights + first, flights + count, [](const FlightTicket& a, const FlightTicket& b) {
@@ -150,11 +151,15 @@ int QZ_FlightTicket_Parse(const char* answer, int length, FlightTicket** flights
   if (total == 0) return QZ_OK;
   auto* array = static_cast<FlightTicket*>(qznet_calloc(static_cast<size_t>(total), sizeof(FlightTicket)));
   if (array == nullptr) return QZ_NO_CONTENT;
-  int filled = ReadDirection(parsed.root(), "outbound", FLIGHT_OUTBOUND, array, 0);
-  filled = ReadDirection(parsed.root(), "inbound", FLIGHT_INBOUND, array, filled);
-  if (filled == 0) {
-    qznet_free(array);
-    return QZ_OK;
+  // A flight that lost its fares or a field for memory fails the answer:
+  // none is handed out.
+  const qz::FieldMemoryWatch watch;
+  bool lost = false;
+  int filled = ReadDirection(parsed.root(), "outbound", FLIGHT_OUTBOUND, array, 0, &lost);
+  filled = ReadDirection(parsed.root(), "inbound", FLIGHT_INBOUND, array, filled, &lost);
+  if (lost || watch.ranOut()) {
+    QZ_Free_FlightTicket(array, filled);
+    return QZ_NO_CONTENT;
   }
   *flights = array;
   *count = filled;

@@ -76,9 +76,11 @@ bool ReadPrices(PtxElement* list, GasPrice** prices, int32_t* count, size_t widt
   return true;
 }
 
-template <typename Record, typename Read>
+// The list's records, or none and QZ_NO_CONTENT when memory runs out for the
+// list or a record's field (what was read is freed with release(records, n)).
+template <typename Record, typename Read, typename Release>
 int ReadTypedList(const char* answer, int length, const char* listName, Record** out, int* count, char* message,
-                  Read read) {
+                  Read read, Release release) {
   if (count != nullptr) *count = 0;
   // Nothing to hand the records through: answered like no answer, before
   // anything is read or allocated.
@@ -93,7 +95,12 @@ int ReadTypedList(const char* answer, int length, const char* listName, Record**
     if (records == nullptr) return QZ_NO_CONTENT;
     int filled = 0;
     int item = 0;
+    const qz::FieldMemoryWatch watch;
     while (PtxElement* e = PtxEnumElements(list, &item)) read(e, &records[filled++]);
+    if (watch.ranOut()) {  // a record that lost a field is no record of the answer
+      release(records, filled);
+      return QZ_NO_CONTENT;
+    }
     *out = records;
     *count = filled;
     break;
@@ -212,7 +219,7 @@ int QZ_GasInfoSearch_CombStr(GasSearchRequest request) try {
 } EXPORT_GUARD(0)
 
 int QZ_GastypeList_Parse(const char* answer, int length, GasType** types, int* count, char* message) try {
-  return ReadTypedList(answer, length, "gastypelist", types, count, message, ReadType);
+  return ReadTypedList(answer, length, "gastypelist", types, count, message, ReadType, QZ_FreeGastypeList);
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_FreeGastypeList(GasType* types, int count) try {
@@ -223,7 +230,7 @@ int QZ_FreeGastypeList(GasType* types, int count) try {
 } EXPORT_GUARD(0)
 
 int QZ_GasbrandList_Parse(const char* answer, int length, GasBrand** brands, int* count, char* message) try {
-  return ReadTypedList(answer, length, "brandlist", brands, count, message, ReadBrand);
+  return ReadTypedList(answer, length, "brandlist", brands, count, message, ReadBrand, QZ_FreeGasbrandList);
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_FreeGasbrandList(GasBrand* brands, int count) try {
@@ -258,24 +265,35 @@ int QZ_GetGasInfoItem(GasStation* station, PtxElement* element) try {
 
 int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) try {
   if (ats == nullptr || result == nullptr) return 0;
+  // The total or a station that lost a field for memory (or a station its
+  // prices) fails the answer: no station is handed out.
+  const qz::FieldMemoryWatch watch;
+  bool whole = true;
+  bool read = false;  // the stations are this answer's
   int index = 0;
   while (PtxElement* e = PtxEnumElements(ats, &index)) {
     if (Named(e, "total")) {
       result->total = Decimal(e, kStationDecimalWidth);
     } else if (Named(e, "gaslist") && result->stations == nullptr) {
-      if (e->nodeCount == 0) return 1;
+      if (e->nodeCount == 0) break;
       auto* stations = static_cast<GasStation*>(vas::ListArray(e, sizeof(GasStation)));
       if (stations == nullptr) return 0;
-      int filled = 0;
+      result->stations = stations;
+      result->stationCount = 0;
+      read = true;
       int item = 0;
       while (PtxElement* station = PtxEnumElements(e, &item)) {
-        if (Named(station, "item")) QZ_GetGasInfoItem(&stations[filled++], station);
+        if (!Named(station, "item")) continue;
+        whole = QZ_GetGasInfoItem(&stations[result->stationCount++], station) != 0 && whole;
       }
-      result->stations = stations;
-      result->stationCount = filled;
     }
   }
-  return 1;
+  if (whole && !watch.ranOut()) return 1;
+  if (read) {
+    QZ_FreeGasInfo(result);
+    result->stationCount = 0;
+  }
+  return 0;
 } EXPORT_GUARD(0)
 
 int QZ_GasInfo_Parse(const char* answer, int length, GasSearchResult* result, char* message) try {
@@ -302,11 +320,19 @@ int QZ_FreeGasInfo(GasSearchResult* result) try {
 
 int QZ_GetGasDetailInfo(PtxElement* ats, GasDetail* detail) try {
   if (ats == nullptr || detail == nullptr) return 0;
+  // A detail without memory for its lists or a field is none.
+  const qz::FieldMemoryWatch watch;
+  bool whole = true;
   int index = 0;
-  while (PtxElement* e = PtxEnumElements(ats, &index)) {
-    if (Named(e, "gasinfo") && !ReadDetail(e, detail)) return 0;
+  while (whole) {
+    PtxElement* e = PtxEnumElements(ats, &index);
+    if (e == nullptr) break;
+    if (Named(e, "gasinfo")) whole = ReadDetail(e, detail);
   }
-  return 1;
+  if (whole && !watch.ranOut()) return 1;
+  QZ_FreeGasDetailInfo(detail);
+  *detail = GasDetail{};
+  return 0;
 } EXPORT_GUARD(0)
 
 int QZ_GasDetailInfo_Parse(const char* answer, int length, GasDetail* detail, char* message) try {

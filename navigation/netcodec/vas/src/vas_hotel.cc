@@ -109,20 +109,22 @@ void ReadRoom(PtxElement* item, HotelRoom* room) {
   }
 }
 
-// A list rule list into *array (left empty without memory).
+// A list rule list into *array; false when its entries get no memory.
 template <typename Record, typename Read>
-void ReadHotelList(PtxElement* list, Record** array, int32_t* count, Read read) {
+bool ReadHotelList(PtxElement* list, Record** array, int32_t* count, Read read) {
   auto* records = static_cast<Record*>(vas::ListArray(list, sizeof(Record)));
-  if (records == nullptr) return;
+  if (records == nullptr) return list->nodeCount <= 0;
   int filled = 0;
   int index = 0;
   while (PtxElement* item = PtxEnumElements(list, &index)) read(item, &records[filled++]);
   qznet_free(*array);
   *array = records;
   *count = filled;
+  return true;
 }
 
-void ReadDetail(PtxElement* element, HotelDetail* hotel) {
+// One hotel's details; false when its places or rooms get no memory.
+bool ReadDetail(PtxElement* element, HotelDetail* hotel) {
   int index = 0;
   while (PtxElement* e = PtxEnumElements(element, &index)) {
     if (ReadHotelField(e, &hotel->summary)) continue;
@@ -139,11 +141,12 @@ void ReadDetail(PtxElement* element, HotelDetail* hotel) {
         break;
       }
     } else if (Named(e, "PlaceInfoEntitys")) {
-      ReadHotelList(e, &hotel->places, &hotel->placeCount, ReadPlace);
+      if (!ReadHotelList(e, &hotel->places, &hotel->placeCount, ReadPlace)) return false;
     } else if (Named(e, "RoomDetails")) {
-      ReadHotelList(e, &hotel->rooms, &hotel->roomCount, ReadRoom);
+      if (!ReadHotelList(e, &hotel->rooms, &hotel->roomCount, ReadRoom)) return false;
     }
   }
+  return true;
 }
 
 // "1|2,3": pieces between '|' and ',' read with Myatol.
@@ -242,6 +245,8 @@ int QZ_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, i
   auto* found = static_cast<HotelCity*>(vas::ListArray(root, sizeof(HotelCity)));
   char result[QZ_RESULT_TEXT_SIZE] = "";
   bool good = false;
+  // A field read without memory (the result's or a city's) fails the answer.
+  const qz::FieldMemoryWatch watch;
   int filled = 0;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(root, &index)) {
@@ -266,6 +271,11 @@ int QZ_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, i
     }
   }
   ReleaseXmlFileAccessor(&accessor);
+  if (watch.ranOut()) {
+    qznet_free(found);
+    if (total != nullptr) *total = 0;
+    return QZ_NO_CONTENT;
+  }
   if (!good) {
     qznet_free(found);
     return T_VASCheckResult(result);
@@ -292,6 +302,7 @@ int QZ_HotelList_Parse(const char* answer, int length, HotelListResult* result, 
   vas::Answer parsed(answer, length, "hotel", nullptr);
   if (parsed.status() != QZ_OK) return parsed.status();
   int index = 0;
+  bool lost = false;  // a hotel lost a field for memory
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     if (Named(e, "AllHotelID") && ids != nullptr && ids->ids == nullptr) {
       ReadIds(e, ids);
@@ -302,9 +313,16 @@ int QZ_HotelList_Parse(const char* answer, int length, HotelListResult* result, 
         if (hotel == nullptr) break;
         int field = 0;
         HotelSummary& summary = result->hotels[result->count++];
+        const qz::FieldMemoryWatch watch;
         while (PtxElement* f = PtxEnumElements(hotel, &field)) ReadHotelField(f, &summary);
+        lost = lost || watch.ranOut();
       }
     }
+  }
+  if (lost) {
+    *result = HotelListResult{};
+    if (ids != nullptr) QZ_FreeHotelIds(ids);
+    return QZ_NO_CONTENT;
   }
   return QZ_OK;
 } EXPORT_GUARD(QZ_NO_CONTENT)
@@ -330,7 +348,14 @@ int QZ_HotelDetail_Parse(const char* answer, int length, HotelDetail** hotels, i
     if (records == nullptr) return QZ_NO_CONTENT;
     int filled = 0;
     int item = 0;
-    while (PtxElement* hotel = PtxEnumElements(list, &item)) ReadDetail(hotel, &records[filled++]);
+    // A hotel without memory for its places, rooms or a field fails the list.
+    const qz::FieldMemoryWatch watch;
+    bool whole = true;
+    while (PtxElement* hotel = PtxEnumElements(list, &item)) whole = ReadDetail(hotel, &records[filled++]) && whole;
+    if (!whole || watch.ranOut()) {
+      QZ_FreeHotelDetail(records, filled);
+      return QZ_NO_CONTENT;
+    }
     *hotels = records;
     *count = filled;
     break;

@@ -188,7 +188,12 @@ int QZ_GetCategory_Parse(const char* answer, int length, RestaurantCategory** ca
   if (records == nullptr) return QZ_NO_CONTENT;
   int filled = 0;
   int index = 0;
+  const qz::FieldMemoryWatch watch;
   while (PtxElement* item = PtxEnumElements(list, &index)) ReadCategory(item, &records[filled++]);
+  if (watch.ranOut()) {
+    qznet_free(records);
+    return QZ_NO_CONTENT;
+  }
   *categories = records;
   *count = filled;
   return QZ_OK;
@@ -203,24 +208,36 @@ int QZ_Restaurant_Parse(const char* answer, int length, RestaurantResult* result
   if (result == nullptr) return QZ_NO_ANSWER;
   vas::Answer parsed(answer, length, "mapapi", message);
   if (parsed.status() != QZ_OK) return parsed.status();
+  // Without memory for a list or a field of the answer nothing of it is
+  // handed out.
+  const qz::FieldMemoryWatch watch;
+  bool read = false;  // the items are this answer's
+  bool whole = true;
   int index = 0;
-  while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
+  while (PtxElement* e = whole ? PtxEnumElements(parsed.root(), &index) : nullptr) {
     if (Named(e, "total")) {
       char text[kTotalWidth + 1] = "";
       vas::Copied(e, text);
       result->total = Myatol(text);
     } else if (Named(e, "poi_list")) {
       auto* items = static_cast<RestaurantItem*>(vas::ListArray(e, sizeof(RestaurantItem)));
-      if (items == nullptr && e->nodeCount > 0) return QZ_NO_CONTENT;
+      whole = items != nullptr || e->nodeCount <= 0;
       int filled = 0;
       int item = 0;
-      while (PtxElement* poi = PtxEnumElements(e, &item)) ReadRestaurant(poi, &items[filled++]);
+      while (PtxElement* poi = whole ? PtxEnumElements(e, &item) : nullptr) ReadRestaurant(poi, &items[filled++]);
       if (result->items != nullptr) QZ_FreeRestInfo(result->items, result->itemCount);
       result->items = items;
       result->itemCount = filled;
+      read = true;
     }
   }
-  return QZ_OK;
+  if (whole && !watch.ranOut()) return QZ_OK;
+  if (read) {
+    QZ_FreeRestInfo(result->items, result->itemCount);
+    result->items = nullptr;
+    result->itemCount = 0;
+  }
+  return QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 
 int QZ_FreeRestInfo(RestaurantItem* items, int count) try {
@@ -251,10 +268,15 @@ int QZ_ParkInfo_Parse(const char* answer, int length, ParkingLot** lots, int* co
   if (records == nullptr) return QZ_NO_CONTENT;
   int filled = 0;
   int index = 0;
+  const qz::FieldMemoryWatch watch;
   while (filled < capacity) {
     PtxElement* item = PtxEnumElements(list, &index);
     if (item == nullptr) break;
     ReadLot(item, &records[filled++]);
+  }
+  if (watch.ranOut()) {
+    QZ_FreeParkInfo(records, filled);
+    return QZ_NO_CONTENT;
   }
   *lots = records;
   *count = filled;

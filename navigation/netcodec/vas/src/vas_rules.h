@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "guidenet/qz_common.h"
+#include "guidenet/qz_field_memory.h"
 
 namespace vas {
 

@@ -107,14 +107,21 @@ void ReadIndex(PtxElement* item, StockIndex* record) {
   }
 }
 
-// Fills the kind's array from the "items" list; its count, -1 without memory.
-template <typename Record, typename Read>
-int ReadItems(PtxElement* items, Record** out, Read read) {
+// Fills the kind's array from the "items" list; its count, -1 without memory
+// for the array or a record's field (what was read is freed with
+// release(records, count)).
+template <typename Record, typename Read, typename Release>
+int ReadItems(PtxElement* items, Record** out, Read read, Release release) {
   auto* records = static_cast<Record*>(vas::ListArray(items, sizeof(Record)));
   if (records == nullptr) return items->nodeCount > 0 ? -1 : 0;
   int count = 0;
   int index = 0;
+  const qz::FieldMemoryWatch watch;
   while (PtxElement* item = PtxEnumElements(items, &index)) read(item, &records[count++]);
+  if (watch.ranOut()) {
+    release(records, count);
+    return -1;
+  }
   *out = records;
   return count;
 }
@@ -178,15 +185,22 @@ int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list,
   int entry = 0;
   while (PtxNode* node = PtxEnumNodes(parsed.root(), &entry)) {
     if (PtxElement* e = vas::ElementNamed(node, "Total")) {
+      const qz::FieldMemoryWatch watch;
       if (total != nullptr) *total = vas::DecimalInt(e, 0);
-      continue;
+      if (!watch.ranOut()) continue;
+      if (total != nullptr) *total = 0;  // a total read without memory is none of the answer's
+      return QZ_NO_CONTENT;
     }
     PtxElement* items = vas::ElementNamed(node, "items");
     if (items == nullptr) continue;
     int filled = 0;
-    if (kind == STOCK_KIND_LIST) filled = ReadItems(items, list, ReadListItem);
-    else if (kind == STOCK_KIND_INFO) filled = ReadItems(items, info, ReadInfo);
-    else if (kind == STOCK_KIND_INDEX) filled = ReadItems(items, index, ReadIndex);
+    if (kind == STOCK_KIND_LIST) {
+      filled = ReadItems(items, list, ReadListItem, [](StockListItem* records, int) { QZ_FreeStockList(records); });
+    } else if (kind == STOCK_KIND_INFO) {
+      filled = ReadItems(items, info, ReadInfo, QZ_FreeStockInfo);
+    } else if (kind == STOCK_KIND_INDEX) {
+      filled = ReadItems(items, index, ReadIndex, [](StockIndex* records, int) { QZ_FreeStockIndex(records); });
+    }
     if (filled < 0) return QZ_NO_CONTENT;
     *count = filled;
     break;

@@ -90,10 +90,15 @@ int ReadRegions(PtxElement* ats, WeatherRegion** regions, int* count) {
   if (records == nullptr) return QZ_NO_CONTENT;
   int filled = 0;
   int index = 0;
+  const qz::FieldMemoryWatch watch;
   while (filled < capacity) {
     PtxElement* e = PtxEnumElements(list, &index);
     if (e == nullptr) break;
     ReadRegion(e, &records[filled++]);
+  }
+  if (watch.ranOut()) {  // a region that lost a field is no region of the answer
+    qznet_free(records);
+    return QZ_NO_CONTENT;
   }
   *regions = records;
   *count = filled;
@@ -167,6 +172,7 @@ int ReadForecast(PtxElement* ats, WeatherForecast** forecasts, int* count) {
     }
   }
   if (weather == nullptr) return QZ_OK;
+  const qz::FieldMemoryWatch watch;
   WeatherForecast* records = nullptr;
   int total = 0;
   int entry = 0;
@@ -175,8 +181,6 @@ int ReadForecast(PtxElement* ats, WeatherForecast** forecasts, int* count) {
       total = e->nodeCount;
       records = static_cast<WeatherForecast*>(qznet_calloc(static_cast<size_t>(total), sizeof(WeatherForecast)));
       if (records == nullptr) return QZ_NO_CONTENT;
-      *forecasts = records;
-      *count = total;
       int daynight = 0;
       ForEachDay(e, [&](PtxElement* day, int i) { ReadDay(day, &records[i], &daynight); });
     } else if (Named(e, "livingindex") && records != nullptr && e->nodeCount == total) {
@@ -184,6 +188,13 @@ int ReadForecast(PtxElement* ats, WeatherForecast** forecasts, int* count) {
       ForEachDay(e, [&](PtxElement* day, int i) { ReadLivingIndex(day, &records[i], name); });
     }
   }
+  if (records == nullptr) return QZ_OK;
+  if (watch.ranOut()) {  // a day that lost a field is no day of the answer
+    QZ_Weather_FreeForecast(records, total);
+    return QZ_NO_CONTENT;
+  }
+  *forecasts = records;
+  *count = total;
   return QZ_OK;
 }
 
@@ -327,8 +338,14 @@ int QZ_WeatherSummary_Parse(const char* answer, int length, WeatherSummary** sum
     if (records == nullptr) return QZ_NO_CONTENT;
     int filled = 0;
     int item = 0;
+    const qz::FieldMemoryWatch watch;
     while (PtxElement* e = PtxEnumElements(regions, &item)) {
       if (Named(e, "item")) ReadSummary(e, &records[filled++]);
+    }
+    if (watch.ranOut()) {  // a summary that lost a field is no summary of the answer
+      QZ_FreeWeatherSummaryInfo(records, filled);
+      qznet_free(records);
+      return QZ_NO_CONTENT;
     }
     *summaries = records;
     *count = filled;

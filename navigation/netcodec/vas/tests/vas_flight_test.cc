@@ -2,7 +2,7 @@
 // real HTTP server on 127.0.0.1 and read into ordered records.
 #include <string>
 
-#include "failalloc/failalloc.h"
+#include "each_block_refused.h"
 #include "gtest/gtest.h"
 #include "guidenet/vas_flight.h"
 #include "loopback_http.h"
@@ -104,29 +104,35 @@ TEST(FlightAnswers, Failures) {
             QZ_PARAMS_ERROR);
   EXPECT_EQ(QZ_FlightTicket_Parse(nullptr, 0, &flights, &count, nullptr), QZ_NO_ANSWER);
 
-  // Each block of the parse refused in turn: a flight whose fares cannot get
-  // their memory is skipped, and an answer left without flights hands none out.
-  const std::string one = "<?xml version=\"1.0\"?><flight><result>OK</result><outbound><item><number>MU1</number>"
-                          "<price><fare><class>Y</class><amount>120</amount></fare></price></item></outbound></flight>";
-  bool skipped = false;
-  for (long k = 0;; ++k) {
-    SCOPED_TRACE(k);
-    flights = nullptr;
-    count = -1;
-    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kCAllocator);
-    const int status = QZ_FlightTicket_Parse(one.data(), static_cast<int>(one.size()), &flights, &count, nullptr);
-    const long refused = failalloc::Stop();
-    if (status == 0 && count == 1) {
-      ASSERT_NE(flights, nullptr);
-      QZ_Free_FlightTicket(flights, count);
-    } else {
-      EXPECT_EQ(count, 0);
-      EXPECT_EQ(flights, nullptr) << status;
-      skipped = skipped || status == 0;
-    }
-    if (refused == 0) break;
-  }
-  EXPECT_TRUE(skipped) << "a refusal that leaves the answer without flights";
+  // Each block of the parse refused in turn: the answer's two flights are
+  // handed out whole (their fares and fields), or the parse answers no memory
+  // (or the reader's failure) and hands out none; never the flights that
+  // got their memory alone.
+  const std::string two = "<?xml version=\"1.0\"?><flight><result>OK</result><outbound>"
+                          "<item><number>MU1</number><departure><time>08:00</time></departure>"
+                          "<price><fare><class>Y</class><amount>120</amount><desc>d</desc></fare></price></item>"
+                          "<item><number>CA2</number><departure><time>09:00</time></departure>"
+                          "<price><fare><class>F</class><amount>900</amount></fare></price></item>"
+                          "</outbound></flight>";
+  fieldmemory::EachBlockRefused(
+      [&] { return QZ_FlightTicket_Parse(two.data(), static_cast<int>(two.size()), &flights, &count, nullptr); },
+      [&] {
+        return fieldmemory::HandedOut(flights, count, [&] {
+          ASSERT_EQ(count, 2);
+          EXPECT_STREQ(flights[0].number, "MU1");
+          EXPECT_STREQ(flights[0].departure.time, "08:00");
+          ASSERT_EQ(flights[0].fareCount, 1);
+          EXPECT_STREQ(flights[0].fares[0].fareClass, "Y");
+          EXPECT_EQ(flights[0].fares[0].amount, 120);
+          EXPECT_STREQ(flights[0].fares[0].desc, "d");
+          EXPECT_STREQ(flights[1].number, "CA2");
+          EXPECT_STREQ(flights[1].departure.time, "09:00");
+          ASSERT_EQ(flights[1].fareCount, 1);
+          EXPECT_STREQ(flights[1].fares[0].fareClass, "F");
+          EXPECT_EQ(flights[1].fares[0].amount, 900);
+        }, [](FlightTicket* records, int n) { QZ_Free_FlightTicket(records, n); });
+      },
+      fieldmemory::Whole{2, {QZ_NOT_WELL_FORMED, QZ_NO_CONTENT}});
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ typedef struct PrbFrontTrafficResult {
 
 PRB_API int PRB_ConfigfileCombStr(const PrbConfigInput* input, char* output);
 // The public configuration stays owned by the module until the next
-// configuration answer or the release.
+// configuration answer or the release; 0 also when memory runs out for it
+// or a part of it (no configuration is handed out then).
 PRB_API int PRB_ConfigfileParse(const char* answer, int length, PrbConfigResult* result);
 PRB_API int PRB_FrontTrafficConfigParse(const char* answer, int length, PrbFrontTrafficResult* result);
 PRB_API void PRB_FrontTrafficCityListRealse(PrbFrontCity* cities);

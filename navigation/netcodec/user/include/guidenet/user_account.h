@@ -107,6 +107,8 @@ USER_API int QZ_UpdateProfile_CombStr(UpdateProfileRequest request);
 USER_API int AUTH_RegEx_Parse(const char* answer, int length, char* message);
 USER_API int AUTH_Check_Parse(const char* answer, int length, char* message);
 USER_API int AUTH_Reg_Parse(const char* answer, int length, char* message);
+// The profile reader also answers 5 (no memory) when a field of the profile
+// could not be read for want of memory (the profile is then left empty).
 USER_API int AUTH_GetUsrInfo_Parse(const char* answer, int length, UserProfile* profile, char* message);
 USER_API int QZ_UserDevice_Parse(const char* answer, int length, char* message);
 // 33 when the answer is exactly "OK", else 32.
