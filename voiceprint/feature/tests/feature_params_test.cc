@@ -267,6 +267,30 @@ TEST_F(FeatureKeys, AWindowLongerThanTheFftIsRefused) {
   }
 }
 
+// The exported kernel set-up takes a record its caller filled: a warp factor
+// or band the keys would refuse is refused (3) before a table is built.
+TEST_F(FeatureKeys, TheKernelRefusesAWarpOrBandTheKeysWouldRefuse) {
+  struct Case {
+    int32_t FtrParams::*field;
+    int32_t value;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {&FtrParams::warpAlpha, 88, kVxOk},         {&FtrParams::warpAlpha, 112, kVxOk},
+      {&FtrParams::warpAlpha, 87, kVxBadArgument}, {&FtrParams::warpAlpha, 113, kVxBadArgument},
+      {&FtrParams::warpAlpha, INT32_MIN, kVxBadArgument}, {&FtrParams::warpAlpha, INT32_MAX, kVxBadArgument},
+      {&FtrParams::band, kFtrBand0To4000, kVxOk}, {&FtrParams::band, -1, kVxBadArgument},
+      {&FtrParams::band, INT32_MIN, kVxBadArgument},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    FtrParams params = P();
+    params.*c.field = c.value;
+    FtrKernel kernel{};
+    EXPECT_EQ(FtrKerSetParam(&kernel, &params), c.code);
+  }
+}
+
 // The exported entry sets a key as scFTRSetParam does, rebuilding a started
 // instance under the new tables.
 TEST_F(FeatureKeys, ExportedInstanceSetterAppliesTheKey) {
