@@ -273,4 +273,11 @@ int mkdir(const char* path, mode_t mode) {
   return next(path, mode);
 }
 
+int fstat(int fd, struct stat* info) {
+  int error = 0;
+  if (Failing(failcalls::kFstat, &error)) return FailedAnswer(failcalls::kFstat, error);
+  static const auto next = Next<int (*)(int, struct stat*)>("fstat");
+  return next(fd, info);
+}
+
 }  // extern "C"

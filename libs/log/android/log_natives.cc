@@ -26,7 +26,9 @@ nspi::cSmartPtr<nspi::iTable> TableOf(JNIEnv* env, jobject object) {
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* pJVM, void*) try {
-  piAssert(nspi::piJniInit(pJVM), -1);
+  // The failure is reported with the call's own text, unqualified.
+  using nspi::piJniInit;
+  piAssert(piJniInit(pJVM), -1);
   return nspi::kPiJniVersion;
 } EXPORT_GUARD(-1)
 

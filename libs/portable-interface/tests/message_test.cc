@@ -26,6 +26,30 @@ TEST(MessageQueue, APeekedMessageOutlivesItsPop) {
   EXPECT_STREQ(peeked->GetArg1().GetString(nullptr).c_str(), "kept");
 }
 
+// A held peek keeps a reference of its own and no other: the message
+// outlives a pop and release on another thread and the peeking thread's next
+// peek, and goes with the holder's release, even though the thread peeks no
+// more (a lent peek would keep it for the thread until its next peek).
+TEST(MessageQueue, AHeldPeekLivesExactlyUntilItsHolderLetsGo) {
+  cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
+  cSmartPtr<iMessageQueue> empty(piCreateMessageQueue());
+  EXPECT_TRUE(piPeekMessageHeld(queue).IsNull());
+  for (bool peekAgain : {true, false}) {
+    SCOPED_TRACE(peekAgain ? "peeking again" : "peeking no more");
+    bool senderGone = false;
+    queue->PostMessage(new Probe(&senderGone), 7, Var("kept"), Var());
+    cSmartPtr<iMessage> held = piPeekMessageHeld(queue);
+    ASSERT_FALSE(held.IsNull());
+    std::thread([&] { cSmartPtr<iMessage>(queue->PopMessage()); }).join();
+    if (peekAgain) EXPECT_EQ(empty->PeekMessage(), nullptr);
+    EXPECT_FALSE(senderGone);
+    EXPECT_EQ(held->GetId(), 7u);
+    EXPECT_STREQ(held->GetArg1().GetString(nullptr).c_str(), "kept");
+    held = nullptr;
+    EXPECT_TRUE(senderGone);
+  }
+}
+
 TEST(MessageQueue, PeekGivesTheNewestAndPopTheOldest) {
   cSmartPtr<iMessageQueue> queue(piCreateMessageQueue());
   ASSERT_FALSE(queue.IsNull());

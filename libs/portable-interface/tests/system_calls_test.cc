@@ -93,6 +93,20 @@ TEST_F(FileWriteTest, AnswersShortInterruptedAndRefusedWrites) {
   }
 }
 
+// A size the platform will not tell answers -1 with its error number; the
+// next one told is the file's.
+TEST_F(FileWriteTest, ASizeThePlatformWillNotTellAnswersMinusOne) {
+  ASSERT_EQ(file_->Write("abcde", 5), 5);
+  {
+    Failing failing(failcalls::kFstat, EIO);
+    EXPECT_EQ(file_->GetSize(), -1);
+    EXPECT_EQ(piGetErrno(), 5u);
+    EXPECT_EQ(failcalls::Seen(failcalls::kFstat), 1);
+  }
+  EXPECT_EQ(file_->GetSize(), 5);
+  EXPECT_EQ(piGetErrno(), 0u);
+}
+
 // The single-file log back end: a refused write is told with its error
 // number and adds nothing to the file's size; a short one adds what it took.
 TEST_F(FileWriteTest, TheLogFileBackEndTellsAFailedWriteAndCountsAShortOne) {

@@ -107,7 +107,9 @@ const std::vector<failalloc::SweepCall>& Calls() {
          Engine& e = TheEngine();
          return int64_t{VoxInit(&second, &e.Record(), e.params.data())};
        },
-       kVxOk, {kVxNoMemory},
+       // The host's open asks for a block of its own: refused, the resource
+       // cannot be opened (9).
+       kVxOk, {kVxNoMemory, kVxCannotOpen},
        [] {
          if (second) VoxUninit(second);
          second = nullptr;
@@ -170,8 +172,18 @@ TEST(EngineSweep, TheHostsSequenceRunsWhole) {
 
 class EngineAllocationSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(EngineAllocationSweep, Call) {
+  const int engineBlocks = TheEngine().host.live_host_blocks;
   std::vector<failalloc::SweepCall> calls = Calls();
-  for (failalloc::SweepCall& call : calls) call.spared = InSpeexdsp;
+  for (failalloc::SweepCall& call : calls) {
+    call.spared = InSpeexdsp;
+    // The host keeps every block it hands out in its table, where the leak
+    // check cannot tell one the engine lost: each attempt gives back all of
+    // its blocks.
+    call.restore = [restore = call.restore, name = call.name, engineBlocks] {
+      restore();
+      EXPECT_EQ(TheEngine().host.live_host_blocks, engineBlocks) << name << " kept host blocks";
+    };
+  }
   failalloc::SweepTablePart(calls, GetParam());
 }
 // Every attempt of the create, take, model and verification sweeps makes an

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "clamp/clamp.h"
 #include "exportguard/export_guard.h"
 #include "feature_params.h"
 #include "voxprint/feature.h"
@@ -132,9 +133,11 @@ int32_t EmitReady(ScFtrInstance* s) {
   return kVxOk;
 }
 
+// A mean from the caller may lie anywhere in int's range: the difference is
+// held at its ends.
 void Normalise(ScFtrInstance* s, int32_t frame) {
   int32_t* x = Slot(s, frame);
-  for (int32_t d = 0; d < kFtrStatic; ++d) x[d] -= s->cmnCurrent[d];
+  for (int32_t d = 0; d < kFtrStatic; ++d) x[d] = clamp::Saturate<int32_t>(int64_t{x[d]} - s->cmnCurrent[d]);
   if (frame == kFirstFrame)
     for (int32_t f = 0; f < kFirstFrame; ++f) std::memcpy(Slot(s, f), x, kFtrStatic * 4);
 }

@@ -327,10 +327,17 @@ void FtrStaticFeatures(const FtrKernel* k, const FtrParams* p, const int16_t* x,
 int32_t FtrKerSetParam(FtrKernel* k, const FtrParams* p) try {
   if (!k || !p) return kVxBadArgument;
   if ((p->rate != 8000 && p->rate != 16000) || FtrBandRate(p->band) != p->rate) return kVxBadArgument;
+  // The exported entry takes a record its caller filled: the band and the
+  // warp row are checked as the keys check them.
+  if (p->band < kFtrBand0To4000 || p->band > kFtrBand60To8000) return kVxBadArgument;
+  if (p->warpAlpha < kFtrLowestWarp || p->warpAlpha >= kFtrLowestWarp + kFtrWarpRows) return kVxBadArgument;
   if (FtrBuildWindow(p->windowLength, p->isVornak != 0, k->window) != kVxOk) return kVxBadArgument;
   k->fftSize = p->rate == 8000 ? 256 : 512;
+  // The window is zero-padded to the FFT's size, never cut: a longer one
+  // (320 or 400 samples at 8 kHz) has no room in the transform.
+  if (p->windowLength > k->fftSize) return kVxBadArgument;
   const bool linear = p->type == kFtrLfcc && (p->band == kFtrBand200To3400 || p->band == kFtrBand60To8000);
-  const int32_t row = p->warpAlpha - 88;
+  const int32_t row = p->warpAlpha - kFtrLowestWarp;
   FtrBuildBandTable(p->band, linear, p->isVornak && p->band == kFtrBand0To4000, row, k->bandIndex, k->bandWeight);
   FtrBuildLoudness(p->band, linear, row, k->loudness);
   const int32_t N = k->fftSize, M = N / 2, bits = Log2(M);

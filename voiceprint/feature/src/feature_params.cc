@@ -1,5 +1,8 @@
 // The ftr_* keys: defaults, parsing and the rules that tie rate, band and
 // window together.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "feature_params.h"
@@ -10,6 +13,10 @@ namespace {
 
 constexpr int32_t kPeriod16k = 625, kPeriod8k = 1250;
 constexpr int32_t kMaxItems = 44;
+// Output shifts move 64-bit values; a Q15 multiplier's magnitude takes at
+// most 16 bits (32768 is 1).
+constexpr int32_t kMaxShift = 31;
+constexpr int32_t kMaxMultiplier = 65535;
 
 void SetRate(FtrParams* p, int32_t period) {
   p->sourceRate = period;
@@ -19,10 +26,23 @@ void SetRate(FtrParams* p, int32_t period) {
   p->windowBytes = p->windowLength * 2;
 }
 
-bool ParseInt(const char* text, int32_t* out) { return vxParam2Int(text, out) == kVxOk && *text; }
+// A decimal integer that fits 32 bits: a longer one is refused, never
+// wrapped into another value the key would take.
+bool ParseInt(const char* text, int32_t* out) {
+  int32_t wrapped = 0;
+  if (vxParam2Int(text, &wrapped) != kVxOk) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (end == text || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) return false;
+  *out = static_cast<int32_t>(value);
+  return true;
+}
 
-// A "#"-separated list of up to `capacity` integers into `out`.
-bool ParseList(const char* text, int32_t* out, int32_t capacity) {
+// A "#"-separated list of up to `capacity` integers, each within
+// [lowest, highest], into `out`.
+bool ParseList(const char* text, int32_t* out, int32_t capacity, int32_t lowest = INT32_MIN,
+               int32_t highest = INT32_MAX) {
   int32_t values[kMaxItems];
   int32_t count = 0;
   char item[16];
@@ -32,7 +52,8 @@ bool ParseList(const char* text, int32_t* out, int32_t capacity) {
     if (length == 0 || length >= sizeof(item) || count == capacity) return false;
     std::memcpy(item, at, length);
     item[length] = '\0';
-    if (!ParseInt(item, &values[count++])) return false;
+    if (!ParseInt(item, &values[count]) || values[count] < lowest || values[count] > highest) return false;
+    ++count;
     if (!end) break;
     at = end + 1;
   }
@@ -118,9 +139,9 @@ int32_t FtrApplyKey(FtrParams* params, const char* key, const char* value) {
   } else if (!std::strcmp(key, "ftr_qmean")) {
     ok = ParseInt(value, &p.qMean) && p.qMean >= -16 && p.qMean <= 31;
   } else if (!std::strcmp(key, "ftr_qmeancoef")) {
-    ok = ParseList(value, p.shift, kFtrCoefs);
+    ok = ParseList(value, p.shift, kFtrCoefs, -kMaxShift, kMaxShift);
   } else if (!std::strcmp(key, "ftr_meancoef")) {
-    ok = ParseList(value, p.multiplier, kFtrCoefs);
+    ok = ParseList(value, p.multiplier, kFtrCoefs, -kMaxMultiplier, kMaxMultiplier);
   } else if (!std::strcmp(key, "ftr_usecmn")) {
     ok = ParseInt(value, &v);
     p.useCmn = v == 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,17 @@
 
 namespace voxtest {
 namespace {
+
+// 21 frames of 8 kHz audio (a tone and noise): 200 samples and 20 steps of 80.
+std::vector<int16_t> TwentyOneFrames() {
+  std::vector<int16_t> audio(200 + 80 * 20);
+  uint32_t noise = 1;
+  for (size_t n = 0; n < audio.size(); ++n) {
+    noise = noise * 1664525u + 1013904223u;
+    audio[n] = static_cast<int16_t>(8000 * std::sin(0.3 * double(n)) + int32_t(noise >> 20) - 2048);
+  }
+  return audio;
+}
 
 class FeatureKeys : public ::testing::Test {
  protected:
@@ -142,6 +154,141 @@ TEST_F(FeatureKeys, StartChecksTheWindowAndARefusedKeyLeavesItStopped) {
   int16_t buffer[13];
   ScFtrData data{buffer, 0};
   EXPECT_EQ(scFTRReadData(instance_, &data, 26), kVxBadMode);
+}
+
+// Numbers are taken only within 32 bits (4294967396 would wrap to 100 and
+// pass as a warp factor), output shifts within 31 places either way and
+// multipliers within 16 bits of magnitude; the ends themselves are taken.
+TEST_F(FeatureKeys, NumbersPastTheirRangeAreRefused) {
+  const std::vector<std::pair<const char*, const char*>> refused = {
+      {"ftr_warpalpha", "4294967396"}, {"ftr_cacheframe", "4294967297"}, {"ftr_qmean", "4294967310"},
+      {"ftr_dimsize", "-4294967283"},  {"ftr_usecmn", "99999999999"},    {"ftr_cmnminframe", "-"},
+      {"ftr_qmeancoef", "15#32"},      {"ftr_qmeancoef", "-32"},         {"ftr_qmeancoef", "2147483663"},
+      {"ftr_meancoef", "65536"},       {"ftr_meancoef", "1#-65536"},     {"ftr_cmnmean", "2147483648"},
+  };
+  const FtrParams before = P();
+  for (const auto& [key, value] : refused) {
+    SCOPED_TRACE(std::string(key) + "=" + value);
+    EXPECT_EQ(Set(key, value), kVxBadArgument);
+  }
+  EXPECT_EQ(std::memcmp(&before, &P(), sizeof(FtrParams)), 0);
+
+  ASSERT_EQ(Set("ftr_qmeancoef", "-31#31"), kVxOk);
+  EXPECT_EQ(P().shift[0], -31);
+  EXPECT_EQ(P().shift[1], 31);
+  ASSERT_EQ(Set("ftr_meancoef", "-65535#65535"), kVxOk);
+  EXPECT_EQ(P().multiplier[0], -65535);
+  EXPECT_EQ(P().multiplier[1], 65535);
+  ASSERT_EQ(Set("ftr_cmnmean", "-2147483648#2147483647"), kVxOk);
+  EXPECT_EQ(P().cmnMean[0], INT32_MIN);
+  EXPECT_EQ(P().cmnMean[1], INT32_MAX);
+}
+
+// Initial means at the ends of int's range against frames of either sign:
+// each normalised static value lies beyond the 16-bit output, so with the
+// mean at the low end every output is 32767 and at the high end -32768,
+// where the difference would have wrapped.
+TEST_F(FeatureKeys, MeansAtTheEndsOfTheRangeSaturateTheOutput) {
+  const std::vector<int16_t> audio = TwentyOneFrames();
+  for (const auto& [mean, output] : {std::pair<const char*, int16_t>{"-2147483648", 32767}, {"2147483647", -32768}}) {
+    SCOPED_TRACE(mean);
+    std::string means = mean;
+    for (int32_t d = 1; d < kFtrStatic; ++d) means += std::string("#") + mean;
+    ASSERT_EQ(Set("ftr_cmnmean", means.c_str()), kVxOk);
+    ASSERT_EQ(Set("ftr_usecmn", "1"), kVxOk);
+    ASSERT_EQ(scFTRStart(instance_), kVxOk);
+    const ScFtrAudioBlock block{audio.data(), static_cast<int32_t>(audio.size() * 2), 0, kFtrLastBlock};
+    ASSERT_EQ(scFTRWriteData(instance_, &block), kVxOk);
+    std::vector<int16_t> frames(kFtrStatic * 32);
+    ScFtrData data{frames.data(), 0};
+    ASSERT_EQ(scFTRReadData(instance_, &data, static_cast<int32_t>(frames.size() * 2)), kVxOk);
+    ASSERT_EQ(data.bytes, kFtrStatic * 2 * 21);
+    for (int32_t i = 0; i < data.bytes / 2; ++i) EXPECT_EQ(frames[static_cast<size_t>(i)], output) << i;
+    ASSERT_EQ(Set("ftr_usecmn", "0"), kVxOk);
+  }
+}
+
+// The largest left shift the keys allow (qmean 31 and every shift -31: 55
+// places) with the largest multipliers takes each nonzero value of the 39
+// past the 16-bit output: it comes out at the end of its sign.
+TEST_F(FeatureKeys, TheLargestLeftShiftSaturatesTheOutput) {
+  constexpr int32_t kValues = 3 * kFtrStatic;
+  std::string shifts = "-31", multipliers = "65535";
+  for (int32_t d = 1; d < kValues; ++d) shifts += "#-31", multipliers += "#65535";
+  ASSERT_EQ(Set("ftr_qmeancoef", shifts.c_str()), kVxOk);
+  ASSERT_EQ(Set("ftr_meancoef", multipliers.c_str()), kVxOk);
+  ASSERT_EQ(Set("ftr_qmean", "31"), kVxOk);
+  ASSERT_EQ(Set("ftr_dimsize", "39"), kVxOk);
+  ASSERT_EQ(scFTRStart(instance_), kVxOk);
+  const std::vector<int16_t> audio = TwentyOneFrames();
+  const ScFtrAudioBlock block{audio.data(), static_cast<int32_t>(audio.size() * 2), 0, kFtrLastBlock};
+  ASSERT_EQ(scFTRWriteData(instance_, &block), kVxOk);
+  std::vector<int16_t> frames(kValues * 32);
+  ScFtrData data{frames.data(), 0};
+  ASSERT_EQ(scFTRReadData(instance_, &data, static_cast<int32_t>(frames.size() * 2)), kVxOk);
+  ASSERT_EQ(data.bytes, kValues * 2 * 21);
+  for (int32_t i = 0; i < data.bytes / 2; ++i) {
+    const int16_t v = frames[static_cast<size_t>(i)];
+    EXPECT_TRUE(v == INT16_MAX || v == INT16_MIN || v == 0) << i << ": " << v;
+  }
+}
+
+// The FFT holds 256 points at 8 kHz and 512 at 16 kHz: the 320- and
+// 400-sample windows (40 and 50 ms at 8 kHz) do not fit the narrow one and
+// are refused at the start, at the kernel and before any audio is read.
+TEST_F(FeatureKeys, AWindowLongerThanTheFftIsRefused) {
+  struct Case {
+    const char* options;
+    int32_t length;
+    int32_t started;
+  };
+  const Case cases[] = {
+      {"ftr_sourcerate=1250,ftr_windowsize=20", 160, kVxOk},
+      {"ftr_sourcerate=1250,ftr_windowsize=25", 200, kVxOk},
+      {"ftr_sourcerate=1250,ftr_windowsize=40", 320, kVxBadArgument},
+      {"ftr_sourcerate=1250,ftr_windowsize=50", 400, kVxBadArgument},
+      {"ftr_sourcerate=625,ftr_lohifreq=60~8000,ftr_windowsize=20", 320, kVxOk},
+      {"ftr_sourcerate=625,ftr_lohifreq=60~8000,ftr_windowsize=25", 400, kVxOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ScFtrInstance* s = nullptr;
+    ASSERT_EQ(scFTRCreateInstance(global_, &s, nullptr, c.options), kVxOk);
+    ASSERT_EQ(s->params.windowLength, c.length);
+    FtrKernel kernel{};
+    EXPECT_EQ(FtrKerSetParam(&kernel, &s->params), c.started);
+    EXPECT_EQ(scFTRStart(s), c.started);
+    if (c.started == kVxOk) {
+      const std::vector<int16_t> audio(static_cast<size_t>(c.length) * 3, 1000);
+      const ScFtrAudioBlock block{audio.data(), static_cast<int32_t>(audio.size() * 2), 0, kFtrLastBlock};
+      EXPECT_EQ(scFTRWriteData(s, &block), kVxOk);
+    }
+    EXPECT_EQ(scFTRDestroyInstance(nullptr, s), kVxOk);
+  }
+}
+
+// The exported kernel set-up takes a record its caller filled: a warp factor
+// or band the keys would refuse is refused (3) before a table is built.
+TEST_F(FeatureKeys, TheKernelRefusesAWarpOrBandTheKeysWouldRefuse) {
+  struct Case {
+    int32_t FtrParams::*field;
+    int32_t value;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {&FtrParams::warpAlpha, 88, kVxOk},         {&FtrParams::warpAlpha, 112, kVxOk},
+      {&FtrParams::warpAlpha, 87, kVxBadArgument}, {&FtrParams::warpAlpha, 113, kVxBadArgument},
+      {&FtrParams::warpAlpha, INT32_MIN, kVxBadArgument}, {&FtrParams::warpAlpha, INT32_MAX, kVxBadArgument},
+      {&FtrParams::band, kFtrBand0To4000, kVxOk}, {&FtrParams::band, -1, kVxBadArgument},
+      {&FtrParams::band, INT32_MIN, kVxBadArgument},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    FtrParams params = P();
+    params.*c.field = c.value;
+    FtrKernel kernel{};
+    EXPECT_EQ(FtrKerSetParam(&kernel, &params), c.code);
+  }
 }
 
 // The exported entry sets a key as scFTRSetParam does, rebuilding a started

@@ -23,6 +23,14 @@ int32_t ScaleSaturated(int64_t v, int32_t shift) {
   return -shift >= 63 ? 0 : static_cast<int32_t>(v >> -shift);
 }
 
+// v = hi * 2^16 + 2 * lo with lo in [0, 32767]. The high half is the signed
+// one: taking it unsigned, as for a positive v, puts 2^31 into lo when v is
+// negative.
+void SplitQ31(int32_t v, int32_t* hi, int32_t* lo) {
+  *hi = v >> 16;
+  *lo = (v >> 1) - *hi * 32768;
+}
+
 }  // namespace
 
 int32_t LMul_Q13(int32_t a, int32_t b) try {
@@ -99,10 +107,9 @@ int32_t vxDiv32(int32_t num, int16_t hi, int16_t lo) try {
   const int16_t th = static_cast<int16_t>(static_cast<uint32_t>(t) >> 16);
   const int16_t tl = static_cast<int16_t>((t >> 1) - (int32_t{th} * 32768));
   const int32_t y = WrapTo32(2 * (int64_t{approx} * th + ((2 * int64_t{approx} * tl) >> 16)));
-  const int32_t yh = y >> 16;
-  const int32_t yl = (y >> 1) - static_cast<int32_t>((static_cast<uint32_t>(y) >> 16) << 15);
-  const int32_t nh = num >> 16;
-  const int32_t nl = (num >> 1) - static_cast<int32_t>((static_cast<uint32_t>(num) >> 16) << 15);
+  int32_t yh = 0, yl = 0, nh = 0, nl = 0;
+  SplitQ31(y, &yh, &yl);
+  SplitQ31(num, &nh, &nl);
   return WrapTo32(8 * (int64_t{nh} * yh + ((2 * int64_t{nl} * yh) >> 16) + ((2 * int64_t{nh} * yl) >> 16)));
 } EXPORT_GUARD(0)
 

@@ -189,4 +189,37 @@ TEST(TableOps, Div32ForNormalisedDenominators) {
   EXPECT_LT(absolute.value, 2e-5);
 }
 
+// Negative numerators against quotients worked by hand: with hi 20000 and lo
+// 0 the denominator is 1,310,720,000, so -655,360,000 is -1/2 (-2^30 in Q31)
+// and -327,680,000 is -1/4; with hi 32767 and lo 32767 it is 2^31 - 2, and
+// -(2^31 - 2) * 3/4 = -1,610,612,734.5 is -3/4 (-1,610,612,736).
+TEST(TableOps, Div32OfNegativeNumerators) {
+  struct Case {
+    int32_t num;
+    int16_t hi, lo;
+    int32_t quotient;  // Q31
+  };
+  const Case cases[] = {
+      {-655360000, 20000, 0, -1073741824},     {-327680000, 20000, 0, -536870912},
+      {655360000, 20000, 0, 1073741824},       {-1, 20000, 0, -2},
+      {-1610612734, 32767, 32767, -1610612736}, {-65536, 16385, 0, -131064},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.num) + " / (" + std::to_string(c.hi) + ", " + std::to_string(c.lo) + ")");
+    EXPECT_NEAR(vxDiv32(c.num, c.hi, c.lo), c.quotient, 2e-5 * 2147483648.0);
+  }
+  MaxError absolute;  // Q31 result units
+  std::mt19937 random(5);
+  for (int n = 0; n < 100000; ++n) {
+    const int16_t hi = static_cast<int16_t>(16385 + random() % (32767 - 16385 + 1));
+    const int16_t lo = static_cast<int16_t>(random() % 32768);
+    const int64_t denominator = int64_t{hi} * 65536 + 2 * lo;
+    const int32_t num = -static_cast<int32_t>(random() % static_cast<uint32_t>(denominator));
+    const double exact = double(num) / double(denominator) * 2147483648.0;
+    absolute.Add((vxDiv32(num, hi, lo) - exact) / 2147483648.0, std::to_string(num) + "/" + std::to_string(denominator));
+  }
+  absolute.Report("vxDiv32_negative_absolute");
+  EXPECT_LT(absolute.value, 2e-5);
+}
+
 }  // namespace

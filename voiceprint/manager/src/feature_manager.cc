@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "bytes/bytes.h"
@@ -163,11 +162,14 @@ int32_t EvpFtrMngrInit(EvpFeatureManager** out, VxCommonObject* heap, ScFtrGloba
   m->instanceCount = descriptor->streams;
   m->descriptor = descriptor;
   m->consistency = *consistency;
-  const std::string options = std::string("ftr_type=plp,ftr_windowsize=20,ftr_userpower=0,ftr_qmean=12") +
-                              (rate == 16000 ? ",ftr_sourcerate=625" : "");
+  // Texts of their own, not joined at run time: an allocation that threw
+  // here would skip the clean-up of the instance being made.
+  const char* const options = rate == 16000 ? "ftr_type=plp,ftr_windowsize=20,ftr_userpower=0,ftr_qmean=12,"
+                                              "ftr_sourcerate=625"
+                                            : "ftr_type=plp,ftr_windowsize=20,ftr_userpower=0,ftr_qmean=12";
   int32_t code = kVxOk;
   for (int32_t i = 0; i < m->instanceCount && code == kVxOk; ++i)
-    code = scFTRCreateInstance(global, &m->instances[i], heap, options.c_str());
+    code = scFTRCreateInstance(global, &m->instances[i], heap, options);
   EvpFeatureScaling scaling{};
   if (code == kVxOk) code = EvpReadFeatureScaling(descriptor->mixtures[0].data, descriptor->mixtures[0].size, &scaling);
   if (code == kVxOk) code = EvpPLPInit(&m->post, heap, &scaling);

@@ -9,7 +9,7 @@
 // send, recv, write, getaddrinfo, pthread_create, pthread_key_create,
 // setsockopt, fcntl, poll, fopen (with fopen64, the same call under its
 // large-file name), getsockopt, remove, fdopendir, pthread_setspecific,
-// pipe2 and mkdir. An executable comes
+// pipe2, mkdir and fstat. An executable comes
 // first in the dynamic linker's search order, so the libraries' calls land
 // here; a call the plan lets through goes to the next definition, found with
 // dlsym(RTLD_NEXT) (under the sanitizers, the sanitizer's own interceptor).
@@ -42,6 +42,7 @@ enum Call {
   kPthreadSetspecific,
   kPipe2,
   kMkdir,
+  kFstat,
   kCalls
 };
 

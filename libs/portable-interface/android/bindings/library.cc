@@ -17,7 +17,9 @@ void RegisterOne(JNIEnv* env, const char* className, const char* name, const cha
 }  // namespace
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* pJVM, void*) try {
-  piAssert(nspi::piJniInit(pJVM), -1);
+  // The failure is reported with the call's own text, unqualified.
+  using nspi::piJniInit;
+  piAssert(piJniInit(pJVM), -1);
   nspi::piSetLogLevel(nspi::eLogLevel_Debug);
   if (JNIEnv* env = nspi::piAttachJVM()) {
     RegisterOne(env, "pi/Var", "create", "(Lpi/IRefObject;)Lpi/Var;", reinterpret_cast<void*>(piVarCreateFromObject));

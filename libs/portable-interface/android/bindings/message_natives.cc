@@ -121,7 +121,9 @@ JNIEXPORT jobject JNICALL Java_pi_IMessageQueue_popMessage(JNIEnv* env, jobject 
 
 JNIEXPORT jobject JNICALL Java_pi_IMessageQueue_peekMessage(JNIEnv* env, jobject self) try {
   return OnQueue<jobject>(env, self, nullptr,
-                          [&](iMessageQueue& queue) { return pibind::Wrap(env, pibind::kMessageClass, queue.PeekMessage()); });
+                          [&](iMessageQueue& queue) {
+                            return pibind::Wrap(env, pibind::kMessageClass, nspi::piPeekMessageHeld(&queue));
+                          });
 } EXPORT_GUARD(nullptr)
 
 }  // extern "C"

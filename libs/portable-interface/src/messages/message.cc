@@ -83,10 +83,16 @@ class cMessageQueue : public cIRefObjectImpl<iMessageQueue, iPlaceHolder1, iPlac
   // lock, to the last message it peeked until its next peek.
   iMessage* PeekMessage() override {
     thread_local cSmartPtr<iMessage> lent;
+    lent = PeekHeld();
+    return lent;
+  }
+
+  // The newest message with a reference of the caller's own, taken under
+  // the lock.
+  cSmartPtr<iMessage> PeekHeld() {
     cMutexLock lock(mptrLock);
     Node* newest = mMessages.Peek();
-    lent = newest ? newest->mValue : nullptr;
-    return lent;
+    return newest ? newest->mValue : cSmartPtr<iMessage>();
   }
 
   void Clear() override {
@@ -98,6 +104,14 @@ class cMessageQueue : public cIRefObjectImpl<iMessageQueue, iPlaceHolder1, iPlac
   cSmartPtr<iThreadMutex> mptrLock;
   cList<cSmartPtr<iMessage>> mMessages;
 };
+
+cSmartPtr<iMessage> piPeekMessageHeld(iMessageQueue* queue) {
+  piAssert(queue != NULL, cSmartPtr<iMessage>());
+  if (cMessageQueue* own = dynamic_cast<cMessageQueue*>(queue)) return own->PeekHeld();
+  // A queue of the other copy of the runtime: its peek keeps the message
+  // for this thread until the thread's next peek, long enough to retain it.
+  return cSmartPtr<iMessage>(queue->PeekMessage());
+}
 
 iMessageQueue* piCreateMessageQueue() {
   cSmartPtr<cMessageQueue> queue(new (std::nothrow) cMessageQueue());

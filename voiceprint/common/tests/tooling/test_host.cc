@@ -108,12 +108,17 @@ const void* TestHost::Map(void* context, const char* name, int32_t* size) {
 
 void TestHost::Unmap(void*, const void*) {}
 
-void* TestHost::Open(void* context, const char* name, int32_t mode, int32_t) {
+// The callbacks are the engine's C interface: memory running short fails the
+// open or write, as a device's host does, and never throws into the engine.
+void* TestHost::Open(void* context, const char* name, int32_t mode, int32_t) try {
   auto* self = static_cast<TestHost*>(context);
   if (mode == 1 && !self->files.count(name)) return nullptr;
   if (mode == 2) self->files[name].clear();
+  auto* handle = new Handle{name, mode};
   ++self->open_handles;
-  return new Handle{name, mode};
+  return handle;
+} catch (const std::bad_alloc&) {
+  return nullptr;
 }
 
 int32_t TestHost::Close(void* context, void* handle) {
@@ -135,7 +140,7 @@ int32_t TestHost::Read(void* context, void* handle, void* buffer, int32_t offset
   return 1;
 }
 
-int32_t TestHost::Write(void* context, void* handle, const void* buffer, int32_t offset, int32_t count) {
+int32_t TestHost::Write(void* context, void* handle, const void* buffer, int32_t offset, int32_t count) try {
   auto* self = static_cast<TestHost*>(context);
   auto* h = static_cast<Handle*>(handle);
   if (self->fail_writes || h->mode != 2 || offset < 0 || count < 0) return 0;
@@ -143,6 +148,8 @@ int32_t TestHost::Write(void* context, void* handle, const void* buffer, int32_t
   if (file.size() < size_t(offset) + size_t(count)) file.resize(size_t(offset) + size_t(count));
   if (count) std::memcpy(file.data() + offset, buffer, static_cast<size_t>(count));
   return 1;
+} catch (const std::bad_alloc&) {
+  return 0;
 }
 
 int32_t TestHost::OnMessage(void* context, VxCommonObject*, int32_t id, int32_t argument, const char* text) {

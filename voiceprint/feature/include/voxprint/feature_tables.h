@@ -26,6 +26,7 @@
 #include "voxprint/feature.h"
 
 constexpr int32_t kFtrWarpRows = 25;
+constexpr int32_t kFtrLowestWarp = 88;  // ftr_warpalpha of row 0
 constexpr int32_t kFtrOutsideBand = 25;
 
 // lo and hi of a band layout in Hz.

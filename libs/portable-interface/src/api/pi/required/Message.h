@@ -44,5 +44,10 @@ class PI_PUBLIC iMessageQueue : public iRefObject {
 PI_PUBLIC iMessage* piCreateMessage(unsigned id, const Var& first, const Var& second);
 // A new empty queue, count 0; null when its mutex cannot be made.
 PI_PUBLIC iMessageQueue* piCreateMessageQueue();
+// The newest message of `queue` with a reference of the caller's own, taken
+// while the queue's lock is held: it stays alive whatever other threads pop
+// until the caller lets it go. Null when the queue is empty. What hands a
+// peeked message on (a wrapper for Java) takes it this way.
+PI_PUBLIC cSmartPtr<iMessage> piPeekMessageHeld(iMessageQueue* queue);
 
 }  // namespace nspi
