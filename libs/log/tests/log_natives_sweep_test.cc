@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr int64_t kDone = 1, kFailed = 0, kExceptionLeft = -1;
+using jvmhost::kNativeDone;
+using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr jint kSetUpLocalRefs = 64;
 constexpr char kLibrary[] = "liblogreport.so";
@@ -151,10 +152,10 @@ failalloc::SweepCall Call(const std::string& name, std::function<void(Host&)> ar
     Host& h = TheHost();
     jvmhost::LocalFrame frame(h.env, kLocalRefs);
     const bool done = call(h);
-    return jvmhost::ExceptionLeft(h.env, name.c_str()) ? kExceptionLeft : done ? kDone : kFailed;
+    return jvmhost::Outcome(h.env, name.c_str(), done);
   };
-  c.success = kDone;
-  c.failures = {kFailed};
+  c.success = kNativeDone;
+  c.failures = {kNativeFailed};
   c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
