@@ -34,6 +34,10 @@ std::vector<unsigned char> GreyOf(const IplImage* image) {
 void CObjectSegment::runFaceDetection() {}
 
 void CObjectSegment::runFaceDetectionInner() {
+  // The last photo's faces go first: a detection that cannot get its memory
+  // leaves none rather than those.
+  m_faces.faceNum = 0;
+  m_faceDetected = false;
   camera_frame_metadata detected = {0, 0, nullptr};
   std::unique_ptr<camera_face_t[]> faces(new camera_face_t[seg::kMaxFaces]());
   detected.faces = faces.get();

@@ -235,6 +235,7 @@ void CObjectSegment::RefineNoFaceROIDepth(int region) {
   long long n = 0, sum = 0;
   for (int r : *list)
     for (const CvPoint& p : m_regionList.regionInfo[r].pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       const int v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
       if (!v || v >= kRoiBins) continue;
       hist[v]++;
@@ -275,6 +276,7 @@ void CObjectSegment::GetAveTouchROIDepthOnRawDepth(uint16_t*) {
     std::vector<long long> hist(kRoiBins, 0);
     long long n = 0;
     for (const CvPoint& p : r.pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       const int v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
       if (v && v < kRoiBins) {
         hist[v]++;

@@ -6,6 +6,9 @@
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
+
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "libseg/CObjectSegment.h"
@@ -218,6 +221,29 @@ TEST_F(CleaningTest, GrowthOnlyFromFlatWindowsOfOneRegionAndMaskSide) {
   EXPECT_EQ(work[50 * W + 49], 520);
   EXPECT_EQ(work[50 * W + 51], 500);
   EXPECT_EQ(work[0], 500) << "grown over the whole flat region";
+}
+
+// The window radius is the caller's: below 1 there is no window (the call
+// does nothing), beyond the picture the window is the picture.
+TEST_F(CleaningTest, GrowthRadiusBelowOneRefusedAndBeyondThePictureHeldToIt) {
+  // One region, no edge, no mask; the work map flat at 500 but for a hole at
+  // (49, 50) beside the seed (50, 50); reference depth 0, original 650.
+  engine_.SetRegions(cv::Mat(H, W, CV_32SC1, cv::Scalar(1)));
+  engine_.Mask().setTo(0);
+  cvZero(engine_.edgeImage());
+  engine_.Original().setTo(650);
+  engine_.Depth().setTo(0);
+  struct Case {
+    int radius;
+    int after;  // the hole's depth afterwards
+  } cases[] = {{INT_MIN, 0}, {-1, 0}, {0, 0}, {1, 500}, {W, 500}, {INT_MAX, 500}};
+  for (const Case& c : cases) {
+    std::vector<uint16_t> work(W * H, 500);
+    work[50 * W + 49] = 0;
+    engine_.GrowDepthFromValidDepth(work.data(), {cvPoint(50, 50)}, c.radius);
+    EXPECT_EQ(work[50 * W + 49], c.after) << c.radius;
+    EXPECT_EQ(std::count(work.begin(), work.end(), 500), W * H - 1 + (c.after == 500)) << c.radius;
+  }
 }
 
 TEST_F(CleaningTest, RegionsAboveFortyPercentFillTheirRoiHoles) {
