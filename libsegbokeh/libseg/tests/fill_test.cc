@@ -8,6 +8,7 @@
 #include <opencv2/imgproc/imgproc_c.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "libseg/CObjectSegment.h"
@@ -341,11 +342,11 @@ TEST_F(FillTest, HighConfidenceBackgroundByWholeRegions) {
       engine_.Region(k).pixels.push_back(cvPoint(x, y));
       engine_.Region(k).pixelNum++;
     }
-  // Points just before and just past the picture, not counted as pixels.
-  for (int k : {1, 2}) {
-    engine_.Region(k).pixels.push_back(cvPoint(-1, 0));
-    engine_.Region(k).pixels.push_back(cvPoint(0, H));
-  }
+  // Points just before and just past the picture and at int's ends, not
+  // counted as pixels.
+  for (int k : {1, 2})
+    for (const CvPoint& p : {cvPoint(-1, 0), cvPoint(0, H), cvPoint(INT_MIN, INT_MIN), cvPoint(INT_MAX, INT_MAX)})
+      engine_.Region(k).pixels.push_back(p);
   const int scale = 4;
   cv::Mat colour(H, W, CV_8UC3, cv::Scalar(10, 20, 30));
   IplImage colourImage = cvIplImage(colour);
