@@ -49,7 +49,8 @@ int OverlapCount(const cv::Mat& image, const cv::Rect& a, const cv::Rect& b) {
   // A face rectangle is the caller's: its far edges are summed in 64 bits.
   const long long otherRight = static_cast<long long>(other.x) + other.width;
   const long long otherBottom = static_cast<long long>(other.y) + other.height;
-  const seg::Span rows = seg::Clip(scan.y, scan.height, image.rows), columns = seg::Clip(scan.x, scan.width, image.cols);
+  const seg::Span rows = seg::Clip(scan.y, scan.height, image.rows);
+  const seg::Span columns = seg::Clip(scan.x, scan.width, image.cols);
   int count = 0;
   for (int y = rows.begin; y < rows.end; ++y)
     for (int x = columns.begin; x < columns.end; ++x)

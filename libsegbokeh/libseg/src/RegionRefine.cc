@@ -116,7 +116,8 @@ std::vector<REGION_Info_t> CObjectSegment::SplitWatersgedRegion(REGION_Info_t& r
   REGION_Info_t part;
   ResetRegionInfo(part);
   for (const CvPoint& p : region.pixels)
-    if (seg::InImage(p, m_width, m_height) && splitMask[static_cast<size_t>(p.y) * m_width + p.x]) UpdateRegionInfo(part, p, colour);
+    if (seg::InImage(p, m_width, m_height) && splitMask[static_cast<size_t>(p.y) * m_width + p.x])
+      UpdateRegionInfo(part, p, colour);
   CalculateRegionAveInfo(part);
   parts.push_back(std::move(part));
   return parts;
