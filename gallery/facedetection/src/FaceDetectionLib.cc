@@ -81,6 +81,10 @@ JArray TakeFaceArray(JNIEnv* env, T** values, JArray (JNIEnv::*make)(jsize),
 FACEDETECTION_NATIVE(jintArray, getFaceInfo)(JNIEnv* env, jclass, jintArray pixels, jint width, jint height) try {
   std::lock_guard<std::mutex> lock(facedetection::DetectionLock());
   FD_LOGI("getFaceInfo ++");
+  // A new picture ends the last one's faces, also when it is refused: a later
+  // getFeaturePoints never works on an earlier picture's faces (the kit's
+  // handles stay for the next detection).
+  mROINumber = 0;
   if (!pixels) {
     FD_LOGE("Input buffer is NULL.");
     return nullptr;

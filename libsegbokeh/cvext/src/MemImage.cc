@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kLoadFunction[] = "cvLoadImage -- MEM";
 constexpr char kSaveFunction[] = "cvSaveImageToMem";
+constexpr int kInnerFailed = -1;  // OpenCV 1.x's status of a failed inner call
 
 struct ImageRelease {
   void operator()(IplImage* image) const { cvReleaseImage(&image); }
@@ -29,7 +30,7 @@ int ImageDepth(const GrFmtReader& reader, int bitDepth) {
 
 IplImage* CreateImage(int width, int height, int depth, int channels) {
   IplImage* image = ownedimage::TryCreateImage(cvSize(width, height), depth, channels);
-  if (!image) CVEXT_RAISE(CV_StsError, kLoadFunction, "Inner function failed.");
+  if (!image) CVEXT_RAISE(kInnerFailed, kLoadFunction, "Inner function failed.");
   return image;
 }
 
@@ -71,7 +72,7 @@ int SaveToMem(void* buffer, int size, const char* extension, const CvArr* image)
     pixels = cv::cvarrToMat(image);
   } catch (const cv::Exception&) {
   }
-  if (pixels.empty()) CVEXT_RAISE(CV_StsError, kSaveFunction, "Inner function failed.");
+  if (pixels.empty()) CVEXT_RAISE(kInnerFailed, kSaveFunction, "Inner function failed.");
   const int channels = pixels.channels();
   if (channels != 1 && channels != 3 && channels != 4) CVEXT_RAISE(CV_BadNumChannels, kSaveFunction, "");
 
@@ -87,7 +88,7 @@ int SaveToMem(void* buffer, int size, const char* extension, const CvArr* image)
     }
     if (!writer->IsFormatSupported(pixels.depth())) pixels = To8Bit(pixels);
   } catch (const cv::Exception&) {
-    CVEXT_RAISE(CV_StsError, kSaveFunction, "Inner function failed.");
+    CVEXT_RAISE(kInnerFailed, kSaveFunction, "Inner function failed.");
   }
   if (!writer->WriteImage(pixels.data, static_cast<int>(pixels.step), pixels.cols, pixels.rows, pixels.depth(),
                           channels))

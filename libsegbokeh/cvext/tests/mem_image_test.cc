@@ -30,6 +30,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+constexpr int kInnerFailed = -1;  // the status of "Inner function failed."
+
 struct Report {
   int status;
   std::string function, message;
@@ -176,7 +178,7 @@ TEST(MemImageLoad, PixelsRefusedAreReportedAndLeaveNothing) {
   // OpenCV reports its own refusal first (CV_StsNoMem), then the load its failure.
   ASSERT_EQ(collector.reports().size(), 2u);
   EXPECT_EQ(collector.reports()[0].status, CV_StsNoMem);
-  EXPECT_EQ(collector.reports()[1].status, CV_StsError);
+  EXPECT_EQ(collector.reports()[1].status, kInnerFailed);
   EXPECT_EQ(collector.reports()[1].function, "cvLoadImage -- MEM");
   EXPECT_EQ(collector.reports()[1].message, "Inner function failed.");
   failalloc::ExpectNothingLeft("cvLoadImageFromMem");
@@ -298,7 +300,7 @@ TEST_F(MemImageSave, RefusalsReportStatusFunctionAndMessage) {
   const Case cases[] = {
       {"null buffer", nullptr, size, ".jpg", &header, {CV_StsNullPtr, "cvSaveImageToMem", "null memory"}},
       {"zero size", buffer.data(), 0, ".jpg", &header, {CV_StsNullPtr, "cvSaveImageToMem", "null memory"}},
-      {"null image", buffer.data(), size, ".jpg", nullptr, {CV_StsError, "cvSaveImageToMem", "Inner function failed."}},
+      {"null image", buffer.data(), size, ".jpg", nullptr, {kInnerFailed, "cvSaveImageToMem", "Inner function failed."}},
       {"two channels", buffer.data(), size, ".jpg", &twoMat, {CV_BadNumChannels, "cvSaveImageToMem", ""}},
       {"bmp", buffer.data(), size, ".bmp", &header,
        {CV_StsError, "cvSaveImageToMem", "could not find a filter for the specified extension"}},

@@ -14,6 +14,10 @@ constexpr float kNearClipShare = 0.05f;
 constexpr float kFarClipWide = 0.15f;
 constexpr float kFarClipNarrow = 0.05f;
 
+// The far and near bounds are levels, 0 .. kLevels (a far bound is one past
+// its level); a caller's bounds are held there before any arithmetic.
+int BoundLevel(int bound) { return std::clamp(bound, 0, kLevels); }
+
 }  // namespace
 
 const std::array<ZRow, kZRows>& ZTable() {
@@ -88,6 +92,8 @@ void LevelBounds(const int* hist, long long total, float farShare, int* far, int
 }
 
 int TransformRawDepth(int raw, int longest, int nearest) {
+  longest = BoundLevel(longest);
+  nearest = BoundLevel(nearest);
   if (longest == nearest) return 0;
   float t;
   if (raw == kNoDepth) {
@@ -122,6 +128,8 @@ int ReverseZValue(int z) {
 
 int TransformBokehDepth(int level, int longest, int nearest) {
   level = std::clamp(level, 0, kLevels - 1);
+  longest = BoundLevel(longest);
+  nearest = BoundLevel(nearest);
   float t;
   if (longest == nearest) {
     t = static_cast<float>(longest);

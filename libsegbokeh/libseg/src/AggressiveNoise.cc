@@ -46,12 +46,15 @@ int OverlapCount(const cv::Mat& image, const cv::Rect& a, const cv::Rect& b) {
   const bool aSmaller = static_cast<long>(a.width) * a.height <= static_cast<long>(b.width) * b.height;
   const cv::Rect& scan = aSmaller ? a : b;
   const cv::Rect& other = aSmaller ? b : a;
+  // A face rectangle is the caller's: its far edges are summed in 64 bits.
+  const long long otherRight = static_cast<long long>(other.x) + other.width;
+  const long long otherBottom = static_cast<long long>(other.y) + other.height;
+  const seg::Span rows = seg::Clip(scan.y, scan.height, image.rows);
+  const seg::Span columns = seg::Clip(scan.x, scan.width, image.cols);
   int count = 0;
-  for (int y = std::max(scan.y, 0); y < std::min(scan.y + scan.height, image.rows); ++y)
-    for (int x = std::max(scan.x, 0); x < std::min(scan.x + scan.width, image.cols); ++x)
-      if (x >= other.x && x <= other.x + other.width && y >= other.y && y <= other.y + other.height &&
-          image.at<uint8_t>(y, x))
-        ++count;
+  for (int y = rows.begin; y < rows.end; ++y)
+    for (int x = columns.begin; x < columns.end; ++x)
+      if (x >= other.x && x <= otherRight && y >= other.y && y <= otherBottom && image.at<uint8_t>(y, x)) ++count;
   return count;
 }
 
@@ -62,7 +65,9 @@ bool CObjectSegment::BelongToRemoveContours(int index, const std::vector<int32_t
 }
 
 bool CObjectSegment::FloatingStick(CvRect& rect, bool alongX) {
-  if (alongX ? rect.x + rect.width >= m_width : rect.y + rect.height >= m_height) return false;
+  const long long farEdge =
+      alongX ? static_cast<long long>(rect.x) + rect.width : static_cast<long long>(rect.y) + rect.height;
+  if (farEdge >= (alongX ? m_width : m_height)) return false;
   const int shorter = std::min(rect.width, rect.height), longer = std::max(rect.width, rect.height);
   return shorter != 0 && static_cast<double>(longer) / shorter > kStickRatio;
 }
@@ -227,6 +232,7 @@ void CObjectSegment::AggressiveRemoveNoiseByRange(IplImage* rangeImage, int maxD
     long sum = 0;
     int valid = 0;
     for (const CvPoint& p : region.pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       const int v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
       if (v) {
         sum += v;
@@ -239,6 +245,7 @@ void CObjectSegment::AggressiveRemoveNoiseByRange(IplImage* rangeImage, int maxD
       region.depthStat.sum = static_cast<int>(sum / valid);
       if (region.depthStat.sum < minDepth || region.depthStat.sum > maxDepth)
         for (const CvPoint& p : region.pixels) {
+          if (!seg::InImage(p, m_width, m_height)) continue;
           uint16_t& v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
           if (!v) v = static_cast<uint16_t>(region.depthStat.sum);
         }

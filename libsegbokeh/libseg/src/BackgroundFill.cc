@@ -42,6 +42,7 @@ void CObjectSegment::NeightborRegionDepthFusion(uint16_t* depth, uint32_t* fused
     if (r[i].pixels.empty()) continue;
     std::fill(hist.begin(), hist.end(), 0);
     for (const CvPoint& p : r[i].pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       const int v = depth[static_cast<size_t>(p.y) * m_width + p.x];
       if (v >= 1 && v < kHistBins) hist[v]++;
     }

@@ -154,6 +154,7 @@ void CObjectSegment::CleanForegroundBoundary() {
       const REGION_Info_t& region = m_regionList.regionInfo[label];
       int inBlobs = 0, inFace = 0;
       for (const CvPoint& p : region.pixels) {
+        if (!seg::InImage(p, m_width, m_height)) continue;
         if (!blobs.at<uint8_t>(p.y, p.x)) continue;
         ++inBlobs;
         if (faceMask.IsPixelInMask(fpf_point{p.x, p.y, 0}, true)) ++inFace;
@@ -167,6 +168,7 @@ void CObjectSegment::CleanForegroundBoundary() {
     for (Candidate& c : candidates) {
       int n = 0, x0 = W, y0 = H, x1 = -1, y1 = -1;
       for (const CvPoint& p : m_regionList.regionInfo[c.label].pixels) {
+        if (!seg::InImage(p, m_width, m_height)) continue;
         if (!blobs.at<uint8_t>(p.y, p.x)) continue;
         mark.at<uint8_t>(p.y, p.x) = kSet;
         ++n;
@@ -204,6 +206,7 @@ void CObjectSegment::CleanForegroundBoundary() {
       scratch.setTo(0);
       int x0 = W, y0 = H, x1 = -1, y1 = -1;
       for (const CvPoint& p : m_regionList.regionInfo[c.label].pixels) {
+        if (!seg::InImage(p, m_width, m_height)) continue;
         if (!mark.at<uint8_t>(p.y, p.x)) continue;
         scratch.at<uint8_t>(p.y, p.x) = kSet;
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
@@ -224,6 +227,7 @@ void CObjectSegment::CleanForegroundBoundary() {
         continue;
       removed = true;
       for (const CvPoint& p : m_regionList.regionInfo[c.label].pixels) {
+        if (!seg::InImage(p, m_width, m_height)) continue;
         if (mark.at<uint8_t>(p.y, p.x) != kSet) continue;
         const size_t i = static_cast<size_t>(p.y) * W + p.x;
         blobs.at<uint8_t>(p.y, p.x) = 0;

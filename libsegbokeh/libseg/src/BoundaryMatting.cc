@@ -125,7 +125,7 @@ void CObjectSegment::BoundaryDepthMatting(uint8_t* objMask, uint8_t* exclMask, u
     std::vector<CvPoint> band;
     int left = m_width, top = m_height, right = -1, bottom = -1;
     for (const CvPoint& p : r[k].pixels)
-      if (trimap[static_cast<size_t>(p.y) * m_width + p.x] == kBand) {
+      if (seg::InImage(p, m_width, m_height) && trimap[static_cast<size_t>(p.y) * m_width + p.x] == kBand) {
         band.push_back(p);
         left = std::min(left, p.x), top = std::min(top, p.y);
         right = std::max(right, p.x), bottom = std::max(bottom, p.y);

@@ -139,8 +139,12 @@ void CObjectSegment::GrowDepthFromValidDepth(uint16_t* depth, std::vector<CvPoin
   if (!depth || !m_raw_depth_SDE2 || !m_ori_raw_depth_SDE2 || !m_imgFilterGray || !m_imgRegionIdx || !m_imgEdge)
     return;
   const int W = m_width, H = m_height;
+  // A window needs a radius of at least 1 (an empty one averages nothing);
+  // one wider than the picture is the picture.
+  if (radius < 1) return;
+  radius = std::min(radius, std::max(W, H));
   const uint8_t* edges = reinterpret_cast<const uint8_t*>(m_imgEdge->imageData);
-  const int edgeStep = m_imgEdge->widthStep;
+  const size_t edgeStep = static_cast<size_t>(m_imgEdge->widthStep);
   while (!seeds.empty()) {
     const CvPoint p = seeds.back();
     seeds.pop_back();

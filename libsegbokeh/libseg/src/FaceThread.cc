@@ -34,6 +34,10 @@ std::vector<unsigned char> GreyOf(const IplImage* image) {
 void CObjectSegment::runFaceDetection() {}
 
 void CObjectSegment::runFaceDetectionInner() {
+  // The last photo's faces go first: a detection that cannot get its memory
+  // leaves none rather than those.
+  m_faces.faceNum = 0;
+  m_faceDetected = false;
   camera_frame_metadata detected = {0, 0, nullptr};
   std::unique_ptr<camera_face_t[]> faces(new camera_face_t[seg::kMaxFaces]());
   detected.faces = faces.get();
@@ -63,8 +67,8 @@ void CObjectSegment::getFaceInfo(camera_frame_metadata* in, face_frame_metadata_
     const camera_face_t& f = in->faces[i];
     FACE_INFO_t& face = out->faceInfo[i];
     const int left = f.rect[0], top = f.rect[1], right = f.rect[2], bottom = f.rect[3];
-    const int x = static_cast<int>(static_cast<float>(left) * sx);
-    const int y = static_cast<int>(static_cast<float>(top) * sy);
+    const int x = clamp::Truncate<int>(static_cast<float>(left) * sx);
+    const int y = clamp::Truncate<int>(static_cast<float>(top) * sy);
     // The rectangle is the caller's: its sides are taken wide.
     int w = clamp::Truncate<int>(static_cast<float>(std::llabs(int64_t{left} - right)) * sx);
     int h = clamp::Truncate<int>(static_cast<float>(std::llabs(int64_t{top} - bottom)) * sy);
@@ -76,8 +80,8 @@ void CObjectSegment::getFaceInfo(camera_frame_metadata* in, face_frame_metadata_
     face.rect[3] = h;
     ZLOGI(Log(), "Dual Face retangle x %d y %d w %d h %d\n", face.rect[0], face.rect[1], w, h);
     for (int j = 0; j < kDetectorContourPoints; ++j) {
-      face.contour[j].x = std::clamp(static_cast<int>(f.landmarks[j][0] * sx), 0, m_width - 1);
-      face.contour[j].y = std::clamp(static_cast<int>(f.landmarks[j][1] * sy), 0, m_height - 1);
+      face.contour[j].x = std::clamp(clamp::Truncate<int>(f.landmarks[j][0] * sx), 0, m_width - 1);
+      face.contour[j].y = std::clamp(clamp::Truncate<int>(f.landmarks[j][1] * sy), 0, m_height - 1);
     }
   }
 }

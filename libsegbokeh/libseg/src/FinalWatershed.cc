@@ -35,8 +35,10 @@ void CObjectSegment::InnerOuterWatershed(IplImage* markers, IplImage* outMask, i
     }
     if (!ready) {
       ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    } else if (ComponentLabeling(reinterpret_cast<uint8_t*>(markers->imageData), labels.data(), &count, m_width,
+                                 m_height) == kLabellingRefused) {
+      count = 0;  // as without the buffers: the region list stays as it was
     } else {
-      ComponentLabeling(reinterpret_cast<uint8_t*>(markers->imageData), labels.data(), &count, m_width, m_height);
       IplImage* const s = seeds.get();
       for (int y = 0; y < m_height; ++y)
         memcpy(s->imageData + y * s->widthStep, &labels[static_cast<size_t>(y) * m_width], m_width * sizeof(int32_t));
@@ -59,8 +61,9 @@ void CObjectSegment::InnerOuterWatershed(IplImage* markers, IplImage* outMask, i
     }
     if (face >= 0 && face < seg::kMaxFaces) {
       const int* r = m_faces.faceInfo[face].rect;
-      for (int y = std::max(r[1], 0); y < std::min(r[1] + r[3], m_height); ++y)
-        for (int x = std::max(r[0], 0); x < std::min(r[0] + r[2], m_width); ++x) {
+      const seg::Span rows = seg::Clip(r[1], r[3], m_height), columns = seg::Clip(r[0], r[2], m_width);
+      for (int y = rows.begin; y < rows.end; ++y)
+        for (int x = columns.begin; x < columns.end; ++x) {
           const int l = m_imgRegionIdx[static_cast<size_t>(y) * m_width + x];
           if (l >= 0 && l <= count) inside[l]++;
         }
@@ -83,5 +86,6 @@ void CObjectSegment::SetImgRegionIdx(REGION_List_t* list) {
   memset(m_imgRegionIdx, 0, seg::Pixels(m_width, m_height) * sizeof(int));
   for (int k = 1; k < list->regionNum; ++k)
     for (const CvPoint& p : list->regionInfo[k].pixels)
-      m_imgRegionIdx[static_cast<size_t>(p.y) * m_width + p.x] = list->regionInfo[k].label;
+      if (seg::InImage(p, m_width, m_height))
+        m_imgRegionIdx[static_cast<size_t>(p.y) * m_width + p.x] = list->regionInfo[k].label;
 }

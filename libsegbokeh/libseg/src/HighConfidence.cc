@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SegCommon.h"
+#include "clamp/clamp.h"
 #include "face/morphology/IntegralMorphology.h"
 #include "exportguard/export_guard.h"
 
@@ -113,8 +114,12 @@ void CObjectSegment::AddHighConfidenceROIDepth(IplImage* image, uint8_t* buf, ui
     }
     case 5:
       if (!buf) return;
-      integralmorph::ErodeByIntegralProjection(m_imgFilterGray, buf, m_width, m_height, kOpenRadius);
-      integralmorph::DilateByIntegralProjection(buf, buf, m_width, m_height, kOpenRadius);
+      // Without its memory the opening leaves `buf` half made: nothing is copied.
+      if (!integralmorph::ErodeByIntegralProjection(m_imgFilterGray, buf, m_width, m_height, kOpenRadius) ||
+          !integralmorph::DilateByIntegralProjection(buf, buf, m_width, m_height, kOpenRadius)) {
+        ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+        return;
+      }
       copyWhere([&](size_t i) { return buf[i] != 0; });
       break;
     default:
@@ -122,7 +127,7 @@ void CObjectSegment::AddHighConfidenceROIDepth(IplImage* image, uint8_t* buf, ui
   }
 }
 
-void CObjectSegment::AddHighConfidenceBackgroundDepth(IplImage* image, IplImage* smallMask, IplImage* fullMask,
+void CObjectSegment::AddHighConfidenceBackgroundDepth(IplImage*, IplImage* smallMask, IplImage* fullMask,
                                                        int scale, uint16_t* dst, int type) {
   if (!dst || !m_raw_depth_SDE2 || !m_imgFilterGray) return;
   const size_t pixels = seg::Pixels(m_width, m_height);
@@ -144,14 +149,15 @@ void CObjectSegment::AddHighConfidenceBackgroundDepth(IplImage* image, IplImage*
   const int dilations = kZoneDilation / scale;
   if (dilations > 0) cvDilate(smallMask, smallMask, nullptr, dilations);
   cvResize(smallMask, fullMask, CV_INTER_NN);
-  // The zone is addressed with the row stride of `image` (the same layout).
-  const int step = image ? image->widthStep : fullMask->widthStep;
+  // The zone is addressed with its own row stride, not with that of the
+  // colour image (a wider one would address past the zone's rows).
+  const size_t step = static_cast<size_t>(fullMask->widthStep);
   auto zone = [&](int x, int y) -> uint8_t& {
     return reinterpret_cast<uint8_t*>(fullMask->imageData)[static_cast<size_t>(y) * step + x];
   };
   if (type == 1) {
-    const uint16_t far = static_cast<uint16_t>(m_ROI.depthMaxCopy * kFarFactor);
-    const uint16_t near = static_cast<uint16_t>(m_ROI.depthMinCopy * kNearFactor);
+    const uint16_t far = clamp::Truncate<uint16_t>(m_ROI.depthMaxCopy * kFarFactor);
+    const uint16_t near = clamp::Truncate<uint16_t>(m_ROI.depthMinCopy * kNearFactor);
     for (int y = 0; y < m_height; ++y)
       for (int x = 0; x < m_width; ++x) {
         const size_t i = static_cast<size_t>(y) * m_width + x;
@@ -162,9 +168,10 @@ void CObjectSegment::AddHighConfidenceBackgroundDepth(IplImage* image, IplImage*
       const REGION_Info_t& r = m_regionList.regionInfo[k];
       if (r.pixelNum <= 0) continue;
       long in = 0;
-      for (const CvPoint& p : r.pixels) in += zone(p.x, p.y) != 0;
+      for (const CvPoint& p : r.pixels) in += seg::InImage(p, m_width, m_height) && zone(p.x, p.y) != 0;
       const uint8_t value = static_cast<float>(in) / static_cast<float>(r.pixelNum) > kZoneRegionShare ? 255 : 0;
-      for (const CvPoint& p : r.pixels) zone(p.x, p.y) = value;
+      for (const CvPoint& p : r.pixels)
+        if (seg::InImage(p, m_width, m_height)) zone(p.x, p.y) = value;
     }
     for (int y = 0; y < m_height; ++y)
       for (int x = 0; x < m_width; ++x)
@@ -184,6 +191,7 @@ void CObjectSegment::RefineBackgroundDepthMapByRegionList(REGION_List_t* list) {
     const REGION_Info_t& r = list->regionInfo[k];
     if (r.pixelNum <= 0 || static_cast<float>(r.depthNum) / static_cast<float>(r.pixelNum) <= kRegionDepthShare) continue;
     for (const CvPoint& p : r.pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       uint16_t& v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
       if (!v) v = static_cast<uint16_t>(r.depthStat.sum);
     }

@@ -57,11 +57,12 @@ void CObjectSegment::VoteRegionTypes(bool fillDepth) {
     REGION_Info_t& r = m_regionList.regionInfo[k];
     r.maskHitNum = 0;
     for (const CvPoint& p : r.pixels)
-      if (m_imgFilterGray[static_cast<size_t>(p.y) * m_width + p.x]) r.maskHitNum++;
+      if (seg::InImage(p, m_width, m_height) && m_imgFilterGray[static_cast<size_t>(p.y) * m_width + p.x]) r.maskHitNum++;
     r.regionType = static_cast<float>(r.maskHitNum) > kVoteShare * static_cast<float>(r.pixelNum) ? REGION_TYPE_HUMAN
                                                                                                  : REGION_TYPE_BACKGROUND;
     if (!fillDepth || !(static_cast<float>(r.depthNum) > kRegionFillShare * static_cast<float>(r.pixelNum))) continue;
     for (const CvPoint& p : r.pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       uint16_t& v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
       if (!v) v = static_cast<uint16_t>(r.depthStat.sum);
     }

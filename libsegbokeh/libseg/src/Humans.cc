@@ -196,7 +196,7 @@ void CObjectSegment::SegmentROIByRegionListAndHumanList(REGION_List_t* list, uin
     REGION_Info_t& region = list->regionInfo[k];
     int in = 0;
     for (const CvPoint& p : region.pixels)
-      if (p.x >= 0 && p.y >= 0 && p.x < m_width && p.y < m_height && mask[p.y * m_width + p.x]) ++in;
+      if (seg::InImage(p, m_width, m_height) && mask[static_cast<size_t>(p.y) * m_width + p.x]) ++in;
     region.maskHitNum = in;
     region.regionType = static_cast<float>(in) > kRegionVoteRatio * static_cast<float>(region.pixelNum)
                             ? REGION_TYPE_HUMAN
@@ -207,7 +207,7 @@ void CObjectSegment::SegmentROIByRegionListAndHumanList(REGION_List_t* list, uin
     const REGION_Info_t& region = list->regionInfo[k];
     if (region.regionType != REGION_TYPE_HUMAN) continue;
     for (const CvPoint& p : region.pixels)
-      if (p.x >= 0 && p.y >= 0 && p.x < m_width && p.y < m_height) mask[p.y * m_width + p.x] = 255;
+      if (seg::InImage(p, m_width, m_height)) mask[static_cast<size_t>(p.y) * m_width + p.x] = 255;
   }
 }
 

@@ -62,6 +62,7 @@ void CObjectSegment::RemoveNoiseBlobs(IplImage* bordered, IplImage* mask) {
     long long sum = 0;
     int count = 0;
     for (const CvPoint& p : region.pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       const int v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
       if (v) {
         sum += v;
@@ -73,6 +74,7 @@ void CObjectSegment::RemoveNoiseBlobs(IplImage* bordered, IplImage* mask) {
       region.bValidDepth = true;
       region.depthStat.sum = static_cast<int>(sum / count);
       for (const CvPoint& p : region.pixels) {
+        if (!seg::InImage(p, m_width, m_height)) continue;
         const size_t i = static_cast<size_t>(p.y) * m_width + p.x;
         if (m_raw_depth_SDE2[i]) continue;
         int value = region.depthStat.sum;
@@ -149,6 +151,7 @@ void CObjectSegment::GrowByRegionList() {
     const REGION_Info_t& r = m_regionList.regionInfo[k];
     if (r.regionType != REGION_TYPE_HUMAN || r.pixels.empty()) continue;
     for (const CvPoint& p : r.pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       const size_t i = static_cast<size_t>(p.y) * m_width + p.x;
       m_imgFilterGray[i] = 255;
       if (!m_raw_depth_SDE2[i]) m_raw_depth_SDE2[i] = static_cast<uint16_t>(r.depthStat.sum);
@@ -168,6 +171,7 @@ void CObjectSegment::FilterExtremeDepthFG(REGION_List_t* list, uint16_t* depth) 
     if (besideBackground) continue;
     const int avg = r.depthStat.sum;
     for (const CvPoint& p : r.pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       uint16_t& v = depth[static_cast<size_t>(p.y) * m_width + p.x];
       if (avg >= lo && avg <= hi) {
         if (v < lo || v > hi) v = static_cast<uint16_t>(avg);

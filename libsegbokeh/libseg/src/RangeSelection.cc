@@ -3,10 +3,12 @@
 // object mask of the nearest hill, the raw range around the point, a band on
 // the 8-bit distance scale (widened off the mask) and back to raw values.
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
 
 #include "SegCommon.h"
+#include "clamp/clamp.h"
 
 namespace {
 
@@ -76,15 +78,16 @@ int CObjectSegment::RangeSelection(seg_input_data_t* input, int roiX, int roiY, 
   int y = 0;
   if (roiX == -1 && roiY == -1) {
     if (m_faces.faceNum > 0 && m_faces.faceInfo) {
+      // The face rectangle may be the caller's: its centre is found wide.
       const int* r = m_faces.faceInfo[0].rect;
-      x = r[0] + r[2] / 2;
-      y = r[1] + r[3] / 2;
+      x = clamp::Saturate<int>(int64_t{r[0]} + r[2] / 2);
+      y = clamp::Saturate<int>(int64_t{r[1]} + r[3] / 2);
     } else {
       x = m_width / 2;
       y = m_height / 2;
     }
-    x = x * kGridW / m_width;
-    y = y * kGridH / m_height;
+    x = static_cast<int>(static_cast<long long>(x) * kGridW / m_width);
+    y = static_cast<int>(static_cast<long long>(y) * kGridH / m_height);
   } else {
     const int imageW = input->srcImage && input->srcImage->width > 0 ? input->srcImage->width : m_width;
     const int imageH = input->srcImage && input->srcImage->height > 0 ? input->srcImage->height : m_height;

@@ -32,14 +32,15 @@ void CObjectSegment::TypeRegionsAndPaint(uint8_t* mask) {
     r.regionType = REGION_TYPE_BACKGROUND;
     r.maskHitNum = 0;
     for (const CvPoint& p : r.pixels)
-      if (mask[static_cast<size_t>(p.y) * m_width + p.x]) r.maskHitNum++;
+      if (seg::InImage(p, m_width, m_height) && mask[static_cast<size_t>(p.y) * m_width + p.x]) r.maskHitNum++;
     if (static_cast<float>(r.maskHitNum) > kTypeRatio * static_cast<float>(r.pixelNum)) r.regionType = REGION_TYPE_HUMAN;
   }
   memset(mask, 0, seg::Pixels(m_width, m_height));
   for (int k = 1; k < m_regionList.regionNum; ++k) {
     const REGION_Info_t& r = m_regionList.regionInfo[k];
     if (r.regionType != REGION_TYPE_HUMAN) continue;
-    for (const CvPoint& p : r.pixels) mask[static_cast<size_t>(p.y) * m_width + p.x] = 255;
+    for (const CvPoint& p : r.pixels)
+      if (seg::InImage(p, m_width, m_height)) mask[static_cast<size_t>(p.y) * m_width + p.x] = 255;
   }
 }
 
@@ -92,6 +93,7 @@ void CObjectSegment::RefineSDETWOByRegionList(uint8_t* mask, uint8_t* splitMask,
   ComponentLabeling(inverse.data(), labels.data(), &count, m_width, m_height);
   if (count == 1) return;
   const int background = KeepLargestLabel(labels.data(), count);
+  if (background == kLabellingRefused) return;
   for (size_t i = 0; i < pixels; ++i)
     if (labels[i] != background) mask[i] = 255;
 }
@@ -102,7 +104,8 @@ void CObjectSegment::SplitWatersgedRegionList(REGION_List_t* list, IplImage* col
   for (int label : GetRegionVecWithinROI(mask, touchFlag, faceIndex)) {
     if (label < 0 || label >= list->regionNum) continue;
     for (const REGION_Info_t& part : SplitWatersgedRegion(list->regionInfo[label], colour, splitMask))
-      for (const CvPoint& p : part.pixels) mask[static_cast<size_t>(p.y) * m_width + p.x] = 255;
+      for (const CvPoint& p : part.pixels)
+        if (seg::InImage(p, m_width, m_height)) mask[static_cast<size_t>(p.y) * m_width + p.x] = 255;
   }
 }
 
@@ -113,7 +116,8 @@ std::vector<REGION_Info_t> CObjectSegment::SplitWatersgedRegion(REGION_Info_t& r
   REGION_Info_t part;
   ResetRegionInfo(part);
   for (const CvPoint& p : region.pixels)
-    if (splitMask[static_cast<size_t>(p.y) * m_width + p.x]) UpdateRegionInfo(part, p, colour);
+    if (seg::InImage(p, m_width, m_height) && splitMask[static_cast<size_t>(p.y) * m_width + p.x])
+      UpdateRegionInfo(part, p, colour);
   CalculateRegionAveInfo(part);
   parts.push_back(std::move(part));
   return parts;
@@ -129,8 +133,10 @@ std::vector<int> CObjectSegment::GetRegionVecWithinROI(uint8_t* mask, bool touch
 std::vector<int> CObjectSegment::GetRegionVecWithinROI_By_Object(uint8_t* mask) {
   std::vector<int> labels;
   if (!mask || !m_imgRegionIdx) return labels;
-  for (int y = std::max(m_ROI.rect[1], 0); y < std::min(m_ROI.rect[1] + m_ROI.rect[3], m_height); ++y)
-    for (int x = std::max(m_ROI.rect[0], 0); x < std::min(m_ROI.rect[0] + m_ROI.rect[2], m_width); ++x) {
+  const seg::Span rows = seg::Clip(m_ROI.rect[1], m_ROI.rect[3], m_height);
+  const seg::Span columns = seg::Clip(m_ROI.rect[0], m_ROI.rect[2], m_width);
+  for (int y = rows.begin; y < rows.end; ++y)
+    for (int x = columns.begin; x < columns.end; ++x) {
       const size_t i = static_cast<size_t>(y) * m_width + x;
       if (!mask[i]) AddOnce(labels, m_imgRegionIdx[i]);
     }
@@ -145,8 +151,9 @@ std::vector<int> CObjectSegment::GetRegionVecWithinROI_By_HumanInfo(uint8_t* mas
                  FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr, kRefineFaceMaskScale, kRefineFaceMaskScale);
   auto pass = [&](const int* box, bool inEllipse) {
     long count = 0;
-    for (int y = std::max(box[1], 0); y < std::min(box[1] + box[3], m_height); ++y)
-      for (int x = std::max(box[0], 0); x < std::min(box[0] + box[2], m_width); ++x) {
+    const seg::Span rows = seg::Clip(box[1], box[3], m_height), columns = seg::Clip(box[0], box[2], m_width);
+    for (int y = rows.begin; y < rows.end; ++y)
+      for (int x = columns.begin; x < columns.end; ++x) {
         const size_t i = static_cast<size_t>(y) * m_width + x;
         if (mask[i] || (inEllipse && !face.IsPixelInMask(fpf_point{x, y, 0}, true))) continue;
         ++count;

@@ -98,7 +98,8 @@ int CObjectSegment::FindValidWatershedIdx(int x, int y) {
   constexpr int kOrder[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   int label = 0;
   for (const auto& d : kOrder) {
-    const int nx = std::clamp(x + d[0], 0, m_width - 1), ny = std::clamp(y + d[1], 0, m_height - 1);
+    const int nx = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) + d[0], 0, m_width - 1));
+    const int ny = static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + d[1], 0, m_height - 1));
     label = m_imgRegionIdx[static_cast<size_t>(ny) * m_width + nx];
     if (label > 0) return label;
   }

@@ -64,8 +64,9 @@ void CObjectSegment::GetAveROIDepthByMaskOnRawDepth(uint16_t* depth, HUMAN_Info_
   auto measure = [&](const int* box, const CFaceMask* mask, int& avg, int& max, int& min) {
     std::fill(hist.begin(), hist.end(), 0);
     unsigned long long sum = 0, n = 0;
-    for (int y = std::max(box[1], 0); y < std::min(box[1] + box[3], m_height); ++y)
-      for (int x = std::max(box[0], 0); x < std::min(box[0] + box[2], m_width); ++x) {
+    const seg::Span rows = seg::Clip(box[1], box[3], m_height), columns = seg::Clip(box[0], box[2], m_width);
+    for (int y = rows.begin; y < rows.end; ++y)
+      for (int x = columns.begin; x < columns.end; ++x) {
         if (mask && !mask->IsPixelInMask(fpf_point{x, y, 0}, true)) continue;
         const int v = depth[static_cast<size_t>(y) * m_width + x];
         if (!v || v >= kRoiBins) continue;
@@ -110,8 +111,9 @@ void CObjectSegment::ForceSetROIArea_By_HumanInfo(uint8_t* mask, HUMAN_Info_t* h
   local.BuildMask(m_width, m_height, m_faces.faceInfo[index], FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr,
                   kRoiFaceMaskScale, kRoiFaceMaskScale);
   auto paint = [&](const int* box, bool inEllipse) {
-    for (int y = std::max(box[1], 0); y < std::min(box[1] + box[3], m_height); ++y)
-      for (int x = std::max(box[0], 0); x < std::min(box[0] + box[2], m_width); ++x)
+    const seg::Span rows = seg::Clip(box[1], box[3], m_height), columns = seg::Clip(box[0], box[2], m_width);
+    for (int y = rows.begin; y < rows.end; ++y)
+      for (int x = columns.begin; x < columns.end; ++x)
         if (!inEllipse || local.IsPixelInMask(fpf_point{x, y, 0}, true)) mask[static_cast<size_t>(y) * m_width + x] = 255;
   };
   if (face) paint(human->headRoi, true);
@@ -125,8 +127,10 @@ void CObjectSegment::ForceSetROIArea(uint8_t* mask, int humanNumber) {
 
 void CObjectSegment::ForceSetROIArea_By_Object(uint8_t* mask) {
   if (!mask) return;
-  for (int y = std::max(m_ROI.rect[1], 0); y < std::min(m_ROI.rect[1] + m_ROI.rect[3], m_height); ++y)
-    for (int x = std::max(m_ROI.rect[0], 0); x < std::min(m_ROI.rect[0] + m_ROI.rect[2], m_width); ++x)
+  const seg::Span rows = seg::Clip(m_ROI.rect[1], m_ROI.rect[3], m_height);
+  const seg::Span columns = seg::Clip(m_ROI.rect[0], m_ROI.rect[2], m_width);
+  for (int y = rows.begin; y < rows.end; ++y)
+    for (int x = columns.begin; x < columns.end; ++x)
       mask[static_cast<size_t>(y) * m_width + x] = 255;
 }
 
@@ -137,8 +141,9 @@ void CObjectSegment::ForceSetROIArea_By_FaceInfo(uint8_t* mask, HUMAN_Info_t* hu
   local.BuildMask(m_width, m_height, m_faces.faceInfo[index], FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr,
                   kRoiFaceMaskScale, kRoiFaceMaskScale);
   const int* box = human->headRoi;
-  for (int y = std::max(box[1], 0); y < std::min(box[1] + box[3], m_height); ++y)
-    for (int x = std::max(box[0], 0); x < std::min(box[0] + box[2], m_width); ++x) {
+  const seg::Span rows = seg::Clip(box[1], box[3], m_height), columns = seg::Clip(box[0], box[2], m_width);
+  for (int y = rows.begin; y < rows.end; ++y)
+    for (int x = columns.begin; x < columns.end; ++x) {
       const size_t i = static_cast<size_t>(y) * m_width + x;
       const int v = m_raw_depth_SDE2[i];
       if (local.IsPixelInMask(fpf_point{x, y, 0}, true) && v >= m_ROI.depthStat.min &&
@@ -235,6 +240,7 @@ void CObjectSegment::RefineNoFaceROIDepth(int region) {
   long long n = 0, sum = 0;
   for (int r : *list)
     for (const CvPoint& p : m_regionList.regionInfo[r].pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       const int v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
       if (!v || v >= kRoiBins) continue;
       hist[v]++;
@@ -275,6 +281,7 @@ void CObjectSegment::GetAveTouchROIDepthOnRawDepth(uint16_t*) {
     std::vector<long long> hist(kRoiBins, 0);
     long long n = 0;
     for (const CvPoint& p : r.pixels) {
+      if (!seg::InImage(p, m_width, m_height)) continue;
       const int v = m_raw_depth_SDE2[static_cast<size_t>(p.y) * m_width + p.x];
       if (v && v < kRoiBins) {
         hist[v]++;

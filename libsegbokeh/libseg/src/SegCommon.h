@@ -4,6 +4,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +27,25 @@ struct InitArgs {
 
 inline size_t Pixels(int width, int height) {
   return static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
+}
+
+// Region point lists and rectangles can come from a caller: a point is used
+// only inside the W x H picture.
+inline bool InImage(const CvPoint& p, int width, int height) {
+  return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height;
+}
+
+// The part of [start, start + length) inside [0, limit) as [begin, end), empty
+// (begin == end) when nothing is left; summed in 64 bits, so any start and
+// length of a caller's rectangle are safe.
+struct Span {
+  int begin, end;
+};
+inline Span Clip(int start, int length, int limit) {
+  const long long room = std::max(limit, 0);
+  const long long begin = std::clamp<long long>(start, 0, room);
+  const long long end = std::clamp<long long>(static_cast<long long>(start) + length, begin, room);
+  return {static_cast<int>(begin), static_cast<int>(end)};
 }
 
 // Nearest-neighbour copy of a 16-bit map: destination row i takes source row

@@ -59,7 +59,7 @@ int CObjectSegment::Watershed(IplImage* colour, IplImage* edges, REGION_List_t* 
   }
   for (int y = 0; y < sh; ++y) memcpy(&seeds[static_cast<size_t>(y) * sw], edges->imageData + y * edges->widthStep, sw);
   int32_t n = 1;
-  ComponentLabeling(seeds.data(), labels.data(), &n, sw, sh);
+  if (ComponentLabeling(seeds.data(), labels.data(), &n, sw, sh) == kLabellingRefused) return 0;
   for (int y = 0; y < sh; ++y)
     memcpy(markers.image->imageData + y * markers.image->widthStep, &labels[static_cast<size_t>(y) * sw],
            sw * sizeof(int32_t));

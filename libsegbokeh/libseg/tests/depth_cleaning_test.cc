@@ -6,6 +6,9 @@
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
+
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "libseg/CObjectSegment.h"
@@ -218,6 +221,29 @@ TEST_F(CleaningTest, GrowthOnlyFromFlatWindowsOfOneRegionAndMaskSide) {
   EXPECT_EQ(work[50 * W + 49], 520);
   EXPECT_EQ(work[50 * W + 51], 500);
   EXPECT_EQ(work[0], 500) << "grown over the whole flat region";
+}
+
+// The window radius is the caller's: below 1 there is no window (the call
+// does nothing), beyond the picture the window is the picture.
+TEST_F(CleaningTest, GrowthRadiusBelowOneRefusedAndBeyondThePictureHeldToIt) {
+  // One region, no edge, no mask; the work map flat at 500 but for a hole at
+  // (49, 50) beside the seed (50, 50); reference depth 0, original 650.
+  engine_.SetRegions(cv::Mat(H, W, CV_32SC1, cv::Scalar(1)));
+  engine_.Mask().setTo(0);
+  cvZero(engine_.edgeImage());
+  engine_.Original().setTo(650);
+  engine_.Depth().setTo(0);
+  struct Case {
+    int radius;
+    int after;  // the hole's depth afterwards
+  } cases[] = {{INT_MIN, 0}, {-1, 0}, {0, 0}, {1, 500}, {W, 500}, {INT_MAX, 500}};
+  for (const Case& c : cases) {
+    std::vector<uint16_t> work(W * H, 500);
+    work[50 * W + 49] = 0;
+    engine_.GrowDepthFromValidDepth(work.data(), {cvPoint(50, 50)}, c.radius);
+    EXPECT_EQ(work[50 * W + 49], c.after) << c.radius;
+    EXPECT_EQ(std::count(work.begin(), work.end(), 500), W * H - 1 + (c.after == 500)) << c.radius;
+  }
 }
 
 TEST_F(CleaningTest, RegionsAboveFortyPercentFillTheirRoiHoles) {
@@ -502,6 +528,71 @@ TEST_F(CleaningTest, SticksAndBlobsBeforeTheEdgeGo) {
   engine_.m_faces.faceInfo[0].rect[2] = engine_.m_faces.faceInfo[0].rect[3] = 0;
   engine_.AggressiveRemoveNoise(nullptr, 350, 250);
   EXPECT_EQ(engine_.Mask().at<uint8_t>(225, 35), 255);
+}
+
+// Face rectangles, boxes and points are the caller's: any ints, clipped or
+// clamped in 64 bits, never summed in int.
+TEST_F(CleaningTest, CallerRectanglesAndPointsAnywhere) {
+  // A single blob with a small face (scanned against the blob) at the foot
+  // of int's range: the face covers no blob, and the blob is kept.
+  BlobScene(engine_);
+  engine_.Mask().setTo(0);
+  engine_.Depth().setTo(900);
+  AddBlob(engine_, {10, 200, 50, 50});
+  engine_.m_faces.faceNum = 1;
+  int* face = engine_.m_faces.faceInfo[0].rect;
+  face[0] = 10;
+  face[1] = INT_MAX - 5;
+  face[2] = face[3] = 10;
+  engine_.AggressiveRemoveNoise(nullptr, 350, 250);
+  EXPECT_EQ(engine_.Mask().at<uint8_t>(225, 35), 255);
+
+  // A stick whose far edge lies past int's end is not inside the picture.
+  CvRect stick = cvRect(INT_MAX - 1, 0, 10, 1);
+  EXPECT_FALSE(engine_.FloatingStick(stick, true));
+  stick = cvRect(0, INT_MAX - 1, 1, 10);
+  EXPECT_FALSE(engine_.FloatingStick(stick, false));
+
+  // Label 3 everywhere but the corners: 4 at the top left, 5 at the bottom
+  // right. A point at int's ends takes its nearest corner's label.
+  cv::Mat labels(H, W, CV_32SC1, cv::Scalar(3));
+  labels.at<int>(0, 0) = 4;
+  labels.at<int>(H - 1, W - 1) = 5;
+  engine_.SetRegions(labels);
+  EXPECT_EQ(engine_.FindValidWatershedIdx(INT_MAX, INT_MAX), 5);
+  EXPECT_EQ(engine_.FindValidWatershedIdx(INT_MIN, INT_MIN), 4);
+  // An ROI box from 20 pixels before the far corner with int's widest sides:
+  // the labels of that corner square, in scan order.
+  std::vector<uint8_t> open(W * H, 0);
+  const int box[4] = {W - 20, H - 20, INT_MAX, INT_MAX};
+  std::copy(box, box + 4, engine_.m_ROI.rect);
+  EXPECT_EQ(engine_.GetRegionVecWithinROI_By_Object(open.data()), (std::vector<int>{3, 5}));
+
+  // Three components (400 and 400 pixels near the top left, 2500 further
+  // on): a face box from (10, 10) with int's widest sides holds most of the
+  // 2500, which is kept.
+  std::vector<uint8_t> mask(W * H, 0);
+  cv::Mat m(H, W, CV_8UC1, mask.data());
+  m(cv::Rect(10, 10, 20, 20)).setTo(255);
+  m(cv::Rect(30, 10, 20, 20)).setTo(128);
+  m(cv::Rect(300, 300, 50, 50)).setTo(255);
+  engine_.FilterFaceContour(mask.data(), 10, 10, INT_MAX, INT_MAX);
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), 2500);
+  EXPECT_EQ(mask[15 * W + 15], 0);
+
+  // The final watershed from two markers, the chosen face's box the right
+  // half with int's widest sides: the right marker's basin is the object (0).
+  cv::Mat markers = cv::Mat::zeros(H, W, CV_8UC1);
+  markers(cv::Rect(95, 235, 10, 10)).setTo(255);
+  markers(cv::Rect(695, 235, 10, 10)).setTo(255);
+  cv::Mat out(H, W, CV_8UC1, cv::Scalar(9));
+  IplImage markersImage = cvIplImage(markers), outImage = cvIplImage(out);
+  face[0] = W / 2;
+  face[1] = 0;
+  face[2] = face[3] = INT_MAX;
+  engine_.InnerOuterWatershed(&markersImage, &outImage, 1);
+  EXPECT_EQ(out.at<uint8_t>(240, 700), 0);
+  EXPECT_EQ(out.at<uint8_t>(240, 100), 255);
 }
 
 TEST_F(CleaningTest, WalkFromTheFarSideStopsAtAThirdOfTheArea) {

@@ -217,6 +217,33 @@ TEST(SegDepthConversions, ReverseZValueAndBokehLevels) {
   for (int level : {0, 77, 255}) EXPECT_EQ(CObjectSegment::TransformBokehDepth(level, 100, 100), 22);
 }
 
+// Bounds are levels 0 .. 256: a caller's bounds beyond them are held there
+// before any arithmetic (raw 64 lies at distance 2274, level 31.88).
+TEST(SegDepthConversions, BoundsHeldToTheLevelScale) {
+  Engine engine;
+  struct Raw {
+    int raw, longest, nearest, level;
+  } raws[] = {
+      {64, INT_MAX, INT_MIN, 31},  // 31.88 * 255 / 256
+      {64, 100, INT_MIN, 81},      // 31.88 * 255 / 100
+      {64, INT_MAX, INT_MAX, 0},   // bounds that meet
+      {64, INT_MIN, -7, 0},
+  };
+  for (const Raw& c : raws)
+    EXPECT_EQ(engine.TransformRawDepth(c.raw, c.longest, c.nearest), c.level) << c.longest << " " << c.nearest;
+  struct Level {
+    int level, longest, nearest, raw;
+  } levels[] = {
+      {0, INT_MAX, INT_MIN, 1022},   // level 2 at least: distance 142, the nearest raw
+      {255, INT_MAX, INT_MIN, 0},    // the far bound itself
+      {77, INT_MAX, INT_MAX, 0},     // level 256: beyond the table
+      {77, INT_MIN, INT_MIN, 1022},  // level 0
+  };
+  for (const Level& c : levels)
+    EXPECT_EQ(CObjectSegment::TransformBokehDepth(c.level, c.longest, c.nearest), c.raw)
+        << c.level << " " << c.longest << " " << c.nearest;
+}
+
 TEST(SegDepthConversions, BoundsOfARawMapAndTheBokehTwins) {
   Engine engine;
   CObjectBokeh bokeh;

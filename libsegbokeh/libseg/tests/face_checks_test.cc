@@ -4,7 +4,9 @@
 #include <platform/root_testing.h>
 
 #include <opencv2/imgproc.hpp>
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "seg_scene.h"
@@ -205,6 +207,39 @@ TEST(SegFaceChecks, CallerNumbersAtIntsEndsStayDefined) {
   EXPECT_EQ(mask.centerY(), INT_MAX);
   EXPECT_TRUE(mask.IsPixelInMask(high, true));
   EXPECT_FALSE(mask.IsPixelInMask(fpf_point{640, 360, 0.0f}, true));
+}
+
+// The pixel helpers with a caller's points at int's ends and an angle that is
+// not a number: nothing off the image is read, drawn or summed in int.
+TEST(SegFaceChecks, PixelHelpersAtIntsEnds) {
+  struct Drawing : Util {
+    Drawing() { m_drawControlPoints = true; }
+  } util;
+  std::vector<unsigned char> a(400 * 300, 10), b(400 * 300, 13);
+  for (const fpf_point& p : {fpf_point{INT_MIN, INT_MIN, 0.0f}, fpf_point{INT_MAX, INT_MAX, 0.0f}})
+    EXPECT_EQ(util.GetBlockDifference(a.data(), b.data(), p), 0) << "no block pixel in the image";
+  EXPECT_EQ(util.GetBlockDifference(a.data(), b.data(), fpf_point{0, 0, 0.0f}), 8 * 8 * 3) << "the corner's 8 x 8";
+
+  // Areas that reach int's ends, and points at those ends.
+  const fpf_rect fromTheFoot{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  const fpf_rect toTheEnd{1, 1, INT_MAX, INT_MAX};
+  EXPECT_EQ(util.GetPointEdgeScore(a.data(), fpf_point{INT_MAX, 5, 0.0f}, toTheEnd, 0.0f, 0), 0);
+  EXPECT_EQ(util.GetPointEdgeScore(a.data(), fpf_point{INT_MIN, INT_MIN, 0.0f}, fromTheFoot, 0.0f, 0), 0);
+
+  fpf_point first{}, second{};
+  CFaceUtil::GetPointsWithDistance(fpf_point{50, 60, 0.0f}, false, NAN, 10, &first, &second);
+  EXPECT_EQ(first.x, 50);
+  EXPECT_EQ(first.y, 60);
+  EXPECT_EQ(second.x, 50);
+  EXPECT_EQ(second.y, 60);
+
+  // The eye midpoint of two eyes at int's end lies off the image: nothing drawn.
+  FACE_INFO_t face = ResetFace();
+  face.landmarkForm = 2;
+  face.leftEye = face.rightEye = fpf_point{INT_MAX, INT_MAX, 0.0f};
+  std::vector<unsigned char> plane(400 * 300, 0);
+  util.ShowControlPoints(plane.data(), &face);
+  EXPECT_EQ(std::count(plane.begin(), plane.end(), 0), 400 * 300);
 }
 
 // Three astronauts in a row: the first tuple is the face of the largest

@@ -398,6 +398,27 @@ TEST(SegFaceThread, DetectionCoordinatesIntoTheWorkingSize) {
   EXPECT_EQ(engine.faces().faceNum, 0);
 }
 
+// At the 1280 x 720 working size the detection coordinates scale by 1: int's
+// greatest value reaches 2^31 in single precision, one past int.
+TEST(SegFaceThread, DetectionCoordinatesAtIntsEndHeldToInt) {
+  class Engine1280 : public CObjectSegment {
+   public:
+    Engine1280() : CObjectSegment(1280, 720, DM_MODE_640X360, SEG_MODE_1280X720, 0) {}
+  } engine;
+  camera_face_t face{};
+  face.rect[0] = INT_MAX, face.rect[1] = INT_MAX, face.rect[2] = INT_MAX - 100, face.rect[3] = INT_MAX - 100;
+  face.landmarks[0][0] = INT_MAX, face.landmarks[0][1] = INT_MAX;
+  camera_frame_metadata in{1, 0, &face};
+  engine.getFaceInfo(&in, &engine.faces());
+  ASSERT_EQ(engine.faces().faceNum, 1);
+  const FACE_INFO_t& f = engine.faces().faceInfo[0];
+  EXPECT_EQ(f.rect[0], INT_MAX);
+  EXPECT_EQ(f.rect[1], INT_MAX);
+  EXPECT_LT(f.rect[2], 0) << "past the image: no width";
+  EXPECT_EQ(f.contour[0].x, 1279);
+  EXPECT_EQ(f.contour[0].y, 719);
+}
+
 TEST(SegHumans, BoxesFollowTheBodyDirectionAndStayInTheImage) {
   struct Case {
     uint8_t faceAngle;

@@ -6,6 +6,9 @@
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/imgproc_c.h>
+
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "libseg/CObjectSegment.h"
@@ -27,6 +30,7 @@ class Engine : public segscene::PreparedEngine {
   using CObjectSegment::m_imgFilterGray;
   using CObjectSegment::m_ROI;
   using CObjectSegment::m_mattingMask;
+  using CObjectSegment::m_imgRawColor;
 
   // Regions 1, 2, ... as vertical stripes of the given widths from x = 0,
   // then one region for the rest of the image; region 0 is empty.
@@ -321,7 +325,9 @@ TEST_F(FillTest, HighConfidenceObjectSamplesByType) {
 }
 
 // Type 2: whole regions decide the zone around the object; the background
-// outside it takes the working depth.
+// outside it takes the working depth. The zone is addressed by its own rows
+// whatever the colour image's layout, and region points outside the picture
+// are skipped.
 TEST_F(FillTest, HighConfidenceBackgroundByWholeRegions) {
   HighConfidenceScene scene(engine_);
   // Region 1 lies mostly in the zone around the object, region 2 is the rest.
@@ -336,21 +342,37 @@ TEST_F(FillTest, HighConfidenceBackgroundByWholeRegions) {
       engine_.Region(k).pixels.push_back(cvPoint(x, y));
       engine_.Region(k).pixelNum++;
     }
+  // Points just before and just past the picture and at int's ends, not
+  // counted as pixels.
+  for (int k : {1, 2})
+    for (const CvPoint& p : {cvPoint(-1, 0), cvPoint(0, H), cvPoint(INT_MIN, INT_MIN), cvPoint(INT_MAX, INT_MAX)})
+      engine_.Region(k).pixels.push_back(p);
   const int scale = 4;
-  IplImage* small = cvCreateImage(cvSize(W / scale, H / scale), IPL_DEPTH_8U, 1);
-  IplImage* full = cvCreateImage(cvSize(W, H), IPL_DEPTH_8U, 1);
-  cv::resize(scene.mask, cv::cvarrToMat(small), cv::Size(W / scale, H / scale), 0, 0, cv::INTER_NEAREST);
-  std::vector<uint16_t> dst(W * H, 1);  // every background sample set: no fallback
-  engine_.AddHighConfidenceBackgroundDepth(full, small, full, scale, dst.data(), 2);
-  const cv::Mat zone = cv::cvarrToMat(full);
-  EXPECT_EQ(zone.at<uint8_t>(95, 95), 255) << "region 1 joins the zone whole";
-  EXPECT_EQ(zone.at<uint8_t>(85, 150), 0) << "region 2 stays out, though it touches the object's zone";
-  EXPECT_EQ(dst[95 * W + 95], 1);
-  EXPECT_EQ(dst[150 * W + 150], 1) << "the object";
-  EXPECT_EQ(dst[85 * W + 150], 200);
-  EXPECT_EQ(dst[302 * W + 402], 500) << "the small blob lies in region 2";
-  cvReleaseImage(&small);
-  cvReleaseImage(&full);
+  cv::Mat colour(H, W, CV_8UC3, cv::Scalar(10, 20, 30));
+  IplImage colourImage = cvIplImage(colour);
+  struct Layout {
+    const char* name;
+    bool colour;  // else the zone image itself stands for the image
+  } layouts[] = {{"the zone's own layout", false}, {"a colour image, three times the row stride", true}};
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    IplImage* small = cvCreateImage(cvSize(W / scale, H / scale), IPL_DEPTH_8U, 1);
+    IplImage* full = cvCreateImage(cvSize(W, H), IPL_DEPTH_8U, 1);
+    cv::resize(scene.mask, cv::cvarrToMat(small), cv::Size(W / scale, H / scale), 0, 0, cv::INTER_NEAREST);
+    std::vector<uint16_t> dst(W * H, 1);  // every background sample set: no fallback
+    engine_.AddHighConfidenceBackgroundDepth(layout.colour ? &colourImage : full, small, full, scale, dst.data(), 2);
+    const cv::Mat zone = cv::cvarrToMat(full);
+    EXPECT_EQ(zone.at<uint8_t>(95, 95), 255) << "region 1 joins the zone whole";
+    EXPECT_EQ(zone.at<uint8_t>(85, 150), 0) << "region 2 stays out, though it touches the object's zone";
+    EXPECT_EQ(zone.at<uint8_t>(H - 1, W - 1), 0) << "the last pixel belongs to region 2";
+    EXPECT_EQ(dst[95 * W + 95], 1);
+    EXPECT_EQ(dst[150 * W + 150], 1) << "the object";
+    EXPECT_EQ(dst[85 * W + 150], 200);
+    EXPECT_EQ(dst[(H - 1) * W + W - 1], 200);
+    EXPECT_EQ(dst[302 * W + 402], 500) << "the small blob lies in region 2";
+    cvReleaseImage(&small);
+    cvReleaseImage(&full);
+  }
 }
 
 // Regions with depth on more than 70 % of their pixels fill their holes with
@@ -602,6 +624,53 @@ TEST_F(FillTest, RegionAndMaskHelpers) {
   std::fill(depth, depth + W * H, 800);
   engine_.FilterExtremeDepthFG(&engine_.m_regionList, depth);
   EXPECT_EQ(depth[0], 800) << "beside background: untouched";
+}
+
+// A region list is a caller's: points just before and just past the picture
+// in it are skipped by every member that walks the lists, the points inside
+// handled as ever. Region 1 is the stripe x < 10, region 2 the rest.
+TEST_F(FillTest, RegionPointsOutsideThePictureAreSkipped) {
+  engine_.StripeRegions({10});
+  for (int k : {1, 2}) {
+    engine_.Region(k).pixels.push_back(cvPoint(-1, 0));
+    engine_.Region(k).pixels.push_back(cvPoint(0, H));
+  }
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  const long stripe = 10L * H, rest = static_cast<long>(W - 10) * H;
+  const auto count = [](const auto* first, size_t n, int value) {
+    return static_cast<long>(std::count(first, first + n, value));
+  };
+
+  engine_.SetImgRegionIdx(&engine_.m_regionList);
+  EXPECT_EQ(count(engine_.regionLabels(), W * H, 1), stripe);
+  EXPECT_EQ(count(engine_.regionLabels(), W * H, 2), rest);
+
+  std::fill(depth, depth + W * H, uint16_t(0));
+  engine_.Region(1).depthNum = engine_.Region(1).pixelNum;
+  engine_.Region(1).depthStat.sum = 444;
+  engine_.RefineBackgroundDepthMapByRegionList(&engine_.m_regionList);
+  EXPECT_EQ(count(depth, W * H, 444), stripe);
+
+  std::fill(depth, depth + W * H, uint16_t(0));
+  std::fill(engine_.m_imgFilterGray, engine_.m_imgFilterGray + W * H, 0);
+  engine_.Region(1).regionType = REGION_TYPE_BACKGROUND;
+  engine_.Region(2).regionType = REGION_TYPE_HUMAN;
+  engine_.Region(2).depthStat.sum = 333;
+  engine_.GrowByRegionList();
+  EXPECT_EQ(count(depth, W * H, 333), rest);
+  EXPECT_EQ(count(engine_.m_imgFilterGray, W * H, 255), rest);
+
+  engine_.m_ROI.depthStat.min = 200;
+  engine_.m_ROI.depthStat.max = 500;
+  std::fill(depth, depth + W * H, uint16_t(800));
+  engine_.FilterExtremeDepthFG(&engine_.m_regionList, depth);
+  EXPECT_EQ(count(depth, W * H, 333), rest) << "the human region's outliers take its average";
+
+  std::vector<uint8_t> split(W * H, 255);
+  const std::vector<REGION_Info_t> parts =
+      engine_.SplitWatersgedRegion(engine_.Region(1), engine_.m_imgRawColor, split.data());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].pixelNum, stripe);
 }
 
 }  // namespace

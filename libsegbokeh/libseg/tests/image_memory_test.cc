@@ -10,9 +10,11 @@
 #include <opencv2/core/core_c.h>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "SegCommon.h"
 #include "libseg/CObjectSegment.h"
 #include "prepared_engine.h"
 #include "seg_scene.h"
@@ -77,8 +79,11 @@ TEST(SegWorkImages, InitThreadsWithoutTheirColourImagesSaySo) {
 class Prepared : public segscene::PreparedEngine {
  public:
   using PreparedEngine::PreparedEngine;
+  using CObjectSegment::m_imgFilterGray;
   using CObjectSegment::m_raw_depth_SDE2;
   using CObjectSegment::m_regionList;
+  using CObjectSegment::m_regionList2;
+  using CObjectSegment::m_ROI;
   // Two regions: the hole lies in region 1.
   void TwoRegions() {
     ReleaseRegionList(&m_regionList);
@@ -212,6 +217,137 @@ TEST(SegWorkImages, ObjectMaskWithoutItsImageAnswersNoMask) {
   failalloc::ExpectNothingLeft("CreateObjMaskByRawDepthHistogram");
   EXPECT_EQ(engine.CreateObjMaskByRawDepthHistogram(raw.data(), 640, 360, nullptr), 1);
   ASSERT_NE(engine.objectMask(), nullptr);
+}
+
+// The opening of the ROI mask without its memory: nothing is copied from a
+// half-made opening; with the memory back the object's samples are.
+TEST(SegWorkImages, RefusedOpeningCopiesNoDepth) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  std::fill(engine.m_raw_depth_SDE2, engine.m_raw_depth_SDE2 + kW * kH, 300);
+  std::fill(engine.m_imgFilterGray, engine.m_imgFilterGray + kW * kH, 0);
+  cv::Mat(kH, kW, CV_8UC1, engine.m_imgFilterGray)(cv::Rect(100, 100, 200, 200)).setTo(255);
+  std::vector<uint8_t> buf(kW * kH);
+  std::vector<uint16_t> dst(kW * kH);
+  long refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    std::fill(buf.begin(), buf.end(), 255);  // what an earlier use left in it
+    std::fill(dst.begin(), dst.end(), 0);
+    platform::LogCapture log;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.AddHighConfidenceROIDepth(nullptr, buf.data(), dst.data(), 5);
+    refused = failalloc::Stop();
+    if (refused == 0) break;
+    EXPECT_TRUE(log.Contains("[Dual] allocate buffer failed\n")) << k;
+    EXPECT_EQ(std::count(dst.begin(), dst.end(), 0), kW * kH) << k;
+  }
+  // The opened object (radius 5 both ways keeps a 200 x 200 square whole).
+  EXPECT_EQ(std::count(dst.begin(), dst.end(), 300), 200 * 200);
+  EXPECT_EQ(dst[150 * kW + 150], 300);
+  failalloc::ExpectNothingLeft("opening");
+}
+
+// Every step that labels components, with its k-th block refused (OpenCV's
+// own blocks spared) until it completes: while the labelling is refused the
+// step leaves its mask and markers as they were; complete, it did its work.
+TEST(SegWorkImages, RefusedLabellingLeavesMasksAndMarkers) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  // Two objects; the ROI centre on the larger one.
+  cv::Mat mask = cv::Mat::zeros(kH, kW, CV_8UC1);
+  mask(cv::Rect(100, 100, 200, 200)).setTo(255);
+  mask(cv::Rect(500, 100, 100, 100)).setTo(255);
+  engine.m_ROI.center = cvPoint(150, 150);
+  cv::Mat work, markers;
+  IplImage workHeader, markersHeader;
+  const auto fresh = [&] {
+    work = mask.clone();
+    markers = cv::Mat(kH, kW, CV_8UC1, cv::Scalar(9));
+    workHeader = cvIplImage(work);
+    markersHeader = cvIplImage(markers);
+  };
+  const auto untouched = [&] {
+    return cv::countNonZero(work != mask) == 0 && cv::countNonZero(markers != 9) == 0;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  } steps[] = {
+      {"FilterROIContour", [&] { engine.FilterROIContour(work.data); }},
+      {"FilterFaceContour", [&] { engine.FilterFaceContour(work.data, 500, 100, 50, 50); }},
+      {"FindOuterContour", [&] { engine.FindOuterContour(work.data, nullptr, &markersHeader, 0); }},
+      {"FindInnerContour", [&] { engine.FindInnerContour(&workHeader, &markersHeader); }},
+  };
+  failalloc::SpareCallers(failalloc::CalledFromOpenCV);
+  for (const Step& step : steps) {
+    long refused = 1;
+    for (long k = 0; refused > 0; ++k) {
+      fresh();
+      failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+      step.run();
+      refused = failalloc::Stop();
+      if (refused > 0) EXPECT_TRUE(untouched()) << step.name << " block " << k;
+    }
+    EXPECT_FALSE(untouched()) << step.name << " did nothing with its memory";
+  }
+  failalloc::SpareCallers(nullptr);
+  failalloc::ExpectNothingLeft("labelling");
+}
+
+// The watershed steps: a refused labelling floods nothing, and the region
+// list stays as it was (a refusal while the list is rebuilt empties it).
+TEST(SegWorkImages, RefusedLabellingKeepsTheRegionLists) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  cv::Mat colour(kH, kW, CV_8UC3, cv::Scalar(40, 80, 120));
+  colour(cv::Rect(200, 100, 300, 200)).setTo(cv::Scalar(200, 160, 120));
+  cv::Mat edges = cv::Mat::zeros(kH, kW, CV_8UC1);
+  cv::rectangle(edges, cv::Rect(200, 100, 300, 200), cv::Scalar(255));
+  IplImage colourHeader = cvIplImage(colour), edgesHeader = cvIplImage(edges);
+  cv::Mat out(kH, kW, CV_8UC1, cv::Scalar(9));
+  IplImage outHeader = cvIplImage(out);
+  failalloc::SpareCallers(failalloc::CalledFromOpenCV);
+  long refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    REGION_List_t list{0, nullptr};
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    const int n = engine.Watershed(&colourHeader, &edgesHeader, &list, false, false, false, nullptr);
+    refused = failalloc::Stop();
+    if (refused > 0) {
+      EXPECT_EQ(list.regionNum, 0) << k;
+    } else {
+      EXPECT_EQ(n, 1) << "the edge rectangle is one component";
+      EXPECT_EQ(list.regionNum, 2);
+    }
+    Prepared::ReleaseRegionList(&list);
+  }
+  refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    const int before = engine.m_regionList2.regionNum;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.InnerOuterWatershed(&edgesHeader, &outHeader, 0);
+    refused = failalloc::Stop();
+    if (refused > 0) EXPECT_EQ(engine.m_regionList2.regionNum, before) << k;
+  }
+  EXPECT_EQ(engine.m_regionList2.regionNum, 2) << "flooded from the one marker component";
+  failalloc::SpareCallers(nullptr);
+  failalloc::ExpectNothingLeft("watershed labelling");
+}
+
+// A face detection that cannot get its memory (the face room, the grey copy)
+// leaves no faces: never the last photo's.
+TEST(SegWorkImages, RefusedFaceDetectionLeavesNoStaleFaces) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  seg::InitArgs args{&engine, nullptr};
+  for (long block : {0L, 1L}) {
+    engine.faces().faceNum = 2;  // the last photo's
+    failalloc::Refuse(block, failalloc::Mode::kOneBlock, failalloc::kOperatorNew);
+    CObjectSegment::thFuncFaceDetection(&args);
+    EXPECT_EQ(failalloc::Stop(), 1) << block;
+    EXPECT_EQ(engine.faces().faceNum, 0) << block;
+  }
+  failalloc::ExpectNothingLeft("face detection");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <opencv2/core/core_c.h>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "SegCommon.h"
@@ -356,6 +357,23 @@ TEST(SegmentRange, RangeSelectionAtTheCentreAndAtAPoint) {
   RawDepth holes(depthfixtures::k720, depthfixtures::kHole);
   seg_input_data_t empty = e.Input(holes, -1, -1);
   EXPECT_EQ(e.seg.RangeSelection(&empty, -1, -1, &maxRaw, &minRaw, &avgRaw), 0);
+}
+
+// The first face's centre picks the point; a face rectangle whose centre
+// lies past int's end gives its centre at that end, scaled to the grid in 64
+// bits.
+TEST(SegmentRange, FaceCentreAtIntsEndScaledWide) {
+  Engine e;
+  RawDepth raw = depthfixtures::TwoPlanes(depthfixtures::k720, 60, 400, {480, 270, 320, 180}, 8);
+  seg_input_data_t input = e.Input(raw, -1, -1);
+  e.seg.faces().faceNum = 1;
+  int* r = e.seg.faces().faceInfo[0].rect;
+  r[0] = INT_MAX - 1, r[1] = 100, r[2] = 4, r[3] = 100;
+  platform::LogCapture log;
+  int maxRaw = 0, minRaw = 0, avgRaw = 0;
+  e.seg.RangeSelection(&input, -1, -1, &maxRaw, &minRaw, &avgRaw);
+  // (2^31 - 1) * 640 / 856 and 150 * 360 / 480.
+  EXPECT_TRUE(log.Contains("bokehInRoiXY=-1,-1, bokehRoiXY=1605595250,112"));
 }
 
 TEST(SegmentRange, RefinedTouchPointScaledToThePhoto) {

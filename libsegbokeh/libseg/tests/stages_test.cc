@@ -306,6 +306,38 @@ TEST_F(StagesTest, ForcedRoiAreas) {
   EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), 6);
 }
 
+// A human's boxes and the ROI box are the caller's: boxes from 10 pixels
+// before the far corner with int's widest sides hold that 10 x 10 corner.
+TEST_F(StagesTest, BoxesWithIntsWidestSidesHoldTheCorner) {
+  const int corner[4] = {W - 10, H - 10, INT_MAX, INT_MAX};
+  uint16_t* depth = engine_.m_raw_depth_SDE2;
+  std::fill(depth, depth + W * H, 400);
+  engine_.m_faces.faceNum = 1;
+  engine_.m_faces.faceInfo[0] = BigFace();
+  CFaceMask masks[1];
+  masks[0].BuildMask(W, H, engine_.m_faces.faceInfo[0], FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr, 1.2f, 1.2f);
+  HUMAN_Info_t human{};
+  human.humanIdx = 0;
+  std::copy_n(corner, 4, human.headRoi);  // far from the face's ellipse
+  std::copy_n(corner, 4, human.neckRoi);
+  engine_.GetAveROIDepthByMaskOnRawDepth(depth, &human, masks);
+  EXPECT_EQ(human.faceDepthAvg, 0) << "no corner pixel in the face";
+  EXPECT_EQ(human.chestDepthAvg, 400);
+
+  std::vector<uint8_t> mask(W * H, 0);
+  engine_.ForceSetROIArea_By_HumanInfo(mask.data(), &human, true, true);
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), 100) << "the chest's corner";
+  std::fill(mask.begin(), mask.end(), 0);
+  engine_.m_ROI.depthStat.min = 0;
+  engine_.m_ROI.depthStat.max = 500;
+  engine_.ForceSetROIArea_By_FaceInfo(mask.data(), &human);
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), 0) << "the corner lies outside the face";
+  std::copy_n(corner, 4, engine_.m_ROI.rect);
+  engine_.ForceSetROIArea_By_Object(mask.data());
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 255), 100);
+  EXPECT_EQ(mask[(H - 1) * W + W - 1], 255);
+}
+
 TEST_F(StagesTest, TouchRoiSetUpAndNeighbourhood) {
   struct Case {
     int x, y;

@@ -219,8 +219,9 @@ void CFaceUtil::GetPointsWithDistance(fpf_point base, bool vertical, float angle
                                       fpf_point* b) {
   double dx = 0, dy = length;
   if (!vertical) {
-    dx = static_cast<int>(std::cos(angle) * length);
-    dy = static_cast<int>(std::sin(angle) * length);
+    // An angle that is not a number gives no offset.
+    dx = clamp::Truncate<int>(std::cos(angle) * length);
+    dy = clamp::Truncate<int>(std::sin(angle) * length);
   }
   if (a) *a = fpf_point{Saturate(base.x + dx), Saturate(base.y + dy), base.conf};
   if (b) *b = fpf_point{Saturate(base.x - dx), Saturate(base.y - dy), base.conf};

@@ -66,6 +66,6 @@ void CFaceUtil::ShowControlPoints(unsigned char* plane, FACE_INFO_t* face) const
                              &face->point112, &face->leftMouth, &face->rightMouth, &face->point156, &face->point168})
     DrawPoint(plane, *p);
   if (face->landmarkForm == kEyeMidpointForm)
-    DrawPoint(plane, fpf_point{(face->leftEye.x + face->rightEye.x) >> 1, (face->leftEye.y + face->rightEye.y) >> 1,
-                               0.0f});
+    DrawPoint(plane, fpf_point{static_cast<int>((int64_t{face->leftEye.x} + face->rightEye.x) >> 1),
+                               static_cast<int>((int64_t{face->leftEye.y} + face->rightEye.y) >> 1), 0.0f});
 }

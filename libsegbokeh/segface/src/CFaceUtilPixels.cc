@@ -57,7 +57,9 @@ int CFaceUtil::GetEdgeScore(const unsigned char* plane, int x, int y, int type, 
 
 int CFaceUtil::GetPointEdgeScore(const unsigned char* plane, fpf_point p, fpf_rect area, float angle,
                                  int type) const {
-  if (!IsPointInRect(p, area)) return 0;
+  // Off the image no neighbour has an edge score: a point there (a caller's,
+  // perhaps at int's ends) scores 0 without its neighbours.
+  if (!IsPointInRect(p, area) || !IsPointInRect(p, m_fullRect)) return 0;
   int total = 0;
   for (int oy = -1; oy <= 1; ++oy)
     for (int ox = -1; ox <= 1; ++ox)
@@ -67,8 +69,11 @@ int CFaceUtil::GetPointEdgeScore(const unsigned char* plane, fpf_point p, fpf_re
 
 int CFaceUtil::GetBlockDifference(const unsigned char* a, const unsigned char* b, fpf_point p) const {
   if (!a || !b) return INT_MAX;
-  const int x0 = std::max(p.x - kBlockRadius, 0), x1 = std::min(p.x + kBlockRadius, m_width - 1);
-  const int y0 = std::max(p.y - kBlockRadius, 0), y1 = std::min(p.y + kBlockRadius, m_height - 1);
+  // The point is the caller's: the block's edges are taken wide.
+  const int x0 = static_cast<int>(std::max<int64_t>(int64_t{p.x} - kBlockRadius, 0));
+  const int x1 = static_cast<int>(std::min<int64_t>(int64_t{p.x} + kBlockRadius, m_width - 1));
+  const int y0 = static_cast<int>(std::max<int64_t>(int64_t{p.y} - kBlockRadius, 0));
+  const int y1 = static_cast<int>(std::min<int64_t>(int64_t{p.y} + kBlockRadius, m_height - 1));
   int sum = 0;
   for (int y = y0; y <= y1; ++y) {
     const long row = static_cast<long>(y) * m_width;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "face/detector/FaceDetector.h"
 #include "humanseg/frontend/CHumanSegment.h"
@@ -67,14 +68,15 @@ void CHumanSegment::TuneFaceRectangle(face_frame_metadata_t* faces, int width, i
 void CHumanSegment::runFaceDetection(unsigned char* nv21, int width, int height,
                                      face_frame_metadata_t* faces, unsigned char skipWhenNoFace) {
   if (!nv21 || !faces) return;
-  auto* detector = new FaceDetector();
+  // The last frame's faces go first: a detection that cannot get its memory
+  // leaves none rather than those.
+  faces->number_of_faces = 0;
+  const std::unique_ptr<FaceDetector> detector(new FaceDetector());
   detector->SetDtAngle(1);
   camera_frame_metadata camera{};
   camera.faces = static_cast<camera_face*>(std::calloc(MAX_FACE_NUM, sizeof(camera_face)));
-  if (camera.faces) {
-    detector->faceDetection(nv21, width, height, &camera);
-    getFaceInfo(&camera, faces, width, height, skipWhenNoFace);
-  }
-  delete detector;
+  if (camera.faces) detector->faceDetection(nv21, width, height, &camera);
+  // Without the room there are no faces, and the no-face rule applies.
+  getFaceInfo(&camera, faces, width, height, skipWhenNoFace);
   std::free(camera.faces);
 }

@@ -68,13 +68,13 @@ IplImage* LoadFromMem(const char* data, int size, int iscolor) {
     return cvDecodeImage(&buffer, iscolor);
   }
   FILE* in = cutils_fmemopen(const_cast<char*>(data), static_cast<size_t>(size), "rb");
-  if (!in) Raise(CV_StsError, "cvLoadImage -- MEM", "Inner function failed.", __LINE__);
+  if (!in) Raise(CV_StsBackTrace, "cvLoadImage -- MEM", "Inner function failed.", __LINE__);
   IplImage* image = nullptr;
   try {
     image = humanseg::ReadJpeg(in, iscolor);
   } catch (const cv::Exception&) {
     fclose(in);
-    Raise(CV_StsError, "cvLoadImage -- MEM", "Inner function failed.", __LINE__);
+    Raise(CV_StsBackTrace, "cvLoadImage -- MEM", "Inner function failed.", __LINE__);
   }
   fclose(in);
   return image;
@@ -117,7 +117,7 @@ int SaveToMem(unsigned char* out, int capacity, const char* filename, const CvAr
   try {
     mat = cv::cvarrToMat(image);
   } catch (const cv::Exception&) {
-    Raise(CV_StsError, "cvSaveImageToMem", "Inner function failed.", __LINE__);
+    Raise(CV_StsBackTrace, "cvSaveImageToMem", "Inner function failed.", __LINE__);
   }
   if (CV_IS_IMAGE(image) && static_cast<const IplImage*>(image)->origin == IPL_ORIGIN_BL) {
     cv::Mat flipped;

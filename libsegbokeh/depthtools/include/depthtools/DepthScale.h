@@ -37,12 +37,14 @@ float FarClipShare(int total, const int* hist);
 // 1, the first level whose accumulated share exceeds 0.05 (0 for none).
 void LevelBounds(const int* hist, long long total, float farShare, int* far, int* near);
 
-// A raw disparity on the 0..255 scale between the bounds; 0 when they meet.
+// A raw disparity on the 0..255 scale between the bounds (each held to
+// 0..256); 0 when they meet.
 int TransformRawDepth(int raw, int longest, int nearest);
 // A distance back to a raw disparity: above 18189 gives 0, 143 or less 1022,
 // else interpolated between the first pair of rows that encloses it.
 int ReverseZValue(int z);
-// A level (clamped to 0..255) between the bounds back to a raw disparity.
+// A level (clamped to 0..255) between the bounds (held to 0..256) back to a
+// raw disparity.
 int TransformBokehDepth(int level, int longest, int nearest);
 
 }  // namespace depthtools

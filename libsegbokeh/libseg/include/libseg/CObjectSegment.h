@@ -126,7 +126,10 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void SetRegionNeighbor(REGION_List_t* list);
   static void DrawBorderLines(IplImage* image, int lines[4][2], ComplementMode mode);
 
-  // Components and contours.
+  // Components and contours. The labelling answers 0, 1 when there is no
+  // component, or kLabellingRefused when it could not get its memory (the
+  // labels are then all 0 and the caller leaves its own outputs as they were).
+  static constexpr int kLabellingRefused = -1;
   int ComponentLabeling(uint8_t* data, int32_t* labels, int32_t* count, int width, int height);
   void FilterROIContour(uint8_t* mask);
   void FilterFaceContour(uint8_t* mask, int x, int y, int w, int h);
@@ -400,6 +403,10 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   void ReleasePreparedBuffers();
   int KeepLargestLabel(const int32_t* labels, int count) const;
   void KeepLabel(uint8_t* mask, const int32_t* labels, int label) const;
+  // FilterROIContour and FilterFaceContour, answering false (the mask as it
+  // was) when the labelling or its buffer was refused.
+  bool KeepComponentAtCentre(uint8_t* mask);
+  bool KeepComponentInRect(uint8_t* mask, int x, int y, int w, int h);
   int RectangleDepth(int x, int y, int w, int h) const;
   int WholeMapMedian(const uint8_t* exclude, const uint16_t* depth, std::vector<uint32_t>& hist) const;
   bool IsDepthPoor(const REGION_Info_t& region) const;

@@ -1,3 +1,4 @@
+#include <failalloc/failalloc.h>
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
@@ -12,6 +13,21 @@
 #include "humanseg/stillseg/CStillHumanSegment.h"
 
 namespace {
+
+// A detection whose face room is refused hands out no faces, never the last
+// frame's, and takes the no-face road.
+TEST(FaceConversionTest, RefusedFaceRoomLeavesNoStaleFaces) {
+  std::vector<FACE_INFO_t> records(MAX_FACE_NUM);
+  face_frame_metadata_t faces{3, records.data(), -1};  // the last frame's three faces
+  std::vector<unsigned char> nv21(64 * 48 * 3 / 2, 128);
+  CHumanSegment segment(0, 0);
+  {
+    const failalloc::ShortMemory shortMemory(MAX_FACE_NUM * sizeof(camera_face), failalloc::kCAllocator);
+    segment.runFaceDetection(nv21.data(), 64, 48, &faces, 1);
+  }
+  EXPECT_EQ(faces.number_of_faces, 0);
+  EXPECT_EQ(segment.SnapshotSegMode(), 2);
+}
 
 TEST(FaceConversionTest, CameraFacesBecomeShrunkClampedRecords) {
   camera_face cam{};

@@ -185,6 +185,17 @@ TEST(MemImageEncode, GreyDeepAndBottomUpImages) {
   EXPECT_NEAR(decoded.pixels[23 * 32], grey.pixels[0], 4);
 }
 
+// An array the image library cannot read as a matrix is the inner failure,
+// status -1, with its own text.
+TEST(MemImageEncode, UnreadableArrayIsTheInnerFailure) {
+  std::vector<uint8_t> out(20000);
+  CvMat unreadable{};  // no matrix, image or n-dimensional header
+  platform::LogCapture logs;
+  EXPECT_EQ(cvSaveImageToMem(out.data(), 20000, "a.jpg", &unreadable), 0);
+  EXPECT_EQ(cvMemCodecErrStatus(), -1);
+  EXPECT_TRUE(logs.Contains("Inner function failed."));
+}
+
 TEST(MemImageEncode, ErrorsAndShortBuffers) {
   Image image = FromPicture(jpegfixture::Gradient(64, 64, 3), 3);
   std::vector<uint8_t> out(20000);

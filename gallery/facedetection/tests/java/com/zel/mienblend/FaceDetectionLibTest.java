@@ -208,6 +208,15 @@ public final class FaceDetectionLibTest {
         Expect.equal(null, FaceDetectionLib.getFaceInfo(null, 320, 240), "no picture");
         Expect.equal(null, FaceDetectionLib.getFaceInfo(Arrays.copyOf(plain, 100), 320, 240), "short picture");
         Expect.equal(null, FaceDetectionLib.getFaceInfo(plain, 0, 240), "no width");
+
+        // A refused picture ends the last one's detection: no points of its face.
+        int[][] refused = {null, Arrays.copyOf(plain, 100), plain};
+        int[] widths = {320, 320, 0};
+        for (int k = 0; k < refused.length; k++) {
+            Expect.isTrue(FaceDetectionLib.getFaceInfo(photo.argb, photo.width, photo.height) != null, "the face again");
+            Expect.equal(null, FaceDetectionLib.getFaceInfo(refused[k], widths[k], 240), "refused picture " + k);
+            Expect.equal(null, FaceDetectionLib.getFeaturePoints(), "no points after refused picture " + k);
+        }
         System.out.println("FaceDetectionLibTest: all checks passed");
     }
 }
