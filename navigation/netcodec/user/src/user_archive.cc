@@ -392,13 +392,17 @@ int getArchiMyspaceXmlInfo(XmlAccessorOps* ops, XmlFileAccessor* accessor, ArchS
     array = static_cast<ArchSpaceItem*>(qznet_calloc(static_cast<size_t>(total), sizeof(ArchSpaceItem)));
     if (array == nullptr) return 0;
   }
-  // An item or total that lost a field for memory fails the listing.
+  // An item or total that lost a field for memory fails the listing, which
+  // then hands out no total either: they are read aside.
+  int32_t answerTotals[ARCH_FOLDER_TOTALS] = {};
+  if (totals != nullptr) std::memcpy(answerTotals, totals, sizeof answerTotals);
   const qz::FieldMemoryWatch watch;
-  WalkListing(archive, array, totals);
+  WalkListing(archive, array, totals != nullptr ? answerTotals : nullptr);
   if (watch.ranOut()) {
     qznet_free(array);
     return 0;
   }
+  if (totals != nullptr) std::memcpy(totals, answerTotals, sizeof answerTotals);
   *items = array;
   *count = total;
   return 1;
@@ -410,7 +414,11 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
   if (parsed.root() == nullptr) return parsed.status();
   const int status = user::MapResult(parsed.result(), kTipsResults);
   if (status != QZ_OK) return status;
+  // A tip or the total lost for memory fails the answer: the record is left
+  // as the caller had it.
+  const TipsResult callers = *tips;
   const qz::FieldMemoryWatch watch;
+  bool whole = true;
   bool read = false;  // the tips are this answer's
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
@@ -423,15 +431,10 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
     int filled = 0;
     if (e->nodeCount > 0) {
       slots = static_cast<char (*)[TIP_TEXT_SIZE]>(vas::ListArray(e, TIP_TEXT_SIZE));
-      if (slots == nullptr) return QZ_NO_CONTENT;
+      whole = slots != nullptr;
       int child = 0;
-      const qz::FieldMemoryWatch watch;
-      while (PtxElement* tip = PtxEnumElements(e, &child)) {
+      while (PtxElement* tip = whole ? PtxEnumElements(e, &child) : nullptr) {
         if (vas::Named(tip, "tip")) vas::Gbk(tip, slots[filled++]);
-      }
-      if (watch.ranOut()) {  // a tip that lost its text is no tip of the answer
-        qznet_free(slots);
-        return QZ_NO_CONTENT;
       }
     }
     tips->tips = slots;
@@ -439,10 +442,9 @@ int QZ_Tips_Parse(const char* answer, int length, TipsResult* tips, char* messag
     read = true;
     break;
   }
-  if (!watch.ranOut()) return QZ_OK;
-  // The total lost for memory: nothing of the answer is handed out.
+  if (whole && !watch.ranOut()) return QZ_OK;
   if (read) QZ_Free_Tips(tips->tips);
-  *tips = TipsResult{};
+  *tips = callers;
   return QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 

@@ -249,7 +249,11 @@ int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, cha
     return QZ_OTHER_RESULT;
   }
   if (status != QZ_OK) return status;
+  // A notification or the total lost for memory fails the answer: the record
+  // is left as the caller had it.
+  const NotificationList callers = *list;
   const qz::FieldMemoryWatch watch;
+  bool whole = true;
   bool read = false;  // the items are this answer's
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
@@ -258,17 +262,16 @@ int QZ_GetNoti_Parse(const char* answer, int length, NotificationList* list, cha
     } else if (vas::Named(e, "list")) {
       if (e->nodeCount > 0) {
         const int filled = ReadPacked(e, &list->items, ReadNotification);
-        if (filled < 0) return QZ_NO_CONTENT;
-        list->count = filled;
-        read = true;
+        whole = filled >= 0;
+        read = whole;
+        if (whole) list->count = filled;
       }
       break;
     }
   }
-  if (!watch.ranOut()) return QZ_OK;
-  // The total lost for memory: nothing of the answer is handed out.
+  if (whole && !watch.ranOut()) return QZ_OK;
   if (read) QZ_Free_GetNoti(list->items);
-  *list = NotificationList{};
+  *list = callers;
   return QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 

@@ -200,21 +200,18 @@ bool ReadList(PtxElement* list, ListSlot<Record>* slot, Read read) {
   return true;
 }
 
-// Frees what this answer filled into the slot (the caller's value is gone).
+// Frees what this answer filled into the slot.
 template <typename Record>
 void Drop(ListSlot<Record>* slot) {
-  if (!slot->filled) return;
-  FreeList(*slot->records, *slot->count);
-  *slot->records = nullptr;
-  *slot->count = 0;
-  slot->filled = false;
+  if (slot->filled) FreeList(*slot->records, *slot->count);
 }
 
 int ReadSearch(PtxElement* ats, PoiSearchResult* result) {
   ListSlot<OnlinePoi> pois{&result->pois, &result->poiCount};
   ListSlot<OnlineRoad> roads{&result->roads, &result->roadCount};
   ListSlot<OnlineCrossing> crossings{&result->crossings, &result->crossingCount};
-  const qz::FieldMemoryWatch watch;  // the total's read
+  const PoiSearchResult callers = *result;  // what a failed answer leaves
+  const qz::FieldMemoryWatch watch;          // the total's read
   int index = 0;
   while (PtxElement* e = PtxEnumElements(ats, &index)) {
     bool read = true;
@@ -227,7 +224,7 @@ int ReadSearch(PtxElement* ats, PoiSearchResult* result) {
       Drop(&pois);
       Drop(&roads);
       Drop(&crossings);
-      result->total = 0;
+      *result = callers;
       return QZ_NO_CONTENT;
     }
   }

@@ -359,6 +359,9 @@ int QZ_SNSParse(const char* answer, int length, void* record, char* message, int
   bool read = true;
   const qz::FieldMemoryWatch watch;
   const SnsFriend* const callersFriends = type == SNS_FRIEND_LIST ? result->friends.items : nullptr;
+  // A failed list answer leaves the record (its totals too) as the caller had it.
+  const bool list = type == SNS_MESSAGES || type == SNS_FRIEND_LIST || type == SNS_FRIEND_SPACE;
+  const SnsResult callers = list ? *result : SnsResult{};
   switch (type) {
     case SNS_MESSAGES: read = ReadMessages(parsed.root(), result); break;
     case SNS_FRIEND_LIST: read = ReadFriends(parsed.root(), result); break;
@@ -379,6 +382,7 @@ int QZ_SNSParse(const char* answer, int length, void* record, char* message, int
     Drop(type, record, callersFriends);
     read = false;
   }
+  if (!read && list) *result = callers;
   return read ? QZ_OK : QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 

@@ -3,6 +3,7 @@
 // field the answer gave (a field read without memory is no empty field, and a
 // record that lost one is not left out), any other answer is the parse's
 // memory failure and hands out none.
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,10 @@ using ::fieldmemory::Whole;
 // One record, or the XML reader's failure or the reader's memory failure.
 const Whole kOne{1, {QZ_NOT_WELL_FORMED, QZ_NO_CONTENT}};
 
+// The total of an earlier answer, in the caller's record: an answer that
+// fails leaves it so.
+constexpr int32_t kEarlierTotal = 40;
+
 std::string Ats(const std::string& body) {
   return usertest::Answer("ats", "<result>true</result><code>1</code>" + body);
 }
@@ -39,6 +44,7 @@ TEST(UserFieldsWithoutMemory, PoiSearchLists) {
           "<roadinter_list><roadinter><name>x</name><id>12-34</id><longitude>116.5</longitude>"
           "<latitude>39.5</latitude><citycode>010</citycode></roadinter></roadinter_list>");
   PoiSearchResult result{};
+  result.total = kEarlierTotal;
   EachBlockRefused(
       [&] { return QZ_PoiSearch_Parse(answer.data(), static_cast<int>(answer.size()), &result, nullptr, nullptr); },
       [&] {
@@ -87,7 +93,12 @@ TEST(UserFieldsWithoutMemory, PoiSearchLists) {
         if (records > 0) {
           EXPECT_EQ(result.total, 3);
         }
+        if (records == 0) {
+          EXPECT_EQ(result.total, kEarlierTotal) << "a failure hands out no total";
+        }
         QZ_Free_PoiResult(&result, nullptr);
+        result = PoiSearchResult{};
+        result.total = kEarlierTotal;
         return records;
       }, Whole{3, kOne.failures});
 }
@@ -145,11 +156,13 @@ TEST(UserFieldsWithoutMemory, NotificationsPositionsAndUsers) {
       "<total>1</total><list><n><notice_id>N1</notice_id><type>2</type><subject>s</subject><body>b</body>"
       "<description>d</description><expiration>e</expiration><status>1</status><cycle>c</cycle>"
       "<cycle_seconds>60</cycle_seconds><create_time>t0</create_time><last_update>t1</last_update></n></list>");
-  NotificationList list{};
+  const NotificationList earlier{0, kEarlierTotal, nullptr};  // count, total, items
+  NotificationList list = earlier;
   EachBlockRefused([&] { return QZ_GetNoti_Parse(notices.data(), static_cast<int>(notices.size()), &list, nullptr); },
                    [&] {
                      if (list.count == 0) {
                        EXPECT_EQ(list.items, nullptr);
+                       EXPECT_EQ(list.total, kEarlierTotal) << "a failure hands out no total";
                        return 0;
                      }
                      const Notification& n = list.items[0];
@@ -166,7 +179,7 @@ TEST(UserFieldsWithoutMemory, NotificationsPositionsAndUsers) {
                      EXPECT_STREQ(n.last_update, "t1");
                      EXPECT_EQ(list.total, 1);
                      QZ_Free_GetNoti(list.items);
-                     return std::exchange(list, NotificationList{}).count;
+                     return std::exchange(list, earlier).count;
                    }, kOne);
 
   const std::string positions = usertest::Result(
@@ -228,13 +241,18 @@ TEST(UserFieldsWithoutMemory, SocialMessagesFriendsDetailsAndSpace) {
     };
   };
 
-  const std::string messages = sns("<inbox><m><msg_id>M1</msg_id><from>f</from><to>t</to><last_update>u</last_update>"
+  // Each kind's total holds an earlier answer's before the parse: a failure
+  // leaves it so.
+  const std::string messages = sns("<inbox total=\"1\"><m><msg_id>M1</msg_id><from>f</from><to>t</to><last_update>u</last_update>"
                                    "<subject>s</subject><body>b</body><status>1</status><type>2</type></m></inbox>");
+  result.messages.inboxTotal = kEarlierTotal;
   EachBlockRefused(parse(messages, SNS_MESSAGES), [&] {
     const int count = result.messages.count;
     if (count == 0) {
       EXPECT_EQ(result.messages.items, nullptr);
+      EXPECT_EQ(result.messages.inboxTotal, kEarlierTotal) << "a failure hands out no total";
     } else {
+      EXPECT_EQ(result.messages.inboxTotal, 1);
       const SnsMessage& m = result.messages.items[0];
       EXPECT_EQ(m.box, 2);
       EXPECT_STREQ(m.msg_id, "M1");
@@ -248,16 +266,21 @@ TEST(UserFieldsWithoutMemory, SocialMessagesFriendsDetailsAndSpace) {
     }
     Free_BrowMsg(&result);
     result = SnsResult{};
+    result.messages.inboxTotal = kEarlierTotal;
     return count;
   }, kOne);
 
-  const std::string friends = sns("<friends><f><friend_id>F1</friend_id><name>n</name><description>d</description>"
+  const std::string friends = sns("<total>1</total><friends><f><friend_id>F1</friend_id><name>n</name><description>d</description>"
                                   "<last_update>u</last_update><status>1</status>" + location + "</f></friends>");
+  result = SnsResult{};
+  result.friends.total = kEarlierTotal;
   EachBlockRefused(parse(friends, SNS_FRIEND_LIST), [&] {
     const int count = result.friends.count;
     if (count == 0) {
       EXPECT_EQ(result.friends.items, nullptr);
+      EXPECT_EQ(result.friends.total, kEarlierTotal) << "a failure hands out no total";
     } else {
+      EXPECT_EQ(result.friends.total, 1);
       const SnsFriend& f = result.friends.items[0];
       EXPECT_STREQ(f.friend_id, "F1");
       EXPECT_STREQ(f.name, "n");
@@ -268,16 +291,21 @@ TEST(UserFieldsWithoutMemory, SocialMessagesFriendsDetailsAndSpace) {
     }
     Free_FriendList(result.friends.items);
     result = SnsResult{};
+    result.friends.total = kEarlierTotal;
     return count;
   }, kOne);
 
-  const std::string space = sns("<display><i><record_id>R1</record_id><maker>mk</maker><last_update>u</last_update>"
+  const std::string space = sns("<display total=\"1\"><i><record_id>R1</record_id><maker>mk</maker><last_update>u</last_update>"
                                 "<poi_id>P1</poi_id><name>n</name><longitude>116.5</longitude></i></display>");
+  result = SnsResult{};
+  result.space.totals[0] = kEarlierTotal;
   EachBlockRefused(parse(space, SNS_FRIEND_SPACE), [&] {
     const int count = result.space.count;
     if (count == 0) {
       EXPECT_EQ(result.space.items, nullptr);
+      EXPECT_EQ(result.space.totals[0], kEarlierTotal) << "a failure hands out no total";
     } else {
+      EXPECT_EQ(result.space.totals[0], 1);
       const SnsSharedItem& i = result.space.items[0];
       EXPECT_EQ(i.folder, 1);
       EXPECT_STREQ(i.record_id, "R1");
@@ -289,6 +317,7 @@ TEST(UserFieldsWithoutMemory, SocialMessagesFriendsDetailsAndSpace) {
     }
     Free_FriendFav(&result);
     result = SnsResult{};
+    result.space.totals[0] = kEarlierTotal;
     return count;
   }, kOne);
 
@@ -347,7 +376,9 @@ TEST(UserFieldsWithoutMemory, ArchiveListingAndTips) {
       "<poi_id>P1</poi_id><name>n</name><latitude>39.5</latitude></item></display></from_myself>");
   ArchSpaceItem* items = nullptr;
   int count = 0;
+  // The totals of an earlier listing: a listing that fails leaves them so.
   int32_t totals[12] = {};
+  totals[4] = kEarlierTotal;
   EachBlockRefused(
       [&] {
         return Arch_MyspaceXml_Parse(listing.data(), static_cast<int>(listing.size()), &items, &count, totals, nullptr);
@@ -355,6 +386,7 @@ TEST(UserFieldsWithoutMemory, ArchiveListingAndTips) {
       [&] {
         if (count == 0) {
           EXPECT_EQ(items, nullptr);
+          EXPECT_EQ(totals[4], kEarlierTotal) << "a failure hands out no total";
           return 0;
         }
         EXPECT_EQ(items[0].source, ARCH_FROM_MYSELF);
@@ -368,17 +400,20 @@ TEST(UserFieldsWithoutMemory, ArchiveListingAndTips) {
         EXPECT_EQ(totals[4], 1);  // the display folder of the user's own (second source, first slot)
         Arch_FreeMSITEMInfo(items);
         items = nullptr;
+        totals[4] = kEarlierTotal;
         return std::exchange(count, 0);
       }, Whole{1, {QZ_NOT_WELL_FORMED}});  // the listing's reader answers any failure so
 
   const std::string tips =
       usertest::Result("mapapi", "OK", "<total>1</total><tip_list><tip>first</tip></tip_list>");
   TipsResult result{};
+  result.total = kEarlierTotal;
   EachBlockRefused([&] { return QZ_Tips_Parse(tips.data(), static_cast<int>(tips.size()), &result, nullptr); },
                    [&] {
                      const int read = result.count;
                      if (read == 0) {
                        EXPECT_EQ(result.tips, nullptr);
+                       EXPECT_EQ(result.total, kEarlierTotal) << "a failure hands out no total";
                      }
                      if (read > 0) {
                        EXPECT_STREQ(result.tips[0], "first");
@@ -388,6 +423,7 @@ TEST(UserFieldsWithoutMemory, ArchiveListingAndTips) {
                      }
                      QZ_Free_Tips(result.tips);
                      result = TipsResult{};
+                     result.total = kEarlierTotal;
                      return read;
                    }, kOne);
 }

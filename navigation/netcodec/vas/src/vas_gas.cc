@@ -266,7 +266,9 @@ int QZ_GetGasInfoItem(GasStation* station, PtxElement* element) try {
 int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) try {
   if (ats == nullptr || result == nullptr) return 0;
   // The total or a station that lost a field for memory (or a station its
-  // prices) fails the answer: no station is handed out.
+  // prices) fails the answer: no station is handed out, and the total is
+  // left as the caller had it.
+  const int32_t callersTotal = result->total;
   const qz::FieldMemoryWatch watch;
   bool whole = true;
   bool read = false;  // the stations are this answer's
@@ -277,7 +279,10 @@ int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) try {
     } else if (Named(e, "gaslist") && result->stations == nullptr) {
       if (e->nodeCount == 0) break;
       auto* stations = static_cast<GasStation*>(vas::ListArray(e, sizeof(GasStation)));
-      if (stations == nullptr) return 0;
+      if (stations == nullptr) {
+        result->total = callersTotal;
+        return 0;
+      }
       result->stations = stations;
       result->stationCount = 0;
       read = true;
@@ -293,6 +298,7 @@ int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) try {
     QZ_FreeGasInfo(result);
     result->stationCount = 0;
   }
+  result->total = callersTotal;
   return 0;
 } EXPORT_GUARD(0)
 

@@ -271,16 +271,12 @@ int QZ_HotelCityList_Parse(const char* answer, int length, HotelCity** cities, i
     }
   }
   ReleaseXmlFileAccessor(&accessor);
-  if (watch.ranOut()) {
+  // A failed answer hands out no total either.
+  if (watch.ranOut() || !good || found == nullptr) {
     qznet_free(found);
     if (total != nullptr) *total = 0;
-    return QZ_NO_CONTENT;
+    return watch.ranOut() || good ? QZ_NO_CONTENT : T_VASCheckResult(result);
   }
-  if (!good) {
-    qznet_free(found);
-    return T_VASCheckResult(result);
-  }
-  if (found == nullptr) return QZ_NO_CONTENT;
   if (filled == 0 || cities == nullptr) {
     qznet_free(found);
     return QZ_OK;

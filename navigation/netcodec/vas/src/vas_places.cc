@@ -209,7 +209,9 @@ int QZ_Restaurant_Parse(const char* answer, int length, RestaurantResult* result
   vas::Answer parsed(answer, length, "mapapi", message);
   if (parsed.status() != QZ_OK) return parsed.status();
   // Without memory for a list or a field of the answer nothing of it is
-  // handed out.
+  // handed out: the record is left as the caller had it. The caller's items
+  // are the caller's, never freed here.
+  const RestaurantResult callers = *result;
   const qz::FieldMemoryWatch watch;
   bool read = false;  // the items are this answer's
   bool whole = true;
@@ -225,18 +227,15 @@ int QZ_Restaurant_Parse(const char* answer, int length, RestaurantResult* result
       int filled = 0;
       int item = 0;
       while (PtxElement* poi = whole ? PtxEnumElements(e, &item) : nullptr) ReadRestaurant(poi, &items[filled++]);
-      if (result->items != nullptr) QZ_FreeRestInfo(result->items, result->itemCount);
+      if (read) QZ_FreeRestInfo(result->items, result->itemCount);  // a list named again replaces this answer's
       result->items = items;
       result->itemCount = filled;
       read = true;
     }
   }
   if (whole && !watch.ranOut()) return QZ_OK;
-  if (read) {
-    QZ_FreeRestInfo(result->items, result->itemCount);
-    result->items = nullptr;
-    result->itemCount = 0;
-  }
+  if (read) QZ_FreeRestInfo(result->items, result->itemCount);
+  *result = callers;
   return QZ_NO_CONTENT;
 } EXPORT_GUARD(QZ_NO_CONTENT)
 

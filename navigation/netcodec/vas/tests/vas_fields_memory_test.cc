@@ -3,6 +3,7 @@
 // field the answer gave (a field read without memory is no empty field, and a
 // record that lost one is not left out), any other answer is the parse's
 // memory failure and hands out none.
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,10 @@ using ::fieldmemory::HandedOut;
 
 // One record, or the XML reader's failure or the list's memory failure.
 const ::fieldmemory::Whole kOne{1, {QZ_NOT_WELL_FORMED, QZ_NO_CONTENT}};
+
+// The total of an earlier answer, in the caller's record: an answer that
+// fails leaves it so.
+constexpr int32_t kEarlierTotal = 40;
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 std::string Ats(const std::string& body) { return kHead + "<ats><result>true</result><code>1</code>" + body + "</ats>"; }
@@ -64,10 +69,14 @@ TEST(FieldsWithoutMemory, GasStationsAndDetail) {
           "<latitude>39.5</latitude><longitude>116.25</longitude><adcode>110000</adcode>"
           "<pricelist><p><gastypeid>93</gastypeid><price>7.5</price></p></pricelist></item></gaslist>");
   GasSearchResult result{};
+  result.total = kEarlierTotal;
   EachBlockRefused(
       [&] { return QZ_GasInfo_Parse(stations.data(), static_cast<int>(stations.size()), &result, nullptr); },
       [&] {
         const int count = result.stations != nullptr ? result.stationCount : 0;
+        if (count == 0) {
+          EXPECT_EQ(result.total, kEarlierTotal) << "a failure hands out no total";
+        }
         if (count > 0) {
           const GasStation& s = result.stations[0];
           EXPECT_STREQ(s.gasid, "g1");
@@ -88,6 +97,7 @@ TEST(FieldsWithoutMemory, GasStationsAndDetail) {
         }
         QZ_FreeGasInfo(&result);
         result = GasSearchResult{};
+        result.total = kEarlierTotal;
         return count;
       }, kOne);
   const std::string detail =
@@ -146,6 +156,9 @@ TEST(FieldsWithoutMemory, HotelCitiesListAndDetails) {
         return QZ_HotelCityList_Parse(cities.data(), static_cast<int>(cities.size()), &city, &count, &total, nullptr);
       },
       [&] {
+        if (count == 0) {
+          EXPECT_EQ(total, 0) << "a failure hands out no total";
+        }
         return HandedOut(city, count, [&] {
           EXPECT_EQ(city[0].cityId, 10);
           EXPECT_STREQ(city[0].cityName, "bj");
@@ -244,10 +257,21 @@ TEST(FieldsWithoutMemory, RestaurantsAndParkingLots) {
       Root("mapapi", "<total>7</total><poi_list><p><type_code>050</type_code><name>r</name><address>a</address><x>116.5</x>"
                      "<y>39.5</y><average>80</average><distance>120</distance><score>4</score>"
                      "<imageUrl>i.png</imageUrl></p></poi_list>");
-  RestaurantResult result{};
+  // The caller's record holds an earlier answer's list, which is the
+  // caller's: a success replaces it without freeing it, a failure leaves the
+  // record as it was.
+  RestaurantItem earlierItems[1] = {};
+  const RestaurantResult earlier{kEarlierTotal, 1, earlierItems};
+  RestaurantResult result = earlier;
   EachBlockRefused(
       [&] { return QZ_Restaurant_Parse(restaurants.data(), static_cast<int>(restaurants.size()), &result, nullptr); },
       [&] {
+        if (result.items == earlierItems) {
+          EXPECT_EQ(result.total, kEarlierTotal) << "a failure hands out no total";
+          EXPECT_EQ(result.itemCount, 1);
+          return 0;
+        }
+        EXPECT_NE(result.items, nullptr) << "a failure leaves the caller's list";
         const int items = result.items != nullptr ? result.itemCount : 0;
         if (items > 0) {
           const RestaurantItem& r = result.items[0];
@@ -263,7 +287,7 @@ TEST(FieldsWithoutMemory, RestaurantsAndParkingLots) {
           EXPECT_EQ(result.total, 7);
         }
         QZ_FreeRestInfo(result.items, result.itemCount);
-        result = RestaurantResult{};
+        result = earlier;
         return items;
       }, kOne);
 

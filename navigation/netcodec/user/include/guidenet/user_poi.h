@@ -74,8 +74,9 @@ USER_API int QZ_AroundOfLatlng_CombStr(PoiAroundSearchRequest request);
 USER_API int QZ_SearchWithID_CombStr(PoiIdSearchRequest request);
 USER_API int QZ_PoiDeepInfo_Comstr(PoiDeepInfoRequest request);
 
-// 0, 2 no answer, 3 not well-formed, 4 no "ats", 5 no memory (what was read
-// stays in the record), or the service code. message may be null.
+// 0, 2 no answer, 3 not well-formed, 4 no "ats", 5 no memory (nothing of the
+// answer is handed out: the record is left as it was), or the service code.
+// message may be null.
 USER_API int QZ_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, void* unused,
                                 char* message);
 // Entries of the "deepinfo" element; collected (may be null) gathers the
