@@ -51,22 +51,23 @@ size_t DataType(char* output, int32_t flags) {
   return user::Pair(output, "&data_type", text, static_cast<int>(sizeof text));
 }
 
-// Appends the GBK message to the collected text, ';'-separated.
-void Collect(char** collected, PtxElement* message) {
-  char text[kCollectedMessageMax + 1] = "";
-  vas::Gbk(message, text);
+// Appends the text to the collected text, ';'-separated; false (the collected
+// text left as it was) without memory.
+bool Append(char** collected, const char* text) {
   const size_t length = std::strlen(text);
   const size_t held = *collected != nullptr ? std::strlen(*collected) : 0;
   auto* grown = static_cast<char*>(qznet_realloc(*collected, held + length + 2));
-  if (grown == nullptr) return;
+  if (grown == nullptr) return false;
   if (held > 0) grown[held] = ';';
   const size_t at = held > 0 ? held + 1 : 0;
   std::memcpy(grown + at, text, length + 1);
   *collected = grown;
+  return true;
 }
 
-// The suggestions of the answer, kept for QZ_GetPoiSuggestion; false (none
-// kept) without memory for them or a field of theirs.
+// The suggestions of the answer, kept for QZ_GetPoiSuggestion, and its
+// messages added to *collected (when not null); false (no suggestion kept, no
+// message added) without memory for them or a field of theirs.
 bool ReadSuggestion(PtxElement* suggestion, char** collected) {
   g_suggestions.Clear();
   int index = 0;
@@ -82,6 +83,9 @@ bool ReadSuggestion(PtxElement* suggestion, char** collected) {
   if (records == nullptr) return regions->nodeCount <= 0;
   g_suggestions.records = records;
   g_suggestions.count = regions->nodeCount;
+  // The answer's messages, added to *collected only when all are read.
+  char* messages = nullptr;
+  bool gathered = true;
   const qz::FieldMemoryWatch watch;
   for (int i = 0; i < regions->nodeCount; ++i) {
     if (PtxElement* item = vas::ElementNamed(&regions->nodes[i], "item")) {
@@ -96,10 +100,15 @@ bool ReadSuggestion(PtxElement* suggestion, char** collected) {
           record.total = clamp::TruncateNanLowest<int32_t>(vas::DecimalFloat(e));
       }
     } else if (PtxElement* message = vas::ElementNamed(&regions->nodes[i], "message")) {
-      if (collected != nullptr) Collect(collected, message);
+      if (collected == nullptr) continue;
+      char text[kCollectedMessageMax + 1] = "";
+      vas::Gbk(message, text);
+      gathered = Append(&messages, text) && gathered;
     }
   }
-  if (!watch.ranOut()) return true;
+  const bool whole = gathered && !watch.ranOut() && (messages == nullptr || Append(collected, messages));
+  qznet_free(messages);
+  if (whole) return true;
   g_suggestions.Clear();
   return false;
 }
@@ -381,12 +390,20 @@ int QZ_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entri
   if (parsed.root() == nullptr || !parsed.readOn()) return parsed.status();
   PoiDeepInfoEntry* read = nullptr;
   int readCount = 0;
+  // A failed answer leaves the caller's collected text as it was.
+  const bool hadText = collected != nullptr && *collected != nullptr;
+  const size_t held = hadText ? std::strlen(*collected) : 0;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(parsed.root(), &index)) {
     const bool suggestion = vas::Named(e, "suggestion") && collected != nullptr;
     if ((suggestion && !ReadSuggestion(e, collected)) ||
         (!suggestion && vas::Named(e, "deepinfo") && !ReadDeepInfo(e, &read, &readCount))) {
       QZ_Free_PoiDeepInfo(read, readCount, nullptr);
+      if (hadText) (*collected)[held] = '\0';
+      if (!hadText && collected != nullptr) {
+        qznet_free(*collected);
+        *collected = nullptr;
+      }
       return QZ_NO_CONTENT;
     }
   }

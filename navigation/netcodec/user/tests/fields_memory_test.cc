@@ -4,11 +4,13 @@
 // record that lost one is not left out), any other answer is the parse's
 // memory failure and hands out none.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "each_block_refused.h"
 #include "gtest/gtest.h"
+#include "guidenet/qznet.h"
 #include "guidenet/user_account.h"
 #include "guidenet/user_archive.h"
 #include "guidenet/user_notice.h"
@@ -148,6 +150,34 @@ TEST(UserFieldsWithoutMemory, PoiSuggestionsAndDeepInfo) {
         entries = nullptr;
         return std::exchange(count, 0);
       }, kOne);
+
+  // With the suggestion's messages gathered after the caller's earlier text:
+  // a failure adds none of them.
+  const std::string both = Ats("<suggestion><regions><message>m</message></regions></suggestion>"
+                               "<deepinfo><open><Attr_Caption>Hours</Attr_Caption><Text_Value>9-5</Text_Value>"
+                               "</open></deepinfo>");
+  const auto earlierText = [] {
+    auto* text = static_cast<char*>(qznet_malloc(sizeof "earlier"));
+    std::memcpy(text, "earlier", sizeof "earlier");
+    return text;
+  };
+  char* collected = earlierText();
+  EachBlockRefused(
+      [&] {
+        return QZ_PoiDeepInfoParse(both.data(), static_cast<int>(both.size()), &entries, &count, &collected, nullptr);
+      },
+      [&] {
+        if (count == 0) {
+          EXPECT_STREQ(collected, "earlier") << "a failure adds no message";
+        } else {
+          EXPECT_STREQ(entries[0].value, "9-5");
+          EXPECT_STREQ(collected, "earlier;m");
+        }
+        QZ_Free_PoiDeepInfo(entries, count, std::exchange(collected, earlierText()));
+        entries = nullptr;
+        return std::exchange(count, 0);
+      }, kOne);
+  QZ_Free_PoiDeepInfo(nullptr, 0, collected);
 }
 
 TEST(UserFieldsWithoutMemory, NotificationsPositionsAndUsers) {

@@ -245,6 +245,8 @@ int QZ_FreeGasbrandList(GasBrand* brands, int count) try {
 
 int QZ_GetGasInfoItem(GasStation* station, PtxElement* element) try {
   if (station == nullptr || element == nullptr) return 0;
+  // A station that lost a field for memory is not the answer's station.
+  const qz::FieldMemoryWatch watch;
   int index = 0;
   while (PtxElement* e = PtxEnumElements(element, &index)) {
     if (Named(e, "gasid")) vas::Copied(e, station->gasid);
@@ -256,11 +258,11 @@ int QZ_GetGasInfoItem(GasStation* station, PtxElement* element) try {
     else if (Named(e, "adcode")) vas::Copied(e, station->adcode);
     else if (Named(e, "pricelist")) {
       // An empty list, or one without memory, ends the station's reading.
-      if (e->nodeCount == 0) return 1;
+      if (e->nodeCount == 0) break;
       if (!ReadPrices(e, &station->prices, &station->priceCount, kStationDecimalWidth)) return 0;
     }
   }
-  return 1;
+  return watch.ranOut() ? 0 : 1;
 } EXPORT_GUARD(0)
 
 int QZ_GetGasInfoItems(PtxElement* ats, GasSearchResult* result) try {

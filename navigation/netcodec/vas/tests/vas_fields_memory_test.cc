@@ -4,6 +4,7 @@
 // record that lost one is not left out), any other answer is the parse's
 // memory failure and hands out none.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -100,6 +101,40 @@ TEST(FieldsWithoutMemory, GasStationsAndDetail) {
         result.total = kEarlierTotal;
         return count;
       }, kOne);
+  // The station reader on its own: a station that lost a field answers 0
+  // (what it read is the caller's to free, as after its prices' refusal).
+  XmlAccessorOps ops{};
+  XmlFileAccessor accessor{};
+  char error[XML_ERROR_TEXT_SIZE] = "";
+  ASSERT_EQ(T_ImportXMLData(&ops, &accessor, stations.data(), static_cast<int>(stations.size()), error), 1);
+  auto* ats = static_cast<PtxElement*>(ops.rootElement("ats", &accessor)->data);
+  PtxElement* gaslist = nullptr;
+  for (int index = 0; PtxElement* e = PtxEnumElements(ats, &index);) {
+    if (std::strcmp(e->name, "gaslist") == 0) gaslist = e;
+  }
+  ASSERT_NE(gaslist, nullptr);
+  int item = 0;
+  PtxElement* first = PtxEnumElements(gaslist, &item);
+  GasStation station{};
+  int answered = 0;
+  EachBlockRefused([&] { return answered = QZ_GetGasInfoItem(&station, first); },
+                   [&] {
+                     if (answered == 1) {
+                       EXPECT_STREQ(station.gasid, "g1");
+                       EXPECT_STREQ(station.name, "n");
+                       EXPECT_STREQ(station.address, "a");
+                       EXPECT_EQ(station.brandid, 7);
+                       EXPECT_STREQ(station.adcode, "110000");
+                       EXPECT_EQ(station.priceCount, 1);
+                     }
+                     qznet_free(station.name);
+                     qznet_free(station.address);
+                     qznet_free(station.prices);
+                     station = GasStation{};
+                     return answered;
+                   }, ::fieldmemory::Whole{1, {0}, 1});
+  ReleaseXmlFileAccessor(&accessor);
+
   const std::string detail =
       Ats("<gasinfo><id>g1</id><name>n</name><address>a</address><company>c</company><companytype>t</companytype>"
           "<discountdesc>d</discountdesc><brandid>7</brandid><isdiscount>1</isdiscount><telephone>123</telephone>"

@@ -80,7 +80,8 @@ USER_API int QZ_PoiDeepInfo_Comstr(PoiDeepInfoRequest request);
 USER_API int QZ_PoiSearch_Parse(const char* answer, int length, PoiSearchResult* result, void* unused,
                                 char* message);
 // Entries of the "deepinfo" element; collected (may be null) gathers the
-// suggestion messages (';'-separated, owned by the caller).
+// suggestion messages (';'-separated, owned by the caller). 5 no memory:
+// no entry is handed out and collected is left as it was.
 USER_API int QZ_PoiDeepInfoParse(const char* answer, int length, PoiDeepInfoEntry** entries, int* count,
                                  char** collected, char* message);
 // The library's suggestion store (not to be freed); 1 when it holds records.
