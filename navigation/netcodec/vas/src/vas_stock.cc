@@ -201,7 +201,10 @@ int QZ_TServiceStock_Parse(const char* answer, int length, StockListItem** list,
     } else if (kind == STOCK_KIND_INDEX) {
       filled = ReadItems(items, index, ReadIndex, [](StockIndex* records, int) { QZ_FreeStockIndex(records); });
     }
-    if (filled < 0) return QZ_NO_CONTENT;
+    if (filled < 0) {
+      if (total != nullptr) *total = 0;  // a failed answer hands out no total
+      return QZ_NO_CONTENT;
+    }
     *count = filled;
     break;
   }

@@ -367,6 +367,9 @@ TEST(FieldsWithoutMemory, StockListsInfoAndIndexes) {
     };
   };
   EachBlockRefused(parse(lists, STOCK_KIND_LIST), [&] {
+    if (count == 0) {
+      EXPECT_EQ(total, 0) << "a failure hands out no total";
+    }
     return HandedOut(list, count, [&] {
       EXPECT_STREQ(list[0].code, "600000");
       EXPECT_STREQ(list[0].name, "n");
