@@ -65,6 +65,7 @@ constexpr int32_t kPhraseLength = 64;
 constexpr int32_t kUnscored = INT32_MIN;
 constexpr int32_t kSaveStepLimit = 16;  // enrol steps VoxSaveModel tries for a model
 constexpr int32_t kWriteFailed = -1;
+constexpr int32_t kUnknownCount = -1;  // the speaker count could not be read: never a count
 constexpr char kNoModelLabel[] = "vocrest";
 constexpr char kResultClass[] = "com/vocrest/speech/engines/processor/vox/result/VoxResult";
 
@@ -478,18 +479,19 @@ VOX_EXPORT jstring Java_com_vocrest_vox_Vox_GetPassWord(JNIEnv* env, jobject) tr
   return NewJavaString(env, user.passPhrase);
 } EXPORT_GUARD(nullptr)
 
+// -1 when the count cannot be read, memory running short among the causes.
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxGetSpkCnt(JNIEnv*, jobject) try {
   const NativeTurn turn(g_nativesLock);
   if (g_nSpkrSize != -1) return g_nSpkrSize;
   const int32_t count = Work().ReadCount();
   if (count < 0) {
     __android_log_print(ANDROID_LOG_ERROR, "getSpkCnt", "err: %s", Work().File("usernum.cfg").c_str());
-    return -1;
+    return kUnknownCount;
   }
   g_nSpkrSize = count;
   JniLog("getSpkCnt", "Count:", 0, count);
   return count;
-} EXPORT_GUARD(kVxNoMemory)
+} EXPORT_GUARD(kUnknownCount)
 
 // Builds the model, then writes it and the user's records; nothing is
 // written unless the model was built and the user's name can be a file name.

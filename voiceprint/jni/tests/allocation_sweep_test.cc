@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -35,7 +36,8 @@ namespace {
 
 // Outside any jint: told apart from every answer a native gives.
 constexpr int64_t kExceptionLeft = int64_t{INT32_MIN} - 1;
-constexpr int64_t kOk = 0, kNoMemory = 7, kWriteFailed = -1;
+constexpr int64_t kOk = 0, kNoMemory = 7, kWriteFailed = -1, kNoCount = -1;
+constexpr int32_t kSpeakers = 3;  // the count file's
 constexpr int64_t kModelDone = 18, kNeedMore = 20, kSetComplete = 21;
 // An answer no native gives: a text or result other than the one asked for.
 constexpr int64_t kNoAnswer = 2;
@@ -106,7 +108,8 @@ struct Host {
   Result getResult = nullptr;
   Resources readResCopy = nullptr;
   Plain init = nullptr, uninit = nullptr, create = nullptr, destroy = nullptr, start = nullptr;
-  Plain endData = nullptr, enrollStep = nullptr, identifyStep = nullptr, saveModel = nullptr;
+  Plain endData = nullptr, enrollStep = nullptr, identifyStep = nullptr, saveModel = nullptr, speakers = nullptr;
+  int32_t* knownSpeakers = nullptr;  // the natives' speaker count, -1 until read
   bool engine = false, instance = false;  // what the natives hold
   jint saved = 0;  // the first save's answer: the user's model the verification reads
 
@@ -145,6 +148,8 @@ struct Host {
     enrollStep = Native<Plain>("VoxEnrollStep");
     identifyStep = Native<Plain>("VoxIdentifyStep");
     saveModel = Native<Plain>("VoxSaveModel");
+    speakers = Native<Plain>("VoxGetSpkCnt");
+    knownSpeakers = static_cast<int32_t*>(jvmhost::ExportedNative(HANDSET_JVM_LIBRARY_PATH, kLibrary, "g_nSpkrSize"));
     setParamStr(env, vox, kSetRoot, root);
     HandInResources();
     setCurName(env, vox, user);
@@ -273,6 +278,13 @@ failalloc::SweepCall Step(const std::string& name, std::function<void()> arrange
   return c;
 }
 
+// The count file holds `count`, and the natives have not read it yet.
+void SpeakersToRead(int32_t count) {
+  Host& h = TheHost();
+  std::ofstream(h.folder + "/vox20log/usernum.cfg", std::ios::trunc) << count << ' ';
+  *h.knownSpeakers = -1;
+}
+
 // The saved user's pass phrase read back: the phrase, or null.
 int64_t PassPhraseRead(const char* name) {
   Host& h = TheHost();
@@ -356,6 +368,9 @@ const std::vector<failalloc::SweepCall>& Calls() {
       Step("VoxEndData", [] { Enrolling(kTakes, false); }, [](Host& h) { return h.endData(h.env, h.vox); }, kOk),
       Step("VoxSaveModel", [] { Enrolling(kTakes, true); }, [](Host& h) { return h.saveModel(h.env, h.vox); }, kModelDone,
            {kNoMemory, kWriteFailed}),
+      // A count that cannot be read answers -1, never a number of speakers.
+      Step("VoxGetSpkCnt", [] { SpeakersToRead(kSpeakers); }, [](Host& h) { return h.speakers(h.env, h.vox); },
+           kSpeakers, {kNoCount}),
       Answered("GetPassWord", [] { UserSaved(); }, PassPhraseRead),
       Step("VoxIdentifyStep", [] {
              UserSaved();
