@@ -396,9 +396,33 @@ TEST(VoxNativesSequence, RunsWhole) {
   EXPECT_EQ(TheHost().saved, kModelDone);
 }
 
+// Every attempt of the save and of the scoring first enrols two takes or
+// processes one (about a second each under the sanitizers), and about a third
+// of their blocks are the C allocator's the engine's block callback draws
+// from: those two are sampled (failalloc::Sampled), a call's first
+// kWholeBlocks blocks all, then one in kEvery, and its C allocator's blocks
+// in a sweep of their own, the first kWholeCBlocks all, then one in kEvery
+// (SampledCAllocator). The engine's own sweep takes their engine steps block
+// by block. These and the other calls that process takes are split in slices
+// of some seconds each.
+constexpr size_t kTake = 9, kEnd = 10, kSave = 11, kVerify = 14, kScore = 15;
+constexpr long kWholeBlocks = 8, kWholeCBlocks = 4, kEvery = 4;
+
+std::vector<failalloc::SweepPart> Parts() {
+  std::vector<long> slices(Calls().size(), 1);
+  slices[kTake] = slices[kEnd] = slices[kVerify] = 2;
+  slices[kSave] = 4;
+  slices[kScore] = 3;
+  std::vector<failalloc::SweepPart> parts = failalloc::SweepParts(Calls().size(), slices);
+  for (const size_t call : {kSave, kScore}) {
+    parts = failalloc::SampledCAllocator(failalloc::Sampled(parts, call, kEvery, kWholeBlocks), call, kEvery,
+                                         kWholeCBlocks);
+  }
+  return parts;
+}
+
 class VoxNativesSweep : public ::testing::TestWithParam<failalloc::SweepPart> {};
 TEST_P(VoxNativesSweep, Call) { failalloc::SweepTablePart(Calls(), GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Parts, VoxNativesSweep, ::testing::ValuesIn(failalloc::SweepParts(Calls().size())),
-                         failalloc::SweepPartName);
+INSTANTIATE_TEST_SUITE_P(Parts, VoxNativesSweep, ::testing::ValuesIn(Parts()), failalloc::SweepPartName);
 
 }  // namespace
