@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -278,6 +279,26 @@ failalloc::SweepCall Step(const std::string& name, std::function<void()> arrange
   return c;
 }
 
+size_t ModelFiles() {
+  std::error_code ignored;
+  const std::filesystem::directory_iterator folder(TheHost().folder + "/vox20log/spkmodel", ignored);
+  return static_cast<size_t>(std::distance(std::filesystem::begin(folder), std::filesystem::end(folder)));
+}
+
+// A save that answers done has written one model file more.
+failalloc::SweepCall Saving() {
+  static size_t before = 0;
+  failalloc::SweepCall c = Step(
+      "VoxSaveModel",
+      [] {
+        Enrolling(kTakes, true);
+        before = ModelFiles();
+      },
+      [](Host& h) { return h.saveModel(h.env, h.vox); }, kModelDone, {kNoMemory, kWriteFailed});
+  c.holds = [] { return ModelFiles() == before + 1; };
+  return c;
+}
+
 // The count file holds `count`, and the natives have not read it yet.
 void SpeakersToRead(int32_t count) {
   Host& h = TheHost();
@@ -366,8 +387,7 @@ const std::vector<failalloc::SweepCall>& Calls() {
            },
            [](Host& h) { return h.enrollStep(h.env, h.vox); }, kNeedMore),
       Step("VoxEndData", [] { Enrolling(kTakes, false); }, [](Host& h) { return h.endData(h.env, h.vox); }, kOk),
-      Step("VoxSaveModel", [] { Enrolling(kTakes, true); }, [](Host& h) { return h.saveModel(h.env, h.vox); }, kModelDone,
-           {kNoMemory, kWriteFailed}),
+      Saving(),
       // A count that cannot be read answers -1, never a number of speakers.
       Step("VoxGetSpkCnt", [] { SpeakersToRead(kSpeakers); }, [](Host& h) { return h.speakers(h.env, h.vox); },
            kSpeakers, {kNoCount}),
