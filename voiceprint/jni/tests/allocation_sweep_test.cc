@@ -322,8 +322,8 @@ int64_t PassPhraseRead(const char* name) {
   return outcome == jvmhost::kNativeFailed && text ? kNoAnswer : outcome;
 }
 
-// The verification's result: scored (done) or left unscored (failed), always
-// an object that names the user.
+// The verification's result: scored (done) or left unscored (failed); a null
+// result is neither.
 int64_t Scored(const char* name) {
   Host& h = TheHost();
   jvmhost::LocalFrame frame(h.env, kLocalRefs);
@@ -337,6 +337,7 @@ int64_t Scored(const char* name) {
   return jvmhost::Outcome(h.env, name, score != kUnscored);
 }
 
+// A native that answers an object: its outcome (jvmhost::Outcome) is the answer.
 failalloc::SweepCall Answered(const std::string& name, std::function<void()> arrange,
                              int64_t (*call)(const char*)) {
   failalloc::SweepCall c = Step(name, std::move(arrange), nullptr, jvmhost::kNativeDone, {jvmhost::kNativeFailed});
