@@ -65,6 +65,7 @@ constexpr int32_t kPhraseLength = 64;
 constexpr int32_t kUnscored = INT32_MIN;
 constexpr int32_t kSaveStepLimit = 16;  // enrol steps VoxSaveModel tries for a model
 constexpr int32_t kWriteFailed = -1;
+constexpr int32_t kUnknownCount = -1;  // the speaker count could not be read: never a count
 constexpr char kNoModelLabel[] = "vocrest";
 constexpr char kResultClass[] = "com/vocrest/speech/engines/processor/vox/result/VoxResult";
 
@@ -478,18 +479,19 @@ VOX_EXPORT jstring Java_com_vocrest_vox_Vox_GetPassWord(JNIEnv* env, jobject) tr
   return NewJavaString(env, user.passPhrase);
 } EXPORT_GUARD(nullptr)
 
+// -1 when the count cannot be read, memory running short among the causes.
 VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxGetSpkCnt(JNIEnv*, jobject) try {
   const NativeTurn turn(g_nativesLock);
   if (g_nSpkrSize != -1) return g_nSpkrSize;
   const int32_t count = Work().ReadCount();
   if (count < 0) {
     __android_log_print(ANDROID_LOG_ERROR, "getSpkCnt", "err: %s", Work().File("usernum.cfg").c_str());
-    return -1;
+    return kUnknownCount;
   }
   g_nSpkrSize = count;
   JniLog("getSpkCnt", "Count:", 0, count);
   return count;
-} EXPORT_GUARD(kVxNoMemory)
+} EXPORT_GUARD(kUnknownCount)
 
 // Builds the model, then writes it and the user's records; nothing is
 // written unless the model was built and the user's name can be a file name.
@@ -520,6 +522,43 @@ VOX_EXPORT jint Java_com_vocrest_vox_Vox_VoxSaveModel(JNIEnv*, jobject) try {
   return kEvpModelDone;
 } EXPORT_GUARD(kVxNoMemory)
 
+namespace {
+
+// Scores the current user's model into g_nMaxScore, taking the user's name
+// when scored. Memory running short leaves the user unscored: the result is
+// still made.
+void ScoreCurrentUser() try {
+  voxfiles::UserRecord user;
+  const voxfiles::WorkFolder work = Work();
+  if (!ReadCurrentUser(&user)) return;
+  std::memset(g_PassWord, 0, sizeof g_PassWord);
+  std::memcpy(g_PassWord, user.passPhrase.data(), user.passPhrase.size());
+  std::vector<uint8_t> model;
+  if (!work.ReadModel(user.modelPath, &model)) {
+    __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "Read spk Model err! pData = vxNull");
+    return;
+  }
+  Begin();
+  const int32_t code = EvpVerifyStep(g_hVoxInst, g_PassWord, kPhraseLength, model.data(), model.size(), &g_tVoxResult);
+  const int64_t us = Finish();
+  if (code != kEvpModelDone) {
+    __android_log_print(ANDROID_LOG_INFO, "VOXjni", "VOXIdentify not ok! %d", code);
+    return;
+  }
+  ClosingLine(Closing::kScored, code, us);
+  const EvpResultEntry& entry = g_tVoxResult.entry[0];
+  __android_log_print(ANDROID_LOG_INFO, "voxjni", " decision: %d Score: %d", entry.decision, entry.score);
+  if (entry.score > g_nMaxScore) {
+    g_nMaxScore = entry.score;
+    SetCurrentName(user.name);
+  }
+} catch (...) {
+  g_nMaxScore = kUnscored;
+  exportguard::ReportEscape(EXPORT_GUARD_TAG, __func__);
+}
+
+}  // namespace
+
 VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) try {
   const NativeTurn turn(g_nativesLock);
   jclass resultClass = env->FindClass(kResultClass);
@@ -527,32 +566,7 @@ VOX_EXPORT jobject Java_com_vocrest_vox_Vox_VoxGetResult(JNIEnv* env, jobject) t
   jmethodID make = env->GetMethodID(resultClass, "<init>", "(ILjava/lang/String;)V");
   if (!make) return nullptr;
   g_nMaxScore = kUnscored;
-  voxfiles::UserRecord user;
-  const voxfiles::WorkFolder work = Work();
-  if (ReadCurrentUser(&user)) {
-    std::memset(g_PassWord, 0, sizeof g_PassWord);
-    std::memcpy(g_PassWord, user.passPhrase.data(), user.passPhrase.size());
-    std::vector<uint8_t> model;
-    if (!work.ReadModel(user.modelPath, &model)) {
-      __android_log_print(ANDROID_LOG_ERROR, "VOXjni", "Read spk Model err! pData = vxNull");
-    } else {
-      Begin();
-      const int32_t code =
-          EvpVerifyStep(g_hVoxInst, g_PassWord, kPhraseLength, model.data(), model.size(), &g_tVoxResult);
-      const int64_t us = Finish();
-      if (code != kEvpModelDone) {
-        __android_log_print(ANDROID_LOG_INFO, "VOXjni", "VOXIdentify not ok! %d", code);
-      } else {
-        ClosingLine(Closing::kScored, code, us);
-        const EvpResultEntry& entry = g_tVoxResult.entry[0];
-        __android_log_print(ANDROID_LOG_INFO, "voxjni", " decision: %d Score: %d", entry.decision, entry.score);
-        if (entry.score > g_nMaxScore) {
-          g_nMaxScore = entry.score;
-          SetCurrentName(user.name);
-        }
-      }
-    }
-  }
+  ScoreCurrentUser();
   jstring name = NewJavaString(env, g_Name);
   jobject result = name ? env->NewObject(resultClass, make, static_cast<jint>(g_nMaxScore), name) : nullptr;
   __android_log_print(ANDROID_LOG_INFO, "VOX_Jni", "Maxscore: %d  Name: %s", g_nMaxScore, g_Name);
