@@ -28,6 +28,10 @@ class CStillHumanSegment : public CRegionToolkit {
   CStillHumanSegment(int width, int height);
   ~CStillHumanSegment() override;
 
+  // Nothing thrown leaves these methods: when memory runs out, a method
+  // answers its failure (a void one: nothing) and leaves the caller's buffers
+  // as they were.
+
   // Landmark mask of the merge road.
   void GenMask(unsigned char* frame, int width, int height, face_frame_metadata_t* faces, unsigned char* mask);
   void GenMaskByControlPoints(unsigned char* mask, int width, int height, std::vector<CvPoint> points);
@@ -46,14 +50,16 @@ class CStillHumanSegment : public CRegionToolkit {
   // The flooding on 8-bit 3- and 4-channel images with 32-bit markers.
   static void cvWatershed_3ch(const void* image, void* markers);
   static void cvWatershed_4ch(const void* image, void* markers);
+  // A block of nodes chained into a free list; null when memory runs out.
   static CvWSNode* icvAllocWSNodes(CvMemStorage* storage);
 
   // Region-based segmentation over watershed regions.
   void SetHumanInfo();
   void ForceSetROIArea_By_HumanInfo(unsigned char* mask, HUMAN_Info_t* human, bool head, bool neck);
   void ForceSetROIArea(unsigned char* mask, int n);
-  // 0, or -1 (logged) for a missing mask, a size other than the working size
-  // or an odd width.
+  // 0, or -1 (logged) for a missing mask, a size other than the working size,
+  // an odd width, a colour image of another size or memory running out (the
+  // mask then left as it was).
   int ExecStillHumanSegment(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
                             BEAUTYSHOT_EFFECT_t, int, unsigned char* mask, IplImage* color);
   void GenWatershedRegionByTwoPhase(bool smooth, IplImage* color, bool, unsigned char*);
@@ -81,6 +87,15 @@ class CStillHumanSegment : public CRegionToolkit {
 
  protected:
   const FACE_INFO_t* SelectedFace() const;
+
+  // The bodies of the methods above that the segmenter chains: they throw
+  // when memory runs out, so that the exported method the caller called
+  // answers its failure instead of going on with a step left undone.
+  void FeatherMask(unsigned char* mask, int blend_boundary, int dilate, int mode);
+  void KeepLargestShape(unsigned char* mask);
+  void DetectEdges(IplImage* color, IplImage* edges);
+  bool TwoPhaseRegions(bool smooth, IplImage* color);
+  void MarkHumanRegions();
 
   unsigned char* m_preMask = nullptr;
   unsigned char* m_curMask = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <exportguard/export_guard.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -20,18 +21,19 @@ void CStillHumanSegment::ConvertYUV2RGB2IplImage(unsigned char* frame, int width
   pixels::Nv21ToBgr(frame, width, height, image);
 }
 
-void CStillHumanSegment::EdgeDetection_V2(IplImage* color, IplImage* edges, bool) {
+void CStillHumanSegment::EdgeDetection_V2(IplImage* color, IplImage* edges, bool) try {
+  DetectEdges(color, edges);
+} EXPORT_GUARD_VOID()
+
+// The edge image is written only once every block is had.
+void CStillHumanSegment::DetectEdges(IplImage* color, IplImage* edges) {
   if (!color || !edges || color->nChannels != 3 || edges->nChannels != 1 || color->width != edges->width ||
       color->height != edges->height) {
     return;
   }
-  cv::Mat grey;
-  try {
-    cv::cvtColor(cv::cvarrToMat(color), grey, cv::COLOR_BGR2GRAY);
-  } catch (const cv::Exception&) {
-    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
-    return;
-  }
+  cv::Mat grey, found;
+  cv::cvtColor(cv::cvarrToMat(color), grey, cv::COLOR_BGR2GRAY);
+  cv::Canny(grey, found, 40, 60, 3);
   cv::Mat out = cv::cvarrToMat(edges);
-  cv::Canny(grey, out, 40, 60, 3);
+  found.copyTo(out);
 }
