@@ -56,13 +56,9 @@ void CStillHumanSegment::FeatherMask(unsigned char* mask, int blend_boundary, in
   }
 }
 
+// The mask is written only once every block is had.
 void CStillHumanSegment::KeepMaxContour(unsigned char* mask) try {
   ZLOGI(stillseg::kHumanLog, "KeepMaxContour +");
-  KeepLargestShape(mask);
-} EXPORT_GUARD_VOID()
-
-// The mask is written only once every block is had.
-void CStillHumanSegment::KeepLargestShape(unsigned char* mask) {
   if (!mask || m_width <= 0 || m_height <= 0) return;
   cv::Mat image = cv::Mat(m_height, m_width, CV_8UC1, mask).clone();
   std::vector<std::vector<cv::Point>> contours;
@@ -80,5 +76,7 @@ void CStillHumanSegment::KeepLargestShape(unsigned char* mask) {
   image.setTo(0);
   cv::drawContours(image, contours, chosen, cv::Scalar(255), cv::FILLED, cv::LINE_8);
   memcpy(mask, image.data, static_cast<size_t>(m_width) * m_height);
+} catch (...) {
+  ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
 }
 

@@ -57,9 +57,9 @@ class CStillHumanSegment : public CRegionToolkit {
   void SetHumanInfo();
   void ForceSetROIArea_By_HumanInfo(unsigned char* mask, HUMAN_Info_t* human, bool head, bool neck);
   void ForceSetROIArea(unsigned char* mask, int n);
-  // 0, or -1 (logged) for a missing mask, a size other than the working size,
-  // an odd width, a colour image of another size or memory running out (the
-  // mask then left as it was).
+  // 0, or -1 (logged) for a missing mask, a size other than the working size
+  // or an odd width. A step that runs out of memory logs and the segmentation
+  // goes on with what it holds.
   int ExecStillHumanSegment(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
                             BEAUTYSHOT_EFFECT_t, int, unsigned char* mask, IplImage* color);
   void GenWatershedRegionByTwoPhase(bool smooth, IplImage* color, bool, unsigned char*);
@@ -89,13 +89,10 @@ class CStillHumanSegment : public CRegionToolkit {
   const FACE_INFO_t* SelectedFace() const;
 
   // The bodies of the methods above that the segmenter chains: they throw
-  // when memory runs out, so that the exported method the caller called
-  // answers its failure instead of going on with a step left undone.
+  // when memory runs out, so that the method the caller called stops instead
+  // of going on with a step left undone.
   void FeatherMask(unsigned char* mask, int blend_boundary, int dilate, int mode);
-  void KeepLargestShape(unsigned char* mask);
   void DetectEdges(IplImage* color, IplImage* edges);
-  bool TwoPhaseRegions(bool smooth, IplImage* color);
-  void MarkHumanRegions();
 
   unsigned char* m_preMask = nullptr;
   unsigned char* m_curMask = nullptr;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include <exportguard/export_guard.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -120,4 +119,6 @@ void CStillHumanSegment::InnerOuterWatershed(unsigned char* mask, IplImage* colo
   cv::erode(m, m, kSquare3);
   memcpy(mask, m.data, static_cast<size_t>(W) * H);
   memcpy(blend, feathered.data(), feathered.size());
-} EXPORT_GUARD_VOID()
+} catch (...) {
+  ZLOGE(kHumanLog, "Error, alloc fail!");
+}

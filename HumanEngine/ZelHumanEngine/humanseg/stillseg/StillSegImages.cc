@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <exportguard/export_guard.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -23,7 +22,9 @@ void CStillHumanSegment::ConvertYUV2RGB2IplImage(unsigned char* frame, int width
 
 void CStillHumanSegment::EdgeDetection_V2(IplImage* color, IplImage* edges, bool) try {
   DetectEdges(color, edges);
-} EXPORT_GUARD_VOID()
+} catch (...) {
+  ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
+}
 
 // The edge image is written only once every block is had.
 void CStillHumanSegment::DetectEdges(IplImage* color, IplImage* edges) {

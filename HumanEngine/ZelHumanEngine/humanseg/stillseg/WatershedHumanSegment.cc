@@ -137,26 +137,18 @@ int CStillHumanSegment::ExecStillHumanSegment(unsigned char* frame, int width, i
   memcpy(m_preMask, mask, pixels);
   ZLOGI(kHumanLog, "[HumanSeg]  Force Set ROI Area\n");
   if (m_humanList.humanNum >= 1) ForceSetROIArea_By_HumanInfo(m_preMask, &m_humanList.humanInfo[0], true, true);
-  if (!TwoPhaseRegions(true, color)) {
-    ZLOGE(kHumanLog, "ExecStillHumanSegment: no regions of the colour image, mask left as it is");
-    return -1;
-  }
-  MarkHumanRegions();
+  GenWatershedRegionByTwoPhase(true, color, false, nullptr);
+  HumanSegByRegionRatio();
   memcpy(mask, m_curMask, pixels);
   ZLOGI(kHumanLog, "ExecStillHumanSegment -");
   return 0;
 } EXPORT_GUARD(-1)
 
-void CStillHumanSegment::GenWatershedRegionByTwoPhase(bool smooth, IplImage* color, bool, unsigned char*) try {
-  TwoPhaseRegions(smooth, color);
-} EXPORT_GUARD_VOID()
-
-// False when the colour image is not of the working size or a driver made no
-// regions (it answers 0 only when it failed: seeds or none, it makes some).
 // The regions are made in a list of their own and replace the segmenter's
-// only when both phases made them.
-bool CStillHumanSegment::TwoPhaseRegions(bool smooth, IplImage* color) {
-  if (!color || color->width != m_width || color->height != m_height || color->nChannels != 3) return false;
+// only when both phases made them; when memory runs out the list stays as it
+// was (the segmentation goes on with it).
+void CStillHumanSegment::GenWatershedRegionByTwoPhase(bool smooth, IplImage* color, bool, unsigned char*) try {
+  if (!color || color->width != m_width || color->height != m_height || color->nChannels != 3) return;
   ZLOGE(kHumanLog, "[log-debug] GenWatershedRegionByTwoPhase phase 1\n");
   cv::Mat half;
   cv::resize(cv::cvarrToMat(color), half, cv::Size(m_width / 2, m_height / 2), 0, 0, cv::INTER_LINEAR);
@@ -165,7 +157,8 @@ bool CStillHumanSegment::TwoPhaseRegions(bool smooth, IplImage* color) {
   IplImage halfImage = cvIplImage(half), edgeImage = cvIplImage(edges);
   DetectEdges(&halfImage, &edgeImage);
   RegionList regions;
-  if (Watershed_V2(&halfImage, &edgeImage, &regions.list, false, false, false, nullptr) == 0) return false;
+  // A driver answers 0 only when it failed (seeds or none, it makes regions).
+  if (Watershed_V2(&halfImage, &edgeImage, &regions.list, false, false, false, nullptr) == 0) return;
 
   ZLOGE(kHumanLog, "[log-debug] GenWatershedRegionByTwoPhase phase 2\n");
   cv::Mat seeds = cv::Mat::zeros(m_height, m_width, CV_8UC1);
@@ -178,34 +171,29 @@ bool CStillHumanSegment::TwoPhaseRegions(bool smooth, IplImage* color) {
     seeds.copyTo(marker);
   }
   IplImage seedImage = cvIplImage(seeds);
-  if (Watershed(color, &seedImage, &regions.list, false, false, false, nullptr) == 0) return false;
+  if (Watershed(color, &seedImage, &regions.list, false, false, false, nullptr) == 0) return;
   regions.HandTo(&m_regionList);
-  return true;
+} catch (...) {
+  ZLOGE(kHumanLog, "[Dual] allocate buffer failed\n");
 }
 
-void CStillHumanSegment::HumanSegByRegionRatio() try {
-  MarkHumanRegions();
-} EXPORT_GUARD_VOID()
-
-// The person mask is drawn in a copy, handed over whole at the end.
-void CStillHumanSegment::MarkHumanRegions() {
+// Nothing here asks for memory but the largest shape, which keeps the
+// regions as they are when it has none.
+void CStillHumanSegment::HumanSegByRegionRatio() {
   if (!m_curMask || !m_preMask) return;
-  const size_t pixels = static_cast<size_t>(m_width) * m_height;
   // Without regions the result is empty rather than what the buffer held.
-  std::vector<unsigned char> marked(pixels, 0);
-  if (m_regionList.regionNum >= 2) {
-    for (int k = 1; k < m_regionList.regionNum; ++k) {
-      REGION_Info_t& region = m_regionList.regionInfo[k];
-      region.regionType = REGION_TYPE_BACKGROUND;
-      long sum = 0;
-      for (const CvPoint& p : region.pixels) sum += m_preMask[static_cast<size_t>(p.y) * m_width + p.x];
-      if (static_cast<float>(sum) > region.pixelNum * kHumanShare * 255) region.regionType = REGION_TYPE_HUMAN;
-      if (region.regionType != REGION_TYPE_HUMAN) continue;
-      for (const CvPoint& p : region.pixels) marked[static_cast<size_t>(p.y) * m_width + p.x] = 255;
-    }
-    KeepLargestShape(marked.data());
+  memset(m_curMask, 0, static_cast<size_t>(m_width) * m_height);
+  if (m_regionList.regionNum < 2) return;
+  for (int k = 1; k < m_regionList.regionNum; ++k) {
+    REGION_Info_t& region = m_regionList.regionInfo[k];
+    region.regionType = REGION_TYPE_BACKGROUND;
+    long sum = 0;
+    for (const CvPoint& p : region.pixels) sum += m_preMask[static_cast<size_t>(p.y) * m_width + p.x];
+    if (static_cast<float>(sum) > region.pixelNum * kHumanShare * 255) region.regionType = REGION_TYPE_HUMAN;
+    if (region.regionType != REGION_TYPE_HUMAN) continue;
+    for (const CvPoint& p : region.pixels) m_curMask[static_cast<size_t>(p.y) * m_width + p.x] = 255;
   }
-  memcpy(m_curMask, marked.data(), pixels);
+  KeepMaxContour(m_curMask);
 }
 
 void CStillHumanSegment::RefineMaskByWatershedRegions(unsigned char* mask, int width, int height, IplImage* color,

@@ -138,6 +138,10 @@ struct Method {
   // OpenCV loses the pixels of a matrix whose record (operator new) is
   // refused: a method whose blocks are all OpenCV's has its C blocks refused.
   unsigned allocators = failalloc::kEveryAllocator;
+  // The segmentation goes on with what a step that ran out of memory left
+  // (its regions as they were, its mask without the largest-shape filter):
+  // its result may then differ from the one with all the memory.
+  bool goesOn = false;
 };
 
 // The sweep call of a method: each attempt on a fresh segmenter, its reads
@@ -178,6 +182,7 @@ failalloc::SweepCall CallOf(const Method& m) {
   };
   c.success = kAsWithAllMemory;
   c.failures = {kLeftAsItWas};
+  if (m.goesOn) c.failures.insert(kChangedOtherwise);
   c.restore = [] { Current().reset(); };
   c.allocators = m.allocators;
   c.spared = m.spared;
@@ -230,7 +235,7 @@ const std::vector<Method>& Methods() {
        },
        [](Attempt& a) { a.seg.HumanSegByRegionRatio(); },
        [](const Attempt& a, Reads& out) { Take(out, a.seg.curMask(), size_t(kW) * kH); }, nullptr,
-       failalloc::kCAllocator},
+       failalloc::kCAllocator, true},
       // Without faces: the head a face adds to the prior is the face mask's,
       // which answers that it has no mask when its memory runs out.
       {"ExecStillHumanSegment",
@@ -242,7 +247,7 @@ const std::vector<Method>& Methods() {
          a.answer = a.seg.ExecStillHumanSegment(nullptr, kW, kH, nullptr, BEAUTYSHOT_EFFECT_NONE, 0, a.mask.data(),
                                                 &a.picture.colorImage);
        },
-       AnswerAndMask},
+       AnswerAndMask, failalloc::CalledFromOpenCV, failalloc::kEveryAllocator, true},
       {"DownScaleAndGenWatershedRegionByTwoPhase",
        [](Attempt& a) {
          FullSizeRegions(a);
