@@ -28,9 +28,10 @@ class CStillHumanSegment : public CRegionToolkit {
   CStillHumanSegment(int width, int height);
   ~CStillHumanSegment() override;
 
-  // Nothing thrown leaves these methods: when memory runs out, a method
-  // answers its failure (a void one: nothing) and leaves the caller's buffers
-  // as they were.
+  // Nothing thrown leaves these methods. When memory runs out a method logs
+  // and answers its failure (a void one: nothing), the caller's buffers and
+  // the region list left as they were; the segmentation then goes on with
+  // what its steps hold (see ExecStillHumanSegment).
 
   // Landmark mask of the merge road.
   void GenMask(unsigned char* frame, int width, int height, face_frame_metadata_t* faces, unsigned char* mask);
