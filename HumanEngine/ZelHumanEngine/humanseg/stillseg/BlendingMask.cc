@@ -6,11 +6,18 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <exportguard/export_guard.h>
+
 #include "humanseg/stillseg/CStillHumanSegment.h"
 #include "humanseg/stillseg/StillSegLog.h"
 
-void CStillHumanSegment::GenBlendingMask(unsigned char* mask, int blend_boundary, int dilate, int mode) {
+void CStillHumanSegment::GenBlendingMask(unsigned char* mask, int blend_boundary, int dilate, int mode) try {
   ZLOGI(stillseg::kHumanLog, "CStillHumanSegment::GenBlendingMask +");
+  FeatherMask(mask, blend_boundary, dilate, mode);
+} EXPORT_GUARD_VOID()
+
+// The mask is written only once every block is had.
+void CStillHumanSegment::FeatherMask(unsigned char* mask, int blend_boundary, int dilate, int mode) {
   if (blend_boundary < 1) {
     ZLOGI(stillseg::kHumanLog, "[log-debug] The passed in blend_boundary is %d, abort GenBlendingMask().",
           blend_boundary);
@@ -49,16 +56,11 @@ void CStillHumanSegment::GenBlendingMask(unsigned char* mask, int blend_boundary
   }
 }
 
-void CStillHumanSegment::KeepMaxContour(unsigned char* mask) {
+// The mask is written only once every block is had.
+void CStillHumanSegment::KeepMaxContour(unsigned char* mask) try {
   ZLOGI(stillseg::kHumanLog, "KeepMaxContour +");
   if (!mask || m_width <= 0 || m_height <= 0) return;
-  cv::Mat image;
-  try {
-    image = cv::Mat(m_height, m_width, CV_8UC1, mask).clone();
-  } catch (const cv::Exception&) {
-    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
-    return;
-  }
+  cv::Mat image = cv::Mat(m_height, m_width, CV_8UC1, mask).clone();
   std::vector<std::vector<cv::Point>> contours;
   cv::findContours(image, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
   if (contours.empty()) return;
@@ -74,5 +76,7 @@ void CStillHumanSegment::KeepMaxContour(unsigned char* mask) {
   image.setTo(0);
   cv::drawContours(image, contours, chosen, cv::Scalar(255), cv::FILLED, cv::LINE_8);
   memcpy(mask, image.data, static_cast<size_t>(m_width) * m_height);
+} catch (...) {
+  ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
 }
 

@@ -28,6 +28,11 @@ class CStillHumanSegment : public CRegionToolkit {
   CStillHumanSegment(int width, int height);
   ~CStillHumanSegment() override;
 
+  // Nothing thrown leaves these methods. When memory runs out a method logs
+  // and answers its failure (a void one: nothing), the caller's buffers and
+  // the region list left as they were; the segmentation then goes on with
+  // what its steps hold (see ExecStillHumanSegment).
+
   // Landmark mask of the merge road.
   void GenMask(unsigned char* frame, int width, int height, face_frame_metadata_t* faces, unsigned char* mask);
   void GenMaskByControlPoints(unsigned char* mask, int width, int height, std::vector<CvPoint> points);
@@ -46,6 +51,7 @@ class CStillHumanSegment : public CRegionToolkit {
   // The flooding on 8-bit 3- and 4-channel images with 32-bit markers.
   static void cvWatershed_3ch(const void* image, void* markers);
   static void cvWatershed_4ch(const void* image, void* markers);
+  // A block of nodes chained into a free list; null when memory runs out.
   static CvWSNode* icvAllocWSNodes(CvMemStorage* storage);
 
   // Region-based segmentation over watershed regions.
@@ -53,7 +59,8 @@ class CStillHumanSegment : public CRegionToolkit {
   void ForceSetROIArea_By_HumanInfo(unsigned char* mask, HUMAN_Info_t* human, bool head, bool neck);
   void ForceSetROIArea(unsigned char* mask, int n);
   // 0, or -1 (logged) for a missing mask, a size other than the working size
-  // or an odd width.
+  // or an odd width. A step that runs out of memory logs and the segmentation
+  // goes on with what it holds.
   int ExecStillHumanSegment(unsigned char* frame, int width, int height, face_frame_metadata_t* faces,
                             BEAUTYSHOT_EFFECT_t, int, unsigned char* mask, IplImage* color);
   void GenWatershedRegionByTwoPhase(bool smooth, IplImage* color, bool, unsigned char*);
@@ -81,6 +88,12 @@ class CStillHumanSegment : public CRegionToolkit {
 
  protected:
   const FACE_INFO_t* SelectedFace() const;
+
+  // The bodies of the methods above that the segmenter chains: they throw
+  // when memory runs out, so that the method the caller called stops instead
+  // of going on with a step left undone.
+  void FeatherMask(unsigned char* mask, int blend_boundary, int dilate, int mode);
+  void DetectEdges(IplImage* color, IplImage* edges);
 
   unsigned char* m_preMask = nullptr;
   unsigned char* m_curMask = nullptr;

@@ -6,6 +6,7 @@
 
 #include <debugimage/debugimage.h>
 #include <cvbridge/cvbridge.h>
+#include <exportguard/export_guard.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -38,7 +39,7 @@ void Caption(cv::Mat& image, const char* caption) {
 }  // namespace
 
 void CStillHumanSegment::DumpDebugInfo(int kind, void* data, int width, int height, char* tag, bool blend,
-                                       IplImage* background, int ext, char* caption, int, void*) {
+                                       IplImage* background, int ext, char* caption, int, void*) try {
   if (!data || width <= 0 || height <= 0 || ext < 0 || ext > 2 || (kind != 1 && kind != 3) || !DumpsWanted()) {
     return;
   }
@@ -78,4 +79,4 @@ void CStillHumanSegment::DumpDebugInfo(int kind, void* data, int width, int heig
   } catch (const cv::Exception&) {
     ZLOGE(stillseg::kHumanLog, "DumpDebugInfo: cannot draw %s", name.c_str());
   }
-}
+} EXPORT_GUARD_VOID()

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include <exportguard/export_guard.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -28,21 +29,56 @@ struct Extreme {
   int y = 0;
 };
 
+// Closes the polygon through `points` (with the image border where it runs
+// out of the picture) and sets the mask inside it to 255. The mask is written
+// only once every block is had; a refused one throws.
+void DrawControlShape(unsigned char* mask, int width, int height, const std::vector<CvPoint>& points) {
+  if (points.size() < 3 || !mask || width <= 0 || height <= 0) return;
+  cv::Mat image = cv::Mat::zeros(height, width, CV_8UC1);
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    cv::line(image, cv::Point(points[i].x, points[i].y), cv::Point(points[i + 1].x, points[i + 1].y),
+             cv::Scalar(255), 2, cv::LINE_8);
+  }
+  cv::line(image, cv::Point(points.front().x, points.front().y), cv::Point(points.back().x, points.back().y),
+           cv::Scalar(255), 2, cv::LINE_8);
+  IplImage header = cvIplImage(image);
+  int sides[4][2];
+  CRegionToolkit::DrawBorderLines(&header, sides, COMPLEMENT_ALL);
+
+  std::vector<std::vector<cv::Point>> contours;
+  std::vector<cv::Vec4i> hierarchy;
+  cv::findContours(image.clone(), contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+  // Outer shapes and their holes alike are filled, so the enclosed area is solid.
+  for (size_t i = 0; i < contours.size(); ++i) {
+    cv::drawContours(image, contours, static_cast<int>(i), cv::Scalar(255), cv::FILLED, cv::LINE_8);
+  }
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* src = image.ptr<unsigned char>(y);
+    unsigned char* dst = mask + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      if (src[x]) dst[x] = src[x];
+    }
+  }
+}
+
 }  // namespace
 
 void CStillHumanSegment::GenMask(unsigned char* /*frame*/, int width, int height, face_frame_metadata_t* faces,
-                                 unsigned char* mask) {
+                                 unsigned char* callerMask) try {
   m_faces = faces;
   const FACE_INFO_t* face = SelectedFace();
-  if (!face || !mask || width <= 0 || height <= 0) {
+  if (!face || !callerMask || width <= 0 || height <= 0) {
     ZLOGE(stillseg::kHumanLog, "GenMask: no face, mask or size, mask left as it is");
     return;
   }
   auto X = [&](int n) { return face->landmarks[n].x; };
   auto Y = [&](int n) { return face->landmarks[n].y; };
   const size_t pixels = static_cast<size_t>(width) * height;
-  std::vector<unsigned char> backup(mask, mask + pixels);
-  memset(mask, 0, pixels);
+  // The template is read from the caller's mask and the new mask drawn in a
+  // copy, handed over whole at the end.
+  const unsigned char* backup = callerMask;
+  std::vector<unsigned char> drawn(pixels, 0);
+  unsigned char* mask = drawn.data();
 
   // Head ellipse through the face sides, widened a little, up to the head top.
   int left = static_cast<int>(X(kLeftFaceSide) - (X(kNoseRoot) - X(kLeftFaceSide)) * kHeadWidening);
@@ -83,7 +119,7 @@ void CStillHumanSegment::GenMask(unsigned char* /*frame*/, int width, int height
   }
 
   auto P = [&](int n) { return cvPoint(X(n), Y(n)); };
-  GenMaskByControlPoints(mask, width, height,
+  DrawControlShape(mask, width, height,
                          {P(kLeftBrowOuter), P(kLeftBrowTop), P(kRightBrowTop), P(kRightBrowOuter),
                           cvPoint(rightmost.x, rightmost.y), P(kRightCheek), P(kRightJaw), P(kChin), P(kLeftJaw),
                           P(kLeftCheek), cvPoint(leftmost.x, leftmost.y)});
@@ -117,7 +153,7 @@ void CStillHumanSegment::GenMask(unsigned char* /*frame*/, int width, int height
     while (x > 0 && line[x - 1] == 255) --x;
     shoulderLeft.x = x;
   }
-  GenMaskByControlPoints(mask, width, height, {P(kLeftJaw), P(kRightJaw), shoulderRight, shoulderLeft});
+  DrawControlShape(mask, width, height, {P(kLeftJaw), P(kRightJaw), shoulderRight, shoulderLeft});
 
   // The body moves up by the shift.
   memcpy(mask + static_cast<size_t>(chinY) * width, &backup[static_cast<size_t>(row) * width],
@@ -128,35 +164,11 @@ void CStillHumanSegment::GenMask(unsigned char* /*frame*/, int width, int height
   for (int y = height - shift; y < height; ++y) {
     memcpy(mask + static_cast<size_t>(y) * width, mask + static_cast<size_t>(height - shift - 1) * width, width);
   }
-}
+  memcpy(callerMask, mask, pixels);
+} EXPORT_GUARD_VOID()
 
 void CStillHumanSegment::GenMaskByControlPoints(unsigned char* mask, int width, int height,
-                                                std::vector<CvPoint> points) {
+                                                std::vector<CvPoint> points) try {
   ZLOGI(stillseg::kHumanLog, "(vq) CStillHumanSegment::GenMaskByControlPoints +");
-  if (points.size() < 3 || !mask || width <= 0 || height <= 0) return;
-  cv::Mat image = cv::Mat::zeros(height, width, CV_8UC1);
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    cv::line(image, cv::Point(points[i].x, points[i].y), cv::Point(points[i + 1].x, points[i + 1].y),
-             cv::Scalar(255), 2, cv::LINE_8);
-  }
-  cv::line(image, cv::Point(points.front().x, points.front().y), cv::Point(points.back().x, points.back().y),
-           cv::Scalar(255), 2, cv::LINE_8);
-  IplImage header = cvIplImage(image);
-  int sides[4][2];
-  DrawBorderLines(&header, sides, COMPLEMENT_ALL);
-
-  std::vector<std::vector<cv::Point>> contours;
-  std::vector<cv::Vec4i> hierarchy;
-  cv::findContours(image.clone(), contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
-  // Outer shapes and their holes alike are filled, so the enclosed area is solid.
-  for (size_t i = 0; i < contours.size(); ++i) {
-    cv::drawContours(image, contours, static_cast<int>(i), cv::Scalar(255), cv::FILLED, cv::LINE_8);
-  }
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* src = image.ptr<unsigned char>(y);
-    unsigned char* dst = mask + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      if (src[x]) dst[x] = src[x];
-    }
-  }
-}
+  DrawControlShape(mask, width, height, points);
+} EXPORT_GUARD_VOID()

@@ -20,18 +20,21 @@ void CStillHumanSegment::ConvertYUV2RGB2IplImage(unsigned char* frame, int width
   pixels::Nv21ToBgr(frame, width, height, image);
 }
 
-void CStillHumanSegment::EdgeDetection_V2(IplImage* color, IplImage* edges, bool) {
+void CStillHumanSegment::EdgeDetection_V2(IplImage* color, IplImage* edges, bool) try {
+  DetectEdges(color, edges);
+} catch (...) {
+  ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
+}
+
+// The edge image is written only once every block is had.
+void CStillHumanSegment::DetectEdges(IplImage* color, IplImage* edges) {
   if (!color || !edges || color->nChannels != 3 || edges->nChannels != 1 || color->width != edges->width ||
       color->height != edges->height) {
     return;
   }
-  cv::Mat grey;
-  try {
-    cv::cvtColor(cv::cvarrToMat(color), grey, cv::COLOR_BGR2GRAY);
-  } catch (const cv::Exception&) {
-    ZLOGE(stillseg::kHumanLog, "[Dual] allocate buffer failed\n");
-    return;
-  }
+  cv::Mat grey, found;
+  cv::cvtColor(cv::cvarrToMat(color), grey, cv::COLOR_BGR2GRAY);
+  cv::Canny(grey, found, 40, 60, 3);
   cv::Mat out = cv::cvarrToMat(edges);
-  cv::Canny(grey, out, 40, 60, 3);
+  found.copyTo(out);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include <exportguard/export_guard.h>
 #include <opencv2/core/core_c.h>
 
 #include "humanseg/stillseg/CStillHumanSegment.h"
@@ -47,6 +48,7 @@ void Flood(unsigned char* img, int imgStep, int* mask, int maskStep, int width, 
 
   auto push = [&](int idx, int maskOfs, int imgOfs) {
     if (!freeNode) freeNode = CStillHumanSegment::icvAllocWSNodes(storage.get());
+    if (!freeNode) throw std::bad_alloc();
     CvWSNode* node = freeNode;
     freeNode = node->next;
     node->next = nullptr;
@@ -161,13 +163,13 @@ void FloodChecked(const void* image, void* markers) {
 
 // Cuts one storage block into nodes chained into a free list; the header of
 // the block itself takes the room of one node.
-CvWSNode* CStillHumanSegment::icvAllocWSNodes(CvMemStorage* storage) {
+CvWSNode* CStillHumanSegment::icvAllocWSNodes(CvMemStorage* storage) try {
   int count = static_cast<int>((storage->block_size - sizeof(CvMemBlock)) / sizeof(CvWSNode)) - 1;
   auto* nodes = static_cast<CvWSNode*>(cvMemStorageAlloc(storage, count * sizeof(CvWSNode)));
   for (int i = 0; i < count - 1; ++i) nodes[i].next = nodes + i + 1;
   nodes[count - 1].next = nullptr;
   return nodes;
-}
+} EXPORT_GUARD(nullptr)
 
 void CStillHumanSegment::cvWatershed_3ch(const void* image, void* markers) { FloodChecked<3>(image, markers); }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include <exportguard/export_guard.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -24,6 +25,21 @@ constexpr float kHumanShare = 0.7f;
 constexpr float kRefineHuman = 0.8f;
 constexpr float kRefineBackground = 0.1f;
 constexpr int kBlock = 8;
+
+// A region list of one call, released unless handed over.
+struct RegionList {
+  REGION_List_t list{0, nullptr};
+  RegionList() = default;
+  RegionList(const RegionList&) = delete;
+  RegionList& operator=(const RegionList&) = delete;
+  ~RegionList() { CRegionToolkit::ReleaseRegionList(&list); }
+  // Replaces `to`, whose regions are released.
+  void HandTo(REGION_List_t* to) {
+    CRegionToolkit::ReleaseRegionList(to);
+    *to = list;
+    list = REGION_List_t{0, nullptr};
+  }
+};
 
 }  // namespace
 
@@ -100,7 +116,7 @@ void CStillHumanSegment::ForceSetROIArea(unsigned char* mask, int n) {
 
 int CStillHumanSegment::ExecStillHumanSegment(unsigned char* frame, int width, int height,
                                               face_frame_metadata_t* faces, BEAUTYSHOT_EFFECT_t, int,
-                                              unsigned char* mask, IplImage* color) {
+                                              unsigned char* mask, IplImage* color) try {
   ZLOGI(kHumanLog, "ExecStillHumanSegment +: image = (%d, %d)", width, height);
   if (!mask || width != m_width || height != m_height || !m_preMask || !m_curMask || !m_imgRawColor ||
       !m_imgRegionIdx) {
@@ -126,37 +142,43 @@ int CStillHumanSegment::ExecStillHumanSegment(unsigned char* frame, int width, i
   memcpy(mask, m_curMask, pixels);
   ZLOGI(kHumanLog, "ExecStillHumanSegment -");
   return 0;
-}
+} EXPORT_GUARD(-1)
 
-void CStillHumanSegment::GenWatershedRegionByTwoPhase(bool smooth, IplImage* color, bool, unsigned char*) {
+// The regions are made in a list of their own and replace the segmenter's
+// only when both phases made them; when memory runs out the list stays as it
+// was (the segmentation goes on with it).
+void CStillHumanSegment::GenWatershedRegionByTwoPhase(bool smooth, IplImage* color, bool, unsigned char*) try {
   if (!color || color->width != m_width || color->height != m_height || color->nChannels != 3) return;
   ZLOGE(kHumanLog, "[log-debug] GenWatershedRegionByTwoPhase phase 1\n");
-  try {
-    cv::Mat half;
-    cv::resize(cv::cvarrToMat(color), half, cv::Size(m_width / 2, m_height / 2), 0, 0, cv::INTER_LINEAR);
-    if (smooth) cv::GaussianBlur(half, half, cv::Size(11, 11), 0);
-    cv::Mat edges(half.size(), CV_8UC1);
-    IplImage halfImage = cvIplImage(half), edgeImage = cvIplImage(edges);
-    EdgeDetection_V2(&halfImage, &edgeImage, false);
-    Watershed_V2(&halfImage, &edgeImage, &m_regionList, false, false, false, nullptr);
+  cv::Mat half;
+  cv::resize(cv::cvarrToMat(color), half, cv::Size(m_width / 2, m_height / 2), 0, 0, cv::INTER_LINEAR);
+  if (smooth) cv::GaussianBlur(half, half, cv::Size(11, 11), 0);
+  cv::Mat edges(half.size(), CV_8UC1);
+  IplImage halfImage = cvIplImage(half), edgeImage = cvIplImage(edges);
+  DetectEdges(&halfImage, &edgeImage);
+  RegionList regions;
+  // A driver answers 0 only when it failed (seeds or none, it makes regions).
+  if (Watershed_V2(&halfImage, &edgeImage, &regions.list, false, false, false, nullptr) == 0) return;
 
-    ZLOGE(kHumanLog, "[log-debug] GenWatershedRegionByTwoPhase phase 2\n");
-    cv::Mat seeds = cv::Mat::zeros(m_height, m_width, CV_8UC1);
-    for (int k = 0; k < m_regionList.regionNum; ++k) {
-      const CvPoint& c = m_regionList.regionInfo[k].center;
-      cv::circle(seeds, cv::Point(2 * c.x, 2 * c.y), 3, cv::Scalar(255), cv::FILLED);
-    }
-    if (m_imgMarker) {
-      cv::Mat marker = cv::cvarrToMat(m_imgMarker);
-      seeds.copyTo(marker);
-    }
-    IplImage seedImage = cvIplImage(seeds);
-    Watershed(color, &seedImage, &m_regionList, false, false, false, nullptr);
-  } catch (const cv::Exception&) {
-    ZLOGE(kHumanLog, "[Dual] allocate buffer failed\n");
+  ZLOGE(kHumanLog, "[log-debug] GenWatershedRegionByTwoPhase phase 2\n");
+  cv::Mat seeds = cv::Mat::zeros(m_height, m_width, CV_8UC1);
+  for (int k = 0; k < regions.list.regionNum; ++k) {
+    const CvPoint& c = regions.list.regionInfo[k].center;
+    cv::circle(seeds, cv::Point(2 * c.x, 2 * c.y), 3, cv::Scalar(255), cv::FILLED);
   }
+  if (m_imgMarker) {
+    cv::Mat marker = cv::cvarrToMat(m_imgMarker);
+    seeds.copyTo(marker);
+  }
+  IplImage seedImage = cvIplImage(seeds);
+  if (Watershed(color, &seedImage, &regions.list, false, false, false, nullptr) == 0) return;
+  regions.HandTo(&m_regionList);
+} catch (...) {
+  ZLOGE(kHumanLog, "[Dual] allocate buffer failed\n");
 }
 
+// Nothing here asks for memory but the largest shape, which keeps the
+// regions as they are when it has none.
 void CStillHumanSegment::HumanSegByRegionRatio() {
   if (!m_curMask || !m_preMask) return;
   // Without regions the result is empty rather than what the buffer held.
@@ -182,7 +204,7 @@ void CStillHumanSegment::RefineMaskByWatershedRegions(unsigned char* mask, int w
 }
 
 void CStillHumanSegment::DownScaleAndGenWatershedRegionByTwoPhase(unsigned char* mask, int width, int height,
-                                                                  IplImage* color, face_frame_metadata_t*) {
+                                                                  IplImage* color, face_frame_metadata_t*) try {
   const int W = m_width, H = m_height;
   if (!mask || !color || color->width != W || color->height != H || color->nChannels != 3 || width != W ||
       height != H) {
@@ -215,9 +237,12 @@ void CStillHumanSegment::DownScaleAndGenWatershedRegionByTwoPhase(unsigned char*
   cv::GaussianBlur(small, small, cv::Size(3, 3), 0);
   cv::Mat edges(sh, sw, CV_8UC1);
   IplImage smallImage = cvIplImage(small), edgeImage = cvIplImage(edges);
-  EdgeDetection_V2(&smallImage, &edgeImage, false);
-  // Without regions of this picture there is nothing to refine.
-  if (Watershed_V2(&smallImage, &edgeImage, &m_regionList, false, false, false, nullptr) == 0) return;
+  DetectEdges(&smallImage, &edgeImage);
+  // Without regions of this picture there is nothing to refine, and the
+  // segmenter keeps the regions it had.
+  RegionList regions;
+  if (Watershed_V2(&smallImage, &edgeImage, &regions.list, false, false, false, nullptr) == 0) return;
+  regions.HandTo(&m_regionList);
   if (m_regionList.regionNum < 2) return;
   for (int k = 1; k < m_regionList.regionNum; ++k) {
     REGION_Info_t& region = m_regionList.regionInfo[k];
@@ -233,4 +258,4 @@ void CStillHumanSegment::DownScaleAndGenWatershedRegionByTwoPhase(unsigned char*
       for (const CvPoint& p : region.pixels) smallMask.at<uchar>(p.y, p.x) = 0;
     }
   }
-}
+} EXPORT_GUARD_VOID()

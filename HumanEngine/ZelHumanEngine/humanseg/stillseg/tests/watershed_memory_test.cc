@@ -99,11 +99,7 @@ TEST(WatershedUnderMemoryFailure, TheRefinementNeverMarksRegionsOfAnEarlierRun) 
     seg.GenWatershedRegionByTwoPhase(false, &full.colorImage, false, nullptr);
     ASSERT_GT(seg.regionList().regionNum, 1);
     failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
-    try {
-      seg.DownScaleAndGenWatershedRegionByTwoPhase(mask.data(), kSegW, kSegH, &full.colorImage, nullptr);
-    } catch (const std::exception&) {
-      // A block of the refinement's own refused: thrown to its caller.
-    }
+    seg.DownScaleAndGenWatershedRegionByTwoPhase(mask.data(), kSegW, kSegH, &full.colorImage, nullptr);
     if (failalloc::Stop() == 0) break;
   }
   failalloc::SpareCallers(nullptr);
