@@ -48,41 +48,41 @@ void CObjectSegment::RefineSDETWOByRegionList(uint8_t* mask, uint8_t* splitMask,
                                               bool split) {
   if (!mask || !m_regionList.regionInfo) return;
   const size_t pixels = seg::Pixels(m_width, m_height);
-  cv::Mat work;
-  std::vector<uint8_t> inverse;
-  std::vector<int32_t> labels;
+  const bool splitting = split && splitMask;
+  // The masks are refined in copies and handed back whole: a step refused
+  // midway leaves the caller's masks as they came.
+  std::vector<uint8_t> refined, splitCopy;
   try {
-    inverse.resize(pixels);
-    labels.resize(pixels);
-  } catch (const std::bad_alloc&) {
+    refined.assign(mask, mask + pixels);
+    if (splitting) splitCopy.assign(mask, mask + pixels);
+    if (!RefineRegionMask(refined.data(), splitting ? splitCopy.data() : nullptr, faceIndex, touchFlag)) return;
+  } catch (const std::exception&) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;
   }
-  bool closing = true;
-  try {
-    work.create(m_height, m_width, CV_8UC1);
-  } catch (const std::exception&) {
-    closing = false;  // without the work image the closing is skipped
-  }
-  const bool splitting = split && splitMask;
-  if (splitting) memcpy(splitMask, mask, pixels);
+  memcpy(mask, refined.data(), pixels);
+  if (splitting) memcpy(splitMask, splitCopy.data(), pixels);
+}
+
+bool CObjectSegment::RefineRegionMask(uint8_t* mask, uint8_t* splitMask, int faceIndex, bool touchFlag) {
+  const size_t pixels = seg::Pixels(m_width, m_height);
+  std::vector<uint8_t> inverse(pixels);
+  std::vector<int32_t> labels(pixels);
+  cv::Mat work(m_height, m_width, CV_8UC1);
   TypeRegionsAndPaint(mask);
-  if (closing) {
-    memcpy(work.data, mask, pixels);
-    cv::dilate(work, work, cv::Mat(), cv::Point(-1, -1), kCloseIterations);
-    cv::erode(work, work, cv::Mat(), cv::Point(-1, -1), kCloseIterations);
-    memcpy(mask, work.data, pixels);
-  }
+  memcpy(work.data, mask, pixels);
+  cv::dilate(work, work, cv::Mat(), cv::Point(-1, -1), kCloseIterations);
+  cv::erode(work, work, cv::Mat(), cv::Point(-1, -1), kCloseIterations);
+  memcpy(mask, work.data, pixels);
   TypeRegionsAndPaint(mask);
-  if (!splitting) return;
+  if (!splitMask) return true;
   SplitWatersgedRegionList(&m_regionList, m_imgRawColor, mask, splitMask, touchFlag, faceIndex);
   const int face = faceIndex - 1;
-  if (m_faces.faceNum <= 0 || !m_faces.faceInfo || face < 0 || face >= seg::kMaxFaces) {
-    FilterROIContour(mask);
-  } else {
-    const int* r = m_faces.faceInfo[face].rect;
-    FilterFaceContour(mask, r[0], r[1], r[2], r[3]);
-  }
+  const bool kept = m_faces.faceNum <= 0 || !m_faces.faceInfo || face < 0 || face >= seg::kMaxFaces
+                        ? KeepComponentAtCentre(mask)
+                        : KeepComponentInRect(mask, m_faces.faceInfo[face].rect[0], m_faces.faceInfo[face].rect[1],
+                                              m_faces.faceInfo[face].rect[2], m_faces.faceInfo[face].rect[3]);
+  if (!kept) return false;
   for (int y = 0; y < m_height; ++y)
     for (int x = 0; x < m_width; ++x) {
       const size_t i = static_cast<size_t>(y) * m_width + x;
@@ -90,12 +90,13 @@ void CObjectSegment::RefineSDETWOByRegionList(uint8_t* mask, uint8_t* splitMask,
       inverse[i] = border ? 255 : static_cast<uint8_t>(~mask[i]);
     }
   int32_t count = 1;
-  ComponentLabeling(inverse.data(), labels.data(), &count, m_width, m_height);
-  if (count == 1) return;
+  if (ComponentLabeling(inverse.data(), labels.data(), &count, m_width, m_height) == kLabellingRefused) return false;
+  if (count == 1) return true;
   const int background = KeepLargestLabel(labels.data(), count);
-  if (background == kLabellingRefused) return;
+  if (background == kLabellingRefused) return false;
   for (size_t i = 0; i < pixels; ++i)
     if (labels[i] != background) mask[i] = 255;
+  return true;
 }
 
 void CObjectSegment::SplitWatersgedRegionList(REGION_List_t* list, IplImage* colour, uint8_t* mask, uint8_t* splitMask,

@@ -92,6 +92,13 @@ class Prepared : public segscene::PreparedEngine {
     for (int k = 0; k < 2; ++k) ResetRegionInfo(m_regionList.regionInfo[k]);
     std::fill(regionLabels(), regionLabels() + kW * kH, 1);
   }
+  // Three empty regions (0 unused), for a test to fill.
+  void ThreeRegions() {
+    ReleaseRegionList(&m_regionList);
+    m_regionList.regionInfo = new REGION_Info_t[3]();
+    m_regionList.regionNum = 3;
+    for (int k = 0; k < 3; ++k) ResetRegionInfo(m_regionList.regionInfo[k]);
+  }
 };
 
 // The hole fills' work tables, each refused in turn: its own line, the map as
@@ -351,3 +358,44 @@ TEST(SegWorkImages, RefusedFaceDetectionLeavesNoStaleFaces) {
 }
 
 }  // namespace
+
+// The region refinement with splitting, its k-th block refused (OpenCV's own
+// blocks spared) until it completes: no exception reaches the caller, and
+// while refused the mask and the split mask stay as they were; complete, the
+// regions decided the mask.
+TEST(SegWorkImages, RefusedRegionRefinementLeavesBothMasks) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  // Region 1 is the box (200, 100)-(400, 300), region 2 the rest.
+  engine.ThreeRegions();
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool inBox = x >= 200 && x < 400 && y >= 100 && y < 300;
+      engine.m_regionList.regionInfo[inBox ? 1 : 2].pixels.push_back(cvPoint(x, y));
+      engine.m_regionList.regionInfo[inBox ? 1 : 2].pixelNum++;
+      engine.regionLabels()[y * kW + x] = inBox ? 1 : 2;
+    }
+  engine.m_ROI.center = cvPoint(300, 200);
+  engine.m_ROI.rect[0] = 250, engine.m_ROI.rect[1] = 150, engine.m_ROI.rect[2] = 100, engine.m_ROI.rect[3] = 100;
+  // The incoming mask covers most of the box and a little of the rest.
+  cv::Mat mask = cv::Mat::zeros(kH, kW, CV_8UC1);
+  mask(cv::Rect(200, 100, 200, 180)).setTo(255);
+  mask(cv::Rect(600, 400, 20, 20)).setTo(255);
+  cv::Mat work, split;
+  const auto untouched = [&] { return cv::countNonZero(work != mask) == 0 && cv::countNonZero(split != 9) == 0; };
+  failalloc::SpareCallers(failalloc::CalledFromOpenCV);
+  long refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    work = mask.clone();
+    split = cv::Mat(kH, kW, CV_8UC1, cv::Scalar(9));
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.RefineSDETWOByRegionList(work.data, split.data, 0, false, true);
+    refused = failalloc::Stop();
+    if (refused > 0) EXPECT_TRUE(untouched()) << "block " << k;
+  }
+  // Complete: the whole box (90 % of it in the mask), nothing of the rest.
+  EXPECT_EQ(cv::countNonZero(work(cv::Rect(200, 100, 200, 200))), 200 * 200);
+  EXPECT_EQ(cv::countNonZero(work), 200 * 200);
+  failalloc::SpareCallers(nullptr);
+  failalloc::ExpectNothingLeft("region refinement");
+}
