@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SegCommon.h"
+#include "clamp/clamp.h"
 #include "segface/FaceInfoFile.h"
 #include "exportguard/export_guard.h"
 
@@ -48,7 +49,16 @@ void Store(const Box& b, int* out) {
   out[3] = b.height;
 }
 
-bool StrictlyInside(const int* r, int x, int y) { return x > r[0] && x < r[0] + r[2] && y > r[1] && y < r[1] + r[3]; }
+// Far edges in 64 bits: a caller may have set the human's boxes anywhere.
+bool StrictlyInside(const int* r, int x, int y) {
+  return x > r[0] && x < static_cast<long long>(r[0]) + r[2] && y > r[1] && y < static_cast<long long>(r[1]) + r[3];
+}
+
+// The centre of a box, held to int.
+fpf_point BoxCentre(const int* r) {
+  return {clamp::Saturate<int>(static_cast<long long>(r[0]) + r[2] / 2),
+          clamp::Saturate<int>(static_cast<long long>(r[1]) + r[3] / 2), 0.0f};
+}
 
 int Length(const fpf_point& a, const fpf_point& b) {
   return static_cast<int>(std::hypot(static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y)));
@@ -178,7 +188,8 @@ int CObjectSegment::scaleHumanCoordinate(face_frame_metadata_t* faces, HUMAN_Lis
   if (!faces || !faces->faceInfo || m_width <= 0) return 0;
   const int target = mode == 1 ? 640 : 1280;
   auto scale = [&](int* values) {
-    for (int k = 0; k < 4; ++k) values[k] = static_cast<int>(static_cast<long long>(target) * values[k] / m_width);
+    for (int k = 0; k < 4; ++k)
+      values[k] = clamp::Saturate<int>(static_cast<long long>(target) * values[k] / m_width);
   };
   for (int k = 0; k < std::min(faces->faceNum, static_cast<int>(seg::kMaxFaces)); ++k) {
     scale(faces->faceInfo[k].rect);
@@ -215,7 +226,7 @@ void CObjectSegment::DrawFaceLines(IplImage* image, CFaceMask* masks) {
   if (!image || !masks || !m_faces.faceInfo || !m_humanList.humanInfo) return;
   for (int i = 0; i < std::min(m_humanList.humanNum, static_cast<int>(seg::kMaxFaces)); ++i) {
     const int* r = m_humanList.humanInfo[i].headRoi;
-    const fpf_point centre = {r[0] + r[2] / 2, r[1] + r[3] / 2, 0.0f};
+    const fpf_point centre = BoxCentre(r);
     if (!masks[i].IsPixelInMask(centre, true)) continue;
     for (const fpf_point& landmark : m_faces.faceInfo[i].contour) {
       if (!masks[i].IsPixelInMask(landmark, true)) continue;
