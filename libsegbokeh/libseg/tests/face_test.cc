@@ -682,6 +682,34 @@ TEST(SegHumans, HumanBoxesAtIntsEnds) {
   EXPECT_EQ(engine.faces().faceInfo[0].rect[0], 640);
 }
 
+// A caller's face whose fallback landmarks (cheeks, chin, nose bridge) lie at
+// int's ends: the human's boxes are still held inside the picture.
+TEST(SegHumans, HumanBoxesFromLandmarksAtIntsEndsStayInThePicture) {
+  TestSegment engine;
+  const fpf_point far{INT_MAX, INT_MAX, 1.0f}, low{INT_MIN, INT_MIN, 1.0f}, mid{400, 240, 1.0f};
+  const fpf_point cheeks[][2] = {{low, far}, {far, low}, {far, far}, {low, low}, {mid, far}, {low, mid}};
+  for (uint8_t angle : {0, 1})
+    for (const auto& pair : cheeks) {
+      engine.m_faceAngle = angle;
+      engine.faces().faceNum = 1;
+      FACE_INFO_t& face = engine.faces().faceInfo[0];
+      face = SyntheticFace(400, 240, 60, 80);
+      std::fill(std::begin(face.contour), std::end(face.contour), pair[1]);
+      face.contour[2] = pair[0];  // the left cheek
+      std::vector<CFaceMask> masks(kMaxSegFaces);
+      engine.SetHumanInfo(masks.data());
+      const HUMAN_Info_t& human = engine.humans().humanInfo[0];
+      for (const int* box : {human.headRoi, human.bodyRoi, human.neckRoi, human.humanRoi}) {
+        EXPECT_GE(box[0], 0);
+        EXPECT_GE(box[1], 0);
+        EXPECT_GE(box[2], 0);
+        EXPECT_GE(box[3], 0);
+        EXPECT_LE(static_cast<long long>(box[0]) + box[2], 855);
+        EXPECT_LE(static_cast<long long>(box[1]) + box[3], 479);
+      }
+    }
+}
+
 TEST(SegHumans, FaceRectsAndDepths) {
   platform::ScopedRoot root;
   segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
