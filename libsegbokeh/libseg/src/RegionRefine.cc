@@ -102,16 +102,34 @@ bool CObjectSegment::RefineRegionMask(uint8_t* mask, uint8_t* splitMask, int fac
 void CObjectSegment::SplitWatersgedRegionList(REGION_List_t* list, IplImage* colour, uint8_t* mask, uint8_t* splitMask,
                                               bool touchFlag, int faceIndex) {
   if (!list || list->regionNum <= 0 || !list->regionInfo || !mask || !splitMask) return;
-  for (int label : GetRegionVecWithinROI(mask, touchFlag, faceIndex)) {
-    if (label < 0 || label >= list->regionNum) continue;
-    for (const REGION_Info_t& part : SplitWatersgedRegion(list->regionInfo[label], colour, splitMask))
-      for (const CvPoint& p : part.pixels)
-        if (seg::InImage(p, m_width, m_height)) mask[static_cast<size_t>(p.y) * m_width + p.x] = 255;
+  // The parts are gathered first and painted only when all were had.
+  std::vector<size_t> painted;
+  try {
+    for (int label : GetRegionVecWithinROI(mask, touchFlag, faceIndex)) {
+      if (label < 0 || label >= list->regionNum) continue;
+      for (const REGION_Info_t& part : SplitRegionParts(list->regionInfo[label], colour, splitMask))
+        for (const CvPoint& p : part.pixels)
+          if (seg::InImage(p, m_width, m_height)) painted.push_back(static_cast<size_t>(p.y) * m_width + p.x);
+    }
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    return;
   }
+  for (size_t i : painted) mask[i] = 255;
 }
 
 std::vector<REGION_Info_t> CObjectSegment::SplitWatersgedRegion(REGION_Info_t& region, IplImage* colour,
                                                                 uint8_t* splitMask) {
+  try {
+    return SplitRegionParts(region, colour, splitMask);
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    return {};
+  }
+}
+
+std::vector<REGION_Info_t> CObjectSegment::SplitRegionParts(REGION_Info_t& region, IplImage* colour,
+                                                            uint8_t* splitMask) {
   std::vector<REGION_Info_t> parts;
   if (region.pixelNum == 0 || !splitMask) return parts;
   REGION_Info_t part;
@@ -136,11 +154,16 @@ std::vector<int> CObjectSegment::GetRegionVecWithinROI_By_Object(uint8_t* mask) 
   if (!mask || !m_imgRegionIdx) return labels;
   const seg::Span rows = seg::Clip(m_ROI.rect[1], m_ROI.rect[3], m_height);
   const seg::Span columns = seg::Clip(m_ROI.rect[0], m_ROI.rect[2], m_width);
-  for (int y = rows.begin; y < rows.end; ++y)
-    for (int x = columns.begin; x < columns.end; ++x) {
-      const size_t i = static_cast<size_t>(y) * m_width + x;
-      if (!mask[i]) AddOnce(labels, m_imgRegionIdx[i]);
-    }
+  try {
+    for (int y = rows.begin; y < rows.end; ++y)
+      for (int x = columns.begin; x < columns.end; ++x) {
+        const size_t i = static_cast<size_t>(y) * m_width + x;
+        if (!mask[i]) AddOnce(labels, m_imgRegionIdx[i]);
+      }
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    labels.clear();
+  }
   return labels;
 }
 
@@ -162,7 +185,12 @@ std::vector<int> CObjectSegment::GetRegionVecWithinROI_By_HumanInfo(uint8_t* mas
       }
     return count * kCandidateShare >= static_cast<long>(box[2]) * box[3];
   };
-  if (!pass(human->headRoi, true)) labels.clear();
-  if (!pass(human->neckRoi, false)) labels.clear();
+  try {
+    if (!pass(human->headRoi, true)) labels.clear();
+    if (!pass(human->neckRoi, false)) labels.clear();
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    labels.clear();
+  }
   return labels;
 }

@@ -92,12 +92,23 @@ class Prepared : public segscene::PreparedEngine {
     for (int k = 0; k < 2; ++k) ResetRegionInfo(m_regionList.regionInfo[k]);
     std::fill(regionLabels(), regionLabels() + kW * kH, 1);
   }
-  // Three empty regions (0 unused), for a test to fill.
-  void ThreeRegions() {
+  // Region 1 is the box kBox, region 2 the rest (0 unused); the ROI box
+  // (250, 150, 100, 100) lies inside region 1.
+  static constexpr int kBoxX = 200, kBoxY = 100, kBoxSide = 200;
+  void BoxRegions() {
     ReleaseRegionList(&m_regionList);
     m_regionList.regionInfo = new REGION_Info_t[3]();
     m_regionList.regionNum = 3;
     for (int k = 0; k < 3; ++k) ResetRegionInfo(m_regionList.regionInfo[k]);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool inBox = x >= kBoxX && x < kBoxX + kBoxSide && y >= kBoxY && y < kBoxY + kBoxSide;
+        m_regionList.regionInfo[inBox ? 1 : 2].pixels.push_back(cvPoint(x, y));
+        m_regionList.regionInfo[inBox ? 1 : 2].pixelNum++;
+        regionLabels()[y * kW + x] = inBox ? 1 : 2;
+      }
+    m_ROI.center = cvPoint(300, 200);
+    m_ROI.rect[0] = 250, m_ROI.rect[1] = 150, m_ROI.rect[2] = 100, m_ROI.rect[3] = 100;
   }
 };
 
@@ -366,17 +377,7 @@ TEST(SegWorkImages, RefusedFaceDetectionLeavesNoStaleFaces) {
 TEST(SegWorkImages, RefusedRegionRefinementLeavesBothMasks) {
   segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
   Prepared engine(scene);
-  // Region 1 is the box (200, 100)-(400, 300), region 2 the rest.
-  engine.ThreeRegions();
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const bool inBox = x >= 200 && x < 400 && y >= 100 && y < 300;
-      engine.m_regionList.regionInfo[inBox ? 1 : 2].pixels.push_back(cvPoint(x, y));
-      engine.m_regionList.regionInfo[inBox ? 1 : 2].pixelNum++;
-      engine.regionLabels()[y * kW + x] = inBox ? 1 : 2;
-    }
-  engine.m_ROI.center = cvPoint(300, 200);
-  engine.m_ROI.rect[0] = 250, engine.m_ROI.rect[1] = 150, engine.m_ROI.rect[2] = 100, engine.m_ROI.rect[3] = 100;
+  engine.BoxRegions();
   // The incoming mask covers most of the box and a little of the rest.
   cv::Mat mask = cv::Mat::zeros(kH, kW, CV_8UC1);
   mask(cv::Rect(200, 100, 200, 180)).setTo(255);
@@ -398,4 +399,55 @@ TEST(SegWorkImages, RefusedRegionRefinementLeavesBothMasks) {
   EXPECT_EQ(cv::countNonZero(work), 200 * 200);
   failalloc::SpareCallers(nullptr);
   failalloc::ExpectNothingLeft("region refinement");
+}
+
+// The region refinement's parts, each with its k-th block refused (OpenCV's
+// own blocks spared) until it completes: nothing is thrown, a refused list of
+// regions or of parts is empty and a refused split paints nothing; complete,
+// region 1 (the ROI's, unmasked) is listed and split whole, its 200 x 200
+// pixels painted.
+TEST(SegWorkImages, RefusedRegionPartsAnswerNothing) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  engine.BoxRegions();
+  const cv::Rect box(Prepared::kBoxX, Prepared::kBoxY, Prepared::kBoxSide, Prepared::kBoxSide);
+  cv::Mat split = cv::Mat::zeros(kH, kW, CV_8UC1);
+  split(box).setTo(255);
+  cv::Mat mask;
+  size_t answered = 0;
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    size_t complete;  // what the step answers with its memory
+  } steps[] = {
+      {"GetRegionVecWithinROI", [&] { answered = engine.GetRegionVecWithinROI(mask.data, false, 0).size(); }, 1},
+      {"GetRegionVecWithinROI_By_Object", [&] { answered = engine.GetRegionVecWithinROI_By_Object(mask.data).size(); },
+       1},
+      {"SplitWatersgedRegion",
+       [&] {
+         const auto parts = engine.SplitWatersgedRegion(engine.m_regionList.regionInfo[1], nullptr, split.data);
+         answered = parts.empty() ? 0 : parts[0].pixels.size();
+       },
+       static_cast<size_t>(box.area())},
+      {"SplitWatersgedRegionList",
+       [&] {
+         engine.SplitWatersgedRegionList(&engine.m_regionList, nullptr, mask.data, split.data, false, 0);
+         answered = static_cast<size_t>(cv::countNonZero(mask));
+       },
+       static_cast<size_t>(box.area())},
+  };
+  failalloc::SpareCallers(failalloc::CalledFromOpenCV);
+  for (const Step& step : steps) {
+    long refused = 1;
+    for (long k = 0; refused > 0; ++k) {
+      mask = cv::Mat::zeros(kH, kW, CV_8UC1);
+      answered = 99;
+      failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+      step.run();
+      refused = failalloc::Stop();
+      EXPECT_EQ(answered, refused > 0 ? 0 : step.complete) << step.name << " block " << k;
+    }
+  }
+  failalloc::SpareCallers(nullptr);
+  failalloc::ExpectNothingLeft("region parts");
 }
