@@ -84,6 +84,7 @@ class Prepared : public segscene::PreparedEngine {
   using CObjectSegment::m_regionList;
   using CObjectSegment::m_regionList2;
   using CObjectSegment::m_ROI;
+  using CObjectSegment::m_vecHoleInOriginalROI;
   // Two regions: the hole lies in region 1.
   void TwoRegions() {
     ReleaseRegionList(&m_regionList);
@@ -450,4 +451,40 @@ TEST(SegWorkImages, RefusedRegionPartsAnswerNothing) {
   }
   failalloc::SpareCallers(nullptr);
   failalloc::ExpectNothingLeft("region parts");
+}
+
+// The depth refinement by regions and the list of the ROI's holes, with their
+// k-th block refused until they complete: nothing is thrown; a refused hole
+// list is empty; complete, the box region's 20 x 20 hole takes the region's
+// depth (500) and the list holds the hole's 400 pixels.
+TEST(SegWorkImages, RefusedHoleListsThrowNothing) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  engine.BoxRegions();
+  engine.m_regionList.regionInfo[1].bHoleInROI = true;
+  const cv::Rect box(Prepared::kBoxX, Prepared::kBoxY, Prepared::kBoxSide, Prepared::kBoxSide), hole(250, 150, 20, 20);
+  cv::Mat roi(kH, kW, CV_8UC1, engine.m_imgFilterGray), working(kH, kW, CV_16UC1, engine.m_raw_depth_SDE2);
+  roi.setTo(0);
+  roi(box).setTo(255);
+  working.setTo(0);
+  cv::Mat depth;
+  long refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    depth = cv::Mat(kH, kW, CV_16UC1, cv::Scalar(500));
+    depth(hole).setTo(0);
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.RefineDepthMapByRegionList(reinterpret_cast<uint16_t*>(depth.data), &engine.m_regionList);
+    refused = failalloc::Stop();
+  }
+  EXPECT_EQ(cv::countNonZero(depth != 500), 0) << "the hole filled with the region's depth";
+  refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    depth = cv::Mat(kH, kW, CV_16UC1, cv::Scalar(500));
+    depth(hole).setTo(0);
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.SetVecHoleInOriginalROI(reinterpret_cast<uint16_t*>(depth.data));
+    refused = failalloc::Stop();
+    EXPECT_EQ(engine.m_vecHoleInOriginalROI.size(), refused > 0 ? 0U : static_cast<size_t>(hole.area())) << k;
+  }
+  failalloc::ExpectNothingLeft("hole lists");
 }
