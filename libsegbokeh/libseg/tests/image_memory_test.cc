@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -487,4 +488,59 @@ TEST(SegWorkImages, RefusedHoleListsThrowNothing) {
     EXPECT_EQ(engine.m_vecHoleInOriginalROI.size(), refused > 0 ? 0U : static_cast<size_t>(hole.area())) << k;
   }
   failalloc::ExpectNothingLeft("hole lists");
+}
+
+// The ROI's neighbour walk with its k-th block refused until it completes:
+// nothing is thrown or leaked; refused, no better region is found and the
+// ROI's depth range stays as it was; complete, regions 1 and 3 (region 2 of
+// exactly Nmax = 1335 pixels at 856 x 480 joins the walk but not the list).
+TEST(SegWorkImages, RefusedNeighbourWalkKeepsTheRoi) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  engine.BoxRegions();
+  Prepared::ReleaseRegionList(&engine.m_regionList);
+  engine.m_regionList.regionInfo = new REGION_Info_t[4]();
+  engine.m_regionList.regionNum = 4;
+  REGION_Info_t* r = engine.m_regionList.regionInfo;
+  for (int k = 0; k < 4; ++k) engine.ResetRegionInfo(r[k]);
+  r[1].neighbors = {2, 3};
+  r[2].neighbors = {1};
+  r[3].neighbors = {1};
+  const int sizes[4] = {0, 500, 1335, 1334};
+  for (int k = 1; k < 4; ++k) r[k].pixelNum = r[k].depthNum = sizes[k];
+  long refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    std::unique_ptr<std::vector<int>> list(engine.findNearbyNeighborRegionList(1, 3));
+    refused = failalloc::Stop();
+    if (refused > 0) {
+      EXPECT_TRUE(!list || list->empty()) << k;
+    } else {
+      ASSERT_TRUE(list);
+      EXPECT_EQ(*list, (std::vector<int>{1, 3}));
+    }
+  }
+  refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    const int better = engine.findBetterROIRegion(1, 3);
+    refused = failalloc::Stop();
+    if (refused > 0) EXPECT_EQ(better, -1) << k;
+  }
+  refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    engine.m_ROI.depthStat.max = 7, engine.m_ROI.depthStat.min = 5, engine.m_ROI.depthStat.sum = 6;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.RefineNoFaceROIDepth(1);
+    refused = failalloc::Stop();
+    if (refused > 0) {
+      EXPECT_EQ(engine.m_ROI.depthStat.max, 7) << k;
+      EXPECT_EQ(engine.m_ROI.depthStat.min, 5) << k;
+      EXPECT_EQ(engine.m_ROI.depthStat.sum, 6) << k;
+    }
+  }
+  // The regions hold no points: no depth, maximum and minimum 0.
+  EXPECT_EQ(engine.m_ROI.depthStat.max, 0);
+  EXPECT_EQ(engine.m_ROI.depthStat.min, 0);
+  failalloc::ExpectNothingLeft("neighbour walk");
 }
