@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SegCommon.h"
+#include "clamp/clamp.h"
 #include <ownedimage/OwnedImage.h>
 #include "face/morphology/IntegralMorphology.h"
 
@@ -72,12 +73,15 @@ void CObjectSegment::CleanForegroundBoundary() {
   const int W = m_width, H = m_height;
   const size_t pixels = seg::Pixels(W, H);
   const int* rect = m_humanList.humanInfo[0].headRoi;
-  const Box faceBox{std::max(rect[0], 0), std::max(rect[1], 0), std::min(rect[0] + rect[2], W),
-                    std::min(rect[1] + rect[3], H)};
-  const Box head = m_faceAngle == 0 ? Box{0, 0, std::clamp(rect[0] + rect[2], 0, W), H}
-                                    : Box{0, 0, W, std::clamp(rect[1] + rect[3], 0, H)};
-  const int minArea =
-      static_cast<int>(static_cast<double>(static_cast<float>(rect[3]) * static_cast<float>(rect[2])) * kFaceBoxAreaShare);
+  // The face box's far edges summed in 64 bits and held to the image: a
+  // caller may have set the human's boxes anywhere.
+  const seg::Span columns = seg::Clip(rect[0], rect[2], W), rows = seg::Clip(rect[1], rect[3], H);
+  const Box faceBox{columns.begin, rows.begin, columns.end, rows.end};
+  const int headRight = static_cast<int>(std::clamp<long long>(static_cast<long long>(rect[0]) + rect[2], 0, W));
+  const int headBottom = static_cast<int>(std::clamp<long long>(static_cast<long long>(rect[1]) + rect[3], 0, H));
+  const Box head = m_faceAngle == 0 ? Box{0, 0, headRight, H} : Box{0, 0, W, headBottom};
+  const int minArea = clamp::Truncate<int>(
+      static_cast<double>(static_cast<float>(rect[3]) * static_cast<float>(rect[2])) * kFaceBoxAreaShare);
 
   ownedimage::OwnedImage headImage(CreateWorkImage(W, H));
   ownedimage::OwnedImage markImage(headImage ? CreateWorkImage(W, H) : nullptr);

@@ -208,33 +208,42 @@ void CObjectSegment::HandleBackgroundByClose(IplImage* roiMask, uint16_t* depth)
 
 void CObjectSegment::RefineDepthMapByRegionList(uint16_t* depth, REGION_List_t* list) {
   if (!depth || !list || !list->regionInfo || !m_imgFilterGray || !m_raw_depth_SDE2) return;
-  std::vector<size_t> holes;
+  // Two walks over the region's points (measure, then fill its holes): no
+  // list of holes to allocate.
+  auto inRoi = [&](const CvPoint& p) {
+    return p.x >= 0 && p.y >= 0 && p.x < m_width && p.y < m_height && m_imgFilterGray[At(p.x, p.y, m_width)];
+  };
   for (int k = 0; k < list->regionNum; ++k) {
     const REGION_Info_t& region = list->regionInfo[k];
     if (!region.bHoleInROI) continue;
-    holes.clear();
     long all = 0, valid = 0, sum = 0;
     for (const CvPoint& p : region.pixels) {
-      if (p.x < 0 || p.y < 0 || p.x >= m_width || p.y >= m_height) continue;
+      if (!inRoi(p)) continue;
       const size_t i = At(p.x, p.y, m_width);
-      if (!m_imgFilterGray[i]) continue;
       ++all;
       if (depth[i]) {
         ++valid;
         sum += depth[i];
-      } else {
-        holes.push_back(i);
       }
     }
     if (valid <= 0 || !(static_cast<float>(valid) / static_cast<float>(all) > kRegionFillShare)) continue;
     const uint16_t avg = static_cast<uint16_t>(sum / valid);
-    for (size_t i : holes) depth[i] = std::max(avg, m_raw_depth_SDE2[i]);
+    for (const CvPoint& p : region.pixels) {
+      if (!inRoi(p)) continue;
+      const size_t i = At(p.x, p.y, m_width);
+      if (!depth[i]) depth[i] = std::max(avg, m_raw_depth_SDE2[i]);
+    }
   }
 }
 
 void CObjectSegment::SetVecHoleInOriginalROI(uint16_t* depth) {
   m_vecHoleInOriginalROI.clear();
   if (!depth || !m_imgFilterGray) return;
-  for (size_t i = 0; i < seg::Pixels(m_width, m_height); ++i)
-    if (m_imgFilterGray[i] && !depth[i]) m_vecHoleInOriginalROI.push_back(static_cast<int>(i));
+  try {
+    for (size_t i = 0; i < seg::Pixels(m_width, m_height); ++i)
+      if (m_imgFilterGray[i] && !depth[i]) m_vecHoleInOriginalROI.push_back(static_cast<int>(i));
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    m_vecHoleInOriginalROI.clear();  // no list rather than part of one
+  }
 }

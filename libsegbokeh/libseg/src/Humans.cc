@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SegCommon.h"
+#include "clamp/clamp.h"
 #include "segface/FaceInfoFile.h"
 #include "exportguard/export_guard.h"
 
@@ -32,13 +33,15 @@ struct Box {
 };
 
 // The box between two edges, clamped into the image; a box beyond an image
-// edge shrinks to nothing on that edge.
-Box Clamped(int left, int top, int right, int bottom, int width, int height) {
-  left = std::clamp(left, 0, width - 1);
-  top = std::clamp(top, 0, height - 1);
-  right = std::min(right, width - 1);
-  bottom = std::min(bottom, height - 1);
-  return Box{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+// edge shrinks to nothing on that edge. The edges come wide: a caller's
+// landmarks may lie anywhere.
+Box Clamped(long long left, long long top, long long right, long long bottom, int width, int height) {
+  left = std::clamp<long long>(left, 0, width - 1);
+  top = std::clamp<long long>(top, 0, height - 1);
+  right = std::min<long long>(right, width - 1);
+  bottom = std::min<long long>(bottom, height - 1);
+  return Box{static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::max(right - left, 0LL)),
+             static_cast<int>(std::max(bottom - top, 0LL))};
 }
 
 void Store(const Box& b, int* out) {
@@ -48,11 +51,23 @@ void Store(const Box& b, int* out) {
   out[3] = b.height;
 }
 
-bool StrictlyInside(const int* r, int x, int y) { return x > r[0] && x < r[0] + r[2] && y > r[1] && y < r[1] + r[3]; }
-
-int Length(const fpf_point& a, const fpf_point& b) {
-  return static_cast<int>(std::hypot(static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y)));
+// Far edges in 64 bits: a caller may have set the human's boxes anywhere.
+bool StrictlyInside(const int* r, int x, int y) {
+  return x > r[0] && x < static_cast<long long>(r[0]) + r[2] && y > r[1] && y < static_cast<long long>(r[1]) + r[3];
 }
+
+// The centre of a box, held to int.
+fpf_point BoxCentre(const int* r) {
+  return {clamp::Saturate<int>(static_cast<long long>(r[0]) + r[2] / 2),
+          clamp::Saturate<int>(static_cast<long long>(r[1]) + r[3] / 2), 0.0f};
+}
+
+// The distance between two points, held to int.
+int Length(const fpf_point& a, const fpf_point& b) {
+  return clamp::Truncate<int>(std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y));
+}
+
+long long Middle(int a, int b) { return (static_cast<long long>(a) + b) / 2; }
 
 }  // namespace
 
@@ -67,34 +82,36 @@ void CObjectSegment::SetHumanInfo(CFaceMask* masks) {
     fpf_point p0, p1, p2, p3;
     GetFaceBoundaryForEllipse(face, p0, p1, p2, p3, kEllipseRatio);
     const int a = Length(p0, p1) / 2, b = Length(p2, p3) / 2;
-    const int ha = static_cast<int>(a * kBoxScale), hb = static_cast<int>(b * kBoxScale);
-    const float angle = std::atan2(static_cast<float>(p0.y - p1.y), static_cast<float>(p1.x - p0.x));
-    int cx, cy;
+    const long long ha = static_cast<long long>(a * kBoxScale), hb = static_cast<long long>(b * kBoxScale);
+    const float angle = static_cast<float>(
+        std::atan2(static_cast<double>(p0.y) - p1.y, static_cast<double>(p1.x) - p0.x));
+    long long cx, cy;
     if (std::fabs(angle) < kQuarterTurn || std::fabs(angle) > kThreeQuarterTurn) {
-      cx = (p0.x + p1.x) / 2;
-      cy = (p2.y + p3.y) / 2;
+      cx = Middle(p0.x, p1.x);
+      cy = Middle(p2.y, p3.y);
     } else {
-      cx = (p2.x + p3.x) / 2;
-      cy = (p0.y + p1.y) / 2;
+      cx = Middle(p2.x, p3.x);
+      cy = Middle(p0.y, p1.y);
     }
     if (masks) {
       masks[i].Reset();
       masks[i].BuildMask(m_width, m_height, face, FACE_MASK_TYPE_ELLIPSE, MASK_ELLIPSE_FACE, nullptr, kMaskScale,
                          kMaskScale);
     }
-    const int three_ha = static_cast<int>(3.0f * 2 * ha * 0.5f), six_ha = static_cast<int>(3.0f * 2 * ha);
-    const int fourteen_hb = static_cast<int>(7.0f * 2 * hb);
+    const long long three_ha = static_cast<long long>(3.0f * 2 * ha * 0.5f);
+    const long long six_ha = static_cast<long long>(3.0f * 2 * ha);
+    const long long fourteen_hb = static_cast<long long>(7.0f * 2 * hb);
     Box faceBox, body, chest, whole;
     if (m_faceAngle == 0) {
       faceBox = Clamped(cx - hb, cy - ha, cx + hb, cy + ha, m_width, m_height);
-      const int left = faceBox.right(), top = cy - three_ha;
+      const long long left = faceBox.right(), top = cy - three_ha;
       body = Clamped(left, top, left + fourteen_hb, top + six_ha, m_width, m_height);
       const int chestLeft = static_cast<int>(faceBox.x + kChestOffset * faceBox.width);
       chest = Clamped(chestLeft, faceBox.y, chestLeft + faceBox.width, faceBox.bottom(), m_width, m_height);
       whole = Clamped(faceBox.x, body.y, body.right(), body.bottom(), m_width, m_height);
     } else {
       faceBox = Clamped(cx - ha, cy - hb, cx + ha, cy + hb, m_width, m_height);
-      const int left = cx - three_ha, top = faceBox.bottom();
+      const long long left = cx - three_ha, top = faceBox.bottom();
       body = Clamped(left, top, left + six_ha, top + fourteen_hb, m_width, m_height);
       const int chestTop = static_cast<int>(faceBox.y + kChestOffset * faceBox.height);
       chest = Clamped(faceBox.x, chestTop, faceBox.right(), chestTop + faceBox.height, m_width, m_height);
@@ -104,8 +121,8 @@ void CObjectSegment::SetHumanInfo(CFaceMask* masks) {
     Store(body, human.bodyRoi);
     Store(chest, human.neckRoi);
     Store(whole, human.humanRoi);
-    human.headCenter[0] = cx;
-    human.headCenter[1] = cy;
+    human.headCenter[0] = static_cast<int>(cx);  // the middle of two ints
+    human.headCenter[1] = static_cast<int>(cy);
   }
 }
 
@@ -178,7 +195,8 @@ int CObjectSegment::scaleHumanCoordinate(face_frame_metadata_t* faces, HUMAN_Lis
   if (!faces || !faces->faceInfo || m_width <= 0) return 0;
   const int target = mode == 1 ? 640 : 1280;
   auto scale = [&](int* values) {
-    for (int k = 0; k < 4; ++k) values[k] = static_cast<int>(static_cast<long long>(target) * values[k] / m_width);
+    for (int k = 0; k < 4; ++k)
+      values[k] = clamp::Saturate<int>(static_cast<long long>(target) * values[k] / m_width);
   };
   for (int k = 0; k < std::min(faces->faceNum, static_cast<int>(seg::kMaxFaces)); ++k) {
     scale(faces->faceInfo[k].rect);
@@ -215,7 +233,7 @@ void CObjectSegment::DrawFaceLines(IplImage* image, CFaceMask* masks) {
   if (!image || !masks || !m_faces.faceInfo || !m_humanList.humanInfo) return;
   for (int i = 0; i < std::min(m_humanList.humanNum, static_cast<int>(seg::kMaxFaces)); ++i) {
     const int* r = m_humanList.humanInfo[i].headRoi;
-    const fpf_point centre = {r[0] + r[2] / 2, r[1] + r[3] / 2, 0.0f};
+    const fpf_point centre = BoxCentre(r);
     if (!masks[i].IsPixelInMask(centre, true)) continue;
     for (const fpf_point& landmark : m_faces.faceInfo[i].contour) {
       if (!masks[i].IsPixelInMask(landmark, true)) continue;

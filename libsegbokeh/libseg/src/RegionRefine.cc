@@ -48,41 +48,41 @@ void CObjectSegment::RefineSDETWOByRegionList(uint8_t* mask, uint8_t* splitMask,
                                               bool split) {
   if (!mask || !m_regionList.regionInfo) return;
   const size_t pixels = seg::Pixels(m_width, m_height);
-  cv::Mat work;
-  std::vector<uint8_t> inverse;
-  std::vector<int32_t> labels;
+  const bool splitting = split && splitMask;
+  // The masks are refined in copies and handed back whole: a step refused
+  // midway leaves the caller's masks as they came.
+  std::vector<uint8_t> refined, splitCopy;
   try {
-    inverse.resize(pixels);
-    labels.resize(pixels);
-  } catch (const std::bad_alloc&) {
+    refined.assign(mask, mask + pixels);
+    if (splitting) splitCopy.assign(mask, mask + pixels);
+    if (!RefineRegionMask(refined.data(), splitting ? splitCopy.data() : nullptr, faceIndex, touchFlag)) return;
+  } catch (const std::exception&) {
     ZLOGE(Log(), "[Dual] allocate buffer failed\n");
     return;
   }
-  bool closing = true;
-  try {
-    work.create(m_height, m_width, CV_8UC1);
-  } catch (const std::exception&) {
-    closing = false;  // without the work image the closing is skipped
-  }
-  const bool splitting = split && splitMask;
-  if (splitting) memcpy(splitMask, mask, pixels);
+  memcpy(mask, refined.data(), pixels);
+  if (splitting) memcpy(splitMask, splitCopy.data(), pixels);
+}
+
+bool CObjectSegment::RefineRegionMask(uint8_t* mask, uint8_t* splitMask, int faceIndex, bool touchFlag) {
+  const size_t pixels = seg::Pixels(m_width, m_height);
+  std::vector<uint8_t> inverse(pixels);
+  std::vector<int32_t> labels(pixels);
+  cv::Mat work(m_height, m_width, CV_8UC1);
   TypeRegionsAndPaint(mask);
-  if (closing) {
-    memcpy(work.data, mask, pixels);
-    cv::dilate(work, work, cv::Mat(), cv::Point(-1, -1), kCloseIterations);
-    cv::erode(work, work, cv::Mat(), cv::Point(-1, -1), kCloseIterations);
-    memcpy(mask, work.data, pixels);
-  }
+  memcpy(work.data, mask, pixels);
+  cv::dilate(work, work, cv::Mat(), cv::Point(-1, -1), kCloseIterations);
+  cv::erode(work, work, cv::Mat(), cv::Point(-1, -1), kCloseIterations);
+  memcpy(mask, work.data, pixels);
   TypeRegionsAndPaint(mask);
-  if (!splitting) return;
+  if (!splitMask) return true;
   SplitWatersgedRegionList(&m_regionList, m_imgRawColor, mask, splitMask, touchFlag, faceIndex);
   const int face = faceIndex - 1;
-  if (m_faces.faceNum <= 0 || !m_faces.faceInfo || face < 0 || face >= seg::kMaxFaces) {
-    FilterROIContour(mask);
-  } else {
-    const int* r = m_faces.faceInfo[face].rect;
-    FilterFaceContour(mask, r[0], r[1], r[2], r[3]);
-  }
+  const bool kept = m_faces.faceNum <= 0 || !m_faces.faceInfo || face < 0 || face >= seg::kMaxFaces
+                        ? KeepComponentAtCentre(mask)
+                        : KeepComponentInRect(mask, m_faces.faceInfo[face].rect[0], m_faces.faceInfo[face].rect[1],
+                                              m_faces.faceInfo[face].rect[2], m_faces.faceInfo[face].rect[3]);
+  if (!kept) return false;
   for (int y = 0; y < m_height; ++y)
     for (int x = 0; x < m_width; ++x) {
       const size_t i = static_cast<size_t>(y) * m_width + x;
@@ -90,27 +90,46 @@ void CObjectSegment::RefineSDETWOByRegionList(uint8_t* mask, uint8_t* splitMask,
       inverse[i] = border ? 255 : static_cast<uint8_t>(~mask[i]);
     }
   int32_t count = 1;
-  ComponentLabeling(inverse.data(), labels.data(), &count, m_width, m_height);
-  if (count == 1) return;
+  if (ComponentLabeling(inverse.data(), labels.data(), &count, m_width, m_height) == kLabellingRefused) return false;
+  if (count == 1) return true;
   const int background = KeepLargestLabel(labels.data(), count);
-  if (background == kLabellingRefused) return;
+  if (background == kLabellingRefused) return false;
   for (size_t i = 0; i < pixels; ++i)
     if (labels[i] != background) mask[i] = 255;
+  return true;
 }
 
 void CObjectSegment::SplitWatersgedRegionList(REGION_List_t* list, IplImage* colour, uint8_t* mask, uint8_t* splitMask,
                                               bool touchFlag, int faceIndex) {
   if (!list || list->regionNum <= 0 || !list->regionInfo || !mask || !splitMask) return;
-  for (int label : GetRegionVecWithinROI(mask, touchFlag, faceIndex)) {
-    if (label < 0 || label >= list->regionNum) continue;
-    for (const REGION_Info_t& part : SplitWatersgedRegion(list->regionInfo[label], colour, splitMask))
-      for (const CvPoint& p : part.pixels)
-        if (seg::InImage(p, m_width, m_height)) mask[static_cast<size_t>(p.y) * m_width + p.x] = 255;
+  // The parts are gathered first and painted only when all were had.
+  std::vector<size_t> painted;
+  try {
+    for (int label : GetRegionVecWithinROI(mask, touchFlag, faceIndex)) {
+      if (label < 0 || label >= list->regionNum) continue;
+      for (const REGION_Info_t& part : SplitRegionParts(list->regionInfo[label], colour, splitMask))
+        for (const CvPoint& p : part.pixels)
+          if (seg::InImage(p, m_width, m_height)) painted.push_back(static_cast<size_t>(p.y) * m_width + p.x);
+    }
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    return;
   }
+  for (size_t i : painted) mask[i] = 255;
 }
 
 std::vector<REGION_Info_t> CObjectSegment::SplitWatersgedRegion(REGION_Info_t& region, IplImage* colour,
                                                                 uint8_t* splitMask) {
+  try {
+    return SplitRegionParts(region, colour, splitMask);
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    return {};
+  }
+}
+
+std::vector<REGION_Info_t> CObjectSegment::SplitRegionParts(REGION_Info_t& region, IplImage* colour,
+                                                            uint8_t* splitMask) {
   std::vector<REGION_Info_t> parts;
   if (region.pixelNum == 0 || !splitMask) return parts;
   REGION_Info_t part;
@@ -135,11 +154,16 @@ std::vector<int> CObjectSegment::GetRegionVecWithinROI_By_Object(uint8_t* mask) 
   if (!mask || !m_imgRegionIdx) return labels;
   const seg::Span rows = seg::Clip(m_ROI.rect[1], m_ROI.rect[3], m_height);
   const seg::Span columns = seg::Clip(m_ROI.rect[0], m_ROI.rect[2], m_width);
-  for (int y = rows.begin; y < rows.end; ++y)
-    for (int x = columns.begin; x < columns.end; ++x) {
-      const size_t i = static_cast<size_t>(y) * m_width + x;
-      if (!mask[i]) AddOnce(labels, m_imgRegionIdx[i]);
-    }
+  try {
+    for (int y = rows.begin; y < rows.end; ++y)
+      for (int x = columns.begin; x < columns.end; ++x) {
+        const size_t i = static_cast<size_t>(y) * m_width + x;
+        if (!mask[i]) AddOnce(labels, m_imgRegionIdx[i]);
+      }
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    labels.clear();
+  }
   return labels;
 }
 
@@ -161,7 +185,12 @@ std::vector<int> CObjectSegment::GetRegionVecWithinROI_By_HumanInfo(uint8_t* mas
       }
     return count * kCandidateShare >= static_cast<long>(box[2]) * box[3];
   };
-  if (!pass(human->headRoi, true)) labels.clear();
-  if (!pass(human->neckRoi, false)) labels.clear();
+  try {
+    if (!pass(human->headRoi, true)) labels.clear();
+    if (!pass(human->neckRoi, false)) labels.clear();
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    labels.clear();
+  }
   return labels;
 }

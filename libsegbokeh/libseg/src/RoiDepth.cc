@@ -189,34 +189,44 @@ void CObjectSegment::SegmentROIBySingleDepthOnRawDepth(uint16_t* depth, uint8_t*
 }
 
 std::vector<int>* CObjectSegment::findNearbyNeighborRegionList(int region, int) {
-  auto* result = new std::vector<int>();
-  const REGION_List_t& list = m_regionList;
-  if (region < 0 || region >= list.regionNum || !list.regionInfo) return result;
-  const int nmin = NeighbourMinPixels(), nmax = NeighbourMaxPixels();
-  std::vector<int> found = {region};
-  size_t from = 0;
-  for (int pass = 0; pass < kNeighbourPasses; ++pass) {
-    const size_t to = found.size();
-    for (size_t k = from; k < to; ++k)
-      for (int n : list.regionInfo[found[k]].neighbors) {
-        if (n < 0 || n >= list.regionNum) continue;
-        const int pixels = list.regionInfo[n].pixelNum;
-        if (pixels >= nmin && pixels <= nmax && std::find(found.begin(), found.end(), n) == found.end())
-          found.push_back(n);
-      }
-    from = to;
+  // Null (logged) when the list or the walk's memory was refused.
+  std::unique_ptr<std::vector<int>> result(new (std::nothrow) std::vector<int>());
+  if (!result) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    return nullptr;
   }
-  for (int r : found) {
-    const REGION_Info_t& info = list.regionInfo[r];
-    if (info.pixelNum < nmax && info.depthNum > kDepthShare * info.pixelNum) result->push_back(r);
+  const REGION_List_t& list = m_regionList;
+  if (region < 0 || region >= list.regionNum || !list.regionInfo) return result.release();
+  const int nmin = NeighbourMinPixels(), nmax = NeighbourMaxPixels();
+  try {
+    std::vector<int> found = {region};
+    size_t from = 0;
+    for (int pass = 0; pass < kNeighbourPasses; ++pass) {
+      const size_t to = found.size();
+      for (size_t k = from; k < to; ++k)
+        for (int n : list.regionInfo[found[k]].neighbors) {
+          if (n < 0 || n >= list.regionNum) continue;
+          const int pixels = list.regionInfo[n].pixelNum;
+          if (pixels >= nmin && pixels <= nmax && std::find(found.begin(), found.end(), n) == found.end())
+            found.push_back(n);
+        }
+      from = to;
+    }
+    for (int r : found) {
+      const REGION_Info_t& info = list.regionInfo[r];
+      if (info.pixelNum < nmax && info.depthNum > kDepthShare * info.pixelNum) result->push_back(r);
+    }
+  } catch (const std::bad_alloc&) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    return nullptr;
   }
   std::sort(result->begin(), result->end());
-  return result;
+  return result.release();
 }
 
 int CObjectSegment::findBetterROIRegion(int region, int levels) {
   std::unique_ptr<std::vector<int>> list(findNearbyNeighborRegionList(region, levels));
-  if (list->empty()) return -1;
+  if (!list || list->empty()) return -1;
   int best = (*list)[0];
   for (int r : *list)
     if (m_regionList.regionInfo[r].depthNum > m_regionList.regionInfo[best].depthNum) best = r;
@@ -233,10 +243,19 @@ int CObjectSegment::findBetterROIRegion(int region, int levels) {
 
 void CObjectSegment::RefineNoFaceROIDepth(int region) {
   std::unique_ptr<std::vector<int>> list(findNearbyNeighborRegionList(region, 3));
+  std::vector<long long> hist;
+  try {
+    hist.assign(kRoiBins, 0);
+  } catch (const std::bad_alloc&) {
+    list.reset();
+  }
+  if (!list) {
+    ZLOGE(Log(), "[Dual] allocate buffer failed\n");
+    return;  // the ROI's depth range as it was
+  }
   m_ROI.depthStat.sum = 0;
   m_ROI.depthStat.min = kNoDepthMin;
   m_ROI.depthStat.max = 0;
-  std::vector<long long> hist(kRoiBins, 0);
   long long n = 0, sum = 0;
   for (int r : *list)
     for (const CvPoint& p : m_regionList.regionInfo[r].pixels) {

@@ -450,6 +450,25 @@ TEST_F(CleaningTest, WhatNoLongerReachesTheFaceBoxGoesToo) {
   }
 }
 
+// A caller's face box at int's ends: one past the image's right edge holds no
+// pixel, so no blob reaches the face and nothing goes; one as wide and high
+// as int reaches (its far edges held to the image) takes the whole lower
+// right of the picture as the face, and needs a candidate of more pixels than
+// the picture holds, so again nothing goes.
+TEST_F(CleaningTest, FaceBoxAtIntsEndsRemovesNothing) {
+  const int boxes[][4] = {{INT_MAX - 10, kHead.y, 100, 100},
+                          {kHead.x, INT_MAX - 10, 100, 100},
+                          {kHead.x, kHead.y, INT_MAX, INT_MAX}};
+  for (const auto& box : boxes) {
+    HeadScene(engine_, kBackground);
+    std::copy_n(box, 4, engine_.m_humanList.humanInfo[0].headRoi);
+    engine_.CleanForegroundBoundary();
+    EXPECT_EQ(engine_.Mask().at<uint8_t>(150, 300), 255) << box[0] << "," << box[1];
+    EXPECT_EQ(engine_.Depth().at<uint16_t>(150, 300), 300) << box[0] << "," << box[1];
+    EXPECT_EQ(engine_.Mask().at<uint8_t>(150, 420), 255) << box[0] << "," << box[1];
+  }
+}
+
 TEST_F(CleaningTest, BoundaryCleaningWithARefusedImageChangesNothing) {
   for (int call = 1; call <= 4; ++call) {
     HeadScene(engine_, kBackground);

@@ -631,6 +631,85 @@ TEST(SegHumans, FaceCheckOfATouchPoint) {
   }
 }
 
+// A caller may set a human's boxes anywhere (humans()): the touch check, the
+// face guide lines and the coordinate scaling take boxes at int's ends
+// without overflow.
+TEST(SegHumans, HumanBoxesAtIntsEnds) {
+  TestSegment engine;
+  engine.faces().faceNum = 1;
+  engine.faces().faceInfo[0] = SyntheticFace(300, 240, 40, 50);
+  std::vector<CFaceMask> masks(kMaxSegFaces);
+  engine.SetHumanInfo(masks.data());
+  HUMAN_Info_t& human = engine.humans().humanInfo[0];
+  struct Case {
+    const char* name;
+    int box[4];
+    int x, y, flag;
+  } cases[] = {
+      {"right edge past int", {INT_MAX - 10, 0, 100, 100}, INT_MAX - 1, 50, 1},
+      {"bottom edge past int", {0, INT_MAX - 10, 100, 100}, 50, INT_MAX - 1, 1},
+      {"right edge below int", {-10, 0, INT_MIN, 100}, 0, 50, 0},
+      {"bottom edge below int", {0, -10, 100, INT_MIN}, 50, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::copy_n(c.box, 4, human.headRoi);
+    std::fill_n(human.bodyRoi, 4, 0);
+    EXPECT_EQ(engine.CheckROInFaceReg(nullptr, c.x, c.y), 1) << c.name;
+    EXPECT_EQ(engine.useFaceFlow(), c.flag) << c.name;
+  }
+
+  // The guide lines: a face box whose centre lies past int's end is outside
+  // its mask, so nothing is drawn.
+  const int far[4] = {INT_MAX - 10, INT_MAX - 10, 100, 100};
+  std::copy_n(far, 4, human.headRoi);
+  cv::Mat image(480, 856, CV_8UC3, cv::Scalar(0, 0, 0));
+  IplImage header = cvIplImage(image);
+  engine.DrawFaceLines(&header, masks.data());
+  EXPECT_EQ(cv::countNonZero(image.reshape(1)), 0);
+
+  // Scaled from the 856 wide working size to 1280: 428 to 640, int's ends held.
+  const int scaled[4] = {428, INT_MAX, INT_MIN, 0};
+  engine.faces().faceInfo[0].rect[0] = 428;
+  std::copy_n(scaled, 4, human.headRoi);
+  std::copy_n(scaled, 4, human.bodyRoi);
+  engine.humans().humanNum = 1;
+  engine.scaleHumanCoordinate(&engine.faces(), &engine.humans(), 0);
+  const int expected[4] = {640, INT_MAX, INT_MIN, 0};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(human.headRoi[k], expected[k]) << k;
+    EXPECT_EQ(human.bodyRoi[k], expected[k]) << k;
+  }
+  EXPECT_EQ(engine.faces().faceInfo[0].rect[0], 640);
+}
+
+// A caller's face whose fallback landmarks (cheeks, chin, nose bridge) lie at
+// int's ends: the human's boxes are still held inside the picture.
+TEST(SegHumans, HumanBoxesFromLandmarksAtIntsEndsStayInThePicture) {
+  TestSegment engine;
+  const fpf_point far{INT_MAX, INT_MAX, 1.0f}, low{INT_MIN, INT_MIN, 1.0f}, mid{400, 240, 1.0f};
+  const fpf_point cheeks[][2] = {{low, far}, {far, low}, {far, far}, {low, low}, {mid, far}, {low, mid}};
+  for (uint8_t angle : {0, 1})
+    for (const auto& pair : cheeks) {
+      engine.m_faceAngle = angle;
+      engine.faces().faceNum = 1;
+      FACE_INFO_t& face = engine.faces().faceInfo[0];
+      face = SyntheticFace(400, 240, 60, 80);
+      std::fill(std::begin(face.contour), std::end(face.contour), pair[1]);
+      face.contour[2] = pair[0];  // the left cheek
+      std::vector<CFaceMask> masks(kMaxSegFaces);
+      engine.SetHumanInfo(masks.data());
+      const HUMAN_Info_t& human = engine.humans().humanInfo[0];
+      for (const int* box : {human.headRoi, human.bodyRoi, human.neckRoi, human.humanRoi}) {
+        EXPECT_GE(box[0], 0);
+        EXPECT_GE(box[1], 0);
+        EXPECT_GE(box[2], 0);
+        EXPECT_GE(box[3], 0);
+        EXPECT_LE(static_cast<long long>(box[0]) + box[2], 855);
+        EXPECT_LE(static_cast<long long>(box[1]) + box[3], 479);
+      }
+    }
+}
+
 TEST(SegHumans, FaceRectsAndDepths) {
   platform::ScopedRoot root;
   segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);

@@ -74,6 +74,17 @@ TEST_F(FillTest, NeighbourListsRepeatWhenBuiltTwice) {
   EXPECT_EQ(engine_.Region(2).neighbors, (std::vector<int>{1, 3, 1, 3})) << "kept as written: the list is rebuilt per road";
 }
 
+// A caller's region list may hold points at int's ends: their neighbours lie
+// outside the picture and add nothing.
+TEST_F(FillTest, NeighboursOfPointsAtIntsEndsAreOutsideThePicture) {
+  engine_.StripeRegions({10, 10});
+  for (const CvPoint& p : {cvPoint(INT_MAX, 0), cvPoint(INT_MIN, 0), cvPoint(0, INT_MAX), cvPoint(0, INT_MIN),
+                           cvPoint(INT_MAX, INT_MAX), cvPoint(INT_MIN, INT_MIN)})
+    engine_.Region(1).pixels.push_back(p);
+  engine_.SetRegionNeighbor(&engine_.m_regionList);
+  EXPECT_EQ(engine_.Region(1).neighbors, (std::vector<int>{2}));
+}
+
 TEST_F(FillTest, FusionByDominantDepths) {
   std::vector<uint16_t> depth(W * H, 0);
   auto fill = [&](int x0, int x1, int v) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ class Prepared : public segscene::PreparedEngine {
   using CObjectSegment::m_regionList;
   using CObjectSegment::m_regionList2;
   using CObjectSegment::m_ROI;
+  using CObjectSegment::m_vecHoleInOriginalROI;
   // Two regions: the hole lies in region 1.
   void TwoRegions() {
     ReleaseRegionList(&m_regionList);
@@ -91,6 +93,24 @@ class Prepared : public segscene::PreparedEngine {
     m_regionList.regionNum = 2;
     for (int k = 0; k < 2; ++k) ResetRegionInfo(m_regionList.regionInfo[k]);
     std::fill(regionLabels(), regionLabels() + kW * kH, 1);
+  }
+  // Region 1 is the box kBox, region 2 the rest (0 unused); the ROI box
+  // (250, 150, 100, 100) lies inside region 1.
+  static constexpr int kBoxX = 200, kBoxY = 100, kBoxSide = 200;
+  void BoxRegions() {
+    ReleaseRegionList(&m_regionList);
+    m_regionList.regionInfo = new REGION_Info_t[3]();
+    m_regionList.regionNum = 3;
+    for (int k = 0; k < 3; ++k) ResetRegionInfo(m_regionList.regionInfo[k]);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool inBox = x >= kBoxX && x < kBoxX + kBoxSide && y >= kBoxY && y < kBoxY + kBoxSide;
+        m_regionList.regionInfo[inBox ? 1 : 2].pixels.push_back(cvPoint(x, y));
+        m_regionList.regionInfo[inBox ? 1 : 2].pixelNum++;
+        regionLabels()[y * kW + x] = inBox ? 1 : 2;
+      }
+    m_ROI.center = cvPoint(300, 200);
+    m_ROI.rect[0] = 250, m_ROI.rect[1] = 150, m_ROI.rect[2] = 100, m_ROI.rect[3] = 100;
   }
 };
 
@@ -351,3 +371,176 @@ TEST(SegWorkImages, RefusedFaceDetectionLeavesNoStaleFaces) {
 }
 
 }  // namespace
+
+// The region refinement with splitting, its k-th block refused (OpenCV's own
+// blocks spared) until it completes: no exception reaches the caller, and
+// while refused the mask and the split mask stay as they were; complete, the
+// regions decided the mask.
+TEST(SegWorkImages, RefusedRegionRefinementLeavesBothMasks) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  engine.BoxRegions();
+  // The incoming mask covers most of the box and a little of the rest.
+  cv::Mat mask = cv::Mat::zeros(kH, kW, CV_8UC1);
+  mask(cv::Rect(200, 100, 200, 180)).setTo(255);
+  mask(cv::Rect(600, 400, 20, 20)).setTo(255);
+  cv::Mat work, split;
+  const auto untouched = [&] { return cv::countNonZero(work != mask) == 0 && cv::countNonZero(split != 9) == 0; };
+  failalloc::SpareCallers(failalloc::CalledFromOpenCV);
+  long refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    work = mask.clone();
+    split = cv::Mat(kH, kW, CV_8UC1, cv::Scalar(9));
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.RefineSDETWOByRegionList(work.data, split.data, 0, false, true);
+    refused = failalloc::Stop();
+    if (refused > 0) EXPECT_TRUE(untouched()) << "block " << k;
+  }
+  // Complete: the whole box (90 % of it in the mask), nothing of the rest.
+  EXPECT_EQ(cv::countNonZero(work(cv::Rect(200, 100, 200, 200))), 200 * 200);
+  EXPECT_EQ(cv::countNonZero(work), 200 * 200);
+  failalloc::SpareCallers(nullptr);
+  failalloc::ExpectNothingLeft("region refinement");
+}
+
+// The region refinement's parts, each with its k-th block refused (OpenCV's
+// own blocks spared) until it completes: nothing is thrown, a refused list of
+// regions or of parts is empty and a refused split paints nothing; complete,
+// region 1 (the ROI's, unmasked) is listed and split whole, its 200 x 200
+// pixels painted.
+TEST(SegWorkImages, RefusedRegionPartsAnswerNothing) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  engine.BoxRegions();
+  const cv::Rect box(Prepared::kBoxX, Prepared::kBoxY, Prepared::kBoxSide, Prepared::kBoxSide);
+  cv::Mat split = cv::Mat::zeros(kH, kW, CV_8UC1);
+  split(box).setTo(255);
+  cv::Mat mask;
+  size_t answered = 0;
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    size_t complete;  // what the step answers with its memory
+  } steps[] = {
+      {"GetRegionVecWithinROI", [&] { answered = engine.GetRegionVecWithinROI(mask.data, false, 0).size(); }, 1},
+      {"GetRegionVecWithinROI_By_Object", [&] { answered = engine.GetRegionVecWithinROI_By_Object(mask.data).size(); },
+       1},
+      {"SplitWatersgedRegion",
+       [&] {
+         const auto parts = engine.SplitWatersgedRegion(engine.m_regionList.regionInfo[1], nullptr, split.data);
+         answered = parts.empty() ? 0 : parts[0].pixels.size();
+       },
+       static_cast<size_t>(box.area())},
+      {"SplitWatersgedRegionList",
+       [&] {
+         engine.SplitWatersgedRegionList(&engine.m_regionList, nullptr, mask.data, split.data, false, 0);
+         answered = static_cast<size_t>(cv::countNonZero(mask));
+       },
+       static_cast<size_t>(box.area())},
+  };
+  failalloc::SpareCallers(failalloc::CalledFromOpenCV);
+  for (const Step& step : steps) {
+    long refused = 1;
+    for (long k = 0; refused > 0; ++k) {
+      mask = cv::Mat::zeros(kH, kW, CV_8UC1);
+      answered = 99;
+      failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+      step.run();
+      refused = failalloc::Stop();
+      EXPECT_EQ(answered, refused > 0 ? 0 : step.complete) << step.name << " block " << k;
+    }
+  }
+  failalloc::SpareCallers(nullptr);
+  failalloc::ExpectNothingLeft("region parts");
+}
+
+// The depth refinement by regions and the list of the ROI's holes, with their
+// k-th block refused until they complete: nothing is thrown; a refused hole
+// list is empty; complete, the box region's 20 x 20 hole takes the region's
+// depth (500) and the list holds the hole's 400 pixels.
+TEST(SegWorkImages, RefusedHoleListsThrowNothing) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  engine.BoxRegions();
+  engine.m_regionList.regionInfo[1].bHoleInROI = true;
+  const cv::Rect box(Prepared::kBoxX, Prepared::kBoxY, Prepared::kBoxSide, Prepared::kBoxSide), hole(250, 150, 20, 20);
+  cv::Mat roi(kH, kW, CV_8UC1, engine.m_imgFilterGray), working(kH, kW, CV_16UC1, engine.m_raw_depth_SDE2);
+  roi.setTo(0);
+  roi(box).setTo(255);
+  working.setTo(0);
+  cv::Mat depth;
+  long refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    depth = cv::Mat(kH, kW, CV_16UC1, cv::Scalar(500));
+    depth(hole).setTo(0);
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.RefineDepthMapByRegionList(reinterpret_cast<uint16_t*>(depth.data), &engine.m_regionList);
+    refused = failalloc::Stop();
+  }
+  EXPECT_EQ(cv::countNonZero(depth != 500), 0) << "the hole filled with the region's depth";
+  refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    depth = cv::Mat(kH, kW, CV_16UC1, cv::Scalar(500));
+    depth(hole).setTo(0);
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.SetVecHoleInOriginalROI(reinterpret_cast<uint16_t*>(depth.data));
+    refused = failalloc::Stop();
+    EXPECT_EQ(engine.m_vecHoleInOriginalROI.size(), refused > 0 ? 0U : static_cast<size_t>(hole.area())) << k;
+  }
+  failalloc::ExpectNothingLeft("hole lists");
+}
+
+// The ROI's neighbour walk with its k-th block refused until it completes:
+// nothing is thrown or leaked; refused, no better region is found and the
+// ROI's depth range stays as it was; complete, regions 1 and 3 (region 2 of
+// exactly Nmax = 1335 pixels at 856 x 480 joins the walk but not the list).
+TEST(SegWorkImages, RefusedNeighbourWalkKeepsTheRoi) {
+  segscene::Scene scene = segscene::TwoPlaneScene(depthfixtures::k480, depthfixtures::k360);
+  Prepared engine(scene);
+  engine.BoxRegions();
+  Prepared::ReleaseRegionList(&engine.m_regionList);
+  engine.m_regionList.regionInfo = new REGION_Info_t[4]();
+  engine.m_regionList.regionNum = 4;
+  REGION_Info_t* r = engine.m_regionList.regionInfo;
+  for (int k = 0; k < 4; ++k) engine.ResetRegionInfo(r[k]);
+  r[1].neighbors = {2, 3};
+  r[2].neighbors = {1};
+  r[3].neighbors = {1};
+  const int sizes[4] = {0, 500, 1335, 1334};
+  for (int k = 1; k < 4; ++k) r[k].pixelNum = r[k].depthNum = sizes[k];
+  long refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    std::unique_ptr<std::vector<int>> list(engine.findNearbyNeighborRegionList(1, 3));
+    refused = failalloc::Stop();
+    if (refused > 0) {
+      EXPECT_TRUE(!list || list->empty()) << k;
+    } else {
+      ASSERT_TRUE(list);
+      EXPECT_EQ(*list, (std::vector<int>{1, 3}));
+    }
+  }
+  refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    const int better = engine.findBetterROIRegion(1, 3);
+    refused = failalloc::Stop();
+    if (refused > 0) EXPECT_EQ(better, -1) << k;
+  }
+  refused = 1;
+  for (long k = 0; refused > 0; ++k) {
+    engine.m_ROI.depthStat.max = 7, engine.m_ROI.depthStat.min = 5, engine.m_ROI.depthStat.sum = 6;
+    failalloc::Refuse(k, failalloc::Mode::kOneBlock, failalloc::kEveryAllocator);
+    engine.RefineNoFaceROIDepth(1);
+    refused = failalloc::Stop();
+    if (refused > 0) {
+      EXPECT_EQ(engine.m_ROI.depthStat.max, 7) << k;
+      EXPECT_EQ(engine.m_ROI.depthStat.min, 5) << k;
+      EXPECT_EQ(engine.m_ROI.depthStat.sum, 6) << k;
+    }
+  }
+  // The regions hold no points: no depth, maximum and minimum 0.
+  EXPECT_EQ(engine.m_ROI.depthStat.max, 0);
+  EXPECT_EQ(engine.m_ROI.depthStat.min, 0);
+  failalloc::ExpectNothingLeft("neighbour walk");
+}

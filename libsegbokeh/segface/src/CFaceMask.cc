@@ -14,7 +14,8 @@ constexpr float kQuarterTurn = 0.7854f;
 constexpr float kThreeQuarterTurn = 2.3562f;
 
 float Distance(const fpf_point& a, const fpf_point& b) {
-  return static_cast<float>(std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y)));
+  // Differences taken wide: the points are a caller's.
+  return static_cast<float>(std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y));
 }
 
 }  // namespace

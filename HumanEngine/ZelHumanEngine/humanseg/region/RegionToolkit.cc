@@ -204,7 +204,8 @@ void CRegionToolkit::SetRegionNeighbor(REGION_List_t* list) {
       std::fill_n(seen.get(), n, 0);
       for (const CvPoint& p : region.pixels)
         for (const auto& d : kNeighbours) {
-          const int x = p.x + d[0], y = p.y + d[1];
+          // In 64 bits: a caller's list may hold points at int's ends.
+          const long long x = static_cast<long long>(p.x) + d[0], y = static_cast<long long>(p.y) + d[1];
           if (x < 0 || y < 0 || x >= m_width || y >= m_height) continue;
           const int f = m_imgRegionIdx[y * m_width + x];
           if (f < 0 || f >= n) continue;

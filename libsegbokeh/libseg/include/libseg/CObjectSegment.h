@@ -413,6 +413,12 @@ class SEG_EXPORT CObjectSegment : public CRegionToolkit {
   int NeighbourMinPixels() const;
   int NeighbourMaxPixels() const;
   void TypeRegionsAndPaint(uint8_t* mask);
+  // RefineSDETWOByRegionList's work on its copies of the masks (the split
+  // mask null when it does not split); false when a labelling was refused.
+  // Throws what OpenCV or the allocator throws.
+  bool RefineRegionMask(uint8_t* mask, uint8_t* splitMask, int faceIndex, bool touchFlag);
+  // SplitWatersgedRegion's work; throws what the allocator throws.
+  std::vector<REGION_Info_t> SplitRegionParts(REGION_Info_t& region, IplImage* colour, uint8_t* splitMask);
   void RemoveNoiseBlobs(IplImage* bordered, IplImage* mask);
   CFaceMask* FaceMasksOf(seg_input_data_t* input);
   void HoleFillingStart(seg_input_data_t* input, CFaceMask* masks, bool& touch, int& faceIndex);
