@@ -19,13 +19,12 @@
 #include "hybridjpeg/HybridJpeg.h"
 #include "jvmhost/jvmhost.h"
 #include "jvmhost/natives.h"
+#include "jvmhost/sweep_call.h"
 #include "platform/root_path.h"
 #include "platform/root_testing.h"
 
 namespace {
 
-using jvmhost::kNativeDone;
-using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr int kWidth = 160, kHeight = 120;
 constexpr jint kCurve = 3, kFocusX = 100, kFocusY = 200;
@@ -100,15 +99,6 @@ Host& TheHost() {
   return host;
 }
 
-// One call's answer: done or failed as `done` says, unless it left an exception.
-template <typename Call>
-int64_t Run(const std::string& name, Call call) {
-  Host& h = TheHost();
-  jvmhost::LocalFrame frame(h.env, kLocalRefs);
-  const bool done = call(h);
-  return jvmhost::Outcome(h.env, name.c_str(), done);
-}
-
 // What the engine holds between calls: a rendering costs seconds under the
 // sanitizers, so the calls that only read one share it.
 enum class Made { kNothing, kEngine, kImages };
@@ -139,14 +129,9 @@ void Engine(Made wanted) {
 
 failalloc::SweepCall Call(const std::string& name, Made arranged, std::function<bool(Host&)> call,
                           bool reads = false) {
-  failalloc::SweepCall c;
-  c.name = name;
+  failalloc::SweepCall c = jvmhost::NativeSweepCall(name, TheHost, kLocalRefs, call);
   c.arrange = [arranged] { Engine(arranged); };
-  c.call = [name, call] { return Run(name, call); };
-  c.success = kNativeDone;
-  c.failures = {kNativeFailed};
   if (!reads) c.restore = Released;
-  c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
 

@@ -17,13 +17,12 @@
 #include "gtest/gtest.h"
 #include "jvmhost/jvmhost.h"
 #include "jvmhost/natives.h"
+#include "jvmhost/sweep_call.h"
 #include "tooling/DrawnFace.h"
 #include "tooling/GlTestKit.h"
 
 namespace {
 
-using jvmhost::kNativeDone;
-using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr jint kView = 128, kSave = 96;
 constexpr jfloat kZoom = 1.5f, kMove = 4.0f;
@@ -112,19 +111,9 @@ void Destroyed() {
 
 failalloc::SweepCall Call(const std::string& name, std::function<void()> arrange, std::function<bool(const Host&)> call,
                           std::function<void()> restore = [] {}) {
-  failalloc::SweepCall c;
-  c.name = name;
+  failalloc::SweepCall c = jvmhost::NativeSweepCall(name, TheHost, kLocalRefs, call);
   c.arrange = std::move(arrange);
-  c.call = [name, call] {
-    const Host& h = TheHost();
-    jvmhost::LocalFrame frame(h.env, kLocalRefs);
-    const bool done = call(h);
-    return jvmhost::Outcome(h.env, name.c_str(), done);
-  };
-  c.success = kNativeDone;
-  c.failures = {kNativeFailed};
   c.restore = std::move(restore);
-  c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
 

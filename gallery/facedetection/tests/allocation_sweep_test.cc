@@ -19,11 +19,10 @@
 #include "gtest/gtest.h"
 #include "jvmhost/jvmhost.h"
 #include "jvmhost/natives.h"
+#include "jvmhost/sweep_call.h"
 
 namespace {
 
-using jvmhost::kNativeDone;
-using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr jsize kFaceInts = 4;          // one face's rectangle
 constexpr jsize kFeatureInts = 44 * 2;  // one face's 44 feature points
@@ -131,18 +130,8 @@ Host& TheHost() {
 
 failalloc::SweepCall Call(const std::string& name, std::function<void(const Host&)> arrange,
                           std::function<bool(const Host&)> call) {
-  failalloc::SweepCall c;
-  c.name = name;
+  failalloc::SweepCall c = jvmhost::NativeSweepCall(name, TheHost, kLocalRefs, call);
   c.arrange = [arrange] { arrange(TheHost()); };
-  c.call = [name, call] {
-    const Host& h = TheHost();
-    jvmhost::LocalFrame frame(h.env, kLocalRefs);
-    const bool done = call(h);
-    return jvmhost::Outcome(h.env, name.c_str(), done);
-  };
-  c.success = kNativeDone;
-  c.failures = {kNativeFailed};
-  c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
 

@@ -21,13 +21,12 @@
 #include "hybridjpeg/HybridJpeg.h"
 #include "jvmhost/jvmhost.h"
 #include "jvmhost/natives.h"
+#include "jvmhost/sweep_call.h"
 #include "platform/root_path.h"
 #include "platform/root_testing.h"
 
 namespace {
 
-using jvmhost::kNativeDone;
-using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr int kWidth = 64, kHeight = 48;
 const char kPhoto[] = "/sdcard/DCIM/joint.jpg";
@@ -89,15 +88,6 @@ Host& TheHost() {
   return host;
 }
 
-// One native's answer: done or failed as `done` says, unless it left an exception.
-template <typename Call>
-int64_t Run(const char* name, Call call) {
-  Host& h = TheHost();
-  jvmhost::LocalFrame frame(h.env, kLocalRefs);
-  const bool done = call(h);
-  return jvmhost::Outcome(h.env, name, done);
-}
-
 void FinalizeOwn() {
   Host& h = TheHost();
   if (h.own != 0) h.finalize(h.env, h.engine, h.own);
@@ -105,13 +95,8 @@ void FinalizeOwn() {
 }
 
 failalloc::SweepCall Call(const char* name, std::function<bool(Host&)> call) {
-  failalloc::SweepCall c;
-  c.name = name;
+  failalloc::SweepCall c = jvmhost::NativeSweepCall(name, TheHost, kLocalRefs, call);
   c.arrange = [] { TheHost(); };
-  c.call = [name, call] { return Run(name, call); };
-  c.success = kNativeDone;
-  c.failures = {kNativeFailed};
-  c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
 

@@ -19,13 +19,12 @@
 #include "gtest/gtest.h"
 #include "jvmhost/jvmhost.h"
 #include "jvmhost/natives.h"
+#include "jvmhost/sweep_call.h"
 #include "platform/root_path.h"
 #include "platform/root_testing.h"
 
 namespace {
 
-using jvmhost::kNativeDone;
-using jvmhost::kNativeFailed;
 constexpr jint kLocalRefs = 16;
 constexpr jint kSetUpLocalRefs = 64;
 constexpr char kLibrary[] = "liblogreport.so";
@@ -145,18 +144,8 @@ Host& TheHost() {
 
 failalloc::SweepCall Call(const std::string& name, std::function<void(Host&)> arrange,
                           std::function<bool(Host&)> call) {
-  failalloc::SweepCall c;
-  c.name = name;
+  failalloc::SweepCall c = jvmhost::NativeSweepCall(name, TheHost, kLocalRefs, call);
   c.arrange = [arrange] { arrange(TheHost()); };
-  c.call = [name, call] {
-    Host& h = TheHost();
-    jvmhost::LocalFrame frame(h.env, kLocalRefs);
-    const bool done = call(h);
-    return jvmhost::Outcome(h.env, name.c_str(), done);
-  };
-  c.success = kNativeDone;
-  c.failures = {kNativeFailed};
-  c.spared = jvmhost::CalledFromJvmOrDependency;
   return c;
 }
 
